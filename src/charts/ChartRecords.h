@@ -11,12 +11,9 @@
 //     same measured values.
 #pragma once
 
-class CLayoutArchive;
-class CLineageStruct;
-class CLogFontEx;
+#include "layout/FontRecord.h"
 
-void WriteFontRecord(CLayoutArchive& archive, const CLogFontEx& font);
-bool ReadFontRecord(CLayoutArchive& archive, CLogFontEx& font);
+class CLineageStruct;
 
 // The selection as a new chart of the kind starts it (kinds 1 to 5).
 void ResetLineageForChartKind(CLineageStruct& lineage, int kind);

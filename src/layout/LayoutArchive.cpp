@@ -6,6 +6,9 @@
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawFreehand.h"
 #include "layout/DrawSegment.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/DrawOleObj.h"
+#include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "layout/TitleBox.h"
 #include "layout/GenDoc.h"
@@ -43,6 +46,10 @@ std::map<QString, RegisteredClass> LayoutKinds()
     kinds[QStringLiteral("CDrawAnnotate")] = {CDrawAnnotate::kSchema, [] { return std::make_unique<CDrawAnnotate>(); }};
     kinds[QStringLiteral("CDrawFreehand")] = {CDrawFreehand::kSchema, [] { return std::make_unique<CDrawFreehand>(); }};
     kinds[QStringLiteral("CDrawSegment")] = {CDrawSegment::kSchema, [] { return std::make_unique<CDrawSegment>(); }};
+    kinds[QStringLiteral("CDrawMediaObj")] = {CDrawMediaObj::kSchema, [] { return std::make_unique<CDrawMediaObj>(); }};
+    kinds[QStringLiteral("CPictureBox")] = {CPictureBox::kSchema, [] { return std::make_unique<CPictureBox>(); }};
+    kinds[QStringLiteral("CDrawOleObj")] = {CDrawOleObj::kSchema, [] { return std::make_unique<CDrawOleObj>(); }};
+    kinds[QStringLiteral("CGenChartCntrItem")] = {CGenChartCntrItem::kSchema, [] { return std::make_unique<CGenChartCntrItem>(); }};
     return kinds;
 }
 

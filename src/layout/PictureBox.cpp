@@ -1,0 +1,915 @@
+#include "layout/PictureBox.h"
+
+#include "foundation/FontFitting.h"
+#include "foundation/RtfConverter.h"
+#include "layout/FontRecord.h"
+#include "layout/GenDoc.h"
+#include "layout/GenOptionsDoc.h"
+#include "layout/LayoutArchive.h"
+#include "layout/Measurement.h"
+#include "layout/MyDC.h"
+#include "layout/PictureImages.h"
+#include "layout/RichTextFormatter.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPictureBox, "tamrix.layout.picturebox")
+
+namespace {
+
+const QString kChartTextHeader = QStringLiteral("{\\rtf1\\ansi\\deff1\\deftab720{}");
+constexpr int kOneLineWidth = 10000;
+constexpr int kPictureUnitsPerInch = 100;
+
+CWebPictureFiles*& WebFiles()
+{
+    static CWebPictureFiles* files = nullptr;
+    return files;
+}
+
+int PictureTwips(int units)
+{
+    return int(qint64(units) * 1440 / kPictureUnitsPerInch);
+}
+
+// Stored rich text as RTF bytes: characters outside ASCII as \uN escapes.
+QByteArray RtfBytes(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            out += char(c.unicode());
+        else
+            out += "\\u" + QByteArray::number(qint16(c.unicode())) + "?";
+    }
+    return out;
+}
+
+QColor PictureColour(quint32 colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+PageRect ReadRect(CLayoutArchive& archive)
+{
+    PageRect rect;
+    rect.left = archive.ReadInt();
+    rect.top = archive.ReadInt();
+    rect.right = archive.ReadInt();
+    rect.bottom = archive.ReadInt();
+    return rect;
+}
+
+void WriteRect(CLayoutArchive& archive, const PageRect& rect)
+{
+    for (int value : {rect.left, rect.top, rect.right, rect.bottom})
+        archive.WriteInt(value);
+}
+
+} // namespace
+
+CPictureBox::CPictureBox() = default;
+
+CPictureBox::CPictureBox(const PageRect& position, CGenOptionsDoc* options, CGenDoc* document,
+    const PictureFrame& frame)
+    : CDrawObj(position, document)
+{
+    m_pOptions = options;
+    if (document)
+        m_pDatabaseDoc = document->m_pDatabaseDoc;
+    const PageRect normal = position.Normalized();
+    m_nPageX = normal.left;
+    m_nPageY = normal.top;
+    m_nFirstPage = 1;
+    ApplyFrame(frame);
+    m_nTitlePosition = 0;
+    m_nCaptionPosition = 0;
+}
+
+CPictureBox::~CPictureBox() = default;
+
+void CPictureBox::ApplyFrame(const PictureFrame& frame)
+{
+    const double scale = m_pOptions ? m_pOptions->m_dLayoutScale : 1.0;
+    m_frameColour = frame.frameColour;
+    m_shadowColour = frame.shadowColour;
+    m_fillColour = frame.fillColour;
+    m_nShadowKind = frame.shadowKind;
+    m_nShadowOffset = int(frame.shadowOffset * scale);
+    m_nSideCode = frame.sideCode;
+    m_nCornerCode = frame.cornerCode;
+    m_nFrameWidth = int(frame.frameWidth * scale);
+    m_nCornerFill = frame.cornerFill;
+    m_nMargin = int(MeasureToPageUnitsTruncated(frame.margin) * scale);
+    m_nCornerRadius = int(MeasureToPageUnitsTruncated(frame.cornerRadius) * scale);
+    m_nTextGap = int(MeasureToPageUnitsTruncated(frame.textGap) * scale);
+    m_nTitlePosition = frame.titlePosition;
+    m_nCaptionPosition = frame.captionPosition;
+    m_titleFont = frame.titleFont;
+    m_captionFont = frame.captionFont;
+    m_nDisplayMode = frame.displayMode;
+    m_bNeedsLayout = true;
+}
+
+PictureFrame CPictureBox::FrameSettings() const
+{
+    PictureFrame frame;
+    frame.frameColour = m_frameColour;
+    frame.shadowColour = m_shadowColour;
+    frame.fillColour = m_fillColour;
+    frame.shadowKind = m_nShadowKind;
+    frame.shadowOffset = m_nShadowOffset;
+    frame.sideCode = m_nSideCode;
+    frame.cornerCode = m_nCornerCode;
+    frame.frameWidth = m_nFrameWidth;
+    frame.cornerFill = m_nCornerFill;
+    // Held in page units; measurements are ten to the unit.
+    frame.margin = m_nMargin * 10;
+    frame.cornerRadius = m_nCornerRadius * 10;
+    frame.textGap = m_nTextGap * 10;
+    frame.titlePosition = m_nTitlePosition;
+    frame.captionPosition = m_nCaptionPosition;
+    frame.titleFont = m_titleFont;
+    frame.captionFont = m_captionFont;
+    frame.displayMode = m_nDisplayMode;
+    return frame;
+}
+
+void CPictureBox::SetWebPictureFiles(CWebPictureFiles* files)
+{
+    WebFiles() = files;
+}
+
+void CPictureBox::SetPicture(std::unique_ptr<CDrawMediaObj> media, int boxKind, bool report)
+{
+    m_pMedia = std::move(media);
+    m_nBoxKind = boxKind;
+    PageRect rect = m_position;
+    FitPicture(&rect, true, true, report);
+}
+
+void CPictureBox::ApplyPlacement(const MediaPlacement& placement, bool inlineInText)
+{
+    m_placement = placement;
+    m_nTitlePosition = placement.titlePosition;
+    m_nCaptionPosition = placement.captionPosition;
+    if (!placement.frames) {
+        m_nShadowOffset = 0;
+        m_nSideCode = 0;
+        m_nCornerCode = 0;
+        m_nFrameWidth = 0;
+        m_nCornerFill = 0;
+        m_nMargin = 0;
+        m_nCornerRadius = 0;
+    }
+    const int code = placement.positionCode;
+    const bool marginCode = code == 4 || code == 5;
+    if (!(marginCode && inlineInText)) {
+        // A new position replaces the old one.
+        m_nPlacement &= ~(kWrapLeft | kWrapRight | kInRow | kMarginLeft | kMarginRight | kCentredA | kCentredB);
+        switch (code) {
+        case 0: m_nPlacement |= kCentredA; break;
+        case 1: m_nPlacement |= kCentredB; break;
+        case 2: m_nPlacement |= kWrapLeft; break;
+        case 3: m_nPlacement |= kWrapRight; break;
+        case 4: m_nPlacement |= kMarginLeft; break;
+        case 5: m_nPlacement |= kMarginRight; break;
+        default:
+            if (code >= 6 && code <= 8)
+                m_nPlacement |= kInRow;
+            break;
+        }
+        if (placement.alignmentCode == 6)
+            m_nPlacement &= ~kInRow;
+        if (code >= 2 && code <= 5)
+            m_nWrap = 1;
+        else if (code == 0 || code == 1 || (code >= 6 && code <= 8))
+            m_nWrap = 0;
+        m_bFixedPosition = 0;
+    }
+    if (inlineInText)
+        m_nFlags |= kInlineFlag;
+    m_bNeedsLayout = true;
+}
+
+void CPictureBox::FitPicture(PageRect* rect, bool keepLeft, bool keepTop, bool report)
+{
+    PageRect r = rect ? rect->Normalized() : m_position.Normalized();
+    const int b = m_nFrameWidth + 2 * m_nMargin;
+    int width = r.Width() - b;
+    int height = r.Height() - b;
+    int w = 0, h = 0;
+    if (m_pMedia && m_pMedia->HasPicture()) {
+        w = m_pMedia->m_nPixelWidth;
+        h = m_pMedia->m_nPixelHeight;
+    }
+    if (w > 0 && h > 0) {
+        const int d = std::max(0, r.Width() - b);
+        const int available = std::max(0, r.Height() - b);
+        if (int(qint64(h) * d / w) > available) {
+            width = int(qint64(w) * available / h);
+            height = available;
+        } else {
+            width = d;
+            height = int(qint64(h) * d / w);
+        }
+    }
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (keepLeft)
+        r.right = r.left + width + b;
+    else
+        r.left = r.right - width - b;
+    if (keepTop)
+        r.bottom = r.top + b + height;
+    else
+        r.top = r.bottom - height - b;
+    if (m_pMedia) {
+        m_pMedia->m_nPictureWidth = width;
+        m_pMedia->m_nPictureHeight = height;
+        m_pMedia->m_nOffsetX = b / 2;
+        m_pMedia->m_nOffsetY = b / 2;
+        m_pMedia->m_nLevel = m_nLevel;
+        m_pMedia->m_position = PageRect{r.left + b / 2, r.top + b / 2, r.left + b / 2 + width, r.top + b / 2 + height};
+    }
+    m_position = r;
+    m_nPageX = r.left;
+    m_nPageY = r.top;
+    m_nWidth = b + width;
+    m_nHeight = b + height;
+    if (!(m_nPlacement & kFixedInside) && !report && m_pOptions) {
+        const bool horizontal = m_pOptions->m_bHorizontal;
+        if (horizontal)
+            m_nHeight += m_pOptions->m_nHorzSpacing;
+        else
+            m_nWidth += m_pOptions->m_nHorzSpacing;
+        if (horizontal)
+            std::swap(m_nWidth, m_nHeight);
+    }
+    if (rect)
+        *rect = r;
+    m_bNeedsLayout = true;
+}
+
+QString CPictureBox::GetCaptionText() const
+{
+    if (!m_pMedia || m_nCaptionPosition == kNone)
+        return {};
+    QString caption = m_CaptionText.isEmpty() ? m_pMedia->m_Caption : m_CaptionText;
+    if (caption.startsWith(QLatin1Char('*')))
+        caption.remove(0, 1);
+    caption.replace(QLatin1String("\\par "), QLatin1String("\\line "));
+    caption.replace(QLatin1String("\\par"), QLatin1String("\\line "));
+    return caption;
+}
+
+PageRect CPictureBox::LayoutText(const QString& text, int position, const CLogFontEx& font, bool title,
+    int* format) const
+{
+    *format = 0;
+    if (position == kNone || text.isEmpty())
+        return {};
+    if (position == kDefault)
+        position = title ? kAbove : kBelow;
+    const bool chart = !(m_pOwner && !m_pOwner->IsChart()) && m_pOptions;
+    int W = m_position.Normalized().Width();
+    int H = m_position.Normalized().Height();
+    if (chart && m_pOptions->m_bHorizontal)
+        std::swap(W, H);
+    QString fontFormat;
+    BuildRtfFontFormat(fontFormat, font);
+    const QString rtf = kChartTextHeader + fontFormat + text + QStringLiteral("\\line\n\\par }");
+    CRichTextFormatter& formatter = TheRichTextFormatter();
+    formatter.SetRichTextFont(font);
+    auto measure = [&](int width, bool keepWidth) {
+        PageRect rect{0, 0, width, 0};
+        formatter.DrawRichText(nullptr, rtf, 0, -1, &rect,
+            CRichTextFormatter::kMeasure | (keepWidth ? CRichTextFormatter::kKeepWidth : 0u), 0xFFFFFF);
+        return rect;
+    };
+    PageRect one = measure(kOneLineWidth, false);
+    int w = one.Width(), t = one.Height();
+    bool wrapped = false;
+    if ((w > W || text.contains(QLatin1String("\\line "))) && W > 0) {
+        wrapped = true;
+        PageRect again = measure(W, false);
+        w = std::min(again.Width(), W);
+        t = again.Height();
+        const bool side = position >= kLeftCentred && position <= kRightBottom;
+        if (side && t > H) {
+            for (int tryWidth : {2 * W, std::max(W, H)}) {
+                PageRect wider = measure(tryWidth, false);
+                w = wider.Width();
+                t = wider.Height();
+                if (t <= H)
+                    break;
+            }
+        }
+    }
+    int align = 1;
+    if (position == kLeftCentred || position == kLeftBottom)
+        align = 2;
+    else if (position == kRightCentred || position == kRightBottom)
+        align = 0;
+    else if (wrapped)
+        align = 0;
+    *format = 0x800 | 0x100 | (wrapped ? 0x10 : 0) | align;
+    const int G = m_nTextGap;
+    switch (position) {
+    case kAbove: return {0, -t - G, std::max(w, W), -G};
+    case kBelow: return {0, H + G, std::max(w, W), H + G + t};
+    case kLeftCentred: return {-G - w, std::max(0, H / 2 - t / 2), -G, std::max(0, H / 2 - t / 2) + t};
+    case kRightCentred: return {W + G, std::max(0, H / 2 - t / 2), W + G + w, std::max(0, H / 2 - t / 2) + t};
+    case kLeftBottom: return {-G - w, std::max(0, H - t), -G, std::max(0, H - t) + t};
+    case kRightBottom: return {W + G, std::max(0, H - t), W + G + w, std::max(0, H - t) + t};
+    case kInsideTop: return {0, G, W, G + t};
+    case kInsideBottom: return {0, H - t - G, W, H - G};
+    default: return {};
+    }
+}
+
+void CPictureBox::LayoutTexts()
+{
+    const QString title = m_pMedia ? m_pMedia->m_Title : QString();
+    m_titleRect = LayoutText(title, m_nTitlePosition, m_titleFont, true, &m_nTitleFormat);
+    m_captionRect = LayoutText(GetCaptionText(), m_nCaptionPosition, m_captionFont, false, &m_nCaptionFormat);
+    const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
+    const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
+    if (!m_captionRect.IsEmpty() && !m_titleRect.IsEmpty()) {
+        if (captionPosition == kAbove && titlePosition == kAbove)
+            m_titleRect = m_titleRect.Translated(0, -(m_captionRect.Height() + m_nTextGap));
+        if (captionPosition == kBelow && titlePosition == kBelow)
+            m_captionRect = m_captionRect.Translated(0, m_titleRect.Height());
+    }
+    if (m_nDisplayMode == 2 || m_nDisplayMode == 4) {
+        m_detailsRect = LayoutText(m_Details, kInsideTop, m_captionFont, false, &m_nDetailsFormat);
+        if (!m_detailsRect.IsEmpty())
+            m_detailsRect.bottom = m_detailsRect.top + m_position.Normalized().Height();
+    } else {
+        m_detailsRect = {};
+    }
+    m_bNeedsLayout = false;
+}
+
+int CPictureBox::GetTotalWidth() const
+{
+    const int W = m_position.Normalized().Width();
+    const int left = std::min({0, m_titleRect.IsEmpty() ? 0 : m_titleRect.left,
+        m_captionRect.IsEmpty() ? 0 : m_captionRect.left});
+    const int right = std::max({W, m_titleRect.IsEmpty() ? 0 : m_titleRect.right,
+        m_captionRect.IsEmpty() ? 0 : m_captionRect.right});
+    return right - left;
+}
+
+int CPictureBox::GetTotalHeight() const
+{
+    const int H = m_position.Normalized().Height();
+    const int top = std::min({0, m_titleRect.IsEmpty() ? 0 : m_titleRect.top,
+        m_captionRect.IsEmpty() ? 0 : m_captionRect.top});
+    const int bottom = std::max({H, m_titleRect.IsEmpty() ? 0 : m_titleRect.bottom,
+        m_captionRect.IsEmpty() ? 0 : m_captionRect.bottom});
+    return bottom - top;
+}
+
+int CPictureBox::GetHeight() const
+{
+    return std::max({m_nHeight, m_titleRect.IsEmpty() ? 0 : m_titleRect.bottom,
+        m_captionRect.IsEmpty() ? 0 : m_captionRect.bottom});
+}
+
+void CPictureBox::SetPagePosition(int x, int y)
+{
+    const PageRect r = m_position.Normalized();
+    m_position = {x, y, x + r.Width(), y + r.Height()};
+    m_nPageX = x;
+    m_nPageY = y;
+    if (m_pMedia)
+        m_pMedia->m_position = m_pMedia->m_position.Translated(x - r.left, y - r.top);
+}
+
+bool CPictureBox::ContainsText(const QString& text, bool matchCase) const
+{
+    if (!m_pMedia || text.isEmpty())
+        return false;
+    auto has = [&](const QString& own) { return matchCase ? own.contains(text) : own.toUpper().contains(text); };
+    return (m_nTitlePosition > 0 && has(m_pMedia->m_Title)) || (m_nCaptionPosition > 0 && has(GetCaptionText()));
+}
+
+void CPictureBox::Scale(double factor)
+{
+    CDrawObj::Scale(factor);
+    m_nFrameWidth = int(m_nFrameWidth * factor + 0.5);
+    m_nMargin = int(m_nMargin * factor + 0.5);
+    if (m_pMedia)
+        m_pMedia->Scale(factor);
+    for (PageRect* rect : {&m_titleRect, &m_captionRect, &m_detailsRect})
+        CMyDC::ScaleRect(*rect, factor);
+}
+
+void CPictureBox::MoveTo(const PageRect& rect)
+{
+    const PageRect before = m_position.Normalized();
+    CDrawObj::MoveTo(rect);
+    const PageRect after = m_position.Normalized();
+    m_nPageX = after.left;
+    m_nPageY = after.top;
+    if (m_pMedia)
+        m_pMedia->m_position = m_pMedia->m_position.Translated(after.left - before.left, after.top - before.top);
+}
+
+QPoint CPictureBox::GetHandle(int handle) const
+{
+    // With a picture only the corners resize; the edge handles sit on the
+    // first corner so that they cannot be caught.
+    if (m_pMedia && (handle == 2 || handle == 4 || handle == 6 || handle == 8))
+        handle = 1;
+    return CDrawObj::GetHandle(handle);
+}
+
+void CPictureBox::MoveHandleTo(int handle, QPoint point)
+{
+    if (!m_pMedia) {
+        CDrawObj::MoveHandleTo(handle, point);
+        return;
+    }
+    PageRect r = m_position.Normalized();
+    bool keepLeft = true, keepTop = true;
+    switch (handle) {
+    case 1: r.left = point.x(); r.top = point.y(); keepLeft = false; keepTop = false; break;
+    case 3: r.right = point.x(); r.top = point.y(); keepTop = false; break;
+    case 5: r.right = point.x(); r.bottom = point.y(); break;
+    case 7: r.left = point.x(); r.bottom = point.y(); keepLeft = false; break;
+    default: return;
+    }
+    r = r.Normalized();
+    FitPicture(&r, keepLeft, keepTop, m_pOwner && !m_pOwner->IsChart());
+    NotifyChanged();
+}
+
+void CPictureBox::DrawTexts(CMyDC& dc)
+{
+    CRichTextFormatter& formatter = TheRichTextFormatter();
+    const PageRect box = m_position.Normalized();
+    auto one = [&](const QString& text, const PageRect& rect, const CLogFontEx& font, bool title, int position,
+                   int format) {
+        if (text.isEmpty() || rect.IsEmpty())
+            return;
+        QString fontFormat;
+        BuildRtfFontFormat(fontFormat, font);
+        // A title above, below or inside is always centred; otherwise the
+        // alignment the layout chose (a wrapped caption goes left).
+        const bool centredTitle = title
+            && (position == kDefault || position == kAbove || position == kBelow || position == kInsideTop
+                || position == kInsideBottom);
+        QString alignment = QStringLiteral("\\ql ");
+        if (centredTitle || (format & 0x3) == 1)
+            alignment = QStringLiteral("\\qc ");
+        else if ((format & 0x3) == 2)
+            alignment = QStringLiteral("\\qr ");
+        const QString rtf = kChartTextHeader + fontFormat + alignment + text + QStringLiteral("\\line\n\\par }");
+        formatter.SetRichTextFont(font);
+        PageRect into = rect.Translated(box.left, box.top);
+        formatter.DrawRichText(&dc, rtf, 0, -1, &into, 0, 0xFFFFFF);
+    };
+    if (m_pMedia)
+        one(m_pMedia->m_Title, m_titleRect, m_titleFont, true, m_nTitlePosition, m_nTitleFormat);
+    one(GetCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
+    if ((m_nDisplayMode == 2 || m_nDisplayMode == 4) && dc.Painter() && !m_detailsRect.IsEmpty()) {
+        PageRect details = m_detailsRect.Translated(box.left, box.top);
+        dc.LPtoDPRect(details, true);
+        dc.Painter()->setPen(Qt::black);
+        dc.Painter()->drawText(details.ToQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_Details);
+    }
+}
+
+void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
+{
+    if (IsHidden())
+        return;
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device, true);
+    if (!measuring) {
+        PageRect whole = device;
+        for (const PageRect& text : {m_titleRect, m_captionRect}) {
+            if (text.IsEmpty())
+                continue;
+            PageRect t = text.Translated(m_position.Normalized().left, m_position.Normalized().top);
+            dc.LPtoDPRect(t, true);
+            whole = PageRect{std::min(whole.left, t.left), std::min(whole.top, t.top), std::max(whole.right, t.right),
+                std::max(whole.bottom, t.bottom)};
+        }
+        if (!dc.IsRectVisible(whole))
+            return;
+        m_nFlags |= kDrawn;
+    }
+    const double scale = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    const bool framed = m_nDisplayMode == 1;
+    quint32 frameColour = framed ? m_frameColour : 0;
+    quint32 fillColour = framed ? m_fillColour : 0xFFFFFF;
+    int radius = framed ? int(m_nCornerRadius * scale) : 0;
+    int width = framed ? int(m_nFrameWidth * scale) : 0;
+    PageRect frame = device;
+    if (shadow) {
+        if (!framed || m_nShadowKind <= 0 || m_nShadowOffset <= 0)
+            return;
+        frameColour = fillColour = m_shadowColour;
+        const int o = int(m_nShadowOffset * scale * (m_pOptions ? m_pOptions->m_dLayoutScale : 1.0));
+        switch (m_nShadowKind) {
+        case 1: frame = frame.Translated(o, o); break;
+        case 2: frame = frame.Translated(-o, o); break;
+        case 3: frame = frame.Translated(o, -o); break;
+        case 4: frame = frame.Translated(-o, -o); break;
+        case 5: frame = {frame.left, frame.top - o, frame.right, frame.bottom + o}; break;
+        case 6: frame = {frame.left - o, frame.top, frame.right + o, frame.bottom}; break;
+        default: frame = {frame.left - o, frame.top - o, frame.right + o, frame.bottom + o}; break;
+        }
+        m_second = frame.Translated(-device.left, -device.top);
+    }
+    dc.SetBrush(QBrush(PictureColour(fillColour)));
+    if (width > 0)
+        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    else
+        dc.SetPen(QPen(PictureColour(frameColour), 0));
+    CMyDC::ContentDraw content;
+    if (!shadow && framed && !m_bMoving && m_pMedia) {
+        PageRect picture = m_pMedia->m_position.Normalized();
+        dc.LPtoDPRect(picture, true);
+        content = [this, picture](CMyDC& into, int, int) {
+            if (!into.Painter())
+                return;
+            const QRect target = picture.Normalized().ToQRect();
+            if (m_pMedia->HasPicture())
+                into.Painter()->drawImage(target, m_pMedia->Picture());
+            else
+                DrawPicturePlaceholder(*into.Painter(), target,
+                    m_pMedia->m_nMediaKind == CDrawMediaObj::kVideo ? QStringLiteral("Video")
+                                                                    : QStringLiteral("No picture"));
+        };
+    }
+    if (framed && !shadow)
+        dc.DrawShape(frame.left, frame.top, frame.right, frame.bottom, m_nCornerCode, m_nCornerCode, m_nCornerFill,
+            m_nCornerFill, frameColour, radius, true, m_nSideCode, content);
+    else
+        dc.DrawShape(frame.left, frame.top, frame.right, frame.bottom, framed ? m_nCornerCode : 1,
+            framed ? m_nCornerCode : 1, 0, 0, frameColour, radius, true, 1);
+    if (!shadow)
+        DrawTexts(dc);
+}
+
+void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
+{
+    if (IsHidden() || pass2)
+        return;
+    if (!page) {
+        if (!pass1) {
+            Draw(dc, 0, 1);
+            Draw(dc, 0, 0);
+        }
+        return;
+    }
+    if (page->number < m_nFirstPage) {
+        page->flow = -1;
+        return;
+    }
+    if (page->number > m_nFirstPage + m_nPageCount - 1)
+        return;
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    const int W = GetTotalWidth();
+    const int T = GetTotalHeight();
+    const PageRect area = page->content.Normalized();
+    // How far the texts reach left of and above the box.
+    const int textLeft = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.left,
+        m_captionRect.IsEmpty() ? 0 : -m_captionRect.left});
+    const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
+        m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
+    if (pass1) {
+        const int h = std::max(page->flow, 0);
+        if (h + T > area.Height() && T <= area.Height() && h > 0) {
+            // Not on this page: the next one starts with it.
+            m_nFirstPage = page->number + 1;
+            m_nYOnPage = 0;
+            page->flow = -1;
+            return;
+        }
+        m_nXOnPage = std::max(0, (area.Width() - W) / 2);
+        m_nYOnPage = h;
+        page->flow = h + T;
+        return;
+    }
+    SetPagePosition(area.left + m_nXOnPage + textLeft, area.top + m_nYOnPage + textTop);
+    Draw(dc, 0, 1);
+    Draw(dc, 0, 0);
+}
+
+// --- The record ----------------------------------------------------------------
+
+void CPictureBox::Serialize(CLayoutArchive& archive)
+{
+    if (archive.IsStoring()) {
+        if (archive.OutputFormat() != CGenDoc::kNative) {
+            WriteOutputForm(archive);
+            return;
+        }
+        if (CGenDoc* document = archive.GetDocument()) {
+            document->m_nStartOfPage = 0;
+            document->m_nNoSeparator = 0;
+            document->m_nOutputState = 0;
+        }
+        CDrawObj::Serialize(archive);
+        archive.WriteInt(m_nBoxKind);
+        archive.WriteInt(m_nPlacement);
+        WriteRect(archive, m_titleRect);
+        WriteRect(archive, m_captionRect);
+        for (int value : {m_nTitleFormat, m_nCaptionFormat, m_nTitleHeight1, m_nCaptionHeight1, int(m_frameColour),
+                 int(m_shadowColour), int(m_fillColour), m_nShadowKind, m_nShadowOffset, m_nSideCode, m_nCornerCode,
+                 m_nFrameWidth, m_nCornerFill, m_nMargin, m_nCornerRadius, m_nTitlePosition, m_nCaptionPosition})
+            archive.WriteInt(value);
+        WriteFontRecord(archive, m_titleFont);
+        WriteFontRecord(archive, m_captionFont);
+        archive.WriteInt(m_nTextGap);
+        archive.WriteObject(m_pMedia.get());
+        archive.WriteInt(m_nFirstFootnote);
+        archive.WriteString(m_Footnote1);
+        archive.WriteString(m_Footnote2);
+        archive.WriteString(m_CaptionText);
+        return;
+    }
+    CDrawObj::Serialize(archive);
+    if (archive.Failed())
+        return;
+    m_nBoxKind = archive.ReadInt();
+    m_nPlacement = archive.ReadInt();
+    m_titleRect = ReadRect(archive);
+    m_captionRect = ReadRect(archive);
+    int colours[3] = {};
+    int* fields[] = {&m_nTitleFormat, &m_nCaptionFormat, &m_nTitleHeight1, &m_nCaptionHeight1, &colours[0],
+        &colours[1], &colours[2], &m_nShadowKind, &m_nShadowOffset, &m_nSideCode, &m_nCornerCode, &m_nFrameWidth,
+        &m_nCornerFill, &m_nMargin, &m_nCornerRadius, &m_nTitlePosition, &m_nCaptionPosition};
+    for (int* field : fields)
+        *field = archive.ReadInt();
+    m_frameColour = quint32(colours[0]);
+    m_shadowColour = quint32(colours[1]);
+    m_fillColour = quint32(colours[2]);
+    if (!ReadFontRecord(archive, m_titleFont) || !ReadFontRecord(archive, m_captionFont))
+        return;
+    m_nTextGap = archive.ReadInt();
+    std::unique_ptr<CLayoutObject> media = archive.ReadObject([](const CLayoutObject* object) {
+        return dynamic_cast<const CDrawMediaObj*>(object) != nullptr;
+    });
+    if (archive.Failed())
+        return;
+    m_pMedia.reset(static_cast<CDrawMediaObj*>(media.release()));
+    if (archive.FileVersion() >= kVersionFootnotes) {
+        m_nFirstFootnote = archive.ReadInt();
+        m_Footnote1 = archive.ReadString();
+        m_Footnote2 = archive.ReadString();
+        m_CaptionText = archive.ReadString();
+    } else {
+        m_nFirstFootnote = 0;
+        m_Footnote1.clear();
+        m_Footnote2.clear();
+        m_CaptionText = m_pMedia ? m_pMedia->m_Caption : QString();
+        if (m_nPageCount > 1) {
+            m_nFirstPage += 1;
+            m_nYOnPage = 0;
+            m_nPageCount = 1;
+        }
+    }
+    if (archive.Failed())
+        return;
+    CGenDoc* document = archive.GetDocument();
+    PageRect rect = m_position;
+    FitPicture(&rect, true, true, document && !document->IsChart());
+}
+
+// --- Output forms ----------------------------------------------------------------
+
+QString CPictureBox::PlainOf(const QString& text, bool html) const
+{
+    if (text.isEmpty())
+        return {};
+    return TheRtfConverter().ToPlainText(text, html ? CRtfConverter::kPlainHtml : 0u);
+}
+
+QImage CPictureBox::RenderImage(QPoint* offset)
+{
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    const int s = (m_nDisplayMode == 1 && m_nShadowKind > 0) ? m_nShadowOffset : 0;
+    const PageRect box = m_position.Normalized();
+    int growLeft = 0, growTop = 0, growRight = 0, growBottom = 0;
+    switch (m_nShadowKind) {
+    case 1: growRight = growBottom = s; break;
+    case 2: growLeft = growBottom = s; break;
+    case 3: growRight = growTop = s; break;
+    case 4: growLeft = growTop = s; break;
+    case 5: growTop = growBottom = s; break;
+    case 6: growLeft = growRight = s; break;
+    case 7: growLeft = growTop = growRight = growBottom = s; break;
+    default: break;
+    }
+    const int h = m_nFrameWidth > 1 ? m_nFrameWidth / 2 : m_nFrameWidth;
+    const int width = box.Width() + growLeft + growRight + m_nFrameWidth;
+    const int height = box.Height() + growTop + growBottom + m_nFrameWidth;
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter, 0, 0, true);
+    // Drawn at its place in the bitmap: the box is moved there for the
+    // drawing and back afterwards.
+    const PageRect saved = m_position;
+    const PageRect savedMedia = m_pMedia ? m_pMedia->m_position : PageRect{};
+    const PageRect titles = m_titleRect, captions = m_captionRect;
+    const int dx = growLeft + h - box.left, dy = growTop + h - box.top;
+    m_position = box.Translated(dx, dy);
+    if (m_pMedia)
+        m_pMedia->m_position = savedMedia.Translated(dx, dy);
+    // Texts outside the box are written as their own text in RTF and HTML.
+    m_titleRect = m_captionRect = PageRect{};
+    const bool layout = m_bNeedsLayout;
+    Draw(dc, 0, 1);
+    Draw(dc, 0, 0);
+    m_bNeedsLayout = layout;
+    m_titleRect = titles;
+    m_captionRect = captions;
+    m_position = saved;
+    if (m_pMedia)
+        m_pMedia->m_position = savedMedia;
+    if (offset)
+        *offset = QPoint(growLeft + h, growTop + h);
+    return image;
+}
+
+void CPictureBox::WriteOutputForm(CLayoutArchive& archive)
+{
+    switch (archive.OutputFormat()) {
+    case CGenDoc::kRtf: WriteRtf(archive); break;
+    case CGenDoc::kHtml: WriteHtml(archive); break;
+    default: archive.WriteOutputText(QStringLiteral("\n")); break;
+    }
+}
+
+void CPictureBox::WriteHtml(CLayoutArchive& archive)
+{
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    const QString title = m_pMedia ? PlainOf(m_pMedia->m_Title, true) : QString();
+    const QString caption = PlainOf(GetCaptionText(), true);
+    const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
+    const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
+    auto paragraph = [&](const QString& text) {
+        if (!text.isEmpty())
+            archive.WriteOutputText(QStringLiteral("<p>%1</p>").arg(text));
+    };
+    archive.WriteOutputText(QStringLiteral("\n<div align=center><br></i></b>"));
+    if (titlePosition == kAbove)
+        paragraph(title);
+    if (captionPosition == kAbove)
+        paragraph(caption);
+    const PageRect box = m_position.Normalized();
+    if (m_nDisplayMode == 1) {
+        QImage image;
+        if (m_pMedia && !m_pMedia->HasPicture())
+            qCWarning(lcPictureBox) << "The picture" << m_pMedia->m_Path
+                                    << "could not be read; the web page shows its placeholder.";
+        image = RenderImage();
+        const QString path = m_pMedia ? m_pMedia->m_Path : QString();
+        CWebPictureFiles* files = WebFiles();
+        const QString name = files ? files->TakeName(path) : CWebPictureFiles().TakeName(path);
+        if (files)
+            files->Write(image, name);
+        else
+            qCWarning(lcPictureBox) << "No web output folder is set: the picture" << name << "was not written.";
+        archive.WriteOutputText(QStringLiteral("\n<img width=%1 height=%2 src = \"%3\" hspace=12>")
+                                    .arg(box.Width() * 96 / kPictureUnitsPerInch)
+                                    .arg(box.Height() * 96 / kPictureUnitsPerInch)
+                                    .arg(HtmlImageSource(name)));
+    } else {
+        const double inchesWide = m_detailsRect.Width() * 0.01;
+        const double inchesHigh = m_detailsRect.Height() * 0.01;
+        const QString details = (m_nDisplayMode == 2 || m_nDisplayMode == 4) && !m_Details.isEmpty()
+            ? m_Details.toHtmlEscaped()
+            : QStringLiteral("&nbsp;");
+        archive.WriteOutputText(
+            QString::asprintf("<p style=\"border: solid; border-width: thin; width: %.2fin; height: %.2fin\">",
+                inchesWide, inchesHigh)
+            + details + QStringLiteral("</p>"));
+    }
+    if (titlePosition == kBelow)
+        paragraph(title);
+    if (captionPosition == kBelow)
+        paragraph(caption);
+    archive.WriteOutputText(QStringLiteral("\n</div>"));
+    archive.WriteOutputText(QStringLiteral("\n<p>"));
+}
+
+void CPictureBox::WriteRtf(CLayoutArchive& archive)
+{
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    CGenDoc* document = archive.GetDocument();
+    const PageRect box = m_position.Normalized();
+    const int h = m_nFrameWidth == 1 ? 1 : m_nFrameWidth / 2;
+    int x = m_nXOnPage - h;
+    int y = std::max(0, m_nYOnPage - h);
+    if (!m_titleRect.IsEmpty() && m_titleRect.left < 0)
+        x += -m_titleRect.left;
+    if (!(m_nPlacement & (kMarginLeft | kMarginRight)))
+        x -= m_nColumnOffset;
+    const bool inline_ = (m_nFlags & kInlineFlag) || !m_nWrap;
+    const QString frameText = QStringLiteral("\\posx%1\\posy%2\\absw%3\\absh%4")
+                                  .arg(PictureTwips(x))
+                                  .arg(PictureTwips(y))
+                                  .arg(PictureTwips(box.Width()))
+                                  .arg(PictureTwips(box.Height()));
+    bool closeFrame = false;
+    bool titleWritten = false, captionWritten = false;
+    if (m_bFixedPosition) {
+        archive.WriteOutputText(QStringLiteral("\n\\qc\\pvmrg\\phmrg") + frameText
+            + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
+        closeFrame = true;
+    } else if (inline_) {
+        if (document && document->m_nStartOfPage)
+            document->m_nStartOfPage = 0;
+        else if (!(m_nPlacement & kFixedInside))
+            archive.WriteOutputText(QStringLiteral("\n\\par\\pard "));
+        archive.WriteOutputText(QStringLiteral("\\qc "));
+        // Texts above an inline picture come before it.
+        if (m_pMedia && !m_pMedia->m_Title.isEmpty() && !m_titleRect.IsEmpty() && m_titleRect.top < 0) {
+            archive.WriteRaw(RtfBytes(m_pMedia->m_Title) + "\\par\\pard\\qc ");
+            titleWritten = true;
+        }
+        const QString above = GetCaptionText();
+        if (!above.isEmpty() && !m_captionRect.IsEmpty() && m_captionRect.top < 0) {
+            archive.WriteRaw(RtfBytes(above) + "\\line ");
+            captionWritten = true;
+        }
+    } else {
+        QString wrapped = frameText;
+        wrapped.replace(QLatin1String("\\posx"), QLatin1String("\\posnegx"));
+        wrapped.replace(QLatin1String("\\posy"), QLatin1String("\\posnegy"));
+        archive.WriteOutputText(QStringLiteral("\n\\par\\pard\\pvmrg\\phmrg") + wrapped
+            + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
+        closeFrame = true;
+    }
+    if (document) {
+        document->m_nNoSeparator = 0;
+        document->m_nOutputState = 0;
+    }
+    if (m_pMedia && !m_pMedia->HasPicture())
+        qCWarning(lcPictureBox) << "The picture" << m_pMedia->m_Path
+                                << "could not be read; the document shows its placeholder.";
+    QImage image;
+    const bool frameless = !m_nCornerCode && !m_nSideCode && !m_nShadowOffset && !m_nMargin;
+    if (m_nDisplayMode == 1 && frameless && m_pMedia && m_pMedia->HasPicture()) {
+        // A plain picture goes in at up to the preferred resolution, never
+        // above its own.
+        const QImage& natural = m_pMedia->Picture();
+        const int dpi = std::max(1, GetOptionsDoc().MaxRTFDPI);
+        const int height = int(std::min<qint64>(qint64(box.Height()) * dpi / kPictureUnitsPerInch, natural.height()));
+        const int width = int(qint64(natural.width()) * height / natural.height());
+        if (width > 0 && height > 0)
+            image = natural.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (m_nDisplayMode == 1) {
+        image = RenderImage();
+    }
+    if (m_nDisplayMode == 1)
+        archive.WriteRaw(RtfPictureGroup(image, box.Width(), box.Height()));
+    if (closeFrame)
+        archive.WriteOutputText(QStringLiteral("}\n "));
+    // Texts after the picture: in the line of an inline picture, in a frame
+    // of their own at their place beside a wrapped one.
+    const bool wrapped = !inline_ && !m_bFixedPosition;
+    auto textFrame = [&](const PageRect& rect) {
+        const PageRect at = rect.Translated(x, y);
+        return QStringLiteral("\\par\\pard\\pvmrg\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
+                              "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 ")
+            .arg(PictureTwips(at.left))
+            .arg(PictureTwips(at.top))
+            .arg(PictureTwips(at.Width()))
+            .arg(PictureTwips(at.Height()));
+    };
+    const QString title = m_pMedia ? m_pMedia->m_Title : QString();
+    if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
+        archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_titleRect) : QStringLiteral("\\line ")) + QStringLiteral("\\qc ") + title));
+    const QString caption = GetCaptionText();
+    if (!captionWritten && !caption.isEmpty() && !m_captionRect.IsEmpty())
+        archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_captionRect) : QStringLiteral("\\line ")) + caption));
+    if (document) {
+        document->m_nStartOfPage = 0;
+        document->m_nNoSeparator = 0;
+        document->m_nOutputState = 0;
+    }
+}
