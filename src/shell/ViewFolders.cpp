@@ -5,6 +5,7 @@
 #include "views/eventtags/RegisterViews.h"
 #include "views/gedcom/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
+#include "views/layout/RegisterViews.h"
 #include "views/media/RegisterViews.h"
 #include "views/queries/RegisterViews.h"
 #include "views/sources/RegisterViews.h"
@@ -28,4 +29,5 @@ void RegisterViewFolders()
     NoteViews::RegisterViews();
     PrefsViews::RegisterViews();
     GedcomViews::RegisterViews();
+    LayoutViews::RegisterViews();
 }

@@ -1,0 +1,8 @@
+// Registers the page-layout windows' services with the program.
+#pragma once
+
+namespace LayoutViews {
+
+void RegisterViews();
+
+} // namespace LayoutViews
