@@ -25,6 +25,7 @@
 #include "gedcom/format/GEDCOMLineWriter.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -276,6 +277,12 @@ private:
     bool m_cancelled = false;
     int m_stepChunk = 1;    // records per step of the progress bar
     int m_pendingSteps = 0; // records written since the last step
+    // The events are handled a few times a second, not once a record: a
+    // record is written far quicker than the event queue is looked at.
+    static constexpr int kPumpRecords = 2000;
+    static constexpr int kPumpMs = 50;
+    QElapsedTimer m_sincePump;
+    int m_recordsSincePump = 0;
     QHash<int, int> m_repositories;       // place-name id -> RP number
     QSet<int> m_referencedSources;
     QHash<int, QPair<QString, int>> m_sourceTemplates;
