@@ -5,11 +5,14 @@
 #include "GEDCOMImportSupport.h"
 
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "support/WriteFaults.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <memory>
 
@@ -67,6 +70,14 @@ TEST_F(GedcomBulkLoadTest, ImportIntoAnExistingDatabaseIsUndoneByAFailureAtAnyWr
     options.m_bNewDatabase = 0;
     const QStringList before = SortedDump(*db);
     WriteFaultInjector faults(*db);
+    // The journal mode the file is in while the import runs, looked at
+    // whenever the import handles events.
+    QSet<QString> modes;
+    const auto previousPump = AppServices::installPump([&] {
+        modes.insert(JournalMode(*db));
+        return 0;
+    });
+    const auto restorePump = qScopeGuard([&] { AppServices::installPump(previousPump); });
     int failures = 0;
     for (int k = 10000;; k += 10000) {
         SCOPED_TRACE(k);
@@ -84,6 +95,7 @@ TEST_F(GedcomBulkLoadTest, ImportIntoAnExistingDatabaseIsUndoneByAFailureAtAnyWr
     }
     // The file is large enough that several writes were made to fail.
     EXPECT_GE(failures, 2);
+    EXPECT_EQ(modes, QSet<QString>{QStringLiteral("wal")});
     EXPECT_EQ(count(QStringLiteral("Individuals")), 3001);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] = 'Kept /Before/'")).toInt(), 1);
     EXPECT_EQ(count(QStringLiteral("Families")), 1500);
@@ -104,8 +116,17 @@ TEST_F(GedcomBulkLoadTest, BulkLoadIntoANewDatabaseWritesWhatTheJournalledLoadWr
     CGEDCOMImportOptionsDoc bulk;
     ASSERT_EQ(bulk.OpenSource(dir.filePath(QStringLiteral("family.ged"))), GedcomOpenResult::Analysed);
     bulk.m_bTargetRemovedOnFailure = true;
-    ASSERT_TRUE(bulk.GetGEDCOMDoc()->ImportGEDCOM(bulk, fresh, false));
     DbDatabase& loaded = *fresh.GetDatabase();
+    QSet<QString> modes;
+    const auto previousPump = AppServices::installPump([&] {
+        modes.insert(JournalMode(loaded));
+        return 0;
+    });
+    const bool imported = bulk.GetGEDCOMDoc()->ImportGEDCOM(bulk, fresh, false);
+    AppServices::installPump(previousPump);
+    ASSERT_TRUE(imported);
+    // Loaded without the journal, and given it back afterwards.
+    EXPECT_EQ(modes, QSet<QString>{QStringLiteral("off")});
     EXPECT_EQ(JournalMode(loaded), QStringLiteral("wal"));
     EXPECT_EQ(loaded.QueryValue(QStringLiteral("PRAGMA synchronous")).toInt(), 1); // NORMAL
     EXPECT_EQ(loaded.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
