@@ -194,6 +194,13 @@ bool CGEDCOMExporter::Cancelled()
     return m_cancelled;
 }
 
+bool CGEDCOMExporter::CancelSeen()
+{
+    if (!m_cancelled && AppServices::progress().IsCancelled())
+        m_cancelled = true;
+    return m_cancelled;
+}
+
 void CGEDCOMExporter::StartPass(int count, int messageId)
 {
     CProgressWnd& progress = AppServices::progress();
@@ -761,7 +768,7 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 
 bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationId, int dataItemLevel)
 {
-    if (!m_options.m_bCitations || Cancelled())
+    if (!m_options.m_bCitations || CancelSeen())
         return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())

@@ -187,7 +187,11 @@ private:
     static constexpr unsigned kExpandKeepPrivate = 0x800000;
 
     // --- driver steps ---
+    // Handles the events and takes a cancel: at the start of a pass.
     bool Cancelled();
+    // Takes a cancel pressed already, without handling events: inside a
+    // record, where a pump per item would cost more than the writing.
+    bool CancelSeen();
     void StartPass(int count, int messageId);
     bool NextRecord();
 
