@@ -2,18 +2,24 @@
 // names, births, deaths, marriages, places, a source, citations and notes
 // (about 900,000 lines), in UTF-8, from the options to the renamed file: the
 // time per run, lines per second, and the peak memory of the process.
+//
+// With TAMRIX_GEDCOM_FILE naming a GEDCOM file, the same export of everyone
+// the import of that file leaves in a new database (the round the
+// comparisons with other programs make).
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
 #include "gedcom/GEDCOMDoc.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/export/GEDCOMExporter.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -115,6 +121,77 @@ void BM_ExportGedcom(benchmark::State& state)
 }
 BENCHMARK(BM_ExportGedcom)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+struct ImportedFileDatabase
+{
+    QTemporaryDir dir;
+    COptionsDoc preferences;
+    CTamrixDoc doc;
+    CGEDCOMExportOptionsDoc options;
+    bool ok = false;
+
+    explicit ImportedFileDatabase(const QString& gedcom)
+    {
+        SetOptionsDoc(&preferences);
+        doc.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        CGEDCOMImportOptionsDoc import;
+        ok = doc.OnNewDocument(dir.filePath(QStringLiteral("imported.tdb")))
+            && import.OpenSource(gedcom) == GedcomOpenResult::Analysed
+            && import.GetGEDCOMDoc()->ImportGEDCOM(import, doc, false);
+        if (!ok)
+            return;
+        AppServices::setActiveDatabase(&doc);
+        options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
+        options.m_nCharSet = 3;
+        options.m_nLiving = 1;
+        options.m_strOutputPath = dir.filePath(QStringLiteral("export.ged"));
+        CLineageStruct& selection = options.GetSelection();
+        for (const QVariantList& row : doc.GetDatabase()->Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
+            selection.m_Members.append(row.at(0).toInt());
+        selection.m_AncestorMode = CLineageStruct::kModeStartOnly;
+        selection.m_DescendantMode = CLineageStruct::kModeNoLimit;
+        selection.m_RelationFilter = CLineageStruct::kFilterAll;
+    }
+};
+
+void BM_ExportImportedFile(benchmark::State& state)
+{
+    const QString gedcom = qEnvironmentVariable("TAMRIX_GEDCOM_FILE");
+    if (gedcom.isEmpty()) {
+        state.SkipWithError("TAMRIX_GEDCOM_FILE names no file");
+        return;
+    }
+    static ImportedFileDatabase database(gedcom);
+    if (!database.ok) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    AppServices::setActiveDatabase(&database.doc);
+    qint64 lines = 0;
+    for (auto _ : state) {
+        QFile::remove(database.options.m_strOutputPath);
+        CGEDCOMDoc gedcomDoc;
+        if (!gedcomDoc.ExportGEDCOM(database.options))
+            state.SkipWithError("the export failed");
+        state.PauseTiming();
+        QFile file(database.options.m_strOutputPath);
+        file.open(QIODevice::ReadOnly);
+        lines = file.readAll().count('\n');
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["lines/s"] = benchmark::Counter(double(lines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMemoryMb();
+}
+BENCHMARK(BM_ExportImportedFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The export handles the events as the running program does.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,10 @@
 // with every kind leaves, copied by the engine alone into an empty database
 // of the same tables, and the reading of the file alone (the line reader
 // and the analysis pass). What the import spends above the two is its own.
+//
+// TAMRIX_GEDCOM_FILE names a GEDCOM file to import instead of the generated
+// plain one (the comparisons with other programs use a file they can read
+// too); the file with every kind stays generated.
 #include "EngineFloor.h"
 #include "GedcomFileGenerator.h"
 #include "PeakMemory.h"
@@ -23,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -44,17 +49,29 @@ struct GeneratedFile
     QString path;
     GeneratedGedcom info;
 
-    explicit GeneratedFile(bool everyKind)
+    explicit GeneratedFile(bool everyKind, const QString& outside = QString())
     {
+        SetLogFolder(dir.path());
+        if (!outside.isEmpty()) {
+            path = outside;
+            QFile text(outside);
+            if (!text.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(outside));
+            while (!text.atEnd()) {
+                const QByteArray line = text.readLine();
+                ++info.lines;
+                info.bytes += line.size();
+            }
+            return;
+        }
         path = dir.filePath(QStringLiteral("family.ged"));
         info = GenerateGedcomFile(path, kLines, GedcomGenCharSet::Utf8, everyKind);
-        SetLogFolder(dir.path());
     }
 };
 
 GeneratedFile& File()
 {
-    static GeneratedFile file(false);
+    static GeneratedFile file(false, qEnvironmentVariable("TAMRIX_GEDCOM_FILE"));
     return file;
 }
 
@@ -112,6 +129,10 @@ void ImportIntoNewDatabase(benchmark::State& state, GeneratedFile& file, bool ch
             break;
         }
         CGEDCOMImportOptionsDoc options;
+        // As the import into a new database sets them: the file is removed
+        // when the import fails.
+        options.m_bNewDatabase = 1;
+        options.m_bTargetRemovedOnFailure = true;
         state.ResumeTiming();
         if (options.OpenSource(file.path) != GedcomOpenResult::Analysed
             || !options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) {
@@ -194,8 +215,15 @@ void BM_AnalyseEveryKind(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyseEveryKind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The database one import of the file with every kind leaves, kept for the
-// copies below, with the rows it holds per table (written once to stderr).
+// The file the floor's rows come from: the one with every kind, or the
+// outside file when one is named.
+GeneratedFile& FloorFile()
+{
+    return qEnvironmentVariableIsEmpty("TAMRIX_GEDCOM_FILE") ? RichFile() : File();
+}
+
+// The database one import of the floor's file leaves, kept for the copies
+// below, with the rows it holds per table (written once to stderr).
 struct ImportedDatabase
 {
     QString path;
@@ -204,7 +232,7 @@ struct ImportedDatabase
 
     ImportedDatabase()
     {
-        GeneratedFile& file = RichFile();
+        GeneratedFile& file = FloorFile();
         path = file.dir.filePath(QStringLiteral("imported.tdb"));
         COptionsDoc preferences;
         SetOptionsDoc(&preferences);
@@ -314,7 +342,7 @@ void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy, bool w
     double copyMs = 0, indexMs = 0, copyCpuMs = 0, indexCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString target = RichFile().dir.filePath(QStringLiteral("copy%1.tdb").arg(++round));
+        const QString target = FloorFile().dir.filePath(QStringLiteral("copy%1.tdb").arg(++round));
         DbDatabase db;
         try {
             db.Create(target);

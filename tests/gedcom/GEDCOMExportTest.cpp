@@ -3,8 +3,10 @@
 #include "eventtags/FootnoteSection.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/StringLoader.h"
 #include "gedcom/GEDCOMRecordsets.h"
 #include "gedcom/export/GEDCOMExportDates.h"
+#include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/format/GEDCOMTags.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "model/EventsSet.h"
@@ -12,6 +14,7 @@
 #include "model/NotesSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/TestFiles.h"
+#include "platform/ProgressView.h"
 #include "platform/ProgressWnd.h"
 
 #include <QDir>
@@ -851,3 +854,37 @@ TEST_F(ExportFixture, DatePhrasesComeBackOnce)
         (QStringList{"2 DATE INT 1800 (BEF 1800 by the register)", "2 DATE INT 1800 (about Lady Day)"}));
     target.OnCloseDocument();
 }
+
+namespace {
+
+// A cancel pressed while the people are written is taken within their pass,
+// not only when the next kind of record begins: the events are handled
+// every few thousand records.
+TEST_F(ExportFixture, ACancelPressedWhileThePeopleAreWrittenIsTakenInTheirPass)
+{
+    Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 7 UNION ALL SELECT i + 1 FROM n WHERE i < 5006) "
+                       "INSERT INTO [Individuals] ([ID], [Sex]) SELECT i, 'M' FROM n"));
+    SelectEveryone();
+    WriteFile(options.m_strOutputPath, "earlier");
+    services.messages().Script(IDYES);
+    // The cancel button is pressed once the bar of the people's pass has
+    // moved, in its first half: the events are looked at there, not only
+    // when the next pass begins.
+    const QString peoplePass = ResString(kMsgExportIndividuals);
+    int pressedAt = -1;
+    const auto previous = AppServices::installPump([&] {
+        const ProgressState& state = AppServices::progress().State();
+        if (pressedAt < 0 && state.message == peoplePass && state.pos > 0 && state.pos <= state.upper / 2) {
+            pressedAt = state.pos;
+            AppServices::progress().Cancel();
+        }
+        return 0;
+    });
+    const bool exported = Export();
+    AppServices::installPump(previous);
+    EXPECT_FALSE(exported);
+    EXPECT_GT(pressedAt, 0);
+    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+}
+
+} // namespace

@@ -430,7 +430,7 @@ void CGEDCOMExporter::WriteListMembers(const QVariantList& list, const QList<QVa
         return;
     bool head = false;
     for (const QVariantList& link : links) {
-        if (Cancelled())
+        if (CancelSeen())
             return;
         const QString memberType = link[1].toString().isEmpty() ? refType : link[1].toString();
         const int member = IntOf(link[2]);

@@ -882,7 +882,7 @@ void CGEDCOMExporter::WriteEventAges(const Event& event, int context, int person
 
 void CGEDCOMExporter::WriteMediaLinks(int level, QChar refType, int id)
 {
-    if (!m_options.m_bMedia || Cancelled())
+    if (!m_options.m_bMedia || CancelSeen())
         return;
     const auto links = m_mediaLinks.constFind(RefKey(refType, id));
     if (links == m_mediaLinks.cend())

@@ -189,6 +189,15 @@ bool CGEDCOMExporter::Cancelled()
 {
     if (!m_cancelled && (AppServices::pumpMessages() != 0 || AppServices::progress().IsCancelled()))
         m_cancelled = true;
+    m_sincePump.start();
+    m_recordsSincePump = 0;
+    return m_cancelled;
+}
+
+bool CGEDCOMExporter::CancelSeen()
+{
+    if (!m_cancelled && AppServices::progress().IsCancelled())
+        m_cancelled = true;
     return m_cancelled;
 }
 
@@ -202,12 +211,21 @@ void CGEDCOMExporter::StartPass(int count, int messageId)
     // quicker than the bar is redrawn.
     m_stepChunk = std::max(1, count / 256);
     m_pendingSteps = 0;
+    // The first record of a pass looks at the events.
+    m_sincePump.invalidate();
 }
 
 bool CGEDCOMExporter::NextRecord()
 {
-    if (Cancelled())
+    if (m_cancelled)
         return false;
+    if (!m_sincePump.isValid() || ++m_recordsSincePump >= kPumpRecords || m_sincePump.hasExpired(kPumpMs)) {
+        if (Cancelled())
+            return false;
+    } else if (AppServices::progress().IsCancelled()) {
+        m_cancelled = true;
+        return false;
+    }
     if (++m_pendingSteps >= m_stepChunk) {
         AppServices::progress().StepIt(m_pendingSteps);
         m_pendingSteps = 0;
@@ -750,7 +768,7 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 
 bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationId, int dataItemLevel)
 {
-    if (!m_options.m_bCitations || Cancelled())
+    if (!m_options.m_bCitations || CancelSeen())
         return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())

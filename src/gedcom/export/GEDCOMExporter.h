@@ -25,6 +25,7 @@
 #include "gedcom/format/GEDCOMLineWriter.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -186,7 +187,11 @@ private:
     static constexpr unsigned kExpandKeepPrivate = 0x800000;
 
     // --- driver steps ---
+    // Handles the events and takes a cancel: at the start of a pass.
     bool Cancelled();
+    // Takes a cancel pressed already, without handling events: inside a
+    // record, where a pump per item would cost more than the writing.
+    bool CancelSeen();
     void StartPass(int count, int messageId);
     bool NextRecord();
 
@@ -276,6 +281,12 @@ private:
     bool m_cancelled = false;
     int m_stepChunk = 1;    // records per step of the progress bar
     int m_pendingSteps = 0; // records written since the last step
+    // The events are handled a few times a second, not once a record: a
+    // record is written far quicker than the event queue is looked at.
+    static constexpr int kPumpRecords = 2000;
+    static constexpr int kPumpMs = 50;
+    QElapsedTimer m_sincePump;
+    int m_recordsSincePump = 0;
     QHash<int, int> m_repositories;       // place-name id -> RP number
     QSet<int> m_referencedSources;
     QHash<int, QPair<QString, int>> m_sourceTemplates;

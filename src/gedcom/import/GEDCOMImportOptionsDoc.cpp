@@ -27,6 +27,7 @@ CGEDCOMImportOptionsDoc::~CGEDCOMImportOptionsDoc()
 void CGEDCOMImportOptionsDoc::SetDefaults()
 {
     m_bNewDatabase = 1;
+    m_bTargetRemovedOnFailure = false;
     m_bSourceIsGEDCOM = 1;
     m_strSourcePath.clear();
     m_nCounts.fill(0);

@@ -96,6 +96,10 @@ public:
 
     int m_nKind = kKindNormal;
     int m_bNewDatabase = 1;
+    // The target is a file made for this import, which the caller removes
+    // when the import fails or is cancelled: it is loaded without its crash
+    // journal. Never kept nor read from a file; set only by that caller.
+    bool m_bTargetRemovedOnFailure = false;
     int m_bSourceIsGEDCOM = 1;
     QString m_strSourcePath;
     std::array<int, kCountKinds> m_nCounts{};

@@ -305,6 +305,18 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
     const bool bulk = pending.IsBulkLoad();
     pending.SetBulkLoad(true);
     const auto endBulk = qScopeGuard([&] { pending.SetBulkLoad(bulk); });
+    // A new database is removed when its import fails or is cancelled: it
+    // is written without the crash journal and its syncs, then given them
+    // back and checked.
+    bool unjournalled = false;
+    if (m_options.m_bTargetRemovedOnFailure && outerLevel == 0) {
+        try {
+            m_db->BeginUnjournalledLoad();
+            unjournalled = true;
+        } catch (const DbException&) {
+            // The load runs with the journal the file has.
+        }
+    }
     try {
         m_db->BeginTrans();
         NoteTextRowsBeforeLoad();
@@ -360,6 +372,13 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (nameWords)
             CFamilySchema::PutBackNameWords(*m_db, ImportedIndividuals());
         m_db->CommitTrans();
+        if (unjournalled) {
+            unjournalled = false;
+            if (!m_db->EndUnjournalledLoad()) {
+                LogError(kMsgImportFailed, m_target.GetPathName());
+                throw LoadStopped{GedcomLoadResult::Failed};
+            }
+        }
     } catch (const LoadStopped& stop) {
         result = stop.result;
     } catch (const DbException& e) {
@@ -374,6 +393,13 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
                 m_db->Rollback();
         } catch (const DbException& e) {
             LogError(kMsgImportFailed, e.GetDescription());
+        }
+        if (unjournalled) {
+            try {
+                m_db->EndUnjournalledLoad();
+            } catch (const DbException&) {
+                // The new file is removed by the caller whatever it holds.
+            }
         }
         if (result == GedcomLoadResult::Cancelled)
             LogError(kMsgImportCancelled);

@@ -53,7 +53,9 @@ GedcomNewDatabaseResult ImportAnalysedIntoNewDatabase(CGEDCOMImportOptionsDoc& o
     }
     const QString created = database->GetPathName();
     options.m_bNewDatabase = 1;
+    options.m_bTargetRemovedOnFailure = true;
     const bool imported = options.GetGEDCOMDoc()->ImportGEDCOM(options, *database, true);
+    options.m_bTargetRemovedOnFailure = false;
     if (imported) {
         options.ReleaseGEDCOMDoc();
         return GedcomNewDatabaseResult::Imported;

@@ -482,6 +482,20 @@ void DbDatabase::EnterWalMode()
     ExecRaw("PRAGMA synchronous=NORMAL");
 }
 
+void DbDatabase::BeginUnjournalledLoad()
+{
+    RequireOpen();
+    ExecRaw("PRAGMA journal_mode=OFF");
+    ExecRaw("PRAGMA synchronous=OFF");
+}
+
+bool DbDatabase::EndUnjournalledLoad()
+{
+    RequireOpen();
+    EnterWalMode();
+    return QueryValue(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+}
+
 bool DbDatabase::CompleteOpen()
 {
     RequireOpen();

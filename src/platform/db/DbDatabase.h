@@ -91,6 +91,13 @@ public:
     // needed). Returns whether the text indexes were rebuilt. Nothing to do
     // after any other open.
     bool CompleteOpen();
+    // A bulk load into a file that is removed when the load fails: no crash
+    // journal and no syncs until EndUnjournalledLoad. Outside a transaction
+    // only; a rollback in between leaves the file unusable.
+    void BeginUnjournalledLoad();
+    // The normal journal and syncs back, and the file's structure checked:
+    // false when the check found a fault.
+    bool EndUnjournalledLoad();
     // False when the file was left in WAL mode (see CloseError).
     bool Close();
     QString CloseError() const { return m_closeError; }
