@@ -884,8 +884,11 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     window->installEventFilter(this);
     ApplyPlacement(window, info->templateId);
     m_override = {};
+    // A document that goes before its window takes the window with it; the
+    // window is not asked to close, since its view would save into what is
+    // already half destroyed.
     if (document)
-        connect(document, &QObject::destroyed, window, &QWidget::close);
+        connect(document, &QObject::destroyed, window, [window] { delete window; });
     if (flags & kViewActivate)
         m_mdiArea->setActiveSubWindow(window);
     m_creating = false;
@@ -999,12 +1002,16 @@ CTamrixDoc* CMainFrame::CurrentDatabase()
 
 void CMainFrame::CloseViewsOf(QObject* document)
 {
-    for (QWidget* view : views()) {
-        if (GetViewDocument(view) == document) {
-            if (QMdiSubWindow* window = SubWindowOf(view))
-                delete window;
-        }
+    // Windows already closed but not yet deleted have left the area's list
+    // and still hold their views: they go too, before the document does.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->findChildren<QMdiSubWindow*>();
+    QList<QPointer<QMdiSubWindow>> going;
+    for (QMdiSubWindow* window : windows) {
+        if (window->widget() && GetViewDocument(window->widget()) == document)
+            going.append(window);
     }
+    for (const QPointer<QMdiSubWindow>& window : going)
+        delete window.data();
 }
 
 void CMainFrame::OnCloseActiveWindow()
@@ -1172,8 +1179,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         ShellPrefs::SetMainWindowRect(geometry());
     emit closing();
     m_mdiArea->closeAllSubWindows();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        event->ignore(); // a window refused to close
+    for (const QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        // A database's own window stays until its database closes, which
+        // the program's end does after this window; any other window still
+        // open refused to close.
+        if (window->widget() && GetViewKind(window->widget()) == kViewDatabaseWindow)
+            continue;
+        event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
