@@ -19,3 +19,10 @@ QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly)
     edit->setReadOnly(readOnly);
     return edit;
 }
+
+void ShowFieldText(QLineEdit* edit, const QString& stored)
+{
+    if (edit->text().trimmed() == stored.trimmed())
+        return;
+    edit->setText(stored);
+}
