@@ -5,12 +5,19 @@
 
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
+#include "foundation/StringLoader.h"
 #include "ui/FrameHost.h"
+#include "ui/ViewKinds.h"
 #include "ui/WidgetInput.h"
+#include "views/eventtags/EvtTagsGeneralPage.h"
+#include "views/eventtags/EvtTagsView.h"
+#include "views/media/MediaGeneralPage.h"
+#include "views/media/MediaView.h"
 #include "views/sources/SourcesView.h"
 #include "views/sources/SrcGeneralPage.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -23,6 +30,16 @@ protected:
         QWidget* widget = frame->OpenView(kind, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate);
         Settle();
         return qobject_cast<View*>(widget);
+    }
+    // The active window's title names the database, the kind of record and
+    // how many there are.
+    void ExpectTitled(int kind, int records)
+    {
+        const QString title = frame->ActiveChildFrame()->windowTitle();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_TRUE(title.startsWith(database->GetTitle()));
+        EXPECT_TRUE(title.contains(ResString(ViewCaptionId(kind))));
+        EXPECT_TRUE(title.contains(QStringLiteral("(%1 ").arg(records)));
     }
     QString Text(const QString& sql, const QVariantList& params = {})
     {
@@ -68,4 +85,27 @@ TEST_F(NewUserWindowsTest, TextTypedIntoASourcesFieldsIsKeptAsTyped)
     }
     // The author, untouched, keeps what it held.
     EXPECT_EQ(page->authorEdit->text(), Text(QStringLiteral("SELECT coalesce([Author], '') FROM [Sources] WHERE [ID] = 1")));
+}
+
+TEST_F(NewUserWindowsTest, TheMediaAndEventTagWindowsOpenOnARecordAndSayWhichInTheirTitle)
+{
+    const int tags = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Event Tags]")).toInt();
+    ASSERT_GT(tags, 0);
+    auto* tagsView = Open<CEvtTagsView>(kViewEventTags);
+    ASSERT_NE(tagsView, nullptr);
+    const int tagId = tagsView->GetShownID();
+    EXPECT_GT(tagId, 0);
+    EXPECT_EQ(tagsView->generalPage()->nameEdit->text(),
+        Text(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tagId}));
+    EXPECT_FALSE(tagsView->generalPage()->nameEdit->text().isEmpty());
+    ExpectTitled(kViewEventTags, tags);
+
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Title], [File Name]) VALUES (7, 'Wedding photograph',"
+                               " 'Hartwell wedding, 1872', 'wedding.jpg')"));
+    auto* mediaView = Open<CMediaView>(kViewMedia);
+    ASSERT_NE(mediaView, nullptr);
+    EXPECT_EQ(mediaView->GetShownID(), 7);
+    EXPECT_EQ(mediaView->generalPage()->nameEdit->text(), QStringLiteral("Wedding photograph"));
+    EXPECT_EQ(mediaView->generalPage()->titleEdit->text(), QStringLiteral("Hartwell wedding, 1872"));
+    ExpectTitled(kViewMedia, 1);
 }

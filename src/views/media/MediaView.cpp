@@ -78,7 +78,9 @@ void CMediaView::RegisterView()
         auto* database = qobject_cast<CTamrixDoc*>(document);
         if (!database || !database->GetDatabase())
             return nullptr;
-        return new CMediaView(*database);
+        auto* view = new CMediaView(*database);
+        view->OnInitialUpdate(); // the window opens on its record, named in its title
+        return view;
     });
 }
 
