@@ -6,6 +6,8 @@
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "foundation/StringLoader.h"
+#include "shell/ToolWindows.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "ui/WidgetInput.h"
@@ -16,7 +18,10 @@
 #include "views/sources/SourcesView.h"
 #include "views/sources/SrcGeneralPage.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMdiSubWindow>
 
 namespace {
@@ -108,4 +113,42 @@ TEST_F(NewUserWindowsTest, TheMediaAndEventTagWindowsOpenOnARecordAndSayWhichInT
     EXPECT_EQ(mediaView->generalPage()->nameEdit->text(), QStringLiteral("Wedding photograph"));
     EXPECT_EQ(mediaView->generalPage()->titleEdit->text(), QStringLiteral("Hartwell wedding, 1872"));
     ExpectTitled(kViewMedia, 1);
+}
+
+TEST_F(NewUserWindowsTest, FindIsOfferedInTheRecordWindowsAndOpensTheFindDialog)
+{
+    QAction* find = frame->action(kCmdFind);
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F)));
+    QToolButton* button = nullptr;
+    for (QToolButton* candidate : frame->findChildren<QToolButton*>()) {
+        if (candidate->defaultAction() == find)
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    // The browser's lists hold no text to search in.
+    ASSERT_NE(frame->OpenView(kViewDatabaseBrowser, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate), nullptr);
+    Settle();
+    frame->UpdateCommand(kCmdFind);
+    EXPECT_FALSE(find->isEnabled());
+
+    QStringList ran;
+    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
+        ran << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    for (const int kind : {kViewIndividuals, kViewSources, kViewPlaces, kViewCitations, kViewMedia, kViewEventTags,
+             kViewResearchers, kViewSourceTemplates}) {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(frame->OpenView(kind, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate), nullptr);
+        Settle();
+        frame->UpdateCommand(kCmdFind);
+        frame->UpdateCommand(kCmdFindNext);
+        EXPECT_TRUE(find->isEnabled());
+        EXPECT_TRUE(frame->action(kCmdFindNext)->isEnabled());
+        ran.clear();
+        button->click();
+        EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
+    }
+    CToolWindows::SetDialogRunner(previous);
 }
