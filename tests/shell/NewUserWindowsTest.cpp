@@ -11,17 +11,27 @@
 #include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "ui/WidgetInput.h"
+#include "views/database/DataListModel.h"
+#include "views/database/DataListView.h"
+#include "views/database/DatabaseBrowser.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaView.h"
+#include "views/queries/QueryEvents.h"
+#include "views/queries/QueryPage.h"
+#include "views/queries/QueryView.h"
 #include "views/sources/SourcesView.h"
 #include "views/sources/SrcGeneralPage.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
 #include <QMdiSubWindow>
 
 namespace {
@@ -151,4 +161,67 @@ TEST_F(NewUserWindowsTest, FindIsOfferedInTheRecordWindowsAndOpensTheFindDialog)
         EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
     }
     CToolWindows::SetDialogRunner(previous);
+}
+
+TEST_F(NewUserWindowsTest, AQueryForBirthsBeforeAYearReadsTheDateAsTheRestOfTheProgramDoes)
+{
+    // Born before 1900 and after 1900, from the events themselves (the child
+    // of a birth is its other person).
+    const auto born = [this](const QString& condition) {
+        QList<int> ids;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT DISTINCT [Other] FROM [Events] WHERE"
+                                                                " [Tag] = 'BIRT' AND [Other] > 0 AND %1 ORDER BY 1")
+                                                     .arg(condition)))
+            ids << row.value(0).toInt();
+        return ids;
+    };
+    const QList<int> before = born(QStringLiteral("[Sort Date] > 0 AND [Sort Date] < 190000000"));
+    const QList<int> after = born(QStringLiteral("[Sort Date] > 190000002"));
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(after.isEmpty());
+
+    auto* query = Open<CQueryView>(kViewQuery);
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->SetActivePage(2));
+    auto* tags = query->page(2)->control<QComboBox>(CQueryEvents::kTagList);
+    const int birth = tags->findData(QStringLiteral("BIRT"));
+    ASSERT_GE(birth, 0);
+    tags->setCurrentIndex(birth);
+    emit tags->activated(birth);
+    auto* date = query->page(2)->control<QLineEdit>(1097);
+    ASSERT_NE(date, nullptr);
+    // Everyone the query finds for each form typed.
+    QHash<QString, QList<int>> results;
+    for (const char* typed : {"before 1900", "bef 1900", "<1900", "after 1900", ">1900"}) {
+        SCOPED_TRACE(typed);
+        date->setFocus();
+        date->selectAll();
+        Input::keyClicks(date, QString::fromLatin1(typed));
+        ASSERT_EQ(date->text(), QString::fromLatin1(typed));
+        messages.clear();
+        ASSERT_TRUE(query->OnRunQuery()) << messages.join(QLatin1Char('\n')).toStdString();
+        Settle();
+        auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, database, 0));
+        ASSERT_NE(browser, nullptr);
+        QList<int>& found = results[QString::fromLatin1(typed)];
+        CDataListModel* model = browser->list()->listModel();
+        for (int row = 0; row < model->GetRowCount(); ++row)
+            found << model->RecordIdOfRow(row);
+        std::sort(found.begin(), found.end());
+        frame->OpenView(kViewQuery, database, CFrameHost::kViewActivate);
+        Settle();
+    }
+    // The words ask what the operators ask; each finds at least everyone
+    // born then (a birth also finds the parents named on it).
+    const QList<int> beforeFound = results.value(QStringLiteral("<1900"));
+    const QList<int> afterFound = results.value(QStringLiteral(">1900"));
+    EXPECT_EQ(results.value(QStringLiteral("before 1900")), beforeFound);
+    EXPECT_EQ(results.value(QStringLiteral("bef 1900")), beforeFound);
+    EXPECT_EQ(results.value(QStringLiteral("after 1900")), afterFound);
+    for (const int person : before)
+        EXPECT_TRUE(beforeFound.contains(person)) << person;
+    for (const int person : after) {
+        EXPECT_TRUE(afterFound.contains(person)) << person;
+        EXPECT_FALSE(beforeFound.contains(person)) << person;
+    }
 }
