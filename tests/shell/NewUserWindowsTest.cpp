@@ -16,6 +16,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
+#include "views/individuals/IndividualPickDialog.h"
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaView.h"
 #include "views/queries/QueryEvents.h"
@@ -224,4 +225,32 @@ TEST_F(NewUserWindowsTest, AQueryForBirthsBeforeAYearReadsTheDateAsTheRestOfTheP
         EXPECT_TRUE(afterFound.contains(person)) << person;
         EXPECT_FALSE(beforeFound.contains(person)) << person;
     }
+}
+
+TEST_F(NewUserWindowsTest, ThePersonPickerFindsANameTypedInEitherOrder)
+{
+    const auto found = [](const QString& typed) {
+        CIndividualPickDialog picker;
+        picker.m_Caption = QStringLiteral("Individuals");
+        EXPECT_TRUE(picker.Create());
+        Input::keyClicks(picker.NameFilterEdit(), typed);
+        picker.FireRequeryTimer();
+        QList<int> people;
+        for (int row = 0; row < picker.List().GetItemCount(); ++row) {
+            if (picker.RowIndividual(row) > 0) // not the row that says none was found
+                people << picker.RowIndividual(row);
+        }
+        std::sort(people.begin(), people.end());
+        return people;
+    };
+    // Two people are named Thomas Hartwell in the sample family.
+    const QList<int> thomas = found(QStringLiteral("Hartwell, Thomas"));
+    ASSERT_EQ(thomas, (QList<int>{1, 22}));
+    EXPECT_EQ(found(QStringLiteral("Thomas Hartwell")), thomas);
+    EXPECT_EQ(found(QStringLiteral("Thom Hartwell")), thomas) << "the given names are a prefix";
+    EXPECT_EQ(found(QStringLiteral("Mary Carver")), (QList<int>{14}));
+    // A surname alone still lists everyone of it; a word matching no one
+    // lists no one.
+    EXPECT_EQ(found(QStringLiteral("Pike")), (QList<int>{15, 26}));
+    EXPECT_TRUE(found(QStringLiteral("Thomas Nobody")).isEmpty());
 }

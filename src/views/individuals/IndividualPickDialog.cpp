@@ -35,6 +35,17 @@
 
 namespace {
 
+// "Thomas Hartwell" as "Hartwell, Thomas": the last word taken as the
+// surname; empty for a text with a comma or a single word.
+QString SurnameFirst(const QString& typed)
+{
+    const QString text = typed.simplified();
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+    if (text.contains(QLatin1Char(',')) || space <= 0)
+        return QString();
+    return text.mid(space + 1) + QStringLiteral(", ") + text.left(space);
+}
+
 // "Mary Ann /Carver/" without its surname part: "Mary Ann".
 QString GivenPart(const QString& name)
 {
@@ -316,7 +327,14 @@ void CIndividualPickDialog::RunQuery()
         m_FilterActive = true;
         m_ListMode = kListNames;
         filter.nameText = m_NameFilter;
-        for (const IndividualMatch& match : FindIndividuals(db, filter)) {
+        QList<IndividualMatch> matches = FindIndividuals(db, filter);
+        // A name typed given names first ("Thomas Hartwell") is looked up
+        // again as the list is ordered, surname first.
+        if (const QString reordered = SurnameFirst(m_NameFilter); matches.isEmpty() && !reordered.isEmpty()) {
+            filter.nameText = reordered;
+            matches = FindIndividuals(db, filter);
+        }
+        for (const IndividualMatch& match : std::as_const(matches)) {
             // A person found by the ID typed as a name: the principal name row.
             int nameRow = match.nameRow;
             if (nameRow == 0)
