@@ -16,7 +16,15 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
+#include "individuals/EventCitationItems.h"
+#include "model/SourcesSet.h"
+#include "ui/MySheet.h"
+#include "ui/PickDialog.h"
+#include "views/individuals/EventsPage.h"
 #include "views/individuals/IndividualPickDialog.h"
+#include "views/individuals/IndividualsView.h"
+#include "views/sources/CitationQualityButton.h"
+#include "views/sources/SourcePickService.h"
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaView.h"
 #include "views/queries/QueryEvents.h"
@@ -29,6 +37,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -253,4 +263,59 @@ TEST_F(NewUserWindowsTest, ThePersonPickerFindsANameTypedInEitherOrder)
     // lists no one.
     EXPECT_EQ(found(QStringLiteral("Pike")), (QList<int>{15, 26}));
     EXPECT_TRUE(found(QStringLiteral("Thomas Nobody")).isEmpty());
+}
+
+TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBirth)
+{
+    const int thomas = 1;
+    const int birth = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {thomas}).toInt();
+    ASSERT_GT(birth, 0);
+    const int births = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {thomas}).toInt();
+    const int citations = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toInt();
+    const QString birthDate = Text(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [ID] = ?"), {birth});
+
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(thomas, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
+    CEventsPage* page = view->eventsPage();
+    ASSERT_TRUE(page->SelectSubItem(birth));
+    ASSERT_EQ(page->GetSelectedEventID(), birth);
+    auto* cite = page->findChild<CCitationButton*>(QString::number(kCiteButtonDate));
+    ASSERT_NE(cite, nullptr);
+    // The button shows a picture: its picture's area is drawn in more than
+    // a plain face.
+    cite->resize(static_cast<QWidget*>(cite)->sizeHint());
+    const QImage drawn = cite->grab().toImage();
+    const QRect area = cite->PictureRect().intersected(drawn.rect());
+    ASSERT_FALSE(area.isEmpty());
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    }
+    EXPECT_GE(colours.size(), 3);
+
+    // The program's source picker is asked; the user chooses the parish registers.
+    auto* picker = dynamic_cast<CSourcePickService*>(&GetSourcePicker());
+    ASSERT_NE(picker, nullptr);
+    int asked = 0;
+    picker->SetRunner([&asked](CPickDialog& dialog) {
+        ++asked;
+        dialog.m_ChosenID = 1;
+        return int(CPickDialog::kPickOne);
+    });
+    cite->click();
+    Settle();
+    picker->SetRunner({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toInt(), citations + 1);
+    const QVariantList made = db->Query(QStringLiteral("SELECT [Data Item Ref], [Source Ref], [Ind Ref] FROM [Citations]"
+                                                       " ORDER BY [ID] DESC LIMIT 1")).value(0);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_EQ(made.value(0).toInt(), birth);
+    EXPECT_EQ(made.value(1).toInt(), 1);
+    // The birth is cited, not doubled, and its date stands.
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {thomas}).toInt(), births);
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [ID] = ?"), {birth}), birthDate);
 }
