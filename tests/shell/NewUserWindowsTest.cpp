@@ -21,6 +21,8 @@
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
 #include "views/individuals/EventsPage.h"
+#include "ui/controls/MyComboBox.h"
+#include "views/individuals/FamilyPage.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/sources/CitationQualityButton.h"
@@ -318,4 +320,36 @@ TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBir
     // The birth is cited, not doubled, and its date stands.
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {thomas}).toInt(), births);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [ID] = ?"), {birth}), birthDate);
+}
+
+TEST_F(NewUserWindowsTest, ASpouseTypedSurnameFirstBecomesOnePersonWithOneName)
+{
+    const int thomas = 1;
+    const int people = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
+    const int names = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt();
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(thomas, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->familyPage()));
+    CFamilyPage* page = view->familyPage();
+    QLineEdit* typed = page->spouseBox()->EditPart();
+    ASSERT_NE(typed, nullptr);
+    typed->setFocus();
+    typed->selectAll();
+    Input::keyClicks(typed, QStringLiteral("Oldroyd, Mary"));
+    Input::keyClick(typed, Qt::Key_Return);
+    Settle();
+
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), people + 1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt(), names + 1);
+    const int mary = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
+    const QVariantList name = db->Query(QStringLiteral("SELECT [Name], [Surname] FROM [Individual Names] WHERE [Ind ID] = ?"), {mary}).value(0);
+    ASSERT_EQ(name.size(), 2);
+    EXPECT_EQ(name.value(1).toString(), QStringLiteral("Oldroyd"));
+    EXPECT_TRUE(name.value(0).toString().contains(QStringLiteral("Mary"))) << name.value(0).toString().toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [ID] = ?"), {mary}), QStringLiteral("Oldroyd"));
+    // She is Thomas's wife in a family of the two.
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] a JOIN [Spouse to Family Links] b"
+                                            " ON a.[Family Ref] = b.[Family Ref] WHERE a.[Spouse Ref] = ? AND b.[Spouse Ref] = ?"),
+                  {thomas, mary}).toInt(), 1);
 }
