@@ -81,3 +81,23 @@ TEST_F(ProgramExitTest, EveryKindOfWindowOpenAtOnceTheProgramClosesCleanly)
     EXPECT_FALSE(QFile::exists(samplePath + QStringLiteral("-wal")));
 }
 
+
+TEST_F(ProgramExitTest, TheQueryWindowAndARecordWindowOpenExitLeavesNoWindowToTheClosingDatabase)
+{
+    // As the user found it: a record window and the query window open, Exit
+    // chosen, the program's event loop running on while the database closes.
+    ASSERT_NE(frame->OpenView(kViewQuery, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate), nullptr);
+    Settle();
+    ASSERT_NE(frame->OpenView(kViewIndividuals, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate), nullptr);
+    Settle();
+    frame->RunCommand(kCmdExit);
+    Settle();
+    EXPECT_FALSE(frame->isVisible());
+    if (frame->isVisible())
+        frame->RunCommand(kCmdExit); // what the user had to do a second time
+    app->ExitInstance();
+    Settle();
+    EXPECT_TRUE(app->databases().empty());
+    app.reset();
+    EXPECT_FALSE(QFile::exists(samplePath + QStringLiteral("-wal")));
+}
