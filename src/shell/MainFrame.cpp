@@ -837,8 +837,20 @@ PlacementInput CMainFrame::PlacementFor(int templateId) const
 
 void CMainFrame::ApplyPlacement(QMdiSubWindow* window, int templateId)
 {
-    const Placement placement = PlaceChildFrame(PlacementFor(templateId));
-    window->setGeometry(placement.geometry);
+    const PlacementInput input = PlacementFor(templateId);
+    const Placement placement = PlaceChildFrame(input);
+    // A window never opens at a default size smaller than its view needs,
+    // which would squeeze its fields over each other; grown, it stays inside
+    // the area. A size given by a saved layout or a re-created window stays.
+    QRect geometry = placement.geometry;
+    const QSize area = m_mdiArea->viewport()->size();
+    if (!(input.override.flags & PlacementOverride::kSize))
+        geometry.setSize(geometry.size().expandedTo(window->minimumSizeHint().boundedTo(area)));
+    if (geometry.right() >= area.width())
+        geometry.moveLeft(qMax(0, area.width() - geometry.width()));
+    if (geometry.bottom() >= area.height())
+        geometry.moveTop(qMax(0, area.height() - geometry.height()));
+    window->setGeometry(geometry);
     if (templateId == FindViewKind(kViewDatabaseWindow)->templateId)
         window->showMinimized(); // the database window starts as an icon
     else if (placement.maximised)

@@ -45,6 +45,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -352,4 +353,34 @@ TEST_F(NewUserWindowsTest, ASpouseTypedSurnameFirstBecomesOnePersonWithOneName)
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] a JOIN [Spouse to Family Links] b"
                                             " ON a.[Family Ref] = b.[Family Ref] WHERE a.[Spouse Ref] = ? AND b.[Spouse Ref] = ?"),
                   {thomas, mary}).toInt(), 1);
+}
+
+TEST_F(NewUserWindowsTest, TheQueryWindowOpensLargeEnoughForItsFieldsNotToOverlap)
+{
+    frame->showNormal();
+    frame->resize(1600, 1000);
+    Settle();
+    auto* query = Open<CQueryView>(kViewQuery);
+    ASSERT_NE(query, nullptr);
+    QMdiSubWindow* window = frame->ActiveChildFrame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(window->width(), window->minimumSizeHint().width());
+    EXPECT_GE(window->height(), window->minimumSizeHint().height());
+    // Inside the main window's area.
+    const QRect area(QPoint(0, 0), frame->mdiArea()->viewport()->size());
+    EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().height() << " in " << area.height();
+    // Every field of the first page has its height, and none covers another.
+    QList<QWidget*> fields;
+    for (QWidget* field : query->page(0)->findChildren<QWidget*>()) {
+        if ((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)) && field->isVisible()
+            && field->parentWidget() == query->page(0))
+            fields.append(field);
+    }
+    ASSERT_GE(fields.size(), 10);
+    for (int i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i]->objectName().toStdString());
+        EXPECT_GE(fields[i]->height(), fields[i]->minimumSizeHint().height());
+        for (int j = i + 1; j < fields.size(); ++j)
+            EXPECT_FALSE(fields[i]->geometry().intersects(fields[j]->geometry()));
+    }
 }
