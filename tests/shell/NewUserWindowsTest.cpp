@@ -299,6 +299,13 @@ TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBir
     }
     EXPECT_GE(colours.size(), 3);
 
+    // An empty field's button (the birth has no site) claims no citation.
+    auto* siteCite = page->findChild<CCitationButton*>(QString::number(kCiteButtonSite));
+    ASSERT_NE(siteCite, nullptr);
+    ASSERT_TRUE(Text(QStringLiteral("SELECT coalesce([Place Modifier], '') FROM [Events] WHERE [ID] = ?"), {birth}).isEmpty());
+    EXPECT_TRUE(siteCite->toolTip().isEmpty()) << siteCite->toolTip().toStdString();
+    EXPECT_EQ(cite->toolTip(), ResString(2880)) << "the date is not cited yet";
+
     // The program's source picker is asked; the user chooses the parish registers.
     auto* picker = dynamic_cast<CSourcePickService*>(&GetSourcePicker());
     ASSERT_NE(picker, nullptr);
@@ -318,6 +325,7 @@ TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBir
     ASSERT_EQ(made.size(), 3);
     EXPECT_EQ(made.value(0).toInt(), birth);
     EXPECT_EQ(made.value(1).toInt(), 1);
+    EXPECT_EQ(cite->toolTip(), ResString(2881)) << "the date is cited now";
     // The birth is cited, not doubled, and its date stands.
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {thomas}).toInt(), births);
     EXPECT_EQ(Text(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [ID] = ?"), {birth}), birthDate);

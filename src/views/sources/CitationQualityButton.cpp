@@ -26,7 +26,7 @@ void CCitationButton::ShowLevel(int level)
         : state.level == 6                                   ? QStyle::SP_DialogResetButton
                                                              : QStyle::SP_DialogApplyButton;
     SetIcons(ThemeIcon(state.icon.toLatin1().constData(), fallback));
-    setToolTip(ResString(state.tooltip));
+    setToolTip(state.tooltip > 0 ? ResString(state.tooltip) : QString());
 }
 
 void CCitationButton::SetState(CIDNameSet* record, int dataItemCode, const QString& itemText)
