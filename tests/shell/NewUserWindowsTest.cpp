@@ -29,6 +29,9 @@
 #include "views/sources/SourcePickService.h"
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaView.h"
+#include "ui/controls/LatLongEdit.h"
+#include "views/places/PlacesGeneralPage.h"
+#include "views/places/PlacesView.h"
 #include "views/queries/QueryEvents.h"
 #include "views/queries/QueryPage.h"
 #include "views/queries/QueryView.h"
@@ -391,4 +394,26 @@ TEST_F(NewUserWindowsTest, TheQueryWindowOpensLargeEnoughForItsFieldsNotToOverla
         for (int j = i + 1; j < fields.size(); ++j)
             EXPECT_FALSE(fields[i]->geometry().intersects(fields[j]->geometry()));
     }
+}
+
+TEST_F(NewUserWindowsTest, APlaceWithoutCoordinatesShowsBlankCoordinateFields)
+{
+    db->Execute(QStringLiteral("UPDATE [Places] SET [Latitude] = 524500, [Longitude] = -11500 WHERE [ID] = 2"));
+    auto* view = Open<CPlacesView>(kViewPlaces);
+    ASSERT_NE(view, nullptr);
+    CPlacesGeneralPage* page = view->generalPage();
+    ASSERT_TRUE(view->GoToRecord(1, true));
+    ASSERT_EQ(db->QueryValue(QStringLiteral("SELECT [Latitude] FROM [Places] WHERE [ID] = 1")).toInt(), 0);
+    frame->setFocus();
+    EXPECT_TRUE(page->latitudeEdit->text().isEmpty()) << page->latitudeEdit->text().toStdString();
+    EXPECT_TRUE(page->longitudeEdit->text().isEmpty()) << page->longitudeEdit->text().toStdString();
+    // Saved as viewed, the place keeps its 0 and 0.
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Latitude] IS NOT NULL AND [Latitude] = 0 FROM [Places] WHERE [ID] = 1")).toInt(), 1);
+    // A place with coordinates shows them.
+    ASSERT_TRUE(view->GoToRecord(2, true));
+    EXPECT_TRUE(page->latitudeEdit->text().startsWith(QStringLiteral("52"))) << page->latitudeEdit->text().toStdString();
+    EXPECT_TRUE(page->latitudeEdit->text().endsWith(QLatin1Char('N')));
+    EXPECT_TRUE(page->longitudeEdit->text().endsWith(QLatin1Char('W'))) << page->longitudeEdit->text().toStdString();
+    EXPECT_EQ(page->latitudeEdit->GetValue(), 524500);
 }
