@@ -43,6 +43,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QLineEdit>
 #include <QToolButton>
@@ -416,4 +417,17 @@ TEST_F(NewUserWindowsTest, APlaceWithoutCoordinatesShowsBlankCoordinateFields)
     EXPECT_TRUE(page->latitudeEdit->text().endsWith(QLatin1Char('N')));
     EXPECT_TRUE(page->longitudeEdit->text().endsWith(QLatin1Char('W'))) << page->longitudeEdit->text().toStdString();
     EXPECT_EQ(page->latitudeEdit->GetValue(), 524500);
+}
+
+TEST_F(NewUserWindowsTest, TheAddressBoxSaysWhatItIsFor)
+{
+    auto* box = frame->findChild<QComboBox*>(QStringLiteral("addressBox"));
+    ASSERT_NE(box, nullptr);
+    auto* label = frame->findChild<QLabel*>(QStringLiteral("addressLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("Address"));
+    EXPECT_EQ(label->buddy(), box);
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("address"))) << box->toolTip().toStdString();
+    ASSERT_NE(box->lineEdit(), nullptr);
+    EXPECT_EQ(box->lineEdit()->placeholderText(), QStringLiteral("Address"));
 }
