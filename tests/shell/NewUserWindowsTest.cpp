@@ -431,3 +431,20 @@ TEST_F(NewUserWindowsTest, TheAddressBoxSaysWhatItIsFor)
     ASSERT_NE(box->lineEdit(), nullptr);
     EXPECT_EQ(box->lineEdit()->placeholderText(), QStringLiteral("Address"));
 }
+
+TEST_F(NewUserWindowsTest, TabInTheSourcesWindowGoesFromTheNameToTheTitle)
+{
+    auto* view = Open<CSourcesView>(kViewSources);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(1, true));
+    CSrcGeneralPage* page = view->generalPage();
+    frame->activateWindow();
+    page->nameEdit->setFocus();
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), page->nameEdit);
+    Input::keyClick(page->nameEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->titleEdit);
+    Input::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* third = QApplication::focusWidget();
+    EXPECT_TRUE(third == page->authorEdit || third == page->authorTypeCombo) << (third ? third->objectName().toStdString() : "none");
+}

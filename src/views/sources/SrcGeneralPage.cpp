@@ -132,6 +132,13 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(10, 1);
+    // Tab goes down the fields as they stand: the template, the name, then
+    // the title and the rest.
+    const QList<QWidget*> order = {templateCombo, templateButton, researchButton, nameEdit, titleEdit, authorTypeCombo,
+        authorEdit, qualifierEdit, subjectEdit, placeEdit, dateEdit, originalDateEdit, repositoryKindCombo,
+        repositoryEdit, higherSourceEdit, locaterEdit};
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
 
     connect(nameEdit, &QLineEdit::textEdited, this, [this] { NameEdited(); });
     connect(templateCombo, &QComboBox::activated, this, [this] { TemplateChosen(); });
