@@ -25,6 +25,8 @@
 #include "views/individuals/FamilyPage.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualsView.h"
+#include "views/individuals/SummaryPage.h"
+#include "views/database/DataTreeView.h"
 #include "views/sources/CitationQualityButton.h"
 #include "views/sources/SourcePickService.h"
 #include "views/media/MediaGeneralPage.h"
@@ -47,6 +49,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <QMdiArea>
@@ -447,4 +450,36 @@ TEST_F(NewUserWindowsTest, TabInTheSourcesWindowGoesFromTheNameToTheTitle)
     Input::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* third = QApplication::focusWidget();
     EXPECT_TRUE(third == page->authorEdit || third == page->authorTypeCombo) << (third ? third->objectName().toStdString() : "none");
+}
+
+TEST_F(NewUserWindowsTest, TheBrowsersCountsFollowAPersonAddedInTheIndividualsWindow)
+{
+    auto* browser = qobject_cast<CDatabaseBrowser*>(
+        frame->OpenView(kViewDatabaseBrowser, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(browser, nullptr);
+    Settle();
+    QTreeWidgetItem* individuals = browser->tree()->FindItemByCode(kKindIndividual);
+    ASSERT_NE(individuals, nullptr);
+    const int people = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] > 0")).toInt();
+    ASSERT_TRUE(individuals->text(0).contains(QStringLiteral("(%1)").arg(people))) << individuals->text(0).toStdString();
+
+    // A new person, named on the summary page and saved.
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(frame->RunCommand(kCmdNewRecord));
+    Settle();
+    QLineEdit* name = view->summaryPage()->nameField();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    Input::keyClicks(name, QStringLiteral("Ruth Oldroyd"));
+    emit name->editingFinished();
+    ASSERT_TRUE(view->SaveRecord());
+    Settle();
+    ASSERT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] > 0")).toInt(), people + 1);
+    // The program's pause work runs; the browser shows the new count.
+    app->OnIdle();
+    Settle();
+    individuals = browser->tree()->FindItemByCode(kKindIndividual);
+    ASSERT_NE(individuals, nullptr);
+    EXPECT_TRUE(individuals->text(0).contains(QStringLiteral("(%1)").arg(people + 1))) << individuals->text(0).toStdString();
 }
