@@ -22,6 +22,7 @@
 #include "ui/PickDialog.h"
 #include "views/individuals/EventsPage.h"
 #include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
 #include "views/individuals/FamilyPage.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualsView.h"
@@ -482,4 +483,50 @@ TEST_F(NewUserWindowsTest, TheBrowsersCountsFollowAPersonAddedInTheIndividualsWi
     individuals = browser->tree()->FindItemByCode(kKindIndividual);
     ASSERT_NE(individuals, nullptr);
     EXPECT_TRUE(individuals->text(0).contains(QStringLiteral("(%1)").arg(people + 1))) << individuals->text(0).toStdString();
+}
+
+TEST_F(NewUserWindowsTest, TheAgeAtANewDeathShowsAsSoonAsItsDateIsGiven)
+{
+    // Susan Marsh, born 13 July 1935, has no death yet.
+    const int susan = 19;
+    ASSERT_EQ(db->QueryValue(QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = ?"), {susan}).toInt(), 193507132);
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(susan, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
+    CEventsPage* page = view->eventsPage();
+    // A new event of the type Death, as the user starts one.
+    const auto choose = [](QComboBox* combo, const QString& text) {
+        int at = combo->findText(text);
+        for (int index = 0; index < combo->count() && at < 0; ++index) {
+            if (combo->itemText(index).startsWith(text))
+                at = index;
+        }
+        ASSERT_GE(at, 0) << text.toStdString();
+        combo->setCurrentIndex(at);
+        emit combo->activated(at);
+    };
+    choose(page->eventList(), ResString(41499));
+    choose(page->typeList(), QStringLiteral("Death"));
+    EXPECT_TRUE(page->ageEdit()->text().isEmpty());
+    // The date typed, and the field left.
+    CMyEdit* date = page->dateEdit();
+    date->setFocus();
+    date->BeginFocusPeriod();
+    Input::keyClicks(date, QStringLiteral("20 July 2001"));
+    date->Commit(false);
+    EXPECT_EQ(page->ageEdit()->text(), QStringLiteral("66"));
+    // An age the user typed stays when the date changes.
+    page->ageEdit()->setFocus();
+    page->ageEdit()->selectAll();
+    Input::keyClicks(page->ageEdit(), QStringLiteral("about 65"));
+    date->setFocus();
+    date->BeginFocusPeriod();
+    date->selectAll();
+    Input::keyClicks(date, QStringLiteral("20 July 2002"));
+    date->Commit(false);
+    EXPECT_EQ(page->ageEdit()->text(), QStringLiteral("about 65"));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Age Primary] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {susan}),
+        QStringLiteral("about 65"));
 }
