@@ -23,6 +23,7 @@
 #include "views/individuals/EventsPage.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/individuals/FamilyPage.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualsView.h"
@@ -529,4 +530,33 @@ TEST_F(NewUserWindowsTest, TheAgeAtANewDeathShowsAsSoonAsItsDateIsGiven)
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(Text(QStringLiteral("SELECT [Age Primary] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {susan}),
         QStringLiteral("about 65"));
+}
+
+TEST_F(NewUserWindowsTest, TabInACoupleEventsDateCellMovesOnToThePlace)
+{
+    const int william = 3;
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(william, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->familyPage()));
+    CMyListCtrl* list = view->familyPage()->eventsList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetItemCount(), 2);
+    frame->activateWindow();
+    // The date cell clicked, as the user opens its editor.
+    list->setFocus();
+    list->SetCurrentCell(0, 1, true, true);
+    Settle();
+    ASSERT_EQ(list->GetCurrentColumn(), 1);
+    CMyEdit* editor = list->IsEditing() ? list->GetTextEditor() : list->EditCell(0, 1, false);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    Settle();
+    editor->selectAll();
+    Input::keyClicks(editor, QStringLiteral("10 June 1902"));
+    Input::keyClick(editor, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(list->GetCurrentColumn(), 2);
+    // The date is taken (shown with the date format's fixed space).
+    EXPECT_EQ(list->GetItemText(0, 1).replace(QChar(0xA0), QLatin1Char(' ')), QStringLiteral("10 June 1902"));
 }
