@@ -560,3 +560,42 @@ TEST_F(NewUserWindowsTest, TabInACoupleEventsDateCellMovesOnToThePlace)
     // The date is taken (shown with the date format's fixed space).
     EXPECT_EQ(list->GetItemText(0, 1).replace(QChar(0xA0), QLatin1Char(' ')), QStringLiteral("10 June 1902"));
 }
+
+TEST_F(NewUserWindowsTest, CtrlEscapeDropsANewEventStartedOnTheEventsPage)
+{
+    const int susan = 19;
+    const int events = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toInt();
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(susan, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
+    CEventsPage* page = view->eventsPage();
+    const int shownBefore = page->eventList()->count();
+    const auto choose = [](QComboBox* combo, const QString& text) {
+        int at = -1;
+        for (int index = 0; index < combo->count() && at < 0; ++index) {
+            if (combo->itemText(index).startsWith(text))
+                at = index;
+        }
+        ASSERT_GE(at, 0) << text.toStdString();
+        combo->setCurrentIndex(at);
+        emit combo->activated(at);
+    };
+    choose(page->eventList(), ResString(41499));
+    choose(page->typeList(), QStringLiteral("Death"));
+    CMyEdit* date = page->dateEdit();
+    date->setFocus();
+    date->BeginFocusPeriod();
+    Input::keyClicks(date, QStringLiteral("20 July 2001"));
+    ASSERT_TRUE(page->HasPendingInput());
+    // The cancel key of the record windows (Ctrl+Esc) drops it.
+    QAction* cancel = frame->action(kCmdCancelRecord);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Escape)));
+    ASSERT_TRUE(frame->RunCommand(kCmdCancelRecord));
+    Settle();
+    EXPECT_FALSE(page->HasPendingInput());
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toInt(), events);
+    EXPECT_EQ(page->eventList()->count(), shownBefore);
+}
