@@ -25,4 +25,7 @@ void ShowFieldText(QLineEdit* edit, const QString& stored)
     if (edit->text().trimmed() == stored.trimmed())
         return;
     edit->setText(stored);
+    // A long text shows its beginning until the user goes into it.
+    if (!edit->hasFocus())
+        edit->setCursorPosition(0);
 }

@@ -18,7 +18,8 @@ QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly = fals
 
 // Shows a stored text in a field, unless the field already says it up to
 // the spaces at its ends: a page that reloads while the user types keeps
-// the space just typed and the cursor where it is.
+// the space just typed and the cursor where it is. A field shown anew
+// without the focus shows the beginning of its text.
 void ShowFieldText(QLineEdit* edit, const QString& stored);
 
 template <class T>

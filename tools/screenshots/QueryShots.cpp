@@ -21,7 +21,6 @@
 #include "views/queries/QueryPage.h"
 #include "views/queries/QueryView.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -177,24 +176,3 @@ const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context)
 
 } // namespace
 
-namespace {
-
-// The query window as the program opens it in a 1600 x 1000 main window:
-// at its own default size and place, nothing resized by hand.
-const ShotRegistration kQueryOpened("query-window-as-opened", [](const ShotContext& context) {
-    const QSize before = context.frame->size();
-    context.frame->resize(1600, 1000);
-    QWidget* view = context.frame->OpenView(kViewQuery, context.doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate);
-    QMdiSubWindow* window = view ? context.frame->mdiArea()->activeSubWindow() : nullptr;
-    if (!window) {
-        SaveShot(nullptr, "query-window-as-opened");
-        context.frame->resize(before);
-        return;
-    }
-    QApplication::processEvents();
-    SaveShot(window, "query-window-as-opened");
-    window->close();
-    context.frame->resize(before);
-});
-
-} // namespace

@@ -14,6 +14,7 @@
 #include "sources/SourceGeneralRules.h"
 #include "ui/FieldWidgets.h"
 #include "ui/FrameHost.h"
+#include "ui/ProgramIcons.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyComboBox.h"
@@ -95,7 +96,7 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     locaterEdit = named(new QLineEdit(this), 1867);
     higherSourceEdit = named(new CMyEdit(this), 1868);
     templateButton = named(new QToolButton(this), 1165);
-    templateButton->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
+    templateButton->setIcon(ThemeIcon("document-properties", QStyle::SP_FileDialogDetailedView));
     templateButton->setToolTip(ResString(kStrOpenTemplate));
     researchButton = named(new CResearchStatusButton(this), 1940);
     const int labelIds[kSourceLabelCount] = {1861, 2154, 2167, 2169, 2170, 2117, 2168, 2095};
