@@ -275,6 +275,21 @@ TEST_F(NewUserWindowsTest, ThePersonPickerFindsANameTypedInEitherOrder)
     // lists no one.
     EXPECT_EQ(found(QStringLiteral("Pike")), (QList<int>{15, 26}));
     EXPECT_TRUE(found(QStringLiteral("Thomas Nobody")).isEmpty());
+
+    // The dates show whole.
+    CIndividualPickDialog picker;
+    picker.m_Caption = QStringLiteral("Individuals");
+    ASSERT_TRUE(picker.Create());
+    picker.resize(640, 520);
+    Input::qWaitForWindowExposed(&picker);
+    CMyListCtrl& list = picker.List();
+    ASSERT_GE(list.GetItemCount(), 20);
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        for (int column : {2, 3}) {
+            const QString date = list.GetItemText(row, column);
+            EXPECT_LE(list.fontMetrics().horizontalAdvance(date) + 8, list.columnWidth(column)) << date.toStdString();
+        }
+    }
 }
 
 TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBirth)

@@ -5,6 +5,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "model/DataItems.h"
 #include "model/IndNamesSet.h"
@@ -193,9 +194,14 @@ bool CIndividualPickDialog::OnInitDialog()
     if (!CPickDialog::OnInitDialog())
         return false;
     CMyListCtrl& list = List();
+    // The date columns hold a long date whole in the list's font (80 pixels
+    // fit the narrower font the widths were first given for); the name
+    // column takes what is left.
+    const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString(), kDateSecondRow);
+    const int dateWidth = qMax(80, list.fontMetrics().horizontalAdvance(longDate) + 4 * list.fontMetrics().averageCharWidth());
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 270);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, 80);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, 80);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, dateWidth);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, dateWidth);
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(0, compare, 1);
     // The name column's header says which name order the rows are in.
