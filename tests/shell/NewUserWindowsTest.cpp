@@ -614,3 +614,29 @@ TEST_F(NewUserWindowsTest, CtrlEscapeDropsANewEventStartedOnTheEventsPage)
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toInt(), events);
     EXPECT_EQ(page->eventList()->count(), shownBefore);
 }
+
+TEST_F(NewUserWindowsTest, TheCoupleEventsShowTheirDatesWholeAndThePlaceTakesTheRoomLeft)
+{
+    frame->showNormal();
+    frame->resize(1600, 1000);
+    Settle();
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    frame->ActiveChildFrame()->showMaximized();
+    ASSERT_TRUE(view->GoToRecord(3, true)); // William, married with three children
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->familyPage()));
+    Settle();
+    CMyListCtrl* list = view->familyPage()->eventsList();
+    ASSERT_GE(list->GetItemCount(), 4);
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        columns += list->columnWidth(column);
+    // The columns fill the list, without running past it.
+    EXPECT_NEAR(columns, list->viewport()->width(), 2);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        for (int column : {1, 2}) {
+            const QString text = list->GetItemText(row, column);
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 8, list->columnWidth(column)) << text.toStdString();
+        }
+    }
+}
