@@ -640,3 +640,33 @@ TEST_F(NewUserWindowsTest, TheCoupleEventsShowTheirDatesWholeAndThePlaceTakesThe
         }
     }
 }
+
+TEST_F(NewUserWindowsTest, TheSummaryEventsFillTheirListAndShowTheOtherPersonWhole)
+{
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(9, true)); // Arthur: born to William, married to Dorothy
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->summaryPage()));
+    frame->ActiveChildFrame()->resize(900, 660);
+    Settle();
+    CMyListCtrl* list = view->summaryPage()->findChild<CMyListCtrl*>(QStringLiteral("summaryEvents"));
+    if (!list) {
+        for (CMyListCtrl* candidate : view->summaryPage()->findChildren<CMyListCtrl*>()) {
+            if (candidate->GetColumnCount() > 5)
+                list = candidate;
+        }
+    }
+    ASSERT_NE(list, nullptr);
+    int columns = 0;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        columns += list->columnWidth(column);
+    EXPECT_NEAR(columns, list->viewport()->width(), 2);
+    bool seen = false;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const QString other = list->GetItemText(row, 3);
+        if (other == QStringLiteral("William Hartwell") || other == QStringLiteral("Dorothy Lane"))
+            seen = true;
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(other) + 8, list->columnWidth(3)) << other.toStdString();
+    }
+    EXPECT_TRUE(seen);
+}
