@@ -35,6 +35,7 @@
 #include "views/media/MediaView.h"
 #include "ui/controls/LatLongEdit.h"
 #include "views/places/PlacesGeneralPage.h"
+#include "views/places/PlacesLinksPage.h"
 #include "views/places/PlacesView.h"
 #include "views/queries/QueryEvents.h"
 #include "views/queries/QueryPage.h"
@@ -46,10 +47,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QSet>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
@@ -669,4 +672,25 @@ TEST_F(NewUserWindowsTest, TheSummaryEventsFillTheirListAndShowTheOtherPersonWho
         EXPECT_LE(list->fontMetrics().horizontalAdvance(other) + 8, list->columnWidth(3)) << other.toStdString();
     }
     EXPECT_TRUE(seen);
+}
+
+TEST_F(NewUserWindowsTest, ThePlacesLinksShowTheirDatesWhole)
+{
+    auto* view = Open<CPlacesView>(kViewPlaces);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(1, true)); // Ashby, where most of the family's events were
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->linksPage()));
+    frame->ActiveChildFrame()->resize(980, 620);
+    Settle();
+    QTableWidget* list = view->linksPage()->referenceList;
+    ASSERT_GE(list->rowCount(), 5);
+    for (int row = 0; row < list->rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const QString text = list->item(row, column) ? list->item(row, column)->text() : QString();
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 6, list->columnWidth(column)) << text.toStdString();
+        }
+    }
+    // The name column reaches the list's right side.
+    const int last = list->columnCount() - 1;
+    EXPECT_NEAR(list->horizontalHeader()->sectionPosition(last) + list->columnWidth(last), list->viewport()->width(), 2);
 }
