@@ -1022,6 +1022,13 @@ void CMainFrame::CloseViewsOf(QObject* document)
         if (window->widget() && GetViewDocument(window->widget()) == document)
             going.append(window);
     }
+    // Open windows are asked to close first, so that each saves what the
+    // user typed in it; then every one goes, whatever it answered, since its
+    // database is going.
+    for (const QPointer<QMdiSubWindow>& window : going) {
+        if (window && !window->isHidden() && GetViewKind(window->widget()) != kViewDatabaseWindow)
+            window->close();
+    }
     for (const QPointer<QMdiSubWindow>& window : going)
         delete window.data();
 }

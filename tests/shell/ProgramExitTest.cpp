@@ -6,11 +6,17 @@
 #include "model/ViewKind.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
+#include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "platform/db/DbDatabase.h"
+#include "views/individuals/IndNotesPage.h"
+#include "views/individuals/IndividualsView.h"
 
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextDocument>
 
 namespace {
 
@@ -100,4 +106,33 @@ TEST_F(ProgramExitTest, TheQueryWindowAndARecordWindowOpenExitLeavesNoWindowToTh
     EXPECT_TRUE(app->databases().empty());
     app.reset();
     EXPECT_FALSE(QFile::exists(samplePath + QStringLiteral("-wal")));
+}
+
+TEST_F(ProgramExitTest, ClosingTheDatabaseWindowSavesWhatWasTypedInItsRecordWindows)
+{
+    const int arthur = 9;
+    auto* view = qobject_cast<CIndividualsView*>(
+        frame->OpenView(kViewIndividuals, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(view, nullptr);
+    Settle();
+    ASSERT_TRUE(view->GoToRecord(arthur, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    view->notesPage()->generalEditor()->setPlainText(QStringLiteral("Apprenticed to a wheelwright."));
+    view->notesPage()->generalEditor()->document()->setModified(true);
+    // The database window closed by the user: the database closes with its windows.
+    QMdiSubWindow* databaseWindow = nullptr;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+        if (CMainFrame::GetViewKind(window->widget()) == kViewDatabaseWindow)
+            databaseWindow = window;
+    }
+    ASSERT_NE(databaseWindow, nullptr);
+    databaseWindow->close();
+    Settle();
+    ASSERT_TRUE(app->databases().empty());
+    // Opened again, the note is there.
+    database = app->OpenDatabase(samplePath);
+    ASSERT_NE(database, nullptr);
+    db = database->GetDatabase();
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?"
+                                            " AND [Note] LIKE '%wheelwright%'"), {arthur}).toInt(), 1);
 }
