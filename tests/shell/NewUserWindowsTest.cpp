@@ -18,6 +18,8 @@
 #include "views/eventtags/EvtTagsView.h"
 #include "individuals/EventCitationItems.h"
 #include "model/SourcesSet.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
 #include "views/individuals/EventsPage.h"
@@ -693,4 +695,41 @@ TEST_F(NewUserWindowsTest, ThePlacesLinksShowTheirDatesWhole)
     // The name column reaches the list's right side.
     const int last = list->columnCount() - 1;
     EXPECT_NEAR(list->horizontalHeader()->sectionPosition(last) + list->columnWidth(last), list->viewport()->width(), 2);
+}
+
+TEST_F(NewUserWindowsTest, WithConfirmationChosenATypedSpouseIsAddedOnlyWhenTheUserSaysYes)
+{
+    // The preference "ConfirmNewInds" is the program's question before a
+    // typed name makes a person.
+    COptionsDoc& options = GetOptionsDoc();
+    const int before = options.ConfirmNewInds;
+    options.ConfirmNewInds = 1;
+    const int thomas = 1;
+    const int people = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
+    auto* view = Open<CIndividualsView>(kViewIndividuals);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(thomas, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->familyPage()));
+    QLineEdit* typed = view->familyPage()->spouseBox()->EditPart();
+    const auto typeSpouse = [&](const QString& name) {
+        typed->setFocus();
+        typed->selectAll();
+        Input::keyClicks(typed, name);
+        Input::keyClick(typed, Qt::Key_Return);
+        Settle();
+    };
+    // Cancel: no one is made.
+    messages.clear();
+    answers = {IDCANCEL};
+    typeSpouse(QStringLiteral("Oldroyd, Mary"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Oldroyd, Mary"))) << messages.first().toStdString();
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), people);
+    // Yes: she is made.
+    messages.clear();
+    answers = {IDYES};
+    typeSpouse(QStringLiteral("Oldroyd, Mary"));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), people + 1);
+    options.ConfirmNewInds = before;
 }
