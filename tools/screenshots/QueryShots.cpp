@@ -175,4 +175,3 @@ const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context)
 });
 
 } // namespace
-
