@@ -133,6 +133,24 @@ LookupState& State()
 }
 
 
+
+// A new person's name from a text the lookup read surname first: "Oldroyd,
+// Mary" is Mary of the Oldroyds, as the lookup and the pickers read it, and
+// not the surname Oldroyd with a suffix name "Mary". Only one word before
+// the comma is taken so: "John Smith, Jr" keeps its suffix.
+QString MarkedFromSurnameFirst(const QString& typed)
+{
+    const qsizetype comma = typed.indexOf(QLatin1Char(','));
+    if (FindNameSlash(typed) >= 0 || comma <= 0)
+        return typed;
+    const QString surname = typed.left(comma).trimmed();
+    const QString given = typed.mid(comma + 1).trimmed();
+    if (surname.isEmpty() || surname.contains(QLatin1Char(' ')) || given.isEmpty() || given.contains(QLatin1Char(','))
+        || surname.startsWith(QLatin1Char('[')))
+        return typed;
+    return given + QStringLiteral(" /") + surname + QLatin1Char('/');
+}
+
 } // namespace
 
 CIndNamesSet::CIndNamesSet(DbDatabase* database)
@@ -1816,7 +1834,8 @@ int CIndNamesSet::AddTypedIndividual(const FindRequest& request, const QString& 
         individuals->AddNew();
         if (individuals->GetEditMode() != dbEditAdd)
             return 0;
-        individuals->m_Name = request.typed;
+        const QString typedName = MarkedFromSurnameFirst(request.typed);
+        individuals->m_Name = typedName;
         individuals->m_Sex = request.sex;
         individuals->Update();
         if (individuals->GetEditMode() != dbEditNone) {
@@ -1825,7 +1844,7 @@ int CIndNamesSet::AddTypedIndividual(const FindRequest& request, const QString& 
         }
         individuals->SetBookmarkSafe(individuals->GetLastModifiedBookmark());
         const int added = individuals->m_ID;
-        QString name = lookupText;
+        QString name = MarkedFromSurnameFirst(lookupText);
         if (!IsOpen())
             Open(kDbOpenDefault);
         AddPrimaryName(added, name, nameType, kParseEmbedded);

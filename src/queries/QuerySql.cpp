@@ -190,15 +190,27 @@ QString CQueryDoc::DateComparison(const QString& value, const QString& field, co
             + CSqlParams::Int(end);
     }
     bool ok = false;
-    const int date = parse(value, ok);
+    int date = parse(value, ok);
     if (!ok || date == 0) {
         Refuse(kStrNotADate, value);
         return QString();
     }
-    if (!op.isEmpty()) {
-        const bool keepsEmptyOut = (date > 0 && op.startsWith(QLatin1Char('<')))
-            || (date < 0 && op.startsWith(QLatin1Char('>')));
-        return field + op + CSqlParams::Int(date) + (keepsEmptyOut ? notEmpty : QString());
+    // "before 1900" and "bef 1900" ask what "<1900" asks, "after 1900" what
+    // ">1900" asks: the qualifier the parser read is the operator, compared
+    // with the plain date.
+    QString compare = op;
+    if (compare.isEmpty()) {
+        int year = 0, month = 0, day = 0, q = 0;
+        SplitSortDate(date, year, month, day, q);
+        if (q == DQ_BEFORE || q == DQ_AFTER) {
+            compare = q == DQ_BEFORE ? QStringLiteral("<") : QStringLiteral(">");
+            date = MakeSortDate(year, month, day, DQ_EXACT);
+        }
+    }
+    if (!compare.isEmpty()) {
+        const bool keepsEmptyOut = (date > 0 && compare.startsWith(QLatin1Char('<')))
+            || (date < 0 && compare.startsWith(QLatin1Char('>')));
+        return field + compare + CSqlParams::Int(date) + (keepsEmptyOut ? notEmpty : QString());
     }
     const int end = lastDay(date);
     if (end != date)

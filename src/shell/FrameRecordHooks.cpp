@@ -1,6 +1,7 @@
 #include "shell/FrameRecordHooks.h"
 
 #include "database/TamrixDoc.h"
+#include "model/SourcesSet.h"
 #include "model/ViewKind.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
@@ -166,9 +167,17 @@ void InstallFrameRecordHooks(CMainFrame& mainFrame)
         AddJump(frame, EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
                 EntryOf(jump.toView, jump.toId, 0, nullptr));
     };
+    // Citing an item with no current source asks for one in the source
+    // picker, which may add a source too.
+    services.chooseSource = [](CTamrixDoc*) {
+        SourcePickRequest request;
+        request.mayAdd = true;
+        return GetSourcePicker().Pick(request);
+    };
 }
 
 void RemoveFrameRecordHooks()
 {
     TheRecordViewHost() = RecordViewHost();
+    TheRecordViewServices().chooseSource = {};
 }

@@ -838,8 +838,20 @@ PlacementInput CMainFrame::PlacementFor(int templateId) const
 
 void CMainFrame::ApplyPlacement(QMdiSubWindow* window, int templateId)
 {
-    const Placement placement = PlaceChildFrame(PlacementFor(templateId));
-    window->setGeometry(placement.geometry);
+    const PlacementInput input = PlacementFor(templateId);
+    const Placement placement = PlaceChildFrame(input);
+    // A window never opens at a default size smaller than its view needs,
+    // which would squeeze its fields over each other; grown, it stays inside
+    // the area. A size given by a saved layout or a re-created window stays.
+    QRect geometry = placement.geometry;
+    const QSize area = m_mdiArea->viewport()->size();
+    if (!(input.override.flags & PlacementOverride::kSize))
+        geometry.setSize(geometry.size().expandedTo(window->minimumSizeHint().boundedTo(area)));
+    if (geometry.right() >= area.width())
+        geometry.moveLeft(qMax(0, area.width() - geometry.width()));
+    if (geometry.bottom() >= area.height())
+        geometry.moveTop(qMax(0, area.height() - geometry.height()));
+    window->setGeometry(geometry);
     if (templateId == FindViewKind(kViewDatabaseWindow)->templateId)
         window->showMinimized(); // the database window starts as an icon
     else if (placement.maximised)
@@ -885,8 +897,11 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     window->installEventFilter(this);
     ApplyPlacement(window, info->templateId);
     m_override = {};
+    // A document that goes before its window takes the window with it; the
+    // window is not asked to close, since its view would save into what is
+    // already half destroyed.
     if (document)
-        connect(document, &QObject::destroyed, window, &QWidget::close);
+        connect(document, &QObject::destroyed, window, [window] { delete window; });
     if (flags & kViewActivate)
         m_mdiArea->setActiveSubWindow(window);
     m_creating = false;
@@ -1000,12 +1015,23 @@ CTamrixDoc* CMainFrame::CurrentDatabase()
 
 void CMainFrame::CloseViewsOf(QObject* document)
 {
-    for (QWidget* view : views()) {
-        if (GetViewDocument(view) == document) {
-            if (QMdiSubWindow* window = SubWindowOf(view))
-                delete window;
-        }
+    // Windows already closed but not yet deleted have left the area's list
+    // and still hold their views: they go too, before the document does.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->findChildren<QMdiSubWindow*>();
+    QList<QPointer<QMdiSubWindow>> going;
+    for (QMdiSubWindow* window : windows) {
+        if (window->widget() && GetViewDocument(window->widget()) == document)
+            going.append(window);
     }
+    // Open windows are asked to close first, so that each saves what the
+    // user typed in it; then every one goes, whatever it answered, since its
+    // database is going.
+    for (const QPointer<QMdiSubWindow>& window : going) {
+        if (window && !window->isHidden() && GetViewKind(window->widget()) != kViewDatabaseWindow)
+            window->close();
+    }
+    for (const QPointer<QMdiSubWindow>& window : going)
+        delete window.data();
 }
 
 void CMainFrame::OnCloseActiveWindow()
@@ -1177,8 +1203,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         ShellPrefs::SetMainWindowRect(geometry());
     emit closing();
     m_mdiArea->closeAllSubWindows();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        event->ignore(); // a window refused to close
+    for (const QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        // A database's own window stays until its database closes, which
+        // the program's end does after this window; any other window still
+        // open refused to close.
+        if (window->widget() && GetViewKind(window->widget()) == kViewDatabaseWindow)
+            continue;
+        event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);

@@ -40,6 +40,7 @@
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +61,8 @@ constexpr int kCommandUpdateMs = 500;
 
 constexpr int kStrConfirmSaveLayout = 2090;
 constexpr int kStrHomeIndividual = 2104;
+constexpr int kStrAddressLabel = 33149;
+constexpr int kStrAddressTip = 41693;
 constexpr int kStrNoHelp = 34140;
 constexpr int kStrVersionHeading = 2617;
 constexpr int kStrDownloadOffer = 41597;
@@ -250,8 +253,15 @@ void CMainFrameCommands::InstallMenus()
     m_addressBox->setInsertPolicy(QComboBox::NoInsert);
     m_addressBox->setMinimumContentsLength(30);
     m_addressBox->setMaxCount(kMaxAddressItems);
-    auto* addressBar = new QToolBar(QObject::tr("Address"), &m_frame);
+    m_addressBox->setToolTip(ResString(kStrAddressTip));
+    m_addressBox->lineEdit()->setPlaceholderText(ResString(kStrAddressLabel));
+    auto* addressBar = new QToolBar(ResString(kStrAddressLabel), &m_frame);
     addressBar->setObjectName(QStringLiteral("addressBar"));
+    // The box's label leads to it, as the band of the address box has it.
+    auto* addressLabel = new QLabel(ResString(kStrAddressLabel) + QLatin1Char(' '), addressBar);
+    addressLabel->setObjectName(QStringLiteral("addressLabel"));
+    addressLabel->setBuddy(m_addressBox);
+    addressBar->addWidget(addressLabel);
     addressBar->addWidget(m_addressBox);
     m_frame.addToolBar(addressBar);
     // Enter is taken before the box sees it: the box would otherwise also

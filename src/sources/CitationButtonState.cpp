@@ -33,7 +33,9 @@ CitationButtonState CitationButtonStateOfLevel(int level)
     state.level = level;
     state.picture = kLevelPictures[level].picture;
     state.icon = QString::fromLatin1(kLevelPictures[level].icon);
-    state.tooltip = level == 0 ? kStrNotCited : kStrCited;
+    // An empty item has nothing cited nor anything to cite: its button
+    // says neither.
+    state.tooltip = level == 0 ? kStrNotCited : level == kLevelEmptyItem ? 0 : kStrCited;
     return state;
 }
 

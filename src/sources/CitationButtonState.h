@@ -15,7 +15,8 @@ struct CitationButtonState
     // themed icon that draws it.
     int picture = 0;
     QString icon;
-    // The string id of the tooltip: 2880 not cited, 2881 cited.
+    // The string id of the tooltip: 2880 not cited, 2881 cited, 0 (none)
+    // for an empty item.
     int tooltip = 0;
 };
 

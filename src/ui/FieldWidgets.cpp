@@ -19,3 +19,13 @@ QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly)
     edit->setReadOnly(readOnly);
     return edit;
 }
+
+void ShowFieldText(QLineEdit* edit, const QString& stored)
+{
+    if (edit->text().trimmed() == stored.trimmed())
+        return;
+    edit->setText(stored);
+    // A long text shows its beginning until the user goes into it.
+    if (!edit->hasFocus())
+        edit->setCursorPosition(0);
+}

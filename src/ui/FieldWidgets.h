@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QString;
 class QWidget;
 
 // A label of the text stringId followed by a colon, whose mnemonic moves to
@@ -14,6 +15,12 @@ QLabel* BuddyCaption(QWidget* owner, int stringId, QWidget* buddy);
 
 // A line edit named name (the pages and their tests find fields by it).
 QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly = false);
+
+// Shows a stored text in a field, unless the field already says it up to
+// the spaces at its ends: a page that reloads while the user types keeps
+// the space just typed and the cursor where it is. A field shown anew
+// without the focus shows the beginning of its text.
+void ShowFieldText(QLineEdit* edit, const QString& stored);
 
 template <class T>
 void SetIfChanged(T& field, const T& value)

@@ -645,6 +645,12 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
         return GetOptionsDoc().Editing != 1 && recordset != nullptr;
     case kCmdCancelRecord:
         return GetOptionsDoc().Editing != 1;
+    case kCmdFind:
+    case kCmdFindNext:
+        // Find searches the focused text field or the database's notes: a
+        // record window on an open database offers it, and the main window
+        // runs it.
+        return m_database && m_database->GetDatabase();
     case kCmdToggleMark: {
         CommandState state;
         if (const CMyPage* page = m_sheet->GetActivePage())
@@ -678,6 +684,9 @@ bool CMyDaoRecordView::OnCommand(int command)
     case kCmdToggleMark:
         m_sheet->GetActivePage()->ToggleMark();
         return true;
+    case kCmdFind:
+    case kCmdFindNext:
+        return false; // the main window's find settings do the search
     default:
         return CRecordViewCommands::RunForView(*this, command);
     }

@@ -5,7 +5,12 @@
 #include "ui/FileDialogRules.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -37,6 +42,32 @@ CMyFileDialog::CMyFileDialog(bool open, const QString& defaultExt, const QString
             if (type >= 0)
                 selectType(type);
         });
+    }
+}
+
+void CMyFileDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    FitPanes();
+}
+
+void CMyFileDialog::FitPanes()
+{
+    if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    auto* places = findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter && splitter->count() == 2) {
+        const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+            + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places);
+        const QList<int> sizes = splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (sizes.value(0) < wanted && total > 2 * wanted)
+            splitter->setSizes({wanted, total - wanted});
     }
 }
 

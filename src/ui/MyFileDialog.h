@@ -32,8 +32,14 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OnTypeChanged(const QString& filter);
+    // The places pane and the file list's columns take the room their texts
+    // need: the size and date columns are never cut, the name takes the rest.
+    void FitPanes();
 
     bool m_open = true;
     QString m_defaultExt;

@@ -923,3 +923,37 @@ TEST_F(NameLookupTest, TheExpressionIndexesAreMadeWhereTheyLackOrDiffer)
 }
 
 } // namespace
+
+TEST_F(NameLookupTest, ANewPersonTypedSurnameFirstGetsTheNameTheLookupRead)
+{
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    people.Open();
+    struct Case {
+        const char* typed;
+        const char* given;   // the principal name row as stored
+        const char* surname;
+        int rows;            // the person's name rows
+    };
+    const Case cases[] = {
+        {"Oldroyd, Mary", "Mary /Oldroyd/", "Oldroyd", 1},
+        {"Oldroyd, Mary Ann", "Mary Ann /Oldroyd/", "Oldroyd", 1},
+        // Several words before the comma: what follows it is a suffix.
+        {"Walter Pike, Jr", "Walter /Pike/", "Pike", 2},
+        // Surname marks typed: as typed.
+        {"Ada /Lark/, Jr", "Ada /Lark/", "Lark", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
+        const int added = names.FindIndividual(QString::fromLatin1(c.typed), 0, 0, 0, QString(), &people, QStringLiteral("F"), 0);
+        ASSERT_GT(added, 0);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), before + 1);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"), {added}).toInt(), c.rows);
+        const QVariantList principal = db->Query(QStringLiteral("SELECT [Name], [Surname] FROM [Individual Names]"
+                                                                " WHERE [Ind ID] = ? AND [Principal] <> 0"), {added}).value(0);
+        ASSERT_EQ(principal.size(), 2);
+        EXPECT_EQ(principal.value(0).toString(), QString::fromLatin1(c.given));
+        EXPECT_EQ(principal.value(1).toString(), QString::fromLatin1(c.surname));
+    }
+}

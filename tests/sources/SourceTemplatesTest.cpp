@@ -192,7 +192,7 @@ TEST_F(SourceTemplatesTest, CitationButtonStateByLevel)
         int picture;
         int tooltip;
     } levels[] = {{0, 486, 2880}, {1, 237, 2881}, {2, 238, 2881}, {3, 239, 2881}, {4, 240, 2881}, {5, 236, 2881},
-        {6, 490, 2881}, {9, 486, 2880}, {-1, 486, 2880}};
+        {6, 490, 0}, {9, 486, 2880}, {-1, 486, 2880}};
     for (const auto& l : levels) {
         const CitationButtonState state = CitationButtonStateOfLevel(l.level);
         EXPECT_EQ(state.picture, l.picture) << l.level;

@@ -9,12 +9,17 @@
 #include "ui/MyFileDialog.h"
 #include "ui/WidgetInput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
 
 namespace {
 
@@ -218,3 +223,46 @@ TEST(FolderDialog, MissingFoldersAreCreatedOnlyWhenTheUserAgrees)
 }
 
 } // namespace
+
+TEST(MyFileDialog, TheDatesAndThePlacesAreShownWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("Hartwell family.tdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sample")));
+    CMyFileDialog dialog(false, QStringLiteral("tdb"), dir.filePath(QStringLiteral("Hartwell family.tdb")),
+        {QStringLiteral("Family databases (*.tdb)")}, {QStringLiteral("tdb")});
+    dialog.setViewMode(QFileDialog::Detail);
+    // A user's larger dialog font: the columns' first widths no longer do.
+    QFont font = dialog.font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    dialog.setFont(font);
+    dialog.resize(720, 440);
+    ASSERT_TRUE(Input::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->model(), nullptr);
+    // The folder is read in the background: its rows come after a while.
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) == 0; ++i) {
+        QThread::msleep(10);
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    const QModelIndex row = list->model()->index(0, 3, list->rootIndex());
+    ASSERT_TRUE(row.isValid());
+    const QString date = row.data().toString();
+    ASSERT_FALSE(date.isEmpty());
+    // The date column is as wide as its text needs, inside the list.
+    EXPECT_GE(list->header()->sectionSize(3), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(3));
+    EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(date))
+        << date.toStdString() << " in " << list->header()->sectionSize(3);
+    EXPECT_LE(list->header()->sectionPosition(3) + list->header()->sectionSize(3), list->viewport()->width() + 1);
+    // The places pane shows its entries whole.
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
+}

@@ -35,6 +35,11 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setSizes({220, 480});
+    // The database's own hints (counts changed at a pause, marks, event
+    // tags, the database closing) reach the tree and the list as the main
+    // window's do.
+    connect(&document, &CTamrixDoc::updateHint, this,
+        [this](QObject* sender, int hint, QObject* object) { OnUpdate(sender, hint, object); });
     connect(m_tree, &CDataTreeView::categorySelected, this, [this](int code) {
         m_list->LoadCategory(code);
         UpdateCaption();

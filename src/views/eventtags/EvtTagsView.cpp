@@ -111,7 +111,9 @@ void CEvtTagsView::RegisterView()
         auto* database = qobject_cast<CTamrixDoc*>(document);
         if (!database || !database->GetDatabase())
             return nullptr;
-        return new CEvtTagsView(*database);
+        auto* view = new CEvtTagsView(*database);
+        view->OnInitialUpdate(); // the window opens on its record, named in its title
+        return view;
     });
 }
 

@@ -358,6 +358,10 @@ void CEventsPage::ConnectControls()
         if (code == kNotifyValueChanged)
             OnPlaceCommitted();
     });
+    connect(m_dateEdit, &CMyEdit::notify, this, [this](int code, int) {
+        if (code == kNotifyValueChanged)
+            ShowComputedAge();
+    });
     for (CMyEdit* edit : {m_principalEdit, m_spouseEdit, m_otherEdit}) {
         connect(edit, &CMyEdit::notify, this, [this, edit](int code, int) {
             if (code == kNotifyValueChanged || code == kNotifyDelete)
@@ -905,6 +909,28 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         m_generalText.clear();
     if (m_researchNote->toPlainText().trimmed().isEmpty())
         m_researchText.clear();
+}
+
+void CEventsPage::ShowComputedAge()
+{
+    if (m_loading || !m_events || m_events->GetEditMode() == dbEditNone || m_ageEdit->isReadOnly())
+        return;
+    if (!m_ageComputed && !m_ageEdit->text().trimmed().isEmpty())
+        return; // the user's own age stays as typed
+    CEventsSet& event = *m_events;
+    const QString dateText = m_dateEdit->text().trimmed();
+    // A date that does not parse is told of as the page is left.
+    if (dateText != FormatDate(LongOrZero(event.m_SortDate), event.m_Date) && !event.SetDateText(dateText, true))
+        return;
+    const int ageItem = OwnerAgeItem({event.m_Primary, event.m_Spouse, event.m_Other}, OwnerId());
+    const int birth = m_individuals && !m_individuals->IsEOF() ? LongOrZero(m_individuals->m_FromDate) : 0;
+    QString age;
+    const int ageState = event.GetAgeText(ageItem, age, birth);
+    m_ageEdit->SetText(age);
+    m_ageComputed = ageState & kAgeComputed;
+    m_ageEdit->SetAutoTextFont(m_ageComputed);
+    if (ageState & kAgeChanged)
+        MarkDirty();
 }
 
 void CEventsPage::ShowParticipants()

@@ -262,6 +262,9 @@ private:
     void MoveToNthShown(int position);
     void OnScroll(int action);
     void OnPlaceCommitted();
+    // A date committed in its field: the age worked out from it shows at
+    // once (an age the user typed stays).
+    void ShowComputedAge();
     void OnParentCommitted(CMyEdit* edit);
     // (EventsPageParticipants.cpp) A parent put into a parent field of the
     // child's event: the couple's family found or made, the child linked to

@@ -5,6 +5,7 @@
 #include "database/TamrixDoc.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/SortDate.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "individuals/EventDateText.h"
@@ -318,8 +319,14 @@ void CFamilyPage::LoadFields()
             }
         }
         m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrFamilyDate), 110);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrFamilyPlace), 104);
+        // A long date shows whole in the list's font; the place takes the
+        // width the list has over.
+        const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString());
+        const int dateWidth = qMax(110, m_events->fontMetrics().horizontalAdvance(longDate)
+                                            + 4 * m_events->fontMetrics().averageCharWidth());
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrFamilyDate), dateWidth);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink | LinkFlags::kStretch,
+            ResString(kStrFamilyPlace), 104);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrFamilyChild), 104);
         m_events->ApplyColumnWidthSlots(kEventWidthSlots);
     }

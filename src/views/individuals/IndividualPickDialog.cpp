@@ -5,6 +5,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "model/DataItems.h"
 #include "model/IndNamesSet.h"
@@ -34,6 +35,17 @@
 #include <algorithm>
 
 namespace {
+
+// "Thomas Hartwell" as "Hartwell, Thomas": the last word taken as the
+// surname; empty for a text with a comma or a single word.
+QString SurnameFirst(const QString& typed)
+{
+    const QString text = typed.simplified();
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+    if (text.contains(QLatin1Char(',')) || space <= 0)
+        return QString();
+    return text.mid(space + 1) + QStringLiteral(", ") + text.left(space);
+}
 
 // "Mary Ann /Carver/" without its surname part: "Mary Ann".
 QString GivenPart(const QString& name)
@@ -182,9 +194,14 @@ bool CIndividualPickDialog::OnInitDialog()
     if (!CPickDialog::OnInitDialog())
         return false;
     CMyListCtrl& list = List();
+    // The date columns hold a long date whole in the list's font (80 pixels
+    // fit the narrower font the widths were first given for); the name
+    // column takes what is left.
+    const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString(), kDateSecondRow);
+    const int dateWidth = qMax(80, list.fontMetrics().horizontalAdvance(longDate) + 4 * list.fontMetrics().averageCharWidth());
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 270);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, 80);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, 80);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, dateWidth);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, dateWidth);
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(0, compare, 1);
     // The name column's header says which name order the rows are in.
@@ -316,7 +333,14 @@ void CIndividualPickDialog::RunQuery()
         m_FilterActive = true;
         m_ListMode = kListNames;
         filter.nameText = m_NameFilter;
-        for (const IndividualMatch& match : FindIndividuals(db, filter)) {
+        QList<IndividualMatch> matches = FindIndividuals(db, filter);
+        // A name typed given names first ("Thomas Hartwell") is looked up
+        // again as the list is ordered, surname first.
+        if (const QString reordered = SurnameFirst(m_NameFilter); matches.isEmpty() && !reordered.isEmpty()) {
+            filter.nameText = reordered;
+            matches = FindIndividuals(db, filter);
+        }
+        for (const IndividualMatch& match : std::as_const(matches)) {
             // A person found by the ID typed as a name: the principal name row.
             int nameRow = match.nameRow;
             if (nameRow == 0)

@@ -376,7 +376,8 @@ void CSummaryPage::OpenSets()
     m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 100, {}, Qt::AlignLeft, m_typeNames);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrPlace), 290);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrOther), 90);
+    // The other participant or the description takes the room the list has over.
+    m_events->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrOther), 90);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrAge), 40);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrAttachments), 65);
     // The narrow private column is headed by a picture, with its word as

@@ -79,7 +79,7 @@ void CMediaView::RegisterView()
         if (!database || !database->GetDatabase())
             return nullptr;
         auto* view = new CMediaView(*database);
-        view->OnInitialUpdate();
+        view->OnInitialUpdate(); // the window opens on its record, named in its title
         return view;
     });
 }

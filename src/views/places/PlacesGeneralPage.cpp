@@ -208,9 +208,12 @@ bool CPlacesGeneralPage::TransferData(bool save)
         dateEdit->setText(sortDate == 0 && place.m_PlaceDate.isEmpty() ? QString() : FormatDate(sortDate, place.m_PlaceDate));
         const int latitude = place.m_Latitude;
         const int longitude = place.m_Longitude;
-        if (latitude == NO_VALUE || !latitudeEdit->SetValue(latitude))
+        // A place without coordinates holds 0 and 0 (a new place is made so)
+        // or nothing: its fields stay blank rather than show 00°00'00"N.
+        const bool none = LongOrZero(latitude) == 0 && LongOrZero(longitude) == 0;
+        if (none || latitude == NO_VALUE || !latitudeEdit->SetValue(latitude))
             latitudeEdit->ClearValue();
-        if (longitude == NO_VALUE || !longitudeEdit->SetValue(longitude))
+        if (none || longitude == NO_VALUE || !longitudeEdit->SetValue(longitude))
             longitudeEdit->ClearValue();
         const int type = LongOrZero(place.m_Type);
         typeCombo->setCurrentIndex(type > 0 && type < typeCombo->count() ? type : 0);
@@ -256,8 +259,12 @@ bool CPlacesGeneralPage::Save()
     SetLongIfChanged(place.m_PlaceSortDate, sortDate);
     if (date != place.m_PlaceDate)
         place.m_PlaceDate = date;
-    SetLongIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
-    SetLongIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
+    // Blank fields over a stored 0 and 0 leave the place as it is.
+    const bool blank = latitudeEdit->IsEmpty() && longitudeEdit->IsEmpty();
+    if (!blank || LongOrZero(place.m_Latitude) != 0 || LongOrZero(place.m_Longitude) != 0) {
+        SetLongIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
+        SetLongIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
+    }
     const int otherFlags = LongOrZero(place.m_Flags) & ~(kPlaceHistorical | kPlaceDefault | kPlaceWellknown);
     SetLongIfChanged(place.m_Flags, otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
             | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0));

@@ -46,6 +46,8 @@ CPlacesLinksPage::CPlacesLinksPage(CPlacesView* view)
         referenceList->setColumnWidth(column, kWidths[column]);
     }
     referenceList->setHorizontalHeaderLabels(headers);
+    // The last column (the name) takes the room the list has over.
+    referenceList->horizontalHeader()->setStretchLastSection(true);
     referenceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     referenceList->setSelectionBehavior(QAbstractItemView::SelectRows);
     referenceList->verticalHeader()->hide();
@@ -116,6 +118,13 @@ int CPlacesLinksPage::FillList()
         referenceList->setItem(row, 0, idItem);
         for (int column = 0; column < 4; ++column)
             referenceList->setItem(row, column + 1, new QTableWidgetItem(reference.texts.at(column)));
+    }
+    // The first columns show their texts whole (dates and templates run
+    // longer than the widths they start with), never narrower than those.
+    for (int column = 0; column < 4; ++column) {
+        referenceList->resizeColumnToContents(column);
+        if (referenceList->columnWidth(column) < kWidths[column])
+            referenceList->setColumnWidth(column, kWidths[column]);
     }
     return count;
 }

@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
 #include "sources/CitationButtonState.h"
+#include "ui/ProgramIcons.h"
 
 #include <QIcon>
 
@@ -19,8 +20,13 @@ void CCitationButton::ShowLevel(int level)
     const CitationButtonState state = CitationButtonStateOfLevel(level);
     m_level = state.level;
     m_picture = state.picture;
-    SetIcons(QIcon::fromTheme(state.icon));
-    setToolTip(ResString(state.tooltip));
+    // The theme's picture of the level; where the theme has none, the
+    // style's, so that the button never stands blank.
+    const QStyle::StandardPixmap fallback = state.level == 0 ? QStyle::SP_MessageBoxQuestion
+        : state.level == 6                                   ? QStyle::SP_DialogResetButton
+                                                             : QStyle::SP_DialogApplyButton;
+    SetIcons(ThemeIcon(state.icon.toLatin1().constData(), fallback));
+    setToolTip(state.tooltip > 0 ? ResString(state.tooltip) : QString());
 }
 
 void CCitationButton::SetState(CIDNameSet* record, int dataItemCode, const QString& itemText)

@@ -14,6 +14,7 @@
 #include "sources/SourceGeneralRules.h"
 #include "ui/FieldWidgets.h"
 #include "ui/FrameHost.h"
+#include "ui/ProgramIcons.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyComboBox.h"
@@ -95,7 +96,7 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     locaterEdit = named(new QLineEdit(this), 1867);
     higherSourceEdit = named(new CMyEdit(this), 1868);
     templateButton = named(new QToolButton(this), 1165);
-    templateButton->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
+    templateButton->setIcon(ThemeIcon("document-properties", QStyle::SP_FileDialogDetailedView));
     templateButton->setToolTip(ResString(kStrOpenTemplate));
     researchButton = named(new CResearchStatusButton(this), 1940);
     const int labelIds[kSourceLabelCount] = {1861, 2154, 2167, 2169, 2170, 2117, 2168, 2095};
@@ -132,6 +133,13 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(10, 1);
+    // Tab goes down the fields as they stand: the template, the name, then
+    // the title and the rest.
+    const QList<QWidget*> order = {templateCombo, templateButton, researchButton, nameEdit, titleEdit, authorTypeCombo,
+        authorEdit, qualifierEdit, subjectEdit, placeEdit, dateEdit, originalDateEdit, repositoryKindCombo,
+        repositoryEdit, higherSourceEdit, locaterEdit};
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
 
     connect(nameEdit, &QLineEdit::textEdited, this, [this] { NameEdited(); });
     connect(templateCombo, &QComboBox::activated, this, [this] { TemplateChosen(); });
@@ -313,14 +321,14 @@ bool CSrcGeneralPage::TransferData(bool save)
         higherSourceEdit->SetTypeCode(LinkFlags::kCodeSources);
         ColourFields(hasTemplate ? m_templates->m_Flags : 0xFFFFF);
         m_shownName = source.GetDisplayName();
-        nameEdit->setText(m_shownName);
-        titleEdit->setText(source.m_Title);
-        authorEdit->setText(source.m_Author);
-        qualifierEdit->setText(source.m_Qualifier);
-        subjectEdit->setText(source.m_Publisher);
-        locaterEdit->setText(source.m_Locater);
-        dateEdit->setText(DateText(source.m_SortDate, source.m_Date));
-        originalDateEdit->setText(DateText(source.m_PubOriginalSortDate, source.m_PubOriginalDate));
+        ShowFieldText(nameEdit, m_shownName);
+        ShowFieldText(titleEdit, source.m_Title);
+        ShowFieldText(authorEdit, source.m_Author);
+        ShowFieldText(qualifierEdit, source.m_Qualifier);
+        ShowFieldText(subjectEdit, source.m_Publisher);
+        ShowFieldText(locaterEdit, source.m_Locater);
+        ShowFieldText(dateEdit, DateText(source.m_SortDate, source.m_Date));
+        ShowFieldText(originalDateEdit, DateText(source.m_PubOriginalSortDate, source.m_PubOriginalDate));
         SetRepositoryKind(RepositoryKindOfType(source.m_RepositoryType));
         repositoryEdit->SetLinkedRecord(LongOrZero(source.m_RepositoryRef));
         higherSourceEdit->SetLinkedRecord(LongOrZero(source.m_SourceRef));
