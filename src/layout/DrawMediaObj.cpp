@@ -107,6 +107,14 @@ QString CDrawMediaObj::ResolvePicturePath(const QString& stored, const QStringLi
     return {};
 }
 
+void CDrawMediaObj::TakePicture(QImage picture)
+{
+    m_loadError.clear();
+    m_picture = std::move(picture);
+    m_nPixelWidth = m_picture.width();
+    m_nPixelHeight = m_picture.height();
+}
+
 bool CDrawMediaObj::LoadImageFile(const QString& path)
 {
     QImage picture;
@@ -117,10 +125,7 @@ bool CDrawMediaObj::LoadImageFile(const QString& path)
         qCWarning(lcMediaObj) << "The picture" << path << "could not be read:" << reason;
         return false;
     }
-    m_loadError.clear();
-    m_picture = std::move(picture);
-    m_nPixelWidth = m_picture.width();
-    m_nPixelHeight = m_picture.height();
+    TakePicture(std::move(picture));
     return true;
 }
 
@@ -144,10 +149,7 @@ bool CDrawMediaObj::LoadVideoFrame(const QString& path, double seconds)
         qCInfo(lcMediaObj) << "The video" << path << "is shown by its placeholder:" << reason;
         return false;
     }
-    m_loadError.clear();
-    m_picture = std::move(frame);
-    m_nPixelWidth = m_picture.width();
-    m_nPixelHeight = m_picture.height();
+    TakePicture(std::move(frame));
     return true;
 }
 
@@ -173,10 +175,7 @@ bool CDrawMediaObj::LoadIconFile(const QString& path, int index)
         qCWarning(lcMediaObj) << "The icon" << index << "of" << path << "could not be read:" << m_loadError;
         return false;
     }
-    m_loadError.clear();
-    m_picture = std::move(icon);
-    m_nPixelWidth = m_picture.width();
-    m_nPixelHeight = m_picture.height();
+    TakePicture(std::move(icon));
     return true;
 }
 
@@ -227,10 +226,7 @@ bool CDrawMediaObj::SetPictureData(const QByteArray& bytes)
         qCWarning(lcMediaObj) << "A pasted picture could not be read:" << reason;
         return false;
     }
-    m_loadError.clear();
-    m_picture = std::move(picture);
-    m_nPixelWidth = m_picture.width();
-    m_nPixelHeight = m_picture.height();
+    TakePicture(std::move(picture));
     return true;
 }
 

@@ -93,6 +93,8 @@ public:
     double m_dRotation = 0.0;
 
 private:
+    // The picture now shown, with its pixel size; no load error.
+    void TakePicture(QImage picture);
     void DrawInto(CMyDC& dc, const PageRect& device);
     void ReloadAfterRead();
 

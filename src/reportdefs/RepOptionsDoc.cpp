@@ -8,13 +8,13 @@
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "layout/FontRecord.h"
 #include "layout/LayoutArchive.h"
 #include "platform/AppServices.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
-#include <QDataStream>
 #include <QIODevice>
 #include <QDate>
 #include <QFile>
@@ -105,29 +105,12 @@ public:
     }
     void Font(CLogFontEx& font)
     {
-        if (Storing()) {
-            QByteArray bytes;
-            QDataStream stream(&bytes, QIODevice::WriteOnly);
-            font.Write(stream);
-            m_archive.WriteRaw(bytes);
-            return;
-        }
-        if (m_archive.Failed())
-            return;
-        const QByteArray rest = m_archive.Bytes().mid(m_archive.Position());
-        QDataStream stream(rest);
-        CLogFontEx read;
-        if (!read.Read(stream)) {
-            m_archive.Fail(QStringLiteral("A font at byte %1 is damaged.").arg(m_archive.Position()));
-            return;
-        }
-        // Step over what the font took (its forms are whole 32-bit words).
-        const qint64 used = stream.device()->pos();
-        for (qint64 done = 0; done + 4 <= used; done += 4)
-            m_archive.ReadInt();
-        if (used % 4)
-            m_archive.ReadWord();
-        font = read;
+        // The font record every layout file keeps, its bytes checked before
+        // the font takes them.
+        if (Storing())
+            WriteFontRecord(m_archive, font);
+        else if (!m_archive.Failed())
+            ReadFontRecord(m_archive, font);
     }
     void Fonts(std::initializer_list<CLogFontEx*> fonts)
     {

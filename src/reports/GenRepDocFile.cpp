@@ -3,13 +3,13 @@
 #include "reports/GenRepDoc.h"
 
 #include "layout/DrawObj.h"
+#include "layout/FontRecord.h"
 #include "layout/LayoutArchive.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepPage.h"
 #include "reportdefs/ReportTypes.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -114,26 +114,12 @@ public:
     }
     void Font(CLogFontEx& font)
     {
-        if (Storing()) {
-            QByteArray bytes;
-            QDataStream stream(&bytes, QIODevice::WriteOnly);
-            font.Write(stream);
-            m_archive.WriteRaw(bytes);
-            return;
-        }
-        if (m_archive.Failed())
-            return;
-        const QByteArray rest = m_archive.Bytes().mid(m_archive.Position());
-        QDataStream stream(rest);
-        CLogFontEx read;
-        if (!read.Read(stream)) {
-            m_archive.Fail(QStringLiteral("A font at byte %1 is damaged.").arg(m_archive.Position()));
-            return;
-        }
-        const qint64 used = stream.device()->pos();
-        for (qint64 done = 0; done < used; ++done)
-            m_archive.ReadByte();
-        font = read;
+        // The font record every layout file keeps, its bytes checked before
+        // the font takes them.
+        if (Storing())
+            WriteFontRecord(m_archive, font);
+        else if (!m_archive.Failed())
+            ReadFontRecord(m_archive, font);
     }
     void Reference(CDrawObj*& object, CGenDoc& document)
     {
