@@ -54,6 +54,8 @@ public:
     // before any window opened after the database (a query file named on
     // the command line, an export view) and leaves those open.
     void RunPendingCommands();
+    // Forgets them: the database was opened again and keeps the windows it had.
+    void DropPendingCommands() { m_pendingCommands.clear(); }
     bool hasPendingCommands() const { return !m_pendingCommands.isEmpty(); }
     // The window of a database in a window area; none when it has none.
     static CDataChildFrame* Of(const QMdiArea& area, const CTamrixDoc* document);

@@ -797,9 +797,20 @@ QMdiSubWindow* CMainFrame::GetPrevChildFrame(int flags)
 QWidget* CMainFrame::OpenView(int kind, QObject* document, int flags)
 {
     if (!document) {
-        if (kind == kViewChartOptions || kind == kViewReportOptions)
+        // Options windows must be given theirs; the preferences window has
+        // one of its own, open with or without a database and staying when
+        // databases close; every other kind takes the current database.
+        const ViewKindInfo* info = FindViewKind(kind);
+        const ViewDocument needs = info ? info->document : ViewDocument::Database;
+        if (needs == ViewDocument::ChartOptions || needs == ViewDocument::ReportOptions)
             return nullptr;
-        document = GetCurrentDatabase();
+        if (needs == ViewDocument::Preferences) {
+            if (!m_preferencesDocument)
+                m_preferencesDocument = new QObject(this);
+            document = m_preferencesDocument;
+        } else {
+            document = GetCurrentDatabase();
+        }
         if (!document)
             return nullptr;
     }
@@ -996,6 +1007,12 @@ void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)
 void CMainFrame::CloseLater()
 {
     QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CMainFrame::RefreshStatusBar()
+{
+    UpdateLanguageIndicators();
+    UpdateResearcherPane();
 }
 
 QList<QWidget*> CMainFrame::ViewsOf(const QObject* document) const

@@ -71,6 +71,7 @@ public:
     bool IsStatusAlert() const { return m_alert; }
     // The researcher pane shows the active database's current researcher.
     void UpdateResearcherPane();
+    void RefreshStatusBar() override;
 
     // --- Commands -------------------------------------------------------------
     QAction* action(int commandId) const { return m_actions.value(commandId); }
@@ -238,6 +239,8 @@ private:
     bool SaveActiveRecord();
 
     QMdiArea* m_mdiArea = nullptr;
+    // What the preferences window is opened on: it belongs to no database.
+    QObject* m_preferencesDocument = nullptr;
     Pane m_panes[kPaneCount];
     QLabel* m_message = nullptr;
     bool m_alert = false;

@@ -276,10 +276,7 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     AppServices::setOptions(m_options.get());
 
     // The output-language strings, English when the language has none.
-    QString outputCode;
-    GetLanguageAbbrev(outputCode, ResolveOutputLanguage());
-    if (outputCode.isEmpty() || !LoadOutputLanguageFile(outputCode))
-        LoadOutputLanguageFile(QStringLiteral("ENU"));
+    ReloadOutputLanguage();
 
     ShowMainFrame();
     AppServices::progress().SetCaption(QApplication::applicationName());
@@ -467,8 +464,14 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
         // The database window's first commands (the layout restore closes
         // every other window) run before the caller opens any window of its
         // own, which then stays.
-        if (CDataChildFrame* frame = CDataChildFrame::Of(*m_mainFrame->mdiArea(), database))
-            frame->RunPendingCommands();
+        if (CDataChildFrame* frame = CDataChildFrame::Of(*m_mainFrame->mdiArea(), database)) {
+            // A database opened again (the editing lock changed) keeps the
+            // program's windows as they are: no saved layout replaces them.
+            if (m_reloadingDatabases)
+                frame->DropPendingCommands();
+            else
+                frame->RunPendingCommands();
+        }
     }
     return database;
 }
@@ -550,6 +553,37 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
         return false;
     }
     return OpenDatabase(path) != nullptr;
+}
+
+void CTamrixApp::ReloadOutputLanguage()
+{
+    // The output-language strings, English when the language has none.
+    QString outputCode;
+    GetLanguageAbbrev(outputCode, ResolveOutputLanguage());
+    if (outputCode.isEmpty() || !LoadOutputLanguageFile(outputCode))
+        LoadOutputLanguageFile(QStringLiteral("ENU"));
+}
+
+void CTamrixApp::ReopenDatabases()
+{
+    // Each database opens again as the editing lock now says; the one that
+    // was active is made active again.
+    const QString active = AppServices::activeDatabase() ? AppServices::activeDatabase()->GetPathName() : QString();
+    QStringList paths;
+    for (const auto& database : m_databases)
+        paths.append(database->GetPathName());
+    while (!m_databases.empty())
+        CloseDatabase(m_databases.back().get());
+    CTamrixDoc* reactivate = nullptr;
+    m_reloadingDatabases = true;
+    for (const QString& path : std::as_const(paths)) {
+        CTamrixDoc* opened = OpenDatabase(path, true);
+        if (opened && path == active)
+            reactivate = opened;
+    }
+    m_reloadingDatabases = false;
+    if (reactivate)
+        SetActiveDatabase(reactivate);
 }
 
 bool CTamrixApp::ImportGedcomFile(const QString& path)

@@ -116,6 +116,8 @@ public:
     {
         return DoPromptFileName(path, title, open, fileKind);
     }
+    void ReopenDatabases() override;
+    void ReloadOutputLanguage() override;
     // Replaces the file prompt (tests answer it); empty restores the dialog.
     using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
     static FilePrompt SetFilePrompt(FilePrompt prompt);
@@ -177,6 +179,9 @@ private:
     QTimer* m_idleTimer = nullptr;
     int m_failure = 0;
     bool m_exiting = false;
+    // The databases are being closed and opened again (the editing lock
+    // changed): their windows stay as the reload leaves them.
+    bool m_reloadingDatabases = false;
     bool m_exited = false;
     // The frame host's registrations from before the program registered its
     // windows; put back when it exits.

@@ -36,6 +36,12 @@ public:
     // file or folder to start from and takes the answer. False when the user
     // cancelled.
     virtual bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) = 0;
+    // Closes every open database and opens it again, so that each takes the
+    // editing lock the preferences now give (read-only or writable); the
+    // active one stays active.
+    virtual void ReopenDatabases() = 0;
+    // Loads the output language's strings again after it changed.
+    virtual void ReloadOutputLanguage() = 0;
 
 protected:
     void BecomeCurrent();

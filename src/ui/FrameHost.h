@@ -116,6 +116,9 @@ public:
     virtual QList<QWidget*> ViewsOf(const QObject* document) const = 0;
     // Closes one window as its close button does.
     virtual void CloseView(QWidget* view) = 0;
+    // Shows the status bar's language and researcher panes as the
+    // preferences and the active database now give them.
+    virtual void RefreshStatusBar() = 0;
     // Takes every window on a document down at once, without asking them.
     virtual void CloseViewsOf(QObject* document) = 0;
     // Runs the database browser of the current database as a picker of

@@ -4,7 +4,9 @@
 // program starts again.
 #include "support/SampleProgramFixture.h"
 
+#include "platform/AppServices.h"
 #include "platform/Profile.h"
+#include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
@@ -17,6 +19,7 @@
 #include "views/prefs/PrefsColors.h"
 #include "views/prefs/PrefsDates.h"
 #include "views/prefs/PrefsFonts.h"
+#include "views/prefs/PrefsOperation.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -207,3 +210,30 @@ TEST_F(PreferencesWindowProgramTest, AKindsColourRemakesOnlyThatKindsWindows)
 }
 
 } // namespace
+
+// The editing lock applied in the window reopens every database as it says:
+// read only, then writable again, the active database staying active.
+TEST_F(PreferencesWindowProgramTest, TheEditingLockReopensTheDatabasesReadOnlyAndBack)
+{
+    const QString path = database->GetPathName();
+    ASSERT_FALSE(database->GetDatabase()->IsReadOnly());
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    CPrefsOperation* operation = Show<CPrefsOperation>(view);
+    ASSERT_NE(operation, nullptr);
+    operation->editingGroup()->button(1)->click();
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    ASSERT_EQ(app->databases().size(), 1u);
+    CTamrixDoc* reopened = app->databases().front().get();
+    EXPECT_EQ(reopened->GetPathName(), path);
+    EXPECT_TRUE(reopened->GetDatabase()->IsReadOnly());
+    EXPECT_EQ(AppServices::activeDatabase(), reopened);
+
+    operation->editingGroup()->button(0)->click();
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    ASSERT_EQ(app->databases().size(), 1u);
+    EXPECT_FALSE(app->databases().front()->GetDatabase()->IsReadOnly());
+    database = app->databases().front().get();
+}

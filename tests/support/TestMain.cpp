@@ -19,6 +19,12 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own for each test program: the per-user folders (the
+    // favourites, logs, dictionaries) are then this run's alone, and test
+    // programs run side by side never see each other's files.
+    QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("Quillfern Works"));

@@ -7,6 +7,7 @@
 #include "platform/AppServices.h"
 #include "prefs/PrefsPageValues.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ApplicationHost.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
@@ -18,6 +19,8 @@
 #include "views/prefs/PrefsPrograms.h"
 #include "views/prefs/PrefsStyle.h"
 #include "views/prefs/PrefsWeb.h"
+
+#include <QPointer>
 #include "views/prefs/PrefsWindows.h"
 
 #include <QHBoxLayout>
@@ -206,17 +209,32 @@ int COptionsView::Apply(bool closing)
 
 void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
 {
+    // Each step is the installed one, else the running program's own.
     const Program& program = TheProgram();
-    if (m_application.Editing != editingBefore && program.reopenDatabases)
-        program.reopenDatabases();
+    CApplicationHost* application = CApplicationHost::Current();
+    CFrameHost* frame = CFrameHost::Main();
+    if (m_application.Editing != editingBefore) {
+        if (program.reopenDatabases)
+            program.reopenDatabases();
+        else if (application)
+            application->ReopenDatabases();
+    }
     if (flags & PrefsChange::kChangeFonts)
         m_application.CreateFonts();
-    if ((flags & PrefsChange::kChangeStatusBar) && program.refreshStatusBar)
-        program.refreshStatusBar();
+    if (flags & PrefsChange::kChangeStatusBar) {
+        if (program.refreshStatusBar)
+            program.refreshStatusBar();
+        else if (frame)
+            frame->RefreshStatusBar();
+    }
     if ((flags & PrefsChange::kChangeUiLanguage) && program.reloadLanguageTables)
         program.reloadLanguageTables();
-    if ((flags & PrefsChange::kChangeOutputLanguage) && program.reloadOutputLanguage)
-        program.reloadOutputLanguage();
+    if (flags & PrefsChange::kChangeOutputLanguage) {
+        if (program.reloadOutputLanguage)
+            program.reloadOutputLanguage();
+        else if (application)
+            application->ReloadOutputLanguage();
+    }
 }
 
 void COptionsView::RebasePreferredFolder(const QString& before)
@@ -304,7 +322,10 @@ void COptionsView::OnCancel()
 
 void COptionsView::OnApply()
 {
-    if (Apply(false) == 1) {
+    // What the apply sets off (databases reopened, windows remade) may take
+    // this window down: it then does nothing more.
+    const QPointer<COptionsView> self(this);
+    if (Apply(false) == 1 && self) {
         ShowRecord();
         EnableButtons(false, true, true);
     }
