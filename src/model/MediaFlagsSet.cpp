@@ -90,21 +90,19 @@ bool CMediaFlagsSet::CheckLink(bool fix)
         return false;
     const int owner = m_MediaID;
     const int flag = m_FlagID;
-    const bool ownerExists
-        = db->QueryValue(QStringLiteral("SELECT 1 FROM [Multimedia] WHERE [ID] = ?"), {owner}).isValid();
-    // A flag is known by the number its language rows share.
-    const bool flagExists = ownerExists
-        && db->QueryValue(QStringLiteral("SELECT 1 FROM [Media Flag Names] WHERE [Flag ID] = ? LIMIT 1"), {flag}).isValid();
-    if (flagExists)
+    const bool remove = fix && CanUpdate();
+    const ObjectFlagLink found
+        = CheckObjectFlagLink(*db, "Media Flags", "Media ID", "Multimedia", "Media Flag Names", owner, flag, remove);
+    if (found == ObjectFlagLink::Sound)
         return false;
     QString note;
-    if (fix && CanUpdate()) {
-        db->Execute(QStringLiteral("DELETE FROM [Media Flags] WHERE [Media ID] = ? AND [Flag ID] = ?"), {owner, flag});
+    if (remove) {
         TellLookupsChanged();
         note = ResString(kStrMediaFlagRowRemoved);
     }
-    const QString line = ownerExists ? FormatText(ResString(kStrMediaFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
-                                     : FormatText(ResString(kStrFlagOfMissingMedia) + QStringLiteral(" %s"), owner, note);
+    const QString line = found == ObjectFlagLink::FlagMissing
+        ? FormatText(ResString(kStrMediaFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
+        : FormatText(ResString(kStrFlagOfMissingMedia) + QStringLiteral(" %s"), owner, note);
     WriteLogLine(line.trimmed());
     return true;
 }

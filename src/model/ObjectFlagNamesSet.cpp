@@ -81,3 +81,21 @@ bool AddObjectFlag(DbDatabase& db, const char* table, const char* objectColumn, 
     }
     return true;
 }
+
+ObjectFlagLink CheckObjectFlagLink(DbDatabase& db, const char* table, const char* objectColumn,
+    const char* ownerTable, const char* namesTable, int objectId, int flagId, bool remove)
+{
+    const bool ownerExists
+        = db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(ownerTable)), {objectId})
+              .isValid();
+    if (ownerExists
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [Flag ID] = ? LIMIT 1").arg(QLatin1String(namesTable)),
+                 {flagId})
+               .isValid())
+        return ObjectFlagLink::Sound;
+    if (remove)
+        db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ? AND [Flag ID] = ?")
+                       .arg(QLatin1String(table), QLatin1String(objectColumn)),
+            {objectId, flagId});
+    return ownerExists ? ObjectFlagLink::FlagMissing : ObjectFlagLink::OwnerMissing;
+}

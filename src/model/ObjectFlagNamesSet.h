@@ -11,6 +11,16 @@ class DbDatabase;
 // enclosing transaction the error passes on to it.
 bool AddObjectFlag(DbDatabase& db, const char* table, const char* objectColumn, int objectId, int flagId);
 
+// What the links check finds of one row of [Media Flags] or [Place Flags].
+enum class ObjectFlagLink { Sound, FlagMissing, OwnerMissing };
+
+// Checks that the row's record (ownerTable) and its flag (namesTable, where a
+// flag is known by the number its language rows share) both exist; a flag
+// is only looked for on a record that exists. With remove, a broken row is
+// deleted. An engine error passes on to the caller.
+ObjectFlagLink CheckObjectFlagLink(DbDatabase& db, const char* table, const char* objectColumn,
+    const char* ownerTable, const char* namesTable, int objectId, int flagId, bool remove);
+
 // The base of the recordsets on [Media Flag Names] and [Place Flag Names]:
 // the flag definitions of media and of places, one row per flag and
 // language. The two tables have the same columns, so the binding is made

@@ -110,21 +110,19 @@ bool CPlaceFlagsSet::CheckLink(bool repair)
         return false;
     const int owner = m_PlaceID;
     const int flag = m_FlagID;
-    const bool ownerExists
-        = db->QueryValue(QStringLiteral("SELECT 1 FROM [Places] WHERE [ID] = ?"), {owner}).isValid();
-    // A flag is known by the number its language rows share.
-    const bool flagExists = ownerExists
-        && db->QueryValue(QStringLiteral("SELECT 1 FROM [Place Flag Names] WHERE [Flag ID] = ? LIMIT 1"), {flag}).isValid();
-    if (flagExists)
+    const bool remove = repair && CanUpdate();
+    const ObjectFlagLink found
+        = CheckObjectFlagLink(*db, "Place Flags", "Place ID", "Places", "Place Flag Names", owner, flag, remove);
+    if (found == ObjectFlagLink::Sound)
         return false;
     QString note;
-    if (repair && CanUpdate()) {
-        db->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Place ID] = ? AND [Flag ID] = ?"), {owner, flag});
+    if (remove) {
         TellLookupsChanged();
         note = ResString(kStrPlaceFlagRowRemoved);
     }
-    const QString line = ownerExists ? FormatText(ResString(kStrPlaceFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
-                                     : FormatText(ResString(kStrFlagOfMissingPlace) + QStringLiteral(" %s"), owner, note);
+    const QString line = found == ObjectFlagLink::FlagMissing
+        ? FormatText(ResString(kStrPlaceFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
+        : FormatText(ResString(kStrFlagOfMissingPlace) + QStringLiteral(" %s"), owner, note);
     WriteLogLine(line.trimmed());
     return true;
 }
