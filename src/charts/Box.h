@@ -151,9 +151,6 @@ public:
     int m_firstPersonFlags = 0;
     QList<CBox*> m_firstPersonBoxes;
 
-    int StoredLinkedBoxId() const { return m_nStoredLinkedBox; }
-    int StoredTargetGroupId() const { return m_nStoredTargetGroup; }
-
 private:
     bool IsCircularChart() const;
     int PartnerOption(const CBox* partnerBox) const;

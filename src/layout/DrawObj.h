@@ -107,7 +107,6 @@ public:
     void SetHidden(bool hidden) { m_nFlags = hidden ? (m_nFlags | kHidden) : (m_nFlags & ~kHidden); }
     // Ids kept from the file until AfterLoad.
     int StoredGroupId() const { return m_nStoredGroupId; }
-    int StoredLinkedId() const { return m_nStoredLinkedId; }
 
     int m_nId = 0;
     PageRect m_position; // as stored (may be unnormalised)

@@ -56,8 +56,6 @@ public:
 
     void ClearEntries() { m_entries.clear(); }
     void ClearOwn() { m_own = 0; }
-    // A re-made window takes over what its predecessor had seen.
-    void SetAllChanges(unsigned flags) { m_all = flags; }
 
 private:
     unsigned m_all = 0;

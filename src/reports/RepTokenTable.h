@@ -10,7 +10,6 @@ public:
     enum Token : int { kPageBreak, kDocumentEnd, kFirstIndentReset, kLineBreak, kParagraphEnd };
 
     static QString Get(Token token, int outputFormat);
-    // The start every RTF file has, and the word separator of narratives.
-    static QString RtfFileStart() { return QStringLiteral("{\\rtf1"); }
+    // The word separator of narratives.
     static QString Space() { return QStringLiteral(" "); }
 };

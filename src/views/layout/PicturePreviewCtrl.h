@@ -17,7 +17,6 @@ public:
     bool LoadPicture(const QString& path);
     void ClearPicture();
     bool IsLoaded() const { return m_bLoaded; }
-    const QString& LoadedPath() const { return m_path; }
     // How often a file was read (the same path again reads nothing).
     int Decodes() const { return m_nDecodes; }
 
