@@ -105,11 +105,8 @@ void CLogFontEx::FixCharset(int ansiCharset)
         lfCharSet = ansiCharset;
 }
 
-void CLogFontEx::Write(QDataStream& stream) const
+QByteArray CLogFontEx::WideLogFontBytes() const
 {
-    const QDataStream::ByteOrder order = stream.byteOrder();
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream << qint32(kVersion);
     QByteArray raw(kWideFontBytes, '\0');
     auto putInt = [&raw](int at, qint32 value) {
         for (int i = 0; i < 4; ++i)
@@ -134,6 +131,21 @@ void CLogFontEx::Write(QDataStream& stream) const
         raw[28 + 2 * i] = char(face.at(i).unicode() & 0xFF);
         raw[28 + 2 * i + 1] = char(face.at(i).unicode() >> 8);
     }
+    return raw;
+}
+
+void CLogFontEx::TakeWideLogFont(const QByteArray& bytes, int offset)
+{
+    lfHeight = IntAt(bytes, offset);
+    TakeTail(*this, bytes, offset + 4, true);
+}
+
+void CLogFontEx::Write(QDataStream& stream) const
+{
+    const QDataStream::ByteOrder order = stream.byteOrder();
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream << qint32(kVersion);
+    const QByteArray raw = WideLogFontBytes();
     stream.writeRawData(raw.constData(), kWideFontBytes);
     stream << qint32(colour) << qint32(sampleWidth);
     stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
@@ -154,8 +166,7 @@ bool CLogFontEx::Read(QDataStream& stream)
             stream.setByteOrder(order);
             return false;
         }
-        read.lfHeight = IntAt(raw, 0);
-        TakeTail(read, raw, 4, true);
+        read.TakeWideLogFont(raw, 0);
         read.colour = quint32(ReadInt(stream));
         read.sampleWidth = ReadInt(stream);
         stream >> read.referenceScale;

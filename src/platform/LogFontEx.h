@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QDataStream;
@@ -60,6 +61,14 @@ public:
     // The default character set (1) becomes ansiCharset, the character set
     // of the system's ANSI code page (GetAnsiCharset); any other set stays.
     void FixCharset(int ansiCharset);
+
+    // The 92 bytes of the wide logical font, height to face, as every stored
+    // form holds them: 32-bit little-endian integers, the face in 16-bit
+    // units with room for its terminating zero.
+    QByteArray WideLogFontBytes() const;
+    // Takes height to face from the 92 bytes of a wide logical font that
+    // start at offset; bytes past the end read as zero.
+    void TakeWideLogFont(const QByteArray& bytes, int offset);
 
     // The stored form: version 3112, the 92 bytes of a wide logical font,
     // colour, style word, scale, letter case, second style word; 32-bit

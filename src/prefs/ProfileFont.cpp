@@ -7,8 +7,6 @@
 namespace {
 
 constexpr int kLogFontAt = 4;
-constexpr int kFaceAt = kLogFontAt + 28;
-constexpr int kFaceUnits = 32;
 constexpr int kColourAt = 96;
 constexpr int kCaseAt = 100;
 constexpr int kStyleAt = 104;
@@ -25,33 +23,13 @@ qint32 IntAt(const QByteArray& bytes, int at)
     return qFromLittleEndian<qint32>(bytes.constData() + at);
 }
 
-quint8 ByteAt(const QByteArray& bytes, int at)
-{
-    return quint8(bytes.at(at));
-}
-
 } // namespace
 
 QByteArray FontProfileImage(const CLogFontEx& font)
 {
     QByteArray bytes(kProfileFontBytes, '\0');
-    PutInt(bytes, kLogFontAt, font.lfHeight);
-    PutInt(bytes, kLogFontAt + 4, font.lfWidth);
-    PutInt(bytes, kLogFontAt + 8, font.lfEscapement);
-    PutInt(bytes, kLogFontAt + 12, font.lfOrientation);
-    PutInt(bytes, kLogFontAt + 16, font.lfWeight);
-    bytes[kLogFontAt + 20] = char(font.lfItalic ? 1 : 0);
-    bytes[kLogFontAt + 21] = char(font.lfUnderline ? 1 : 0);
-    bytes[kLogFontAt + 22] = char(font.lfStrikeOut ? 1 : 0);
-    bytes[kLogFontAt + 23] = char(font.lfCharSet & 0xFF);
-    bytes[kLogFontAt + 24] = char(font.lfOutPrecision & 0xFF);
-    bytes[kLogFontAt + 25] = char(font.lfClipPrecision & 0xFF);
-    bytes[kLogFontAt + 26] = char(font.lfQuality & 0xFF);
-    bytes[kLogFontAt + 27] = char(font.lfPitchAndFamily & 0xFF);
-    // The face keeps room for its terminating zero.
-    const QString face = font.lfFaceName.left(kFaceUnits - 1);
-    for (int i = 0; i < face.size(); ++i)
-        qToLittleEndian<quint16>(face.at(i).unicode(), bytes.data() + kFaceAt + 2 * i);
+    const QByteArray logFont = font.WideLogFontBytes();
+    bytes.replace(kLogFontAt, logFont.size(), logFont);
     PutInt(bytes, kColourAt, qint32(font.colour));
     PutInt(bytes, kCaseAt, font.letterCase);
     PutInt(bytes, kStyleAt, font.sampleWidth);
@@ -67,27 +45,7 @@ bool FontFromProfileImage(const QByteArray& image, CLogFontEx& font)
     if (image.size() != kProfileFontBytes)
         return false;
     CLogFontEx read = font;
-    read.lfHeight = IntAt(image, kLogFontAt);
-    read.lfWidth = IntAt(image, kLogFontAt + 4);
-    read.lfEscapement = IntAt(image, kLogFontAt + 8);
-    read.lfOrientation = IntAt(image, kLogFontAt + 12);
-    read.lfWeight = IntAt(image, kLogFontAt + 16);
-    read.lfItalic = ByteAt(image, kLogFontAt + 20) != 0;
-    read.lfUnderline = ByteAt(image, kLogFontAt + 21) != 0;
-    read.lfStrikeOut = ByteAt(image, kLogFontAt + 22) != 0;
-    read.lfCharSet = ByteAt(image, kLogFontAt + 23);
-    read.lfOutPrecision = ByteAt(image, kLogFontAt + 24);
-    read.lfClipPrecision = ByteAt(image, kLogFontAt + 25);
-    read.lfQuality = ByteAt(image, kLogFontAt + 26);
-    read.lfPitchAndFamily = ByteAt(image, kLogFontAt + 27);
-    QString face;
-    for (int i = 0; i < kFaceUnits; ++i) {
-        const char16_t unit = qFromLittleEndian<quint16>(image.constData() + kFaceAt + 2 * i);
-        if (unit == 0)
-            break;
-        face += QChar(unit);
-    }
-    read.lfFaceName = face;
+    read.TakeWideLogFont(image, kLogFontAt);
     read.colour = quint32(IntAt(image, kColourAt));
     read.letterCase = IntAt(image, kCaseAt);
     read.sampleWidth = IntAt(image, kStyleAt);
