@@ -2,6 +2,7 @@
 // paths in test mode (nothing touches the user's home) and a scratch profile.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -25,6 +26,15 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (home.isValid())
         qputenv("HOME", home.path().toLocal8Bit());
+    // And a temporary folder of its own: tests that look for the program's
+    // scratch files there must not see another program's at the same time.
+    QTemporaryDir scratch;
+    if (scratch.isValid()) {
+        // Open to every user, as the system's own is: some tests give up
+        // root in a child process and must still reach their files.
+        QFile::setPermissions(scratch.path(), QFileDevice::Permissions(0x7777));
+        qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    }
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("Quillfern Works"));
