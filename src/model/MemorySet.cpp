@@ -1,19 +1,9 @@
 #include "model/MemorySet.h"
 
 #include "model/RecordsetOwner.h"
-#include "model/CitationsSet.h"
-#include "model/CorrespondenceSet.h"
-#include "model/EventsSet.h"
-#include "model/FamSet.h"
-#include "model/IndividualsSet.h"
-#include "model/MediaSet.h"
-#include "model/NotesSet.h"
-#include "model/PlacesSet.h"
 #include "foundation/NullValues.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordKinds.h"
-#include "model/ResearchSet.h"
-#include "model/ResearchersSet.h"
-#include "model/SourcesSet.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Collation.h"
 #include "platform/db/DbException.h"
@@ -58,26 +48,22 @@ int CompareTexts(const QString& left, const QString& right)
     return CompareTextIgnoringCase(left, right);
 }
 
-// Looks the rows up in a fresh recordset of the kind and lets fill take the
-// texts of each row found. A table that cannot be read leaves the rows.
-template <class Set>
-void ReadNames(DbDatabase* database, QList<CMemorySet::Row>& rows, const std::function<void(Set&, CMemorySet::Row&)>& fill)
+// Fills the texts of the rows from the kind's table through its recordset:
+// the texts of each row found. A table that cannot be read leaves the rows.
+void ReadNames(DbDatabase* database, QList<CMemorySet::Row>& rows, const RecordKindInfo& kind)
 {
     try {
-        Set set(database);
-        set.Open();
+        const std::unique_ptr<CIDNameSet> set = kind.newRecordset ? kind.newRecordset(database) : nullptr;
+        if (!set)
+            return;
+        set->Open();
         for (CMemorySet::Row& row : rows) {
-            if (row.id != 0 && set.FindByID(row.id))
-                fill(set, row);
+            if (row.id != 0 && set->FindByID(row.id))
+                kind.readListTexts(*set, row.name, row.surname);
         }
     } catch (const DbException&) {
         // Rows the table cannot give keep the texts they were made with.
     }
-}
-
-void TakeName(CIDNameSet& set, CMemorySet::Row& row)
-{
-    row.name = set.m_Name;
 }
 
 } // namespace
@@ -398,51 +384,8 @@ void CMemorySet::LoadDisplayNames()
     }
     if (database && !m_Rows.isEmpty()) {
         CWaitCursor wait;
-        switch (m_RecordKind) {
-        case kKindIndividual:
-            ReadNames<CIndividualsSet>(database, m_Rows, [](CIndividualsSet& set, Row& row) {
-                row.name = set.FormatDisplayName(2, 1, QString());
-                row.surname = set.m_Surname;
-            });
-            break;
-        case kKindPlace:
-            ReadNames<CPlacesSet>(
-                database, m_Rows, [](CPlacesSet& set, Row& row) { row.name = set.GetDisplayName(); });
-            break;
-        case kKindEvent:
-            ReadNames<CEventsSet>(database, m_Rows, [](CEventsSet& set, Row& row) {
-                // An event without a sort date shows 0, not the null marker.
-                const int sortDate = LongOrZero(set.m_SortDate);
-                row.name = QStringLiteral("%1 %2").arg(QString::number(sortDate), set.m_Tag);
-            });
-            break;
-        case kKindFamily:
-            ReadNames<CFamSet>(database, m_Rows, TakeName);
-            break;
-        case kKindCitation:
-            ReadNames<CCitationsSet>(database, m_Rows, TakeName);
-            break;
-        case kKindSource:
-            ReadNames<CSourcesSet>(database, m_Rows, TakeName);
-            break;
-        case kKindMedia:
-            ReadNames<CMediaSet>(database, m_Rows, TakeName);
-            break;
-        case kKindCorrespondence:
-            ReadNames<CCorrespondenceSet>(database, m_Rows, TakeName);
-            break;
-        case kKindResearcher:
-            ReadNames<CResearchersSet>(database, m_Rows, TakeName);
-            break;
-        case kKindResearch:
-            ReadNames<CResearchSet>(database, m_Rows, TakeName);
-            break;
-        case kKindNote:
-            ReadNames<CNotesSet>(database, m_Rows, TakeName);
-            break;
-        default:
-            break;
-        }
+        if (const RecordKindInfo* kind = FindRecordKind(m_RecordKind); kind && kind->readListTexts)
+            ReadNames(database, m_Rows, *kind);
         MoveToRow(m_nCurrent);
     }
     m_UpdateOptions |= kNamesLoaded;

@@ -1,5 +1,20 @@
 #include "model/RecordKindRegistry.h"
 
+#include "model/CitationsSet.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/NotesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ResearchSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SourcesSet.h"
+#include "foundation/NullValues.h"
+
 namespace {
 
 constexpr DataItemRange kNoItems{-1, -1};
@@ -105,6 +120,37 @@ constexpr BrowserColumns kNamedColumns{
 constexpr BrowserColumns kUnreadColumns{
     "", "NULL AS [Name], NULL AS [Surname]", 1, {{kStrName, kTextAsStored, "Name", nullptr, true, nullptr, nullptr}}};
 
+template <class Set>
+std::unique_ptr<CIDNameSet> NewSetOf(DbDatabase* db)
+{
+    return std::make_unique<Set>(db);
+}
+
+// What a kind's in-memory lists show of the record a set stands on.
+void StoredNameText(CIDNameSet& set, QString& name, QString& /*surname*/)
+{
+    name = set.m_Name;
+}
+
+void PersonListTexts(CIDNameSet& set, QString& name, QString& surname)
+{
+    auto& person = static_cast<CIndividualsSet&>(set);
+    name = person.FormatDisplayName(2, 1, QString());
+    surname = person.m_Surname;
+}
+
+void PlaceListText(CIDNameSet& set, QString& name, QString& /*surname*/)
+{
+    name = static_cast<CPlacesSet&>(set).GetDisplayName();
+}
+
+void EventListText(CIDNameSet& set, QString& name, QString& /*surname*/)
+{
+    // An event without a sort date shows 0, not the null marker.
+    auto& event = static_cast<CEventsSet&>(set);
+    name = QStringLiteral("%1 %2").arg(QString::number(LongOrZero(event.m_SortDate)), event.m_Tag);
+}
+
 } // namespace
 
 const QList<RecordKindInfo>& RecordKindRows()
@@ -117,59 +163,68 @@ const QList<RecordKindInfo>& RecordKindRows()
             .browseList = BrowseListCode(kKindIndividual), .resultList = BrowseListCode(kKindIndividual),
             .viewKind = kViewIndividuals, .nameId = 462, .singularId = 483, .captionId = 462, .newId = 2717,
             .deleteId = 2716, .buttonImage = 1, .browser = kBrowserAll, .badge = {0x3465A4, 'I'},
-            .browserColumns = &kIndividualColumns},
+            .browserColumns = &kIndividualColumns,
+            .newRecordset = &NewSetOf<CIndividualsSet>, .readListTexts = &PersonListTexts},
         // Families live in the individuals' windows: their browse and result
         // lists are the individuals'.
         {.kind = kKindFamily, .letter = 'F', .recordType = kTypeFamily, .markKind = kMarkKindFamily,
             .markedCategory = 'C', .items = kFamilyItems, .table = "Families",
             .defaultQuery = "SELECT [ID] FROM [Families] ORDER BY [ID]", .nameId = 463,
-            .browser = kBrowserAll & ~kBrowserBrowseDrop, .browserColumns = &kFamilyColumns},
+            .browser = kBrowserAll & ~kBrowserBrowseDrop, .browserColumns = &kFamilyColumns,
+            .newRecordset = &NewSetOf<CFamSet>, .readListTexts = &StoredNameText},
         {.kind = kKindPlace, .letter = 'P', .recordType = kTypePlace, .markKind = kMarkKindPlace,
             .markedCategory = 'D', .items = kPlaceItems, .table = "Places",
             .defaultQuery = "SELECT [ID] FROM [Places] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindPlace), .resultList = BrowseListCode(kKindPlace),
             .viewKind = kViewPlaces, .nameId = 464, .singularId = 570, .captionId = 464, .newId = 2718,
             .deleteId = 2719, .buttonImage = 3, .browser = kBrowserAll, .badge = {0x204A87, 'P'},
-            .browserColumns = &kPlaceColumns},
+            .browserColumns = &kPlaceColumns,
+            .newRecordset = &NewSetOf<CPlacesSet>, .readListTexts = &PlaceListText},
         {.kind = kKindCitation, .letter = 'T', .recordType = kTypeCitation, .markKind = kMarkKindCitation,
             .markedCategory = 'E', .table = "Citations",
             .defaultQuery = "SELECT [ID] FROM [Citations] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindCitation), .resultList = BrowseListCode(kKindCitation),
             .viewKind = kViewCitations, .nameId = 465, .singularId = 41495, .captionId = 465, .newId = 2722,
             .deleteId = 2723, .buttonImage = 5, .browser = kBrowserAll, .badge = {0x75507B, 'C'},
-            .browserColumns = &kCitationColumns},
+            .browserColumns = &kCitationColumns,
+            .newRecordset = &NewSetOf<CCitationsSet>, .readListTexts = &StoredNameText},
         {.kind = kKindSource, .letter = 'S', .recordType = kTypeSource, .markKind = kMarkKindSource,
             .markedCategory = 'F', .table = "Sources",
             .defaultQuery = "SELECT [ID] FROM [Sources] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindSource), .resultList = BrowseListCode(kKindSource),
             .viewKind = kViewSources, .nameId = 466, .singularId = 538, .captionId = 466, .newId = 2724,
-            .deleteId = 2725, .buttonImage = 6, .browser = kBrowserAll, .badge = {0x8F5902, 'S'}},
+            .deleteId = 2725, .buttonImage = 6, .browser = kBrowserAll, .badge = {0x8F5902, 'S'},
+            .newRecordset = &NewSetOf<CSourcesSet>, .readListTexts = &StoredNameText},
         {.kind = kKindMedia, .letter = 'M', .recordType = kTypeMedia, .markKind = kMarkKindMedia,
             .markedCategory = 'G', .items = kMediaItems, .table = "Multimedia",
             .defaultQuery = "SELECT [ID] FROM [Multimedia] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindMedia), .resultList = BrowseListCode(kKindMedia),
             .viewKind = kViewMedia, .nameId = 467, .singularId = 467, .captionId = 467, .newId = 2726,
-            .deleteId = 2727, .buttonImage = 8, .browser = kBrowserAll, .badge = {0x4E9A06, 'M'}},
+            .deleteId = 2727, .buttonImage = 8, .browser = kBrowserAll, .badge = {0x4E9A06, 'M'},
+            .newRecordset = &NewSetOf<CMediaSet>, .readListTexts = &StoredNameText},
         {.kind = kKindCorrespondence, .letter = 'Z', .recordType = kTypeCorrespondence,
             .markKind = kMarkKindCorrespondence, .markedCategory = 'H', .table = "Correspondence",
             .defaultQuery = "SELECT [ID] FROM [Correspondence] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindCorrespondence),
             .resultList = BrowseListCode(kKindCorrespondence), .viewKind = kViewCorrespondence, .nameId = 468,
             .singularId = 468, .captionId = 468, .newId = 2728, .deleteId = 2729, .buttonImage = 7,
-            .browser = kBrowserAll, .badge = {0x8F5902, 'L'}},
+            .browser = kBrowserAll, .badge = {0x8F5902, 'L'},
+            .newRecordset = &NewSetOf<CCorrespondenceSet>, .readListTexts = &StoredNameText},
         {.kind = kKindResearcher, .letter = 'R', .recordType = kTypeResearcher,
             .markKind = kMarkKindResearcher, .markedCategory = 'I', .table = "Researchers",
             .defaultQuery = "SELECT [ID] FROM [Researchers] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindResearcher), .resultList = BrowseListCode(kKindResearcher),
             .viewKind = kViewResearchers, .nameId = 469, .singularId = 547, .captionId = 469, .newId = 2732,
             .deleteId = 2733, .buttonImage = 9, .browser = kBrowserAll, .badge = {0x729FCF, 'W'},
-            .browserColumns = &kResearcherColumns},
+            .browserColumns = &kResearcherColumns,
+            .newRecordset = &NewSetOf<CResearchersSet>, .readListTexts = &StoredNameText},
         {.kind = kKindResearch, .letter = 'K', .recordType = kTypeResearchTarget,
             .markKind = kMarkKindResearchTarget, .markedCategory = 'J', .table = "Research",
             .defaultQuery = "SELECT [ID] FROM [Research] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindResearch), .resultList = BrowseListCode(kKindResearch),
             .viewKind = kViewResearch, .nameId = 470, .singularId = 41498, .captionId = 41750, .newId = 2720,
-            .deleteId = 2721, .buttonImage = 4, .browser = kBrowserAll, .badge = {0xA40000, 'R'}},
+            .deleteId = 2721, .buttonImage = 4, .browser = kBrowserAll, .badge = {0xA40000, 'R'},
+            .newRecordset = &NewSetOf<CResearchSet>, .readListTexts = &StoredNameText},
         // The objectives item lists the top objectives; the others are
         // reached through their parents.
         {.kind = kKindObjective, .letter = 'J', .recordType = kTypeObjective, .markKind = kMarkKindObjective,
@@ -177,19 +232,22 @@ const QList<RecordKindInfo>& RecordKindRows()
             .defaultQuery = "SELECT [ID] FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0 ORDER BY [ID]",
             .browseList = BrowseListCode(kKindObjective), .resultList = BrowseListCode(kKindObjective),
             .viewKind = kViewProjects, .nameId = 471, .singularId = 571, .captionId = 471, .newId = 2730,
-            .deleteId = 2731, .buttonImage = 10, .browser = kBrowserAll, .badge = {0x5C3566, 'J'}},
+            .deleteId = 2731, .buttonImage = 10, .browser = kBrowserAll, .badge = {0x5C3566, 'J'},
+            .newRecordset = &NewSetOf<CProjectSet>},
         // Notes are reached through their records: no marks, no browse list.
         {.kind = kKindNote, .letter = 'O', .table = "Notes",
             .defaultQuery = "SELECT [ID] FROM [Notes] ORDER BY [ID]", .viewKind = kViewNotes, .nameId = 472,
             .captionId = 472, .browser = kBrowserCounted, .badge = {0xC4A000, 'N'},
-            .browserColumns = &kNoteColumns},
+            .browserColumns = &kNoteColumns,
+            .newRecordset = &NewSetOf<CNotesSet>, .readListTexts = &StoredNameText},
         // Events live in the individuals' windows, but keep their own lists.
         {.kind = kKindEvent, .letter = 'E', .recordType = kTypeEvent, .markKind = kMarkKindEvent,
             .markedCategory = 'M', .items = kEventItems, .table = "Events",
             .defaultQuery = "SELECT [ID] FROM [Events] ORDER BY [ID]",
             .browseList = BrowseListCode(kKindEvent), .resultList = BrowseListCode(kKindEvent), .nameId = 473,
             .browser = kBrowserMarkedItem | kBrowserMarkedCount | kBrowserCounted,
-            .browserColumns = &kEventColumns},
+            .browserColumns = &kEventColumns,
+            .newRecordset = &NewSetOf<CEventsSet>, .readListTexts = &EventListText},
         // Event tags are many per language: neither their records nor their
         // marks are counted. Their marked list is category "L", number 16,
         // which notes, never marked, leave free.
@@ -198,7 +256,8 @@ const QList<RecordKindInfo>& RecordKindRows()
             .defaultQuery = "SELECT [ID] FROM [Event Tags] ORDER BY [ID]", .viewKind = kViewEventTags,
             .nameId = 474, .singularId = 41748, .captionId = 41748, .newId = 2734, .deleteId = 2735,
             .buttonImage = 11, .browser = kBrowserBrowseItem | kBrowserBrowseDrop | kBrowserMarkedItem,
-            .badge = {0xCE5C00, 'E'}, .browserColumns = &kEventTagColumns},
+            .badge = {0xCE5C00, 'E'}, .browserColumns = &kEventTagColumns,
+            .newRecordset = &NewSetOf<CEventTagsSet>},
         // User lists are kept in the database browser.
         {.kind = kKindList, .letter = 'L', .table = "Lists",
             .defaultQuery = "SELECT [ID] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name]",

@@ -10,6 +10,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class CIDNameSet;
+class DbDatabase;
+
 // The record-kind registry: what each kind of record means to every part of
 // the program, in one row per kind. The browser's categories, the marks and
 // their lists, the browse and result lists, the navigation history, the
@@ -116,6 +121,12 @@ struct RecordKindInfo
     // Its columns in the browser's record list; none for one column showing
     // the table's [Name] (BrowserColumnsOfKind).
     const BrowserColumns* browserColumns = nullptr;
+    // Makes an unopened recordset of the class that keeps the kind's rows;
+    // none for kinds without a class of their own (user lists, sub-records).
+    std::unique_ptr<CIDNameSet> (*newRecordset)(DbDatabase* db) = nullptr;
+    // The texts an in-memory list of the kind shows for the record the set
+    // stands on; none where such a list keeps the texts it was made with.
+    void (*readListTexts)(CIDNameSet& set, QString& name, QString& surname) = nullptr;
 };
 
 // Every row, record kinds in the order of their numbers first.

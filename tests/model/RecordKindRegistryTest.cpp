@@ -4,6 +4,8 @@
 #include "model/FamilyDbFixture.h"
 
 #include "foundation/StringLoader.h"
+#include "model/IDNameSet.h"
+#include "model/KindRecordsets.h"
 #include "model/RecordKindRegistry.h"
 #include "platform/db/DbStatement.h"
 
@@ -284,3 +286,27 @@ TEST_F(RecordKindTablesTest, EveryBrowserColumnReadsTheSchema)
 }
 
 } // namespace
+
+// Each kind's recordset keeps the rows of the kind's own table: a record
+// written there is found by id through the set the row makes, and the kinds
+// without a class of their own make none.
+TEST_F(RecordKindTablesTest, EveryKindsRecordsetReadsItsOwnTable)
+{
+    int withSets = 0;
+    for (const RecordKindInfo& row : RecordKindRows()) {
+        SCOPED_TRACE(row.table);
+        const std::unique_ptr<CIDNameSet> set = NewRecordsetOfKind(db, row.kind);
+        EXPECT_EQ(set != nullptr, row.newRecordset != nullptr);
+        if (!set)
+            continue;
+        ++withSets;
+        EXPECT_EQ(set->m_RecordKind, int(row.kind));
+        db->Execute(QStringLiteral("INSERT INTO [%1] ([ID]) VALUES (777)").arg(RowName(row)));
+        set->Open();
+        EXPECT_TRUE(set->FindByID(777));
+        EXPECT_FALSE(set->FindByID(778));
+    }
+    EXPECT_EQ(withSets, 13) << "individuals to event tags";
+    EXPECT_EQ(NewRecordsetOfKind(db, kKindList), nullptr);
+    EXPECT_EQ(NewRecordsetOfKind(db, kKindNone), nullptr);
+}
