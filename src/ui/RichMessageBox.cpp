@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -404,7 +406,7 @@ void CRichMessageBox::PressButton(int id)
         emit showLogRequested();
         const QString log = CurrentLogPath();
         if (!log.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(log));
+            ShowFileInViewer(QFileInfo(log).fileName(), log);
         return;
     }
     if (id == 1)
@@ -504,6 +506,16 @@ bool EditTextBox(const QString& heading, QString& text, int options)
         return false;
     text = box.GetText();
     return true;
+}
+
+void ShowFileInViewer(const QString& heading, const QString& path)
+{
+    // Without a desktop (offscreen, minimal) there is no viewer to ask.
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (desktop && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    ShowTextFileBox(heading, path);
 }
 
 void ShowTextFileBox(const QString& heading, const QString& path)

@@ -152,3 +152,6 @@ bool EditTextBox(const QString& heading, QString& text, int options = 0);
 
 // A text file shown under a heading, with OK.
 void ShowTextFileBox(const QString& heading, const QString& path);
+// A text file opened in the desktop's viewer for its kind; where the desktop
+// has none (or there is no desktop), shown in the program's own box.
+void ShowFileInViewer(const QString& heading, const QString& path);

@@ -12,6 +12,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramLog.h"
 #include "platform/ScopedAppServices.h"
 #include "ui/RichMessageBox.h"
 #include "ui/RichMessageService.h"
@@ -286,6 +287,35 @@ TEST(RichMessageBox, TheLogButtonLeavesTheDialogOpen)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(box.button(CRichMessageBox::kShowLogButton)->text(), QStringLiteral("&Show log"));
+}
+
+// Without a desktop to open it, the log the button names is shown in the
+// program's own box, under the log's file name, with its lines; the box that
+// offered it stays open.
+TEST(RichMessageBox, TheLogButtonShowsTheLogInsideTheProgramWithoutAViewer)
+{
+    QTemporaryDir dir;
+    SetLogFolder(dir.path());
+    ASSERT_TRUE(OpenLogFile(QStringLiteral("ImportCheck"), QStringLiteral("Import")));
+    ASSERT_TRUE(WriteLogLine(QStringLiteral("Line 12: unknown tag _FOO")));
+    OpenLogFile(QString(), QString());
+    QStringList shown;
+    const CRichMessageBox::Runner previous = CRichMessageBox::SetRunner([&shown](CRichMessageBox& box) {
+        shown << (box.headingControl() ? box.headingControl()->toPlainText() : QString()) + QStringLiteral("|") + box.messageControl()->toPlainText();
+        return int(IDOK);
+    });
+    CRichMessageBox box;
+    box.SetMessage(QStringLiteral("Done"));
+    box.AddButton(IDOK, true, false, kStrButtonOk);
+    box.AddButton(CRichMessageBox::kShowLogButton, false, false, kStrButtonExtra);
+    box.show();
+    box.button(CRichMessageBox::kShowLogButton)->click();
+    CRichMessageBox::SetRunner(previous);
+    SetLogFolder(QString());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("ImportCheck.log|"))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Line 12: unknown tag _FOO")));
+    EXPECT_TRUE(box.isVisible());
 }
 
 TEST(RichMessageBox, EditTextBoxReturnsTheEditedText)

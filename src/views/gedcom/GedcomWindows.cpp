@@ -26,9 +26,6 @@
 #include "views/individuals/IndividualPickDialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QGuiApplication>
-#include <QUrl>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -40,16 +37,6 @@ constexpr int kStrNewDatabaseTitle = 47639;
 constexpr int kStrSelectIndividual = 1851;
 constexpr int kStrImportTitle = 573;
 constexpr int kStrChooseQuery = 47992;
-
-// The desktop's viewer when it has one; the program's own window else.
-void ShowWithViewer(const QString& path)
-{
-    const QString platform = QGuiApplication::platformName();
-    const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-    if (desktop && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return;
-    ShowTextFileBox(QFileInfo(path).fileName(), path);
-}
 
 CGedcomWindows::FileShower& GedcomFileShower()
 {
@@ -334,7 +321,7 @@ bool CGedcomWindows::OnImport(bool gedcom)
             if (GedcomFileShower())
                 GedcomFileShower()(source);
             else
-                ShowWithViewer(source);
+                ShowFileInViewer(QFileInfo(source).fileName(), source);
         };
         m_import->document = std::make_unique<CImportViewDocument>(m_import->options, std::move(actions));
     }

@@ -14,32 +14,9 @@
 #include "ui/Commands.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
-#include <QUrl>
 
 namespace {
-
-// Takes the files the program asks the desktop to show, with their text
-// as it was then.
-class OpenedFiles : public QObject
-{
-    Q_OBJECT
-
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-    QStringList texts;
-
-public slots:
-    void open(const QUrl& url)
-    {
-        paths.append(url.toLocalFile());
-        QFile file(url.toLocalFile());
-        texts.append(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
-    }
-};
 
 class LinksRepairCommandTest : public SampleProgramTest
 {
@@ -48,8 +25,16 @@ protected:
     {
         SampleProgramTest::SetUp();
         ASSERT_TRUE(logs.isValid());
-        // Every box is recorded; a box that offers the log has it shown.
+        // Every box is recorded; a box that offers the log has it shown,
+        // in the program's own box (a test has no desktop viewer): the log's
+        // file name and its text as it was then.
         CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
+            const QString heading = box.headingControl() ? box.headingControl()->toPlainText() : QString();
+            if (heading.endsWith(QStringLiteral(".log"))) {
+                shownLogs.append(heading);
+                shownTexts.append(box.messageControl()->toPlainText());
+                return box.defaultButtonId();
+            }
             messages.append(box.messageControl()->toPlainText());
             if (box.buttonIds().contains(CRichMessageBox::kShowLogButton))
                 box.PressButton(CRichMessageBox::kShowLogButton);
@@ -57,7 +42,8 @@ protected:
         });
     }
     TestLogFolder logs;
-    OpenedFiles opened;
+    QStringList shownLogs;
+    QStringList shownTexts;
 };
 
 TEST_F(LinksRepairCommandTest, TheToolsMenuChecksShowsTheLogAndRepairsWhenAsked)
@@ -91,19 +77,17 @@ TEST_F(LinksRepairCommandTest, TheToolsMenuChecksShowsTheLogAndRepairsWhenAsked)
     EXPECT_EQ(messages.at(0), FormatMessage(ResString(2094), 3));
     EXPECT_EQ(messages.at(1), ResString(41783));
     EXPECT_EQ(messages.at(2), FormatMessage(ResString(2094), 3));
-    ASSERT_EQ(opened.paths.size(), 2);
-    const QString logPath = logs.filePath(QStringLiteral("VerifyLinks.log"));
-    EXPECT_EQ(opened.paths.at(0), logPath);
-    EXPECT_EQ(opened.paths.at(1), logPath);
+    ASSERT_EQ(shownLogs, QStringList({QStringLiteral("VerifyLinks.log"), QStringLiteral("VerifyLinks.log")}));
+    EXPECT_TRUE(QFile::exists(logs.filePath(QStringLiteral("VerifyLinks.log"))));
     // The check's log names the faults and mends nothing.
-    const QString checked = opened.texts.at(0);
+    const QString checked = shownTexts.at(0);
     EXPECT_TRUE(checked.contains(FormatText(ResString(2323), duplicate) + QStringLiteral(": ")
                     + FormatText(ResString(2943), family)))
         << checked.toStdString();
     EXPECT_TRUE(checked.contains(FormatText(ResString(2629), 987654, QString()).trimmed())) << checked.toStdString();
     EXPECT_FALSE(checked.contains(ResString(41798))) << checked.toStdString();
     EXPECT_FALSE(checked.contains(ResString(41916))) << checked.toStdString();
-    const QString log = opened.texts.at(1);
+    const QString log = shownTexts.at(1);
     EXPECT_TRUE(log.contains(FormatText(ResString(2323), duplicate) + QStringLiteral(": ")
                     + FormatText(ResString(2943), family) + QLatin1Char(' ') + ResString(41916)))
         << log.toStdString();
@@ -139,4 +123,3 @@ TEST_F(LinksRepairCommandTest, DecliningTheRepairLeavesTheFileAsItWas)
 
 } // namespace
 
-#include "LinksRepairCommandTest.moc"
