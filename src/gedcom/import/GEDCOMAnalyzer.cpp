@@ -161,14 +161,17 @@ GedcomAnalysis CGEDCOMAnalyzer::Run()
     CProgressWnd& progress = AppServices::progress();
     progress.SetCaption(QStringLiteral("Import GEDCOM File"));
     progress.SetAnimation(kAnimationFileCopy);
-    if (!OpenAndCheckHead())
-        return GedcomAnalysis::Failed;
-
-    m_options.m_nCharSet = m_reader.GetCharSet();
+    // The window shows before the first read: checking the header may read
+    // the whole file (whether its bytes are UTF-8), which takes a while.
     progress.Reset();
     progress.SetRange(kProgressRange);
     progress.SetMessage(Dots(kMsgAnalysing));
     progress.Show();
+    if (!OpenAndCheckHead()) {
+        progress.Close();
+        return GedcomAnalysis::Failed;
+    }
+    m_options.m_nCharSet = m_reader.GetCharSet();
     QElapsedTimer timer;
     timer.start();
 

@@ -2,7 +2,9 @@
 // decide or read the outcome, in a message), and what can be kept is kept.
 #include "gedcom/GEDCOMImportSupport.h"
 
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RecordingProgressView.h"
 #include "platform/MessageService.h"
 #include "platform/ScriptedMessageService.h"
 
@@ -106,6 +108,42 @@ TEST_F(GedcomBrokenInputTest, ADeclaredSetTheBytesContradictIsTheUsersChoice)
         EXPECT_NE(shown.function, QStringLiteral("YesNoBox")) << shown.text.toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Individual Names]")).toString().normalized(QString::NormalizationForm_C),
         QStringLiteral("Zoë /Müller/"));
+}
+
+// The progress window is up before the file's first line is read, and goes
+// when the file is refused: a file that is no GEDCOM shows it once and
+// closes it once, and a question about the character set comes while it shows.
+TEST_F(GedcomBrokenInputTest, TheProgressWindowShowsBeforeTheFirstRead)
+{
+    services.progressView().Clear();
+    EXPECT_EQ(AnalyseBytes("This is a letter, not a family file.\r\n"), GedcomOpenResult::Failed);
+    EXPECT_EQ(services.progressView().ShowCount(), 1);
+    EXPECT_EQ(services.progressView().CloseCount(), 1);
+
+    // A message service that notes the window's state at each question.
+    struct NotingService : ScriptedMessageService
+    {
+        RecordingProgressView* view = nullptr;
+        QList<QPair<int, int>> seen;
+        int Show(const MessageRequest& request) override
+        {
+            seen.append({view->ShowCount(), view->CloseCount()});
+            return ScriptedMessageService::Show(request);
+        }
+    };
+    services.progressView().Clear();
+    auto noting = std::make_unique<NotingService>();
+    NotingService* asked = noting.get();
+    asked->view = &services.progressView();
+    asked->Script(IDYES);
+    std::unique_ptr<MessageService> previous = AppServices::installMessageService(std::move(noting));
+    const GedcomOpenResult result =
+        AnalyseBytes("0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Zo\xc3\xab /Bell/\r\n0 TRLR\r\n");
+    const QList<QPair<int, int>> seen = asked->seen;
+    AppServices::installMessageService(std::move(previous));
+    EXPECT_EQ(result, GedcomOpenResult::Analysed);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first(), qMakePair(1, 0)) << "shown, not yet closed, when the question comes";
 }
 
 // A named pipe is refused before it is opened: opening it to read would wait
