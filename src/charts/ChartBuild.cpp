@@ -14,24 +14,21 @@
 
 namespace {
 
-using Node = CIndividualNode;
-using Family = CFamilyNode;
-
 // The individual mark read as "shown with all families".
 constexpr quint32 kNodeAllFamilies = 0x800;
 constexpr quint32 kPassedGenerationLimit = 0x400000;
 
-bool IsIncluded(const Node* node)
+bool IsIncluded(const CIndividualNode* node)
 {
     return node && (node->m_WalkMarks & CGenChartDoc::kNodeIncluded);
 }
 
-bool IsIncludedFamily(const Family* family)
+bool IsIncludedFamily(const CFamilyNode* family)
 {
     return family && (family->m_Flags & CGenChartDoc::kFamilyIncluded);
 }
 
-int IncludedFamilyCount(const Node* node)
+int IncludedFamilyCount(const CIndividualNode* node)
 {
     return int(std::count_if(node->m_SpouseFamilies.cbegin(), node->m_SpouseFamilies.cend(), IsIncludedFamily));
 }
@@ -465,7 +462,7 @@ bool CGenChartDoc::BuildChart()
         for (CIndividualNode* node : graph.IndividualMap())
             if (IsIncluded(node))
                 everyone.append(node);
-        std::sort(everyone.begin(), everyone.end(), [](const Node* a, const Node* b) { return a->m_ID < b->m_ID; });
+        std::sort(everyone.begin(), everyone.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
         // Trees start from the people whose parents are not shown.
         for (CIndividualNode* node : std::as_const(everyone)) {
             const bool hasParents = std::any_of(node->m_ParentFamilies.cbegin(), node->m_ParentFamilies.cend(),

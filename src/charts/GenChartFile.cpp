@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kStrNotOurFile = 41803;
+constexpr int kStrChartNotOurFile = 41803;
 constexpr int kStrNotChartFile = 2235;
 constexpr int kStrChartVersion = 2237;
-constexpr int kStrSaveFailed = 2238;
+constexpr int kStrChartSaveFailed = 2238;
 constexpr int kStrPictureNotMade = 2016;
 constexpr int kStrPictureWriteFailed = 2019;
 
@@ -204,7 +204,7 @@ void CGenChartDoc::ReadChartFile(CLayoutArchive& archive)
     if (archive.Failed())
         return;
     if (product != "TMRX")
-        return refuse(FormatText(ResString(kStrNotOurFile), m_strPathName));
+        return refuse(FormatText(ResString(kStrChartNotOurFile), m_strPathName));
     const QByteArray kind = ReadChartWord(archive);
     if (archive.Failed())
         return;
@@ -349,7 +349,7 @@ bool CGenChartDoc::OnOpenDocument(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ErrorBox(ResString(kStrNotOurFile), path);
+        ErrorBox(ResString(kStrChartNotOurFile), path);
         return false;
     }
     m_strPathName = path;
@@ -401,7 +401,7 @@ bool CGenChartDoc::OnSaveDocument(const QString& path)
     // failed save leaves the user's file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ErrorBox(ResString(kStrSaveFailed), path);
+        ErrorBox(ResString(kStrChartSaveFailed), path);
         return false;
     }
     m_strPathName = path;
