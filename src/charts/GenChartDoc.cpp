@@ -2,6 +2,7 @@
 // options and the relationship calculator.
 #include "charts/GenChartDoc.h"
 
+#include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
@@ -88,18 +89,22 @@ private:
 
 } // namespace
 
-CGenChartDoc::CGenChartDoc(CTamrixDoc* database, CChartOptionsDoc* options)
-    : m_pDatabaseDoc(database), m_pOptions(options)
+CGenChartDoc::CGenChartDoc(CTamrixDoc* database, CChartOptionsDoc* options) : m_pChartOptions(options)
 {
+    m_pDatabaseDoc = database;
+    m_pOptions = options;
+    m_nFileVersion = kChartFileVersion;
+    if (options)
+        m_dOptionsScale = options->m_nChartScale * 0.0001;
 }
 
 int CGenChartDoc::PrepareFamilyGraph()
 {
-    if (!m_pDatabaseDoc || !m_pOptions)
+    if (!m_pDatabaseDoc || !m_pChartOptions)
         return 0;
     COutputRun& run = m_pDatabaseDoc->FamilyGraph().Run();
-    const bool includePrivate = m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
-    return run.CollectSelection(&m_pOptions->GetLineage(), false, includePrivate,
+    const bool includePrivate = m_pChartOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
+    return run.CollectSelection(&m_pChartOptions->GetLineage(), false, includePrivate,
                kSelectionList, false)
         ? 1
         : 0;
@@ -113,7 +118,7 @@ QString& CGenChartDoc::CalcRelationship(QString& result, CChartOptionsDoc* optio
     result.clear();
     if (m_bBusy || !options)
         return result; // a chart or another calculation is using the graph
-    BusyScope scope(m_bBusy, m_pOptions, options);
+    BusyScope scope(m_bBusy, m_pChartOptions, options);
     if (!PrepareFamilyGraph())
         return result;
     CFamilyGraph& graph = m_pDatabaseDoc->FamilyGraph();
@@ -277,9 +282,9 @@ QString CGenChartDoc::Name(const Node* node, bool* found) const
     if (found)
         *found = true;
     int nameFlags = 0;
-    if (m_pOptions && m_pOptions->Value(CChartOptionsDoc::kValueNameOption))
+    if (m_pChartOptions && m_pChartOptions->Value(CChartOptionsDoc::kValueNameOption))
         nameFlags |= CIndividualsSet::kNameInitialsToo;
-    if (!m_pOptions || m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) == 0)
+    if (!m_pChartOptions || m_pChartOptions->Value(CChartOptionsDoc::kValueIncludePrivate) == 0)
         nameFlags |= CIndividualsSet::kNameNoHidden;
     return people->FormatDisplayName(nameFlags, 0, QString());
 }
@@ -469,4 +474,15 @@ int CGenChartDoc::CitationNumber(int citationId)
     const int number = int(m_CitationNumbers.size()) + 1;
     m_CitationNumbers.insert(citationId, number);
     return number;
+}
+
+CGenChartDoc::CGenChartDoc()
+{
+    m_nFileVersion = kChartFileVersion;
+}
+
+CGenChartDoc::~CGenChartDoc()
+{
+    // The links name the boxes: they go first.
+    m_Links.clear();
 }

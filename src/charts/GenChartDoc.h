@@ -1,11 +1,26 @@
-// A chart document: a chart of one database, made from chart options. This
-// holds what works on the family graph for a chart: preparing the graph for
-// the options' person selection, and the relationship calculator, which
+// A chart document: a chart of one database, made from chart options. It is
+// a page-layout document whose objects are the chart's boxes; beside them it
+// keeps the links between boxes, the resolved style combinations and the
+// per-generation layout state, and it is saved as a chart file ("TMRX",
+// "TCHT", version 3605; 3003 to 3605 read) or exported as a picture.
+// It also holds what works on the family graph for a chart: preparing the
+// graph for the options' person selection, building the boxes and links of
+// the people the selection walk kept, the searches that connect the starting
+// people of a relationship chart, and the relationship calculator, which
 // states how two individuals are related, as short names ("half first
 // cousin once removed") and as sentences that name the people along each
 // route.
 //
 // Guarantees:
+//   * Reading a chart file refuses, with a message, a wrong product or kind
+//     tag and a version that is not four ASCII digits from 3003 to 3605;
+//     every count is checked against the bytes left and a maximum before
+//     anything is made; a refused or cut file leaves the document empty.
+//   * Saving writes a temporary file and renames it over the target only
+//     when all of it was written: a failed save never harms the old file.
+//   * A picture export reports success only once the picture file is
+//     written; an encoder failure is reported and leaves no partial file.
+//   * A style index beyond the style sets draws with the base style (0).
 //   * CalcRelationship restores the options pointer and clears the busy flag
 //     on every way out; it refuses to start while the document is busy.
 //   * The ancestor walk of the calculator records every route, but never
@@ -15,12 +30,24 @@
 //     the database document's graph.
 #pragma once
 
+#include "charts/ChartStyleSet.h"
+#include "layout/GenDoc.h"
+
 #include <QHash>
 #include <QList>
+#include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <utility>
+#include <memory>
+#include <vector>
+
 class CBox;
+class CDrawObj;
+class CLink;
 class CChartOptionsDoc;
 class CLayoutGroup;
 class CFamilyNode;
@@ -29,9 +56,37 @@ class CTamrixDoc;
 class WalkTask;
 struct RelationPathEntry;
 
-class CGenChartDoc
+class CGenChartDoc : public CGenDoc
 {
 public:
+    static constexpr int kChartFileVersion = 3605;
+    static constexpr int kOldestChartFileVersion = 3003;
+    // The largest lists a chart file may hold.
+    static constexpr int kMaxLinks = 2'000'000;
+    static constexpr int kMaxStyleSets = 100'000;
+    static constexpr int kMaxGenerations = 1'000'000;
+    static constexpr int kNoGenerationLimit = 999999;
+    // Build flags of boxes (CBox::m_nBoxFlags).
+    enum : int { kBoxPrimary = 0x8, kBoxRepeatable = 0x20, kBoxSecondary = 0x40, kBoxCoupled = 0x80 };
+    // Marks of individual nodes used by building and searching.
+    enum : quint32 {
+        kNodeIncluded = 0x1,
+        kNodeVisited = 0x80,
+        kNodeFound = 0x100,
+        kNodeReachedMarked = 0x1000,
+        kNodeStartCarry = 0x2000,
+        kNodeRootOnly = 0x2000000,
+    };
+    // Flags of family nodes used by building and searching.
+    enum : quint32 {
+        kFamilyIncluded = 0x1,
+        kFamilyVisiting = 0x2,
+        kFamilyFromFather = 0x20,
+        kFamilyFromMother = 0x40,
+        kFamilyVisited = 0x80,
+        kFamilyFound = 0x100,
+    };
+
     // Bits of CalcRelationship's flags.
     enum : int {
         kBloodOnly = 0x1,  // no spouse substitutions
@@ -40,7 +95,133 @@ public:
     // Marks of path entries.
     enum : int { kFromFirst = 1, kFromSecond = 2, kCouple = 4, kCoupleDuplicate = 8 };
 
+    // An empty chart for reading a chart file.
+    CGenChartDoc();
     CGenChartDoc(CTamrixDoc* database, CChartOptionsDoc* options);
+    ~CGenChartDoc() override;
+
+    bool IsChart() const override { return true; }
+
+    // --- The chart file ------------------------------------------------------
+    // The whole chart file (the archive's direction decides). A refused
+    // file leaves the archive failed; its message was shown.
+    void Serialize(CLayoutArchive& archive) override;
+    void ResolveObjectLinks() override;
+    // Registers the chart's page-object kinds with the archive (once).
+    static void RegisterChartClasses();
+    // The version of a header word: four ASCII digits, else -1.
+    static int DecodeVersion(const QByteArray& word);
+    // The file in its newest form.
+    QByteArray SaveBytes();
+    // Reads a chart file; false (the document emptied) when it is refused.
+    bool OnOpenDocument(const QString& path);
+    // Saves by the extension: jpg, bmp and png export a picture, anything
+    // else writes the chart file. False, with a message, on failure; the
+    // file that was there stays as it was.
+    bool OnSaveDocument(const QString& path);
+    // The name a save proposes: the title cut at the first of # % ; " / \ :,
+    // without trailing spaces, with the extension.
+    static QString ProposeFileName(const QString& title, const QString& extension);
+    // The output format of a path's extension (compared lower-cased).
+    static int OutputFormatOfPath(const QString& path);
+    // Draws the chart into a picture and writes it in the format; false and
+    // the reason in error when it could not be made or written.
+    bool ExportPicture(const QString& path, int format, QString* error = nullptr);
+    QString m_strPathName;
+    QString m_strTitle;
+
+    // --- Links ----------------------------------------------------------------
+    const std::vector<std::unique_ptr<CLink>>& Links() const { return m_Links; }
+    CLink* FindLink(const CDrawObj* box, const CDrawObj* other, int typeBits) const;
+    // The existing link for the boxes and type, or a new labelled one.
+    CLink* AddLink(CBox* first, CBox* second, CFamilyNode* family, int type);
+    // Removes and deletes the link: 1, or 0 when it is not the chart's.
+    int RemoveLink(CLink* link);
+    // Sorts the couple links of each generation into lanes.
+    void AssignLinkLanes();
+    // The lanes held on the left (first) and right (second) of an object.
+    std::pair<int, int> BoxLaneCounts(const CDrawObj* box) const;
+    // The label of a child link's relationship codes (empty for birth).
+    static QString RelationshipLabel(int linkFlags);
+    // How links show relationships (child links) and family marks (couple
+    // links): 0 not, 1 labels, 2 first pattern, 3 second pattern, 4 and 5
+    // the pattern and labels.
+    int m_nRelationLabelMode = 1;
+    int m_nFamilyLabelMode = 0;
+    bool m_bFamilyLabelSecondFlag = false;
+    // The couple links in lane order after AssignLinkLanes.
+    const QList<CLink*>& SortedCoupleLinks() const { return m_SortedCoupleLinks; }
+
+    // --- Style combinations and fonts -----------------------------------------------
+    void ResetStyleSets();
+    // The index of the resolved style set for the combination, made on first use.
+    int ChartKeyToHex(quint32 a, quint32 b, const QList<int>& list);
+    static QString StyleKey(quint32 a, quint32 b, const QList<int>& list);
+    // The style set at the index; one beyond the sets gives the base style.
+    const CChartStyleSet& StyleSetAt(int index) const;
+    std::vector<CChartStyleSet>& StyleSets() { return m_StyleSets; }
+    // A chart font's pixel height: tenths of a point x zoom x dpi x scale / 720
+    // (+ 0.5 at zoom 1), truncated.
+    static int ScaledFontHeight(int tenthsOfPoint, double zoom, int dpiY, double scale, bool measuring);
+
+    // --- Building -----------------------------------------------------------------
+    // Builds the boxes and links of the chart from the options' selection;
+    // false when the graph could not be prepared.
+    bool BuildChart();
+    CBox* MakeBox(CIndividualNode* person, CFamilyNode* family, int flags);
+    CBox* SetFamilyBox(CIndividualNode* person, CFamilyNode* family, CBox* box);
+    int GetSpouseFlags(CIndividualNode* person, CFamilyNode* family) const;
+    CBox* AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person);
+    // The box of the person and boxes of the ancestors the walk kept, with
+    // couple links between parents and child links to them.
+    CBox* AddAncestorBoxes(CLayoutGroup* parent, CIndividualNode* person);
+    CBox* FamilyBox(const CFamilyNode* family, int which) const;
+    // Relationship searches (depth: generations from the start, -1 up).
+    bool SearchAncestors(CIndividualNode* node, int depth, quint32 mark, quint32 targets);
+    bool SearchDescendants(CIndividualNode* node, int familyIndex, int depth, quint32 mark, quint32 targets);
+    bool SearchConnection(CIndividualNode* node, int depth, int callerDepth, quint32 mark, quint32 targets);
+    // The output set of the last searches (individuals in the order found).
+    const QList<CIndividualNode*>& OutputSet() const { return m_OutputSet; }
+    CIndividualNode* LastFound() const { return m_pLastFound; }
+    bool m_bRelationshipMode = false;
+    CLayoutGroup* RootGroup() const { return m_pRootGroup; }
+    // Family pairs listed while building: families with two non-secondary boxes.
+    const QList<CFamilyNode*>& FamilyPairs() const { return m_FamilyPairs; }
+
+    // --- Layout state stored in the chart file -----------------------------------------
+    QList<int> m_GenDepths;
+    QList<double> m_GenOffsets;
+    QList<int> m_GenExtents;
+    QList<double> m_ReservedDoubles;
+    QList<int> m_GenStarts;
+    QList<CDrawObj*> m_GenOrder;
+    QList<int> m_GenFirst;
+    CLayoutGroup* m_pRootGroup = nullptr;
+    CDrawObj* m_pReservedRef = nullptr;
+    QPoint m_CircleCentreDrawing, m_CircleCentrePage, m_FirstPersonCentre;
+    std::array<int, 4> m_VisibleRing{};
+    double m_dVisibleStart = 0.0, m_dVisibleEnd = 0.0;
+    int m_nGenerationCount = 0;
+    int m_nCircularMode = 0;
+    int m_nSimpleLayout = 0;
+    int m_nIndividualsShown = 0;
+    int m_nFamiliesShown = 0;
+    int m_nNumberedLinks = 0;
+    int m_nSelectedFamilies = 0;
+    CDrawObj* m_pTitleBox = nullptr;
+    QList<CDrawObj*> m_FreeLegends;
+    CDrawObj* m_pBackground = nullptr;
+    int m_nSectionWidth = 0, m_nSectionCount = 0;
+    double m_dOptionsScale = 1.0;
+    double m_dChartScale = 1.0;
+    int m_nGenerationLimit = kNoGenerationLimit;
+    int m_nReserved39 = 0, m_nReserved40 = 0, m_nReserved41 = 0;
+    int m_nFirstGenerationCount = 0;
+    int m_nWidestGeneration = 0;
+    quint8 m_nReservedByte = 0;
+    std::array<int, 6> m_Reserved45{};
+    int m_nDrawOffsetX = 0, m_nDrawOffsetY = 0;
+    int m_nWidestExtent = 0;
 
     // Prepares the database's family graph for the options' person selection
     // (clearing every mark); 0 when that cannot be done.
@@ -83,7 +264,7 @@ public:
     QHash<int, int> m_CitationNumbers;
 
     bool IsBusy() const { return m_bBusy; }
-    CChartOptionsDoc* GetOptions() const { return m_pOptions; }
+    CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:
@@ -92,9 +273,37 @@ private:
     QString Name(const CIndividualNode* node, bool* found = nullptr) const;
     QString Word(const CIndividualNode* node, int group) const;
 
-    CTamrixDoc* m_pDatabaseDoc = nullptr;
-    CChartOptionsDoc* m_pOptions = nullptr;
+    void ReadChartFile(CLayoutArchive& archive);
+    void WriteChartFile(CLayoutArchive& archive);
+    void ClearChart();
+    CLayoutGroup* NewBuildGroup(CLayoutGroup* parent);
+    void AddToOutputSet(CIndividualNode* node);
+    void IncludeAncestors(CIndividualNode* node, int generation);
+    void IncludeDescendants(CIndividualNode* node, int generation);
+    bool AncestorLimitReached(int depth) const;
+    bool BeyondAncestorLimit(int depth) const;
+    bool DescendantLimitReached(int depth) const;
+    bool BeyondDescendantLimit(int depth) const;
+    bool IsUnlimitedSearch() const;
+
+    CChartOptionsDoc* m_pChartOptions = nullptr;
+    std::unique_ptr<CChartOptionsDoc> m_pOwnedOptions; // options read with a chart file
     bool m_bBusy = false;
+    std::vector<std::unique_ptr<CLink>> m_Links;
+    QList<CLink*> m_SortedCoupleLinks;
+    QList<int> m_FirstCoupleLinkOfGeneration;
+    QHash<const CDrawObj*, std::pair<int, int>> m_BoxLaneCounts;
+    void SetLinkLane(CLink* link, int lane);
+    std::vector<CChartStyleSet> m_StyleSets;
+    QHash<QString, int> m_StyleKeys;
+    QHash<const CFamilyNode*, CBox*> m_FamilyFirstBoxes;
+    QHash<const CFamilyNode*, CBox*> m_FamilySecondBoxes;
+    QSet<const CLayoutGroup*> m_GroupsWithChildren;
+    QSet<const CIndividualNode*> m_AncestorsDone;
+    QList<CFamilyNode*> m_FamilyPairs;
+    QList<CIndividualNode*> m_OutputSet;
+    CIndividualNode* m_pLastFound = nullptr;
+    int m_nStoredRootGroup = 0;
     QList<CIndividualNode*> m_CommonAncestors;
     QList<CIndividualNode*> m_SecondList; // emptied with the common ancestors
 };

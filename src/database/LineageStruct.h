@@ -40,6 +40,20 @@ public:
     // Whether a child link's relation passes the filter: sides 1 the
     // father's relation, 2 the mother's, 3 either, 4 both.
     bool MatchesFilter(int linkFlags, int sides) const;
+    // Whether the child link's relation on that side (father: low nibble,
+    // mother: next nibble) counts as by birth (codes 0 and 6).
+    static bool IsBirthLink(int linkFlags, bool fatherSide);
+
+    // Adds (add) or removes an individual or list member (0 is refused:
+    // false). Adding a member already there changes nothing and gives false;
+    // removing one that is not there gives true and changes nothing.
+    bool SetMember(int value, bool add);
+    // The same for a saved query named by its file path; names compare
+    // without regard to case; an empty name is refused.
+    bool SetNamedMember(const QString& name, bool add);
+    // The name paired with the member at index (a -1 entry): the n-th -1
+    // pairs with the n-th name; empty for other members.
+    QString MemberName(qsizetype index) const;
 
     int m_AncestorMode = 1;
     int m_AncestorDateLimit = 0;     // a sort date
