@@ -182,14 +182,22 @@ TEST(NarrativeFamily, PruneToldEvents)
     }
 }
 
-TEST(NarrativeFamily, ThresholdOfTenMembers)
+TEST(NarrativeFamily, ThresholdByMemberCount)
 {
-    for (int atOnePlace : {7, 8}) {
-        CNarrativeRefs refs;
-        for (int i = 0; i < 10; ++i)
-            refs.toldEvents.append(Told("BIRT", i < atOnePlace ? 5 : 10 + i));
-        refs.PruneToldEvents(10);
-        EXPECT_EQ(refs.toldEvents.size(), atOnePlace >= 8 ? 1 : 0) << atOnePlace;
+    // The members - members / 5 who share a place keep its record.
+    struct Case {
+        int members;
+        int threshold;
+    };
+    const Case cases[] = {{2, 2}, {4, 4}, {5, 4}, {8, 7}, {10, 8}};
+    for (const Case& c : cases) {
+        for (int atOnePlace : {c.threshold - 1, c.threshold}) {
+            CNarrativeRefs refs;
+            for (int i = 0; i < c.members; ++i)
+                refs.toldEvents.append(Told("BIRT", i < atOnePlace ? 5 : 10 + i));
+            refs.PruneToldEvents(c.members);
+            EXPECT_EQ(refs.toldEvents.size(), atOnePlace >= c.threshold ? 1 : 0) << c.members << " members, " << atOnePlace;
+        }
     }
 }
 

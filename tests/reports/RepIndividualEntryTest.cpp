@@ -123,6 +123,29 @@ TEST(RepIndividualEntry, LivingPersonModes)
     }
 }
 
+TEST(RepIndividualEntry, LivingMarkReplacesTheLifespanNotALeadingParenthesis)
+{
+    RepEntryWorld world;
+    world.context.settings.livingMode = 1;
+    world.context.settings.indexLifespan = true;
+    struct Case {
+        const char* indexName;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"(Smith), Anna (1990-)", "(Smith), Anna (living)"},
+        {"(1990-)", "(1990-)"},
+        {"Smith, Anna", "Smith, Anna"},
+    };
+    for (const Case& c : cases) {
+        CRepIndividual* entry = world.Person(5, QStringLiteral("Anna"), QStringLiteral("Smith"), 1);
+        entry->indexName = QString::fromUtf8(c.indexName);
+        entry->living = 1;
+        entry->ApplyNameRules(nullptr);
+        EXPECT_EQ(entry->indexName.toStdString(), c.marked) << c.indexName;
+    }
+}
+
 TEST(RepIndividualEntry, GenerationMarkSuperscript)
 {
     struct Case {
