@@ -263,10 +263,14 @@ QString CRepIndividual::FormatIndexEntry() const
 
 void CRepIndividual::AssignGenerationMark()
 {
+    if (m_walkingUp)
+        return;
+    m_walkingUp = true;
     if (parent && parent->generationMark == 0)
         parent->AssignGenerationMark();
     if (otherParent && otherParent->generationMark == 0)
         otherParent->AssignGenerationMark();
+    m_walkingUp = false;
     switch (m_context->settings.generationMarkMode) {
     case 1:
         generationMark = generation;
@@ -290,10 +294,13 @@ void CRepIndividual::BuildLineage()
 {
     const CRepEntrySettings& options = m_context->settings;
     const int mode = options.lineageMode;
-    if (mode == 0 || !parent)
+    if (mode == 0 || !parent || m_walkingUp)
         return;
-    if (parent->parent && parent->lineage.isEmpty())
+    if (parent->parent && parent->lineage.isEmpty()) {
+        m_walkingUp = true;
         parent->BuildLineage();
+        m_walkingUp = false;
+    }
     QString text;
     if (mode == 2) {
         if (!parent->label.isEmpty())

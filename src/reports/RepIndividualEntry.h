@@ -161,4 +161,7 @@ public:
 private:
     QString Superscript(const QString& mark) const;
     CRepEntryContext* m_context;
+    // Set while the entry's parents are being marked or its lineage built:
+    // a loop of parents in damaged data ends instead of recursing forever.
+    bool m_walkingUp = false;
 };

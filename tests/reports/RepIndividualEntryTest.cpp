@@ -611,3 +611,23 @@ TEST(RepIndividualEntry, CloneCopiesTheNamesAndNumbersNotTheLists)
     EXPECT_EQ(copy->eventOrder, -1);
     EXPECT_TRUE(copy->eventIds.isEmpty());
 }
+
+TEST(RepIndividualEntry, ALoopOfParentsEnds)
+{
+    // Damaged data can make a person his own ancestor.
+    for (int mode : {0, 2}) {
+        RepEntryWorld world;
+        world.context.settings.generationMarkMode = mode;
+        world.context.settings.lineageMode = 1;
+        CRepIndividual* a = world.Person(1, QStringLiteral("Adam"), QStringLiteral("Smith"), 0);
+        CRepIndividual* b = world.Person(2, QStringLiteral("Bob"), QStringLiteral("Brown"), 0);
+        a->parent = b;
+        b->parent = a;
+        a->AssignGenerationMark();
+        EXPECT_EQ(a->generationMark, mode == 2 ? 2 : 0) << mode;
+        EXPECT_EQ(b->generationMark, mode == 2 ? 1 : 0) << mode;
+        a->BuildLineage();
+        EXPECT_EQ(a->lineage, QStringLiteral(" (Bob Brown, Adam Smith)")) << mode;
+        EXPECT_EQ(b->lineage, QStringLiteral(" (Adam Smith)")) << mode;
+    }
+}
