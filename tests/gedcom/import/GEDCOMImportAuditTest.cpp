@@ -29,6 +29,9 @@ TEST_F(GedcomImportAuditTest, FieldCodesOfANoteNameTheNewIds)
     // Only codes of value and code lines are renumbered: a plain text is the user's.
     EXPECT_EQ(noteOf(QStringLiteral("I"), 2), QStringLiteral("Plain [I5] text"));
     EXPECT_NE(log().indexOf(QStringLiteral("[I77:NAME]")), -1) << logText();
+    // Found when the code's lines end: said at their last line, not at the
+    // line that ended them.
+    EXPECT_NE(log().indexOf(QStringLiteral("\t    15:  4 CONC :NAME]")), -1) << logText();
     EXPECT_EQ(log().indexOf(QStringLiteral("_VALU")), -1) << logText();
     EXPECT_EQ(log().indexOf(QStringLiteral("_CODE")), -1) << logText();
 }
