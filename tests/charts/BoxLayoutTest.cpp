@@ -1,0 +1,321 @@
+// Chart boxes sizing themselves: the target width and the ratio limit,
+// pictures fitted into their room, labels cut, parts dropped from a box that
+// grows too tall, and rows that follow the rings of a circular chart.
+#include "charts/Box.h"
+#include "charts/BoxChart.h"
+#include "charts/BoxPart.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/MyDC.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPersonText = int(CBoxPart::kText) | int(CBoxSection::kPerson);
+constexpr int kPersonPicture = int(CBoxPart::kPicture) | int(CBoxSection::kPerson);
+
+// Options with no frame margins, no spacing and no limits unless a test sets one.
+struct LayoutOptions {
+    CChartOptionsDoc options;
+    LayoutOptions()
+    {
+        for (int n : {85, 86, 87, 89, 90, 91, 101, 103})
+            options.Value(n) = 0;
+        CChartStyleSet& style = options.StyleSets()[0];
+        style.m_nMarginA = style.m_nMarginB = 0;
+        for (CLogFontEx& font : style.m_fonts)
+            font.lfHeight = -100;
+    }
+};
+
+CBoxPart& AddPart(CBox& box, const QString& text, int flags = kPersonText, int order = 0)
+{
+    auto part = std::make_unique<CBoxPart>(&box);
+    part->m_nFlags = flags;
+    part->m_strText = text;
+    part->m_nContentOrder = order;
+    box.m_parts.push_back(std::move(part));
+    return *box.m_parts.back();
+}
+
+void AddPersonSection(CBox& box)
+{
+    auto section = std::make_unique<CBoxSection>(&box);
+    section->m_nKind = CBoxSection::kPerson;
+    box.m_sections.push_back(std::move(section));
+}
+
+const QString kLongText = QStringLiteral(
+    "born in the parish of Saint Andrew near the old mill by the river and baptised there on the first Sunday "
+    "of the month that followed, as the register of the church records in the hand of the curate");
+
+// Sizes are stored in thousandths of an inch: ten per page unit.
+struct RatioCase {
+    const char* name;
+    int target, leastWidth, leastHeight, greatestHeight, ratio;
+    bool longText;
+    int textWidth; // the width the rows were last laid out at
+};
+
+TEST(BoxLayoutTest, TargetWidthAndRatioLimit)
+{
+    const RatioCase cases[] = {
+        {"greatest height 300 at ratio 2000 brings 800 down to 600", 800, 0, 300, 300, 2000, true, 600},
+        {"without the ratio limit the target stands", 800, 0, 300, 300, 0, true, 800},
+        {"4000 x 100 at ratio 10000 is relaid at sqrt(4000 x 100 x 10)", 4000, 4000, 100, 0, 10000, false, 2000},
+        {"4000 x 500 at ratio 10000 is not relaid", 4000, 4000, 500, 0, 10000, false, 4000},
+        {"4000 x 100 without a ratio limit is not relaid", 4000, 4000, 100, 0, 0, false, 4000},
+        {"no target width: 400 at unit scale", 0, 0, 0, 0, 0, false, 400},
+    };
+    for (const RatioCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutOptions o;
+        o.options.Value(89) = c.target * 10;
+        o.options.Value(90) = c.leastWidth * 10;
+        o.options.Value(86) = c.leastHeight * 10;
+        o.options.Value(85) = c.greatestHeight * 10;
+        o.options.Value(91) = c.ratio;
+        CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+        AddPersonSection(box);
+        AddPart(box, c.longText ? kLongText : QStringLiteral("Ann Brown"));
+        CMyDC dc;
+        box.Layout(dc, 0, 0, 0);
+        EXPECT_EQ(box.m_nLastTextWidth, c.textWidth);
+        EXPECT_EQ(box.m_bSizedInChart, 0);
+        EXPECT_GE(box.m_nWidth, std::max(c.leastWidth, 1));
+        EXPECT_EQ(box.m_nNaturalWidth, box.m_nWidth);
+        EXPECT_GE(box.m_nHeight, c.leastHeight);
+        if (c.longText) {
+            // Every line fits the width the rows were laid out at, and the
+            // first one comes near it.
+            const CBoxPart& part = *box.m_parts[0];
+            ASSERT_GE(part.m_lines.size(), 2);
+            EXPECT_LE(part.m_nWidth, c.textWidth);
+            EXPECT_GT(part.m_nWidth, c.textWidth * 3 / 4);
+        }
+    }
+}
+
+TEST(BoxLayoutTest, BoxWithoutPartsKeepsItsSize)
+{
+    LayoutOptions o;
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    box.m_nWidth = 123;
+    box.m_nHeight = 45;
+    CMyDC dc;
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_EQ(box.m_nWidth, 123);
+    EXPECT_EQ(box.m_nHeight, 45);
+    EXPECT_EQ(box.m_bSizedInChart, 1);
+}
+
+struct PictureCase {
+    int naturalWidth, naturalHeight, maxWidth, maxHeight;
+    int width, height;
+};
+
+TEST(BoxLayoutTest, SizePictureKeepsTheRatio)
+{
+    const PictureCase cases[] = {
+        {400, 200, 100, 100, 100, 50},
+        {200, 400, 100, 100, 50, 100},
+        {50, 20, 100, 100, 100, 40},   // smaller pictures grow to the room
+        {300, 300, 100, 60, 60, 60},
+        {120, 0, 100, 100, 100, 0},    // no height: as wide as the room, no taller
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.naturalWidth << "x" << c.naturalHeight);
+        LayoutOptions o;
+        CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+        CBoxPart& part = AddPart(box, QString(), kPersonPicture);
+        part.m_pPicture = std::make_shared<CDrawMediaObj>();
+        part.m_pPicture->m_nPixelWidth = c.naturalWidth;
+        part.m_pPicture->m_nPixelHeight = c.naturalHeight;
+        part.m_pPicture->m_nOffsetX = 7;
+        CMyDC dc;
+        box.SizePicture(part, dc, c.maxWidth, c.maxHeight);
+        EXPECT_EQ(part.m_nWidth, c.width);
+        EXPECT_EQ(part.m_nHeight, c.height);
+        EXPECT_EQ(part.m_pPicture->m_nPictureWidth, c.width);
+        EXPECT_EQ(part.m_pPicture->m_nPictureHeight, c.height);
+        EXPECT_EQ(part.m_pPicture->m_nOffsetX, 0);
+    }
+}
+
+TEST(BoxLayoutTest, SizePictureTakesTheOptionsLimits)
+{
+    LayoutOptions o;
+    o.options.Value(103) = 1000; // 100 page units wide
+    o.options.Value(89) = 3000;  // target width 300: halved to 150 beside the text
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    CBoxPart& part = AddPart(box, QString(), kPersonPicture);
+    part.m_pPicture = std::make_shared<CDrawMediaObj>();
+    part.m_pPicture->m_nPixelWidth = 400;
+    part.m_pPicture->m_nPixelHeight = 200;
+    CMyDC dc;
+    box.SizePicture(part, dc, 0, 0);
+    EXPECT_EQ(part.m_nWidth, 100);
+    EXPECT_EQ(part.m_nHeight, 50);
+    o.options.Value(103) = 5000; // wider than the target: the target rules
+    part.m_nPicturePlace = 10;
+    box.SizePicture(part, dc, 0, 0);
+    EXPECT_EQ(part.m_nWidth, 150);
+    EXPECT_EQ(part.m_nHeight, 75);
+}
+
+TEST(BoxLayoutTest, LabelWiderThanTheRowIsCut)
+{
+    LayoutOptions o;
+    o.options.Value(89) = 600; // 60 page units
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(box);
+    CBoxPart& part = AddPart(box, QStringLiteral("x"));
+    part.m_strLabel = QStringLiteral("A label far wider than sixty page units: ");
+    CMyDC dc;
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_EQ(part.m_nLabelWidth, 60);
+    EXPECT_GT(part.m_nLabelHeight, 0);
+    // The value text found no room beside it: it wraps below.
+    EXPECT_TRUE(part.m_nFlags & CBoxPart::kBroken);
+}
+
+TEST(BoxLayoutTest, TallBoxDropsPartsLowestOrderFromTheEnd)
+{
+    struct DropCase {
+        const char* name;
+        int linesRoom; // greatest height in lines
+        std::array<bool, 4> hidden;
+    };
+    // Orders of the four one-line parts: 3, 1, 2, 9 (a picture-like order).
+    const DropCase cases[] = {
+        {"room for all", 4, {false, false, false, false}},
+        {"one too many: the order-1 part goes", 3, {false, true, false, false}},
+        {"two too many: then the later order-2 part", 2, {false, true, true, false}},
+        {"three too many: the order-3 part before the order-9 one", 1, {true, true, true, false}},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutOptions o;
+        CBox probe(nullptr, nullptr, 0, &o.options, nullptr);
+        AddPersonSection(probe);
+        AddPart(probe, QStringLiteral("line"));
+        CMyDC dc;
+        probe.Layout(dc, 0, 0, 0);
+        const int line = probe.m_nHeight;
+        ASSERT_GT(line, 0);
+        o.options.Value(85) = (line * c.linesRoom + line / 2) * 10;
+        CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+        AddPersonSection(box);
+        const int orders[4] = {3, 1, 2, 9};
+        for (int order : orders)
+            AddPart(box, QStringLiteral("line %1").arg(order), kPersonText | CBoxPart::kNewRow,
+                order);
+        box.Layout(dc, 0, 0, 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(box.m_parts[size_t(i)]->IsHidden(), c.hidden[size_t(i)]) << "part " << i;
+        EXPECT_LE(box.m_nHeight, line * c.linesRoom + line / 2);
+    }
+}
+
+// A chart geometry with the level positions of rings.
+class RingGeometry : public CBoxChartGeometry
+{
+};
+
+TEST(BoxLayoutTest, UprightTextInARingIsFiveQuartersHighButNotInAFan)
+{
+    int heights[3] = {};
+    for (int variant = 0; variant < 3; ++variant) {
+        LayoutOptions o;
+        o.options.m_bCircular = variant > 0;
+        RingGeometry geometry;
+        geometry.m_bFan = variant == 2;
+        CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+        box.m_pGeometry = &geometry;
+        box.m_nBoxFlags = (box.m_nBoxFlags & ~CBox::kRingTextMask) | 3;
+        AddPersonSection(box);
+        AddPart(box, QStringLiteral("Ann Brown"));
+        CMyDC dc;
+        box.Layout(dc, 0, 0, 0);
+        heights[variant] = box.m_nHeight;
+    }
+    EXPECT_EQ(heights[1], heights[0] * 5 / 4);
+    EXPECT_EQ(heights[2], heights[0]);
+}
+
+TEST(BoxLayoutTest, InwardRingRowsNeverGoNegative)
+{
+    // Rows that grow inward on a ring whose radius is smaller than the
+    // content: the room is clamped to nothing instead of dividing by zero or
+    // turning negative.
+    for (int radius : {1, 10, 30}) {
+        for (int mode : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << " mode " << mode);
+            LayoutOptions o;
+            o.options.m_bCircular = 1;
+            o.options.Value(4) = 2;
+            o.options.m_nLineStyle = 1;
+            RingGeometry geometry;
+            geometry.m_levelPositions = {double(radius), double(radius), double(radius)};
+            CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+            box.m_pGeometry = &geometry;
+            box.m_nLevel = 0;
+            box.m_nBoxFlags = (box.m_nBoxFlags & ~CBox::kRingTextMask) | mode;
+            AddPersonSection(box);
+            AddPart(box, kLongText);
+            AddPart(box, QStringLiteral("second"), kPersonText | CBoxPart::kNewRow);
+            CMyDC dc;
+            box.Layout(dc, 0, 0, 0);
+            EXPECT_GE(box.m_nContentWidth, 0);
+            EXPECT_GE(box.m_nWidth, 0);
+            EXPECT_GT(box.m_nHeight, 0);
+            for (const auto& part : box.m_parts)
+                EXPECT_GE(part->m_nWidth, 0);
+        }
+    }
+}
+
+TEST(BoxLayoutTest, OutwardRingRowsWiden)
+{
+    // Rows that grow outward get more room further from the centre: on a
+    // ring at radius 100 later lines of a wrapped text grow wider than the
+    // 200 units a flat box gives every line.
+    int widest[2] = {};
+    int lines[2] = {};
+    for (int circular = 0; circular < 2; ++circular) {
+        LayoutOptions o;
+        o.options.Value(89) = 2000;
+        o.options.m_bCircular = circular;
+        RingGeometry geometry;
+        geometry.m_levelPositions = {100.0};
+        CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+        box.m_pGeometry = &geometry;
+        box.m_nBoxFlags = (box.m_nBoxFlags & ~CBox::kRingTextMask) | (circular ? 0 : 3);
+        AddPersonSection(box);
+        AddPart(box, kLongText);
+        CMyDC dc;
+        box.Layout(dc, 0, 0, 0);
+        widest[circular] = box.m_parts[0]->m_nWidth;
+        lines[circular] = int(box.m_parts[0]->m_lines.size());
+    }
+    EXPECT_LE(widest[0], 200);
+    EXPECT_GT(widest[1], 200);
+    EXPECT_LT(lines[1], lines[0]);
+}
+
+TEST(BoxLayoutTest, FanDepthIsCapped)
+{
+    EXPECT_EQ(FanRingPlaces(3, 0), 4);
+    EXPECT_EQ(FanRingPlaces(3, 2), 1);
+    EXPECT_EQ(FanRingPlaces(31, 0), qint64(1) << 30);
+    // Deeper fans keep the places of the deepest one drawn: no overflow.
+    EXPECT_EQ(FanRingPlaces(40, 0), qint64(1) << 30);
+    EXPECT_EQ(FanRingPlaces(1000, 0), qint64(1) << 30);
+    EXPECT_EQ(FanRingPlaces(5, 9), 1);
+}
+
+} // namespace
