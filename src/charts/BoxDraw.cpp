@@ -657,7 +657,8 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
             continue;
         const double startAngle = m_position.top > 0 ? double(inner.left) / m_position.top : 0.0;
         const double endAngle = m_position.top > 0 ? double(inner.right) / m_position.top : kTwoPi;
-        const int rowRadius = int((flipped ? rowTop + rowHeight : rowTop) * z);
+        // A flipped box stacks its rows from the outer edge inward.
+        const int rowRadius = int((flipped ? inner.bottom - (rowTop - inner.top) : rowTop) * z);
         CLogFontEx scaledText = textFont;
         scaledText.lfHeight = int(scaledText.lfHeight * s);
         scaledText.colour = textColour;
@@ -680,8 +681,7 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
         }
         if (ringMode == 0 && part.Kind() != CBoxPart::kRichNote) {
             if (startsRow) {
-                bandRadius = flipped ? int((rowTop + rowHeight) * z) - int(BoxFontPageHeight(textFont, s * z))
-                                     : int((rowTop + 10) * z);
+                bandRadius = flipped ? rowRadius - int(BoxFontPageHeight(textFont, s * z)) : int((rowTop + 10) * z);
                 bandAngle = startAngle;
                 startsRow = false;
             }
