@@ -129,8 +129,6 @@ QRgb Rgb(quint32 colour)
     return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-int dumpCount = 0;
-
 struct DrawnBox {
     CChartOptionsDoc options;
     CBoxChartGeometry geometry;
@@ -155,10 +153,10 @@ struct DrawnBox {
         box->m_position = PageRect{20, 30, 220, 110};
         box->m_bSizedInChart = 0;
     }
-    QImage Draw(double zoom, int shadow = 0)
+    QImage Draw(double zoom, int shadow = 0, QColor background = Qt::white)
     {
         QImage image(500, 400, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        image.fill(background);
         QPainter painter(&image);
         CMyDC dc;
         dc.Prepare(&painter, options.m_bCircular, 0);
@@ -167,8 +165,6 @@ struct DrawnBox {
         if (shadow)
             box->Draw(dc, 0, 1);
         box->Draw(dc, 0, 0);
-        if (qEnvironmentVariableIsSet("BOX_DUMP"))
-            image.save(QStringLiteral("/tmp/box_%1.png").arg(dumpCount++));
         return image;
     }
 };
@@ -225,6 +221,21 @@ TEST(BoxDrawTest, OmittedChildrenMarkerByCode)
         EXPECT_EQ(image.pixel(26, 104), c.framed ? Rgb(kYellow) : Rgb(0xFFFFFF)) << "fill (white without frame)";
         // The arrow head points from ten units above the box to its top.
         EXPECT_EQ(image.pixel(120, 27), c.arrow ? Rgb(kBlue) : Rgb(0xFFFFFF)) << "marker";
+    }
+}
+
+TEST(BoxDrawTest, BoxWithoutFrameIsFilledWhiteWhenAsked)
+{
+    const QColor grey(128, 128, 128);
+    for (bool fillPoint : {false, true}) {
+        SCOPED_TRACE(fillPoint);
+        DrawnBox drawn;
+        drawn.options.Value(77) = 2;
+        drawn.options.Value(36) = fillPoint;
+        drawn.box->m_nFlags |= CBox::kOmittedBox;
+        const QImage image = drawn.Draw(1.0, 0, grey);
+        EXPECT_EQ(image.pixel(120, 70), fillPoint ? qRgb(255, 255, 255) : grey.rgb()) << "inside";
+        EXPECT_EQ(image.pixel(20, 30), fillPoint ? qRgb(255, 255, 255) : grey.rgb()) << "no frame line";
     }
 }
 

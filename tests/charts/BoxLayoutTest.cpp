@@ -221,6 +221,27 @@ TEST(BoxLayoutTest, TallBoxDropsPartsLowestOrderFromTheEnd)
     }
 }
 
+TEST(BoxLayoutTest, EachPassDropsEveryPartUpToItsOrderFromTheEnd)
+{
+    // Orders 0 then 1 and room for one line: the first pass may take both,
+    // and going from the end it takes the order-1 part first.
+    LayoutOptions o;
+    CBox probe(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(probe);
+    AddPart(probe, QStringLiteral("line"));
+    CMyDC dc;
+    probe.Layout(dc, 0, 0, 0);
+    const int line = probe.m_nHeight;
+    o.options.Value(85) = (line + line / 2) * 10;
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(box);
+    AddPart(box, QStringLiteral("line 0"), kPersonText, 0);
+    AddPart(box, QStringLiteral("line 1"), kPersonText | CBoxPart::kNewRow, 1);
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_FALSE(box.m_parts[0]->IsHidden());
+    EXPECT_TRUE(box.m_parts[1]->IsHidden());
+}
+
 // A chart geometry with the level positions of rings.
 class RingGeometry : public CBoxChartGeometry
 {

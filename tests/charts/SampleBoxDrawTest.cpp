@@ -73,8 +73,6 @@ protected:
         dc.Prepare(&painter);
         dc.m_zoom = float(zoom);
         box.Draw(dc, 0, 0);
-        if (qEnvironmentVariableIsSet("BOX_DUMP"))
-            image.save(QStringLiteral("/tmp/sample_flat_%1.png").arg(zoom));
         return image;
     }
 
@@ -166,8 +164,6 @@ TEST_F(SampleBoxDrawTest, RingBox)
     dc.SetArcFrame(350, 400, 100, 100, 0.0);
     box->Draw(dc, 0, 0);
     painter.end();
-    if (qEnvironmentVariableIsSet("BOX_DUMP"))
-        image.save(QStringLiteral("/tmp/sample_ring.png"));
     const auto at = [&](double radius, double a) {
         return image.pixel(int(350 + radius * std::cos(a) + 0.5), int(400 - radius * std::sin(a) + 0.5));
     };
