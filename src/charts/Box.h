@@ -133,6 +133,9 @@ public:
     // Layout pass: rebuilds the parts and lays the box out; otherwise draws
     // the shadow (shadow pass) or the frame, markers and parts.
     void Draw(CMyDC& dc, int layoutPass, int shadowPass) override;
+    // The base's placement; in circular charts the pictures are then turned
+    // to face the centre.
+    void RecalcPosition(CMyDC* dc) override;
     // The corner codes A and B and the side code the life dates give.
     struct DateCorners {
         int cornersA = 0;

@@ -203,6 +203,53 @@ bool CBox::IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const
     }
 }
 
+// --- Placement ------------------------------------------------------------------------
+
+namespace {
+
+// Turns the picture to the angle from its upright form, never from an
+// earlier turn: a turned picture is read again from its file first (one
+// without a file keeps its turn).
+void TurnBoxPicture(CDrawMediaObj& picture, double angle)
+{
+    if (std::abs(picture.m_dRotation - angle) < 1e-9)
+        return;
+    if (picture.m_dRotation != 0.0) {
+        if (picture.m_Path.isEmpty())
+            return;
+        const int width = picture.m_nPictureWidth, height = picture.m_nPictureHeight;
+        if (!picture.ReloadImage())
+            return;
+        picture.m_dRotation = 0.0;
+        picture.m_nPictureWidth = width;
+        picture.m_nPictureHeight = height;
+    }
+    picture.Rotate(angle);
+}
+
+} // namespace
+
+void CBox::RecalcPosition(CMyDC* dc)
+{
+    CDrawObj::RecalcPosition(dc);
+    if (!dc || !dc->m_nCircular)
+        return;
+    const CBoxChartGeometry* geometry = Geometry();
+    const double r = geometry ? geometry->LevelPosition(GetLevel()) : double(m_nPageY);
+    if (r <= 0)
+        return;
+    const double start = m_pChartOptions ? m_pChartOptions->m_dStartAngle : 0.0;
+    for (auto& part : m_parts) {
+        if (!part->m_pPicture || (part->Kind() != CBoxPart::kPicture && part->Kind() != CBoxPart::kIcon))
+            continue;
+        const double a = part->m_nWidth / 2.0 + part->m_nX + m_position.left;
+        double angle = a / r + start + 1.57079632679489;
+        while (angle > kTwoPi)
+            angle -= kTwoPi;
+        TurnBoxPicture(*part->m_pPicture, angle);
+    }
+}
+
 // --- The drawing pass ---------------------------------------------------------------------
 
 void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
@@ -648,8 +695,11 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
                 painter->setFont(BoxDeviceFont(markFont, s * z));
                 painter->drawText(at, part.m_strMarks);
             }
-            if ((part.m_nFlags & CBoxPart::kBroken) && lines.size() > 1)
-                rowTop += part.m_nHeight - part.m_nLineHeight, rowHeight = part.m_nLineHeight;
+            // The row goes on after the last line of a wrapped part.
+            if ((part.m_nFlags & CBoxPart::kBroken) && lines.size() > 1) {
+                rowTop += part.m_nHeight - part.m_nLineHeight;
+                rowHeight = part.m_nLineHeight;
+            }
             continue;
         }
         // Along the ring (2) or warped into a band (0).

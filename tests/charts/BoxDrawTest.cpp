@@ -6,13 +6,16 @@
 #include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/MyDC.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -475,6 +478,206 @@ TEST(BoxAnchorTest, TextAnchorOfPicturesOnlyIsZero)
     text->m_nFlags = CBoxPart::kText;
     box.m_parts.push_back(std::move(text));
     EXPECT_NE(box.GetTextAnchorX(dc), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A chart that knows one marriage line between two boxes.
+class CoupleGeometry : public CBoxChartGeometry
+{
+public:
+    const CBoxLinkEnds* FindLinkBetween(const CBox* first, const CBox* second) const override
+    {
+        if (!link)
+            return nullptr;
+        const bool match = (first == link->LinkStartBox() && second == link->LinkEndBox())
+            || (second == link->LinkStartBox() && first == link->LinkEndBox());
+        return match ? link : nullptr;
+    }
+    const CBoxLinkEnds* link = nullptr;
+};
+
+class MarriageLink : public TestLink
+{
+public:
+    MarriageLink(const CBox* from, const CBox* to, int kind) : TestLink(from, to), m_kind(kind) {}
+    int LinkKind() const override { return m_kind; }
+    QPoint LinkJoint(int index) const override { return index == 0 ? QPoint(0, 190) : QPoint(0, 290); }
+
+private:
+    int m_kind;
+};
+
+TEST(BoxAnchorTest, CoupleJoinedByTheirMarriageLine)
+{
+    struct Case {
+        const char* name;
+        int order, kind;
+        bool partnerJoinOption, nodeBit;
+        bool joined;
+    };
+    const Case table[] = {
+        {"joined", 1, 0x108, false, false, true},
+        {"order 4 joins too", 4, 0x108, false, false, true},
+        {"other orders never join", 2, 0x108, false, false, false},
+        {"a line that is no marriage", 1, 0x100, false, false, false},
+        {"kept apart by option 31 and the node's mark", 1, 0x108, true, true, false},
+        {"option 31 alone keeps them joined", 1, 0x108, true, false, true},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        CChartOptionsDoc options;
+        options.Value(11) = 0;
+        options.Value(31) = c.partnerJoinOption;
+        options.m_nLayoutValueCopy = c.order;
+        CoupleGeometry geometry;
+        CBox husband(nullptr, nullptr, 0, &options, nullptr);
+        CBox wife(nullptr, nullptr, 0, &options, nullptr);
+        husband.m_pGeometry = wife.m_pGeometry = &geometry;
+        husband.m_position = PageRect{300, 200, 500, 260};
+        wife.m_position = PageRect{0, 200, 200, 260};
+        husband.m_pLinkedBox = &wife;
+        husband.m_nPageX = 300;
+        husband.m_nWidth = 200;
+        wife.m_nPageX = 0;
+        wife.m_nWidth = 200;
+        if (c.nodeBit)
+            husband.m_nBoxFlags |= CBox::kNodeBit26;
+        MarriageLink marriage(&husband, &wife, c.kind);
+        geometry.link = &marriage;
+        EXPECT_EQ(husband.IsJoinedToPartner(), c.joined);
+        CMyDC dc;
+        QPoint child;
+        husband.GetChildAnchor(dc, child, true, nullptr, 0);
+        // A joined couple's line to the children starts between them, at
+        // the marriage line's second joint.
+        EXPECT_EQ(child, c.joined ? QPoint(250, 290) : QPoint(400, 260));
+        // The link x of each box is its middle: 400 and 100.
+        EXPECT_EQ(husband.GetPartnerAnchorX(), c.joined ? 250 : 400);
+    }
+}
+
+TEST(BoxAnchorTest, RingExtentOfABox)
+{
+    CChartOptionsDoc options;
+    options.m_bCircular = 1;
+    options.m_dSectorSpan = 6.28318530717958;
+    CBox box(nullptr, nullptr, 0, &options, nullptr);
+    box.m_position = PageRect{0, 100, 157, 150}; // a quarter turn from angle 0
+    CMyDC dc;
+    dc.Prepare(nullptr, 1, 0);
+    dc.SetArcFrame(0, 0, 100, 100, 0.0);
+    dc.BeginExtentCollection();
+    box.AddExtent(dc);
+    const PageRect extent = dc.EndExtentCollection();
+    // The curve's bounding box may pass the ring by a few units.
+    EXPECT_NEAR(extent.left, 0, 5);
+    EXPECT_NEAR(extent.right, 150, 5);
+    EXPECT_NEAR(extent.top, -150, 5);
+    EXPECT_NEAR(extent.bottom, 0, 5);
+
+    // The shadow's depth widens the ring outward.
+    options.StyleSets()[0].m_nShadowDepth = 20;
+    dc.BeginExtentCollection();
+    box.AddExtent(dc);
+    const PageRect shadowed = dc.EndExtentCollection();
+    EXPECT_NEAR(shadowed.right, 170, 5);
+    EXPECT_NEAR(shadowed.top, -170, 5);
+
+    box.SetHidden(true);
+    dc.BeginExtentCollection();
+    box.AddExtent(dc);
+    EXPECT_EQ(dc.EndExtentCollection(), PageRect{});
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoxDrawTest, PicturesOnARingFaceTheCentre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("face.png"));
+    QImage face(40, 20, QImage::Format_RGB32);
+    face.fill(Qt::darkGreen);
+    ASSERT_TRUE(face.save(path));
+
+    CChartOptionsDoc options;
+    options.m_bCircular = 1;
+    options.m_dStartAngle = 0.25;
+    CBoxChartGeometry geometry;
+    geometry.m_levelPositions = {100.0};
+    CBox box(nullptr, nullptr, 0, &options, nullptr);
+    box.m_pGeometry = &geometry;
+    box.m_nPageX = 50;
+    box.m_nPageY = 100;
+    box.m_nWidth = 60;
+    box.m_nHeight = 40;
+    auto part = std::make_unique<CBoxPart>(&box);
+    part->m_nFlags = CBoxPart::kPicture;
+    part->m_nWidth = 20;
+    part->m_nX = 4;
+    part->m_pPicture = std::make_shared<CDrawMediaObj>();
+    ASSERT_TRUE(part->m_pPicture->SetMediaFile(path, CDrawMediaObj::kPicture, QStringLiteral("face")));
+    part->m_pPicture->m_nPictureWidth = 40;
+    part->m_pPicture->m_nPictureHeight = 20;
+    CDrawMediaObj& picture = *part->m_pPicture;
+    box.m_parts.push_back(std::move(part));
+
+    CMyDC flat;
+    box.RecalcPosition(&flat);
+    EXPECT_EQ(picture.m_dRotation, 0.0) << "flat charts leave pictures upright";
+
+    CMyDC ring;
+    ring.Prepare(nullptr, 1, 0);
+    box.RecalcPosition(&ring);
+    const double expected = (20 / 2.0 + 4 + box.m_position.left) / 100.0 + 0.25 + 1.57079632679489;
+    EXPECT_NEAR(picture.m_dRotation, expected, 1e-9);
+    const int turnedWidth = picture.m_nPixelWidth;
+    EXPECT_GT(turnedWidth, 40) << "a turned picture needs a larger square";
+    // Placing the box again turns it to the same angle, not further.
+    box.RecalcPosition(&ring);
+    EXPECT_NEAR(picture.m_dRotation, expected, 1e-9);
+    EXPECT_EQ(picture.m_nPixelWidth, turnedWidth);
+    // A box further round turns its picture by the new angle from upright.
+    box.m_nPageX = 250;
+    box.RecalcPosition(&ring);
+    double further = (20 / 2.0 + 4 + box.m_position.left) / 100.0 + 0.25 + 1.57079632679489;
+    while (further > 6.28318530717958)
+        further -= 6.28318530717958;
+    EXPECT_NEAR(picture.m_dRotation, further, 1e-9);
+}
+
+TEST(BoxDrawTest, RadialRowsDrawAlongTheRadius)
+{
+    DrawnBox drawn;
+    drawn.options.m_bCircular = 1;
+    drawn.options.m_dSectorSpan = 6.28318530717958;
+    drawn.box->m_nBoxFlags = (drawn.box->m_nBoxFlags & ~CBox::kRingTextMask) | 1;
+    auto part = std::make_unique<CBoxPart>(drawn.box.get());
+    part->m_nFlags = CBoxPart::kPersonName;
+    part->m_strText = QStringLiteral("Thomas Hartwell");
+    part->m_nLineHeight = 14;
+    drawn.box->m_parts.push_back(std::move(part));
+    // Radius 60 to 190 around angle 1.0.
+    drawn.box->m_position = PageRect{54, 60, 66, 190};
+    const QImage image = drawn.Draw(1.0);
+    int ink = 0, inkOutside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) >= 100 || qGreen(pixel) >= 100 || qBlue(pixel) >= 100)
+                continue; // not the black of the text (the frame is red)
+            const double dx = x - 250, dy = 200 - y;
+            const double radius = std::hypot(dx, dy), angle = std::atan2(dy, dx);
+            ++(radius > 55 && radius < 200 && angle > 0.6 && angle < 1.6 ? ink : inkOutside);
+        }
+    }
+    EXPECT_GT(ink, 30) << "the name lies along the radius inside the sector";
+    EXPECT_EQ(inkOutside, 0);
 }
 
 } // namespace

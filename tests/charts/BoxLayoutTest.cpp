@@ -3,6 +3,7 @@
 // grows too tall, and rows that follow the rings of a circular chart.
 #include "charts/Box.h"
 #include "charts/BoxChart.h"
+#include "charts/BoxFonts.h"
 #include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
@@ -337,6 +338,84 @@ TEST(BoxLayoutTest, FanDepthIsCapped)
     EXPECT_EQ(FanRingPlaces(40, 0), qint64(1) << 30);
     EXPECT_EQ(FanRingPlaces(1000, 0), qint64(1) << 30);
     EXPECT_EQ(FanRingPlaces(5, 9), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoxLayoutTest, RichNoteIsMeasuredAsRichText)
+{
+    LayoutOptions o;
+    o.options.Value(89) = 2000;
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(box);
+    CBoxPart& note = AddPart(box, QStringLiteral("A note in {\\b bold} that runs on over more than one line of the box, "
+                                                 "as long notes do when a box is narrow."),
+        int(CBoxPart::kRichNote) | int(CBoxSection::kPerson));
+    CBoxPart& plain = AddPart(box, QStringLiteral("one line"), kPersonText | CBoxPart::kNewRow);
+    CMyDC dc;
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_GT(note.m_nRichFitted, 40) << "every character fitted";
+    EXPECT_GT(note.m_nLineHeight, plain.m_nHeight) << "several lines";
+    EXPECT_LE(note.m_nTextWidth, 200);
+    EXPECT_EQ(note.m_nHeight, note.m_nLineHeight);
+    EXPECT_GE(box.m_nHeight, note.m_nHeight + plain.m_nHeight);
+}
+
+TEST(BoxLayoutTest, CitationMarksThatDoNotFitGetALineOfTheirOwn)
+{
+    // Each number takes a line of its own (numbers are not hyphenated); the
+    // last one fits its line but the marks beside it do not.
+    const QString word = QStringLiteral("18511922");
+    LayoutOptions o;
+    CBoxTextMeasure measure(o.options.StyleSets()[0].m_fonts[2], 1.0);
+    const int width = measure.Width(word) + 2;
+    o.options.Value(89) = width * 10;
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(box);
+    CBoxPart& part = AddPart(box, word + QLatin1Char(' ') + word);
+    part.m_strMarks = QStringLiteral("12,13");
+    CMyDC dc;
+    box.Layout(dc, 0, 0, 0);
+    ASSERT_GE(part.m_lines.size(), 2);
+    EXPECT_EQ(part.m_lines.last(), QString());
+    EXPECT_EQ(part.m_nTextWidth, 0);
+    EXPECT_EQ(part.m_nHeight, int(part.m_lines.size()) * part.m_nLineHeight);
+
+    // Without marks no empty line is added.
+    part.m_strMarks.clear();
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_NE(part.m_lines.last(), QString());
+}
+
+TEST(BoxLayoutTest, PicturesBesideTheTextAndInBands)
+{
+    LayoutOptions o;
+    o.options.Value(101) = 50; // a picture gap of 5
+    o.options.Value(103) = 400;
+    CBox box(nullptr, nullptr, CBox::kHasPictures, &o.options, nullptr);
+    AddPersonSection(box);
+    AddPart(box, QStringLiteral("Ann Brown"));
+    auto picture = [&](int place) -> CBoxPart& {
+        CBoxPart& part = AddPart(box, QString(), kPersonPicture);
+        part.m_nPicturePlace = place;
+        part.m_pPicture = std::make_shared<CDrawMediaObj>();
+        part.m_pPicture->m_nPixelWidth = 80;
+        part.m_pPicture->m_nPixelHeight = 80;
+        return part;
+    };
+    CBoxPart& top = picture(6);
+    CBoxPart& left = picture(8);
+    CMyDC dc;
+    box.Layout(dc, 0, 0, 0);
+    EXPECT_EQ(top.m_nWidth, 40);
+    EXPECT_EQ(box.m_nTopPictureHeight, 40 + 5);
+    EXPECT_EQ(left.m_nContentOrder, 9);
+    EXPECT_EQ(box.m_sections[0]->m_nLeftPictureWidth, left.m_nWidth + 5);
+    // The text sits right of the column and below the band.
+    EXPECT_GE(box.m_nHeight, box.m_nTopPictureHeight + left.m_nHeight);
+    EXPECT_GE(box.m_nWidth, box.m_sections[0]->m_nLeftPictureWidth + box.m_parts[0]->m_nWidth);
 }
 
 } // namespace

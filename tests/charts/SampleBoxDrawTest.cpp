@@ -81,15 +81,19 @@ protected:
     CBoxChartGeometry geometry;
 };
 
-// How many pixels of the rectangle are darker than the fill: text drawn.
+// Whether the pixel is the black of text (the frame is dark blue).
+bool IsTextInk(QRgb pixel)
+{
+    return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+// How many pixels of the rectangle are text ink.
 int DarkPixels(const QImage& image, const QRect& rect)
 {
     int dark = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if (qGray(image.pixel(x, y)) < 100)
-                ++dark;
-        }
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            dark += IsTextInk(image.pixel(x, y)) ? 1 : 0;
     }
     return dark;
 }
@@ -178,7 +182,7 @@ TEST_F(SampleBoxDrawTest, RingBox)
     int dark = 0;
     for (int y = 400 - 100 - box->m_nHeight; y < 400 - 100; ++y) {
         for (int x = 250; x < 450; ++x)
-            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            dark += IsTextInk(image.pixel(x, y)) ? 1 : 0;
     }
     EXPECT_GT(dark, 20);
 }
