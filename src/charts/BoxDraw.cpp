@@ -217,12 +217,13 @@ void TurnBoxPicture(CDrawMediaObj& picture, double angle)
     if (picture.m_dRotation != 0.0) {
         if (picture.m_Path.isEmpty())
             return;
-        const int width = picture.m_nPictureWidth, height = picture.m_nPictureHeight;
+        // The turn kept the picture's scale: the upright size is read back at it.
+        const double scale = picture.m_dScale;
         if (!picture.ReloadImage())
             return;
         picture.m_dRotation = 0.0;
-        picture.m_nPictureWidth = width;
-        picture.m_nPictureHeight = height;
+        picture.m_nPictureWidth = int(picture.m_nPixelWidth * scale + 0.5);
+        picture.m_nPictureHeight = int(picture.m_nPixelHeight * scale + 0.5);
     }
     picture.Rotate(angle);
 }

@@ -649,6 +649,15 @@ TEST(BoxDrawTest, PicturesOnARingFaceTheCentre)
     while (further > 6.28318530717958)
         further -= 6.28318530717958;
     EXPECT_NEAR(picture.m_dRotation, further, 1e-9);
+    // ... as large as the upright picture turned once by that angle.
+    CDrawMediaObj reference;
+    ASSERT_TRUE(reference.SetMediaFile(path, CDrawMediaObj::kPicture, QStringLiteral("face")));
+    reference.m_nPictureWidth = 40;
+    reference.m_nPictureHeight = 20;
+    reference.Rotate(further);
+    EXPECT_EQ(picture.m_nPixelWidth, reference.m_nPixelWidth);
+    EXPECT_EQ(picture.m_nPixelHeight, reference.m_nPixelHeight);
+    EXPECT_EQ(picture.m_nPictureWidth, reference.m_nPictureWidth);
 }
 
 TEST(BoxDrawTest, RadialRowsDrawAlongTheRadius)
