@@ -690,3 +690,46 @@ TEST(BoxDrawTest, RadialRowsDrawAlongTheRadius)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxDrawTest, LayoutPassBuildsLabelBoxesAndJunctionsBecomePoints)
+{
+    CChartOptionsDoc options;
+    options.Value(11) = 0;
+    options.Value(4) = 2;
+    CBox level(nullptr, nullptr, 0, &options, nullptr);
+    level.m_nFlags = CBox::kLevelBox;
+    level.m_nLevel = 2;
+    CMyDC dc;
+    level.Draw(dc, 1, 0);
+    ASSERT_EQ(level.m_parts.size(), 1u);
+    EXPECT_TRUE(level.m_parts[0]->m_strText.endsWith(QStringLiteral(" 3")));
+    EXPECT_EQ(level.m_bSizedInChart, 0);
+    EXPECT_GT(level.m_nWidth, 0);
+    EXPECT_GT(level.m_nHeight, 0);
+    EXPECT_FALSE(level.m_nFlags & CDrawObj::kDrawn) << "a layout pass draws nothing";
+    // A second layout pass finds nothing to do.
+    level.m_parts.clear();
+    level.Draw(dc, 1, 0);
+    EXPECT_TRUE(level.m_parts.empty());
+
+    CBox junction(nullptr, nullptr, 0, &options, nullptr);
+    junction.m_nFlags = CBox::kJunction;
+    junction.m_position = PageRect{100, 200, 300, 260};
+    junction.m_bSizedInChart = 1;
+    junction.Draw(dc, 0, 1);
+    EXPECT_EQ(junction.m_position, (PageRect{100, 200, 300, 260})) << "the shadow pass leaves it";
+    junction.Draw(dc, 0, 0);
+    EXPECT_EQ(junction.m_position, (PageRect{200, 200, 200, 200}));
+    EXPECT_EQ(junction.m_nHeight, 0);
+    EXPECT_EQ(junction.m_bSizedInChart, 0);
+
+    CBox hidden(nullptr, nullptr, 0, &options, nullptr);
+    hidden.m_nFlags = int(CBox::kLevelBox) | int(CDrawObj::kHidden);
+    hidden.Draw(dc, 1, 0);
+    EXPECT_TRUE(hidden.m_parts.empty());
+    EXPECT_EQ(hidden.m_bSizedInChart, 1);
+}
+
+} // namespace
