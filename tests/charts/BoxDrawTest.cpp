@@ -733,3 +733,98 @@ TEST(BoxDrawTest, LayoutPassBuildsLabelBoxesAndJunctionsBecomePoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxDrawTest, InnerRectangleByOrientation)
+{
+    struct Case {
+        int orientation;
+        PageRect inner;
+    };
+    // Margins 10 and 20 on a box from (100, 200) to (300, 300).
+    const Case table[] = {
+        {0, {120, 210, 280, 280}}, {1, {120, 220, 290, 280}}, {3, {110, 220, 280, 280}}, {2, {120, 220, 280, 290}},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.orientation);
+        CChartOptionsDoc options;
+        options.m_nOrientationCopy = c.orientation;
+        options.StyleSets()[0].m_nMarginA = 100;
+        options.StyleSets()[0].m_nMarginB = 200;
+        CBox box(nullptr, nullptr, 0, &options, nullptr);
+        box.m_position = PageRect{100, 200, 300, 300};
+        EXPECT_EQ(box.InnerRect(), c.inner);
+        box.m_nOverflowSide = -1;
+        box.m_nSavedWidth = 260;
+        const PageRect moved = box.InnerRect();
+        EXPECT_EQ(moved.Width(), c.inner.Width() + 60) << "as wide as the box needs";
+    }
+}
+
+// Where the text ink of a drawn box lies: its leftmost and rightmost column.
+std::pair<int, int> InkColumns(const QImage& image)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 160 && qGreen(pixel) < 160 && qBlue(pixel) < 160) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(BoxDrawTest, RowsAlignAndUncertainTextIsGrey)
+{
+    int leftInk[3] = {}, rightInk[3] = {};
+    for (int align = 0; align < 3; ++align) {
+        DrawnBox drawn;
+        drawn.options.Value(59) = align;
+        auto part = std::make_unique<CBoxPart>(drawn.box.get());
+        part->m_nFlags = CBoxPart::kText;
+        part->m_strText = QStringLiteral("Ann");
+        drawn.box->m_parts.push_back(std::move(part));
+        drawn.box->m_sections.push_back(std::make_unique<CBoxSection>(drawn.box.get()));
+        drawn.box->m_sections[0]->m_nKind = CBoxSection::kPerson;
+        CMyDC measure;
+        drawn.box->Layout(measure, 0, 0, 0);
+        drawn.box->m_position = PageRect{20, 30, 220, 110};
+        const auto [first, last] = InkColumns(drawn.Draw(1.0));
+        leftInk[align] = first;
+        rightInk[align] = last;
+    }
+    EXPECT_LT(leftInk[0], 40) << "at the left margin";
+    EXPECT_NEAR((leftInk[1] + rightInk[1]) / 2, 120, 4) << "centred";
+    EXPECT_GT(rightInk[2], 200) << "at the right margin";
+
+    // Uncertain: black text on a white fill is drawn grey.
+    DrawnBox drawn;
+    drawn.options.StyleSets()[0].m_crFill = 0xFFFFFF;
+    drawn.options.Value(70) = 1;
+    drawn.options.CalcPageMetrics();
+    auto part = std::make_unique<CBoxPart>(drawn.box.get());
+    part->m_nFlags = CBoxPart::kText;
+    part->m_strText = QStringLiteral("Ann Brown");
+    part->m_surety[0] = 1;
+    drawn.box->m_parts.push_back(std::move(part));
+    CMyDC measure;
+    drawn.box->Layout(measure, 0, 0, 0);
+    drawn.box->m_position = PageRect{20, 30, 220, 110};
+    const QImage image = drawn.Draw(1.0);
+    int black = 0, grey = 0;
+    for (int y = 32; y < 108; ++y) {
+        for (int x = 22; x < 218; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            black += qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60 ? 1 : 0;
+            grey += pixel == qRgb(127, 127, 127) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(grey, 5);
+}
+
+} // namespace

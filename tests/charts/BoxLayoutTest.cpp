@@ -419,3 +419,33 @@ TEST(BoxLayoutTest, PicturesBesideTheTextAndInBands)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxLayoutTest, FixedWidthAndHeight)
+{
+    LayoutOptions o;
+    o.options.Value(91) = 1000; // a ratio limit a fixed size switches off
+    o.options.StyleSets()[0].m_nMarginA = 100; // 10 page units
+    CBox box(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(box);
+    CBoxPart& part = AddPart(box, QStringLiteral("18511922185119221851192218511922"));
+    CMyDC dc;
+    box.Layout(dc, 0, 100, 0);
+    // The number does not break: the box keeps the width it was given and
+    // notes how much it needs.
+    EXPECT_EQ(box.m_nOverflowSide, -1);
+    EXPECT_EQ(box.m_nSavedWidth, part.m_nWidth);
+    EXPECT_GT(box.m_nSavedWidth, 80);
+    EXPECT_EQ(box.m_nWidth, 100);
+    EXPECT_EQ(box.m_nLastTextWidth, 80) << "no ratio relayout";
+
+    CBox tall(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(tall);
+    AddPart(tall, QStringLiteral("Ann"));
+    tall.Layout(dc, 0, 0, 90);
+    EXPECT_EQ(tall.m_nHeight, 90) << "least and greatest height both the fixed height";
+    EXPECT_EQ(tall.m_nOverflowSide, 0);
+}
+
+} // namespace
