@@ -446,6 +446,15 @@ TEST(BoxLayoutTest, FixedWidthAndHeight)
     tall.Layout(dc, 0, 0, 90);
     EXPECT_EQ(tall.m_nHeight, 90) << "least and greatest height both the fixed height";
     EXPECT_EQ(tall.m_nOverflowSide, 0);
+    // A fixed height too low for two lines drops the second.
+    const int line = tall.m_parts[0]->m_nHeight;
+    CBox low(nullptr, nullptr, 0, &o.options, nullptr);
+    AddPersonSection(low);
+    AddPart(low, QStringLiteral("Ann"), kPersonText, 1);
+    AddPart(low, QStringLiteral("Brown"), kPersonText | CBoxPart::kNewRow, 1);
+    low.Layout(dc, 0, 0, line + line / 2 + 10);
+    EXPECT_FALSE(low.m_parts[0]->IsHidden());
+    EXPECT_TRUE(low.m_parts[1]->IsHidden());
 }
 
 } // namespace
