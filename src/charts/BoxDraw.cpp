@@ -255,24 +255,12 @@ void CBox::RecalcPosition(CMyDC* dc)
 
 void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
 {
-    if (IsHidden())
+    if (IsHidden() || (layoutPass && !m_bSizedInChart))
         return;
-    if (layoutPass) {
-        if (!m_bSizedInChart)
-            return;
-        if (m_nFlags & (kJunction)) {
-            m_bSizedInChart = 0;
-            return;
-        }
-        const bool labelBox = (m_nFlags & (kLevelBox | kOmittedBox | kContinuedBox | kPageNumberBox)) != 0;
-        if (labelBox || (m_pDatabaseDoc && m_pPerson))
-            FillParts();
-        Layout(dc, 0, 0, 0);
-        m_bSizedInChart = 0;
-        return;
-    }
     if ((m_nFlags & (kContinuedBox | kPageNumberBox)) && shadowPass)
         return;
+    // Junctions and frameless boxes are points where lines meet: placed on
+    // their anchor once, drawn as that point.
     if ((m_nFlags & kJunction) || (m_nBoxFlags & kFrameless)) {
         if (shadowPass)
             return;
@@ -284,14 +272,21 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
             m_nWidth = m_nNaturalWidth = m_pOwner ? m_pOwner->m_nHorzSpacing : 0;
             m_bSizedInChart = 0;
         }
-        if (m_nBoxFlags & kFrameless) {
-            // A frameless box is placed as a point: its frame is that point.
+        if (!layoutPass && (m_nBoxFlags & kFrameless)) {
             QPoint from(m_position.left, m_position.bottom), to(m_position.right, m_position.top);
             dc.LPtoDPPoint(from);
             dc.LPtoDPPoint(to);
             dc.MoveTo(from.x(), from.y());
             dc.LineTo(to.x(), to.y());
         }
+        return;
+    }
+    if (layoutPass) {
+        const bool labelBox = (m_nFlags & (kLevelBox | kOmittedBox | kContinuedBox | kPageNumberBox)) != 0;
+        if (labelBox || (m_pDatabaseDoc && m_pPerson))
+            FillParts();
+        Layout(dc, 0, 0, 0);
+        m_bSizedInChart = 0;
         return;
     }
     const int omittedMarker = OptionValue(kDrawOmittedMarker);

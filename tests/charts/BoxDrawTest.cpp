@@ -720,10 +720,16 @@ TEST(BoxDrawTest, LayoutPassBuildsLabelBoxesAndJunctionsBecomePoints)
     junction.m_bSizedInChart = 1;
     junction.Draw(dc, 0, 1);
     EXPECT_EQ(junction.m_position, (PageRect{100, 200, 300, 260})) << "the shadow pass leaves it";
-    junction.Draw(dc, 0, 0);
-    EXPECT_EQ(junction.m_position, (PageRect{200, 200, 200, 200}));
-    EXPECT_EQ(junction.m_nHeight, 0);
-    EXPECT_EQ(junction.m_bSizedInChart, 0);
+    for (int layoutPass : {1, 0}) {
+        SCOPED_TRACE(layoutPass);
+        junction.m_position = PageRect{100, 200, 300, 260};
+        junction.m_bSizedInChart = 1;
+        junction.Draw(dc, layoutPass, 0);
+        EXPECT_EQ(junction.m_position, (PageRect{200, 200, 200, 200}));
+        EXPECT_EQ(junction.m_nHeight, 0);
+        EXPECT_EQ(junction.m_bSizedInChart, 0);
+        EXPECT_TRUE(junction.m_parts.empty());
+    }
 
     CBox hidden(nullptr, nullptr, 0, &options, nullptr);
     hidden.m_nFlags = int(CBox::kLevelBox) | int(CDrawObj::kHidden);
