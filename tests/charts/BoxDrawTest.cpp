@@ -834,3 +834,54 @@ TEST(BoxDrawTest, RowsAlignAndUncertainTextIsGrey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxDrawTest, RingTextModesDrawInsideTheSector)
+{
+    for (int mode : {0, 2, 3}) {
+        for (int flip : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " flip rule " << flip);
+            DrawnBox drawn;
+            drawn.options.m_bCircular = 1;
+            drawn.options.m_dSectorSpan = 6.28318530717958;
+            drawn.options.Value(23) = flip ? 2 : 0;
+            drawn.options.Value(89) = 1500;
+            drawn.geometry.m_levelPositions = {100.0};
+            CBox& box = *drawn.box;
+            box.m_nBoxFlags = (box.m_nBoxFlags & ~CBox::kRingTextMask) | mode;
+            box.m_sections.push_back(std::make_unique<CBoxSection>(&box));
+            box.m_sections[0]->m_nKind = CBoxSection::kPerson;
+            for (const char* text : {"Thomas Hartwell", "b. 1851"}) {
+                auto part = std::make_unique<CBoxPart>(&box);
+                part->m_nFlags = int(CBoxPart::kText) | int(CBoxSection::kPerson) | int(CBoxPart::kNewRow);
+                part->m_strText = QString::fromLatin1(text);
+                box.m_parts.push_back(std::move(part));
+            }
+            CMyDC measure;
+            box.Layout(measure, 0, 0, 0);
+            // Around the top of the ring, from radius 100 outward.
+            const double half = std::min(1.2, double(box.m_nWidth) / 200.0);
+            box.m_position = PageRect{int((1.5708 - half) * 100), 100, int((1.5708 + half) * 100),
+                100 + std::max(box.m_nHeight, 50)};
+            const QImage image = drawn.Draw(1.0);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qRed(pixel) >= 100 || qGreen(pixel) >= 100 || qBlue(pixel) >= 100)
+                        continue;
+                    const double radius = std::hypot(x - 250.0, 200.0 - y);
+                    const double angle = std::atan2(200.0 - y, x - 250.0);
+                    const bool in = radius > 95 && radius < box.m_position.bottom + 6 && angle > 1.5708 - half - 0.1
+                        && angle < 1.5708 + half + 0.1;
+                    ++(in ? inside : outside);
+                }
+            }
+            EXPECT_GT(inside, 40);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+} // namespace

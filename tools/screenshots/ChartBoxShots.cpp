@@ -111,12 +111,12 @@ QImage DrawRing(CTamrixDoc* doc)
     sheet.options.m_dSectorSpan = 6.28318530717958;
     sheet.options.Value(89) = 1800;
     sheet.geometry.m_levelPositions = {90.0};
-    // Three boxes around the ring: along it, upright and along it below.
+    // Three boxes around the ring: along it, upright, and warped into it.
     struct Place {
         int id, mode;
         double angle;
     };
-    const Place places[] = {{1, 2, 1.5708}, {2, 3, 3.6}, {3, 2, 5.8}};
+    const Place places[] = {{1, 2, 1.5708}, {2, 3, 3.6}, {3, 0, 5.8}};
     for (const Place& place : places) {
         CBox* box = sheet.Add(place.id, place.mode);
         if (!box)
