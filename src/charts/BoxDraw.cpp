@@ -583,13 +583,23 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
     quint32 bandColour = 0;
     int bandRadius = 0;
     double bandAngle = 0.0;
+    int bandWidth = 0;
+    double rowAngle = 0.0;
+    // Draws texts warped into the ring from the band's angle on, as wide
+    // along the ring as they are (page units), and moves the angle past them.
+    const auto drawBand = [&](const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour, int width) {
+        const double span = double(std::max(width, 1)) * z / std::max(1, bandRadius);
+        const double from = flipped ? bandAngle - span : bandAngle;
+        DrawArcText(dc, texts, fonts, colour, background, bandRadius, from, from + span, flipped);
+        bandAngle += flipped ? -span : span;
+    };
     const auto flushBand = [&]() {
         if (bandTexts.isEmpty())
             return;
-        DrawArcText(dc, bandTexts, bandFonts, bandColour, background, bandRadius, bandAngle,
-            m_position.top > 0 ? double(inner.right) / m_position.top : kTwoPi, flipped);
+        drawBand(bandTexts, bandFonts, bandColour, bandWidth);
         bandTexts.clear();
         bandFonts.clear();
+        bandWidth = 0;
     };
     for (const auto& owned : m_parts) {
         const CBoxPart& part = *owned;
@@ -727,27 +737,34 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
         }
         if (ringMode == 0 && part.Kind() != CBoxPart::kRichNote) {
             if (startsRow) {
+                flushBand();
                 bandRadius = flipped ? rowRadius - int(BoxFontPageHeight(textFont, s * z)) : int((rowTop + 10) * z);
-                bandAngle = startAngle;
+                bandAngle = rowAngle = flipped ? endAngle : startAngle;
                 startsRow = false;
             }
             if (!part.m_strLabel.isEmpty()) {
-                DrawArcText(dc, {part.m_strLabel}, {scaledLabel}, labelFont.colour, background, bandRadius, bandAngle,
-                    endAngle, flipped);
-                if (bandRadius > 0)
-                    bandAngle += double(part.m_nLabelWidth) * z / bandRadius;
+                // A label is a band of its own, after what the row holds so far.
+                flushBand();
+                drawBand({part.m_strLabel}, {scaledLabel}, labelFont.colour, part.m_nLabelWidth);
+            }
+            const CBoxTextMeasure measure(textFont, s);
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                flushBand();
+                drawBand({lines[i]}, {scaledText}, textColour, measure.Width(lines[i]));
+                bandRadius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
+                bandAngle = rowAngle;
             }
             bandColour = textColour;
-            for (int i = 0; i + 1 < lines.size(); ++i) {
-                DrawArcText(dc, {lines[i]}, {scaledText}, textColour, background, bandRadius, bandAngle, endAngle,
-                    flipped);
-                bandRadius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
-            }
-            bandTexts.append(lines.isEmpty() ? QString() : lines.last());
+            const QString last = lines.isEmpty() ? QString() : lines.last();
+            bandTexts.append(last);
             bandFonts.append(scaledText);
+            bandWidth += measure.Width(last);
             if (!part.m_strMarks.isEmpty()) {
+                CLogFontEx scaledMarks = markFont;
+                scaledMarks.lfHeight = int(scaledMarks.lfHeight * s);
                 bandTexts.append(part.m_strMarks);
-                bandFonts.append(markFont);
+                bandFonts.append(scaledMarks);
+                bandWidth += part.m_nMarksWidth;
             }
         }
     }

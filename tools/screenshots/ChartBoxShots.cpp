@@ -124,7 +124,7 @@ QImage DrawRing(CTamrixDoc* doc)
         const int radius = 90;
         const double span = std::min(1.9, double(box->m_nWidth) / radius);
         box->m_position = PageRect{int((place.angle - span / 2) * radius), radius,
-            int((place.angle + span / 2) * radius), radius + std::min(box->m_nHeight, 200)};
+            int((place.angle + span / 2) * radius), radius + box->m_nHeight};
     }
     QImage image(760, 760, QImage::Format_RGB32);
     image.fill(Qt::white);
