@@ -126,14 +126,14 @@ QImage DrawRing(CTamrixDoc* doc)
         box->m_position = PageRect{int((place.angle - span / 2) * radius), radius,
             int((place.angle + span / 2) * radius), radius + box->m_nHeight};
     }
-    QImage image(760, 760, QImage::Format_RGB32);
+    QImage image(900, 900, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     CMyDC dc;
     dc.Prepare(&painter, 1, 0);
-    dc.SetArcFrame(380, 380, 100, 100, 0.0);
+    dc.SetArcFrame(450, 450, 100, 100, 0.0);
     sheet.DrawAll(dc);
     return image;
 }
