@@ -18,6 +18,13 @@
 //     it is destroyed; it never deletes the nodes, links or groups it names.
 //   * Filling a box never lets a database error escape: FillParts reports it
 //     and leaves the box with the parts made before the error.
+//   * Layout never divides by zero and never gives a negative room: rows
+//     that grow inward on a ring as deep as its radius (or deeper) get no
+//     room, and the ratio relayout runs at most once.
+//   * A fan places at most kMaxFanDepth generations: a deeper Ahnentafel
+//     number leaves the box's node value 0 instead of overflowing it.
+//   * Pictures of ring boxes are turned from their upright form each time
+//     the box is placed, never turned further from an earlier turn.
 #pragma once
 
 #include "layout/DrawObj.h"
