@@ -649,7 +649,7 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
             textColour = DimColour(textColour, style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill);
         const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
         if (!circular || ringMode == 3) {
-            if (circular) {
+            if (circular && part.Kind() != CBoxPart::kRichNote) {
                 const auto flow = [&](const QString& text, const CLogFontEx& font, quint32 colour, bool newBand) {
                     if (text.isEmpty())
                         return;
@@ -665,15 +665,6 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
             }
             const CBoxTextMeasure labelMeasure(labelFont, s);
             const CBoxTextMeasure textMeasure(textFont, s);
-            if (part.Kind() == CBoxPart::kRichNote) {
-                CRichTextFormatter formatter;
-                CLogFontEx rich = textFont;
-                rich.lfHeight = int(rich.lfHeight * s);
-                formatter.SetRichTextFont(rich);
-                PageRect rect{x + part.m_nLabelWidth, y, x + part.m_nWidth, y + part.m_nHeight};
-                formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
-                continue;
-            }
             const int baseline = std::max(labelMeasure.Ascent(), textMeasure.Ascent());
             if (!part.m_strLabel.isEmpty()) {
                 QPoint at(x, y + baseline);
@@ -681,6 +672,16 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
                 painter->setFont(BoxDeviceFont(labelFont, s * z));
                 painter->setPen(BoxColour(labelFont.colour));
                 painter->drawText(at, part.m_strLabel);
+            }
+            if (part.Kind() == CBoxPart::kRichNote) {
+                // Rich text is drawn into its place beside the label, as laid out.
+                CRichTextFormatter formatter;
+                CLogFontEx rich = textFont;
+                rich.lfHeight = int(rich.lfHeight * s);
+                formatter.SetRichTextFont(rich);
+                PageRect rect{x + part.m_nLabelWidth, y, x + part.m_nWidth, y + part.m_nHeight};
+                formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
+                continue;
             }
             painter->setFont(BoxDeviceFont(textFont, s * z));
             painter->setPen(BoxColour(textColour));

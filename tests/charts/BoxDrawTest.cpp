@@ -885,3 +885,34 @@ TEST(BoxDrawTest, RingTextModesDrawInsideTheSector)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxDrawTest, RichNoteIsDrawnBesideItsLabel)
+{
+    int ink[2] = {};
+    for (int withNote = 0; withNote < 2; ++withNote) {
+        DrawnBox drawn;
+        drawn.box->m_sections.push_back(std::make_unique<CBoxSection>(drawn.box.get()));
+        drawn.box->m_sections[0]->m_nKind = CBoxSection::kPerson;
+        auto part = std::make_unique<CBoxPart>(drawn.box.get());
+        part->m_nFlags = int(CBoxPart::kRichNote) | int(CBoxSection::kPerson);
+        part->m_strLabel = QStringLiteral("Note: ");
+        part->m_strText = withNote ? QStringLiteral("A {\\b bold} remark") : QString();
+        drawn.box->m_parts.push_back(std::move(part));
+        CMyDC measure;
+        drawn.box->Layout(measure, 0, 0, 0);
+        drawn.box->m_position = PageRect{20, 30, 220, 110};
+        const QImage image = drawn.Draw(1.0);
+        for (int y = 32; y < 108; ++y) {
+            for (int x = 22; x < 218; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                ink[withNote] += qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(ink[0], 10) << "the label";
+    EXPECT_GT(ink[1], ink[0] + 30) << "the label and the note";
+}
+
+} // namespace
