@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -45,6 +46,8 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         }
         QLineEdit* countEdit = MakeEdit(count);
         QLineEdit* dateEdit = MakeEdit(date);
+        countEdit->setMaximumWidth(60);
+        dateEdit->setMaximumWidth(140);
         layout->addWidget(countEdit, 2, 1);
         layout->addWidget(dateEdit, 3, 1);
         BindChoice(MakeRadioGroup(radios), mode, Shape::StoreNotifyReload);
@@ -52,13 +55,13 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         BindDate(dateEdit, dateLimit);
         return group;
     };
-    grid->addWidget(generations(1389, 1114, 1039, 1085, tr("Ancestors"), lineage.m_AncestorMode,
-                        lineage.m_AncestorGenerations, lineage.m_AncestorDateLimit, 999),
-        0, 0);
-    grid->addWidget(generations(1390, 1118, 1040, 1086, tr("Descendants"), lineage.m_DescendantMode,
-                        lineage.m_DescendantGenerations, lineage.m_DescendantDateLimit,
-                        std::numeric_limits<int>::max()),
-        0, 1);
+    // Side by side; a kind that draws one direction only hides the other.
+    auto* walks = new QHBoxLayout;
+    walks->addWidget(generations(1389, 1114, 1039, 1085, tr("Ancestors"), lineage.m_AncestorMode,
+        lineage.m_AncestorGenerations, lineage.m_AncestorDateLimit, 999));
+    walks->addWidget(generations(1390, 1118, 1040, 1086, tr("Descendants"), lineage.m_DescendantMode,
+        lineage.m_DescendantGenerations, lineage.m_DescendantDateLimit, std::numeric_limits<int>::max()));
+    grid->addLayout(walks, 0, 0, 1, 2);
 
     // The relations followed.
     auto* relations = new QGroupBox(tr("Relations"), this);
@@ -89,6 +92,7 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
             layout->addWidget(radios.last(), i, 0);
         }
         QLineEdit* countEdit = MakeEdit(count);
+        countEdit->setMaximumWidth(60);
         layout->addWidget(countEdit, 2, 1);
         BindChoice(MakeRadioGroup(radios), mode, Shape::StoreNotifyReload);
         BindNumber(countEdit, generations, 0, std::numeric_limits<int>::max(), Shape::StoreNotifyReload);
@@ -100,7 +104,7 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         limit(2055, 1127, 1041, tr("Relatives downwards"), lineage.m_DownwardMode, lineage.m_DownwardGenerations), 2, 1);
 
     // Switches.
-    auto* switches = new QVBoxLayout;
+    auto* switches = new QGridLayout;
     QCheckBox* limitSwitch = MakeCheck(1062, tr("Combine the relatives walks"));
     BindCheck(limitSwitch, lineage.m_LimitSwitch, Shape::StoreNotifyReload);
     QCheckBox* bit0 = MakeCheck(1888, tr("Partners without marriage"));
@@ -125,14 +129,17 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     BindCheck(privateItems, options->Value(CChartOptionsDoc::kValueIncludePrivate), Shape::StoreNotifyReload);
     QCheckBox* alternate = MakeCheck(1887, tr("Include alternate events"));
     BindCheck(alternate, options->Value(10), Shape::StoreNotifyReload);
-    for (QWidget* w : std::initializer_list<QWidget*>{limitSwitch, bit0, bit1, privateItems, alternate, base})
-        switches->addWidget(w);
+    int at = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{limitSwitch, bit0, bit1, privateItems, alternate, base}) {
+        switches->addWidget(w, at / 2, at % 2);
+        ++at;
+    }
     auto* boxRow = new QHBoxLayout;
     boxRow->addWidget(MakeLabel(2053, tr("Boxes:")));
     boxRow->addWidget(detail);
     boxRow->addWidget(MakeLabel(1776, tr("Start from:")));
     boxRow->addWidget(choice);
-    switches->addLayout(boxRow);
+    switches->addLayout(boxRow, 3, 0, 1, 2);
     grid->addLayout(switches, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
 }

@@ -130,7 +130,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     for (const Switch& s : switches) {
         QCheckBox* box = MakeCheck(s.control, s.text);
         BindCheck(box, options->Value(s.value), Shape::StoreNotifyReload);
-        form->addWidget(box, row++, 0, 1, 2);
+        left->insertWidget(left->count() - 1, box);
     }
     form->setRowStretch(row, 1);
     layout->addWidget(formats);

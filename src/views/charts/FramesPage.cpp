@@ -111,8 +111,15 @@ CFramesPage::CFramesPage(CChartOptionsDoc* options, QWidget* parent)
             }
             }
             m_frames[frame] << made;
-            grid->addWidget(made, row, column);
-            if (++column == 6) {
+            static const char* const labels[] = {QT_TR_NOOP("Line:"), QT_TR_NOOP("Width:"), QT_TR_NOOP("Colour:"),
+                nullptr, QT_TR_NOOP("Distance:")};
+            if (const char* text = labels[int(entry.kind)]) {
+                auto* label = new QLabel(tr(text), group);
+                m_frames[frame] << label;
+                grid->addWidget(label, row, column * 2);
+            }
+            grid->addWidget(made, row, column * 2 + 1);
+            if (++column == 4) {
                 column = 0;
                 ++row;
             }
