@@ -152,6 +152,11 @@ TEST(DetailPatternTest, RadiosSetAndShowThePatterns)
     options.Value(190) = 0;
     options.Value(195) = 1;
     EXPECT_EQ(DetailPatternOf(options), kPatternNone);
+    // The pair needs both of its switches.
+    options.Value(190) = 1;
+    options.Value(191) = 0;
+    EXPECT_EQ(DetailPatternOf(options), kPatternNone);
+    options.Value(191) = 1;
     ClearFurtherPlaceSwitches(options);
     EXPECT_EQ(options.Value(195), 0);
     EXPECT_EQ(options.Value(191), 1); // the pair is left alone

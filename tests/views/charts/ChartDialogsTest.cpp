@@ -106,6 +106,12 @@ TEST_F(ChartDialogsTest, VisibleCheckChangesTheObjectOnlyOnApplyOrOK)
     object.m_nFlags = 0x1;
     int applied = 0;
     CChartObjectDlg dialog;
+    // OK without a change leaves the object and the chart alone.
+    dialog.SetObject(&object, &chart, {}, [&applied] { ++applied; });
+    dialog.OnOKClicked();
+    EXPECT_EQ(object.m_nFlags, 0x1);
+    EXPECT_FALSE(chart.IsModified());
+    EXPECT_EQ(applied, 0);
     dialog.SetObject(&object, &chart, {}, [&applied] { ++applied; });
     QCheckBox* visible = dialog.visibleCheck();
     EXPECT_TRUE(visible->isChecked());

@@ -273,7 +273,11 @@ TEST_F(ChartOptionsWindowTest, DefaultsAndRevertFollowTheFile)
     Choose(links->control<QComboBox>(1662), 1);
     EXPECT_EQ(view->options().Value(69), 1);
     EXPECT_TRUE(view->button(CChartOptionsView::kRevert)->isEnabled());
+    // The kind chosen since the save stays through Revert.
+    view->options().ChangeKind(CChartOptionsDoc::kAncestor);
     ASSERT_TRUE(view->OnRevert());
+    EXPECT_EQ(view->options().ChartType(), CChartOptionsDoc::kAncestor);
+    view->options().ChangeKind(CChartOptionsDoc::kDescendant);
     EXPECT_EQ(view->options().Value(69), 2);
     EXPECT_EQ(links->control<QComboBox>(1662)->currentIndex(), 2);
     EXPECT_EQ(view->options().ChartType(), CChartOptionsDoc::kDescendant);
