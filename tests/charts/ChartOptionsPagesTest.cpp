@@ -8,11 +8,12 @@
 #include "charts/ChartOptionsPages.h"
 #include "database/LineageStruct.h"
 
-using namespace ChartOptionsPages;
+// The tests sit in the rules' namespace, which names them unqualified.
+namespace ChartOptionsPages {
 
 namespace {
 
-CChartStyleSet RuleSet(int ruleId, const QString& name, int nameFlags = 8)
+CChartStyleSet MakeRuleSet(int ruleId, const QString& name, int nameFlags = 8)
 {
     CChartStyleSet set;
     set.m_nRuleId = ruleId;
@@ -32,9 +33,9 @@ QStringList Names(const std::vector<CChartStyleSet>& sets)
 // The default set, two saved queries (both id 0), a list and a person.
 std::vector<CChartStyleSet> FiveSets()
 {
-    return {RuleSet(-101, QStringLiteral("All")), RuleSet(0, QStringLiteral("a.tqy"), 1),
-        RuleSet(0, QStringLiteral("b.tqy"), 2), RuleSet(-7, QStringLiteral("Emigrants"), 3),
-        RuleSet(12, QStringLiteral("John"), 4)};
+    return {MakeRuleSet(-101, QStringLiteral("All")), MakeRuleSet(0, QStringLiteral("a.tqy"), 1),
+        MakeRuleSet(0, QStringLiteral("b.tqy"), 2), MakeRuleSet(-7, QStringLiteral("Emigrants"), 3),
+        MakeRuleSet(12, QStringLiteral("John"), 4)};
 }
 
 } // namespace
@@ -308,7 +309,7 @@ TEST(StyleSetListTest, SavedQueryAddedOnceAndResets)
     EXPECT_EQ(Names(sets), QStringList{"All"});
     EXPECT_EQ(sets[0].m_person.NameFlags, 8);
     sets[0].m_person.NameFlags = 3;
-    sets.push_back(RuleSet(5, QStringLiteral("x")));
+    sets.push_back(MakeRuleSet(5, QStringLiteral("x")));
     ResetAllSets(sets);
     EXPECT_EQ(sets.size(), 1u);
     CChartStyleSet fresh;
@@ -368,3 +369,5 @@ TEST(ChartSizeTextsTest, WithAndWithoutChart)
     EXPECT_EQ(ChartSizeTexts(nullptr, false, QStringLiteral("No chart")),
         (QStringList{"No chart", "", "", "", "", "", "", "", "", ""}));
 }
+
+} // namespace ChartOptionsPages

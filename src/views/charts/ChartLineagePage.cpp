@@ -21,7 +21,7 @@
 
 namespace {
 
-using Shape = COptionsPage::ChangeShape;
+using LineageShape = COptionsPage::ChangeShape;
 constexpr int kRelationControls[8] = {1380, 1381, 1382, 1386, 1159, 1158, 1384, 2044};
 
 } // namespace
@@ -50,8 +50,8 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         dateEdit->setMaximumWidth(140);
         layout->addWidget(countEdit, 2, 1);
         layout->addWidget(dateEdit, 3, 1);
-        BindChoice(MakeRadioGroup(radios), mode, Shape::StoreNotifyReload);
-        BindNumber(countEdit, generations, 0, maximum, Shape::StoreNotifyReload);
+        BindChoice(MakeRadioGroup(radios), mode, LineageShape::StoreNotifyReload);
+        BindNumber(countEdit, generations, 0, maximum, LineageShape::StoreNotifyReload);
         BindDate(dateEdit, dateLimit);
         return group;
     };
@@ -94,8 +94,8 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         QLineEdit* countEdit = MakeEdit(count);
         countEdit->setMaximumWidth(60);
         layout->addWidget(countEdit, 2, 1);
-        BindChoice(MakeRadioGroup(radios), mode, Shape::StoreNotifyReload);
-        BindNumber(countEdit, generations, 0, std::numeric_limits<int>::max(), Shape::StoreNotifyReload);
+        BindChoice(MakeRadioGroup(radios), mode, LineageShape::StoreNotifyReload);
+        BindNumber(countEdit, generations, 0, std::numeric_limits<int>::max(), LineageShape::StoreNotifyReload);
         return group;
     };
     grid->addWidget(limit(2054, 1130, 1042, tr("Relatives upwards"), lineage.m_UpwardMode, lineage.m_UpwardGenerations),
@@ -106,9 +106,9 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     // Switches.
     auto* switches = new QGridLayout;
     QCheckBox* limitSwitch = MakeCheck(1062, tr("Combine the relatives walks"));
-    BindCheck(limitSwitch, lineage.m_LimitSwitch, Shape::StoreNotifyReload);
+    BindCheck(limitSwitch, lineage.m_LimitSwitch, LineageShape::StoreNotifyReload);
     QCheckBox* bit0 = MakeCheck(1888, tr("Partners without marriage"));
-    BindBits(bit0, lineage.m_OptionBits, 0x1, Shape::StoreNotifyReload);
+    BindBits(bit0, lineage.m_OptionBits, 0x1, LineageShape::StoreNotifyReload);
     // Taken at the next store only.
     QCheckBox* bit1 = MakeCheck(1889, tr("Show the key persons' partners"));
     int* bits = &lineage.m_OptionBits;
@@ -122,13 +122,13 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
                 *choiceValue = choice->currentIndex();
         }});
     QComboBox* detail = MakeCombo(1061, {tr("Full boxes"), tr("Names only"), tr("Names and dates")});
-    BindIndex(detail, options->Value(CChartOptionsDoc::kValueDetailMode), Shape::StoreNotifyReload);
+    BindIndex(detail, options->Value(CChartOptionsDoc::kValueDetailMode), LineageShape::StoreNotifyReload);
     QCheckBox* base = MakeCheck(1710, tr("Show living persons"));
-    BindCheck(base, options->Value(8), Shape::StoreNotifyReload);
+    BindCheck(base, options->Value(8), LineageShape::StoreNotifyReload);
     QCheckBox* privateItems = MakeCheck(1711, tr("Include private items"));
-    BindCheck(privateItems, options->Value(CChartOptionsDoc::kValueIncludePrivate), Shape::StoreNotifyReload);
+    BindCheck(privateItems, options->Value(CChartOptionsDoc::kValueIncludePrivate), LineageShape::StoreNotifyReload);
     QCheckBox* alternate = MakeCheck(1887, tr("Include alternate events"));
-    BindCheck(alternate, options->Value(10), Shape::StoreNotifyReload);
+    BindCheck(alternate, options->Value(10), LineageShape::StoreNotifyReload);
     int at = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{limitSwitch, bit0, bit1, privateItems, alternate, base}) {
         switches->addWidget(w, at / 2, at % 2);

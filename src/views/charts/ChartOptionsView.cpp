@@ -32,7 +32,7 @@ CChartOptionsView::Generator& InstalledGenerator()
     return generator;
 }
 
-CChartOptionsView::SavePrompt& InstalledSavePrompt()
+CChartOptionsView::SavePrompt& ChartOptionsSavePrompt()
 {
     static CChartOptionsView::SavePrompt prompt;
     return prompt;
@@ -48,7 +48,7 @@ CChartOptionsView::Generator CChartOptionsView::SetGenerator(Generator generator
 
 CChartOptionsView::SavePrompt CChartOptionsView::SetSavePrompt(SavePrompt prompt)
 {
-    std::swap(InstalledSavePrompt(), prompt);
+    std::swap(ChartOptionsSavePrompt(), prompt);
     return prompt;
 }
 
@@ -208,7 +208,7 @@ bool CChartOptionsView::OnSave()
     if (path.isEmpty())
         path = ResString(m_options.CaptionStringId());
     bool chosen = false;
-    if (const SavePrompt& prompt = InstalledSavePrompt())
+    if (const SavePrompt& prompt = ChartOptionsSavePrompt())
         chosen = prompt(path);
     else if (CApplicationHost* application = CApplicationHost::Current())
         chosen = application->PromptFileName(path, tr("Save the chart options"), false, kChartOptionsFileKind);

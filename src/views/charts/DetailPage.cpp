@@ -13,7 +13,7 @@
 
 namespace {
 
-using Shape = COptionsPage::ChangeShape;
+using DetailShape = COptionsPage::ChangeShape;
 // The controls of switches 190 to 198.
 constexpr int kPlaceSwitchControls[9] = {2390, 2389, 2391, 2382, 2383, 2384, 2385, 2386, 2387};
 
@@ -45,7 +45,7 @@ CDetailPage::CDetailPage(CChartOptionsDoc* options, QWidget* parent)
                 Changed(ChangeShape::StoreNotifyReload, [this] { ClearFurtherPlaceSwitches(*chartOptions()); });
             });
         } else {
-            BindCheck(box, value, Shape::StoreNotifyReload);
+            BindCheck(box, value, DetailShape::StoreNotifyReload);
         }
     }
     connect(further, &QRadioButton::clicked, this,
@@ -58,8 +58,8 @@ CDetailPage::CDetailPage(CChartOptionsDoc* options, QWidget* parent)
     auto* partnerGrid = new QGridLayout(partners);
     QComboBox* optionA = MakeCombo(2446, {tr("Beside the person"), tr("In the person's box"), tr("Not shown")});
     QComboBox* optionB = MakeCombo(2447, {tr("All partners"), tr("Preferred partner"), tr("Partners with children")});
-    BindIndex(optionA, options->Value(83), Shape::StoreNotifyReload);
-    BindIndex(optionB, options->Value(CChartOptionsDoc::kValuePartnerOptionB), Shape::StoreNotifyReload);
+    BindIndex(optionA, options->Value(83), DetailShape::StoreNotifyReload);
+    BindIndex(optionB, options->Value(CChartOptionsDoc::kValuePartnerOptionB), DetailShape::StoreNotifyReload);
     partnerGrid->addWidget(new QLabel(tr("Partner boxes:"), this), 0, 0);
     partnerGrid->addWidget(optionA, 0, 1);
     partnerGrid->addWidget(new QLabel(tr("Partners shown:"), this), 1, 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Shape = COptionsPage::ChangeShape;
+using FormatShape = COptionsPage::ChangeShape;
 constexpr int kFirstColourValue = 46;
 constexpr int kFirstColourControl = 1198;
 
@@ -50,7 +50,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
         colourGrid->addWidget(button, i % 6, (i / 6) * 2 + 1);
     }
     QComboBox* generation = MakeCombo(1103, {tr("Box colours"), tr("Colours by generation"), tr("Colours by sex")});
-    BindIndex(generation, options->Value(58), Shape::StoreNotifyReload);
+    BindIndex(generation, options->Value(58), FormatShape::StoreNotifyReload);
     colourGrid->addWidget(new QLabel(tr("Colouring:"), this), 6, 0);
     colourGrid->addWidget(generation, 6, 1, 1, 2);
     auto* defaults = new QPushButton(tr("Default colours"), this);
@@ -93,7 +93,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     int row = 0;
     for (const Choice& choice : choices) {
         QComboBox* combo = MakeCombo(choice.control, choice.items);
-        BindIndex(combo, options->Value(choice.value), Shape::StoreNotifyReload);
+        BindIndex(combo, options->Value(choice.value), FormatShape::StoreNotifyReload);
         form->addWidget(new QLabel(choice.label, this), row, 0);
         form->addWidget(combo, row++, 1);
     }
@@ -129,7 +129,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     };
     for (const Switch& s : switches) {
         QCheckBox* box = MakeCheck(s.control, s.text);
-        BindCheck(box, options->Value(s.value), Shape::StoreNotifyReload);
+        BindCheck(box, options->Value(s.value), FormatShape::StoreNotifyReload);
         left->insertWidget(left->count() - 1, box);
     }
     form->setRowStretch(row, 1);
