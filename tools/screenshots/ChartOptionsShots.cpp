@@ -15,6 +15,7 @@
 #include "views/charts/ChartObjectDlg.h"
 #include "views/charts/ChartOptionsPage.h"
 #include "views/charts/ChartOptionsView.h"
+#include "views/charts/ChartWindows.h"
 #include "views/charts/ChartSizeDialog.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 namespace {
 
 const ShotRegistration chartOptions("chart-options", [](const ShotContext& context) {
-    context.frame->RunCommand(TemplateCommandId(kViewChartOptions, CChartOptionsDoc::kDescendant, 0));
+    context.frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0));
     QApplication::processEvents();
     QMdiSubWindow* window = context.frame->ActiveChildFrame();
     auto* view = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;

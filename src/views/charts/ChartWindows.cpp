@@ -3,6 +3,8 @@
 #include "charts/ChartOptionsDoc.h"
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
+#include "prefs/OptionsDoc.h"
+#include "prefs/TemplateMenus.h"
 #include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "views/charts/ChartOptionsView.h"
@@ -38,12 +40,22 @@ CChartWindows* CChartWindows::Install()
         return nullptr;
     auto* windows = new CChartWindows(frame);
     ChartWindowsInstance() = windows;
-    // The default entry of each chart kind's template menu: that kind's
-    // unnamed options.
-    for (int kind = CChartOptionsDoc::kAncestor; kind <= CChartOptionsDoc::kEveryone; ++kind) {
+    // Each chart kind's template menu: the first entry opens the kind's
+    // unnamed options, the others the option files the menu lists.
+    const auto& menus = TemplateSubmenus();
+    for (size_t menu = 0; menu < menus.size(); ++menu) {
+        if (!menus[menu].chart)
+            continue;
+        const int kind = menus[menu].position + 1;
         host->RegisterCommand(
-            TemplateCommandId(kViewChartOptions, kind, 0), [windows, kind] { windows->OpenNew(kind); },
+            menus[menu].firstCommandId, [windows, kind] { windows->OpenNew(kind); },
             [] { return AppServices::activeDatabase() != nullptr; });
+        for (int entry = 1; entry <= kTemplateFilesPerMenu; ++entry) {
+            const auto file = [menu, entry] { return GetOptionsDoc().TemplateFiles[menu].value(entry); };
+            host->RegisterCommand(
+                menus[menu].firstCommandId + entry, [windows, file] { windows->OpenFile(file()); },
+                [file] { return !file().isEmpty(); });
+        }
     }
     CFrameHost::RegisterFileOpener(QStringLiteral("tco"),
         [windows = QPointer<CChartWindows>(windows)](const QString& path) {
@@ -55,6 +67,18 @@ CChartWindows* CChartWindows::Install()
 CChartWindows* CChartWindows::Current()
 {
     return ChartWindowsInstance();
+}
+
+int CChartWindows::TemplateCommand(int kind, int entry)
+{
+    if (entry < 0 || entry > kTemplateFilesPerMenu)
+        return 0;
+    // The chart submenus stand in the order of the chart kinds.
+    for (const TemplateSubmenu& menu : TemplateSubmenus()) {
+        if (menu.chart && menu.position + 1 == kind)
+            return menu.firstCommandId + entry;
+    }
+    return 0;
 }
 
 CChartWindows::CChartWindows(QObject* frame)

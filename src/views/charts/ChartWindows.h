@@ -34,6 +34,9 @@ public:
     // Made once, as a child of the main window; none without one.
     static CChartWindows* Install();
     static CChartWindows* Current();
+    // The command of a chart kind's template menu entry: 0 the kind's
+    // unnamed options, 1 and on its saved option files; 0 for none.
+    static int TemplateCommand(int kind, int entry);
     ~CChartWindows() override;
 
     // The window on the unnamed options of a kind (1 to 5); none when no

@@ -10,6 +10,7 @@
 #include "ui/controls/CheckComboBox.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartOptionsView.h"
+#include "views/charts/ChartWindows.h"
 #include "views/charts/ContentPage.h"
 #include "views/charts/DetailPage.h"
 #include "views/charts/FormatPage.h"
@@ -30,7 +31,7 @@ class ChartPagesWindowTest : public SampleProgramTest
 protected:
     CChartOptionsView* Open(int kind)
     {
-        EXPECT_TRUE(frame->RunCommand(TemplateCommandId(kViewChartOptions, kind, 0)));
+        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(kind, 0)));
         Settle();
         QMdiSubWindow* window = frame->ActiveChildFrame();
         return window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;

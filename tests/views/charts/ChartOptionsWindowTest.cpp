@@ -7,6 +7,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "database/LineageStruct.h"
 #include "ui/Commands.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
 #include "ui/controls/CheckComboBox.h"
@@ -111,7 +112,7 @@ protected:
 
 TEST_F(ChartOptionsWindowTest, SetGenerateSaveAndReopenThroughTheFrame)
 {
-    ASSERT_TRUE(frame->RunCommand(TemplateCommandId(kViewChartOptions, CChartOptionsDoc::kDescendant, 0)));
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
     Settle();
     CChartOptionsView* view = ActiveOptionsView();
     ASSERT_NE(view, nullptr);
@@ -191,14 +192,16 @@ TEST_F(ChartOptionsWindowTest, SetGenerateSaveAndReopenThroughTheFrame)
         path = optionsPath;
         return true;
     });
-    // The open document is the one saved: reading the file again must give
-    // its values, so the holders are forgotten first.
     ASSERT_TRUE(frame->RunCommand(kCmdFileOpen));
     CTamrixApp::SetFilePrompt(savedPrompt);
     Settle();
     CChartOptionsView* reopened = ActiveOptionsView();
     ASSERT_NE(reopened, nullptr);
-    CChartOptionsDoc& read = reopened->options();
+    EXPECT_EQ(QFileInfo(reopened->options().m_strPathName).absoluteFilePath(), QFileInfo(optionsPath).absoluteFilePath());
+    EXPECT_EQ(reopened->options().GetLineage().m_DescendantGenerations, 2);
+    // The file itself, read afresh, holds every value as set.
+    CChartOptionsDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(optionsPath));
     EXPECT_EQ(read.ChartType(), CChartOptionsDoc::kDescendant);
     EXPECT_EQ(read.GetLineage().m_DescendantMode, CLineageStruct::kModeGenerations);
     EXPECT_EQ(read.GetLineage().m_DescendantGenerations, 2);
@@ -220,7 +223,7 @@ TEST_F(ChartOptionsWindowTest, SetGenerateSaveAndReopenThroughTheFrame)
 
 TEST_F(ChartOptionsWindowTest, ARefusedValueStopsGenerateAndShowsItsPage)
 {
-    ASSERT_TRUE(frame->RunCommand(TemplateCommandId(kViewChartOptions, CChartOptionsDoc::kAncestor, 0)));
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
     Settle();
     CChartOptionsView* view = ActiveOptionsView();
     ASSERT_NE(view, nullptr);
@@ -246,7 +249,7 @@ TEST_F(ChartOptionsWindowTest, ARefusedValueStopsGenerateAndShowsItsPage)
 
 TEST_F(ChartOptionsWindowTest, GenerateWithoutADatabaseSaysSo)
 {
-    ASSERT_TRUE(frame->RunCommand(TemplateCommandId(kViewChartOptions, CChartOptionsDoc::kEveryone, 0)));
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kEveryone, 0)));
     Settle();
     CChartOptionsView* view = ActiveOptionsView();
     ASSERT_NE(view, nullptr);
@@ -262,7 +265,7 @@ TEST_F(ChartOptionsWindowTest, GenerateWithoutADatabaseSaysSo)
 
 TEST_F(ChartOptionsWindowTest, DefaultsAndRevertFollowTheFile)
 {
-    ASSERT_TRUE(frame->RunCommand(TemplateCommandId(kViewChartOptions, CChartOptionsDoc::kDescendant, 0)));
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
     Settle();
     CChartOptionsView* view = ActiveOptionsView();
     ASSERT_NE(view, nullptr);
@@ -289,4 +292,45 @@ TEST_F(ChartOptionsWindowTest, DefaultsAndRevertFollowTheFile)
     EXPECT_EQ(links->control<QComboBox>(1662)->currentIndex(), fresh.Value(69));
     EXPECT_FALSE(view->button(CChartOptionsView::kDefaults)->isEnabled());
     EXPECT_TRUE(view->button(CChartOptionsView::kRevert)->isEnabled());
+}
+
+TEST_F(ChartOptionsWindowTest, TemplateMenuEntriesOpenTheirKindAndFiles)
+{
+    // The entries follow the menu's names: Related before Convergent.
+    EXPECT_EQ(CChartWindows::TemplateCommand(CChartOptionsDoc::kRelated, 0), 32940);
+    EXPECT_EQ(CChartWindows::TemplateCommand(CChartOptionsDoc::kConvergent, 0), 32960);
+    EXPECT_EQ(CChartWindows::TemplateCommand(CChartOptionsDoc::kEveryone, 2), 32982);
+    EXPECT_EQ(CChartWindows::TemplateCommand(9, 0), 0);
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kRelated, 0)));
+    Settle();
+    CChartOptionsView* related = ActiveOptionsView();
+    ASSERT_NE(related, nullptr);
+    EXPECT_EQ(related->options().ChartType(), CChartOptionsDoc::kRelated);
+    // The same kind again is the same window on the same options.
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kRelated, 0)));
+    Settle();
+    EXPECT_EQ(ActiveOptionsView(), related);
+
+    // A saved file listed in the Descendant menu opens from its entry.
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
+    Settle();
+    CChartOptionsView* view = ActiveOptionsView();
+    ASSERT_NE(view, nullptr);
+    view->options().Value(67) = 1;
+    ASSERT_TRUE(view->OnSave());
+    view->OnClose();
+    Settle();
+    COptionsDoc& prefs = GetOptionsDoc();
+    const QStringList before = prefs.TemplateFiles[1];
+    const int entry = CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 1);
+    prefs.TemplateFiles[1] = QStringList{QString()};
+    EXPECT_FALSE(frame->RunCommand(entry)); // nothing listed there
+    prefs.TemplateFiles[1] = QStringList{QString(), optionsPath};
+    ASSERT_TRUE(frame->RunCommand(entry));
+    prefs.TemplateFiles[1] = before;
+    Settle();
+    CChartOptionsView* opened = ActiveOptionsView();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(QFileInfo(opened->options().m_strPathName).fileName(), QStringLiteral("Two generations.tco"));
+    EXPECT_EQ(opened->options().Value(67), 1);
 }
