@@ -221,3 +221,27 @@ TEST_F(ChartPagesWindowTest, ContentForBothKeepsWhatDiffers)
     page->control<QPushButton>(1671)->click();
     EXPECT_EQ(view->options().StyleSets().size(), 1u);
 }
+
+TEST_F(ChartPagesWindowTest, BackgroundPictureChosenOrCancelled)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* page = Show<CFormatPage>(view);
+    QString answer;
+    const auto saved = CFormatPage::SetPicturePrompt([&answer](QString& path) {
+        if (answer.isEmpty())
+            return false;
+        path = answer;
+        return true;
+    });
+    options.m_bModified = false;
+    page->control<QPushButton>(1482)->click();
+    EXPECT_TRUE(options.Text(CChartOptionsDoc::kTextBackgroundPicture).isEmpty());
+    EXPECT_FALSE(options.m_bModified);
+    answer = QStringLiteral("/pictures/paper.png");
+    page->control<QPushButton>(1482)->click();
+    CFormatPage::SetPicturePrompt(saved);
+    EXPECT_EQ(options.Text(CChartOptionsDoc::kTextBackgroundPicture), answer);
+    EXPECT_EQ(page->control<QLineEdit>(1481)->text(), answer);
+}
