@@ -1,6 +1,7 @@
 #include "shell/ViewFolders.h"
 
 #include "views/RecordPickers.h"
+#include "views/charts/RegisterViews.h"
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
 #include "views/gedcom/RegisterViews.h"
@@ -30,4 +31,5 @@ void RegisterViewFolders()
     PrefsViews::RegisterViews();
     GedcomViews::RegisterViews();
     LayoutViews::RegisterViews();
+    ChartViews::RegisterViews();
 }
