@@ -124,10 +124,9 @@ bool CDataSetupView::SavePages()
 {
     for (CMyPage* page : std::initializer_list<CMyPage*>{m_identTypes, m_individualFlags, m_mediaFlags, m_placeFlags,
              m_defaults, m_database}) {
-        if (!page->SaveRecord()) {
-            sheet()->SetActivePage(page);
+        // The failing page said why; what follows it is not written.
+        if (!page->SaveRecord())
             return false;
-        }
     }
     return true;
 }

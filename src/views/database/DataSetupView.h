@@ -7,8 +7,8 @@
 //   writes every page in a fixed order: identifier types, individual flags,
 //   media flags, place flags, defaults, database. Each page's write is one
 //   transaction.
-// - A page whose write fails keeps the window open on that page, says why,
-//   and nothing after it is written.
+// - A page whose write fails keeps the window open, says why, and nothing
+//   after it is written.
 // - Leaving the window with unsaved changes asks; No puts the pages back to
 //   what the database holds, so nothing of those edits is written later.
 // - After a save the database's lookup caches are refilled and every other
@@ -61,10 +61,10 @@ public:
     QString CommandLabel(int commandId) override;
 
     // Every page writes, in the saving order; false at the first page that
-    // failed, which is then shown.
+    // failed (it said why).
     bool SavePages();
     // Save: every page writes, caches are refilled, other windows told, the
-    // window closes (stays open on the failing page after a failure).
+    // window closes (stays open after a failure).
     void OnSaveSetup();
     // Close: asks when changes are pending; the shown page is not written.
     void OnCloseSetup();
