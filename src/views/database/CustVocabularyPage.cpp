@@ -136,7 +136,17 @@ void CCustVocabularyPage::Build()
     }
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const Column shown = m_columns.at(c);
+        const int width = shown == kColTag ? 90
+            : shown == kColName            ? 180
+            : shown == kColFirst || shown == kColSecond ? 28
+            : shown == kColClass           ? 90
+            : shown == kColLanguage        ? 80
+                                           : 64;
+        m_list->setColumnWidth(c, width);
+    }
+    m_list->horizontalHeader()->setSectionResizeMode(ColumnIndex(kColName), QHeaderView::Stretch);
     m_list->verticalHeader()->hide();
 
     auto* details = new QWidget(splitter);
@@ -163,6 +173,7 @@ void CCustVocabularyPage::Build()
     }
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({300, 100});
     column->addWidget(splitter, 1);
 
     connect(m_definition, &QPlainTextEdit::textChanged, this, [this] {

@@ -24,6 +24,7 @@ constexpr int kStrSuretyLabels = 477;
 constexpr int kStrDataFolder = 478;
 constexpr int kStrChooseFolder = 41821;
 constexpr int kStrAskRebase = 1925;
+constexpr int kStrFirstSuretyWord = 41784;
 
 } // namespace
 
@@ -87,8 +88,10 @@ void CCustomizeDefaults::Reload()
         for (const auto& [id, name] : ResearcherChoices(db))
             m_researcher->addItem(name, id);
         m_researcher->setCurrentIndex(std::max(0, m_researcher->findData(values.researcher)));
+        // Each label offers the word a new database starts with.
         for (int i = 0; i < 3; ++i) {
             m_surety[i]->clear();
+            m_surety[i]->addItem(ResString(kStrFirstSuretyWord + i));
             m_surety[i]->setEditText(values.suretyLabels.value(i));
         }
         m_folder->setText(values.dataFolder);

@@ -106,6 +106,7 @@ void CDataSetupView::OnInitialUpdate()
     SetFrameTitle(title);
     setWindowTitle(title);
     ShowRecord();
+    setMinimumSize(680, 480);
     sheet()->SetActivePage(GetOptionsDoc().RestoreLastPage(kViewDatabaseSetup, sheet()->GetPageCount()));
 }
 

@@ -80,6 +80,7 @@ TEST_F(DataSetupViewTest, EditsOnEveryPageAreSavedAndShownAgainAfterTheDatabaseI
     constexpr int kName = 3;
     const int alias = RowShowing(types, kTag, QStringLiteral("_ALIA"));
     ASSERT_GE(alias, 0);
+    ASSERT_TRUE(types->item(alias, kTag)->flags() & Qt::ItemIsEditable);
     types->item(alias, kTag)->setText(QStringLiteral("ALIAS"));
     types->item(alias, kName)->setText(QStringLiteral("Alias or byname"));
     // A tag another type has is refused and the old one comes back.
@@ -96,9 +97,18 @@ TEST_F(DataSetupViewTest, EditsOnEveryPageAreSavedAndShownAgainAfterTheDatabaseI
     Settle();
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Identifier Types] WHERE [Tag] = 'ALIAS'")), QStringLiteral("Alias or byname"));
     QTableWidget* flags = view->individualFlagsPage()->list();
-    const int recent = RowShowing(flags, 0, QStringLiteral("RECENT"));
+    int recent = RowShowing(flags, 0, QStringLiteral("RECENT"));
     ASSERT_GE(recent, 0);
     EXPECT_EQ(flags->item(recent, 4)->text(), QStringLiteral("29")) << "every person of the sample carries it";
+    // The sample's flag has no language: shown in another one than the
+    // interface's, it cannot be edited until every language is shown.
+    EXPECT_FALSE(flags->item(recent, 2)->flags() & Qt::ItemIsEditable);
+    view->individualFlagsPage()->languageCombo()->setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(view->languageFilter(), 0);
+    recent = RowShowing(flags, 0, QStringLiteral("RECENT"));
+    ASSERT_GE(recent, 0);
+    ASSERT_TRUE(flags->item(recent, 2)->flags() & Qt::ItemIsEditable);
     flags->item(recent, 2)->setText(QStringLiteral("Recently changed"));
 
     // Defaults: a surety label typed with capitals.
