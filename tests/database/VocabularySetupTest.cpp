@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kEnglishUs = 1033;
-constexpr int kEnglishUk = 2057;
-constexpr int kGerman = 1031;
+constexpr int kSetupEnglishUs = 1033;
+constexpr int kSetupEnglishUk = 2057;
+constexpr int kSetupGerman = 1031;
 
 // Three identifier types (NAME standard, NICK in English and German, IDNO),
 // two individual flags (one in two languages), a place flag in English, and
@@ -89,7 +89,7 @@ TEST_P(NewEntryTagTest, ANewRowNamedOnlyGetsAFreeTag)
             {QString::fromUtf8(c.extraTag)});
     const int before = int(count(QStringLiteral("Identifier Types")));
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
-    setup.Load(kEnglishUs);
+    setup.Load(kSetupEnglishUs);
     VocabularyEntry added;
     added.name = QString::fromUtf8(c.name);
     added.tag = QString::fromUtf8(c.typedTag);
@@ -105,7 +105,7 @@ TEST_P(NewEntryTagTest, ANewRowNamedOnlyGetsAFreeTag)
                                  .value(0);
     EXPECT_EQ(row.value(0).toString(), QString::fromUtf8(c.storedTag));
     EXPECT_EQ(row.value(1).toString(), QString::fromUtf8(c.name));
-    EXPECT_EQ(row.value(2).toInt(), kEnglishUs) << "a row added in a chosen language takes it";
+    EXPECT_EQ(row.value(2).toInt(), kSetupEnglishUs) << "a row added in a chosen language takes it";
     EXPECT_EQ(row.value(3).toInt(), 1) << "a new type is numbered by its own row";
     EXPECT_EQ(row.value(4).toInt(), int(setup.entries().size()) - 1) << "the list order is the sequence";
     // The others keep their tags.
@@ -158,7 +158,7 @@ TEST_F(VocabularySetupTest, AllLanguagesShowEveryVersionAChosenLanguageTheBestOn
     EXPECT_EQ(shown.join(QLatin1Char(' ')), QStringLiteral("NAME/1033/2/0 NICK/1033/1/0 NICK/1031/1/0 IDNO/1033/1/0"));
 
     CVocabularySetup german(*db, VocabularyKind::IdentifierTypes);
-    german.Load(kGerman);
+    german.Load(kSetupGerman);
     shown.clear();
     for (const VocabularyEntry& e : german.entries())
         shown << QStringLiteral("%1/%2/%3").arg(e.tag).arg(e.language).arg(e.marked);
@@ -168,10 +168,10 @@ TEST_F(VocabularySetupTest, AllLanguagesShowEveryVersionAChosenLanguageTheBestOn
 TEST_F(VocabularySetupTest, AVersionMadeInTheChosenLanguageSharesTagAndNumber)
 {
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
-    setup.Load(kGerman);
-    const int idno = RowOfTag(setup, QStringLiteral("IDNO"), kEnglishUs);
+    setup.Load(kSetupGerman);
+    const int idno = RowOfTag(setup, QStringLiteral("IDNO"), kSetupEnglishUs);
     ASSERT_GE(idno, 0);
-    EXPECT_FALSE(setup.MakeLanguageVersion(RowOfTag(setup, QStringLiteral("NICK"), kGerman)))
+    EXPECT_FALSE(setup.MakeLanguageVersion(RowOfTag(setup, QStringLiteral("NICK"), kSetupGerman)))
         << "a version in the language exists";
     ASSERT_TRUE(setup.MakeLanguageVersion(idno));
     setup.entries()[idno].name = QStringLiteral("Ausweisnummer");
@@ -185,7 +185,7 @@ TEST_F(VocabularySetupTest, SharedAttributesFollowTheEditedVersionIntoEveryLangu
 {
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
     setup.Load(0);
-    const int english = RowOfTag(setup, QStringLiteral("NICK"), kEnglishUs);
+    const int english = RowOfTag(setup, QStringLiteral("NICK"), kSetupEnglishUs);
     // Renamed and given the first default mark on the English version only.
     setup.entries()[english].tag = QStringLiteral("NICKN");
     setup.entries()[english].flags |= kIdentDefault1;
@@ -198,7 +198,9 @@ TEST_F(VocabularySetupTest, SharedAttributesFollowTheEditedVersionIntoEveryLangu
     // other keeps it leaves it on both.
     CVocabularySetup again(*db, VocabularyKind::IdentifierTypes);
     again.Load(0);
-    again.entries()[RowOfTag(again, QStringLiteral("NICKN"), kGerman)].flags &= ~kIdentDefault1;
+    const int german = RowOfTag(again, QStringLiteral("NICKN"), kSetupGerman);
+    ASSERT_GE(german, 0) << "the rename reached the other version";
+    again.entries()[german].flags &= ~kIdentDefault1;
     ASSERT_TRUE(again.Save());
     EXPECT_EQ(rows(QStringLiteral("SELECT [Flags] FROM [Identifier Types] WHERE [Type ID] = 2 ORDER BY [ID]")),
         QStringLiteral("16;16"));
@@ -208,7 +210,7 @@ TEST_F(VocabularySetupTest, AStandardTypeKeepsItsTagAndClass)
 {
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
     setup.Load(0);
-    const int name = RowOfTag(setup, QStringLiteral("NAME"), kEnglishUs);
+    const int name = RowOfTag(setup, QStringLiteral("NAME"), kSetupEnglishUs);
     setup.entries()[name].tag = QStringLiteral("BIRTHNAME");
     setup.entries()[name].typeClass = 4;
     setup.entries()[name].name = QStringLiteral("Name at birth");
@@ -223,7 +225,7 @@ TEST_F(VocabularySetupTest, DeletingOneOfTwoVersionsKeepsTheTypeAndItsNames)
 {
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
     setup.Load(0);
-    const int german = RowOfTag(setup, QStringLiteral("NICK"), kGerman);
+    const int german = RowOfTag(setup, QStringLiteral("NICK"), kSetupGerman);
     EXPECT_EQ(setup.MeaningOfDelete(german), CVocabularySetup::DeleteMeaning::OneVersion);
     EXPECT_EQ(setup.DeleteRow(german), CVocabularySetup::DeleteMeaning::OneVersion);
     EXPECT_EQ(count(QStringLiteral("Identifier Types")), 4) << "nothing goes before the save";
@@ -236,10 +238,10 @@ TEST_F(VocabularySetupTest, DeletingOneOfTwoVersionsKeepsTheTypeAndItsNames)
 TEST_F(VocabularySetupTest, DeletingTheLastVersionTakesTheNamesOfTheTypeAlong)
 {
     CVocabularySetup setup(*db, VocabularyKind::IdentifierTypes);
-    setup.Load(kEnglishUs);
-    const int idno = RowOfTag(setup, QStringLiteral("IDNO"), kEnglishUs);
+    setup.Load(kSetupEnglishUs);
+    const int idno = RowOfTag(setup, QStringLiteral("IDNO"), kSetupEnglishUs);
     EXPECT_EQ(setup.DeleteRow(idno), CVocabularySetup::DeleteMeaning::WholeEntry);
-    EXPECT_EQ(setup.DeleteRow(RowOfTag(setup, QStringLiteral("NAME"), kEnglishUs)), CVocabularySetup::DeleteMeaning::Refused)
+    EXPECT_EQ(setup.DeleteRow(RowOfTag(setup, QStringLiteral("NAME"), kSetupEnglishUs)), CVocabularySetup::DeleteMeaning::Refused)
         << "a standard type is never deleted";
     ASSERT_TRUE(setup.Save());
     EXPECT_EQ(rows(QStringLiteral("SELECT [ID] FROM [Identifier Types] ORDER BY [ID]")), QStringLiteral("1;2;3"));
@@ -250,8 +252,8 @@ TEST_F(VocabularySetupTest, DeletingTheLastVersionTakesTheNamesOfTheTypeAlong)
 TEST_F(VocabularySetupTest, DeletingAFlagRemovesItFromEveryIndividual)
 {
     CVocabularySetup setup(*db, VocabularyKind::IndividualFlags);
-    setup.Load(kEnglishUs);
-    const int living = RowOfTag(setup, QStringLiteral("LIVING"), kEnglishUs);
+    setup.Load(kSetupEnglishUs);
+    const int living = RowOfTag(setup, QStringLiteral("LIVING"), kSetupEnglishUs);
     ASSERT_GE(living, 0);
     EXPECT_EQ(setup.entries().at(living).uses, 1);
     EXPECT_EQ(setup.DeleteRow(living), CVocabularySetup::DeleteMeaning::WholeEntry);
@@ -266,7 +268,7 @@ TEST_F(VocabularySetupTest, APrivateMarkHoldsWhileAnyVersionHasIt)
 {
     CVocabularySetup setup(*db, VocabularyKind::IndividualFlags);
     setup.Load(0);
-    setup.entries()[RowOfTag(setup, QStringLiteral("LIVING"), kEnglishUs)].isPrivate = false;
+    setup.entries()[RowOfTag(setup, QStringLiteral("LIVING"), kSetupEnglishUs)].isPrivate = false;
     ASSERT_TRUE(setup.Save());
     EXPECT_EQ(rows(QStringLiteral("SELECT [Private] FROM [Flag Names] WHERE [Flag ID] = 2 ORDER BY [ID]")),
         QStringLiteral("1;1"));
@@ -275,7 +277,7 @@ TEST_F(VocabularySetupTest, APrivateMarkHoldsWhileAnyVersionHasIt)
 TEST_F(VocabularySetupTest, AnEditOfAPlaceFlagShownInAnotherLanguageBecomesAVersionOfItsOwn)
 {
     CVocabularySetup setup(*db, VocabularyKind::PlaceFlags);
-    setup.Load(kGerman);
+    setup.Load(kSetupGerman);
     ASSERT_EQ(setup.entries().size(), 1);
     EXPECT_TRUE(setup.entries().at(0).marked);
     setup.entries()[0].name = QStringLiteral("Pfarrei");
@@ -294,12 +296,12 @@ TEST_F(VocabularySetupTest, ASaveFailingAtAnyWriteLeavesTheDatabaseAsItWas)
             // A rename (synchronised into the other version), a new entry,
             // one version deleted and a whole entry with what uses it.
             const QString twoVersions = ident ? QStringLiteral("NICK") : QStringLiteral("LIVING");
-            setup.entries()[RowOfTag(setup, twoVersions, kEnglishUs)].tag = twoVersions + QStringLiteral("X");
+            setup.entries()[RowOfTag(setup, twoVersions, kSetupEnglishUs)].tag = twoVersions + QStringLiteral("X");
             VocabularyEntry added;
             added.name = QStringLiteral("Added");
             setup.entries().append(added);
-            setup.DeleteRow(RowOfTag(setup, twoVersions, kGerman));
-            setup.DeleteRow(RowOfTag(setup, ident ? QStringLiteral("IDNO") : QStringLiteral("RECENT"), kEnglishUs));
+            setup.DeleteRow(RowOfTag(setup, twoVersions, kSetupGerman));
+            setup.DeleteRow(RowOfTag(setup, ident ? QStringLiteral("IDNO") : QStringLiteral("RECENT"), kSetupEnglishUs));
             QString error;
             const bool saved = setup.Save(&error);
             if (!saved) {
@@ -338,10 +340,10 @@ TEST_P(ProtectedLanguageTest, OnlyTheExactPreferenceLanguagesAndTheirPrimaryOnes
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProtectedLanguageTest,
-    ::testing::Values(ProtectedCase{kEnglishUk, kEnglishUs, kEnglishUs, false}, // English (UK) under English (US)
-        ProtectedCase{kEnglishUs, kEnglishUs, kEnglishUs, true}, ProtectedCase{9, kEnglishUs, kEnglishUs, true},
-        ProtectedCase{kGerman, kEnglishUs, kEnglishUs, false}, ProtectedCase{kGerman, kEnglishUs, kGerman, true},
-        ProtectedCase{7, kEnglishUs, kGerman, true}));
+    ::testing::Values(ProtectedCase{kSetupEnglishUk, kSetupEnglishUs, kSetupEnglishUs, false}, // English (UK) under English (US)
+        ProtectedCase{kSetupEnglishUs, kSetupEnglishUs, kSetupEnglishUs, true}, ProtectedCase{9, kSetupEnglishUs, kSetupEnglishUs, true},
+        ProtectedCase{kSetupGerman, kSetupEnglishUs, kSetupEnglishUs, false}, ProtectedCase{kSetupGerman, kSetupEnglishUs, kSetupGerman, true},
+        ProtectedCase{7, kSetupEnglishUs, kSetupGerman, true}, ProtectedCase{9, kSetupEnglishUs, kSetupGerman, true}));
 
 TEST_F(VocabularySetupTest, TheUsageCountsEveryVocabularyTableByLanguage)
 {
@@ -359,7 +361,7 @@ TEST_F(VocabularySetupTest, ALanguageWhoseVersionsHaveOthersGoesWholeAndAtOnce)
     db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('BIRT', 1031, 'Geburt')"));
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
         QString error;
-        const int deleted = DeleteVocabularyLanguages(*db, {kGerman}, nullptr, &error);
+        const int deleted = DeleteVocabularyLanguages(*db, {kSetupGerman}, nullptr, &error);
         if (deleted < 0) {
             EXPECT_FALSE(error.isEmpty());
         }
@@ -393,13 +395,13 @@ TEST_F(VocabularySetupTest, ALanguageHoldingTheLastDefinitionOfSomethingUsedIsRe
         db->Execute(QString::fromUtf8(c.setup));
         const QStringList before = SortedDump(*db);
         QString blocker;
-        EXPECT_EQ(DeleteVocabularyLanguages(*db, {kEnglishUk}, &blocker), -1);
+        EXPECT_EQ(DeleteVocabularyLanguages(*db, {kSetupEnglishUk}, &blocker), -1);
         EXPECT_EQ(blocker, QString::fromUtf8(c.blocker));
         EXPECT_EQ(SortedDump(*db), before) << "nothing is deleted";
     }
     // Unused, the last version may go.
     db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('CENS', 2057, 'Census')"));
-    EXPECT_EQ(DeleteVocabularyLanguages(*db, {kEnglishUk}), 1);
+    EXPECT_EQ(DeleteVocabularyLanguages(*db, {kSetupEnglishUk}), 1);
 }
 
 // --- The settings row -----------------------------------------------------------------------------

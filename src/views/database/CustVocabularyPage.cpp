@@ -26,29 +26,29 @@
 
 namespace {
 
-constexpr int kStrAllLanguages = 728;
-constexpr int kStrTag = 614;
-constexpr int kStrLanguage = 2312;
-constexpr int kStrClass = 41518;
-constexpr int kStrName = 41523;
-constexpr int kStrPrivate = 1824;
-constexpr int kStrUsed = 1825;
-constexpr int kStrDefinition = 1838;
-constexpr int kStrLabel = 41555;
-constexpr int kStrShowLabel = 41810;
-constexpr int kStrHidden = 41811;
-constexpr int kStrFirstDefault = 41605;
-constexpr int kStrSecondDefault = 41606;
-constexpr int kStrClassWords = 1916;
-constexpr int kStrVersionButton = 2826;
-constexpr int kStrTagTaken = 2882;
-constexpr int kStrDeleteTypeVersion = 2873;
-constexpr int kStrDeleteFlagVersion = 2874;
-constexpr int kStrDeleteType = 2495;
-constexpr int kStrDeleteIndividualFlag = 2496;
-constexpr int kStrDeleteMediaFlag = 2497;
-constexpr int kStrDeletePlaceFlag = 2498;
-constexpr int kStrStandardType = 1957;
+constexpr int kVocabStrAllLanguages = 728;
+constexpr int kVocabStrTag = 614;
+constexpr int kVocabStrLanguage = 2312;
+constexpr int kVocabStrClass = 41518;
+constexpr int kVocabStrName = 41523;
+constexpr int kVocabStrPrivate = 1824;
+constexpr int kVocabStrUsed = 1825;
+constexpr int kVocabStrDefinition = 1838;
+constexpr int kVocabStrLabel = 41555;
+constexpr int kVocabStrShowLabel = 41810;
+constexpr int kVocabStrHidden = 41811;
+constexpr int kVocabStrFirstDefault = 41605;
+constexpr int kVocabStrSecondDefault = 41606;
+constexpr int kVocabStrClassWords = 1916;
+constexpr int kVocabStrVersionButton = 2826;
+constexpr int kVocabStrTagTaken = 2882;
+constexpr int kVocabStrDeleteTypeVersion = 2873;
+constexpr int kVocabStrDeleteFlagVersion = 2874;
+constexpr int kVocabStrDeleteType = 2495;
+constexpr int kVocabStrDeleteIndividualFlag = 2496;
+constexpr int kVocabStrDeleteMediaFlag = 2497;
+constexpr int kVocabStrDeletePlaceFlag = 2498;
+constexpr int kVocabStrStandardType = 1957;
 
 // A cell's record row: the entry index, kept on the tag cell.
 constexpr int kVocabularyEntryRole = Qt::UserRole + 1;
@@ -77,7 +77,7 @@ CCustVocabularyPage::CCustVocabularyPage(CTamrixDoc* document, VocabularyKind ki
     if (kind == VocabularyKind::IndividualFlags)
         m_columns << kColPrivate;
     m_columns << kColUses;
-    m_classWords = ResString(kStrClassWords).split(QLatin1Char(';'));
+    m_classWords = ResString(kVocabStrClassWords).split(QLatin1Char(';'));
     Build();
 }
 
@@ -106,8 +106,8 @@ void CCustVocabularyPage::Build()
     m_languages->setObjectName(QStringLiteral("language1238"));
     m_version = new QPushButton(this);
     m_version->setObjectName(QStringLiteral("version2581"));
-    m_version->setToolTip(ResString(kStrVersionButton));
-    top->addWidget(new QLabel(ResString(kStrLanguage), this));
+    m_version->setToolTip(ResString(kVocabStrVersionButton));
+    top->addWidget(new QLabel(ResString(kVocabStrLanguage), this));
     top->addWidget(m_languages, 1);
     top->addWidget(m_version);
     column->addLayout(top);
@@ -119,20 +119,20 @@ void CCustVocabularyPage::Build()
     QStringList headers;
     for (Column c : std::as_const(m_columns)) {
         switch (c) {
-        case kColTag: headers << ResString(kStrTag); break;
-        case kColLanguage: headers << ResString(kStrLanguage); break;
-        case kColClass: headers << ResString(kStrClass); break;
-        case kColName: headers << ResString(kStrName); break;
+        case kColTag: headers << ResString(kVocabStrTag); break;
+        case kColLanguage: headers << ResString(kVocabStrLanguage); break;
+        case kColClass: headers << ResString(kVocabStrClass); break;
+        case kColName: headers << ResString(kVocabStrName); break;
         case kColFirst: headers << QStringLiteral("1"); break;
         case kColSecond: headers << QStringLiteral("2"); break;
-        case kColPrivate: headers << ResString(kStrPrivate); break;
-        case kColUses: headers << ResString(kStrUsed); break;
+        case kColPrivate: headers << ResString(kVocabStrPrivate); break;
+        case kColUses: headers << ResString(kVocabStrUsed); break;
         }
     }
     m_list->setHorizontalHeaderLabels(headers);
     if (HasColumn(kColFirst)) {
-        m_list->horizontalHeaderItem(ColumnIndex(kColFirst))->setToolTip(ResString(kStrFirstDefault));
-        m_list->horizontalHeaderItem(ColumnIndex(kColSecond))->setToolTip(ResString(kStrSecondDefault));
+        m_list->horizontalHeaderItem(ColumnIndex(kColFirst))->setToolTip(ResString(kVocabStrFirstDefault));
+        m_list->horizontalHeaderItem(ColumnIndex(kColSecond))->setToolTip(ResString(kVocabStrSecondDefault));
     }
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,18 +152,18 @@ void CCustVocabularyPage::Build()
     auto* details = new QWidget(splitter);
     auto* detailColumn = new QVBoxLayout(details);
     detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->addWidget(new QLabel(ResString(kStrDefinition), details));
+    detailColumn->addWidget(new QLabel(ResString(kVocabStrDefinition), details));
     m_definition = new QPlainTextEdit(details);
     m_definition->setObjectName(QStringLiteral("definition1040"));
     detailColumn->addWidget(m_definition);
     if (m_kind == VocabularyKind::IdentifierTypes) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(ResString(kStrLabel), details));
+        row->addWidget(new QLabel(ResString(kVocabStrLabel), details));
         m_label = new QLineEdit(details);
         m_label->setObjectName(QStringLiteral("label1567"));
         row->addWidget(m_label, 1);
-        m_showLabel = new QCheckBox(ResString(kStrShowLabel), details);
-        m_hidden = new QCheckBox(ResString(kStrHidden), details);
+        m_showLabel = new QCheckBox(ResString(kVocabStrShowLabel), details);
+        m_hidden = new QCheckBox(ResString(kVocabStrHidden), details);
         row->addWidget(m_showLabel);
         row->addWidget(m_hidden);
         detailColumn->addLayout(row);
@@ -202,7 +202,7 @@ bool CCustVocabularyPage::OnSetActive()
         m_built = true;
         m_loading = true;
         m_languages->clear();
-        m_languages->addItem(ResString(kStrAllLanguages), 0);
+        m_languages->addItem(ResString(kVocabStrAllLanguages), 0);
         QList<int> languages;
         for (const VocabularyEntry& e : m_rules->entries())
             languages << e.language;
@@ -349,7 +349,7 @@ void CCustVocabularyPage::OnItemChanged(QTableWidgetItem* item)
     case kColTag: {
         const QString text = item->text();
         if (m_rules->RenameClashes(text, e.tag)) {
-            WarnBox(ResString(kStrTagTaken), text);
+            WarnBox(ResString(kVocabStrTagTaken), text);
             m_loading = true;
             item->setText(e.tag);
             m_loading = false;
@@ -465,16 +465,16 @@ void CCustVocabularyPage::OnDeleteItem()
     const bool ident = m_kind == VocabularyKind::IdentifierTypes;
     switch (m_rules->MeaningOfDelete(row)) {
     case CVocabularySetup::DeleteMeaning::Nothing: return;
-    case CVocabularySetup::DeleteMeaning::Refused: InfoBox(ResString(kStrStandardType), e.tag); return;
+    case CVocabularySetup::DeleteMeaning::Refused: InfoBox(ResString(kVocabStrStandardType), e.tag); return;
     case CVocabularySetup::DeleteMeaning::OneVersion:
-        if (!ConfirmBox(ResString(ident ? kStrDeleteTypeVersion : kStrDeleteFlagVersion), LanguageNameOf(e.language), e.tag))
+        if (!ConfirmBox(ResString(ident ? kVocabStrDeleteTypeVersion : kVocabStrDeleteFlagVersion), LanguageNameOf(e.language), e.tag))
             return;
         break;
     case CVocabularySetup::DeleteMeaning::WholeEntry: {
-        const int message = ident ? kStrDeleteType
-            : m_kind == VocabularyKind::IndividualFlags ? kStrDeleteIndividualFlag
-            : m_kind == VocabularyKind::MediaFlags      ? kStrDeleteMediaFlag
-                                                        : kStrDeletePlaceFlag;
+        const int message = ident ? kVocabStrDeleteType
+            : m_kind == VocabularyKind::IndividualFlags ? kVocabStrDeleteIndividualFlag
+            : m_kind == VocabularyKind::MediaFlags      ? kVocabStrDeleteMediaFlag
+                                                        : kVocabStrDeletePlaceFlag;
         if (!ConfirmBox(ResString(message), e.tag, e.name))
             return;
         break;

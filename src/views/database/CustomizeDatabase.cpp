@@ -24,18 +24,18 @@
 
 namespace {
 
-constexpr int kStrCopyright = 2836;
-constexpr int kStrDescription = 2837;
-constexpr int kStrLanguageColumn = 730;
-constexpr int kStrRowsColumn = 2885;
-constexpr int kStrEventsColumn = 474;
-constexpr int kStrNamesColumn = 476;
-constexpr int kStrProtectedLanguage = 2886;
-constexpr int kStrLastDefinition = 2838;
-constexpr int kStrDeleteOneLanguage = 2883;
-constexpr int kStrDeleteLanguages = 2884;
-constexpr int kStrDatabaseUpdated = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kDbPageStrCopyright = 2836;
+constexpr int kDbPageStrDescription = 2837;
+constexpr int kDbPageStrLanguageColumn = 730;
+constexpr int kDbPageStrRowsColumn = 2885;
+constexpr int kDbPageStrEventsColumn = 474;
+constexpr int kDbPageStrNamesColumn = 476;
+constexpr int kDbPageStrProtectedLanguage = 2886;
+constexpr int kDbPageStrLastDefinition = 2838;
+constexpr int kDbPageStrDeleteOneLanguage = 2883;
+constexpr int kDbPageStrDeleteLanguages = 2884;
+constexpr int kDbPageStrDatabaseUpdated = 41659;
+constexpr int kDbPageStrRowsDeleted = 41835;
 
 } // namespace
 
@@ -46,21 +46,21 @@ CCustomizeDatabase::CCustomizeDatabase(CTamrixDoc* document, QWidget* parent)
     auto* form = new QFormLayout;
     m_copyright = new QLineEdit(this);
     m_copyright->setObjectName(QStringLiteral("copyright1202"));
-    form->addRow(ResString(kStrCopyright), m_copyright);
+    form->addRow(ResString(kDbPageStrCopyright), m_copyright);
     column->addLayout(form);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(0, 0, 0, 0);
-    topColumn->addWidget(new QLabel(ResString(kStrDescription), top));
+    topColumn->addWidget(new QLabel(ResString(kDbPageStrDescription), top));
     m_description = new QPlainTextEdit(top);
     m_description->setObjectName(QStringLiteral("description1495"));
     topColumn->addWidget(m_description);
     m_list = new QTableWidget(splitter);
     m_list->setObjectName(QStringLiteral("list1258"));
     m_list->setColumnCount(4);
-    m_list->setHorizontalHeaderLabels({ResString(kStrLanguageColumn), ResString(kStrRowsColumn),
-        ResString(kStrEventsColumn), ResString(kStrNamesColumn)});
+    m_list->setHorizontalHeaderLabels({ResString(kDbPageStrLanguageColumn), ResString(kDbPageStrRowsColumn),
+        ResString(kDbPageStrEventsColumn), ResString(kDbPageStrNamesColumn)});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,7 +159,7 @@ void CCustomizeDatabase::DeleteSelectedLanguages()
     for (int row : std::as_const(rows)) {
         const int language = m_list->item(row, 0)->data(Qt::UserRole).toInt();
         if (IsProtectedLanguage(language, ResolveUiLanguage(), ResolveOutputLanguage())) {
-            InfoBox(ResString(kStrProtectedLanguage));
+            InfoBox(ResString(kDbPageStrProtectedLanguage));
             return;
         }
         languages.append(language);
@@ -169,15 +169,15 @@ void CCustomizeDatabase::DeleteSelectedLanguages()
     if (view && !view->SaveRecord())
         return;
     const bool agreed = languages.size() == 1
-        ? ConfirmBox(ResString(kStrDeleteOneLanguage), total, m_list->item(rows.first(), 0)->text())
-        : ConfirmBox(ResString(kStrDeleteLanguages), total);
+        ? ConfirmBox(ResString(kDbPageStrDeleteOneLanguage), total, m_list->item(rows.first(), 0)->text())
+        : ConfirmBox(ResString(kDbPageStrDeleteLanguages), total);
     if (!agreed)
         return;
     QString blocker;
     QString error;
     const int deleted = DeleteVocabularyLanguages(*m_document->GetDatabase(), languages, &blocker, &error);
     if (deleted == -1) {
-        InfoBox(ResString(kStrLastDefinition), blocker);
+        InfoBox(ResString(kDbPageStrLastDefinition), blocker);
         return;
     }
     if (deleted < 0) {
@@ -186,7 +186,7 @@ void CCustomizeDatabase::DeleteSelectedLanguages()
     }
     m_document->ReloadLookupTables();
     emit m_document->updateHint(view, 0x40002, m_document);
-    MessageBoxRes(1, kStrDatabaseUpdated, FormatText(ResString(kStrRowsDeleted), deleted));
+    MessageBoxRes(1, kDbPageStrDatabaseUpdated, FormatText(ResString(kDbPageStrRowsDeleted), deleted));
     if (view)
         view->CloseWindow();
 }

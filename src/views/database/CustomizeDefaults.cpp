@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int kStrResearcher = 1826;
-constexpr int kStrResearcherHint = 1827;
-constexpr int kStrSuretyLabels = 477;
-constexpr int kStrDataFolder = 478;
-constexpr int kStrChooseFolder = 41821;
-constexpr int kStrAskRebase = 1925;
-constexpr int kStrFirstSuretyWord = 41784;
+constexpr int kDefaultsStrResearcher = 1826;
+constexpr int kDefaultsStrResearcherHint = 1827;
+constexpr int kDefaultsStrSuretyLabels = 477;
+constexpr int kDefaultsStrDataFolder = 478;
+constexpr int kDefaultsStrChooseFolder = 41821;
+constexpr int kDefaultsStrAskRebase = 1925;
+constexpr int kDefaultsStrFirstSuretyWord = 41784;
 
 } // namespace
 
@@ -35,8 +35,8 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
     auto* form = new QFormLayout;
     m_researcher = new QComboBox(this);
     m_researcher->setObjectName(QStringLiteral("researcher1873"));
-    m_researcher->setToolTip(ResString(kStrResearcherHint));
-    form->addRow(ResString(kStrResearcher), m_researcher);
+    m_researcher->setToolTip(ResString(kDefaultsStrResearcherHint));
+    form->addRow(ResString(kDefaultsStrResearcher), m_researcher);
     auto* sureties = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_surety[i] = new QComboBox(this);
@@ -48,7 +48,7 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
                 NotifyViewChanged();
         });
     }
-    form->addRow(ResString(kStrSuretyLabels), sureties);
+    form->addRow(ResString(kDefaultsStrSuretyLabels), sureties);
     auto* folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("folder2492"));
@@ -56,7 +56,7 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
     m_browse->setObjectName(QStringLiteral("browse2239"));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_browse);
-    form->addRow(ResString(kStrDataFolder), folderRow);
+    form->addRow(ResString(kDefaultsStrDataFolder), folderRow);
     column->addLayout(form);
     column->addStretch(1);
     connect(m_researcher, &QComboBox::currentIndexChanged, this, [this] {
@@ -91,7 +91,7 @@ void CCustomizeDefaults::Reload()
         // Each label offers the word a new database starts with.
         for (int i = 0; i < 3; ++i) {
             m_surety[i]->clear();
-            m_surety[i]->addItem(ResString(kStrFirstSuretyWord + i));
+            m_surety[i]->addItem(ResString(kDefaultsStrFirstSuretyWord + i));
             m_surety[i]->setEditText(values.suretyLabels.value(i));
         }
         m_folder->setText(values.dataFolder);
@@ -137,7 +137,7 @@ void CCustomizeDefaults::OfferMediaRebase(const QString& before, const QString& 
     if (after == before || after.isEmpty() || OnlyTrailingSeparatorChanged(before, after) || m_document->GetDatabase()->IsReadOnly())
         return;
     const int count = CountMediaUnderFolder(*m_document->GetDatabase(), after);
-    if (count == 0 || !YesNoBox(ResString(kStrAskRebase) + QStringLiteral(" (%d)"), count))
+    if (count == 0 || !YesNoBox(ResString(kDefaultsStrAskRebase) + QStringLiteral(" (%d)"), count))
         return;
     QString error;
     if (RebaseMediaToDataFolder(*m_document->GetDatabase(), after, &error) < 0)
@@ -146,7 +146,7 @@ void CCustomizeDefaults::OfferMediaRebase(const QString& before, const QString& 
 
 void CCustomizeDefaults::OnBrowseDataFolder()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(this, ResString(kStrChooseFolder), m_folder->text());
+    const QString chosen = QFileDialog::getExistingDirectory(this, ResString(kDefaultsStrChooseFolder), m_folder->text());
     if (chosen.isEmpty())
         return;
     m_folder->setText(chosen);

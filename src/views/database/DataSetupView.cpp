@@ -21,17 +21,17 @@
 
 namespace {
 
-constexpr int kStrSetupCaption = 442;
-constexpr int kStrIdentTypesPage = 2830;
-constexpr int kStrIndividualFlagsPage = 2831;
-constexpr int kStrMediaFlagsPage = 2832;
-constexpr int kStrPlaceFlagsPage = 2833;
-constexpr int kStrDeleteIndividualFlagCmd = 1983;
-constexpr int kStrDeleteMediaFlagCmd = 1984;
-constexpr int kStrDeletePlaceFlagCmd = 1985;
-constexpr int kStrDeleteItemCmd = 1986;
-constexpr int kStrAskSaveSetup = 1987;
-constexpr int kStrAskCloseSetup = 1988;
+constexpr int kSetupStrSetupCaption = 442;
+constexpr int kSetupStrIdentTypesPage = 2830;
+constexpr int kSetupStrIndividualFlagsPage = 2831;
+constexpr int kSetupStrMediaFlagsPage = 2832;
+constexpr int kSetupStrPlaceFlagsPage = 2833;
+constexpr int kSetupStrDeleteIndividualFlagCmd = 1983;
+constexpr int kSetupStrDeleteMediaFlagCmd = 1984;
+constexpr int kSetupStrDeletePlaceFlagCmd = 1985;
+constexpr int kSetupStrDeleteItemCmd = 1986;
+constexpr int kSetupStrAskSaveSetup = 1987;
+constexpr int kSetupStrAskCloseSetup = 1988;
 // What the vocabulary of the database changed: the windows refill their
 // lists of types and flags.
 constexpr int kHintSetupSaved = 2;
@@ -43,10 +43,10 @@ CDataSetupView::CDataSetupView(CTamrixDoc* document, QWidget* parent)
 {
     SetOptionsView(true);
     SetFullSheet(true);
-    m_identTypes = new CCustVocabularyPage(document, VocabularyKind::IdentifierTypes, ResString(kStrIdentTypesPage));
-    m_individualFlags = new CCustVocabularyPage(document, VocabularyKind::IndividualFlags, ResString(kStrIndividualFlagsPage));
-    m_mediaFlags = new CCustVocabularyPage(document, VocabularyKind::MediaFlags, ResString(kStrMediaFlagsPage));
-    m_placeFlags = new CCustVocabularyPage(document, VocabularyKind::PlaceFlags, ResString(kStrPlaceFlagsPage));
+    m_identTypes = new CCustVocabularyPage(document, VocabularyKind::IdentifierTypes, ResString(kSetupStrIdentTypesPage));
+    m_individualFlags = new CCustVocabularyPage(document, VocabularyKind::IndividualFlags, ResString(kSetupStrIndividualFlagsPage));
+    m_mediaFlags = new CCustVocabularyPage(document, VocabularyKind::MediaFlags, ResString(kSetupStrMediaFlagsPage));
+    m_placeFlags = new CCustVocabularyPage(document, VocabularyKind::PlaceFlags, ResString(kSetupStrPlaceFlagsPage));
     m_defaults = new CCustomizeDefaults(document);
     m_database = new CCustomizeDatabase(document);
     for (CMyPage* page : std::initializer_list<CMyPage*>{m_identTypes, m_individualFlags, m_mediaFlags, m_placeFlags,
@@ -102,7 +102,7 @@ void CDataSetupView::OnInitialUpdate()
     m_languageFilter = GetOptionsDoc().Language;
     CMyDaoRecordView::OnInitialUpdate();
     SetBackColor(ToQColor(GetOptionsDoc().DataSetup), 0);
-    const QString title = database()->GetTitle() + QStringLiteral(": ") + ResString(kStrSetupCaption);
+    const QString title = database()->GetTitle() + QStringLiteral(": ") + ResString(kSetupStrSetupCaption);
     SetFrameTitle(title);
     setWindowTitle(title);
     ShowRecord();
@@ -154,7 +154,7 @@ bool CDataSetupView::SaveRecord()
 {
     if (!m_modified)
         return true;
-    if (!YesNoBox(ResString(kStrAskSaveSetup))) {
+    if (!YesNoBox(ResString(kSetupStrAskSaveSetup))) {
         // What the user declined is not written later either.
         m_modified = false;
         ReloadPages();
@@ -178,7 +178,7 @@ void CDataSetupView::OnSaveSetup()
 
 void CDataSetupView::OnCloseSetup()
 {
-    if (m_modified && !ConfirmBox(ResString(kStrAskCloseSetup)))
+    if (m_modified && !ConfirmBox(ResString(kSetupStrAskCloseSetup)))
         return;
     m_modified = false;
     CloseWindow();
@@ -218,10 +218,10 @@ QString CDataSetupView::CommandLabel(int commandId)
 {
     if (commandId == kCmdDeleteItem) {
         CMyPage* page = sheet()->GetActivePage();
-        const int text = page == m_individualFlags ? kStrDeleteIndividualFlagCmd
-            : page == m_mediaFlags                 ? kStrDeleteMediaFlagCmd
-            : page == m_placeFlags                 ? kStrDeletePlaceFlagCmd
-                                                   : kStrDeleteItemCmd;
+        const int text = page == m_individualFlags ? kSetupStrDeleteIndividualFlagCmd
+            : page == m_mediaFlags                 ? kSetupStrDeleteMediaFlagCmd
+            : page == m_placeFlags                 ? kSetupStrDeletePlaceFlagCmd
+                                                   : kSetupStrDeleteItemCmd;
         return ResString(text);
     }
     return CMyDaoRecordView::CommandLabel(commandId);

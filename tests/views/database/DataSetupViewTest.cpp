@@ -20,7 +20,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -36,6 +39,8 @@ protected:
         if (!command)
             return nullptr;
         EXPECT_TRUE(command->isEnabled());
+        const QMenu* tools = frame->menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"));
+        EXPECT_TRUE(tools && tools->actions().contains(command)) << "the Tools menu offers it";
         command->trigger();
         Settle();
         return frame->findChild<CDataSetupView*>();
@@ -209,6 +214,7 @@ TEST_F(DataSetupViewTest, APageThatFailsToWriteKeepsTheWindowOpenOnItAndTheDatab
     view->sheet()->SetActivePage(view->individualFlagsPage());
     Settle();
     const int before = value(QStringLiteral("SELECT count(*) FROM [Flag Names]")).toInt();
+    const QPointer<CDataSetupView> guard(view);
     QTableWidget* flags = view->individualFlagsPage()->list();
     flags->item(flags->rowCount() - 1, 2)->setText(QStringLiteral("Checked"));
     view->sheet()->SetActivePage(view->databasePage());
@@ -222,12 +228,38 @@ TEST_F(DataSetupViewTest, APageThatFailsToWriteKeepsTheWindowOpenOnItAndTheDatab
         Settle();
         EXPECT_TRUE(faults.Fired());
     }
-    EXPECT_EQ(frame->findChild<CDataSetupView*>(), view) << "the window stays";
+    ASSERT_TRUE(guard) << "the window stays";
+    EXPECT_EQ(frame->findChild<CDataSetupView*>(), view);
     EXPECT_EQ(messages.size(), 1) << "and says why: " << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(view->sheet()->GetActivePage(), view->databasePage());
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Flag Names]")).toInt(), before + 1)
         << "the flag page was written when it was left";
     EXPECT_EQ(rows(QStringLiteral("SELECT [Description] FROM [Tamrix]")), QStringLiteral("null"));
+}
+
+TEST_F(DataSetupViewTest, ANewDataFolderOffersOnceToStoreTheMediaBelowItRelativeToIt)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [File Name]) VALUES ('Ann', '/srv/family/ann.jpg'), "
+                               "('Bob', '/srv/Family/bob.jpg'), ('Cat', '/srv/family/cat.jpg')"));
+    CDataSetupView* view = OpenSetup();
+    ASSERT_TRUE(view);
+    view->sheet()->SetActivePage(view->defaultsPage());
+    Settle();
+    // Typed letter by letter: nothing is asked on the way.
+    QLineEdit* folder = view->defaultsPage()->folderEdit();
+    for (const QString& typed : {QStringLiteral("/srv"), QStringLiteral("/srv/fam"), QStringLiteral("/srv/family")}) {
+        folder->setText(typed);
+        emit folder->textEdited(typed);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    answers = {IDYES};
+    view->button(CDataSetupView::kSave)->click();
+    Settle();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("(2)"))) << messages.at(0).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT [File Name] FROM [Multimedia] WHERE [Name] IN ('Ann', 'Bob', 'Cat') ORDER BY [Name]")),
+        QStringLiteral("\"data\"\\ann.jpg;/srv/Family/bob.jpg;\"data\"\\cat.jpg"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Data Folder] FROM [Tamrix]")), QStringLiteral("/srv/family"));
 }
 
 TEST_F(DataSetupViewTest, TheDeleteCommandReadsAndWorksByPage)
