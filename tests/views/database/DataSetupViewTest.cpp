@@ -262,6 +262,57 @@ TEST_F(DataSetupViewTest, ANewDataFolderOffersOnceToStoreTheMediaBelowItRelative
     EXPECT_EQ(rows(QStringLiteral("SELECT [Data Folder] FROM [Tamrix]")), QStringLiteral("/srv/family"));
 }
 
+TEST_F(DataSetupViewTest, DeletingLanguagesSparesTheProtectedOnesAndClosesTheWindow)
+{
+    // English (UK) vocabulary beside the sample's English (US) and neutral English.
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('BIRT', 2057, 'Birth')"));
+    db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Name]) VALUES (1, 'NAME', 2057, 'Name')"));
+    CDataSetupView* view = OpenSetup();
+    ASSERT_TRUE(view);
+    const QPointer<CDataSetupView> guard(view);
+    view->sheet()->SetActivePage(view->databasePage());
+    Settle();
+    QTableWidget* list = view->databasePage()->list();
+    const auto rowOf = [list](int language) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->item(row, 0)->data(Qt::UserRole).toInt() == language)
+                return row;
+        }
+        return -1;
+    };
+    const int british = rowOf(2057);
+    const int american = rowOf(1033);
+    ASSERT_GE(british, 0);
+    ASSERT_GE(american, 0);
+    EXPECT_EQ(list->item(british, 1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(list->item(british, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(list->item(british, 3)->text(), QStringLiteral("1"));
+    const QStringList before = SortedDump(*db);
+
+    // With the interface's own language in the selection nothing goes.
+    list->clearSelection();
+    list->selectionModel()->select(list->model()->index(british, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(american, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    messages.clear();
+    view->databasePage()->DeleteSelectedLanguages();
+    EXPECT_EQ(messages, QStringList{ResString(2886)});
+    EXPECT_EQ(SortedDump(*db), before);
+
+    // English (UK) alone may go; the window closes after saying how much went.
+    list->clearSelection();
+    list->selectionModel()->select(list->model()->index(british, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    messages.clear();
+    answers = {IDOK};
+    view->databasePage()->DeleteSelectedLanguages();
+    Settle();
+    ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.at(1).contains(QStringLiteral("2 records deleted"))) << messages.at(1).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Language] = 2057")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types] WHERE [Language] = 2057")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types]")).toInt(), 28);
+    EXPECT_FALSE(guard);
+}
+
 TEST_F(DataSetupViewTest, TheDeleteCommandReadsAndWorksByPage)
 {
     CDataSetupView* view = OpenSetup();
