@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -182,6 +183,10 @@ void CCustVocabularyPage::Build()
         StoreDetails();
         TellView();
     });
+    // The list's delete key deletes on every list page, the identifier
+    // types' too, whose page the window's delete command leaves out.
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_list, this, &CCustVocabularyPage::OnDeleteItem);
+    deleteKey->setContext(Qt::WidgetShortcut);
     connect(m_list, &QTableWidget::itemChanged, this, &CCustVocabularyPage::OnItemChanged);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this] { OnCurrentRowChanged(); });
     connect(m_languages, &QComboBox::currentIndexChanged, this, [this] { OnLanguageSelected(); });

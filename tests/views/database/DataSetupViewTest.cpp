@@ -18,6 +18,7 @@
 #include "views/database/DataSetupView.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -321,6 +322,20 @@ TEST_F(DataSetupViewTest, TheDeleteCommandReadsAndWorksByPage)
     Settle();
     EXPECT_FALSE(view->IsCommandEnabled(kCmdDeleteItem));
     EXPECT_EQ(view->CommandLabel(kCmdDeleteItem), ResString(1986));
+    // The page's own list still deletes with its delete key: a type whose
+    // last version goes, asked first.
+    QTableWidget* types = view->identTypesPage()->list();
+    const int ssn = RowShowing(types, 0, QStringLiteral("SSN"));
+    ASSERT_GE(ssn, 0);
+    types->setCurrentCell(ssn, 0);
+    auto* deleteKey = types->findChild<QShortcut*>();
+    ASSERT_TRUE(deleteKey);
+    EXPECT_EQ(deleteKey->key(), QKeySequence(QKeySequence::Delete));
+    answers = {IDOK};
+    messages.clear();
+    emit deleteKey->activated();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(RowShowing(types, 0, QStringLiteral("SSN")), -1);
     view->sheet()->SetActivePage(view->placeFlagsPage());
     Settle();
     EXPECT_TRUE(view->IsCommandEnabled(kCmdDeleteItem));
@@ -334,6 +349,9 @@ TEST_F(DataSetupViewTest, TheDeleteCommandReadsAndWorksByPage)
     view->button(CDataSetupView::kSave)->click();
     Settle();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Flag Names]")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types] WHERE [Tag] = 'SSN'")).toInt(), 0)
+        << "the type left the list's page when the place page was shown";
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types]")).toInt(), 27);
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
