@@ -533,6 +533,14 @@ void CTextTool::ApplyFont(CGenView& view)
 
 // --- Freehand ------------------------------------------------------------------------------------
 
+CFreehandTool::CFreehandTool(CDrawToolSet& set) : CDrawTool(set, kFreehand)
+{
+    // A solid red pen two units wide.
+    m_pen.style = 0;
+    m_pen.widthX = m_pen.widthY = 2;
+    m_pen.colour = 0x0000FF;
+}
+
 void CFreehandTool::OnLButtonDown(CGenView& view, Qt::KeyboardModifiers flags, QPoint point)
 {
     CDrawTool::OnLButtonDown(view, flags, point);
@@ -732,10 +740,11 @@ void CMediaTool::OnLButtonUp(CGenView& view, Qt::KeyboardModifiers flags, QPoint
     CPictureBox* box = m_pPlaced;
     m_pPlaced = nullptr;
     PageRect r = box->m_position.Normalized();
-    // A click without dragging gives a box one inch square.
-    if (r.Width() == 0)
+    // A click without dragging gives a box one inch square (a new box is
+    // never less than a unit).
+    if (r.Width() <= 1)
         r.right = r.left + 100;
-    if (r.Height() == 0)
+    if (r.Height() <= 1)
         r.bottom = r.top + 100;
     box->m_position = r;
     box->m_nWidth = r.Width();

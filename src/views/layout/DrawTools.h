@@ -116,7 +116,7 @@ private:
 class CFreehandTool : public CDrawTool
 {
 public:
-    explicit CFreehandTool(CDrawToolSet& set) : CDrawTool(set, kFreehand) {}
+    explicit CFreehandTool(CDrawToolSet& set);
     void OnLButtonDown(CGenView& view, Qt::KeyboardModifiers flags, QPoint point) override;
     void OnLButtonDblClk(CGenView& view, Qt::KeyboardModifiers flags, QPoint point) override;
     void OnLButtonUp(CGenView& view, Qt::KeyboardModifiers flags, QPoint point) override;
