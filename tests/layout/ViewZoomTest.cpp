@@ -72,7 +72,7 @@ TEST(ViewZoomTest, SetZoomFactorFindsTheNearestStepButKeepsTheFactorAndText)
         float factor;
         int step;
     };
-    const Row rows[] = {{1.0f, 0}, {24.0f, 18}, {0.04f, -18}, {2.0f, 5}, {1.13f, 1}, {0.88f, -2}, {0.001f, -18}};
+    const Row rows[] = {{1.0f, 0}, {24.0f, 18}, {0.04f, -18}, {2.0f, 5}, {1.13f, 1}, {0.88f, -2}, {0.001f, -18}, {0.75f, -2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.factor); // 2.0: 48 pixels, the first value not above is 42
         CViewZoom z(96);
