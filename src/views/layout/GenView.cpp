@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,6 +63,13 @@ CGenView::NumberPrompt& InstalledNumberPrompt()
 {
     static CGenView::NumberPrompt prompt;
     return prompt;
+}
+
+// The page views alive, for the toolbar they share.
+QList<CGenView*>& LivePageViews()
+{
+    static QList<CGenView*> views;
+    return views;
 }
 
 QColor ColourOfRef(quint32 colour)
@@ -109,6 +117,7 @@ CGenView::CGenView(CPageLayoutDocument* document, QWidget* parent)
     : QAbstractScrollArea(parent), m_document(document), m_zoom(96)
 {
     setObjectName(QStringLiteral("pageView"));
+    LivePageViews().append(this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -140,8 +149,30 @@ CGenView::CGenView(CPageLayoutDocument* document, QWidget* parent)
 
 CGenView::~CGenView()
 {
+    LivePageViews().removeAll(this);
     if (m_findDialog)
         delete m_findDialog;
+    ShowPageToolBar(false);
+}
+
+void CGenView::ShowPageToolBar(bool show)
+{
+    auto* frame = dynamic_cast<QWidget*>(CFrameHost::Main());
+    if (!frame)
+        return;
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("chartToolBar"));
+    if (!bar)
+        return;
+    // The bar stays while another chart or report window is open.
+    if (!show && !LivePageViews().isEmpty())
+        return;
+    bar->setVisible(show);
+}
+
+void CGenView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    ShowPageToolBar(true);
 }
 
 CGenDoc* CGenView::Doc() const

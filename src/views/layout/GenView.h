@@ -171,6 +171,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -191,6 +192,8 @@ protected:
     // After a zoom: the scroll range, keeping the last click in place.
     virtual void RefreshAfterZoom(bool centreDrawing);
     void UpdateCaption();
+    // The main window's chart and report toolbar (with the zoom box).
+    void ShowPageToolBar(bool show);
     // Whether this view is the active window's (always without a frame).
     bool hasFocusInActiveChild() const;
     static QString ReportOrChartLabel(bool report);

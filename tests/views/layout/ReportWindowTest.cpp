@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QToolBar>
 
 namespace {
 
@@ -108,6 +109,15 @@ TEST_F(ReportWindowTest, AReportFileOpensInItsWindowAndPagesWithTheFrameCommands
     EXPECT_EQ(view->CalcCurrentPage(), 5);
     view->GoToPage(99);
     EXPECT_EQ(view->CalcCurrentPage(), 7);
+
+    // The toolbar with the zoom box shows while a report window is open.
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("chartToolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isHidden());
+    frame->CloseView(view);
+    Settle();
+    EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(ReportWindowTest, CutInAReportMarksItModifiedUndoesAndSavesWithoutTheHiddenObjects)
