@@ -796,18 +796,29 @@ void CGenView::PaintPages(QPainter& painter, const QRect& clip)
     dc.m_zoom = m_zoom.m_fZoom;
     dc.m_nPageOffsetX = m_geometry.m_nLeftInset;
     dc.m_nPageOffsetY = m_geometry.m_nTopInset;
-    DrawObjects(dc, 0);
+    const PageRect visible = DeviceRectToDoc({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, nullptr);
+    DrawObjects(dc, 0, &visible);
     painter.restore();
 }
 
-void CGenView::DrawObjects(CMyDC& dc, int page)
+void CGenView::DrawObjects(CMyDC& dc, int page, const PageRect* visible)
 {
+    // Shadows, frames and texts may reach a little beyond an object's
+    // rectangle; circular drawings are never culled.
+    constexpr int kCullMargin = 60;
+    const bool cull = visible && !Doc()->m_nCircular;
     for (CDrawObj* object : Doc()->GetObjects()) {
         // Deleted objects stay in the list for undo, never on the page.
         if (object->IsHidden())
             continue;
         if (page > 0 && object->m_nFirstPage != page)
             continue;
+        if (cull) {
+            const PageRect r = object->m_position.Normalized();
+            if (r.right + kCullMargin < visible->left || r.left - kCullMargin > visible->right
+                || r.bottom + kCullMargin < visible->top || r.top - kCullMargin > visible->bottom)
+                continue;
+        }
         object->Draw(dc, 0, 0);
     }
 }

@@ -444,3 +444,27 @@ TEST_F(PageViewTest, KeysScrollAndTheEscapeKeyReturnsToThePointer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageViewTest, AnObjectCutByTheWindowEdgeIsStillDrawn)
+{
+    CGenDoc& doc = *first->Doc();
+    AddBox(doc, {100, 100, 500, 900});
+    view->ApplyZoomBox(-1, QStringLiteral("400"), true);
+    // The box's top lies far above the window, its bottom inside it.
+    const QPoint bottomLeft = view->DocToDevice(QPoint(100, 900), 0) + view->ScrollPosition();
+    view->SetScrollPosition(QPoint(bottomLeft.x() - 100, bottomLeft.y() - 300));
+    QApplication::processEvents();
+    const QPoint edge = view->DocToDevice(QPoint(150, 900), 0);
+    ASSERT_TRUE(view->viewport()->rect().contains(edge));
+    ASSERT_LT(view->DocToDevice(QPoint(150, 100), 0).y(), 0);
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    view->viewport()->render(&image);
+    bool framed = false;
+    for (int dy = -3; dy <= 3; ++dy)
+        framed = framed || image.pixelColor(edge + QPoint(0, dy)) != QColor(Qt::white);
+    EXPECT_TRUE(framed);
+}
+
+} // namespace
