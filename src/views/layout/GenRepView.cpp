@@ -3,14 +3,29 @@
 #include "foundation/StringLoader.h"
 #include "layout/GenDoc.h"
 #include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reports/GenRepDoc.h"
+#include "ui/FrameHost.h"
+#include "views/layout/GenWebView.h"
 #include "views/layout/PageLayoutDocument.h"
+#include "views/layout/RegisterViews.h"
 
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 
 namespace {
 
-constexpr int kStrFirstPage = 41836;
+constexpr int kStrReportFirstPage = 41836;
 constexpr int kStrGoToPage = 2251;
 constexpr int kReportPageGap = 14;
 
@@ -102,12 +117,72 @@ bool CGenRepView::OnCommand(int command)
 QString CGenRepView::CommandLabel(int command)
 {
     if (command >= kCmdFirstPage && command <= kCmdPreviousPage)
-        return ResString(kStrFirstPage + command - kCmdFirstPage);
+        return ResString(kStrReportFirstPage + command - kCmdFirstPage);
     return CGenView::CommandLabel(command);
+}
+
+void CGenRepView::showEvent(QShowEvent* event)
+{
+    CGenView::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    QPointer<CGenRepView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->HandOffToWeb();
+    });
+}
+
+bool CGenRepView::HandOffToWeb()
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (m_bWebSwitch || !report || !report->Options() || !report->Options()->m_WebOutput)
+        return false;
+    m_bWebSwitch = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The pages go into a folder of their own, kept for the web window.
+    QTemporaryDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("Tamrix web XXXXXX")));
+    folder.setAutoRemove(false);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Dummy.htm"));
+    const bool saved = folder.isValid() && report->OnSaveDocument(path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        ShowErrorText(report->ErrorMessage().isEmpty() ? path : report->ErrorMessage());
+    } else {
+        QStringList pages;
+        for (const QString& name : std::as_const(report->m_pageNames)) {
+            if (!name.isEmpty())
+                pages.append(CGenRepDoc::SafePageName(name));
+        }
+        if (pages.isEmpty()) {
+            for (const QFileInfo& file : QDir(folder.path()).entryInfoList({QStringLiteral("*.htm")}, QDir::Files,
+                     QDir::Name))
+                pages.append(file.completeBaseName());
+        }
+        const QString first = pages.isEmpty() ? path : QDir(folder.path()).filePath(pages.first() + QStringLiteral(".htm"));
+        const COptionsDoc* options = AppServices::options();
+        if (options && options->Browser)
+            CGenWebView::OpenFileInBrowser(first);
+        else
+            LayoutViews::OpenWebPages(first, pages);
+    }
+    // The report's own window never shows its pages.
+    if (CFrameHost::Main()) {
+        QPointer<CGenRepView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && CFrameHost::Main())
+                CFrameHost::Main()->CloseView(self);
+        });
+    }
+    return true;
 }
 
 void CGenRepView::PaintPages(QPainter& painter, const QRect& clip)
 {
+    if (m_bWebSwitch)
+        return;
     const CGenDoc* doc = Doc();
     CalcCurrentPage();
     const QPoint scroll = ScrollPosition();

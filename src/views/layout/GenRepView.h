@@ -42,10 +42,20 @@ public:
     // After a zoom: the columns, the scroll range, the clicked page kept.
     void ArrangePages();
 
+    // A report whose options ask for web output is written as web pages and
+    // shown in the web page window (or the browser, as the preferences say)
+    // instead of its own window, which then closes. False when the report
+    // does not ask for it.
+    bool HandOffToWeb();
+    bool IsHandedToWeb() const { return m_bWebSwitch; }
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void RefreshAfterZoom(bool centreDrawing) override;
 
 private:
     int m_nCurrentPage = 1;
+    bool m_bWebSwitch = false;
+    bool m_bShownOnce = false;
 };

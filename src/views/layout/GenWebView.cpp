@@ -7,25 +7,18 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
 
-constexpr int kStrFirstPage = 41836;
-constexpr int kStrNotCopied = 2252;
+constexpr int kStrWebFirstPage = 41836;
+constexpr int kStrWebNotCopied = 2252;
 constexpr int kStrWebFiles = 33150;
 
 CGenWebView::BrowserLauncher& InstalledLauncher()
 {
     static CGenWebView::BrowserLauncher launcher;
     return launcher;
-}
-
-QString& BrowserProgram()
-{
-    static QString program;
-    return program;
 }
 
 CGenWebDoc::Step StepOfCommand(int command)
@@ -46,9 +39,13 @@ CGenWebView::BrowserLauncher CGenWebView::SetBrowserLauncher(BrowserLauncher lau
     return launcher;
 }
 
-void CGenWebView::SetBrowserProgram(const QString& program)
+bool CGenWebView::OpenFileInBrowser(const QString& file)
 {
-    BrowserProgram() = program;
+    if (file.isEmpty())
+        return false;
+    if (InstalledLauncher())
+        return InstalledLauncher()(QString(), file);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 CGenWebView::CGenWebView(CWebPageDocument* document, QWidget* parent) : QTextBrowser(parent), m_document(document)
@@ -134,7 +131,7 @@ bool CGenWebView::OnCommand(int command)
 QString CGenWebView::CommandLabel(int command)
 {
     if (command >= kCmdFirstPage && command <= kCmdPreviousPage)
-        return ResString(kStrFirstPage + command - kCmdFirstPage);
+        return ResString(kStrWebFirstPage + command - kCmdFirstPage);
     return {};
 }
 
@@ -142,7 +139,7 @@ bool CGenWebView::SaveAs(const QString& path)
 {
     const CGenWebDoc::SaveResult result = m_document->m_web.SaveAs(path);
     if (!result.saved) {
-        QString message = ResString(kStrNotCopied).replace(QStringLiteral("%s"), path);
+        QString message = ResString(kStrWebNotCopied).replace(QStringLiteral("%s"), path);
         for (const QString& file : result.notCopied)
             message += QLatin1Char('\n') + file;
         ShowErrorText(message);
@@ -152,13 +149,5 @@ bool CGenWebView::SaveAs(const QString& path)
 
 bool CGenWebView::OpenInBrowser()
 {
-    const QString file = ShownAddress();
-    if (file.isEmpty())
-        return false;
-    const QString program = BrowserProgram();
-    if (InstalledLauncher())
-        return InstalledLauncher()(program, file);
-    if (!program.isEmpty())
-        return QProcess::startDetached(program, {file});
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return OpenFileInBrowser(ShownAddress());
 }

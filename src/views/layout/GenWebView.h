@@ -50,15 +50,15 @@ public:
     // Copies the set to a path; false (and a message) when something could
     // not be copied.
     bool SaveAs(const QString& path);
-    // Opens the shown page in the user's browser: the preference's browser
-    // program where one is set, else the desktop's.
+    // Opens the shown page in the user's browser.
     bool OpenInBrowser();
 
-    // How the browser is started (tests record it): program (empty for the
-    // desktop's) and the file.
+    // How the browser is started (tests record it): the program (empty:
+    // the desktop's) and the file.
     using BrowserLauncher = std::function<bool(const QString& program, const QString& file)>;
     static BrowserLauncher SetBrowserLauncher(BrowserLauncher launcher);
-    static void SetBrowserProgram(const QString& program);
+    // Opens a file in the user's browser.
+    static bool OpenFileInBrowser(const QString& file);
 
     CWebPageDocument* Document() const { return m_document; }
 

@@ -5,6 +5,7 @@
 // through in the web page window.
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
 #include "support/SampleProgramFixture.h"
 #include "views/layout/GenRepView.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -171,6 +173,36 @@ TEST_F(ReportWindowTest, ADamagedReportFileIsRefusedWithAMessage)
     Settle();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
+}
+
+TEST_F(ReportWindowTest, AReportForTheWebOpensAsWebPagesInsteadOfItsOwnWindow)
+{
+    CGenRepDoc report;
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_WebOutput = 1;
+    report.SetupFromOptions(std::move(options), CGenDoc::kHtml);
+    report.m_title = QStringLiteral("Carver family on the web");
+    report.m_pageNames = {QStringLiteral("carver"), QStringLiteral("carver2")};
+    report.m_nPagesDown = 2;
+    for (int page = 1; page <= 2; ++page) {
+        auto box = std::make_unique<CDrawObj>(PageRect{100, 100, 300, 200}, &report);
+        box->m_nFirstPage = page;
+        report.AddObject(std::move(box));
+    }
+    const QString path = dir.filePath(QStringLiteral("Web.trt"));
+    ASSERT_TRUE(report.OnSaveDocument(path)) << report.ErrorMessage().toStdString();
+    ASSERT_TRUE(app->OpenFileFromPath(path));
+    Settle();
+    Settle();
+    EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
+    const QList<CGenWebView*> webs = frame->findChildren<CGenWebView*>();
+    ASSERT_EQ(webs.size(), 1);
+    CGenWebView* web = webs.first();
+    EXPECT_EQ(web->Document()->m_web.m_pageFiles, (QStringList{QStringLiteral("carver"), QStringLiteral("carver2")}));
+    EXPECT_TRUE(web->ShownAddress().endsWith(QStringLiteral("/carver.htm"))) << web->ShownAddress().toStdString();
+    EXPECT_TRUE(QFile::exists(web->ShownAddress()));
+    EXPECT_TRUE(web->IsCommandEnabled(CGenWebView::kCmdNextPage));
+    QDir(QFileInfo(web->ShownAddress()).absolutePath()).removeRecursively();
 }
 
 TEST_F(ReportWindowTest, WebPagesStepFromAToBToC)
