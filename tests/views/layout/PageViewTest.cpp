@@ -13,6 +13,7 @@
 #include "platform/ScriptedMessageService.h"
 #include "views/layout/GenView.h"
 #include "views/layout/PageLayoutDocument.h"
+#include "views/layout/PictureBoxDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <memory>
@@ -465,6 +467,66 @@ TEST_F(PageViewTest, AnObjectCutByTheWindowEdgeIsStillDrawn)
     for (int dy = -3; dy <= 3; ++dy)
         framed = framed || image.pixelColor(edge + QPoint(0, dy)) != QColor(Qt::white);
     EXPECT_TRUE(framed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageViewTest, ThePictureFrameCommandSetsTheSelectedPicturesFrames)
+{
+    CGenDoc& doc = *first->Doc();
+    auto box = std::make_unique<CPictureBox>(PageRect{100, 100, 300, 300}, nullptr, &doc, PictureFrame());
+    auto* picture = static_cast<CPictureBox*>(doc.AddObject(std::move(box)));
+    CDrawObj* other = AddBox(doc, {400, 100, 500, 200});
+    view->Select(picture, false);
+    view->Select(other, true);
+    doc.SetModifiedFlag(false);
+    bool ran = false;
+    CGenView::SetDialogRunner([&ran](QDialog& dialog) {
+        auto* frameDialog = dynamic_cast<CPictureBoxDialog*>(&dialog);
+        if (!frameDialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        frameDialog->FrameWidthEdit()->setText(QStringLiteral("4"));
+        frameDialog->accept();
+        return frameDialog->result();
+    });
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdMediaSettings));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(view->Tools().m_nCurrentKind, CDrawTool::kMedia);
+    EXPECT_EQ(view->Tools().Media()->m_frame.frameWidth, 4);
+    EXPECT_EQ(picture->FrameSettings().frameWidth, 4);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(PageViewTest, FindSelectsTheFoundObjectAndFindNextSteps)
+{
+    CGenDoc& doc = *first->Doc();
+    for (const char* text : {"Sailed from Hull", "Farm at Whitby", "Sailed again in 1870"}) {
+        auto note = std::make_unique<CDrawAnnotate>(PageRect{100, 100, 300, 140}, CLogFontEx(), &doc);
+        note->m_text = QString::fromLatin1(text);
+        note->m_position = note->m_position.Translated(0, 200 * int(doc.GetObjects().size()));
+        doc.AddObject(std::move(note));
+    }
+    EXPECT_FALSE(view->IsCommandEnabled(CGenView::kCmdFindNext));
+    CGenView::SetDialogRunner([](QDialog& dialog) {
+        auto* find = dynamic_cast<CFindObjectDialog*>(&dialog);
+        if (!find)
+            return int(QDialog::Rejected);
+        find->FindTextEdit()->setText(QStringLiteral("sailed"));
+        find->OnFind();
+        return find->result();
+    });
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdFind));
+    ASSERT_EQ(view->Selection(), QList<CDrawObj*>{doc.GetObjects().at(0)});
+    ASSERT_TRUE(view->IsCommandEnabled(CGenView::kCmdFindNext));
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdFindNext));
+    EXPECT_EQ(view->Selection(), QList<CDrawObj*>{doc.GetObjects().at(2)});
+    // A hidden note is not found.
+    view->OnCommand(CGenView::kCmdDelete);
+    view->OnCommand(CGenView::kCmdFindNext);
+    EXPECT_NE(view->Selection(), QList<CDrawObj*>{doc.GetObjects().at(2)});
 }
 
 } // namespace
