@@ -530,3 +530,50 @@ TEST_F(PageViewTest, FindSelectsTheFoundObjectAndFindNextSteps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageViewTest, DraggingAHandleResizesAndUndoReturnsTheShape)
+{
+    CGenDoc& doc = *first->Doc();
+    CDrawObj* box = AddBox(doc, {100, 100, 300, 200});
+    view->UpdateScrollSizes();
+    Click(CentreOnScreen(box));
+    ASSERT_EQ(view->Selection(), QList<CDrawObj*>{box});
+    const QPoint handle = view->DocToDevice(box->GetHandle(5), 0);
+    Drag(handle, handle + QPoint(96, 96));
+    EXPECT_EQ(box->m_position.Normalized(), (PageRect{100, 100, 400, 300}));
+    EXPECT_TRUE(doc.IsModified());
+    view->OnCommand(CGenView::kCmdUndo);
+    EXPECT_EQ(box->m_position.Normalized(), (PageRect{100, 100, 300, 200}));
+    view->OnCommand(CGenView::kCmdUndo);
+    EXPECT_EQ(box->m_position.Normalized(), (PageRect{100, 100, 400, 300}));
+}
+
+TEST_F(PageViewTest, TheZoomToolStepsInAndOutAroundTheClick)
+{
+    view->UpdateScrollSizes();
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdZoomTool));
+    const QPoint at = view->DocToDevice(QPoint(400, 500), 0);
+    Click(at);
+    EXPECT_EQ(view->Zoom().m_nStep, 1);
+    EXPECT_EQ(view->Zoom().m_zoomText, QStringLiteral("112%"));
+    // The clicked point stays near the window's centre.
+    const QPoint now = view->DocToDevice(QPoint(400, 500), 0);
+    EXPECT_NEAR(now.x(), view->viewport()->width() / 2, 2);
+    EXPECT_NEAR(now.y(), view->viewport()->height() / 2, 2);
+    // Shift+click away from 100 % goes back to 100 %, and at 100 % to the
+    // highest step reached (2 at first).
+    Click(at, Qt::ShiftModifier);
+    EXPECT_EQ(view->Zoom().m_nStep, 0);
+    Click(at, Qt::ShiftModifier);
+    EXPECT_EQ(view->Zoom().m_nStep, 2);
+    SendMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    SendMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(view->Zoom().m_nStep, 1);
+    // The zoom tool stays current after a click.
+    QApplication::processEvents();
+    EXPECT_EQ(view->Tools().m_nCurrentKind, CDrawTool::kZoom);
+}
+
+} // namespace
