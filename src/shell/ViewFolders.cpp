@@ -13,6 +13,7 @@
 #include "views/notes/RegisterViews.h"
 #include "views/places/RegisterViews.h"
 #include "views/prefs/RegisterViews.h"
+#include "views/reports/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -30,4 +31,5 @@ void RegisterViewFolders()
     PrefsViews::RegisterViews();
     GedcomViews::RegisterViews();
     LayoutViews::RegisterViews();
+    ReportViews::RegisterViews();
 }
