@@ -167,8 +167,14 @@ void CRepOptionsView::ApplySectionSwitches()
     const std::pair<int, int> switches[] = {{CRepSection::kContents, doc.m_ContentsOn},
         {CRepSection::kSecondContents, doc.m_Type9SectionOn}, {CRepSection::kEndnotes, doc.m_Endnotes},
         {CRepSection::kSources, doc.m_SourcesSectionOn}, {CRepSection::kIndex, doc.m_IndexOn}};
-    for (const auto& [type, on] : switches)
-        RepSectionList::SetSection(doc, type, on != 0, RepSectionList::kNaturalPlace);
+    // A section the user placed keeps its place: only a section that its
+    // switch wants and that is missing is added, and one it does not want
+    // is removed.
+    for (const auto& [type, on] : switches) {
+        const bool present = RepSectionList::FindSection(doc, type, 0) >= 0;
+        if (present != (on != 0))
+            RepSectionList::SetSection(doc, type, on != 0, RepSectionList::kNaturalPlace);
+    }
 }
 
 bool CRepOptionsView::SaveRecord()

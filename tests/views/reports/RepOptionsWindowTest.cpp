@@ -150,14 +150,14 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     selection->lastGenerationEdit()->setText(QStringLiteral("2"));
     selection->webOutputBox()->click();
 
-    // The sections: two from files added, one of them deleted again.
-    QFile preface(dir.filePath(QStringLiteral("preface.rtf")));
-    ASSERT_TRUE(preface.open(QIODevice::WriteOnly));
-    preface.write("{\\rtf1 Preface}");
-    preface.close();
-    QFile epilogue(dir.filePath(QStringLiteral("epilogue.rtf")));
-    ASSERT_TRUE(epilogue.open(QIODevice::WriteOnly));
-    epilogue.close();
+    // The sections: three from files added, the middle one deleted again.
+    QStringList files;
+    for (const char* name : {"preface.rtf", "middle.rtf", "epilogue.rtf"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 text}");
+        files.append(file.fileName());
+    }
     ASSERT_TRUE(view->sheet()->SetActivePage(view->sectionsPage()));
     // Leaving the selection page stored it.
     EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{home}));
@@ -168,24 +168,26 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     QTableWidget* rows = sections->table();
     const int before = rows->rowCount() - 1; // the sections the report already has
     ASSERT_GE(before, 1);                    // the endnotes web output switched on
-    sections->EditCell(before, CRepSectionsPage::kFile, preface.fileName());
-    ASSERT_EQ(rows->rowCount(), before + 2);
-    sections->EditCell(before, CRepSectionsPage::kTitle, QStringLiteral("Preface"));
-    sections->EditCell(before + 1, CRepSectionsPage::kFile, epilogue.fileName());
-    sections->EditCell(before + 1, CRepSectionsPage::kTitle, QStringLiteral("Epilogue"));
-    sections->EditCell(before + 1, CRepSectionsPage::kNoStart, QStringLiteral("1"));
-    EXPECT_TRUE(sections->IsHighlighted(before + 1));
+    const QStringList titles = {QStringLiteral("Preface"), QStringLiteral("Middle"), QStringLiteral("Epilogue")};
+    for (int i = 0; i < 3; ++i) {
+        sections->EditCell(before + i, CRepSectionsPage::kFile, files[i]);
+        ASSERT_EQ(rows->rowCount(), before + i + 2);
+        sections->EditCell(before + i, CRepSectionsPage::kTitle, titles[i]);
+    }
+    sections->EditCell(before + 2, CRepSectionsPage::kNoStart, QStringLiteral("1"));
+    EXPECT_TRUE(sections->IsHighlighted(before + 2));
+    EXPECT_FALSE(sections->IsHighlighted(before));
     // A name that is no file leaves the new row empty and adds nothing.
-    sections->EditCell(before + 2, CRepSectionsPage::kFile, dir.filePath(QStringLiteral("missing.rtf")));
-    EXPECT_EQ(rows->rowCount(), before + 3);
-    EXPECT_TRUE(rows->item(before + 2, CRepSectionsPage::kFile)->text().isEmpty());
-    // The first section goes, after the question.
-    const QString firstTitle = rows->item(0, CRepSectionsPage::kTitle)->text();
+    sections->EditCell(before + 3, CRepSectionsPage::kFile, dir.filePath(QStringLiteral("missing.rtf")));
+    EXPECT_EQ(rows->rowCount(), before + 4);
+    EXPECT_TRUE(rows->item(before + 3, CRepSectionsPage::kFile)->text().isEmpty());
+    // The middle one goes, after the question.
     messages.clear();
-    ASSERT_TRUE(sections->DeleteRow(0));
+    ASSERT_TRUE(sections->DeleteRow(before + 1));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("DELETE Section")));
-    EXPECT_EQ(rows->rowCount(), before + 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DELETE Section"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Middle")));
+    EXPECT_EQ(rows->rowCount(), before + 3);
     sections->perPersonBox()->click();
 
     savePath = dir.filePath(QStringLiteral("descendants.tro"));
@@ -196,8 +198,10 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     EXPECT_TRUE(view->Caption().contains(savePath));
     EXPECT_FALSE(view->button(CRepOptionsView::kRevert)->isEnabled());
     const QStringList savedSections = SectionTitles(view->options());
-    ASSERT_EQ(savedSections.size(), before + 1);
-    EXPECT_FALSE(savedSections.join(u'|').contains(QStringLiteral(":%1:").arg(firstTitle)) && !firstTitle.isEmpty());
+    ASSERT_EQ(savedSections.size(), before + 2);
+    EXPECT_FALSE(savedSections.join(u'|').contains(QStringLiteral("Middle")));
+    EXPECT_TRUE(savedSections[before].startsWith(QStringLiteral("1:Preface:")));
+    EXPECT_TRUE(savedSections[before + 1].startsWith(QStringLiteral("1:Epilogue:")));
     const int savedPerPerson = view->options().m_NewPagePerPerson;
     EXPECT_EQ(savedPerPerson, 1);
     CloseWindow(view);
