@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,7 +232,7 @@ void CRepOContentPage::AddSelected()
     FillChosen();
     SelectChosenRow(m_columns.rowCount() - 1);
     if (lastAvailable + 1 < m_available->count())
-        m_available->setCurrentRow(lastAvailable + 1);
+        m_available->setCurrentRow(lastAvailable + 1, QItemSelectionModel::ClearAndSelect);
     NotifyViewChanged();
 }
 
