@@ -3,6 +3,8 @@
 #include "database/LineageStruct.h"
 #include "database/PickerFilters.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordKinds.h"
+#include "model/ViewKind.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 
@@ -13,16 +15,16 @@ namespace RepSelectionRules {
 RepRecordKind RecordKindOf(int reportType)
 {
     switch (reportType) {
-    case ReportType::kPlacesList: return {8, 'P', 54};
-    case ReportType::kSourcesList: return {10, 'S', 62};
-    case ReportType::kMediaList: return {11, 'M', 51};
-    case ReportType::kResearchersList: return {13, 'R', 60};
-    case ReportType::kCorrespondenceList: return {12, 'Z', 44};
-    case ReportType::kResearchList: return {14, 'K', 59};
-    case ReportType::kProjectsList: return {15, 'J', 56};
-    case ReportType::kListsList: return {110, 'L', 50};
-    case ReportType::kEventsList: return {17, 'E', 16};
-    case ReportType::kCitationsList: return {9, 'T', 43};
+    case ReportType::kPlacesList: return {kKindPlace, 'P', kViewPlaces};
+    case ReportType::kSourcesList: return {kKindSource, 'S', kViewSources};
+    case ReportType::kMediaList: return {kKindMedia, 'M', kViewMedia};
+    case ReportType::kResearchersList: return {kKindResearcher, 'R', kViewResearchers};
+    case ReportType::kCorrespondenceList: return {kKindCorrespondence, 'Z', kViewCorrespondence};
+    case ReportType::kResearchList: return {kKindResearch, 'K', kViewResearch};
+    case ReportType::kProjectsList: return {kKindObjective, 'J', kViewProjects};
+    case ReportType::kListsList: return {kKindList, 'L', kViewDatabaseBrowser};
+    case ReportType::kEventsList: return {kKindEvent, 'E', kViewEventTags};
+    case ReportType::kCitationsList: return {kKindCitation, 'T', kViewCitations};
     default: return {};
     }
 }
@@ -30,7 +32,7 @@ RepRecordKind RecordKindOf(int reportType)
 QString RecordName(DbDatabase* db, int reportType, int id)
 {
     const QString missing = QStringLiteral("[Record %1]").arg(id);
-    if (!db || id <= 0 || RecordKindOf(reportType).recordKind != 6)
+    if (!db || id <= 0 || RecordKindOf(reportType).recordKind != kKindIndividual)
         return missing;
     CIndividualsSet people(db);
     people.Open();

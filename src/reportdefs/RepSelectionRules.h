@@ -10,6 +10,9 @@
 //   * Turning an option bit off removes exactly what turning it on added.
 #pragma once
 
+#include "model/RecordKinds.h"
+#include "model/ViewKind.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,9 +22,9 @@ class DbDatabase;
 
 struct RepRecordKind
 {
-    int recordKind = 6; // reference type of the listed records
+    int recordKind = kKindIndividual; // reference type of the listed records
     char letter = 'I';
-    int viewKind = 0;
+    int viewKind = kViewIndividuals;
 };
 
 struct RepSelectionRow

@@ -57,7 +57,7 @@ std::vector<SectionFacts> Facts(const CRepOptionsDoc& options)
     return facts;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes = "x")
+void WriteWebTestFile(const QString& path, const QByteArray& bytes = "x")
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -224,7 +224,7 @@ TEST(RepWebSettings, ReplacingTouchesOnlyThePagesAndPicturesOfThePrefix)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         for (const char* name : {"tmweb01.htm", "tmweb02.htm", "tmwebpic.jpg", "other01.htm", "notes.txt", "TMWEB03.htm"})
-            WriteFile(dir.filePath(QString::fromLatin1(name)));
+            WriteWebTestFile(dir.filePath(QString::fromLatin1(name)));
         QDir(dir.path()).mkdir(QStringLiteral("tmwebfolder.htm"));
         const RepWebSettings::ReplacePlan plan =
             RepWebSettings::PlanReplace(dir.path(), QStringLiteral("tmweb"), c.removeExisting, c.confirm);
@@ -243,8 +243,8 @@ TEST(RepWebSettings, ReplacingTouchesOnlyThePagesAndPicturesOfThePrefix)
 TEST(RepWebSettings, TheQuestionsNameTheCountFolderAndPrefix)
 {
     QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("JHS-Anc01.htm")));
-    WriteFile(dir.filePath(QStringLiteral("JHS-Anc02.htm")));
+    WriteWebTestFile(dir.filePath(QStringLiteral("JHS-Anc01.htm")));
+    WriteWebTestFile(dir.filePath(QStringLiteral("JHS-Anc02.htm")));
     const auto keep = RepWebSettings::PlanReplace(dir.path(), QStringLiteral("JHS-Anc"), 2, true);
     EXPECT_EQ(keep.questionId, RepStr::kReplaceKeep);
     const QString question = RepWebSettings::ReplaceQuestion(keep, dir.path(), QStringLiteral("JHS-Anc"));
@@ -260,7 +260,7 @@ TEST(RepWebSettings, TheQuestionsNameTheCountFolderAndPrefix)
 TEST(RepWebSettings, TheFolderIsAskedForWhenMissingAFileOrWanted)
 {
     QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("plain.txt")));
+    WriteWebTestFile(dir.filePath(QStringLiteral("plain.txt")));
     EXPECT_FALSE(RepWebSettings::MustAskFolder(dir.path(), false));
     EXPECT_TRUE(RepWebSettings::MustAskFolder(dir.path(), true));
     EXPECT_TRUE(RepWebSettings::MustAskFolder(dir.filePath(QStringLiteral("plain.txt")), false));

@@ -4,7 +4,6 @@
 #include "Shots.h"
 
 #include "platform/db/DbDatabase.h"
-#include "reportdefs/ReportTypes.h"
 #include "shell/MainFrame.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
@@ -32,6 +31,10 @@
 
 namespace {
 
+// The report types pictured: a descendant report and an individuals list.
+constexpr int kShotDescendantReport = 3;
+constexpr int kShotIndividualsList = 8;
+
 CRepOptionsView* OpenReportOptions(const ShotContext& context, int type)
 {
     context.frame->RunCommand(TemplateCommandId(kViewReportOptions, type, 0));
@@ -52,7 +55,7 @@ void Maximise(CRepOptionsView* view)
 }
 
 const ShotRegistration reportOptions("report-options-window", [](const ShotContext& context) {
-    CRepOptionsView* view = OpenReportOptions(context, ReportType::kDescendant);
+    CRepOptionsView* view = OpenReportOptions(context, kShotDescendantReport);
     if (!view) {
         SaveShot(nullptr, "report-options-selection");
         return;
@@ -82,7 +85,7 @@ const ShotRegistration reportOptions("report-options-window", [](const ShotConte
     view->OnClose();
     QApplication::processEvents();
 
-    CRepOptionsView* list = OpenReportOptions(context, ReportType::kIndividualsList);
+    CRepOptionsView* list = OpenReportOptions(context, kShotIndividualsList);
     if (!list) {
         SaveShot(nullptr, "report-options-columns");
         return;

@@ -36,7 +36,7 @@ int SubtypeNamesId(int type)
     return type >= 0 && type <= 7 ? RepStr::kSubtypesFirst + type : RepStr::kSubtypesFirst;
 }
 
-DbDatabase* DatabaseOf(const CRepOptionsDoc& options)
+DbDatabase* ReportDatabaseOf(const CRepOptionsDoc& options)
 {
     return options.m_pDatabaseDoc ? options.m_pDatabaseDoc->GetDatabase() : nullptr;
 }
@@ -219,7 +219,7 @@ void CRepIndividualsPage::LoadList()
     m_loadingList = true;
     m_list->setRowCount(0);
     const QList<RepSelectionRow> rows =
-        RepSelectionRules::RowsOf(options().GetLineage(), DatabaseOf(options()), options().m_ReportType);
+        RepSelectionRules::RowsOf(options().GetLineage(), ReportDatabaseOf(options()), options().m_ReportType);
     for (const RepSelectionRow& row : rows) {
         const int r = m_list->rowCount();
         m_list->insertRow(r);
@@ -255,12 +255,12 @@ void CRepIndividualsPage::OnListEdited(int row, int column)
     QTableWidgetItem* item = m_list->item(row, 0);
     if (!item || item->text().isEmpty())
         return;
-    const int id = RepSelectionRules::ResolveTypedIndividual(DatabaseOf(options()), item->text());
+    const int id = RepSelectionRules::ResolveTypedIndividual(ReportDatabaseOf(options()), item->text());
     m_loadingList = true;
     if (id > 0) {
         // The person's own name replaces what was typed.
         item->setData(Qt::UserRole, id);
-        item->setText(RepSelectionRules::RecordName(DatabaseOf(options()), options().m_ReportType, id));
+        item->setText(RepSelectionRules::RecordName(ReportDatabaseOf(options()), options().m_ReportType, id));
     }
     if (row == m_list->rowCount() - 1 && item->data(Qt::UserRole).toInt() != 0)
         AppendNewRow();

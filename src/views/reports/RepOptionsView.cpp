@@ -27,16 +27,16 @@
 
 namespace {
 
-CRepOptionsView::SavePrompt& InstalledSavePrompt()
+CRepOptionsView::SavePrompt& InstalledReportSavePrompt()
 {
     static CRepOptionsView::SavePrompt prompt;
     return prompt;
 }
 
-bool AskSavePath(QString& path)
+bool AskReportOptionsPath(QString& path)
 {
-    if (InstalledSavePrompt())
-        return InstalledSavePrompt()(path);
+    if (InstalledReportSavePrompt())
+        return InstalledReportSavePrompt()(path);
     CApplicationHost* application = CApplicationHost::Current();
     return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false, 0);
 }
@@ -45,7 +45,7 @@ bool AskSavePath(QString& path)
 
 CRepOptionsView::SavePrompt CRepOptionsView::SetSavePrompt(SavePrompt prompt)
 {
-    return std::exchange(InstalledSavePrompt(), std::move(prompt));
+    return std::exchange(InstalledReportSavePrompt(), std::move(prompt));
 }
 
 CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QWidget* parent)
@@ -262,7 +262,7 @@ bool CRepOptionsView::OnSaveAs()
         const int type = options().m_ReportType;
         path = type >= 1 && type <= names.size() ? names[type - 1] : QStringLiteral("Report");
     }
-    if (!AskSavePath(path))
+    if (!AskReportOptionsPath(path))
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tro");
