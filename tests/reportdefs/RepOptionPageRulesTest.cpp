@@ -456,21 +456,24 @@ TEST(RepColumnList, OnlyListedColumnsAreStoredAndSetTheVariantFlag)
     list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(1)[0], 0, QString(), false, 0, QString()));
     const int sound = list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(10)[1], 0, QString(), false, 0, QString()));
     list.Append(CRepColumnCatalogue::LineBreak());
+    // A sound column in its first form does not set the flag.
+    list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(10)[0], 0, QString(), false, 0, QString()));
     ASSERT_EQ(list.ColumnOfRow(sound)->m_FieldKind, 10);
     ASSERT_EQ(list.ColumnOfRow(sound)->m_Variant, 1);
     list.Store(options);
-    ASSERT_EQ(options.m_Fields.size(), 3);
+    ASSERT_EQ(options.m_Fields.size(), 4);
     EXPECT_EQ(options.m_Variant1, 1);
     EXPECT_EQ(options.m_Fields[2].m_Label, QStringLiteral("[LINE BREAK]"));
     ASSERT_TRUE(list.RemoveRow(sound));
     list.Store(options);
     EXPECT_EQ(options.m_Variant1, 0);
-    ASSERT_EQ(options.m_Fields.size(), 2);
+    ASSERT_EQ(options.m_Fields.size(), 3);
     EXPECT_EQ(options.m_Fields[0].m_Label, QStringLiteral("Name"));
     EXPECT_EQ(options.m_Fields[1].m_Variant, -1);
+    EXPECT_EQ(options.m_Fields[2].m_FieldKind, 10);
     CRepColumnList again;
     again.Load(options);
-    EXPECT_EQ(again.rowCount(), 2);
+    EXPECT_EQ(again.rowCount(), 3);
     EXPECT_EQ(again.ColumnOfRow(1)->m_Position, 1);
 }
 

@@ -315,7 +315,11 @@ TEST_F(RepOptionsWindowTest, RevertReadsTheFileAgainAndResetGivesTheDefaults)
 
     // A file that went bad leaves the window as it was.
     selection->lastGenerationEdit()->setText(QStringLiteral("5"));
+    selection->TypeIntoRow(0, QString::number(HomePerson()));
     view->StorePages();
+    const size_t sectionCount = view->options().m_Sections.size();
+    ASSERT_GT(sectionCount, 0u);
+    ASSERT_EQ(view->options().GetLineage().m_Members, (QList<int>{HomePerson()}));
     QFile bad(savePath);
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not report options");
@@ -325,6 +329,8 @@ TEST_F(RepOptionsWindowTest, RevertReadsTheFileAgainAndResetGivesTheDefaults)
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_EQ(view->options().m_LastGeneration, 5);
     EXPECT_EQ(view->options().m_ReportType, ReportType::kAncestor);
+    EXPECT_EQ(view->options().m_Sections.size(), sectionCount);
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{HomePerson()}));
 
     view->OnReset();
     CRepOptionsDoc defaults;
