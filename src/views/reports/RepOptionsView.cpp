@@ -4,7 +4,10 @@
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
+#include "database/LineageStruct.h"
 #include "reportdefs/RepSectionList.h"
+#include "reportdefs/RepSelectionRules.h"
+#include "reportdefs/RepWebSettings.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
@@ -19,7 +22,11 @@
 #include "views/reports/RepSectionsPage.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -41,7 +48,81 @@ bool AskReportOptionsPath(QString& path)
     return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false, 0);
 }
 
+struct ReportWebPrompts
+{
+    CRepOptionsView::FolderPrompt folder;
+    CRepOptionsView::PrefixPrompt prefix;
+};
+
+ReportWebPrompts& InstalledReportWebPrompts()
+{
+    static ReportWebPrompts prompts;
+    return prompts;
+}
+
 } // namespace
+
+void CRepOptionsView::SetWebPrompts(FolderPrompt folder, PrefixPrompt prefix)
+{
+    InstalledReportWebPrompts() = {std::move(folder), std::move(prefix)};
+}
+
+bool CRepOptionsView::SettleWebSettings(WebTarget& target)
+{
+    COptionsDoc& prefs = GetOptionsDoc();
+    QString folder = prefs.LocalFolder;
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    if (RepWebSettings::MustAskFolder(folder, prefs.FolderPrompt != 0)) {
+        bool chosen = false;
+        if (InstalledReportWebPrompts().folder) {
+            chosen = InstalledReportWebPrompts().folder(folder);
+        } else {
+            const QString picked =
+                QFileDialog::getExistingDirectory(this, ResString(RepStr::kFolderCaption), folder);
+            chosen = !picked.isEmpty();
+            if (chosen)
+                folder = picked;
+        }
+        if (!chosen || !QFileInfo(folder).isDir())
+            return false;
+        prefs.LocalFolder = folder;
+        prefs.SavePathsAndLayout();
+    }
+    target.folder = QDir(folder).absolutePath() + u'/';
+
+    // The first person of the selection names the pages of "[WEB]".
+    const CRepOptionsDoc& doc = options();
+    const QList<int>& members = doc.GetLineage().m_Members;
+    QString firstName;
+    if (!members.isEmpty() && members.first() > 0 && doc.m_pDatabaseDoc)
+        firstName = RepSelectionRules::RecordName(doc.m_pDatabaseDoc->GetDatabase(), doc.m_ReportType, members.first());
+    if (firstName.startsWith(u'['))
+        firstName.clear();
+    firstName.remove(u'/');
+    QString prefix = RepWebSettings::ExpandPrefix(prefs.Prefix, doc.m_ReportType, firstName,
+                                                  CRepOptionsDoc::GetTypeName(doc.m_ReportType));
+    if (prefs.PrefixPrompt) {
+        bool chosen = false;
+        if (InstalledReportWebPrompts().prefix) {
+            chosen = InstalledReportWebPrompts().prefix(prefix);
+        } else {
+            prefix = QInputDialog::getText(this, ResString(RepStr::kPrefixCaption), ResString(RepStr::kPrefixCaption),
+                                           QLineEdit::Normal, prefix, &chosen);
+        }
+        if (!chosen)
+            return false;
+    }
+    target.prefix = RepWebSettings::SafePrefix(prefix);
+
+    const RepWebSettings::ReplacePlan plan =
+        RepWebSettings::PlanReplace(folder, target.prefix, prefs.RemoveExisting, prefs.ConfirmReplace != 0);
+    if (plan.questionId
+        && !ConfirmBox(QStringLiteral("%s"), RepWebSettings::ReplaceQuestion(plan, folder, target.prefix)))
+        return false;
+    RepWebSettings::ApplyReplace(plan);
+    return true;
+}
 
 CRepOptionsView::SavePrompt CRepOptionsView::SetSavePrompt(SavePrompt prompt)
 {

@@ -64,6 +64,23 @@ public:
     bool StorePages();
     void LoadPages();
 
+    // Where web pages go: the folder (with its trailing separator) and the
+    // file-name prefix of the pages.
+    struct WebTarget
+    {
+        QString folder;
+        QString prefix;
+    };
+    // Asks for the folder of the web pages, and for the prefix; false when
+    // the user cancels. Tests answer them.
+    using FolderPrompt = std::function<bool(QString& folder)>;
+    using PrefixPrompt = std::function<bool(QString& prefix)>;
+    static void SetWebPrompts(FolderPrompt folder, PrefixPrompt prefix);
+    // Settles the folder and prefix of a run as web pages with the "Web"
+    // preferences, and replaces earlier pages of the prefix as they say;
+    // false when the user cancelled (nothing was removed then).
+    bool SettleWebSettings(WebTarget& target);
+
     void OnRun();
     bool OnSaveAs();
     bool OnRevert();

@@ -19,12 +19,16 @@
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepOptionsView.h"
 #include "views/reports/RepSectionsPage.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -354,6 +358,101 @@ TEST_F(RepOptionsWindowTest, EveryReportTypeHasItsMenuEntryAndPages)
         EXPECT_EQ(view->sheet()->GetPageCount(), count) << type;
         CloseWindow(view);
     }
+}
+
+TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kAncestor);
+    ASSERT_NE(view, nullptr);
+    const int first = HomePerson();
+    view->individualsPage()->TypeIntoRow(0, QString::number(first));
+    view->individualsPage()->webOutputBox()->click();
+    ASSERT_TRUE(view->StorePages());
+    ASSERT_EQ(view->options().GetLineage().m_Members, (QList<int>{first}));
+    const QString name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {first}).toString();
+    QString initials;
+    for (const QString& word : QString(name).remove(u'/').split(u' ', Qt::SkipEmptyParts))
+        initials += word.at(0);
+    const QString prefix = initials + QStringLiteral("-Anc");
+
+    QDir web(dir.filePath(QStringLiteral("web")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
+    const auto touch = [&web](const QString& file) {
+        QFile f(web.filePath(file));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    ASSERT_TRUE(touch(QStringLiteral("family.doc")));
+    ASSERT_TRUE(touch(prefix + QStringLiteral("01.htm")));
+    ASSERT_TRUE(touch(prefix + QStringLiteral("photo.jpg")));
+    ASSERT_TRUE(touch(QStringLiteral("tmweb01.htm")));
+
+    COptionsDoc& prefs = GetOptionsDoc();
+    auto before = std::make_unique<COptionsDoc>();
+    before->CopyFrom(prefs);
+    prefs.LocalFolder = dir.filePath(QStringLiteral("missing"));
+    prefs.FolderPrompt = 0;
+    prefs.PrefixPrompt = 0;
+    prefs.Prefix = QStringLiteral("[WEB]-[SHORTTYPE]");
+    QStringList askedFolders;
+    CRepOptionsView::SetWebPrompts(
+        [&](QString& folder) {
+            askedFolders.append(folder);
+            folder = web.path();
+            return true;
+        },
+        {});
+
+    // Keep: the question names the folder and the prefix, nothing goes.
+    prefs.RemoveExisting = 2;
+    prefs.ConfirmReplace = 1;
+    messages.clear();
+    CRepOptionsView::WebTarget target;
+    ASSERT_TRUE(view->SettleWebSettings(target));
+    EXPECT_EQ(askedFolders.size(), 1); // the folder did not exist
+    EXPECT_EQ(prefs.LocalFolder, web.path());
+    EXPECT_EQ(target.folder, web.absolutePath() + u'/');
+    EXPECT_EQ(target.prefix, prefix);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(prefix));
+    EXPECT_EQ(web.entryList(QDir::Files).size(), 4);
+
+    // Replace, confirmed: only the pages and pictures of the prefix go.
+    prefs.RemoveExisting = 1;
+    messages.clear();
+    ASSERT_TRUE(view->SettleWebSettings(target));
+    EXPECT_EQ(askedFolders.size(), 1); // the folder is known now
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(web.entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("family.doc"), QStringLiteral("tmweb01.htm")}));
+
+    // A cancelled question removes nothing and cancels the run.
+    ASSERT_TRUE(touch(prefix + QStringLiteral("02.htm")));
+    answers = {IDCANCEL};
+    EXPECT_FALSE(view->SettleWebSettings(target));
+    EXPECT_TRUE(QFileInfo::exists(web.filePath(prefix + QStringLiteral("02.htm"))));
+
+    CRepOptionsView::SetWebPrompts({}, {});
+    prefs.CopyFrom(*before);
+}
+
+TEST_F(RepOptionsWindowTest, AFailedSaveIsReportedAndTheWindowKeepsItsSettings)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    view->individualsPage()->TypeIntoRow(0, QString::number(HomePerson()));
+    savePath = dir.filePath(QStringLiteral("family.tro"));
+    const auto previous = CRepOptionsDoc::SetFileWriterForTests([](QIODevice&, const QByteArray&) { return qint64(-1); });
+    messages.clear();
+    EXPECT_FALSE(view->OnSaveAs());
+    CRepOptionsDoc::SetFileWriterForTests(previous);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(savePath));
+    EXPECT_TRUE(view->file().path.isEmpty());
+    EXPECT_EQ(ActiveOptionsView(), view);
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{HomePerson()}));
+    // The next save goes through.
+    EXPECT_TRUE(view->OnSaveAs());
+    EXPECT_TRUE(QFile::exists(savePath));
 }
 
 } // namespace
