@@ -8,6 +8,7 @@
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
+#include "ui/RecordPickService.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QButtonGroup>
@@ -54,6 +55,8 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_clear = new QPushButton(ResString(RepStr::kClearSelection), this);
     m_clear->setObjectName(QStringLiteral("button1671"));
+    m_pick = new QPushButton(ResString(RepStr::kPick), this);
+    m_pick->setObjectName(QStringLiteral("button2295"));
 
     m_subtype = new QComboBox(this);
     m_subtype->setObjectName(QStringLiteral("combo1742"));
@@ -105,11 +108,18 @@ CRepIndividualsPage::CRepIndividualsPage()
         side->addRow(box);
     side->addRow(m_labelBox);
     side->addRow(m_addressBox);
+    side->addRow(m_pick);
     side->addRow(m_clear);
     grid->addLayout(side, 1, 1);
     grid->setColumnStretch(0, 1);
 
     connect(m_list, &QTableWidget::cellChanged, this, &CRepIndividualsPage::OnListEdited);
+    connect(m_pick, &QPushButton::clicked, this, &CRepIndividualsPage::PickRecord);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QTableWidgetItem* item = m_list->item(row, 0);
+        if (item && item->text().isEmpty())
+            PickRecord();
+    });
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_loadingList = true;
         m_list->setRowCount(0);
@@ -266,6 +276,25 @@ void CRepIndividualsPage::OnListEdited(int row, int column)
         AppendNewRow();
     m_loadingList = false;
     NotifyViewChanged();
+}
+
+void CRepIndividualsPage::PickRecord()
+{
+    CRecordPickService* pickers = GetRecordPickService();
+    if (!pickers || !TransferData(true))
+        return;
+    RecordPickRequest request;
+    request.doc = options().m_pDatabaseDoc;
+    request.typeCode = RepSelectionRules::RecordKindOf(options().m_ReportType).viewKind;
+    request.parent = this;
+    int id = 0;
+    if (pickers->PickRecord(request, id) != 1 || id <= 0)
+        return;
+    CLineageStruct& selection = options().GetLineage();
+    if (!selection.m_Members.contains(id))
+        selection.m_Members.append(id);
+    NotifyViewChanged();
+    TransferData(false);
 }
 
 void CRepIndividualsPage::Rebuild()

@@ -34,6 +34,9 @@ public:
     QCheckBox* webOutputBox() const { return m_web; }
     QCheckBox* bitBox(int bit) const;
     QPushButton* clearButton() const { return m_clear; }
+    QPushButton* pickButton() const { return m_pick; }
+    // Picks a record of the report's kind and adds it (once).
+    void PickRecord();
     QLineEdit* labelsAcrossEdit() const { return m_across; }
     QLineEdit* labelWidthEdit() const { return m_width; }
     QLabel* selectionLabel() const { return m_label; }
@@ -61,6 +64,7 @@ private:
     QCheckBox* m_web = nullptr;
     QCheckBox* m_bits[3] = {};
     QPushButton* m_clear = nullptr;
+    QPushButton* m_pick = nullptr;
     QWidget* m_labelBox = nullptr;
     QLineEdit* m_across = nullptr;
     QLineEdit* m_down = nullptr;

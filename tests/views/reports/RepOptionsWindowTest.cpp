@@ -11,6 +11,7 @@
 #include "reportdefs/ReportTypes.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
+#include "ui/RecordPickService.h"
 #include "ui/ViewKinds.h"
 #include "ui/controls/CheckComboBox.h"
 #include "views/reports/RepColumnDialog.h"
@@ -358,6 +359,43 @@ TEST_F(RepOptionsWindowTest, EveryReportTypeHasItsMenuEntryAndPages)
         EXPECT_EQ(view->sheet()->GetPageCount(), count) << type;
         CloseWindow(view);
     }
+}
+
+// A picker that always chooses one record.
+class OneRecordPicker : public CRecordPickService
+{
+public:
+    explicit OneRecordPicker(int id) : m_id(id) {}
+    bool PicksType(int) const override { return true; }
+    int PickRecord(const RecordPickRequest& request, int& id) override
+    {
+        types.append(request.typeCode);
+        id = m_id;
+        return 1;
+    }
+    bool EditPlaceParts(CTamrixDoc*, int, QString&, int&, QWidget*) override { return false; }
+    QList<int> types;
+
+private:
+    int m_id;
+};
+
+TEST_F(RepOptionsWindowTest, TheSamePickedRecordTwiceKeepsOneRow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
+    ASSERT_NE(view, nullptr);
+    OneRecordPicker picker(HomePerson());
+    CRecordPickService* previous = GetRecordPickService();
+    SetRecordPickService(&picker);
+    view->individualsPage()->pickButton()->click();
+    view->individualsPage()->pickButton()->click();
+    SetRecordPickService(previous);
+    EXPECT_EQ(picker.types, (QList<int>{kViewIndividuals, kViewIndividuals}));
+    QTableWidget* list = view->individualsPage()->selectionList();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(0, 0)->data(Qt::UserRole).toInt(), HomePerson());
+    EXPECT_FALSE(list->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{HomePerson()}));
 }
 
 TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
