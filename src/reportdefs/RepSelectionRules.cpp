@@ -5,7 +5,9 @@
 #include "model/IndividualsSet.h"
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
+#include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
@@ -68,7 +70,9 @@ QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, DbDatabase* db, i
         if (member == -1)
             row.text = name < selection.m_MemberNames.size() ? selection.m_MemberNames[name++] : QString();
         else if (member < 0)
-            row.text = QStringLiteral("[All records %1]").arg(~member);
+            row.text = ~member == RecordKindOf(reportType).recordKind
+                           ? ResString(RepStr::kSelectionBits).section(u';', 2, 2)
+                           : QStringLiteral("[List %1]").arg(~member);
         else
             row.text = RecordName(db, reportType, member);
         rows.append(row);

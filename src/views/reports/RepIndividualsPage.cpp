@@ -101,8 +101,10 @@ CRepIndividualsPage::CRepIndividualsPage()
     side->addRow(ResString(RepStr::kSubtype), m_subtype);
     side->addRow(all);
     side->addRow(limited);
-    side->addRow(ResString(RepStr::kFirstGeneration), m_first);
-    side->addRow(ResString(RepStr::kLastGeneration), m_last);
+    m_firstLabel = new QLabel(ResString(RepStr::kFirstGeneration), this);
+    m_lastLabel = new QLabel(ResString(RepStr::kLastGeneration), this);
+    side->addRow(m_firstLabel, m_first);
+    side->addRow(m_lastLabel, m_last);
     side->addRow(m_web);
     for (QCheckBox* box : m_bits)
         side->addRow(box);
@@ -150,8 +152,13 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
     const bool genealogical = !ReportType::IsList(type) && type != ReportType::kCalendar;
     for (QAbstractButton* b : m_generations->buttons())
         b->setVisible(genealogical);
-    m_first->setVisible(genealogical);
-    m_last->setVisible(genealogical);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_last, m_firstLabel, m_lastLabel})
+        w->setVisible(genealogical);
+    // The members the option bits stand for are listed from the start.
+    for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
+        if (options().m_SelectionBits & bit)
+            RepSelectionRules::ApplyOptionBit(options(), bit, true);
+    }
 }
 
 bool CRepIndividualsPage::OnInitDialog()

@@ -61,6 +61,8 @@ private:
     QButtonGroup* m_generations = nullptr;
     QLineEdit* m_first = nullptr;
     QLineEdit* m_last = nullptr;
+    QLabel* m_firstLabel = nullptr;
+    QLabel* m_lastLabel = nullptr;
     QCheckBox* m_web = nullptr;
     QCheckBox* m_bits[3] = {};
     QPushButton* m_clear = nullptr;

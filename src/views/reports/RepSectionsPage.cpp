@@ -23,6 +23,26 @@ namespace {
 constexpr int kNewRecordRow = -2;
 constexpr int kStrDeleteRow = 1924;
 
+bool IsOnOffColumn(int column)
+{
+    return column == CRepSectionsPage::kNewPage || column == CRepSectionsPage::kNoStart;
+}
+
+// An on/off cell: a centred check box.
+QTableWidgetItem* MakeOnOffItem(bool on)
+{
+    auto* item = new QTableWidgetItem;
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+bool IsOn(const QTableWidgetItem* item)
+{
+    return item && item->checkState() == Qt::Checked;
+}
+
 CRepSectionsPage::FilePrompt& InstalledSectionFilePrompt()
 {
     static CRepSectionsPage::FilePrompt prompt;
@@ -130,10 +150,10 @@ void CRepSectionsPage::SetRow(int row, const RepSectionRow& values)
         m_table->setItem(row, column, item);
     };
     text(kNumber, values.generationText);
-    text(kNewPage, values.newPage ? QStringLiteral("1") : QStringLiteral("0"));
+    m_table->setItem(row, kNewPage, MakeOnOffItem(values.newPage));
     text(kTitle, values.title);
     text(kFile, values.detail);
-    text(kNoStart, values.noStart ? QStringLiteral("1") : QStringLiteral("0"));
+    m_table->setItem(row, kNoStart, MakeOnOffItem(values.noStart));
     SetEntry(row, values.entry);
     QFont font = m_table->font();
     font.setBold(values.noStart);
@@ -149,7 +169,7 @@ void CRepSectionsPage::AppendNewRow()
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     for (int c = 0; c < kColumnCount; ++c)
-        m_table->setItem(row, c, new QTableWidgetItem);
+        m_table->setItem(row, c, IsOnOffColumn(c) ? MakeOnOffItem(false) : new QTableWidgetItem);
     m_table->item(row, kTitle)->setToolTip(ResString(RepStr::kSectionsNewRow));
     SetEntry(row, kNewRecordRow);
     m_loading = wasLoading;
@@ -180,10 +200,10 @@ void CRepSectionsPage::StoreList()
         const auto cell = [this, r](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text() : QString(); };
         RepSectionRow row;
         row.generationText = cell(kNumber);
-        row.newPage = cell(kNewPage) == QLatin1String("1");
+        row.newPage = IsOn(m_table->item(r, kNewPage));
         row.title = cell(kTitle);
         row.detail = cell(kFile);
-        row.noStart = cell(kNoStart) == QLatin1String("1");
+        row.noStart = IsOn(m_table->item(r, kNoStart));
         row.entry = entry;
         rows.append(row);
     }
@@ -195,8 +215,11 @@ void CRepSectionsPage::EditCell(int row, int column, const QString& text)
     if (row < 0 || row >= m_table->rowCount() || column < 0 || column >= kColumnCount)
         return;
     if (!m_table->item(row, column))
-        m_table->setItem(row, column, new QTableWidgetItem);
-    m_table->item(row, column)->setText(text);
+        m_table->setItem(row, column, IsOnOffColumn(column) ? MakeOnOffItem(false) : new QTableWidgetItem);
+    if (IsOnOffColumn(column))
+        m_table->item(row, column)->setCheckState(text == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+    else
+        m_table->item(row, column)->setText(text);
 }
 
 QString CRepSectionsPage::ResolveFile(const QString& name, bool alwaysAsk)
@@ -227,8 +250,9 @@ void CRepSectionsPage::BrowseFile(int row)
     m_loading = false;
     if (!path.isEmpty() && EntryOf(row) == kNewRecordRow) {
         SetEntry(row, -1);
-        m_table->item(row, kNewPage)->setText(QStringLiteral("1"));
-        m_table->item(row, kNoStart)->setText(QStringLiteral("0"));
+        m_loading = true;
+        m_table->item(row, kNewPage)->setCheckState(Qt::Checked);
+        m_loading = false;
         if (row == m_table->rowCount() - 1)
             AppendNewRow();
     }
@@ -253,8 +277,7 @@ void CRepSectionsPage::OnCellChanged(int row, int column)
             if (!path.isEmpty()) {
                 SetEntry(row, -1);
                 m_loading = true;
-                m_table->item(row, kNewPage)->setText(QStringLiteral("1"));
-                m_table->item(row, kNoStart)->setText(QStringLiteral("0"));
+                m_table->item(row, kNewPage)->setCheckState(Qt::Checked);
                 m_loading = false;
                 if (row == m_table->rowCount() - 1)
                     AppendNewRow();
@@ -265,7 +288,7 @@ void CRepSectionsPage::OnCellChanged(int row, int column)
         return;
     }
     case kNoStart: {
-        const bool on = text == QLatin1String("1");
+        const bool on = IsOn(item);
         QFont font = m_table->font();
         font.setBold(on);
         for (int c = 0; c < kColumnCount; ++c) {
@@ -298,7 +321,7 @@ void CRepSectionsPage::OnCellChanged(int row, int column)
 bool CRepSectionsPage::IsHighlighted(int row) const
 {
     const QTableWidgetItem* item = m_table->item(row, kNoStart);
-    return item && item->text() == QLatin1String("1") && item->font().bold();
+    return IsOn(item) && item->font().bold();
 }
 
 bool CRepSectionsPage::DeleteRow(int row)

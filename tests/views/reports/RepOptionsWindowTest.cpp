@@ -4,6 +4,7 @@
 #include "support/SampleProgramFixture.h"
 
 #include "database/LineageStruct.h"
+#include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -244,6 +245,10 @@ TEST_F(RepOptionsWindowTest, ListColumnsChangedInTheColumnDialogSurviveSaveAndRe
     EXPECT_EQ(view->sheet()->GetActivePage(), view->individualsPage());
     EXPECT_EQ(columns->chosenList()->count(), 1);
     EXPECT_FALSE(view->IsCommandEnabled(CRepOptionsView::kColumnProperties));
+    // A new list report is about all records of its kind, and says so.
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{~kKindIndividual}));
+    EXPECT_EQ(view->individualsPage()->selectionList()->item(0, 0)->text(), QStringLiteral("All records"));
+    EXPECT_TRUE(view->individualsPage()->bitBox(4)->isChecked());
 
     ASSERT_TRUE(view->sheet()->SetActivePage(columns));
     EXPECT_TRUE(view->IsCommandEnabled(CRepOptionsView::kColumnProperties));
