@@ -267,7 +267,8 @@ TEST_F(RepOptionsWindowTest, ListColumnsChangedInTheColumnDialogSurviveSaveAndRe
 
     // The column dialog on the picture column.
     columns->SelectChosenRow(1);
-    ASSERT_TRUE(view->OnCommand(CRepOptionsView::kColumnProperties));
+    // The command reaches the window through the main window.
+    ASSERT_TRUE(frame->RunCommand(CRepOptionsView::kColumnProperties));
     CRepColumnDialog* dialog = view->columnDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->target(), nullptr);
@@ -476,6 +477,28 @@ TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
 
     CRepOptionsView::SetWebPrompts({}, {});
     prefs.CopyFrom(*before);
+}
+
+TEST_F(RepOptionsWindowTest, AValueThatDoesNotParseStopsTheSaveOnItsPage)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
+    ASSERT_NE(view, nullptr);
+    CRepIndividualsPage* selection = view->individualsPage();
+    selection->generationsGroup()->button(1)->click();
+    selection->lastGenerationEdit()->setText(QStringLiteral("many"));
+    messages.clear();
+    // The page cannot be left, and Save stores nothing and stays there.
+    EXPECT_FALSE(view->sheet()->SetActivePage(view->sectionsPage()));
+    EXPECT_EQ(view->sheet()->GetActivePage(), selection);
+    savePath = dir.filePath(QStringLiteral("outline.tro"));
+    EXPECT_FALSE(view->OnSaveAs());
+    EXPECT_FALSE(QFile::exists(savePath));
+    EXPECT_TRUE(proposedNames.isEmpty());
+    EXPECT_EQ(view->sheet()->GetActivePage(), selection);
+    EXPECT_GE(messages.size(), 2);
+    selection->lastGenerationEdit()->setText(QStringLiteral("3"));
+    EXPECT_TRUE(view->OnSaveAs());
+    EXPECT_EQ(view->options().m_LastGeneration, 3);
 }
 
 TEST_F(RepOptionsWindowTest, AFailedSaveIsReportedAndTheWindowKeepsItsSettings)
