@@ -11,9 +11,8 @@ enum : int {
     kPedigreeWord = 49100,
     kOutlineWord = 49101,
     kListWord = 49102,
-    kReplaceAskPrefix = 49103, // count, folder, prefix
-    kReplaceAskAll = 49104,    // count, folder, prefix
-    kReplaceKeep = 49105,      // folder, prefix
+    kReplaceAskPrefix = 49103, // count, prefix, folder
+    kReplaceKeep = 49105,      // prefix, folder
     kFolderCaption = 49106,
     kPrefixCaption = 49107,
     kSaveNames = 49108,        // ";"-separated, by report type - 1
@@ -30,16 +29,11 @@ enum : int {
     kSectionsFileHint = 49119,
     kColumnCommand = 49120,
     kAllGroups = 49121,
-    kColumnHeader = 49122,
-    kAvailableNewRow = 49123,
-    kChosenNewRow = 49124,
     kOptionsOf = 49125,
     kOptionsPlain = 49126,
     kDefaultChoice = 49127,
     kNotEditable = 49128,
     kColumnsOf = 49129,
-    kGroupNamesIndividuals = 49130,
-    kGroupNamesFirst = 49131, // the column names of the groups: kGroupNamesFirst + n
     kPageSelection = 49170,
     kPageSections = 49171,
     kPageColumns = 49172,
@@ -68,10 +62,8 @@ enum : int {
     kColumnButtons = 49214,   // the list columns page's buttons
     kColumnDialogTexts = 49215,
     kColumnDialogTitle = 49216,
-    kLineBreakLabel = 49217,
     kClearSelection = 49218,
     kPick = 49219,
-    kSaveFailed = 49220,
     kReportsMenu = 49221,
 };
 } // namespace RepStr

@@ -34,6 +34,9 @@
 
 namespace {
 
+// The file named cannot be opened.
+constexpr int kStrCannotOpenFile = 61697;
+
 CRepOptionsView::SavePrompt& InstalledReportSavePrompt()
 {
     static CRepOptionsView::SavePrompt prompt;
@@ -135,6 +138,7 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
 {
     SetOptionsView(true);
     SetFullSheet(true);
+    SetCommandLabel(kColumnProperties, RepStr::kColumnCommand);
     // The pages of the type, in sheet order.
     m_individuals = new CRepIndividualsPage;
     m_sections = new CRepSectionsPage;
@@ -375,7 +379,7 @@ bool CRepOptionsView::OnRevert()
             options().m_pDatabaseDoc = bound;
         }
     } else {
-        ErrorBox(ResString(RepStr::kSaveFailed), m_file.path);
+        ErrorBoxRes(kStrCannotOpenFile, m_file.path);
     }
     if (done) {
         ApplySectionSwitches();
