@@ -14,6 +14,7 @@
 #include "views/notes/RegisterViews.h"
 #include "views/places/RegisterViews.h"
 #include "views/prefs/RegisterViews.h"
+#include "views/reports/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -32,4 +33,5 @@ void RegisterViewFolders()
     GedcomViews::RegisterViews();
     LayoutViews::RegisterViews();
     ChartViews::RegisterViews();
+    ReportViews::RegisterViews();
 }
