@@ -9,6 +9,7 @@
 #include "support/TestLogFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -139,4 +140,34 @@ TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
     ASSERT_TRUE(Import(options.m_strOutputPath, target));
     const QStringList differences = Differences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+}
+
+// Braces, backslashes and brackets a user typed in a note or a page come
+// back as typed after an export and a second import.
+TEST_F(ImportedExportTest, BracesAndBackslashesComeBackAsTyped)
+{
+    const QString extra = dir.filePath(QStringLiteral("braces.ged"));
+    QFile file(extra);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Brace/\r\n"
+               "1 NOTE Kept {as written} with a \\ backslash, [square] and <angle> marks\r\n"
+               "1 BIRT\r\n2 DATE 1850\r\n2 NOTE Said {twice}: }{ and \\{\r\n0 TRLR\r\n");
+    file.close();
+    ASSERT_TRUE(Import(extra, doc));
+    const QString notes = QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Note] LIKE '%{%' ORDER BY 1");
+    const QStringList first = DumpRows(*db, notes);
+    // Stored as literal text: a brace as "\\\{" (the escaped "\{" alone
+    // marks a private passage), a backslash as "\\".
+    ASSERT_EQ(first, (QStringList{QStringLiteral("Kept \\\\\\{as written\\\\\\} with a \\\\ backslash, [square] and <angle> marks"),
+                         QStringLiteral("Said \\\\\\{twice\\\\\\}: \\\\\\}\\\\\\{ and \\\\\\\\\\{")}));
+    services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
+    ASSERT_TRUE(Export());
+    // The file holds the braces as typed, as any program reads them.
+    const QString fileText = QString::fromUtf8(Bytes());
+    EXPECT_TRUE(fileText.contains(QStringLiteral("1 NOTE Kept {as written} with a \\ backslash"))) << fileText.toStdString();
+    EXPECT_TRUE(fileText.contains(QStringLiteral("2 NOTE Said {twice}: }{ and \\{"))) << fileText.toStdString();
+    target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
+    ASSERT_TRUE(Import(options.m_strOutputPath, target));
+    EXPECT_EQ(DumpRows(*target.GetDatabase(), notes), first);
 }
