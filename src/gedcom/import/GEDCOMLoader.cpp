@@ -356,6 +356,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
         CopySharedNotes();
+        MergeMediaByPath();
         SplitExcerpts();
         AddDeferredWitnesses();
         LinkCodesOfLoadedTexts();
