@@ -241,9 +241,13 @@ void CTableCell::Serialize(CLayoutArchive& archive)
 {
     const int version = archive.FileVersion();
     if (archive.IsStoring()) {
-        for (int v : {m_nRow, m_nColumn, m_nX, m_nWidthPercent, m_nMinHeight, m_nWidth, m_nHeight, m_nLabelWidth,
-                 m_nLabelHeight, m_nWidestLine, m_nLinesHeight, m_nTallestLine, m_nTopBorder, m_nRightBorder,
-                 m_nBottomBorder, m_nLeftBorder, m_nLabelStyle, m_nTextStyle})
+        for (int v : {m_nRow, m_nColumn, m_nX, m_nWidthPercent})
+            archive.WriteInt(v);
+        if (version >= CTableBox::kVersionCellPictures)
+            archive.WriteInt(m_nMinHeight);
+        for (int v : {m_nWidth, m_nHeight, m_nLabelWidth, m_nLabelHeight, m_nWidestLine, m_nLinesHeight,
+                 m_nTallestLine, m_nTopBorder, m_nRightBorder, m_nBottomBorder, m_nLeftBorder, m_nLabelStyle,
+                 m_nTextStyle})
             archive.WriteInt(v);
         for (const QString& s : {m_labelRtf, m_labelCss, m_textRtf, m_textCss})
             archive.WriteString(s);
@@ -260,8 +264,13 @@ void CTableCell::Serialize(CLayoutArchive& archive)
         for (int v : {m_nBackgroundIndex, m_nLeftColour, m_nRightColour, m_nTopColour, m_nBottomColour, m_nTopMargin,
                  m_nBottomMargin, m_nLeftMargin, m_nRightMargin})
             archive.WriteInt(v);
-        WriteIntList(archive, m_lineStarts);
+        if (version >= CTableBox::kVersionLineStarts)
+            WriteIntList(archive, m_lineStarts);
         CPictureBox* picture = Picture();
+        if (version < CTableBox::kVersionCellPictures) {
+            archive.WriteInt(picture ? picture->m_nId : 0);
+            return;
+        }
         archive.WriteInt(picture ? std::max(picture->m_nId, 1) : 0);
         if (picture)
             picture->Serialize(archive);

@@ -98,9 +98,10 @@ public:
     bool HasText() const;
     bool Is(int flag) const { return (m_nFlags & flag) != 0; }
 
-    // Measures (no device) or draws the cell; a height limit below 99999
-    // cuts a line that does not fit (the rest is returned in *rest).
-    void Measure(int heightLimit = 99999, QString* rest = nullptr);
+    // Measures the cell on the reference device; with a height limit below
+    // 99999 the cell keeps what fits and *rest receives the text left over
+    // (the rest of the line cut, then the lines after it).
+    void Measure(int heightLimit = 99999, QStringList* rest = nullptr);
     // Splits the line in view at the height, putting a share line after it;
     // the height used.
     int SplitAtHeight(int height);

@@ -99,7 +99,7 @@ QString RichWorking(const CTableCell& cell, const QString& line)
 
 // --- Cell measuring ---------------------------------------------------------------------
 
-void CTableCell::Measure(int heightLimit, QString* rest)
+void CTableCell::Measure(int heightLimit, QStringList* rest)
 {
     if (!m_pTable)
         return;
@@ -133,8 +133,27 @@ void CTableCell::Measure(int heightLimit, QString* rest)
     int used = 0;
     const int room = heightLimit < kNoLimit ? heightLimit - m_nTopMargin - m_nBottomMargin : kNoLimit;
     CRichTextFormatter& formatter = TheRichTextFormatter();
+    // Cuts the cell before line i, the part of it that fits staying.
+    auto cutAt = [&](int i, const QString& kept, const QString& left) {
+        if (!rest)
+            return;
+        QStringList tail;
+        if (!left.isEmpty())
+            tail.append(left);
+        for (int k = i + 1; k < m_lines.size(); ++k)
+            if (m_lines[k] != kShareLine)
+                tail.append(m_lines[k]);
+        *rest = tail;
+        const int keep = kept.isEmpty() && i > 0 ? i : i + 1;
+        if (!kept.isEmpty() || i == 0)
+            m_lines[i] = kept;
+        m_lines.resize(keep);
+        m_lineHeights.resize(keep);
+        m_lineStarts.resize(keep);
+    };
     for (int i = 0; i < m_lines.size(); ++i) {
         int lineWidth = 0, lineHeight = 0;
+        bool cut = false;
         if (Is(kRich)) {
             const QString working = RichWorking(*this, m_lines[i]);
             PageRect rect{0, 0, textWidth, CRichTextFormatter::kMeasureBottom};
@@ -144,17 +163,19 @@ void CTableCell::Measure(int heightLimit, QString* rest)
             if (room < kNoLimit && used + lineHeight > room && rest) {
                 PageRect fit{0, 0, textWidth, std::max(0, room - used)};
                 const int end = formatter.MeasureRichText(working, 0, -1, &fit);
-                CRtfConverter converter;
                 QString first = m_lines[i];
-                const QString tail = converter.SplitAt(first, end);
-                if (!tail.isEmpty()) {
-                    *rest = tail;
-                    m_lines[i] = first;
-                    lineHeight = std::max(0, fit.Height());
-                    m_lines.resize(i + 1);
-                    m_lineHeights.resize(i + 1);
-                    m_lineStarts.resize(i + 1);
+                QString tail = m_lines[i];
+                int keptHeight = 0;
+                if (end > 0) {
+                    CRtfConverter converter;
+                    tail = converter.SplitAt(first, end);
+                    keptHeight = std::max(0, fit.Height());
+                } else {
+                    first.clear();
                 }
+                cutAt(i, first, tail);
+                lineHeight = keptHeight;
+                cut = true;
             } else if (lineHeight > kRichPartLimit) {
                 // A tall line is drawn in parts that each fit a page.
                 int start = 0, insertAt = i + 1, left = lineHeight;
@@ -173,11 +194,10 @@ void CTableCell::Measure(int heightLimit, QString* rest)
                     ++insertAt;
                 }
                 if (!parts.isEmpty()) {
-                    lineHeight = parts.first();
+                    m_lineHeights[i] = parts.first();
                     for (int k = 1; k < parts.size(); ++k)
                         m_lineHeights[i + k] = parts[k];
                     m_lineHeights[i + int(parts.size())] = std::max(0, left);
-                    m_lineHeights[i] = lineHeight;
                     for (int k = 0; k <= parts.size(); ++k) {
                         used += m_lineHeights[i + k];
                         m_nTallestLine = std::max(m_nTallestLine, m_lineHeights[i + k]);
@@ -188,40 +208,35 @@ void CTableCell::Measure(int heightLimit, QString* rest)
                 }
             }
         } else {
-            const QString& line = m_lines[i];
+            const QString line = m_lines[i];
             lineWidth = metrics.Width(m_nTextStyle, line);
             lineHeight = metrics.Height(m_nTextStyle);
+            QList<int> starts, ends;
             if (lineWidth > textWidth) {
-                QList<int> starts, ends;
                 lineHeight = metrics.Wrapped(m_nTextStyle, line, textWidth, &starts, &ends);
                 lineWidth = textWidth;
                 m_bWrapped = true;
-                if (room < kNoLimit && used + lineHeight > room && rest) {
-                    const int oneLine = metrics.Height(m_nTextStyle);
-                    const int fitting = std::max(0, (room - used) / std::max(1, oneLine));
-                    if (fitting > 0 && fitting < starts.size()) {
-                        *rest = line.mid(starts[fitting]);
-                        m_lines[i] = line.left(ends[fitting - 1]).trimmed();
-                        lineHeight = fitting * oneLine;
-                        m_lines.resize(i + 1);
-                        m_lineHeights.resize(i + 1);
-                        m_lineStarts.resize(i + 1);
-                    }
+            }
+            if (room < kNoLimit && used + lineHeight > room && rest) {
+                const int oneLine = std::max(1, metrics.Height(m_nTextStyle));
+                const int fitting = std::max(0, (room - used) / oneLine);
+                if (fitting > 0 && fitting < starts.size()) {
+                    cutAt(i, line.left(ends[fitting - 1]).trimmed(), line.mid(starts[fitting]));
+                    lineHeight = fitting * oneLine;
+                } else {
+                    cutAt(i, QString(), line);
+                    lineHeight = 0;
                 }
+                cut = true;
             }
         }
-        m_lineHeights[i] = lineHeight;
+        if (i < m_lineHeights.size())
+            m_lineHeights[i] = lineHeight;
         used += lineHeight;
         m_nWidestLine = std::max(m_nWidestLine, lineWidth);
         m_nTallestLine = std::max(m_nTallestLine, lineHeight);
-        if (rest && !rest->isEmpty()) {
-            // The lines after the cut go with the rest.
+        if (cut)
             break;
-        }
-    }
-    if (rest && !rest->isEmpty()) {
-        // Any lines after the one cut were dropped above only when the cut
-        // line was the last to keep; nothing else changes here.
     }
     m_nLinesHeight = used;
     height = std::max(height, used + m_nTopMargin + m_nBottomMargin);
@@ -420,9 +435,12 @@ void CTableBox::SplitRowAtHeight(int rowIndex, int height)
         copy->m_lineHeights = QList<int>{0};
         copy->m_lineStarts = QList<int>{0};
         if (cell->m_nHeight > height) {
-            QString rest;
+            QStringList rest;
             cell->Measure(height, &rest);
-            copy->m_lines = QStringList{rest};
+            if (!rest.isEmpty())
+                copy->m_lines = rest;
+            copy->m_lineHeights = QList<int>(copy->m_lines.size(), 0);
+            copy->m_lineStarts = QList<int>(copy->m_lines.size(), 0);
             copy->m_nFootnoteNumber = cell->m_nFootnoteNumber;
         }
         if (thinTop) {
