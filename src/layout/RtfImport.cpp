@@ -504,8 +504,8 @@ void CRtfImporter::OnWord(const Token& token)
                 }
             }
             if (word == u"brdrw") {
-                const int units = ImportUnits(std::max(0, value));
-                m_cellBlock.borders[m_borderSide] = units >= 2 ? 2 : 0;
+                // Rounded, so that the writer's thick line (2 units, 28 twips) comes back as one.
+                m_cellBlock.borders[m_borderSide] = int((qint64(std::max(0, value)) * kImportUnitsPerInch + 720) / 1440);
                 return;
             }
             if (word == u"brdrnone") {

@@ -183,7 +183,7 @@ TEST(RtfImportTest, TableRowsBecomeOneTableUntilAParagraphEndsIt)
     EXPECT_TRUE(first.Cell(0)->Is(CTableCell::kRich));
     EXPECT_FALSE(first.Cell(0)->Is(CTableCell::kRightAligned));
     EXPECT_TRUE(first.Cell(1)->Is(CTableCell::kRightAligned));
-    EXPECT_EQ(first.Cell(0)->m_nLeftBorder, 0);
+    EXPECT_EQ(first.Cell(0)->m_nLeftBorder, 1) << "15 twips round to one unit";
     EXPECT_EQ(first.Cell(0)->m_nTopBorder, -1);
     EXPECT_EQ(first.Cell(1)->m_nBottomBorder, 2);
     EXPECT_EQ(first.Cell(0)->m_nLeftMargin, 6);
