@@ -31,6 +31,8 @@
 #include <vector>
 
 class CPictureBox;
+class QFontMetricsF;
+class QPaintDevice;
 class CTableBox;
 class CTableRow;
 
@@ -314,6 +316,11 @@ public:
     TableSettings m_settings;
     // The column widths of the last layout.
     std::vector<int> m_columnWidths;
+    // The header rows (indexes) of the last layout.
+    QList<int> m_headerRows;
+    // The measuring metrics of each style (a cache of the layout).
+    mutable std::vector<const QFontMetricsF*> m_measureCache;
+    mutable const QPaintDevice* m_measureDevice = nullptr;
 
     // Row layout's state from row to row.
     struct SpanState {

@@ -10,6 +10,7 @@
 #include "foundation/RtfTextHelpers.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -36,6 +37,24 @@ QFont TableMeasureFont(const CLogFontEx& description)
     return font;
 }
 
+// The measuring fonts' metrics, kept for the program's run: a table
+// measures every cell several times.
+const QFontMetricsF& TableFontMetrics(const CLogFontEx& description)
+{
+    static QHash<QString, QFontMetricsF> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(description.lfFaceName)
+                            .arg(description.lfHeight)
+                            .arg(description.lfWeight)
+                            .arg(int(description.lfItalic))
+                            .arg(int(description.lfUnderline))
+                            .arg(quintptr(CRichTextFormatter::ReferenceDevice()));
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, QFontMetricsF(TableMeasureFont(description), CRichTextFormatter::ReferenceDevice()));
+    return *it;
+}
+
 // Measures plain texts of the table's styles in page units.
 class TableMetrics
 {
@@ -44,14 +63,16 @@ public:
 
     const QFontMetricsF& Of(int style)
     {
-        const int key = style >= 0 && style < m_table.m_styles.size() ? style : -1;
-        auto it = m_metrics.find(key);
-        if (it == m_metrics.end()) {
-            const CLogFontEx font = key >= 0 ? m_table.m_styles[key] : CLogFontEx();
-            it = m_metrics.emplace(key, QFontMetricsF(TableMeasureFont(font), CRichTextFormatter::ReferenceDevice()))
-                     .first;
+        const int index = style >= 0 && style < m_table.m_styles.size() ? style + 1 : 0;
+        QPaintDevice* device = CRichTextFormatter::ReferenceDevice();
+        if (m_table.m_measureDevice != device || m_table.m_measureCache.size() != size_t(m_table.m_styles.size()) + 1) {
+            m_table.m_measureCache.assign(size_t(m_table.m_styles.size()) + 1, nullptr);
+            m_table.m_measureDevice = device;
         }
-        return it->second;
+        const QFontMetricsF*& metrics = m_table.m_measureCache[size_t(index)];
+        if (!metrics)
+            metrics = &TableFontMetrics(index > 0 ? m_table.m_styles[index - 1] : CLogFontEx());
+        return *metrics;
     }
     int Width(int style, const QString& text) { return DeviceToPageUnits(Of(style).horizontalAdvance(text)); }
     int Height(int style) { return DeviceHeightToPageUnits(Of(style).height()); }
@@ -81,7 +102,6 @@ public:
 
 private:
     const CTableBox& m_table;
-    std::map<int, QFontMetricsF> m_metrics;
 };
 
 QString TableHeaderOf(const CTableCell& cell)
@@ -475,9 +495,12 @@ int CTableBox::ComputeColumnWidths()
     std::vector<int> desired(size_t(columns), 0), minimum(size_t(columns), 0), flags(size_t(columns), 0);
     std::vector<bool> hasText(size_t(columns), false);
     m_nWidestLabel = 0;
+    // Only widths made at layout need the cells measured at their old widths.
+    const bool measure = HasAutoWidths() || m_nSplitLabels;
     for (auto& row : m_rows) {
         for (auto& cell : row->m_cells) {
-            cell->Measure();
+            if (measure)
+                cell->Measure();
             const size_t c = size_t(cell->m_nColumn);
             m_nWidestLabel = std::max(m_nWidestLabel, cell->m_nLabelWidth);
             if (!IsColumnVisible(cell->m_nColumn))
@@ -683,9 +706,13 @@ void CTableBox::LayoutTable()
                     cell->m_nLabelWidth = m_nWidestLabel;
     }
     m_nHeaderHeight = 0;
-    for (auto& row : m_rows)
-        if (row->m_nHeaderRow)
-            m_nHeaderHeight += row->m_nHeight;
+    m_headerRows.clear();
+    for (int i = 0; i < RowCount(); ++i) {
+        if (!Row(i)->m_nHeaderRow)
+            continue;
+        m_nHeaderHeight += Row(i)->m_nHeight;
+        m_headerRows.append(i);
+    }
     m_nHeight = std::max(1, TableHeight());
 }
 
@@ -745,10 +772,10 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     };
     // Header rows repeat at the top of later pages.
     if (pageIndex > 0) {
-        for (int r = 0; r < RowCount() && r < firstRow; ++r) {
+        for (int r : std::as_const(m_headerRows)) {
+            if (r >= firstRow || r >= RowCount())
+                break;
             const CTableRow& row = *Row(r);
-            if (!row.m_nHeaderRow)
-                continue;
             if (!pass1)
                 DrawRowPart(dc, row, area.top + y, 0, row.m_nHeight, true, false, false);
             y += row.m_nHeight;

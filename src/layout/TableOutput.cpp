@@ -243,8 +243,12 @@ QString CTableBox::RowHtmlWith(const CTableRow& row, std::set<const CTableCell*>
 {
     const bool grid = (m_nTableFlags & kHtmlGrid) != 0;
     const int lineRows = LineRows(row, true);
-    const int rowIndex = int(std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.get() == &row; })
-        - m_rows.begin());
+    // Rows keep their index in step with their place; a row out of step is
+    // looked for.
+    int rowIndex = row.m_nIndex;
+    if (rowIndex < 0 || rowIndex >= RowCount() || Row(rowIndex) != &row)
+        rowIndex = int(std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.get() == &row; })
+            - m_rows.begin());
     int visibleCells = 0;
     for (const auto& cell : row.m_cells)
         if (IsColumnVisible(cell->m_nColumn))
