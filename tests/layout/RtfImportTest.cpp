@@ -162,7 +162,7 @@ TEST(RtfImportTest, HeaderPartsFollowTheTabStops)
 TEST(RtfImportTest, TableRowsBecomeOneTableUntilAParagraphEndsIt)
 {
     const QString row = QStringLiteral(
-        "\\trowd\\trgaph100\\clbrdrl\\brdrs\\brdrw15\\clbrdrt\\brdrnone\\cellx1440\\clbrdrb\\brdrs\\brdrw30\\cellx4320\n"
+        "\\trowd\\trgaph100\\clbrdrl\\brdrs\\brdrw15\\clbrdrt\\brdrnone\\cellx1440\\clbrdrb\\brdrs\\brdrw28\\cellx4320\n"
         "\\pard\\intbl {%1\\cell}\\pard\\intbl {\\qr %2\\cell}\\pard\\intbl\\row\n");
     TestTarget target;
     ASSERT_TRUE(Import(target, row.arg(QStringLiteral("a1"), QStringLiteral("b1")) + row.arg(QStringLiteral("a2"), QStringLiteral("b2"))
@@ -301,8 +301,16 @@ TEST(RtfImportTest, HostileFilesEndWithAMessageAndLeaveTheFontsAlone)
         deep += QLatin1Char('}');
     deep += QStringLiteral("}");
     const QString whole = kHead + QStringLiteral("\\pard One\\par\\pard Two\\par}");
+    QString nested = kHead;
+    for (int i = 0; i < 300; ++i)
+        nested += QLatin1Char('{');
+    nested += QStringLiteral("nested");
+    for (int i = 0; i < 300; ++i)
+        nested += QLatin1Char('}');
+    nested += QStringLiteral("}");
     const Case cases[] = {
         {"deep groups", deep, false},
+        {"groups 300 deep", nested, false},
         {"huge bin", kHead + QStringLiteral("\\pard A\\par{\\pict\\bin2000000000 abc}\\pard B\\par}"), false},
         {"ten thousand tab stops", kHead + tabs + QStringLiteral(" Tabbed\\tab text\\par}"), true},
         {"truncated", whole.left(whole.size() - 12), false},

@@ -47,7 +47,7 @@ int DesiredWidth(CTableCell& cell)
     return cell.m_nLabelWidth + cell.m_nWidestLine + 10;
 }
 
-QByteArray OutputOf(CGenDoc& doc, CDrawObj& object, int format)
+QByteArray TableOutputOf(CGenDoc& doc, CDrawObj& object, int format)
 {
     const int saved = doc.m_nOutputFormat;
     doc.m_nOutputFormat = format;
@@ -191,6 +191,20 @@ TEST(TableLayoutTest, ShrinkingTakesEquallyFromWrappableColumnsButNotBelowTheirM
         EXPECT_EQ(a->m_nWidth, minimum);
         EXPECT_EQ(b->m_nWidth, db - (20 - (da - minimum)));
         EXPECT_EQ(a->m_nWidth + b->m_nWidth, f.table->TableWidth());
+    }
+    // Only the wrappable column gives while it can.
+    {
+        LayoutFixture f(5000);
+        f.table->m_nTableFlags = CTableBox::kColumnWidths | CTableBox::kShrinkColumns;
+        f.table->AddRow();
+        CTableCell* a = f.table->AddCell(-1, 2500, QString(), QStringLiteral("Born in the parish of Saint Mary"));
+        CTableCell* b = f.table->AddCell(-1, 2500, QString(), QStringLiteral("Married at the chapel by the mill"),
+            0, QString(), CTableCell::kWrap);
+        const int da = DesiredWidth(*a), db = DesiredWidth(*b);
+        f.table->SetTableWidth(da + db - 20);
+        f.table->LayoutTable();
+        EXPECT_EQ(a->m_nWidth, da);
+        EXPECT_EQ(b->m_nWidth, db - 20);
     }
     // Columns that may not wrap shrink only in the second round, and a
     // table that still does not fit is scaled.
@@ -480,9 +494,9 @@ TEST(TableLayoutTest, TheFamilyTableWritesItsGoldenRtfHtmlAndText)
     CGenOptionsDoc options;
     CTableBox* table = BuildFamilyTable(doc, options);
     table->LayoutTable();
-    const QByteArray rtf = OutputOf(doc, *table, CGenDoc::kRtf);
-    const QByteArray html = OutputOf(doc, *table, CGenDoc::kHtml);
-    const QByteArray text = OutputOf(doc, *table, CGenDoc::kText);
+    const QByteArray rtf = TableOutputOf(doc, *table, CGenDoc::kRtf);
+    const QByteArray html = TableOutputOf(doc, *table, CGenDoc::kHtml);
+    const QByteArray text = TableOutputOf(doc, *table, CGenDoc::kText);
     ExpectTableGolden(rtf, "family-table.rtf");
     ExpectTableGolden(html, "family-table.html");
     ExpectTableGolden(text, "family-table.txt");
@@ -512,7 +526,7 @@ TEST(TableLayoutTest, CellTextsAreEscapedForTheirFormat)
     rich->SetText(QStringLiteral("{\\b 1 < 2} & \\{y\\}"));
     f.table->FinishTable(false);
     f.table->LayoutTable();
-    const QByteArray html = OutputOf(f.doc, *f.table, CGenDoc::kHtml);
+    const QByteArray html = TableOutputOf(f.doc, *f.table, CGenDoc::kHtml);
     EXPECT_TRUE(html.contains("A&amp;B: </span>")) << html.constData();
     EXPECT_TRUE(html.contains("&lt;b&gt;Smith &amp; Sons&lt;/b&gt; {x}\\")) << html.constData();
     EXPECT_FALSE(html.contains("<b>Smith"));
@@ -525,7 +539,7 @@ TEST(TableLayoutTest, CellTextsAreEscapedForTheirFormat)
     EXPECT_EQ(parsed.rows[0][0], QStringLiteral("A&B: <b>Smith & Sons</b> {x}\\"));
     EXPECT_EQ(parsed.rows[0][1], QStringLiteral("1 < 2 & {y}"));
 
-    const QByteArray rtf = OutputOf(f.doc, *f.table, CGenDoc::kRtf);
+    const QByteArray rtf = TableOutputOf(f.doc, *f.table, CGenDoc::kRtf);
     EXPECT_TRUE(rtf.contains("<b>Smith & Sons</b> \\{x\\}\\\\")) << rtf.constData();
     EXPECT_TRUE(rtf.contains("A&B: }"));
     EXPECT_TRUE(rtf.contains("{\\b 1 < 2} & \\{y\\}")) << "rich text stays RTF";
@@ -544,7 +558,7 @@ TEST(TableLayoutTest, RtfRowsCellsAndLineRows)
     single->m_nBackgroundIndex = 4;
     f.table->FinishTable(true);
     f.table->LayoutTable();
-    const QString rtf = QString::fromUtf8(OutputOf(f.doc, *f.table, CGenDoc::kRtf));
+    const QString rtf = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kRtf));
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("\n\\par\n\\trowd\\trgaph100\\trqc\\trautofit1\\trhdr\\trkeep\\clbrdrl")))
         << rtf.toStdString();
     EXPECT_EQ(rtf.count(QStringLiteral("\\trowd")), 3);
@@ -588,7 +602,7 @@ TEST(TableLayoutTest, HtmlCellsWidthsSpansAndColours)
     f.table->AddCell(-1, -1, QString(), QStringLiteral("red"), 0, QString(), 0, -1, -1, 0x0000FF, 2);
     f.table->FinishTable(false);
     f.table->LayoutTable();
-    const QString html = QString::fromUtf8(OutputOf(f.doc, *f.table, CGenDoc::kHtml));
+    const QString html = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kHtml));
     EXPECT_TRUE(html.startsWith(QStringLiteral("\n<table border=0 cellspacing=0 cellpadding=6>")));
     EXPECT_EQ(html.count(QStringLiteral("colspan=2 ")), 1) << "a row of one cell spans two";
     EXPECT_EQ(html.count(QStringLiteral("background:#ff0000;")), 1);
@@ -599,7 +613,7 @@ TEST(TableLayoutTest, HtmlCellsWidthsSpansAndColours)
     EXPECT_TRUE(html.contains(QStringLiteral("border-right:none;")));
     EXPECT_TRUE(html.endsWith(QStringLiteral("\n </tr>\n</table>")));
     f.table->m_nTableFlags = CTableBox::kHtmlCentre;
-    const QString centred = QString::fromUtf8(OutputOf(f.doc, *f.table, CGenDoc::kHtml));
+    const QString centred = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kHtml));
     EXPECT_TRUE(centred.startsWith(QStringLiteral("\n<center>")));
     EXPECT_TRUE(centred.endsWith(QStringLiteral("</center>")));
     EXPECT_TRUE(ParseHtml(centred.toUtf8()).errors.isEmpty());
