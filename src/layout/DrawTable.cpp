@@ -5,6 +5,7 @@
 #include "layout/GenOptionsDoc.h"
 #include "layout/LayoutArchive.h"
 #include "layout/PictureBox.h"
+#include "layout/ReportState.h"
 
 #include <QHash>
 
@@ -1033,7 +1034,9 @@ void CTableBox::ReadRecord(CLayoutArchive& archive)
     const qint64 rows = archive.ReadCount(48);
     if (rows < 0)
         return;
-    int runningPage = 0, runningHeight = 0;
+    // Old files did not keep the pages of their rows right: the report's
+    // page counter and running height are brought up to date row by row.
+    CReportState* report = ReportStateOf(doc);
     for (qint64 i = 0; i < rows; ++i) {
         auto row = std::make_unique<CTableRow>();
         row->Serialize(archive);
@@ -1042,17 +1045,16 @@ void CTableBox::ReadRecord(CLayoutArchive& archive)
         row->m_pTable = this;
         for (auto& cell : row->m_cells)
             cell->m_pTable = this;
-        if (archive.FileVersion() <= kVersionRowPaging) {
-            // Old files did not keep the pages of rows right: count them again.
+        if (report && archive.FileVersion() <= kVersionRowPaging) {
             const int page = m_nFirstPage + row->m_nPageOffset;
-            if (page > runningPage) {
-                runningPage = page;
-                runningHeight = 0;
-            } else if (runningHeight + row->m_nHeight > m_settings.pageLimit) {
-                ++runningPage;
-                runningHeight = 0;
+            if (page > report->m_nRunningPage) {
+                report->m_nRunningPage = page;
+                report->m_nRunningY = 0;
+            } else if (report->m_nRunningY + row->m_nHeight > m_settings.pageLimit) {
+                ++report->m_nRunningPage;
+                report->m_nRunningY = 0;
             }
-            runningHeight += row->m_nHeight;
+            report->m_nRunningY += row->m_nHeight;
         }
         m_rows.push_back(std::move(row));
     }

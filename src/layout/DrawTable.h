@@ -107,8 +107,12 @@ public:
     // Splits the line in view at the height, putting a share line after it;
     // the height used.
     int SplitAtHeight(int height);
-    // The line with its footnote marks numbered.
-    QString GetLineText(int line) const;
+    // The line with its footnote marks numbered from *running (which
+    // advances); the footnote texts and their numbers join the cell's.
+    QString GetLineText(int line, int* running, unsigned flags = 0);
+    // The line as it is written: its footnote marks numbered from the
+    // cell's first footnote number, the footnote texts left out.
+    QString NumberedLine(int line, unsigned flags = 0) const;
 
     int m_nRow = 0;
     int m_nColumn = 0;
@@ -251,6 +255,12 @@ public:
     // Every line of every rich cell, in reading order (the report's footnote
     // collection takes them).
     void CollectFootnotes(const std::function<void(const QString& line)>& collect);
+    // Completes the rows with empty cells and gathers the footnotes of the
+    // cells in reading order (numbered cells last, by their position, when
+    // the table numbers its texts) into m_cellTexts (the footnotes as RTF)
+    // and m_cellTexts2 (their numbers). Numbering starts at the report's
+    // running footnote number (1 outside a report), which advances.
+    void CollectCellTexts(unsigned flags = 0);
 
     int RowCount() const { return int(m_rows.size()); }
     CTableRow* Row(int i) const { return m_rows[size_t(i)].get(); }

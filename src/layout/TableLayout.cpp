@@ -1,7 +1,9 @@
 // Column widths, row heights, page splitting and drawing of tables.
 #include "layout/DrawTable.h"
 
+#include "layout/FootnoteMarks.h"
 #include "layout/GenDoc.h"
+#include "layout/ReportState.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichTextFormatter.h"
@@ -299,11 +301,86 @@ int CTableCell::SplitAtHeight(int height)
     return top;
 }
 
-QString CTableCell::GetLineText(int line) const
+QString CTableCell::GetLineText(int line, int* running, unsigned flags)
 {
     if (line < 0 || line >= m_lines.size())
         return QString();
-    return m_lines[line];
+    if (!Is(kRich) || !m_lines[line].contains(QLatin1String("\\chftn")))
+        return m_lines[line];
+    int local = running && *running > 0 ? *running : 1;
+    if (m_nFootnoteNumber <= 0)
+        m_nFootnoteNumber = local;
+    QString out, references;
+    QList<Footnote> footnotes;
+    RenumberFootnoteMarks(out, m_lines[line], local, footnotes, references, flags);
+    m_footnoteText += FootnotesAsRtf(footnotes);
+    if (!references.isEmpty())
+        m_footnoteRefs += (m_footnoteRefs.isEmpty() ? QString() : QStringLiteral(";")) + references;
+    if (running)
+        *running = local;
+    return out;
+}
+
+QString CTableCell::NumberedLine(int line, unsigned flags) const
+{
+    if (line < 0 || line >= m_lines.size())
+        return QString();
+    if (!Is(kRich) || !m_lines[line].contains(QLatin1String("\\chftn")))
+        return m_lines[line];
+    // Marks of earlier lines come first.
+    int running = m_nFootnoteNumber > 0 ? m_nFootnoteNumber : 1;
+    QString out, references;
+    QList<Footnote> footnotes;
+    for (int i = 0; i < line; ++i)
+        RenumberFootnoteMarks(out, m_lines[i], running, footnotes, references, flags);
+    RenumberFootnoteMarks(out, m_lines[line], running, footnotes, references, flags);
+    return out;
+}
+
+void CTableBox::CollectCellTexts(unsigned flags)
+{
+    if (IsHidden())
+        return;
+    int columns = 0;
+    for (const auto& row : m_rows)
+        columns = std::max(columns, row->CellCount());
+    for (int r = 0; r < RowCount(); ++r) {
+        m_nCurrentRow = r;
+        while (Row(r)->CellCount() < columns)
+            AddCell(-1, 0, QString(), QString());
+    }
+    CReportState* report = ReportStateOf(m_pOwner);
+    int running = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
+    m_cellTexts.clear();
+    m_cellTexts2.clear();
+    std::vector<CTableCell*> numbered;
+    auto gather = [&](CTableCell& cell) {
+        cell.m_footnoteText.clear();
+        cell.m_footnoteRefs.clear();
+        cell.m_nFootnoteNumber = 0;
+        if (!cell.Is(CTableCell::kRich))
+            return;
+        for (int i = 0; i < cell.m_lines.size(); ++i)
+            cell.GetLineText(i, &running, flags);
+        m_cellTexts += cell.m_footnoteText;
+        if (!cell.m_footnoteRefs.isEmpty())
+            m_cellTexts2 += (m_cellTexts2.isEmpty() ? QString() : QStringLiteral(";")) + cell.m_footnoteRefs;
+    };
+    for (auto& row : m_rows) {
+        for (auto& cell : row->m_cells) {
+            if ((m_nTableFlags & kNumberedTexts) && cell->m_nSortedPosition > 0) {
+                numbered.push_back(cell.get());
+                continue;
+            }
+            gather(*cell);
+        }
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+        [](const CTableCell* a, const CTableCell* b) { return a->m_nSortedPosition < b->m_nSortedPosition; });
+    for (size_t i = 0; i < numbered.size() && i < 128; ++i)
+        gather(*numbered[i]);
+    if (report)
+        report->m_nRunningFootnote = running;
 }
 
 // --- Rows ---------------------------------------------------------------------------------

@@ -194,16 +194,16 @@ QString CTableBox::RowRtf(const CTableRow& row) const
                 rtf += cell->m_textRtf;
                 if (cell->Is(CTableCell::kRightAligned))
                     rtf += QStringLiteral("\\qr ");
-                rtf += QLatin1Char('\n') + RtfLineOf(*cell, cell->m_lines.value(0));
+                rtf += QLatin1Char('\n') + RtfLineOf(*cell, cell->NumberedLine(0));
                 if (cell->Is(CTableCell::kJoinLines))
                     for (int i = 1; i < cell->m_lines.size(); ++i)
                         if (cell->m_lines[i] != CTableCell::kShareLine)
-                            rtf += QStringLiteral("\\line ") + RtfLineOf(*cell, cell->m_lines[i]);
+                            rtf += QStringLiteral("\\line ") + RtfLineOf(*cell, cell->NumberedLine(i));
                 if (CPictureBox* picture = cell->Picture())
                     rtf += PictureOutput(picture, m_pOwner);
             } else if (!cell->Is(CTableCell::kJoinLines) && k < cell->m_lines.size()
                 && !cell->Is(CTableCell::kSpanLead)) {
-                rtf += start + QLatin1Char('{') + cell->m_textRtf + QLatin1Char('\n') + RtfLineOf(*cell, cell->m_lines[k]);
+                rtf += start + QLatin1Char('{') + cell->m_textRtf + QLatin1Char('\n') + RtfLineOf(*cell, cell->NumberedLine(k));
             } else {
                 rtf += QLatin1Char('{');
             }
@@ -325,12 +325,12 @@ QString CTableBox::RowHtmlWith(const CTableRow& row, std::set<const CTableCell*>
             QString text;
             if (cell.Is(CTableCell::kJoinLines)) {
                 QStringList parts;
-                for (const QString& line : cell.m_lines)
-                    if (line != CTableCell::kShareLine)
-                        parts.append(PlainLineOf(cell, line, true));
+                for (int i = 0; i < cell.m_lines.size(); ++i)
+                    if (cell.m_lines[i] != CTableCell::kShareLine)
+                        parts.append(PlainLineOf(cell, cell.NumberedLine(i), true));
                 text = parts.join(QStringLiteral("\n<br> "));
             } else if (k < cell.m_lines.size()) {
-                text = PlainLineOf(cell, cell.m_lines[k], true);
+                text = PlainLineOf(cell, cell.NumberedLine(k), true);
             }
             if (!text.isEmpty()) {
                 html += QStringLiteral("<span style='") + cell.m_textCss + QStringLiteral("'>") + text
@@ -392,10 +392,10 @@ QString CTableBox::RowText(const CTableRow& row) const
         text += QLatin1Char('\t');
         if (!cell->m_label.isEmpty())
             text += cell->m_label + QLatin1Char(' ');
-        text += PlainLineOf(*cell, cell->m_lines.value(0), false);
+        text += PlainLineOf(*cell, cell->NumberedLine(0), false);
         for (int i = 1; i < cell->m_lines.size(); ++i)
             if (cell->m_lines[i] != CTableCell::kShareLine)
-                text += QLatin1Char('\n') + PlainLineOf(*cell, cell->m_lines[i], false);
+                text += QLatin1Char('\n') + PlainLineOf(*cell, cell->NumberedLine(i), false);
     }
     return text + QLatin1Char('\n');
 }

@@ -6,6 +6,7 @@
 #include "layout/GenOptionsDoc.h"
 #include "layout/LayoutArchive.h"
 #include "layout/PictureBox.h"
+#include "layout/ReportState.h"
 
 #include <gtest/gtest.h>
 
@@ -623,5 +624,39 @@ TEST(TableBoxTest, ADamagedRecordFailsTheReadWithoutReadingPastIt)
         read.Serialize(in);
         EXPECT_TRUE(in.Failed()) << cut;
         EXPECT_TRUE(read.GetObjects().isEmpty()) << cut;
+    }
+}
+
+namespace {
+class TableReportDoc : public CGenDoc, public CReportState
+{
+};
+} // namespace
+
+TEST(TableBoxTest, OldFilesBringTheReportsPageCounterUpToDateFromTheRows)
+{
+    struct Case {
+        int version;
+        int page, y;
+    };
+    // Rows of 400 on a page limit of 900, the table beginning on page 2.
+    for (const Case& c : {Case{3399, 3, 400}, Case{3400, 0, 0}}) {
+        TableReportDoc doc;
+        doc.m_nFileVersion = c.version;
+        auto owned = std::make_unique<CTableBox>(nullptr, &doc);
+        CTableBox* table = static_cast<CTableBox*>(doc.AddObject(std::move(owned)));
+        table->m_nFirstPage = 2;
+        for (int r = 0; r < 3; ++r) {
+            table->AddRow()->m_nHeight = 400;
+            table->AddCell(-1, -1, QString(), QStringLiteral("row"));
+        }
+        const QByteArray bytes = SaveDoc(doc);
+        TableReportDoc read;
+        read.m_nFileVersion = c.version;
+        CLayoutArchive in(bytes, &read);
+        read.Serialize(in);
+        ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+        EXPECT_EQ(read.m_nRunningPage, c.page) << c.version;
+        EXPECT_EQ(read.m_nRunningY, c.y) << c.version;
     }
 }

@@ -618,3 +618,54 @@ TEST(TableLayoutTest, HtmlCellsWidthsSpansAndColours)
     EXPECT_TRUE(centred.endsWith(QStringLiteral("</center>")));
     EXPECT_TRUE(ParseHtml(centred.toUtf8()).errors.isEmpty());
 }
+
+TEST(TableLayoutTest, CellFootnotesAreNumberedInReadingOrderAndGathered)
+{
+    LayoutFixture f(600);
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} %1.}");
+    f.table->AddRow();
+    CTableCell* a = f.table->AddCell(-1, 300, QString(), QString());
+    a->SetText(QStringLiteral("Born") + note.arg(QStringLiteral("Register")));
+    CTableCell* b = f.table->AddCell(-1, -1, QString(), QString());
+    b->SetText(QStringLiteral("Died") + note.arg(QStringLiteral("Burial")) + QStringLiteral(" and")
+        + note.arg(QStringLiteral("Stone")));
+    f.table->AddRow();
+    f.table->AddCell(-1, 300, QString(), QStringLiteral("short row"));
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->Row(1)->CellCount(), 2) << "rows are completed";
+    EXPECT_EQ(a->m_nFootnoteNumber, 1);
+    EXPECT_EQ(b->m_nFootnoteNumber, 2);
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2;3"));
+    const qsizetype first = f.table->m_cellTexts.indexOf(QLatin1String("Register"));
+    const qsizetype second = f.table->m_cellTexts.indexOf(QLatin1String("Burial"));
+    const qsizetype third = f.table->m_cellTexts.indexOf(QLatin1String("Stone"));
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_GT(third, second);
+
+    f.table->LayoutTable();
+    const QString text = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kText));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\tBorn1\tDied2 and3\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Register")));
+    const QString rtf = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kRtf));
+    EXPECT_FALSE(rtf.contains(QLatin1String("\\footnote")));
+    EXPECT_FALSE(rtf.contains(QLatin1String("\\chftn")));
+
+    // Numbered cells come last, in the order of their positions.
+    LayoutFixture g(600);
+    g.table->m_nTableFlags = CTableBox::kNumberedTexts;
+    g.table->AddRow();
+    CTableCell* late = g.table->AddCell(-1, 300, QString(), QString());
+    late->SetText(QStringLiteral("Late") + note.arg(QStringLiteral("Second")));
+    late->m_nSortedPosition = 2;
+    CTableCell* early = g.table->AddCell(-1, -1, QString(), QString());
+    early->SetText(QStringLiteral("Early") + note.arg(QStringLiteral("First")));
+    early->m_nSortedPosition = 1;
+    g.table->AddRow();
+    CTableCell* plain = g.table->AddCell(-1, -1, QString(), QString());
+    plain->SetText(QStringLiteral("Plain") + note.arg(QStringLiteral("Zero")));
+    g.table->CollectCellTexts();
+    EXPECT_EQ(plain->m_nFootnoteNumber, 1);
+    EXPECT_EQ(early->m_nFootnoteNumber, 2);
+    EXPECT_EQ(late->m_nFootnoteNumber, 3);
+}
