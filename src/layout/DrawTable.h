@@ -331,6 +331,8 @@ public:
     // The measuring metrics of each style (a cache of the layout).
     mutable std::vector<const QFontMetricsF*> m_measureCache;
     mutable const QPaintDevice* m_measureDevice = nullptr;
+    // Where drawing puts the table's left edge (page units).
+    int m_nDrawLeft = 0;
 
     // Row layout's state from row to row.
     struct SpanState {

@@ -831,6 +831,8 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     if (pageIndex >= m_pageFirstRows.size())
         return;
     const PageRect area = page->content.Normalized();
+    // A table shrunk to its content keeps the shift that centres it.
+    m_nDrawLeft = area.left + std::max(0, m_position.Normalized().left);
     int y = std::max(page->flow, 0);
     if (pageIndex == 0)
         m_nYOnPage = y;
@@ -912,7 +914,13 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
             endPage(r, cut);
             return;
         }
-        const bool nextMoves = false;
+        // The page ends after this row when the next page begins with the next one.
+        bool nextMoves = false;
+        if (!pass1 && pageIndex + 1 < m_pageFirstRows.size() && m_pageFirstRows[pageIndex + 1] == r + 1
+            && m_pageOffsets[pageIndex + 1] == 0 && r + 1 < RowCount()) {
+            for (const auto& cell : Row(r + 1)->m_cells)
+                nextMoves = nextMoves || cell->m_nTopBorder >= 0;
+        }
         if (!pass1)
             DrawRowPart(dc, row, area.top + y, offset, need, r == firstRow || offset == 0,
                 pageIndex > 0 && !drewBelowHeader && !row.m_nHeaderRow, nextMoves);
@@ -933,6 +941,7 @@ void CTableBox::Draw(CMyDC& dc, int, int)
     if (IsHidden())
         return;
     const PageRect r = m_position.Normalized();
+    m_nDrawLeft = r.left;
     int y = r.top;
     for (const auto& row : m_rows) {
         DrawRowPart(dc, *row, y, 0, row->m_nHeight, true, false, false);
@@ -944,21 +953,29 @@ void CTableBox::DrawRowPart(CMyDC& dc, const CTableRow& row, int y, int offset, 
     bool thickTop, bool nextGoesOn)
 {
     Q_UNUSED(firstShown);
-    Q_UNUSED(nextGoesOn);
+    auto line = [&](int x1, int x2, int at, int width) {
+        if (!dc.Painter())
+            return;
+        QPoint a(x1, at), b(x2, at);
+        dc.LPtoDPPoint(a);
+        dc.LPtoDPPoint(b);
+        QPen pen(Qt::black, std::max(1.0, width * double(dc.m_zoom)), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        dc.Painter()->setPen(pen);
+        dc.Painter()->drawLine(a, b);
+    };
     for (const auto& cell : row.m_cells) {
         if (!IsColumnVisible(cell->m_nColumn))
             continue;
         const bool whole = offset + height >= row.m_nHeight;
         DrawCellPart(dc, *cell, row, y, offset, height, whole);
-        if (thickTop && dc.Painter()) {
-            // The first row below repeated headers starts with a thick line.
-            QPoint a(m_position.Normalized().left + cell->m_nX, y), b(a.x() + cell->m_nWidth, y);
-            dc.LPtoDPPoint(a);
-            dc.LPtoDPPoint(b);
-            QPen pen(Qt::black, std::max(1.0, 2 * double(dc.m_zoom)), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            dc.Painter()->setPen(pen);
-            dc.Painter()->drawLine(a, b);
-        }
+        const int left = m_nDrawLeft + cell->m_nX;
+        // The first row below repeated headers starts with a thick line.
+        if (thickTop)
+            line(left, left + cell->m_nWidth, y, 2);
+        // A page that ends because the next row, which has a top line, went
+        // on closes this row with a thin line.
+        if (nextGoesOn && cell->m_nBottomBorder < 0)
+            line(left, left + cell->m_nWidth, y + height, 1);
     }
 }
 
@@ -969,7 +986,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
     QPainter* painter = dc.Painter();
     if (!painter)
         return;
-    const int left = m_position.Normalized().left + cell.m_nX;
+    const int left = m_nDrawLeft + cell.m_nX;
     PageRect rect{left, y, left + cell.m_nWidth, y + height};
     PageRect device = rect;
     dc.LPtoDPRect(device);

@@ -669,3 +669,59 @@ TEST(TableLayoutTest, CellFootnotesAreNumberedInReadingOrderAndGathered)
     EXPECT_EQ(early->m_nFootnoteNumber, 2);
     EXPECT_EQ(late->m_nFootnoteNumber, 3);
 }
+
+TEST(TableLayoutTest, APageOfTheTableIsClosedBelowItsLastRowAndStartsAtTheContentLeft)
+{
+    CGenDoc doc;
+    doc.m_nOutputFormat = CGenDoc::kRtf;
+    CGenOptionsDoc options;
+    CTableBox* table = BuildFamilyTable(doc, options, 80);
+    CMyDC measure;
+    CFlowPage page;
+    FlowObjects(measure, doc, page);
+    const int next = table->PageFirstRows().value(1);
+    ASSERT_GT(next, 1);
+    int bottom = 100;
+    for (int r = 0; r < next; ++r)
+        bottom += table->Row(r)->m_nHeight;
+    ASSERT_LT(table->Row(next - 1)->Cell(0)->m_nBottomBorder, 0) << "the row has no line of its own";
+
+    auto drawPage = [&](int number) {
+        QImage image(850, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        page.BeginPage(number);
+        table->DrawOnPage(dc, 0, 0, &page);
+        painter.end();
+        return image;
+    };
+    auto darkRow = [](const QImage& image, int y) {
+        int dark = 0;
+        for (int x = 100; x < 750; ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+        return dark;
+    };
+    auto darkColumn = [](const QImage& image, int x, int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+        return dark;
+    };
+    const QImage first = drawPage(1);
+    EXPECT_GT(std::max({darkRow(first, bottom - 1), darkRow(first, bottom), darkRow(first, bottom + 1)}), 600);
+    EXPECT_EQ(darkRow(first, bottom + 5), 0) << "nothing of the next row";
+    EXPECT_GT(std::max(darkColumn(first, 100, 110, bottom), darkColumn(first, 99, 110, bottom)), bottom - 130)
+        << "the left line stands at the content's left";
+    EXPECT_EQ(darkColumn(first, 50, 100, 1000), 0);
+
+    const QImage second = drawPage(2);
+    const int belowHeader = 100 + table->m_nHeaderHeight;
+    int thick = 0;
+    for (int y = belowHeader - 2; y <= belowHeader + 1; ++y)
+        thick += darkRow(second, y) > 600 ? 1 : 0;
+    EXPECT_GE(thick, 2) << "a thick line below the repeated header";
+}
