@@ -927,6 +927,24 @@ void CTableBox::ExpandMultiLineRows()
         m_rows.insert(m_rows.begin() + r + 1, std::make_move_iterator(added.begin()),
             std::make_move_iterator(added.end()));
     }
+    // Cells that name a media record show its picture.
+    static const QString kMediaMark = QStringLiteral("[MEDIA]");
+    for (auto& row : m_rows) {
+        for (auto& cell : row->m_cells) {
+            if (!m_settings.mediaPicture || cell->m_lines.size() != 1 || !cell->m_lines.first().startsWith(kMediaMark))
+                continue;
+            bool ok = false;
+            const int mediaId = cell->m_lines.first().mid(kMediaMark.size()).trimmed().toInt(&ok);
+            if (!ok || mediaId <= 0)
+                continue;
+            if (std::unique_ptr<CPictureBox> picture = m_settings.mediaPicture(mediaId)) {
+                cell->m_pTable = this;
+                cell->SetPicture(std::move(picture));
+                cell->m_lines = QStringList{QString()};
+                row->m_nFlags |= CTableRow::kHoldsSpan;
+            }
+        }
+    }
     for (int i = 0; i < RowCount(); ++i) {
         Row(i)->m_nIndex = i;
         for (auto& cell : Row(i)->m_cells)

@@ -49,6 +49,9 @@ struct TableSettings {
     int pictureSpacing = 5;
     // The colour-table index of a font colour (0: none).
     std::function<int(quint32 colour)> colourIndex;
+    // The picture box the report places for a media record (cells whose
+    // line is "[MEDIA]" and the media id show it); none: such cells stay.
+    std::function<std::unique_ptr<CPictureBox>(int mediaId)> mediaPicture;
     // Whether the report's text is right-aligned by default: no; the
     // paragraph starts a rich line is drawn with.
     QString alignLeft = QStringLiteral("\\pard\\ql "), alignRight = QStringLiteral("\\pard\\qr ");

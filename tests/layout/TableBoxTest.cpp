@@ -425,6 +425,29 @@ TEST(TableBoxTest, RowHelpers)
         EXPECT_EQ(f.table->Row(3)->Cell(0)->m_lines.first(), QStringLiteral("next"));
         EXPECT_EQ(f.table->Row(3)->m_nIndex, 3);
     }
+    // A cell naming a media record shows its picture.
+    {
+        TableFixture f;
+        std::vector<int> asked;
+        f.table->m_settings.mediaPicture = [&](int id) {
+            asked.push_back(id);
+            auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 80, 60}, &f.options, &f.doc, PictureFrame{});
+            picture->m_CaptionText = QStringLiteral("media %1").arg(id);
+            return picture;
+        };
+        f.table->AddRow();
+        f.table->AddCell(-1, 300, QString(), QStringLiteral("[MEDIA]42"));
+        f.table->AddCell(-1, -1, QString(), QStringLiteral("[MEDIA]x"));
+        f.table->ExpandMultiLineRows();
+        EXPECT_EQ(asked, std::vector<int>{42});
+        const CTableCell& cell = *f.table->Row(0)->Cell(0);
+        ASSERT_NE(cell.Picture(), nullptr);
+        EXPECT_EQ(cell.Picture()->m_CaptionText, QStringLiteral("media 42"));
+        EXPECT_EQ(cell.m_lines, QStringList{QString()});
+        EXPECT_TRUE(f.table->Row(0)->m_nFlags & CTableRow::kHoldsSpan);
+        EXPECT_EQ(f.table->Row(0)->Cell(1)->Picture(), nullptr);
+        EXPECT_EQ(f.table->Row(0)->Cell(1)->m_lines.first(), QStringLiteral("[MEDIA]x"));
+    }
     // Grid rows and the current row.
     {
         TableFixture f(600);
