@@ -504,8 +504,6 @@ CTableRow* CTableBox::AddRow(int topRule, int ruleBelow, int headerRow)
         const int width = m_nPendingSpanNext;
         m_nPendingSpanNext = 0;
         AddCell(-1, width, QString(), QString(), 0, QString(), CTableCell::kSpanContinue);
-        // The span goes on below as long as its leading cells do.
-        m_nPendingSpanNext = 0;
     }
     return m_rows.back().get();
 }

@@ -878,7 +878,7 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
                 && spanHeight <= fresh;
             // A row that starts a page is cut whatever its room, so that it
             // cannot move on forever.
-            const bool startsPage = r == firstRow && offset == 0 && y <= m_nHeaderHeight + std::max(page->flow, 0);
+            const bool startsPage = r == firstRow && offset == 0 && page->flow <= 0;
             if (!startsPage && (room < kMinRoom || spanMoves)) {
                 endPage(r, 0);
                 return;
@@ -902,6 +902,16 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
                 }
                 if (best > offset && offset + room - best <= kMinRoom)
                     cut = best;
+            }
+            // A page without room (headers taller than the page) still takes
+            // the row, so that the table ends.
+            if (cut <= offset)
+                cut = row.m_nHeight;
+            if (cut >= row.m_nHeight) {
+                if (!pass1)
+                    DrawRowPart(dc, row, area.top + y, offset, row.m_nHeight - offset, r == firstRow, false, false);
+                y += row.m_nHeight - offset;
+                continue;
             }
             if (!pass1)
                 DrawRowPart(dc, row, area.top + y, offset, cut - offset, r == firstRow, pageIndex > 0

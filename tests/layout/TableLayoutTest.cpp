@@ -725,3 +725,80 @@ TEST(TableLayoutTest, APageOfTheTableIsClosedBelowItsLastRowAndStartsAtTheConten
         thick += darkRow(second, y) > 600 ? 1 : 0;
     EXPECT_GE(thick, 2) << "a thick line below the repeated header";
 }
+
+TEST(TableLayoutTest, HtmlRowSpansAndTheGrid)
+{
+    // A span-leading cell covers the cell that continues it below.
+    {
+        LayoutFixture f(600, 1, CGenDoc::kHtml);
+        f.table->AddRow();
+        CTableCell* photo =
+            f.table->AddCell(-1, 200, QString(), QStringLiteral("photo"), 0, QString(), CTableCell::kSpanLead);
+        photo->m_nMinHeight = 80; // taller than its row: the span goes on below
+        f.table->AddCell(-1, -1, QString(), QStringLiteral("name"));
+        f.table->AddRow();
+        f.table->AddCell(-1, -1, QString(), QStringLiteral("born"));
+        f.table->FinishTable(false);
+        f.table->LayoutTable();
+        ASSERT_EQ(f.table->Row(1)->CellCount(), 2);
+        EXPECT_GE(f.table->Row(1)->m_nHeight, 80 - f.table->Row(0)->m_nHeight) << "the last row covers the span";
+        const QByteArray html = TableOutputOf(f.doc, *f.table, CGenDoc::kHtml);
+        EXPECT_EQ(html.count("rowspan=2 "), 1) << html.constData();
+        const ParsedHtml parsed = ParseHtml(html);
+        EXPECT_TRUE(parsed.errors.isEmpty()) << parsed.errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(parsed.rows.size(), 2u);
+        EXPECT_EQ(parsed.rows[0], (std::vector<QString>{"photo", "name"}));
+        EXPECT_EQ(parsed.rows[1], (std::vector<QString>{"born"})) << "the covered cell is not written";
+    }
+    // On the grid of all column edges cells span the columns they cross.
+    {
+        LayoutFixture f(600, 1, CGenDoc::kHtml);
+        f.table->m_nTableFlags = CTableBox::kHtmlGrid;
+        f.table->AddRow();
+        f.table->AddCell(-1, 200, QString(), QStringLiteral("a"));
+        f.table->AddCell(-1, 400, QString(), QStringLiteral("b"));
+        f.table->AddRow();
+        f.table->AddCell(-1, 400, QString(), QStringLiteral("c"));
+        f.table->AddCell(-1, 200, QString(), QStringLiteral("d"));
+        f.table->FinishTable(false);
+        f.table->LayoutTable();
+        const QByteArray html = TableOutputOf(f.doc, *f.table, CGenDoc::kHtml);
+        EXPECT_EQ(html.count("colspan=2 "), 2) << html.constData();
+        const ParsedHtml parsed = ParseHtml(html);
+        EXPECT_TRUE(parsed.errors.isEmpty());
+        ASSERT_EQ(parsed.rows.size(), 3u) << "the grid row first";
+        EXPECT_EQ(parsed.rows[0].size(), 3u);
+        EXPECT_EQ(parsed.rows[1], (std::vector<QString>{"a", "b"}));
+        EXPECT_EQ(parsed.rows[2], (std::vector<QString>{"c", "d"}));
+    }
+}
+
+TEST(TableLayoutTest, HeadersTallerThanAPageStillLetTheTableEnd)
+{
+    CGenDoc doc;
+    doc.m_nOutputFormat = CGenDoc::kRtf;
+    CGenOptionsDoc options;
+    auto owned = std::make_unique<CTableBox>(&options, &doc);
+    CTableBox* table = static_cast<CTableBox*>(doc.AddObject(std::move(owned)));
+    table->SetTableWidth(650);
+    table->AddStyle(CLogFontEx());
+    table->AddStyle(CLogFontEx());
+    table->AddRow(0, 0, 1);
+    CTableCell* header = table->AddCell(-1, -1, QString(), QStringLiteral("Heading 1"));
+    for (int i = 2; i <= 70; ++i)
+        header->AddLine(QStringLiteral("Heading %1").arg(i));
+    for (int r = 0; r < 5; ++r) {
+        table->AddRow();
+        table->AddCell(-1, -1, QString(), QStringLiteral("Body %1").arg(r));
+    }
+    table->FinishTable(false);
+    CMyDC dc;
+    CFlowPage page;
+    const std::vector<FlowedPage> pages = FlowObjects(dc, doc, page, 50);
+    ASSERT_GT(table->m_nHeaderHeight, 900);
+    EXPECT_LT(pages.size(), 10u);
+    // Each page begins further down the table.
+    const QList<int> firsts = table->PageFirstRows();
+    for (int p = 1; p < firsts.size(); ++p)
+        EXPECT_GT(firsts[p], firsts[p - 1]) << "page " << p + 1;
+}
