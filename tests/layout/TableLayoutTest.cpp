@@ -797,8 +797,10 @@ TEST(TableLayoutTest, HeadersTallerThanAPageStillLetTheTableEnd)
     const std::vector<FlowedPage> pages = FlowObjects(dc, doc, page, 50);
     ASSERT_GT(table->m_nHeaderHeight, 900);
     EXPECT_LT(pages.size(), 10u);
-    // Each page begins further down the table.
+    // Each page begins further down the table (a later row, or further
+    // into the same row).
     const QList<int> firsts = table->PageFirstRows();
+    const QList<int> offsets = table->PageOffsets();
     for (int p = 1; p < firsts.size(); ++p)
-        EXPECT_GT(firsts[p], firsts[p - 1]) << "page " << p + 1;
+        EXPECT_LT(std::make_pair(firsts[p - 1], offsets[p - 1]), std::make_pair(firsts[p], offsets[p])) << "page " << p + 1;
 }
