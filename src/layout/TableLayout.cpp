@@ -849,8 +849,8 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
         }
         page->flow = -1;
     };
-    // Header rows repeat at the top of later pages.
-    if (pageIndex > 0) {
+    // Header rows repeat at the top of later pages, when they leave room.
+    if (pageIndex > 0 && m_nHeaderHeight <= area.Height() - kMinRoom) {
         for (int r : std::as_const(m_headerRows)) {
             if (r >= firstRow || r >= RowCount())
                 break;

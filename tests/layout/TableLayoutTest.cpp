@@ -787,7 +787,7 @@ TEST(TableLayoutTest, HeadersTallerThanAPageStillLetTheTableEnd)
     CTableCell* header = table->AddCell(-1, -1, QString(), QStringLiteral("Heading 1"));
     for (int i = 2; i <= 70; ++i)
         header->AddLine(QStringLiteral("Heading %1").arg(i));
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < 80; ++r) {
         table->AddRow();
         table->AddCell(-1, -1, QString(), QStringLiteral("Body %1").arg(r));
     }
