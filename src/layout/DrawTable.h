@@ -47,8 +47,10 @@ struct TableSettings {
     int pageLimit = 900;
     // Room around a picture in a cell.
     int pictureSpacing = 5;
-    // The colour-table index of a font colour (0: none).
+    // The colour-table index of a font colour (0: none), and the colour of
+    // an index of the report's colour table (none: black).
     std::function<int(quint32 colour)> colourIndex;
+    std::function<quint32(int index)> colourOf;
     // The picture box the report places for a media record (cells whose
     // line is "[MEDIA]" and the media id show it); none: such cells stay.
     std::function<std::unique_ptr<CPictureBox>(int mediaId)> mediaPicture;

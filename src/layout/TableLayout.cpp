@@ -1065,23 +1065,24 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
         picture->Draw(dc, 0, 0);
     }
     // Borders: paths with geometric pens of their width.
-    auto side = [&](int width, QPoint a, QPoint b) {
+    auto side = [&](int width, QPoint a, QPoint b, int colourIndex) {
         if (width < 0)
             return;
         dc.LPtoDPPoint(a);
         dc.LPtoDPPoint(b);
-        QPen pen(Qt::black, std::max(1.0, double(std::max(width, 1)) * zoom), Qt::SolidLine, Qt::FlatCap,
-            Qt::MiterJoin);
+        const quint32 c = m_settings.colourOf ? m_settings.colourOf(colourIndex) : 0;
+        QPen pen(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
+            std::max(1.0, double(std::max(width, 1)) * zoom), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter->setPen(pen);
         QPainterPath path(a);
         path.lineTo(b);
         painter->drawPath(path);
     };
     if (wholeCell)
-        side(cell.m_nBottomBorder, QPoint(rect.left, rect.bottom), QPoint(rect.right, rect.bottom));
-    side(cell.m_nLeftBorder, QPoint(rect.left, rect.top), QPoint(rect.left, rect.bottom));
+        side(cell.m_nBottomBorder, QPoint(rect.left, rect.bottom), QPoint(rect.right, rect.bottom), cell.m_nBottomColour);
+    side(cell.m_nLeftBorder, QPoint(rect.left, rect.top), QPoint(rect.left, rect.bottom), cell.m_nLeftColour);
     if (offset == 0)
-        side(cell.m_nTopBorder, QPoint(rect.left, rect.top), QPoint(rect.right, rect.top));
-    side(cell.m_nRightBorder, QPoint(rect.right, rect.top), QPoint(rect.right, rect.bottom));
+        side(cell.m_nTopBorder, QPoint(rect.left, rect.top), QPoint(rect.right, rect.top), cell.m_nTopColour);
+    side(cell.m_nRightBorder, QPoint(rect.right, rect.top), QPoint(rect.right, rect.bottom), cell.m_nRightColour);
     painter->restore();
 }

@@ -341,3 +341,17 @@ TEST(RtfImportTest, HostileFilesEndWithAMessageAndLeaveTheFontsAlone)
     EXPECT_TRUE(all.contains(QLatin1String("Tabbed"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QLatin1String("text")));
 }
+
+TEST(RtfImportTest, AMetafilePictureBecomesAPictureBoxWithItsPlaceholder)
+{
+    TestTarget target;
+    ASSERT_TRUE(Import(target,
+        QStringLiteral("\\pard {\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 010009000003\n2200000000}\\par\\pard After\\par")));
+    const auto pictures = target.Objects<CPictureBox>();
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_NE(pictures[0]->Media(), nullptr);
+    EXPECT_FALSE(pictures[0]->Media()->HasPicture()) << "a metafile is not drawn here";
+    EXPECT_EQ(pictures[0]->m_nWidth, 100);
+    EXPECT_EQ(pictures[0]->m_nHeight, 100);
+    ASSERT_EQ(target.Objects<CRichBox>().size(), 1u);
+}

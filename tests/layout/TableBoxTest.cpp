@@ -683,3 +683,15 @@ TEST(TableBoxTest, OldFilesBringTheReportsPageCounterUpToDateFromTheRows)
         EXPECT_EQ(read.m_nRunningY, c.y) << c.version;
     }
 }
+
+TEST(TableBoxTest, FindingTextLooksInEveryLineOfEveryCell)
+{
+    TableFixture f;
+    f.table->AddRow();
+    CTableCell* cell = f.table->AddCell(-1, -1, QString(), QStringLiteral("Anne Quill"));
+    cell->AddLine(QStringLiteral("born at Lower Wick"));
+    EXPECT_TRUE(f.table->ContainsText(QStringLiteral("Wick"), true));
+    EXPECT_FALSE(f.table->ContainsText(QStringLiteral("wick"), true));
+    EXPECT_TRUE(f.table->ContainsText(QStringLiteral("LOWER WICK"), false));
+    EXPECT_FALSE(f.table->ContainsText(QStringLiteral("UPPER"), false));
+}

@@ -804,3 +804,29 @@ TEST(TableLayoutTest, HeadersTallerThanAPageStillLetTheTableEnd)
     for (int p = 1; p < firsts.size(); ++p)
         EXPECT_LT(std::make_pair(firsts[p - 1], offsets[p - 1]), std::make_pair(firsts[p], offsets[p])) << "page " << p + 1;
 }
+
+TEST(TableLayoutTest, BordersAreDrawnInTheirColoursAndFillsOnlyWhenNotWhite)
+{
+    LayoutFixture f(400, 1, CGenDoc::kRtf);
+    f.table->m_settings.colourOf = [](int index) { return index == 3 ? quint32(0x0000FF) : quint32(0); };
+    f.table->m_position = PageRect{50, 50, 450, 100};
+    f.table->AddRow();
+    CTableCell* left = f.table->AddCell(-1, 200, QString(), QString(), 0, QString(), 0, -1, -1, 0x00FF00, 4);
+    left->SetBorders(2, -1, -1, -1);
+    left->SetBorderColours(3, -1, -1, -1);
+    f.table->AddCell(-1, -1, QString(), QString());
+    f.table->LayoutTable();
+    QImage image(500, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    const int mid = 50 + f.table->Row(0)->m_nHeight / 2;
+    EXPECT_EQ(QColor(image.pixel(50, mid)).red(), 255) << "the left line in the colour of its index";
+    EXPECT_EQ(QColor(image.pixel(50, mid)).green(), 0);
+    EXPECT_EQ(QColor(image.pixel(150, mid)).green(), 255) << "a green background";
+    EXPECT_EQ(QColor(image.pixel(150, mid)).red(), 0);
+    EXPECT_EQ(image.pixel(350, mid), QColor(Qt::white).rgb()) << "a white background is not filled";
+}
