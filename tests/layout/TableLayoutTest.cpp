@@ -816,8 +816,9 @@ TEST(TableLayoutTest, BordersAreDrawnInTheirColoursAndFillsOnlyWhenNotWhite)
     left->SetBorderColours(3, -1, -1, -1);
     f.table->AddCell(-1, -1, QString(), QString());
     f.table->LayoutTable();
+    // Drawn over grey, so that a cell that is not filled lets it show.
     QImage image(500, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(qRgb(200, 200, 200));
     QPainter painter(&image);
     CMyDC dc;
     dc.Prepare(&painter);
@@ -828,5 +829,5 @@ TEST(TableLayoutTest, BordersAreDrawnInTheirColoursAndFillsOnlyWhenNotWhite)
     EXPECT_EQ(QColor(image.pixel(50, mid)).green(), 0);
     EXPECT_EQ(QColor(image.pixel(150, mid)).green(), 255) << "a green background";
     EXPECT_EQ(QColor(image.pixel(150, mid)).red(), 0);
-    EXPECT_EQ(image.pixel(350, mid), QColor(Qt::white).rgb()) << "a white background is not filled";
+    EXPECT_EQ(image.pixel(350, mid), qRgb(200, 200, 200)) << "a white background is not filled";
 }
