@@ -1047,7 +1047,8 @@ void CTableBox::ReadRecord(CLayoutArchive& archive)
         }
     } done{doc};
 
-    const qint64 rows = archive.ReadCount(48);
+    // A row without cells is 11 integers.
+    const qint64 rows = archive.ReadCount(44);
     if (rows < 0)
         return;
     // Old files did not keep the pages of their rows right: the report's
