@@ -1,6 +1,7 @@
 // Column widths, row heights, page splitting and drawing of tables.
 #include "layout/DrawTable.h"
 
+#include "layout/FlowPage.h"
 #include "layout/FootnoteMarks.h"
 #include "layout/GenDoc.h"
 #include "layout/ReportState.h"
@@ -831,6 +832,8 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     if (pageIndex >= m_pageFirstRows.size())
         return;
     const PageRect area = page->content.Normalized();
+    const auto* flowPage = dynamic_cast<const CFlowPage*>(page);
+    const int footnoteArea = flowPage ? flowPage->FootnoteHeight() : 0;
     // A table shrunk to its content keeps the shift that centres it.
     m_nDrawLeft = area.left + std::max(0, m_position.Normalized().left);
     int y = std::max(page->flow, 0);
@@ -871,7 +874,8 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
                     spanHeight = std::max(spanHeight, cell->m_nHeight - offset);
             need = std::max(need, spanHeight);
         }
-        const int room = area.Height() - y;
+        // Footnotes placed on the page keep their area at its bottom.
+        const int room = area.Height() - footnoteArea - y;
         if (need > room) {
             const int fresh = m_nAvailableHeight > 0 ? m_nAvailableHeight - m_nHeaderHeight : area.Height() - m_nHeaderHeight;
             const bool spanMoves = (row.m_nFlags & CTableRow::kHoldsSpan) && offset == 0 && spanHeight > room

@@ -831,3 +831,29 @@ TEST(TableLayoutTest, BordersAreDrawnInTheirColoursAndFillsOnlyWhenNotWhite)
     EXPECT_EQ(QColor(image.pixel(150, mid)).red(), 0);
     EXPECT_EQ(image.pixel(350, mid), qRgb(200, 200, 200)) << "a white background is not filled";
 }
+
+TEST(TableLayoutTest, RowsStopAboveTheFootnotesOfThePage)
+{
+    CGenDoc doc;
+    doc.m_nOutputFormat = CGenDoc::kRtf;
+    CGenOptionsDoc options;
+    CTableBox* table = BuildFamilyTable(doc, options, 80);
+    CMyDC dc;
+    CFlowPage page;
+    page.BeginPage(1);
+    CDrawObj earlier;
+    page.QueueFootnote(&earlier, 0, QStringLiteral("{\\super 1} A footnote of the text above the table.\\par "));
+    ASSERT_TRUE(page.AddFootnoteSeparator(&earlier));
+    const int reserved = page.FootnoteHeight();
+    ASSERT_GT(reserved, 0);
+    table->m_nFirstPage = 1;
+    table->m_nHeight = 0;
+    table->DrawOnPage(dc, 1, 0, &page);
+    EXPECT_EQ(page.flow, -1);
+    const int next = table->PageFirstRows().value(1);
+    int used = 0;
+    for (int r = 0; r < next; ++r)
+        used += table->Row(r)->m_nHeight;
+    EXPECT_LE(used, 900 - reserved);
+    EXPECT_GT(used + table->Row(next)->m_nHeight, 900 - reserved);
+}
