@@ -71,6 +71,18 @@ QString PictureOutput(CPictureBox* picture, CGenDoc* document)
     return QString::fromUtf8(archive.Bytes());
 }
 
+// The lines a cell writes: the marks of page splits are not lines.
+QList<int> WrittenLines(const CTableCell& cell)
+{
+    QList<int> lines;
+    for (int i = 0; i < cell.m_lines.size(); ++i)
+        if (cell.m_lines[i] != CTableCell::kShareLine)
+            lines.append(i);
+    if (lines.isEmpty())
+        lines.append(0);
+    return lines;
+}
+
 QString HtmlBorder(const char* side, int width)
 {
     if (width < 0)
@@ -113,8 +125,7 @@ int CTableBox::LineRows(const CTableRow& row, bool html) const
             continue;
         if (html && cell->Is(CTableCell::kHtmlCovered))
             continue;
-        if (cell->m_lines.size() > 1)
-            lines = std::max(lines, int(cell->m_lines.size()));
+        lines = std::max(lines, int(WrittenLines(*cell).size()));
     }
     return lines;
 }
@@ -128,7 +139,7 @@ QString CTableBox::CellDefinitionRtf(
         rtf += QStringLiteral("\\clvmgf");
     if (cell.Is(CTableCell::kSpanContinue))
         rtf += QStringLiteral("\\clvmrg");
-    if (lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || cell.m_lines.size() < lineRows))
+    if (lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || WrittenLines(cell).size() < lineRows))
         rtf += lineRow == 0 ? QStringLiteral("\\clvmgf") : QStringLiteral("\\clvmrg");
     const int top = lineRow == 0 ? cell.m_nTopBorder : -1;
     const int bottom = lineRow == lineRows - 1 ? cell.m_nBottomBorder : -1;
@@ -201,9 +212,10 @@ QString CTableBox::RowRtf(const CTableRow& row) const
                             rtf += QStringLiteral("\\line ") + RtfLineOf(*cell, cell->NumberedLine(i));
                 if (CPictureBox* picture = cell->Picture())
                     rtf += PictureOutput(picture, m_pOwner);
-            } else if (!cell->Is(CTableCell::kJoinLines) && k < cell->m_lines.size()
-                && !cell->Is(CTableCell::kSpanLead)) {
-                rtf += start + QLatin1Char('{') + cell->m_textRtf + QLatin1Char('\n') + RtfLineOf(*cell, cell->NumberedLine(k));
+            } else if (const QList<int> written = WrittenLines(*cell);
+                       !cell->Is(CTableCell::kJoinLines) && k < written.size() && !cell->Is(CTableCell::kSpanLead)) {
+                rtf += start + QLatin1Char('{') + cell->m_textRtf + QLatin1Char('\n')
+                    + RtfLineOf(*cell, cell->NumberedLine(written[k]));
             } else {
                 rtf += QLatin1Char('{');
             }
@@ -262,7 +274,8 @@ QString CTableBox::RowHtmlWith(const CTableRow& row, std::set<const CTableCell*>
                 continue;
             if (covered && covered->count(&cell))
                 continue;
-            const bool spansLines = lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || cell.m_lines.size() < lineRows);
+            const QList<int> written = WrittenLines(cell);
+            const bool spansLines = lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || written.size() < lineRows);
             if (k > 0 && spansLines)
                 continue;
             html += QStringLiteral("\n  <td ");
@@ -329,8 +342,8 @@ QString CTableBox::RowHtmlWith(const CTableRow& row, std::set<const CTableCell*>
                     if (cell.m_lines[i] != CTableCell::kShareLine)
                         parts.append(PlainLineOf(cell, cell.NumberedLine(i), true));
                 text = parts.join(QStringLiteral("\n<br> "));
-            } else if (k < cell.m_lines.size()) {
-                text = PlainLineOf(cell, cell.NumberedLine(k), true);
+            } else if (k < written.size()) {
+                text = PlainLineOf(cell, cell.NumberedLine(written[k]), true);
             }
             if (!text.isEmpty()) {
                 html += QStringLiteral("<span style='") + cell.m_textCss + QStringLiteral("'>") + text

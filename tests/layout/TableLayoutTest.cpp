@@ -857,3 +857,45 @@ TEST(TableLayoutTest, RowsStopAboveTheFootnotesOfThePage)
     EXPECT_LE(used, 900 - reserved);
     EXPECT_GT(used + table->Row(next)->m_nHeight, 900 - reserved);
 }
+
+TEST(TableLayoutTest, ARichLineTallerThan300IsMeasuredInParts)
+{
+    LayoutFixture f(600);
+    f.table->AddRow();
+    CTableCell* cell = f.table->AddCell(-1, 120, QString(), QString());
+    QString words;
+    for (int i = 0; i < 160; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    cell->SetText(words);
+    f.table->AddCell(-1, -1, QString(), QStringLiteral("beside"));
+    cell->Measure();
+    ASSERT_GT(cell->m_nLinesHeight, 600);
+    ASSERT_GT(cell->m_lines.size(), 2);
+    EXPECT_EQ(cell->m_lines.first(), words);
+    int sum = 0;
+    for (int i = 0; i < cell->m_lines.size(); ++i) {
+        EXPECT_LE(cell->m_lineHeights[i], 300) << i;
+        EXPECT_GT(cell->m_lineHeights[i], 0) << i;
+        if (i > 0) {
+            EXPECT_EQ(cell->m_lines[i], CTableCell::kShareLine) << i;
+            EXPECT_GT(cell->m_lineStarts[i], cell->m_lineStarts[i - 1]) << "each part starts further on";
+        }
+        sum += cell->m_lineHeights[i];
+    }
+    EXPECT_EQ(sum, cell->m_nLinesHeight);
+    // Measuring again joins the parts first: the same parts come back.
+    const QList<int> starts = cell->m_lineStarts;
+    cell->Measure();
+    EXPECT_EQ(cell->m_lineStarts, starts);
+    // The text output writes the line once.
+    f.table->LayoutTable();
+    const QString text = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kText));
+    EXPECT_EQ(text.count(QStringLiteral("word159")), 1);
+    EXPECT_FALSE(text.contains(CTableCell::kShareLine));
+    for (int format : {int(CGenDoc::kRtf), int(CGenDoc::kHtml)}) {
+        const QString out = QString::fromUtf8(TableOutputOf(f.doc, *f.table, format));
+        EXPECT_FALSE(out.contains(CTableCell::kShareLine)) << format;
+        EXPECT_EQ(out.count(QStringLiteral("word159")), 1) << format;
+        EXPECT_EQ(out.count(format == CGenDoc::kRtf ? QStringLiteral("\\row") : QStringLiteral("<tr>")), 1) << format;
+    }
+}
