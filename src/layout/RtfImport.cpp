@@ -709,7 +709,7 @@ CRichBox* CRtfImporter::FlushTextObject()
     QString text = m_copy;
     while (!text.isEmpty() && (text.back() == u'\\' || text.back().isSpace()))
         text.chop(1);
-    if (text.isEmpty() || !ShowsText(text)) {
+    if (text.isEmpty()) {
         m_copy.clear();
         return nullptr;
     }
@@ -734,7 +734,13 @@ CRichBox* CRtfImporter::FlushTextObject()
     }
     const int open = depth - lowest;
     QString boxText = QString(-lowest, QLatin1Char('{')) + m_initialFormat + text + QString(open, QLatin1Char('}'));
-    m_copy = QString(std::max(0, open), QLatin1Char('{'));
+    // Groups opened here go on in the text that follows.
+    const QString reopened = QString(open, QLatin1Char('{'));
+    if (!ShowsText(boxText)) {
+        m_copy = reopened;
+        return nullptr;
+    }
+    m_copy = reopened;
 
     auto owned = std::make_unique<CRichBox>(m_target.Options(), &m_doc);
     CRichBox* box = owned.get();

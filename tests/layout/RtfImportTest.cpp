@@ -355,3 +355,44 @@ TEST(RtfImportTest, AMetafilePictureBecomesAPictureBoxWithItsPlaceholder)
     EXPECT_EQ(pictures[0]->m_nHeight, 100);
     ASSERT_EQ(target.Objects<CRichBox>().size(), 1u);
 }
+
+TEST(RtfImportTest, FramesFieldTabsAndEndnotesPlaceTheirBoxes)
+{
+    TestTarget target;
+    ASSERT_TRUE(Import(target,
+        QStringLiteral("\\pard\\posx1440\\posy2880\\absw2880\\absh720 Framed\\par"
+                       "\\pard\\tqr\\tx7200 {\\field{\\*\\fldinst PAGE}{\\fldrslt Left part\\tab Right part\\par}}"
+                       "\\sectd\\endnhere\\pard Notes go here\\par")));
+    const auto boxes = target.Objects<CRichBox>();
+    ASSERT_GE(boxes.size(), 3u);
+    CRichBox* framed = boxes[0];
+    EXPECT_EQ(Plain(framed->m_text), QStringLiteral("Framed"));
+    EXPECT_EQ(framed->m_bFixedPosition, 1);
+    EXPECT_EQ(framed->m_nXOnPage, 100);
+    EXPECT_EQ(framed->m_nYOnPage, 200);
+    EXPECT_EQ(framed->m_nWidth, 200);
+    EXPECT_EQ(framed->m_nHeight, 50);
+    EXPECT_TRUE(framed->m_nLayoutFlags & CRichBox::kFixedWidth);
+    EXPECT_TRUE(framed->m_text.endsWith(QLatin1String("\\par"))) << "a framed paragraph keeps its mark";
+
+    // Each part of the field's tabbed paragraph is a box of its own; the part
+    // after the tab is anchored at the right tab stop.
+    CRichBox* left = nullptr;
+    CRichBox* right = nullptr;
+    for (CRichBox* box : boxes) {
+        if (Plain(box->m_text) == QStringLiteral("Left part"))
+            left = box;
+        if (Plain(box->m_text) == QStringLiteral("Right part"))
+            right = box;
+    }
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->m_nAlignKind, 0);
+    EXPECT_EQ(left->m_nAnchorX, 0);
+    EXPECT_EQ(right->m_nAlignKind, 2);
+    EXPECT_EQ(right->m_nAnchorX, 500);
+    EXPECT_GT(target.doc.GetObjects().indexOf(right), target.doc.GetObjects().indexOf(left));
+
+    EXPECT_EQ(target.endnoteObject, boxes.back());
+    EXPECT_EQ(Plain(boxes.back()->m_text), QStringLiteral("Notes go here"));
+}
