@@ -158,6 +158,7 @@ private:
 
     // Pictures and drawings.
     QString m_pictHex;
+    QByteArray m_pictBinary;
     int m_pictKind = 0; // 0 none, 1 PNG, 2 JPEG, 3 metafile
     int m_pictGoalW = 0, m_pictGoalH = 0;
     int m_dpx = 0, m_dpy = 0, m_dpxsize = 0, m_dpysize = 0;
@@ -278,6 +279,7 @@ void CRtfImporter::EnterDestination(Dest dest, int which)
     m_tabCount = 0;
     if (dest == kPict) {
         m_pictHex.clear();
+        m_pictBinary.clear();
         m_pictKind = 0;
         m_pictGoalW = m_pictGoalH = 0;
     }
@@ -357,8 +359,12 @@ void CRtfImporter::OnWord(const Token& token)
             m_pictGoalW = value;
         else if (word == u"pichgoal")
             m_pictGoalH = value;
-        else if (word == u"bin")
-            m_pictHex += QStringView(Text()).mid(token.start, token.end - token.start).toString().section(QLatin1Char(' '), 1);
+        else if (word == u"bin" && token.value > 0) {
+            // Binary data: the reader kept it within the text; each
+            // character of the file is one byte.
+            const qsizetype length = std::min<qsizetype>(token.value, token.end - token.start);
+            m_pictBinary += QStringView(Text()).mid(token.end - length, length).toLatin1();
+        }
         return;
     }
     if (frame.dest == kDo) {
@@ -840,6 +846,7 @@ void CRtfImporter::FlushPicture()
         }
     }
     m_pictHex.clear();
+    bytes += std::exchange(m_pictBinary, QByteArray());
     ApplySectionDefaults();
     const bool framed = m_frameW > 0 || m_frameH > 0;
     const int width = framed ? ImportUnits(m_frameW) : ImportUnits(m_pictGoalW);

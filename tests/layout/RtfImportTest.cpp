@@ -396,3 +396,25 @@ TEST(RtfImportTest, FramesFieldTabsAndEndnotesPlaceTheirBoxes)
     EXPECT_EQ(target.endnoteObject, boxes.back());
     EXPECT_EQ(Plain(boxes.back()->m_text), QStringLiteral("Notes go here"));
 }
+
+TEST(RtfImportTest, BinaryPictureDataIsReadAsItsBytes)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(qRgb(20, 200, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The file's bytes as the report reads them: one character per byte.
+    const QString rtf = kHead + QStringLiteral("\\pard {\\pict\\pngblip\\picwgoal720\\pichgoal480\\bin%1 ").arg(png.size())
+        + QString::fromLatin1(png) + QStringLiteral("}\\par}");
+    TestTarget target;
+    QString message;
+    ASSERT_TRUE(ImportRtfDocument(rtf, target, &message)) << message.toStdString();
+    const auto pictures = target.Objects<CPictureBox>();
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_TRUE(pictures[0]->Media()->HasPicture());
+    EXPECT_EQ(pictures[0]->Media()->Picture().size(), image.size());
+    EXPECT_EQ(pictures[0]->Media()->Picture().pixel(2, 2), image.pixel(2, 2));
+    EXPECT_EQ(pictures[0]->m_nWidth, 50);
+}
