@@ -832,7 +832,7 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     if (pageIndex >= m_pageFirstRows.size())
         return;
     const PageRect area = page->content.Normalized();
-    const auto* flowPage = dynamic_cast<const CFlowPage*>(page);
+    auto* flowPage = dynamic_cast<CFlowPage*>(page);
     const int footnoteArea = flowPage ? flowPage->FootnoteHeight() : 0;
     // A table shrunk to its content keeps the shift that centres it.
     m_nDrawLeft = area.left + std::max(0, m_position.Normalized().left);
@@ -875,7 +875,13 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
             need = std::max(need, spanHeight);
         }
         // Footnotes placed on the page keep their area at its bottom.
-        const int room = area.Height() - footnoteArea - y;
+        int room = area.Height() - footnoteArea - y;
+        if (need > room && flowPage) {
+            // The page is asked to grow by what is missing first.
+            PageRect rowArea{area.left, area.top + y, area.right, area.top + y + std::max(room, 0)};
+            if (flowPage->FitsOnPage(rowArea, need - std::max(room, 0)))
+                room = std::max(room, rowArea.bottom - (area.top + y));
+        }
         if (need > room) {
             const int fresh = m_nAvailableHeight > 0 ? m_nAvailableHeight - m_nHeaderHeight : area.Height() - m_nHeaderHeight;
             const bool spanMoves = (row.m_nFlags & CTableRow::kHoldsSpan) && offset == 0 && spanHeight > room

@@ -899,3 +899,33 @@ TEST(TableLayoutTest, ARichLineTallerThan300IsMeasuredInParts)
         EXPECT_EQ(out.count(format == CGenDoc::kRtf ? QStringLiteral("\\row") : QStringLiteral("<tr>")), 1) << format;
     }
 }
+
+namespace {
+// A report page that can always make room (as one whose pictures move away).
+class GrowingPage : public CFlowPage
+{
+public:
+    int asked = 0;
+    bool FitsOnPage(PageRect& area, int extra) override
+    {
+        ++asked;
+        area.bottom += extra;
+        return true;
+    }
+};
+} // namespace
+
+TEST(TableLayoutTest, ARowThatDoesNotFitAsksThePageToGrowFirst)
+{
+    CGenDoc doc;
+    doc.m_nOutputFormat = CGenDoc::kRtf;
+    CGenOptionsDoc options;
+    CTableBox* table = BuildFamilyTable(doc, options, 80);
+    CMyDC dc;
+    GrowingPage page;
+    const std::vector<FlowedPage> pages = FlowObjects(dc, doc, page);
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(table->PageFirstRows().size(), 1);
+    EXPECT_GT(page.asked, 0);
+    EXPECT_EQ(page.flow, table->TableHeight());
+}
