@@ -177,6 +177,8 @@ TEST(GenerationLayoutTest, PushMovesOnlyWhatStandsInTheWay)
     // From at or after to: nothing moves.
     EXPECT_EQ(layout.PushGeneration(0, 150, 150), 150);
     EXPECT_EQ(layout.PushGeneration(0, 200, 100), 100);
+    EXPECT_EQ(layout.PushGeneration(0, 600, 500), 500); // nothing beyond: nothing grows
+    EXPECT_EQ(layout.m_GenExtents[0], 490);
     EXPECT_EQ(items[0].s, 0);
     EXPECT_EQ(items[1].s, 100);
     // The second box moves to 150; the third stands beyond 250 and stays.
@@ -208,12 +210,14 @@ TEST(GenerationLayoutTest, CompactionNeedsRoomAndTwoGenerations)
         EXPECT_FALSE(layout.CompactGeneration(0));
     }
     struct Case {
-        int parentS;   // the generation 1 box's S; generation 0 holds a box at 0..100
+        int childS;  // the generation 0 box's S
+        int parentS; // the generation 1 box's S
         bool moved;
     };
-    const Case cases[] = {{100, true}, {300, true}, {50, false}, {0, false}};
+    const Case cases[] = {{0, 100, true}, {0, 300, true}, {0, 50, false}, {0, 0, false}, {120, 100, false},
+        {200, 100, true}};
     for (const Case& c : cases) {
-        std::vector<GenLayoutItem> items = {Box(0, 0, 100, 40), Box(1, c.parentS, 100, 60)};
+        std::vector<GenLayoutItem> items = {Box(0, c.childS, 100, 40), Box(1, c.parentS, 100, 60)};
         CGenerationLayout layout(items);
         layout.m_nGenerationCount = 2;
         layout.m_bCompact = true;
@@ -315,6 +319,7 @@ TEST(TimelineTest, LabelsAndThickMarks)
     };
     const Case cases[] = {
         {10, 50, 40, 20, 20},    // A = 12: every 20 years
+        {10, 30, 40, 50, 50},    // A = 20: the first period above it
         {10, 500, 40, 10, 100},  // every mark labelled; thick every 100
         {2, 500, 40, 2, 10},     // few years a step: thick every 10
         {50, 500, 40, 50, 1000}, // many: thick every 1000

@@ -14,6 +14,7 @@
 #include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
+#include "layout/MyDC.h"
 #include "layout/ViewZoom.h"
 #include "ui/Commands.h"
 #include "ui/MyDaoRecordView.h"
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -264,9 +266,10 @@ TEST_F(ChartWindowTest, SelectedBoxOpensThePersonsRecord)
     CGenChartView* view = GenerateDescendantChart(1);
     ASSERT_NE(view, nullptr);
     CGenChartDoc* chart = view->Chart();
-    CBox* thomas = chart->BoxOf(chart->DatabaseDoc()->FamilyGraph().FindIndividual(1));
-    ASSERT_NE(thomas, nullptr);
-    view->Select(thomas, false);
+    // A child's box (the individuals window starts on the first person).
+    CBox* child = chart->BoxOf(chart->DatabaseDoc()->FamilyGraph().FindIndividual(3));
+    ASSERT_NE(child, nullptr);
+    view->Select(child, false);
     EXPECT_TRUE(view->IsCommandEnabled(CGenChartView::kCmdOpenPerson));
     EXPECT_FALSE(view->IsCommandEnabled(CGenChartView::kCmdRelayout)); // not with a selection
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdOpenPerson));
@@ -274,7 +277,7 @@ TEST_F(ChartWindowTest, SelectedBoxOpensThePersonsRecord)
     QMdiSubWindow* window = frame->ActiveChildFrame();
     auto* record = window ? qobject_cast<CMyDaoRecordView*>(window->widget()) : nullptr;
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetShownID(), 1);
+    EXPECT_EQ(record->GetShownID(), 3);
 }
 
 TEST_F(ChartWindowTest, RefusedChartFileOpensNoWindow)
@@ -289,4 +292,33 @@ TEST_F(ChartWindowTest, RefusedChartFileOpensNoWindow)
     Settle();
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), windows);
     EXPECT_FALSE(messages.isEmpty());
+}
+
+namespace {
+
+// A page object whose drawing fails.
+class FailingDrawObject : public CDrawObj
+{
+public:
+    FailingDrawObject() : CDrawObj(PageRect{30, 30, 130, 80}) {}
+    void Draw(CMyDC&, int, int) override { throw std::runtime_error("drawing failed"); }
+};
+
+} // namespace
+
+TEST_F(ChartWindowTest, FailedDrawingNeverStopsLaterCharts)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 400);
+    view->SetUseCache(false);
+    CGenChartDoc* chart = view->Chart();
+    CDrawObj* failing = chart->AddObject(std::make_unique<FailingDrawObject>());
+    EXPECT_THROW(view->RenderViewport(), std::runtime_error);
+    EXPECT_FALSE(CGenChartView::IsDrawing());
+    // The chart draws again once the failing object is gone.
+    chart->RemoveObject(failing, false);
+    view->SetZoomFactor(1.0f, false, true);
+    const QImage image = view->RenderViewport();
+    EXPECT_GT(InkIn(image, image.rect()), 100);
 }
