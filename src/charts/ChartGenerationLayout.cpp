@@ -172,9 +172,13 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
                 DayOfSortDate(people[i].end), people[i].living, SortDateToDayNumber(today), kYearLabelWidth);
             const int g = bar ? bar->g : kYearLabelWidth / 2;
             const int length = bar ? bar->length : 1;
-            MeasureBox(*box, dc, std::max(length, 1));
+            // A bar long enough for the texts holds them; a shorter one
+            // leaves the box at its own width.
+            MeasureBox(*box, dc, 0);
+            if (length > box->m_nWidth)
+                MeasureBox(*box, dc, length);
             const int x = margin + g;
-            box->m_position = PageRect{x, row, x + std::max(length, box->m_nWidth), row + box->m_nHeight};
+            box->m_position = PageRect{x, row, x + box->m_nWidth, row + box->m_nHeight};
             row += box->m_nHeight + settings.boxGap;
         }
         chartWidth = margin + kYearLabelWidth + span->length;
@@ -254,7 +258,8 @@ void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc)
 {
     QPainter* painter = dc.Painter();
-    if (!painter)
+    // A time line shows its scale instead of the lines.
+    if (!painter || chart.m_bTimeline)
         return;
     painter->save();
     painter->setPen(QPen(Qt::black, std::max(1.0, double(dc.m_zoom))));

@@ -36,5 +36,6 @@ void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc);
 
 // The connecting lines of the chart: a child's line runs from the upper
 // box's bottom down to the middle of the gap, across, and down to the lower
-// box's top; a couple's line joins the two boxes' facing sides.
+// box's top; a couple's line joins the two boxes' facing sides. A time
+// line has none.
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc);

@@ -3,6 +3,7 @@
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
 #include "charts/GenChartDoc.h"
+#include "charts/GenerationLayout.h"
 #include "database/IndividualNode.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -96,10 +97,31 @@ quint64 CGenChartView::CacheKey() const
 
 void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
 {
-    CGenView::PaintPages(painter, clip);
     CGenChartDoc* chart = Chart();
-    if (!chart)
+    if (!chart) {
+        CGenView::PaintPages(painter, clip);
         return;
+    }
+    // The pages, their shadows under them.
+    const int across = std::max(1, chart->m_nPagesAcross), down = std::max(1, chart->m_nPagesDown);
+    const int stepX = chart->m_nPaperWidth + chart->m_nPageGap - (chart->m_nPageMarginLeft + chart->m_nPageMarginRight);
+    const int stepY = chart->m_nPaperHeight + chart->m_nPageGap - (chart->m_nPageMarginTop + chart->m_nPageMarginBottom);
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const PageRect page{column * stepX, row * stepY, column * stepX + chart->m_nPaperWidth,
+                row * stepY + chart->m_nPaperHeight};
+            const PageRect shadow = DocRectToDevice(page.Translated(m_nPageShadow, m_nPageShadow), 0);
+            if (!shadow.ToQRect().intersects(clip))
+                continue;
+            painter.fillRect(shadow.ToQRect(), Qt::black);
+            const QRect white = DocRectToDevice(page, 0).ToQRect();
+            painter.fillRect(white, Qt::white);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(white.adjusted(0, 0, -1, -1));
+        }
+    }
+    // The time scale and the connecting lines under the boxes, which draw
+    // over them.
     painter.save();
     painter.translate(-ScrollPosition());
     const double scale = ScreenDpi() / 100.0;
@@ -109,8 +131,10 @@ void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
     dc.m_zoom = m_zoom.m_fZoom;
     dc.m_nPageOffsetX = m_geometry.m_nLeftInset;
     dc.m_nPageOffsetY = m_geometry.m_nTopInset;
-    DrawChartConnectors(*chart, dc);
     DrawChartTimeScale(*chart, dc);
+    DrawChartConnectors(*chart, dc);
+    const PageRect visible = DeviceRectToDoc({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, nullptr);
+    DrawObjects(dc, 0, &visible);
     painter.restore();
 }
 
@@ -153,19 +177,20 @@ void CGenChartView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
 
 void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
 {
-    CGenView::DrawPrintedPage(painter, page);
     CGenChartDoc* chart = Chart();
-    if (!chart)
+    if (!chart) {
+        CGenView::DrawPrintedPage(painter, page);
         return;
+    }
     CMyDC dc;
     dc.Prepare(&painter, chart->m_nCircular, 0, true);
     dc.m_zoom = 1.0f;
-    const int across = std::max(1, chart->m_nPagesAcross);
-    const int column = (page - 1) % across, row = (page - 1) / across;
-    dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - column * std::max(1, chart->m_nPrintableWidth);
-    dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - row * std::max(1, chart->m_nPrintableHeight);
-    DrawChartConnectors(*chart, dc);
+    const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
+    dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
+    dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
     DrawChartTimeScale(*chart, dc);
+    DrawChartConnectors(*chart, dc);
+    DrawObjects(dc, 0);
 }
 
 // --- Commands -------------------------------------------------------------------------
