@@ -1,7 +1,9 @@
 #include "charts/ChartGenerationLayout.h"
 
 #include "charts/Box.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartLink.h"
+#include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
 #include "database/FamilyNode.h"
@@ -187,6 +189,35 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
         chartHeight = row + kYearLabelHeight;
     }
 
+    // The legends stand below the chart at the left margin.
+    std::vector<CChartLegend*> legends;
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
+            legends.push_back(legend);
+    }
+    if (legends.empty() && chart.GetOptions()) {
+        LegendSettings legend;
+        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
+        if (CChartLegend* made = AddChartLegend(chart, legend))
+            legends.push_back(made);
+    }
+    for (size_t i = 0; i < legends.size(); ++i) {
+        CChartLegend* legend = legends[i];
+        legend->Draw(dc, 1, 0); // measures; a split adds a further legend
+        const int x = margin, y = chartHeight + settings.generationGap;
+        legend->m_position = PageRect{x, y, x + legend->m_nWidth, y + legend->m_nHeight};
+        chartHeight = legend->m_position.bottom;
+        chartWidth = std::max(chartWidth, legend->m_position.right);
+        if (i + 1 == legends.size()) {
+            // A split made while measuring is placed too.
+            for (CDrawObj* object : chart.GetObjects()) {
+                auto* more = dynamic_cast<CChartLegend*>(object);
+                if (more && std::find(legends.begin(), legends.end(), more) == legends.end())
+                    legends.push_back(more);
+            }
+        }
+    }
+
     // The generation tables the chart file keeps.
     chart.m_nGenerationCount = layout.m_nGenerationCount;
     chart.m_GenDepths = layout.m_GenDepths;
@@ -208,9 +239,11 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
     chart.m_nPagedWidth = chart.m_nDrawingWidth + chart.m_nPageMarginLeft + chart.m_nPageMarginRight;
     chart.m_nPagedHeight = chart.m_nDrawingHeight + chart.m_nPageMarginTop + chart.m_nPageMarginBottom;
     chart.CalcPageGrid();
-    // Boxes stand inside the page margins.
+    // Boxes and legends stand inside the page margins.
     for (CBox* box : boxes)
         box->m_position = box->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
+    for (CChartLegend* legend : legends)
+        legend->m_position = legend->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
     return true;
 }
 

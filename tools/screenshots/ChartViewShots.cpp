@@ -4,6 +4,7 @@
 #include "Shots.h"
 
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/LineageStruct.h"
@@ -34,6 +35,8 @@ std::unique_ptr<CChartOptionsDoc> DescendantOptions(CTamrixDoc* database, int pe
     options->m_pDatabaseDoc = database;
     options->GetLineage().m_Members = {person};
     options->GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+    options->Text(CChartOptionsDoc::kTextLegend) = QStringLiteral("Legend");
+    options->StyleSets()[0].m_strName = QStringLiteral("Everyone");
     return options;
 }
 
@@ -43,6 +46,13 @@ CGenChartView* ShowChart(const ShotContext& context, std::unique_ptr<CChartOptio
     auto chart = std::make_unique<CGenChartDoc>(context.doc, options.get());
     if (!chart->BuildChart())
         return nullptr;
+    if (!settings.timeline) {
+        // The legend with every row it can show.
+        LegendSettings legend;
+        legend.placement = 4;
+        legend.showKeyIndividuals = legend.showSelection = legend.showStyleList = true;
+        AddChartLegend(*chart, legend);
+    }
     CMyDC dc;
     if (!LayOutChartByGeneration(*chart, dc, settings))
         return nullptr;
@@ -69,6 +79,16 @@ const ShotRegistration chartViewShots("chart-view", [](const ShotContext& contex
     view->ApplyZoomBox(CViewZoom::kBoxFitAll, QString(), true);
     SettleChartShots();
     SaveShot(context.frame, "chart-view-all-pages");
+    // The legend below the last generation.
+    for (CDrawObj* object : view->Doc()->GetObjects()) {
+        if (dynamic_cast<CChartLegend*>(object)) {
+            view->SetZoomFactor(1.0f, false, true);
+            view->CentreOnObject(object);
+            SettleChartShots();
+            SaveShot(context.frame, "chart-view-legend");
+            break;
+        }
+    }
     context.frame->CloseView(view);
     SettleChartShots();
 

@@ -1,6 +1,7 @@
 #include "views/charts/ChartDocuments.h"
 
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/TamrixDoc.h"
@@ -119,6 +120,7 @@ QWidget* OpenChartFile(const QString& path)
 
 void Register()
 {
+    RegisterChartLegendClass();
     CFrameHost::RegisterViewFactory(kViewChart, MakeChartView);
     CFrameHost::RegisterFileOpener(QStringLiteral("tct"), [](const QString& path) { return OpenChartFile(path) != nullptr; });
     CChartOptionsView::SetGenerator(
