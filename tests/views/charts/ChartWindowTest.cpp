@@ -8,6 +8,7 @@
 
 #include "charts/Box.h"
 #include "charts/BoxPart.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
@@ -84,7 +85,7 @@ protected:
 
     // The descendant chart of the first person of the sample family, made
     // from the Charts menu's options window.
-    CGenChartView* GenerateDescendantChart(int personId)
+    CGenChartView* GenerateDescendantChart(int personId, int legendPlacement = 0)
     {
         EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
         Settle();
@@ -100,6 +101,7 @@ protected:
         options->sheet()->SetActivePage(persons);
         QApplication::processEvents();
         persons->control<QRadioButton>(1379)->click();
+        options->options().Value(CChartOptionsDoc::kValueLegendPlacement) = legendPlacement;
         EXPECT_TRUE(options->OnGenerate());
         Settle();
         return ActiveChartView();
@@ -116,7 +118,7 @@ protected:
 
 TEST_F(ChartWindowTest, GeneratedChartIsDrawnPagedZoomedSavedAndReopened)
 {
-    CGenChartView* view = GenerateDescendantChart(1);
+    CGenChartView* view = GenerateDescendantChart(1, 4);
     ASSERT_NE(view, nullptr);
     view->resize(900, 700);
     Settle();
@@ -143,6 +145,17 @@ TEST_F(ChartWindowTest, GeneratedChartIsDrawnPagedZoomedSavedAndReopened)
         for (auto b = std::next(a); b != boxes.end(); ++b)
             EXPECT_FALSE(a->second.position.ToQRect().intersects(b->second.position.ToQRect())) << a->first << " " << b->first;
     EXPECT_GE(chart->m_nGenerationCount, 2);
+    // The legend stands below the last generation.
+    const CChartLegend* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (auto* found = dynamic_cast<const CChartLegend*>(object))
+            legend = found;
+    ASSERT_NE(legend, nullptr);
+    ASSERT_FALSE(legend->Rows().empty());
+    for (const auto& [id, facts] : boxes)
+        EXPECT_GT(legend->m_position.top, facts.position.bottom) << id;
+    const QString legendTitle = legend->Rows().front()->m_strText;
+    const QRect legendRect = legend->m_position.ToQRect();
     EXPECT_TRUE(view->IsCommandEnabled(CGenChartView::kCmdRelayout));
     EXPECT_FALSE(view->IsCommandEnabled(CGenChartView::kCmdOpenPerson)); // nothing selected
 
@@ -251,6 +264,16 @@ TEST_F(ChartWindowTest, GeneratedChartIsDrawnPagedZoomedSavedAndReopened)
         EXPECT_EQ(after[i].text, before[i].text) << i;
         EXPECT_EQ(after[i].position.ToQRect(), before[i].position.ToQRect()) << i;
     }
+    int legendsAfter = 0;
+    for (const CDrawObj* object : reopened->Doc()->GetObjects()) {
+        if (auto* found = dynamic_cast<const CChartLegend*>(object)) {
+            ++legendsAfter;
+            ASSERT_FALSE(found->Rows().empty());
+            EXPECT_EQ(found->Rows().front()->m_strText, legendTitle);
+            EXPECT_EQ(found->m_position.ToQRect(), legendRect);
+        }
+    }
+    EXPECT_EQ(legendsAfter, 1);
     EXPECT_TRUE(reopened->windowTitle().contains(QStringLiteral("Descendants"))) << reopened->windowTitle().toStdString();
     // A chart read from a file has no family behind it to lay out again.
     EXPECT_FALSE(reopened->IsCommandEnabled(CGenChartView::kCmdRelayout));
