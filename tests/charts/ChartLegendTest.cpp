@@ -105,7 +105,7 @@ TEST_F(ChartLegendTest, SentenceAboutWhoIsShown)
     const Case cases[] = {
         {CChartOptionsDoc::kEveryone, 0, 0, 0, 0, "Everyone"},
         {CChartOptionsDoc::kAncestor, 0, 0, 0, 0, "all ancestors and descendants"},
-        {CChartOptionsDoc::kAncestor, 2, 4, -1, 0, "ancestors for 4 generations"},
+        {CChartOptionsDoc::kAncestor, 2, 4, 0, 0, "ancestors for 4 generations"}, // no descendant phrase
         {CChartOptionsDoc::kDescendant, -1, 0, 0, 0, "all descendants"},
         {CChartOptionsDoc::kDescendant, -1, 0, 2, 5, "descendants for 5 generations"},
         {CChartOptionsDoc::kRelated, 0, 0, 0, 0, "the key individuals and their near relatives"},

@@ -89,6 +89,8 @@ QWidget* GenerateChart(std::unique_ptr<CChartOptionsDoc> options, CTamrixDoc* da
 {
     if (!options || !database)
         return nullptr;
+    // The title and legend texts of this chart's key people.
+    options->ExpandTitles();
     auto chart = std::make_unique<CGenChartDoc>(database, options.get());
     if (!chart->BuildChart()) {
         ShowErrorText(QCoreApplication::translate("ChartDocuments", "The chart could not be made from these options."));
