@@ -11,6 +11,7 @@
 #include "model/ViewKind.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
+#include "views/charts/ChartObjectDlg.h"
 #include "views/layout/PageLayoutDocument.h"
 
 #include <QHash>
@@ -61,7 +62,11 @@ CGenChartView::CGenChartView(CPageLayoutDocument* document, QWidget* parent) : C
     setObjectName(QStringLiteral("chartView"));
 }
 
-CGenChartView::~CGenChartView() = default;
+CGenChartView::~CGenChartView()
+{
+    if (m_objectDialog)
+        delete m_objectDialog;
+}
 
 CGenChartDoc* CGenChartView::Chart() const
 {
@@ -210,6 +215,7 @@ const CBox* SelectedPersonBox(const QList<CDrawObj*>& selection)
 bool CGenChartView::IsCommandEnabled(int command)
 {
     switch (command) {
+    case kCmdObjectProperties: return Selection().size() == 1;
     case kCmdOpenPerson:
         return Chart() && Chart()->DatabaseDoc() && SelectedPersonBox(Selection());
     case kCmdRelayout:
@@ -232,6 +238,7 @@ QString CGenChartView::CommandLabel(int command)
 bool CGenChartView::OnCommand(int command)
 {
     switch (command) {
+    case kCmdObjectProperties: return IsCommandEnabled(command) && ShowObjectProperties();
     case kCmdOpenPerson: return IsCommandEnabled(command) && OpenSelectedPerson();
     case kCmdRelayout: return IsCommandEnabled(command) && Relayout();
     default: return CGenView::OnCommand(command);
@@ -271,4 +278,47 @@ bool CGenChartView::OpenSelectedPerson()
         return false;
     view->raise();
     return true;
+}
+
+CChartObjectDlg* CGenChartView::ObjectDialog() const
+{
+    return m_objectDialog;
+}
+
+ChartPageRange CGenChartView::GetPageRange(const PageRect& rect) const
+{
+    const CGenDoc* doc = Doc();
+    const PageRect r = rect.Normalized();
+    return PageRangeOfRect(r.left, r.top, r.right, r.bottom, doc->m_nPaperWidth, doc->m_nPaperHeight,
+        doc->m_nPrintableWidth, doc->m_nPrintableHeight, 0, 0, doc->m_nPagesAcross, doc->m_nPagesDown);
+}
+
+bool CGenChartView::ShowObjectProperties()
+{
+    if (Selection().size() != 1)
+        return false;
+    CDrawObj* object = Selection().front();
+    if (!m_objectDialog) {
+        m_objectDialog = new CChartObjectDlg(this);
+        m_objectDialog->setObjectName(QStringLiteral("chartObjectDialog"));
+    }
+    const ChartPageRange range = GetPageRange(object->m_position);
+    CChartObjectDlg::PageSpan span;
+    span.firstColumn = range.firstColumn;
+    span.lastColumn = range.lastColumn;
+    span.firstRow = range.firstRow;
+    span.lastRow = range.lastRow;
+    m_objectDialog->SetObject(object, Doc(), span, [this] {
+        Doc()->SetModifiedFlag(true);
+        m_cache = QPixmap();
+        viewport()->update();
+    });
+    return m_objectDialog->Open(false, false);
+}
+
+void CGenChartView::Select(CDrawObj* object, bool add)
+{
+    CGenView::Select(object, add);
+    if (m_objectDialog && m_objectDialog->isVisible() && Selection().size() == 1)
+        ShowObjectProperties();
 }

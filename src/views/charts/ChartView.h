@@ -14,12 +14,15 @@
 //   * Commands are enabled only when they can act.
 #pragma once
 
+#include "charts/GenerationLayout.h"
 #include "views/layout/GenView.h"
 
 #include <QPixmap>
+#include <QPointer>
 
 #include <memory>
 
+class CChartObjectDlg;
 class CChartOptionsDoc;
 class CGenChartDoc;
 
@@ -28,6 +31,7 @@ class CGenChartView : public CGenView
     Q_OBJECT
 public:
     enum : int {
+        kCmdObjectProperties = 32854,
         kCmdOpenPerson = 32878,
         kCmdRelayout = 34187,
     };
@@ -53,6 +57,14 @@ public:
     bool Relayout();
     // Opens the record of the individual in the one selected box.
     bool OpenSelectedPerson();
+    // Shows the one selected object in the object properties dialog (made
+    // on first use, kept with the view).
+    bool ShowObjectProperties();
+    CChartObjectDlg* ObjectDialog() const;
+    // Selecting shows the one selected object in the open properties dialog.
+    void Select(CDrawObj* object, bool add) override;
+    // The pages (from 1) a rectangle in page units touches.
+    ChartPageRange GetPageRange(const PageRect& rect) const;
 
     // Draws the chart part of a printed page: the links and the time scale
     // over the objects.
@@ -66,6 +78,7 @@ private:
     void PaintChart(QPainter& painter, const QRect& clip);
     quint64 CacheKey() const;
 
+    QPointer<CChartObjectDlg> m_objectDialog;
     bool m_bUseCache = true;
     QPixmap m_cache;
     quint64 m_nCacheKey = 0;

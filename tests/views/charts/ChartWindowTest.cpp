@@ -22,6 +22,7 @@
 #include "ui/MySheet.h"
 #include "views/charts/ChartDocuments.h"
 #include "views/charts/ChartLineagePage.h"
+#include "views/charts/ChartObjectDlg.h"
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
@@ -295,6 +296,22 @@ TEST_F(ChartWindowTest, SelectedBoxOpensThePersonsRecord)
     view->Select(child, false);
     EXPECT_TRUE(view->IsCommandEnabled(CGenChartView::kCmdOpenPerson));
     EXPECT_FALSE(view->IsCommandEnabled(CGenChartView::kCmdRelayout)); // not with a selection
+    // Alt+Enter: the object's properties, with the page it stands on.
+    ASSERT_TRUE(frame->RunCommand(kCmdProperties));
+    ASSERT_NE(view->ObjectDialog(), nullptr);
+    EXPECT_TRUE(view->ObjectDialog()->isVisible());
+    const ChartPageRange range = view->GetPageRange(child->m_position);
+    EXPECT_EQ(view->ObjectDialog()->m_strIndividual.isEmpty(), false);
+    EXPECT_GE(range.firstColumn, 1);
+    EXPECT_LE(range.lastColumn, std::max(1, chart->m_nPagesAcross));
+    // Selecting another box shows it in the open dialog.
+    const QString childName = view->ObjectDialog()->m_strIndividual;
+    CBox* father = chart->BoxOf(chart->DatabaseDoc()->FamilyGraph().FindIndividual(1));
+    ASSERT_NE(father, nullptr);
+    view->Select(father, false);
+    EXPECT_NE(view->ObjectDialog()->m_strIndividual, childName);
+    view->ObjectDialog()->CloseTool();
+    view->Select(child, false);
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdOpenPerson));
     Settle();
     QMdiSubWindow* window = frame->ActiveChildFrame();
