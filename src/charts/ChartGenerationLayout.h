@@ -10,8 +10,8 @@
 //   * Every object the chart holds keeps a rectangle inside the chart's
 //     size; hidden objects are not moved.
 //   * The time line places the people of the chart by their dates; a
-//     person with no date, estimate or living mark keeps a box at the
-//     line's start with a bar of one unit, marked by an empty bar.
+//     person with no date, estimate or living mark gets no bar: the box
+//     stands at the line's start at its own width.
 #pragma once
 
 class CGenChartDoc;
