@@ -5,6 +5,9 @@
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "database/IndividualNode.h"
+#include "database/TamrixDoc.h"
+#include "model/CitationsSet.h"
+#include "model/SourceTemplateSet.h"
 #include "database/LineageStruct.h"
 #include "foundation/StringLoader.h"
 #include "layout/LayoutArchive.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -44,6 +48,8 @@ enum : int {
     kStrRelativesBothGenerations = 41912,
     kStrNearRelatives = 41547,
     kStrAnd = 41557,
+    kStrIbid = 1898,
+    kStrCitationFallback = 41913,
 };
 
 constexpr int kWrapDefault = 500; // five inches
@@ -187,6 +193,96 @@ void CChartLegend::BuildContent()
         if (!names.isEmpty())
             AddRow(kRowStyleList, QStringLiteral(" "),
                 ResString(kStrStylesLabel, kOutputLanguage) + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
+    }
+    if (m_settings.listSources)
+        BuildSourceRows();
+}
+
+void CChartLegend::BuildSourceRows()
+{
+    if (!m_pChart || !m_pChart->DatabaseDoc() || !m_pChart->DatabaseDoc()->GetDatabase())
+        return;
+    DbDatabase* db = m_pChart->DatabaseDoc()->GetDatabase();
+    CCitationsSet citations(db);
+    CSourceTemplateSet templates(db);
+    if (!citations.OpenChecked() || !templates.OpenChecked())
+        return;
+    struct Cited {
+        int id = 0, source = 0, page = 0;
+    };
+    std::vector<Cited> cited;
+    for (auto it = m_pChart->m_CitationNumbers.cbegin(); it != m_pChart->m_CitationNumbers.cend(); ++it) {
+        Cited entry;
+        entry.id = it.key();
+        if (m_settings.mergeSources && citations.FindByID(entry.id)) {
+            entry.source = citations.m_SourceRef;
+            QString where = citations.m_WhereInSource;
+            while (!where.isEmpty() && QStringLiteral("pP. ").contains(where.front()))
+                where.remove(0, 1);
+            qsizetype digits = 0;
+            while (digits < where.size() && digits < 9 && where.at(digits).isDigit())
+                ++digits;
+            entry.page = where.left(digits).toInt();
+        }
+        cited.push_back(entry);
+    }
+    // Without merging the rows follow the map; its order is the ids' order here.
+    std::stable_sort(cited.begin(), cited.end(), [this](const Cited& a, const Cited& b) {
+        if (!m_settings.mergeSources)
+            return a.id < b.id;
+        return std::tie(a.source, a.page, a.id) < std::tie(b.source, b.page, b.id);
+    });
+    const unsigned extra = (m_settings.sourceOptionBit8 ? 0x100u : 0u) | 0x20000u | 0x40000u;
+    const auto format = [&](unsigned style, int id) {
+        QString text = templates.FormatCitation(style | extra, &citations, citations.m_WhereInSource, nullptr, nullptr,
+            QString());
+        if (text.trimmed().isEmpty())
+            text = LegendText(kStrCitationFallback, id);
+        return text;
+    };
+    const QString ibid = ResString(kStrIbid, kOutputLanguage);
+    int number = 0;
+    int previousSource = -1;
+    QString lastShort;
+    QList<std::pair<QString, int>> run; // style-0 texts of the rows of this source
+    for (const Cited& entry : cited) {
+        ++number;
+        if (!citations.FindByID(entry.id))
+            continue; // its number stays used
+        const int source = citations.m_SourceRef;
+        QString text;
+        if (m_settings.mergeSources) {
+            const QString plain = format(CSourceTemplateSet::kStyleSubsequent, entry.id);
+            if (source == previousSource) {
+                const auto same = std::find_if(run.cbegin(), run.cend(), [&](const auto& row) { return row.first == plain; });
+                if (same != run.cend()) {
+                    m_pChart->m_CitationNumbers[entry.id] = same->second;
+                    --number;
+                    continue;
+                }
+                const QString full = format(CSourceTemplateSet::kStyleFootnote, entry.id);
+                text = full.startsWith(ibid) ? ibid : format(CSourceTemplateSet::kStyleShort, entry.id);
+            } else {
+                run.clear();
+                text = format(CSourceTemplateSet::kStyleFootnote, entry.id);
+            }
+            run.append({plain, number});
+        } else {
+            const bool sameSource = source == previousSource;
+            text = format(sameSource ? CSourceTemplateSet::kStyleShort : CSourceTemplateSet::kStyleFootnote, entry.id);
+            const QString shortText = sameSource ? text : format(CSourceTemplateSet::kStyleShort, entry.id);
+            if (sameSource && shortText == lastShort)
+                text = ibid;
+            lastShort = shortText;
+        }
+        m_pChart->m_CitationNumbers[entry.id] = number;
+        AddRow(kRowSource, QStringLiteral("%1. ").arg(number), text);
+        previousSource = source;
+    }
+    if (m_settings.mergeSources) {
+        for (CDrawObj* object : m_pChart->GetObjects())
+            if (auto* box = dynamic_cast<CBox*>(object))
+                box->NumberCitations();
     }
 }
 

@@ -31,6 +31,9 @@ struct LegendSettings {
     bool showKeyIndividuals = false;
     bool showSelection = false;
     bool showStyleList = false;
+    bool listSources = false;
+    bool mergeSources = true; // one numbered row per distinct citation text of a source
+    bool sourceOptionBit8 = false;
     int alignment = 0;        // 0 left, 1 centre, 2 right
     int placement = 0;        // 0 none, 1 to 4
     int maxHeight = 0;        // greatest height before a split; 0 none
@@ -93,6 +96,9 @@ public:
     int m_nRebuild = 1;
     bool m_bNeedsMeasure = true;
 
+    // The numbered rows of the citations the chart's boxes carry; the
+    // chart's citation numbers follow the rows.
+    void BuildSourceRows();
     // The sentence that says who is on the chart.
     static QString SelectionSentence(const CChartOptionsDoc& options);
 

@@ -3,6 +3,7 @@
 
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
@@ -10,6 +11,7 @@
 #include "database/LineageStruct.h"
 #include "foundation/Calendars.h"
 #include "layout/MyDC.h"
+#include "sources/CitationEntry.h"
 
 #include <memory>
 
@@ -108,4 +110,51 @@ TEST_F(ChartGenerationLayoutTest, TimeLinePlacesPeopleByTheirBirth)
         for (qsizetype j = i + 1; j < boxes.size(); ++j)
             EXPECT_FALSE(boxes[i]->m_position.top < boxes[j]->m_position.bottom
                 && boxes[j]->m_position.top < boxes[i]->m_position.bottom);
+}
+
+TEST_F(ChartGenerationLayoutTest, LegendNumbersTheChartsSources)
+{
+    InstallCitationFormatting();
+    Build(1);
+    // Citations as the boxes numbered them (1 .. 5 of one source), one
+    // asked for twice, and one the database does not hold.
+    chart->m_CitationNumbers.clear();
+    for (int id : {3, 1, 5, 2, 4, 999})
+        chart->CitationNumber(id);
+    const auto sourceRows = [this](bool merge, QStringList& keys, QStringList& texts) {
+        CChartLegend legend(&options, chart.get());
+        legend.m_settings.listSources = true;
+        legend.m_settings.mergeSources = merge;
+        legend.BuildContent();
+        for (const auto& row : legend.Rows()) {
+            if (row->m_nFlags == CChartLegend::kRowSource) {
+                keys.append(row->m_strLabel);
+                texts.append(row->m_strText);
+            }
+        }
+    };
+    // Without merging: in the map's order, the first citation of the source
+    // in full, the later ones short; the missing one uses number 6.
+    QStringList keys, texts;
+    sourceRows(false, keys, texts);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("1. "), QStringLiteral("2. "), QStringLiteral("3. "),
+                        QStringLiteral("4. "), QStringLiteral("5. ")}));
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Church of St Helen"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("1851")));
+    EXPECT_EQ(texts[1], QStringLiteral("Ashby parish registers, Baptisms, 1877."));
+    EXPECT_EQ(texts[4], QStringLiteral("Ashby parish registers, Baptisms, 1885."));
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(chart->m_CitationNumbers.value(id), id);
+    // Merging sorts by source and page (the missing citation, source 0,
+    // first: its number 1 stays used) and gives citations of one source
+    // whose later form reads alike one row and one number.
+    keys.clear();
+    texts.clear();
+    sourceRows(true, keys, texts);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("2. ")}));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Church of St Helen")));
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(chart->m_CitationNumbers.value(id), 2) << id;
 }
