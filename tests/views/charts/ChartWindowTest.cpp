@@ -362,3 +362,20 @@ TEST_F(ChartWindowTest, FailedDrawingNeverStopsLaterCharts)
     const QImage image = view->RenderViewport();
     EXPECT_GT(InkIn(image, image.rect()), 100);
 }
+
+TEST_F(ChartWindowTest, OptionsWithNobodyMakeNoChartAndSaySo)
+{
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
+    Settle();
+    QMdiSubWindow* window = frame->ActiveChildFrame();
+    auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
+    ASSERT_NE(options, nullptr);
+    options->options().GetLineage().m_Members.clear();
+    const qsizetype windows = frame->mdiArea()->subWindowList().size();
+    messages.clear();
+    EXPECT_FALSE(options->OnGenerate());
+    Settle();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), windows);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("Nobody"))) << messages.front().toStdString();
+}
