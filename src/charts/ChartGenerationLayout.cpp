@@ -8,6 +8,7 @@
 #include "charts/GenerationLayout.h"
 #include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
+#include "database/LineageStruct.h"
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
 #include "layout/MyDC.h"
@@ -244,6 +245,21 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
         box->m_position = box->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
     for (CChartLegend* legend : legends)
         legend->m_position = legend->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
+    // The chart opens on its first key person.
+    const CBox* first = boxes.front();
+    if (chart.GetOptions()) {
+        for (const int member : chart.GetOptions()->GetLineage().m_Members) {
+            for (const CBox* box : boxes) {
+                if (box->m_pPerson && box->m_pPerson->m_ID == member) {
+                    first = box;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    const PageRect centre = first->m_position.Normalized();
+    chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
     return true;
 }
 

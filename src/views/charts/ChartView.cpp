@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -321,4 +322,22 @@ void CGenChartView::Select(CDrawObj* object, bool add)
     CGenView::Select(object, add);
     if (m_objectDialog && m_objectDialog->isVisible() && Selection().size() == 1)
         ShowObjectProperties();
+}
+
+void CGenChartView::showEvent(QShowEvent* event)
+{
+    CGenView::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    CGenChartDoc* chart = Chart();
+    if (!chart || chart->m_FirstPersonCentre.isNull())
+        return;
+    // Once the window has its size.
+    QTimer::singleShot(0, this, [this] {
+        if (CGenChartDoc* shown = Chart()) {
+            UpdateScrollSizes();
+            ScrollToDocPoint(shown->m_FirstPersonCentre, 0, true);
+        }
+    });
 }

@@ -71,6 +71,8 @@ public:
     void DrawPrintedPage(QPainter& painter, int page) override;
 
 protected:
+    // The first showing scrolls the chart's first key person to the middle.
+    void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
 
@@ -80,6 +82,7 @@ private:
 
     QPointer<CChartObjectDlg> m_objectDialog;
     bool m_bUseCache = true;
+    bool m_bShownOnce = false;
     QPixmap m_cache;
     quint64 m_nCacheKey = 0;
 };

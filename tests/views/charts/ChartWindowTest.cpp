@@ -160,6 +160,8 @@ TEST_F(ChartWindowTest, GeneratedChartIsDrawnPagedZoomedSavedAndReopened)
     EXPECT_TRUE(view->IsCommandEnabled(CGenChartView::kCmdRelayout));
     EXPECT_FALSE(view->IsCommandEnabled(CGenChartView::kCmdOpenPerson)); // nothing selected
 
+    // The window opened on its key person: the box is in sight.
+    EXPECT_TRUE(view->viewport()->rect().intersects(DeviceRect(*view, boxes.at(1).position)));
     // Drawn: the first person's box carries ink, the paper beside it none.
     view->SetZoomFactor(1.0f, false, true);
     const PageRect& firstBox = boxes.at(1).position;
@@ -353,6 +355,9 @@ TEST_F(ChartWindowTest, FailedDrawingNeverStopsLaterCharts)
     view->resize(600, 400);
     view->SetUseCache(false);
     CGenChartDoc* chart = view->Chart();
+    Settle();
+    view->SetScrollPosition(QPoint(0, 0)); // where the failing object will stand
+    // Drawn here only, never from the event loop.
     CDrawObj* failing = chart->AddObject(std::make_unique<FailingDrawObject>());
     EXPECT_THROW(view->RenderViewport(), std::runtime_error);
     EXPECT_FALSE(CGenChartView::IsDrawing());
