@@ -74,6 +74,8 @@ const ShotRegistration chartViewShots("chart-view", [](const ShotContext& contex
         return;
     }
     view->SetZoomFactor(1.0f, false, true);
+    if (const CGenChartDoc* shown = view->Chart())
+        view->ScrollToDocPoint(shown->m_FirstPersonCentre + QPoint(0, 250), 0, true);
     SettleChartShots();
     SaveShot(context.frame, "chart-view-generations");
     view->ApplyZoomBox(CViewZoom::kBoxFitAll, QString(), true);
