@@ -6,6 +6,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "layout/ViewZoom.h"
 #include "model/RecordKindRegistry.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
@@ -87,10 +88,11 @@ constexpr CommandInfo kCommands[] = {
     {kCmdInsertFieldCode, "insert-text", QStyle::SP_CustomBase},
     {kCmdCiteSource, "insert-link", QStyle::SP_CustomBase},
     // The chart and report toolbar.
-    {kCmdZoomIn, "zoom-in", QStyle::SP_CustomBase},
-    {kCmdZoomOut, "zoom-out", QStyle::SP_CustomBase},
-    {kCmdFitPage, "zoom-best-fit", QStyle::SP_CustomBase},
-    {kCmdRealSize, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
+    {kCmdPointerTool, "edit-select", QStyle::SP_ArrowUp},
+    {kCmdZoomTool, "zoom-in", QStyle::SP_FileDialogContentsView},
+    {kCmdTextTool, "insert-text", QStyle::SP_FileDialogDetailedView},
+    {kCmdMediaTool, "insert-image", QStyle::SP_DesktopIcon},
+    {kCmdFreehandTool, "draw-freehand", QStyle::SP_DialogResetButton},
     {kCmdPrintPreview, "document-print-preview", QStyle::SP_CustomBase},
     // Menus only.
     {kCmdExit, "application-exit", QStyle::SP_DialogCloseButton},
@@ -110,7 +112,7 @@ constexpr int kMainToolBar[] = {
     kCmdInsertFieldCode, kCmdCiteSource
 };
 constexpr int kChartToolBar[] = {
-    kCmdZoomIn, kCmdZoomOut, 0, kCmdZoomBox, 0, kCmdFitPage, kCmdRealSize, kCmdPrintPreview
+    kCmdPointerTool, kCmdZoomTool, 0, kCmdZoomBox, 0, kCmdTextTool, kCmdMediaTool, kCmdFreehandTool
 };
 
 // The Record menu: the commands the active window acts on for the record it
@@ -468,10 +470,10 @@ void CMainFrame::CreateToolBars()
             m_zoomBox->setMinimumWidth(80);
             for (int text = kStrZoomFitWidth; text < kStrZoomFitWidth + 3; ++text)
                 m_zoomBox->addItem(ResString(text));
-            for (const char* percent : {"2400%", "1200%", "800%", "400%", "200%", "160%", "110%", "100%", "90%",
-                     "75%", "50%", "25%", "12%", "8%", "4%"})
-                m_zoomBox->addItem(QString::fromLatin1(percent));
-            m_zoomBox->setCurrentIndex(10); // "100%"
+            // The steps as the views zoom by them at this screen's resolution.
+            const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+            m_zoomBox->addItems(CViewZoom::StepEntryTexts(dpi));
+            m_zoomBox->setCurrentIndex(CViewZoom::kBoxFirstStep + 7); // the 100 % step
             m_chartToolBar->addWidget(m_zoomBox);
         } else {
             m_chartToolBar->addAction(MakeAction(id));
@@ -496,6 +498,7 @@ void CMainFrame::CreateMenus()
     m_fileMenu->addAction(MakeAction(kCmdCloseActive));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdPrint));
+    m_fileMenu->addAction(MakeAction(kCmdPrintPreview));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdImportGedcom));
     m_fileMenu->addAction(MakeAction(kCmdImportDatabase));
