@@ -16,7 +16,6 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/ShellPrefs.h"
 #include "views/database/SplitterFrame.h"
-#include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/CommandTarget.h"
@@ -165,6 +164,7 @@ constexpr int kStrMenuHelp = 35823;
 constexpr int kStrMenuRecent = 35824;
 constexpr int kStrMenuLanguage = 35825;
 constexpr int kStrMenuRecord = 45800;
+constexpr int kStrMenuTools = 35977;
 constexpr int kStrZoomFitWidth = 2133;
 
 // A command's string holds its status-bar prompt, tooltip and menu text,
@@ -379,6 +379,36 @@ void CMainFrame::RegisterCommand(int commandId, std::function<void()> handler, s
 {
     m_handlers.insert(commandId, std::move(handler));
     SetCommandUpdate(commandId, std::move(enabled));
+}
+
+void CMainFrame::PlaceInToolsMenu(int commandId, int position)
+{
+    QAction* entry = MakeAction(commandId);
+    const QString texts = ResString(commandId);
+    entry->setText(texts.section(u'\n', 2, 2));
+    if (const QString tooltip = texts.section(u'\n', 1, 1); !tooltip.isEmpty())
+        entry->setToolTip(tooltip);
+    if (const QString prompt = texts.section(u'\n', 0, 0); !prompt.isEmpty())
+        entry->setStatusTip(prompt);
+    m_toolsMenuPositions.insert(commandId, position);
+    if (!m_toolsMenu) {
+        m_toolsMenu = new QMenu(ResString(kStrMenuTools), menuBar());
+        m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+        // Before the Window menu, where programs keep their tools.
+        menuBar()->insertMenu(m_windowMenu->menuAction(), m_toolsMenu);
+    }
+    // The entries in the order of their positions, the groups parted.
+    QList<std::pair<int, int>> entries;
+    for (auto it = m_toolsMenuPositions.cbegin(); it != m_toolsMenuPositions.cend(); ++it)
+        entries.append({it.value(), it.key()});
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const auto& left, const auto& right) { return left.first < right.first; });
+    m_toolsMenu->clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i > 0 && entries[i].first / 100 != entries[i - 1].first / 100)
+            m_toolsMenu->addSeparator();
+        m_toolsMenu->addAction(MakeAction(entries[i].second));
+    }
 }
 
 void CMainFrame::SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt)
@@ -1071,8 +1101,12 @@ bool CMainFrame::CloseOtherWindows(QWidget* view)
 
 void CMainFrame::DestroyToolDialogs()
 {
-    if (CToolWindows* tools = CToolWindows::Of(*this))
-        tools->DestroyToolDialogs();
+    emit toolWindowsClosing();
+}
+
+void CMainFrame::WhenToolWindowsClosed(QObject* context, std::function<void()> callback)
+{
+    connect(this, &CMainFrame::toolWindowsClosing, context, std::move(callback));
 }
 
 void CMainFrame::SavePlacement(QMdiSubWindow* window)

@@ -67,6 +67,7 @@ public:
     QIcon GetPaneIcon(int pane) const;
     // The message pane; flag 1 shows it as an alert, flag 2 also beeps.
     void ShowStatusMessage(const QString& text, int flags = 0);
+    void ShowStatusText(const QString& text) override { ShowStatusMessage(text); }
     QString StatusMessage() const;
     bool IsStatusAlert() const { return m_alert; }
     // The researcher pane shows the active database's current researcher.
@@ -81,11 +82,12 @@ public:
     bool RunCommand(int commandId) override;
     // Whether the view of the active window enables a command; and that
     // view running it (false when it does not enable or handle it).
-    bool ActiveViewEnablesCommand(int commandId) const;
+    bool ActiveViewEnablesCommand(int commandId) const override;
     bool RouteToActiveView(int commandId);
     // Installs what a command does and enables it.
     void SetCommandHandler(int commandId, std::function<void()> handler) override;
     void RegisterCommand(int commandId, std::function<void()> handler, std::function<bool()> enabled) override;
+    void PlaceInToolsMenu(int commandId, int position) override;
     // A command's enable rule, asked before it runs and whenever the
     // windows change or a menu opens; without one an installed handler
     // enables the command.
@@ -173,9 +175,10 @@ public:
     // Closes every window but the view's and the database windows; with
     // none, closes every window (command 33177). False when one refused.
     bool CloseOtherWindows(QWidget* view);
-    // Deletes the tool windows the frame keeps (the date tools, the
-    // phonetic codes, the properties window).
+    // Deletes the tool windows the features keep between uses (they said
+    // so through WhenToolWindowsClosed).
     void DestroyToolDialogs();
+    void WhenToolWindowsClosed(QObject* context, std::function<void()> callback) override;
     QList<QWidget*> views() const;
     // The child windows open; flag 1 leaves out the minimised ones.
     int CountChildFrames(int flags) const;
@@ -204,6 +207,8 @@ signals:
     // A window was created or is about to close.
     void viewOpened(QWidget* view);
     void closing();
+    // The tool windows kept between uses are to go.
+    void toolWindowsClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -259,6 +264,9 @@ private:
     QMenu* m_recordMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    // Made when the first tool is placed in it; command to position.
+    QMenu* m_toolsMenu = nullptr;
+    QHash<int, int> m_toolsMenuPositions;
     QMenu* m_helpMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
 

@@ -21,7 +21,6 @@
 #include "shell/TamrixApp.h"
 #include "ui/RecordViewNavigation.h"
 #include "shell/ShellPrefs.h"
-#include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
@@ -139,8 +138,6 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
         OpenUrl(QUrl::fromLocalFile(folder));
         RebuildFavoritesMenu();
     });
-    for (const int command : {kCmdFind, kCmdFindNext})
-        frame.SetCommandHandler(command, [this, command] { RunFindCommand(command); });
     InstallMenus();
     InstallUpdateRules();
 }
@@ -148,8 +145,7 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
 void CMainFrameCommands::InstallUpdateRules()
 {
     for (const int command : {kCmdNextWindow, kCmdPreviousWindow, kCmdCloseActive, kCmdCloseAll, kCmdPicture,
-             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdRelationship, kCmdArrangeIcons, kCmdHome, kCmdChooseHome,
-             kCmdFind, kCmdFindNext})
+             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdArrangeIcons, kCmdHome, kCmdChooseHome})
         m_frame.SetCommandUpdate(command, [this, command] { return IsCommandEnabled(command); });
     // The states follow the windows, the menus as they open, and, for the
     // toolbar, the passing of time (a database can change without a window
@@ -182,7 +178,6 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
         return !windows.isEmpty();
     case kCmdCloseAllOfDatabase:
     case kCmdClearMarks:
-    case kCmdRelationship:
         return db != nullptr;
     case kCmdArrangeIcons:
         return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
@@ -198,9 +193,6 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
         QWidget* view = m_frame.OpenView(kViewIndividuals, active, 0);
         return view && ShownRecordOfView(view) > 0;
     }
-    case kCmdFind:
-    case kCmdFindNext:
-        return m_frame.ActiveViewEnablesCommand(command);
     default:
         return true;
     }
@@ -758,22 +750,9 @@ bool CMainFrameCommands::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrameCommands::UpdateFindCommands()
 {
-    // Replace also works on the notes of the whole database, without a
-    // window: the tool windows keep it enabled.
+    // Find follows the active window; the rules registered with the
+    // commands say when.
     m_frame.UpdateCommands();
-}
-
-void CMainFrameCommands::RunFindCommand(int command)
-{
-    if (m_frame.RouteToActiveView(command))
-        return;
-    CToolWindows* tools = CToolWindows::Of(m_frame);
-    if (!tools)
-        return;
-    if (command == kCmdFindNext)
-        tools->findSettings().FindNext();
-    else
-        tools->RunFind();
 }
 
 void CMainFrameCommands::AddHistoryEntry(const CHistoryEntry& from, const CHistoryEntry& to, bool replayNow)

@@ -23,7 +23,6 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/ShellPrefs.h"
-#include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
 #include "eventtags/FootnoteSection.h"
 #include "sources/CitationEntry.h"
@@ -384,7 +383,6 @@ void CTamrixApp::InstallCommands()
         if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
             m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     });
-    CToolWindows::Install(frame);
 }
 
 bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)
@@ -427,6 +425,12 @@ bool CTamrixApp::ReopenLastDatabases()
 }
 
 // --- Databases ------------------------------------------------------------------
+
+void CTamrixApp::CloseAllDatabases()
+{
+    while (!m_databases.empty())
+        CloseDatabase(m_databases.front().get());
+}
 
 CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
 {

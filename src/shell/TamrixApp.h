@@ -89,6 +89,8 @@ public:
     CTamrixDoc* NewDatabase(const QString& path) override;
     // Closes a database and its windows.
     void CloseDatabase(CTamrixDoc* document) override;
+    CTamrixDoc* OpenDatabaseFile(const QString& path) override { return OpenDatabase(path); }
+    void CloseAllDatabases() override;
     const std::vector<std::unique_ptr<CTamrixDoc>>& databases() const { return m_databases; }
     int GetDatabaseCount() const { return int(m_databases.size()); }
     // Makes a database the active one (when it is not already); the main
@@ -158,7 +160,7 @@ public:
     // The active database's idle work, when the program is idle.
     void OnIdle();
 
-    bool IsExiting() const { return m_exiting; }
+    bool IsExiting() const override { return m_exiting; }
 
 private:
     void CreateMainFrame();

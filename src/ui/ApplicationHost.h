@@ -30,8 +30,16 @@ public:
     // A new, empty family database at the path, opened with its windows;
     // none when it could not be made (the user was told why).
     virtual CTamrixDoc* NewDatabase(const QString& path) = 0;
+    // Opens a family database with its windows (the open one when it is
+    // open); none when it could not be opened (the user was told why).
+    virtual CTamrixDoc* OpenDatabaseFile(const QString& path) = 0;
     // Closes an open database and its windows.
     virtual void CloseDatabase(CTamrixDoc* database) = 0;
+    // Closes every open database and its windows.
+    virtual void CloseAllDatabases() = 0;
+    // True once the program has begun to end: the windows that go then are
+    // not handed anything more.
+    virtual bool IsExiting() const = 0;
     // Asks the user for a file to open or to write, of one kind; path is the
     // file or folder to start from and takes the answer. False when the user
     // cancelled.

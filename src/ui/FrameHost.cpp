@@ -1,6 +1,7 @@
 #include "ui/FrameHost.h"
 #include "ui/FrameRegistrations.h"
 
+#include <QDialog>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -31,6 +32,12 @@ std::map<int, CFrameHost::OptionsDocumentKind>& OptionsDocumentKinds()
 {
     static std::map<int, CFrameHost::OptionsDocumentKind> kinds;
     return kinds;
+}
+
+CFrameHost::DialogRunner& InstalledDialogRunner()
+{
+    static CFrameHost::DialogRunner runner;
+    return runner;
 }
 
 std::map<QString, CFrameHost::FileOpener>& FileOpeners()
@@ -65,6 +72,17 @@ CFrameHost::~CFrameHost()
 CFrameHost* CFrameHost::Main()
 {
     return MainHost();
+}
+
+CFrameHost::DialogRunner CFrameHost::SetDialogRunner(DialogRunner runner)
+{
+    std::swap(InstalledDialogRunner(), runner);
+    return runner;
+}
+
+int CFrameHost::RunDialog(QDialog& dialog)
+{
+    return InstalledDialogRunner() ? InstalledDialogRunner()(dialog) : dialog.exec();
 }
 
 void CFrameHost::BecomeMain()

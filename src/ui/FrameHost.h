@@ -24,6 +24,7 @@
 #include <functional>
 
 class CTamrixDoc;
+class QDialog;
 class QMdiSubWindow;
 class QObject;
 class QWidget;
@@ -84,6 +85,16 @@ public:
     static OptionsDocumentKind OptionsDocumentKindOf(int kind);
     // The kind a window was opened as; -1 for a widget the frame did not open.
     static int ViewKindOf(const QWidget* view);
+    // How the tools' modal dialogs run: exec() unless a runner is set (tests
+    // act in the dialogs through it). Setting returns the previous runner;
+    // an empty one puts exec() back.
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    static DialogRunner SetDialogRunner(DialogRunner runner);
+    static int RunDialog(QDialog& dialog);
+
+    // Groups of the Tools menu: a separator parts entries whose positions
+    // lie in different hundreds.
+    enum : int { kToolsMenuTools = 0, kToolsMenuSetup = 100, kToolsMenuPreferences = 200 };
 
     // The window of that kind on that document, found or (kViewCreate) made,
     // and (kViewActivate) activated; null when there is none.
@@ -104,6 +115,18 @@ public:
     // Runs a command as the menus and keys do; false when it is unknown or
     // disabled.
     virtual bool RunCommand(int commandId) = 0;
+    // Shows a command in the Tools menu (made when the first entry comes),
+    // with the menu text, tooltip and prompt of its string; the entries stand
+    // in the order of their positions. A command placed again moves.
+    virtual void PlaceInToolsMenu(int commandId, int position) = 0;
+    // Whether the active window takes the command itself now.
+    virtual bool ActiveViewEnablesCommand(int commandId) const = 0;
+    // Shows a text in the status bar's message pane.
+    virtual void ShowStatusText(const QString& text) = 0;
+    // Calls back (while the context lives) when the user closes the windows
+    // together: the tool windows a feature keeps between uses go then and
+    // are made again on their next use.
+    virtual void WhenToolWindowsClosed(QObject* context, std::function<void()> callback) = 0;
     // Goes to an entry of the navigation history (the browser's history
     // list), activating its window when asked.
     virtual void ReplayHistoryEntry(int index, bool activate) = 0;

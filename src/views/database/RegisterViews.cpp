@@ -2,6 +2,7 @@
 
 #include "views/database/DataSetupView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "views/database/DatabaseTools.h"
 #include "views/database/SplitterFrame.h"
 
 namespace DatabaseViews {
@@ -11,6 +12,8 @@ void RegisterViews()
     CDatabaseBrowser::RegisterView();
     CSplitterFrame::Register();
     CDataSetupView::RegisterView();
+    // The database tools of the Tools menu, the setup's place among them.
+    CDatabaseTools::Install();
 }
 
 } // namespace DatabaseViews

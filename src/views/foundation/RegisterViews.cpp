@@ -1,0 +1,12 @@
+#include "views/foundation/RegisterViews.h"
+
+#include "views/foundation/FoundationTools.h"
+
+namespace FoundationViews {
+
+void RegisterViews()
+{
+    CFoundationTools::Install();
+}
+
+} // namespace FoundationViews
