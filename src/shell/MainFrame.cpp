@@ -7,7 +7,6 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordKindRegistry.h"
-#include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -15,12 +14,12 @@
 #include "platform/ProgressWnd.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/ShellPrefs.h"
-#include "views/database/SplitterFrame.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/CommandTarget.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
+#include "ui/ModalPickFrame.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/ProgramIcons.h"
 #include "ui/UpdatableView.h"
@@ -201,7 +200,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateMenus();
     CreateStatusBar();
     BecomeMain();
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     SetNewDeleteButtons(kViewNone);
     new CMainFrameCommands(*this);
     InstallFrameRecordHooks(*this);
@@ -607,9 +606,16 @@ void CMainFrame::FillRecentMenu()
     m_recentMenu->setEnabled(!recent.isEmpty());
 }
 
+void CMainFrame::UpdateLanguagePanes()
+{
+    if (const auto update = LanguageWidgetsOf().updateIndicators)
+        update();
+}
+
 void CMainFrame::FillLanguageMenus()
 {
-    FillLanguageMenu(m_languageMenu, kCmdFirstUiLanguage, 6);
+    if (const auto fill = LanguageWidgetsOf().fillInterfaceMenu)
+        fill(m_languageMenu, kCmdFirstUiLanguage);
     for (QAction* entry : m_languageMenu->actions()) {
         const int language = entry->data().toInt();
         connect(entry, &QAction::triggered, this, [this, language] { SwitchUiLanguage(language); },
@@ -1034,6 +1040,11 @@ void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)
     connect(this, &CMainFrame::closing, context, std::move(callback));
 }
 
+void CMainFrame::WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback)
+{
+    connect(this, &CMainFrame::viewOpened, context, std::move(callback));
+}
+
 void CMainFrame::CloseLater()
 {
     QTimer::singleShot(0, this, [this] { close(); });
@@ -1041,7 +1052,7 @@ void CMainFrame::CloseLater()
 
 void CMainFrame::RefreshStatusBar()
 {
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     UpdateResearcherPane();
 }
 
@@ -1147,7 +1158,7 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
     if (path.isEmpty() || !LoadUiLanguageFile(path)) {
         // The language in use stays, and so does the preference.
         ErrorBoxResStr(kStrLanguageMissing, QFileInfo(path.isEmpty() ? code : path).fileName().toUpper());
-        UpdateLanguageIndicators();
+        UpdateLanguagePanes();
         return false;
     }
     // Only now that its strings are in is the new language stored.
@@ -1164,7 +1175,7 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
     m_helpMenu->setTitle(ResString(kStrMenuHelp));
     m_recentMenu->setTitle(ResString(kStrMenuRecent));
     m_languageMenu->setTitle(ResString(kStrMenuLanguage));
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     for (CTamrixDoc* database : AppServices::openDatabases())
         database->ReloadLookupTables();
     BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
@@ -1179,7 +1190,7 @@ bool CMainFrame::CheckLanguageLibrary()
         return false;
     RememberLanguageFile(m_languageFile);
     RetranslateActions();
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
     return true;
 }
@@ -1224,7 +1235,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         // The browser's picker run ends first; the close is made again
         // once the run has unwound.
         event->ignore();
-        m_picking->EndModal(CSplitterFrame::kModalLoopEnded);
+        if (auto* picker = dynamic_cast<CModalPickFrame*>(m_picking.data()))
+            picker->EndModal(CModalPickFrame::kModalLoopEnded);
         return;
     }
     if (AppServices::progress().State().exists) {
@@ -1281,10 +1293,10 @@ int CMainFrame::CountChildFrames(int flags) const
 int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
 {
     if (m_picking)
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     CTamrixDoc* database = AppServices::activeDatabase();
     if (!database)
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     QPointer<QMdiSubWindow> previous = m_mdiArea->activeSubWindow();
     ActivationFlags::setModal(true);
     bool made = false;
@@ -1293,10 +1305,11 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
         browser = OpenView(kViewDatabaseBrowser, database, kViewCreate | kViewActivate);
         made = browser != nullptr;
     }
-    auto* frame = browser ? qobject_cast<CSplitterFrame*>(SubWindowOf(browser)) : nullptr;
-    if (!frame) {
+    QMdiSubWindow* frame = browser ? SubWindowOf(browser) : nullptr;
+    auto* picker = dynamic_cast<CModalPickFrame*>(frame);
+    if (!picker) {
         ActivationFlags::setModal(false);
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     }
     // Only the browser and the menus of the pick itself stay usable.
     const QList<QMdiSubWindow*> others = m_mdiArea->subWindowList();
@@ -1313,9 +1326,9 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
     };
     enableMenus(false);
     m_picking = frame;
-    const int result = frame->RunPropertiesModal(mode, mode2, letters);
+    const int result = picker->RunPropertiesModal(mode, mode2, letters);
     m_picking = nullptr;
-    if (result == CSplitterFrame::kModalLoopEnded)
+    if (result == CModalPickFrame::kModalLoopEnded)
         return result; // the program is closing
     enableMenus(true);
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())

@@ -12,7 +12,6 @@
 #include <functional>
 
 class CMyDaoRecordView;
-class CSplitterFrame;
 class CTamrixDoc;
 class DbRecordset;
 class QActionGroup;
@@ -159,6 +158,7 @@ public:
     // Makes the database active and shows its researcher.
     void SetActiveDatabase(CTamrixDoc* document) override;
     void WhenClosing(QObject* context, std::function<void()> callback) override;
+    void WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback) override;
     void CloseLater() override;
     // The next window created is placed so (then the override is cleared).
     void SetPlacementOverride(const PlacementOverride& placement) { m_override = placement; }
@@ -235,6 +235,9 @@ private:
     void SavePlacement(QMdiSubWindow* window);
     void FillRecentMenu();
     void FillLanguageMenus();
+    // The language panes of the status bar, as the registered widgets draw
+    // them (nothing before they are registered).
+    void UpdateLanguagePanes();
     QMdiSubWindow* StepChildCursor(bool topFirst, int flags);
     // The record view of the window that became active is activated, the
     // one of the window left deactivated (it saves its record).
@@ -270,7 +273,7 @@ private:
     QMenu* m_helpMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
 
-    QPointer<CSplitterFrame> m_picking; // the browser running as a picker
+    QPointer<QMdiSubWindow> m_picking; // the browser's frame running as a picker
     QPointer<CMyDaoRecordView> m_activeRecordView; // of the active window, if it is one
     bool m_creating = false;
     bool m_closePending = false; // a close waits for a long operation to end

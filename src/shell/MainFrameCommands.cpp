@@ -14,9 +14,6 @@
 #include "platform/db/DbException.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
-#include "views/database/DataTreeView.h"
-#include "views/database/DatabaseBrowser.h"
-#include "views/database/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
 #include "ui/RecordViewNavigation.h"
@@ -437,7 +434,7 @@ bool CMainFrameCommands::CloseWindowsButDatabaseWindows(QWidget* keep)
         closedOne = false;
         for (QMdiSubWindow* window : ChildWindows(true, 0)) {
             QWidget* shown = window->widget();
-            if (!shown || shown == keep || qobject_cast<CDatabaseView*>(shown) || tried.contains(window))
+            if (!shown || shown == keep || CFrameHost::ViewKindOf(shown) == kViewDatabaseWindow || tried.contains(window))
                 continue;
             tried.insert(window);
             if (!CloseChild(window)) {
@@ -800,8 +797,8 @@ void CMainFrameCommands::PublishHistory(const QList<CHistoryEntry>& entries)
     list->m_RecordKind = kCodeHistory;
     // An open browser shows the history item with its new count, and its
     // rows when the history is the category shown.
-    if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, doc, 0)))
-        browser->tree()->RefreshCategoryItem(kCodeHistory, false);
+    if (QWidget* browser = m_frame.OpenView(kViewDatabaseBrowser, doc, 0))
+        QMetaObject::invokeMethod(browser, "RefreshCategory", Q_ARG(int, kCodeHistory), Q_ARG(bool, false));
 }
 
 bool CMainFrameCommands::ReplayHistoryEntry(int index, bool activate)

@@ -14,7 +14,6 @@
 #include "ui/ApplicationHost.h"
 class COptionsDoc;
 class CRtfConverter;
-class CStartupDlg;
 class CTamrixDoc;
 struct FrameRegistrations;
 class QPagedPaintDevice;
@@ -125,12 +124,9 @@ public:
     using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
     static FilePrompt SetFilePrompt(FilePrompt prompt);
 
-    // Runs the start-up dialog and carries its choice out.
+    // Runs the start-up dialog the views registered and carries its choice
+    // out; nothing when none is registered.
     void RunStartupDialog();
-    // Replaces how the start-up dialog runs (tests choose in it); empty
-    // restores exec().
-    using StartupRunner = std::function<int(CStartupDlg&)>;
-    static StartupRunner SetStartupRunner(StartupRunner runner);
 
     // The tip of the day, shown at the end of start-up (only when the splash
     // was allowed; the tip dialog itself knows whether the user wants tips at

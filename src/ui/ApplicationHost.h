@@ -12,7 +12,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class CTamrixDoc;
+class QWidget;
 
 class CApplicationHost
 {
@@ -26,6 +29,21 @@ public:
     CApplicationHost& operator=(const CApplicationHost&) = delete;
 
     static CApplicationHost* Current();
+
+    // What the user chose in the start-up dialog, and the file chosen with it.
+    enum : int { kStartNothing = 0, kStartNewDatabase = 1, kStartFromGedcom = 2, kStartSample = 3, kStartBrowse = 4,
+        kStartOpenRecent = 5 };
+    struct StartupChoice
+    {
+        int choice = kStartNothing;
+        QString path;
+    };
+    // Runs the start-up dialog over the main window; registered by the
+    // folder that owns the dialog (tests register their own answer). An
+    // empty one removes it: the program then starts without asking.
+    using StartupDialog = std::function<StartupChoice(QWidget* parent)>;
+    static void RegisterStartupDialog(StartupDialog dialog);
+    static StartupDialog StartupDialogOf();
 
     // A new, empty family database at the path, opened with its windows;
     // none when it could not be made (the user was told why).

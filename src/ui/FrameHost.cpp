@@ -34,6 +34,12 @@ std::map<int, CFrameHost::OptionsDocumentKind>& OptionsDocumentKinds()
     return kinds;
 }
 
+CFrameHost::LanguageWidgets& RegisteredLanguageWidgets()
+{
+    static CFrameHost::LanguageWidgets widgets;
+    return widgets;
+}
+
 CFrameHost::DialogRunner& InstalledDialogRunner()
 {
     static CFrameHost::DialogRunner runner;
@@ -72,6 +78,16 @@ CFrameHost::~CFrameHost()
 CFrameHost* CFrameHost::Main()
 {
     return MainHost();
+}
+
+void CFrameHost::RegisterLanguageWidgets(LanguageWidgets widgets)
+{
+    RegisteredLanguageWidgets() = std::move(widgets);
+}
+
+CFrameHost::LanguageWidgets CFrameHost::LanguageWidgetsOf()
+{
+    return RegisteredLanguageWidgets();
 }
 
 CFrameHost::DialogRunner CFrameHost::SetDialogRunner(DialogRunner runner)

@@ -26,6 +26,7 @@
 class CTamrixDoc;
 class QDialog;
 class QMdiSubWindow;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -92,6 +93,20 @@ public:
     static DialogRunner SetDialogRunner(DialogRunner runner);
     static int RunDialog(QDialog& dialog);
 
+    // The status bar's language indicators and the menu of interface
+    // languages, drawn by the folder that owns the language widgets; the
+    // main window asks for them whenever the languages may have changed.
+    struct LanguageWidgets
+    {
+        // Shows the interface and output languages in the status bar.
+        std::function<void()> updateIndicators;
+        // Fills the menu with the interface languages, each action's data its
+        // language id and its command firstId + position.
+        std::function<void(QMenu* menu, int firstId)> fillInterfaceMenu;
+    };
+    static void RegisterLanguageWidgets(LanguageWidgets widgets);
+    static LanguageWidgets LanguageWidgetsOf();
+
     // Groups of the Tools menu: a separator parts entries whose positions
     // lie in different hundreds.
     enum : int { kToolsMenuTools = 0, kToolsMenuSetup = 100, kToolsMenuPreferences = 200 };
@@ -148,6 +163,9 @@ public:
     // records of the given letters; how the user left it (the splitter
     // frame's modal results).
     virtual int PickFromDataList(int mode, int mode2, const QString& letters) = 0;
+    // Calls back (while the context lives) with every window the main
+    // window opens, once it is made.
+    virtual void WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback) = 0;
     // Calls back (in the context's thread, while the context lives) when the
     // main window begins to close.
     virtual void WhenClosing(QObject* context, std::function<void()> callback) = 0;

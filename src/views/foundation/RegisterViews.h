@@ -1,4 +1,5 @@
-// The foundation's windows as the main window knows them: the date and
+// The foundation's windows as the main window knows them: the status bar's
+// language indicators, the menu of interface languages, and the date and
 // name tools of the Tools menu.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "views/foundation/RegisterViews.h"
 #include "model/FamilySchema.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/db/DbDatabase.h"
@@ -277,7 +278,10 @@ TEST_F(LanguageWidgetsTest, StatusBarShowsBothLanguagesWithTheirFlags)
 {
     options.Language = 1031;
     options.LanguageOutput = 1036;
-    CMainFrame frame;  // shows the languages as it starts
+    // The folder registers the widgets with the main window, which shows
+    // the languages as it starts.
+    FoundationViews::RegisterViews();
+    CMainFrame frame;
     EXPECT_EQ(CFrameHost::Main(), &frame);
     EXPECT_EQ(frame.GetPaneText(2), QStringLiteral(" DEU "));
     EXPECT_EQ(frame.GetPaneText(3), QStringLiteral(" FRA "));
@@ -313,6 +317,7 @@ TEST_F(LanguageWidgetsTest, StatusBarFollowsTheDefaultLanguage)
 {
     options.Language = 0;
     options.LanguageOutput = 0;
+    FoundationViews::RegisterViews();
     CMainFrame frame;
     QString code;
     GetLanguageAbbrev(code, GetDefaultLanguage(true));
