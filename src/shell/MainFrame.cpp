@@ -393,8 +393,10 @@ void CMainFrame::PlaceInToolsMenu(int commandId, int position)
     if (!m_toolsMenu) {
         m_toolsMenu = new QMenu(ResString(kStrMenuTools), menuBar());
         m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-        // Before the Window menu, where programs keep their tools.
-        menuBar()->insertMenu(m_windowMenu->menuAction(), m_toolsMenu);
+        // Just after the Window menu.
+        const QList<QAction*> menus = menuBar()->actions();
+        const qsizetype window = menus.indexOf(m_windowMenu->menuAction());
+        menuBar()->insertMenu(window >= 0 && window + 1 < menus.size() ? menus.at(window + 1) : nullptr, m_toolsMenu);
     }
     // The entries in the order of their positions, the groups parted.
     QList<std::pair<int, int>> entries;

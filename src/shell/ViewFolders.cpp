@@ -21,9 +21,6 @@ void RegisterViewFolders()
 {
     // Linked fields and browse lists choose their records in the pickers.
     InstallProgramPickers();
-    // The Reports menu stands before the Tools menu, which the first tool
-    // registered below makes.
-    ReportViews::RegisterViews();
     FoundationViews::RegisterViews();
     IndividualViews::RegisterViews();
     DatabaseViews::RegisterViews();
@@ -38,4 +35,5 @@ void RegisterViewFolders()
     GedcomViews::RegisterViews();
     LayoutViews::RegisterViews();
     ChartViews::RegisterViews();
+    ReportViews::RegisterViews();
 }

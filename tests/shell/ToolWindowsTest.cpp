@@ -137,12 +137,11 @@ TEST(ToolWindows, TheToolsMenuKeepsItsOrderWhateverTheFoldersOrder)
         kCmdRebuildDerivedFields, kCmdCheckFields, kCmdDataProblems, kCmdPossibleDuplicates, kCmdBackup, kCmdRestore,
         0, kCmdDatabaseSetup, 0, kCmdPreferences};
     EXPECT_EQ(shown, expected);
-    // The menu stands just before the Window menu.
+    // The menu stands just after the Window menu.
     const QList<QAction*> menus = frame.menuBar()->actions();
     const qsizetype at = menus.indexOf(menu->menuAction());
-    ASSERT_GE(at, 0);
-    ASSERT_LT(at + 1, menus.size());
-    EXPECT_EQ(menus[at + 1]->menu()->objectName(), QStringLiteral("windowMenu"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(menus[at - 1]->menu()->objectName(), QStringLiteral("windowMenu"));
 }
 
 // The class names of the tool dialogs run while action runs; each is

@@ -34,7 +34,7 @@ namespace {
 constexpr int kStrToolsNoDatabase = 35983;
 constexpr int kStrCheckMarksCleared = 581;
 constexpr int kStrDatabaseUpdated = 41659;
-constexpr int kStrChooseDatabase = 41571;
+constexpr int kStrToolsChooseDatabase = 41571;
 constexpr int kStrRecordsBroughtUpToDate = 2098;
 constexpr int kStrDerivedFieldsRebuilt = 2099;
 constexpr int kStrCheckFieldsTitle = 41861;
@@ -385,7 +385,7 @@ void CDatabaseTools::RunCheckDatabase()
     CApplicationHost* application = CApplicationHost::Current();
     if (path.isEmpty()) {
         if (!application
-            || !application->PromptFileName(path, ResString(kStrChooseDatabase), true, CApplicationHost::kFileDatabase))
+            || !application->PromptFileName(path, ResString(kStrToolsChooseDatabase), true, CApplicationHost::kFileDatabase))
             return;
     }
     CRepairDatabaseDlg::Hooks hooks;
