@@ -123,38 +123,65 @@ void CGenChartDoc::NumberLevels()
     if (!root)
         return;
     // People whose generation the selection walk did not number take one
-    // from the group above them: a side stands on its owner's level, a
-    // child one below its parent, a parent one above its child.
-    std::deque<CBoxGroup*> queue(root->m_Members.cbegin(), root->m_Members.cend());
-    QSet<const CBoxGroup*> seen;
-    while (!queue.empty()) {
-        CBoxGroup* group = queue.front();
-        queue.pop_front();
-        if (seen.contains(group))
+    // from the boxes linked to them: a child one below its parent, a partner
+    // on the level of the other; a box linked to nothing numbered takes one
+    // from its group (a side on its owner's level, a member one below).
+    QHash<const CDrawObj*, QList<std::pair<const CDrawObj*, int>>> steps;
+    for (const auto& link : m_Links) {
+        if (!link->m_pFirst || !link->m_pSecond)
             continue;
-        seen.insert(group);
-        if (group->m_pHead && !HasLevel(group->m_pHead->m_nLevel)) {
-            const CBoxGroup* parent = group->Parent();
-            const CDrawObj* parentHead = parent ? parent->m_pHead : nullptr;
-            int level = 0;
-            if (parentHead && HasLevel(parentHead->m_nLevel)) {
-                if (group->m_nFlags & CBoxGroup::kSide)
-                    level = parentHead->m_nLevel;
-                else if (m_ChildParentPairs.contains(std::pair<const CDrawObj*, const CDrawObj*>(parentHead, group->m_pHead)))
-                    level = parentHead->m_nLevel - 1;
-                else
-                    level = parentHead->m_nLevel + 1;
-            }
-            group->m_pHead->m_nLevel = level;
+        if (link->IsCouple()) {
+            steps[link->m_pFirst].append({link->m_pSecond, 0});
+            steps[link->m_pSecond].append({link->m_pFirst, 0});
+        } else if (link->m_nType & CLink::kParentChild) {
+            steps[link->m_pFirst].append({link->m_pSecond, -1});
+            steps[link->m_pSecond].append({link->m_pFirst, 1});
         }
-        for (const QList<CBoxGroup*>* list : {&group->m_LeftSides, &group->m_RightSides, &group->m_Members, &group->m_Attached})
-            for (CBoxGroup* next : *list)
+    }
+    std::deque<CDrawObj*> queue;
+    QSet<const CDrawObj*> numbered;
+    QHash<const CDrawObj*, CDrawObj*> byPointer;
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup)
+            continue;
+        byPointer.insert(object, object);
+        if (HasLevel(object->m_nLevel)) {
+            numbered.insert(object);
+            queue.push_back(object);
+        }
+    }
+    const auto spread = [&]() {
+        while (!queue.empty()) {
+            CDrawObj* object = queue.front();
+            queue.pop_front();
+            for (const auto& [other, step] : steps.value(object)) {
+                CDrawObj* next = byPointer.value(other, nullptr);
+                if (!next || numbered.contains(next))
+                    continue;
+                next->m_nLevel = object->m_nLevel + step;
+                numbered.insert(next);
                 queue.push_back(next);
+            }
+        }
+    };
+    spread();
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup || numbered.contains(object))
+            continue;
+        int level = 0;
+        auto* group = dynamic_cast<CBoxGroup*>(object->m_pGroup);
+        const CBoxGroup* parent = group ? group->Parent() : nullptr;
+        if (parent && parent->m_pHead && numbered.contains(parent->m_pHead))
+            level = parent->m_pHead->m_nLevel + ((group->m_nFlags & CBoxGroup::kSide) ? 0 : 1);
+        object->m_nLevel = level;
+        numbered.insert(object);
+        queue.push_back(object);
+        spread();
     }
     int lowest = INT_MAX;
     int highest = INT_MIN;
     for (const CDrawObj* object : GetObjects()) {
-        if (object == m_pBackground || !object->m_pGroup || !HasLevel(object->m_nLevel))
+        if (object == m_pBackground || !object->m_pGroup)
             continue;
         lowest = std::min(lowest, object->m_nLevel);
         highest = std::max(highest, object->m_nLevel);
@@ -163,11 +190,9 @@ void CGenChartDoc::NumberLevels()
         m_nLevelCount = m_nLeadingLevels;
         return;
     }
-    for (CDrawObj* object : GetObjects()) {
-        if (object == m_pBackground || !object->m_pGroup)
-            continue;
-        object->m_nLevel = HasLevel(object->m_nLevel) ? object->m_nLevel - lowest + m_nLeadingLevels : m_nLeadingLevels;
-    }
+    for (CDrawObj* object : GetObjects())
+        if (object != m_pBackground && object->m_pGroup)
+            object->m_nLevel = object->m_nLevel - lowest + m_nLeadingLevels;
     m_nLevelCount = highest - lowest + 1 + m_nLeadingLevels;
 }
 

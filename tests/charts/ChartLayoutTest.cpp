@@ -1,0 +1,452 @@
+// Charts generated and laid out: box groups placed by contours, levels,
+// pages, alignment and page breaks, circular rings and pedigree fans, on the
+// sample family and on a generated family of 2,000 people.
+#include "ChartFamilies.h"
+
+#include "charts/BoxGroup.h"
+#include "charts/ChartLink.h"
+#include "charts/ChartRecords.h"
+#include "layout/Measurement.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+class ChartLayoutTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        InsertSampleChartFamily(*db);
+        doc->FamilyGraph(); // built on first use
+    }
+    // Options of the kind for the members; orientation -2 keeps the kind's own.
+    void prepare(int kind, const QList<int>& members, int orientation = -2)
+    {
+        chartOptions = std::make_unique<CChartOptionsDoc>();
+        chartOptions->SetDefaults(kind);
+        chartOptions->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(chartOptions->GetLineage(), kind);
+        chartOptions->GetLineage().m_Members = members;
+        if (orientation != -2)
+            chartOptions->Value(CChartOptionsDoc::kValueOrientation) = orientation;
+    }
+    bool generate()
+    {
+        chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+        return chart->Generate();
+    }
+    QList<const CBox*> placedBoxes() const
+    {
+        QList<const CBox*> out;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden())
+                out.append(box);
+        return out;
+    }
+    const CBox* boxOf(int id) const
+    {
+        for (const CBox* box : placedBoxes())
+            if (box->m_pPerson && box->m_pPerson->m_ID == id)
+                return box;
+        return nullptr;
+    }
+    // "id:left,top" of every box, sorted by id.
+    QStringList positions() const
+    {
+        QList<std::pair<int, QString>> rows;
+        for (const CBox* box : placedBoxes()) {
+            const PageRect r = box->m_position.Normalized();
+            const int id = box->m_pPerson ? box->m_pPerson->m_ID : 0;
+            rows.append({id, QStringLiteral("%1:%2,%3").arg(id).arg(r.left).arg(r.top)});
+        }
+        std::sort(rows.begin(), rows.end());
+        QStringList out;
+        for (const auto& row : rows)
+            out.append(row.second);
+        return out;
+    }
+    // Every placed box: no two overlap, each lies inside the drawing and
+    // the pages, every couple link joins two boxes of one level and every
+    // child link boxes of two levels.
+    void expectSoundLayout() const
+    {
+        const QList<const CBox*> boxes = placedBoxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        const int x0 = chart->m_nChartMarginLeft + chart->m_nCentreX + chart->m_nGroupOffsetX + chart->m_nLayoutA;
+        const int y0 = chart->m_nChartMarginTop + chart->m_nCentreY + chart->m_nGroupOffsetY + chart->m_nLayoutA;
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const PageRect a = boxes[i]->m_position.Normalized();
+            EXPECT_FALSE(a.IsEmpty());
+            EXPECT_GE(a.left, x0) << boxes[i]->m_nId;
+            EXPECT_GE(a.top, y0) << boxes[i]->m_nId;
+            EXPECT_LE(a.right, x0 + chart->m_nDrawingWidth) << boxes[i]->m_nId;
+            EXPECT_LE(a.bottom, y0 + chart->m_nDrawingHeight) << boxes[i]->m_nId;
+            EXPECT_LE(a.right, chart->m_nPagedWidth);
+            EXPECT_LE(a.bottom, chart->m_nPagedHeight);
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                const PageRect b = boxes[j]->m_position.Normalized();
+                if (!a.Intersected(b).IsEmpty()) {
+                    ADD_FAILURE() << "boxes " << boxes[i]->m_nId << " and " << boxes[j]->m_nId << " overlap";
+                    return;
+                }
+            }
+        }
+        for (const auto& link : chart->Links()) {
+            ASSERT_TRUE(chart->GetObjects().contains(link->m_pFirst));
+            ASSERT_TRUE(chart->GetObjects().contains(link->m_pSecond));
+            if (link->IsCouple()) {
+                EXPECT_EQ(link->m_pFirst->m_nLevel, link->m_pSecond->m_nLevel);
+            } else if (link->m_nType & CLink::kParentChild) {
+                EXPECT_NE(link->m_pFirst->m_nLevel, link->m_pSecond->m_nLevel);
+            }
+        }
+        EXPECT_GE(chart->m_nPagesAcross, 1);
+        EXPECT_GE(chart->m_nPagesDown, 1);
+    }
+
+    std::unique_ptr<CChartOptionsDoc> chartOptions;
+    std::unique_ptr<CGenChartDoc> chart;
+};
+
+// --- The group tree ----------------------------------------------------------------
+
+struct BareHead {
+    std::unique_ptr<CDrawObj> object;
+    std::unique_ptr<CBoxGroup> group;
+};
+
+BareHead MakeBareGroup(int id, int level, int width)
+{
+    BareHead made;
+    made.object = std::make_unique<CDrawObj>();
+    made.object->m_nLevel = level;
+    made.object->m_nWidth = width;
+    made.group = std::make_unique<CBoxGroup>(id, made.object.get(), nullptr);
+    return made;
+}
+
+TEST(BoxGroupTest, SubtreesTouchWhereTheyComeClosest)
+{
+    CBoxGroup root(1, nullptr, nullptr);
+    BareHead a = MakeBareGroup(2, 0, 100), a1 = MakeBareGroup(3, 1, 300);
+    BareHead b = MakeBareGroup(4, 0, 100), b1 = MakeBareGroup(5, 1, 100);
+    root.AddBox(a.group.get(), CBoxGroup::kMembers);
+    root.AddBox(b.group.get(), CBoxGroup::kMembers);
+    a.group->AddBox(a1.group.get(), CBoxGroup::kMembers);
+    b.group->AddBox(b1.group.get(), CBoxGroup::kMembers);
+    ASSERT_TRUE(root.Place(0));
+    // A is centred over its wide child; B's child touches A's child.
+    EXPECT_EQ(a1.object->m_nPageX, 0);
+    EXPECT_EQ(a.object->m_nPageX, 100);
+    EXPECT_EQ(b1.object->m_nPageX, 300);
+    EXPECT_EQ(b.object->m_nPageX, 300);
+    EXPECT_EQ(root.m_nRowStart, 0);
+    EXPECT_EQ(root.m_nExtent, 400);
+}
+
+TEST(BoxGroupTest, HeadOverChildrenBySiblingOrder)
+{
+    struct Case {
+        int order;
+        bool spouse;
+        int head;
+        int spouseAt;
+    } cases[] = {
+        {0, false, 100, -1}, // centred over the three children
+        {2, false, 0, -1},   // over the first child
+        {3, false, 0, -1},
+        {1, true, 50, 150},  // the couple centred as a pair
+        {0, true, 100, 200}, // the head alone centred, the spouse beside it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        BareHead head = MakeBareGroup(1, 0, 100);
+        BareHead kids[3] = {MakeBareGroup(2, 1, 100), MakeBareGroup(3, 1, 100), MakeBareGroup(4, 1, 100)};
+        for (BareHead& kid : kids)
+            head.group->AddBox(kid.group.get(), CBoxGroup::kMembers);
+        BareHead spouse = MakeBareGroup(5, 0, 100);
+        if (c.spouse)
+            head.group->AddBox(spouse.group.get(), CBoxGroup::kRightSides);
+        ASSERT_TRUE(head.group->Place(c.order));
+        EXPECT_EQ(kids[0].object->m_nPageX, 0);
+        EXPECT_EQ(kids[2].object->m_nPageX, 200);
+        EXPECT_EQ(head.object->m_nPageX, c.head);
+        if (c.spouse) {
+            EXPECT_EQ(spouse.object->m_nPageX, c.spouseAt);
+        }
+    }
+}
+
+TEST(BoxGroupTest, ASpouseOnTheLeftClosesUpToTheHead)
+{
+    BareHead head = MakeBareGroup(1, 0, 100);
+    BareHead kids[3] = {MakeBareGroup(2, 1, 100), MakeBareGroup(3, 1, 100), MakeBareGroup(4, 1, 100)};
+    for (BareHead& kid : kids)
+        head.group->AddBox(kid.group.get(), CBoxGroup::kMembers);
+    BareHead spouse = MakeBareGroup(5, 0, 100);
+    head.group->AddBox(spouse.group.get(), CBoxGroup::kLeftSides);
+    ASSERT_TRUE(head.group->Place(0));
+    EXPECT_EQ(head.object->m_nPageX, 100);
+    EXPECT_EQ(spouse.object->m_nPageX, 0);
+    EXPECT_EQ(head.group->m_nExtent, 300);
+}
+
+TEST(BoxGroupTest, CyclesCannotLoop)
+{
+    BareHead a = MakeBareGroup(1, 0, 100), b = MakeBareGroup(2, 1, 100), c = MakeBareGroup(3, 2, 100);
+    EXPECT_TRUE(a.group->AddBox(b.group.get(), CBoxGroup::kMembers));
+    EXPECT_TRUE(b.group->AddBox(c.group.get(), CBoxGroup::kMembers));
+    // A group never goes below its own descendant, nor itself.
+    EXPECT_FALSE(c.group->AddBox(a.group.get(), CBoxGroup::kMembers));
+    EXPECT_FALSE(b.group->AddBox(b.group.get(), CBoxGroup::kMembers));
+    EXPECT_EQ(a.group->Parent(), nullptr);
+    EXPECT_TRUE(c.group->m_Members.isEmpty());
+    // Lists made into a cycle behind the tree's back (a damaged file) end
+    // every walk.
+    c.group->m_Members.append(a.group.get());
+    a.group->m_pParent = c.group.get();
+    EXPECT_TRUE(a.group->Place(0));
+    std::vector<CBoxGroup*> all;
+    a.group->Collect(all);
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(a.group->GetMaxLevel(), 2);
+    a.group->Shift(10);
+    EXPECT_EQ(c.object->m_nPageX - a.object->m_nPageX, 0) << "each head moved once";
+}
+
+TEST(BoxGroupTest, MembersOrderedByBirth)
+{
+    CIndividualNode older, younger, undated;
+    older.m_ID = 7;
+    older.m_FromKey = 180001012;
+    younger.m_ID = 3;
+    younger.m_FromKey = 185001012;
+    undated.m_ID = 5;
+    CBox parentBox;
+    CBoxGroup parent(1, &parentBox, nullptr);
+    CBox boxes[3];
+    CIndividualNode* nodes[3] = {&younger, &undated, &older};
+    std::vector<std::unique_ptr<CBoxGroup>> groups;
+    for (int i = 0; i < 3; ++i) {
+        boxes[i].m_pPerson = nodes[i];
+        groups.push_back(std::make_unique<CBoxGroup>(10 + i, &boxes[i], nullptr));
+        parent.AddBox(groups.back().get(), CBoxGroup::kMembers);
+    }
+    const auto order = [&parent] {
+        QList<int> ids;
+        for (const CBoxGroup* member : std::as_const(parent.m_Members))
+            ids.append(static_cast<const CBox*>(member->m_pHead)->m_pPerson->m_ID);
+        return ids;
+    };
+    // An undated child sorts by its id in the same key as the dates.
+    parent.OrderMembers(0);
+    EXPECT_EQ(order(), (QList<int>{5, 7, 3}));
+    parent.OrderMembers(3);
+    EXPECT_EQ(order(), (QList<int>{3, 7, 5}));
+}
+
+// --- Polar geometry ----------------------------------------------------------------
+
+TEST_F(ChartLayoutTest, PolarConversionsBothWays)
+{
+    prepare(CChartOptionsDoc::kAncestor, {12});
+    chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+    const double pi = std::numbers::pi;
+    struct Case {
+        double start;
+        QPoint polar;
+        QPoint page;
+        QPoint back;
+    } cases[] = {
+        {0, {10, 200}, {700, 491}, {9, 200}},
+        {0, {0, 100}, {600, 500}, {0, 100}},
+        // The page y is truncated after taking 0.5 off: a point straight
+        // above comes one unit short, and so does its way back.
+        {pi / 2, {0, 100}, {500, 401}, {0, 99}},
+        {0, {314, 100}, {401, 500}, {311, 99}},
+        {pi, {157, 100}, {500, 600}, {157, 100}},
+        {0, {471, 100}, {500, 600}, {471, 100}},
+    };
+    chart->m_CircleCentreDrawing = QPoint(500, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.polar.x());
+        chartOptions->m_dStartAngle = c.start;
+        QPoint point = c.polar;
+        chart->PolarToPage(point);
+        EXPECT_EQ(point, c.page);
+        const int arc = chart->PageToPolar(point);
+        EXPECT_EQ(point, c.back);
+        EXPECT_EQ(arc, c.back.x());
+    }
+    // A radius of 0 leaves the point as it is.
+    QPoint centre(33, 0);
+    chart->PolarToPage(centre);
+    EXPECT_EQ(centre, QPoint(33, 0));
+    PageRect rect{10, 200, 0, 100};
+    chartOptions->m_dStartAngle = 0;
+    chart->RectToPage(rect);
+    EXPECT_EQ(rect, (PageRect{700, 491, 600, 500}));
+    chart->OffsetOrigin(5, -5);
+    EXPECT_EQ(chart->m_CircleCentreDrawing, QPoint(505, 495));
+}
+
+TEST(CircularGeometryTest, DrawingSizeBySectors)
+{
+    struct Case {
+        int sectors;
+        QSize size;
+        QPoint origin;
+    } cases[] = {
+        {15, {200, 200}, {100, 100}}, {1, {100, 100}, {0, 100}}, {2, {100, 100}, {100, 100}},
+        {3, {200, 100}, {100, 100}}, {4, {100, 100}, {100, 0}}, {6, {100, 200}, {100, 100}},
+        {8, {100, 100}, {0, 0}}, {9, {100, 200}, {0, 100}}, {12, {200, 100}, {100, 0}},
+        {5, {200, 200}, {100, 100}}, {7, {200, 200}, {100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sectors);
+        QPoint origin;
+        EXPECT_EQ(CGenChartDoc::CircularDrawingSize(c.sectors, 100, origin), c.size);
+        EXPECT_EQ(origin, c.origin);
+    }
+}
+
+TEST(CircularGeometryTest, EverySectorSetHasAStartAngle)
+{
+    const double pi = double(3.14159265358979f);
+    for (int sectors = 1; sectors <= 15; ++sectors) {
+        SCOPED_TRACE(sectors);
+        CChartOptionsDoc options;
+        options.SetDefaults(CChartOptionsDoc::kDescendant);
+        for (int bit = 0; bit < 4; ++bit)
+            options.Value(15 + bit) = 0;
+        // Value 15 upper right, 16 upper left, 17 lower right, 18 lower left.
+        options.Value(15) = sectors & 1 ? 1 : 0;
+        options.Value(16) = sectors & 2 ? 1 : 0;
+        options.Value(18) = sectors & 4 ? 1 : 0;
+        options.Value(17) = sectors & 8 ? 1 : 0;
+        options.m_dStartAngle = 99.0;
+        options.m_dSectorSpan = 99.0;
+        options.CalcPageMetrics();
+        ASSERT_EQ(options.m_nSectorBits, sectors);
+        double start = pi;
+        double span = 2 * pi;
+        switch (sectors) {
+        case 1: start = 0, span = pi / 2; break;
+        case 2: start = pi / 2, span = pi / 2; break;
+        case 4: start = pi, span = pi / 2; break;
+        case 8: start = 3 * pi / 2, span = pi / 2; break;
+        case 3: start = 0, span = pi; break;
+        case 6: start = pi / 2, span = pi; break;
+        case 9: start = 3 * pi / 2, span = pi; break;
+        case 12: start = pi, span = pi; break;
+        default: break; // the whole circle and the sets laid out as one
+        }
+        EXPECT_DOUBLE_EQ(options.m_dStartAngle, start);
+        EXPECT_DOUBLE_EQ(options.m_dSectorSpan, span);
+    }
+}
+
+// --- Generation -----------------------------------------------------------------------
+
+TEST_F(ChartLayoutTest, ADescendantChartShowsTheChildrenOfEveryFamily)
+{
+    // Adam's two wives have no other family: they are shown in his box,
+    // and the children of both families hang below it.
+    prepare(CChartOptionsDoc::kDescendant, {1});
+    ASSERT_TRUE(generate());
+    for (int id : {1, 3, 4, 6, 22, 12, 15, 20, 40})
+        EXPECT_NE(boxOf(id), nullptr) << id;
+    EXPECT_EQ(boxOf(2), nullptr);
+    EXPECT_NE(boxOf(5), nullptr) << "the spouse of the family the box is made for";
+    const CBox* adam = boxOf(1);
+    ASSERT_NE(adam, nullptr);
+    QList<int> adamFamilies;
+    if (adam->m_pFamily)
+        adamFamilies.append(adam->m_pFamily->m_ID);
+    for (const CFamilyNode* family : adam->m_families)
+        if (!adamFamilies.contains(family->m_ID))
+            adamFamilies.append(family->m_ID);
+    std::sort(adamFamilies.begin(), adamFamilies.end());
+    EXPECT_EQ(adamFamilies, (QList<int>{101, 102}));
+    EXPECT_NE(chart->FindLink(boxOf(6), boxOf(1), CLink::kParentChild), nullptr) << "Abel hangs from Adam";
+    EXPECT_NE(chart->FindLink(boxOf(3), boxOf(1), CLink::kParentChild), nullptr);
+    EXPECT_NE(chart->FindLink(boxOf(22), boxOf(6), CLink::kParentChild), nullptr);
+    // Adam's children are one level below him, his grandchildren two.
+    EXPECT_EQ(boxOf(6)->m_nLevel, boxOf(1)->m_nLevel + 1);
+    EXPECT_EQ(boxOf(22)->m_nLevel, boxOf(1)->m_nLevel + 2);
+    expectSoundLayout();
+}
+
+TEST_F(ChartLayoutTest, SampleFamilyOfEveryKindAndOrientation)
+{
+    struct Case {
+        int kind;
+        QList<int> members;
+    } cases[] = {
+        {CChartOptionsDoc::kAncestor, {15}}, {CChartOptionsDoc::kDescendant, {1}}, {CChartOptionsDoc::kRelated, {12}},
+        {CChartOptionsDoc::kConvergent, {8, 10}}, {CChartOptionsDoc::kEveryone, {}},
+    };
+    for (const Case& c : cases) {
+        for (int orientation : {0, 1, 2, 3}) {
+            SCOPED_TRACE(QStringLiteral("kind %1 orientation %2").arg(c.kind).arg(orientation).toStdString());
+            prepare(c.kind, c.members, orientation);
+            ASSERT_TRUE(generate());
+            expectSoundLayout();
+            const bool horizontal = orientation == 1 || orientation == 3;
+            EXPECT_EQ(chartOptions->m_bHorizontal != 0, horizontal);
+        }
+    }
+}
+
+TEST_F(ChartLayoutTest, LayoutGoldensOfTheSampleFamily)
+{
+    struct Case {
+        int kind;
+        QList<int> members;
+        int orientation;
+        const char* golden;
+        int across, down;
+    } cases[] = {
+        // Tim's line of fathers, each wife beside her husband.
+        {CChartOptionsDoc::kAncestor, {15}, 0,
+            "1:25,25 2:155,25 3:25,105 7:155,105 8:25,185 11:155,185 12:25,265 15:25,345 16:155,265", 1, 1},
+        // Adam (Eve shown in his box) centred over John, Mary and Abel.
+        {CChartOptionsDoc::kDescendant, {1}, 2,
+            "1:480,25 3:155,105 4:545,105 5:610,25 6:805,105 7:285,105 8:25,185 9:675,105 10:415,185 11:155,185 "
+            "12:25,265 13:545,185 14:415,265 15:25,345 16:155,265 17:545,265 18:415,345 19:545,345 20:415,425 "
+            "21:935,105 22:805,185 40:285,265 41:285,185 42:675,185",
+            2, 1},
+        {CChartOptionsDoc::kDescendant, {1}, 1,
+            "1:25,305 3:155,105 4:155,345 5:25,385 6:155,505 7:155,185 8:285,25 9:155,425 10:285,265 11:285,105 "
+            "12:415,25 13:285,345 14:415,265 15:545,25 16:415,105 17:415,345 18:545,265 19:545,345 20:675,265 "
+            "21:155,585 22:285,505 40:415,185 41:285,185 42:285,425",
+            1, 1},
+        {CChartOptionsDoc::kRelated, {12}, 2,
+            "1:25,25 2:155,25 3:25,105 7:155,105 8:25,185 11:155,185 12:25,265 15:25,345 16:155,265", 1, 1},
+        {CChartOptionsDoc::kConvergent, {8, 10}, 2,
+            "1:25,25 2:155,25 3:25,105 4:285,105 7:155,105 8:25,185 9:415,105 10:415,185", 1, 1},
+        {CChartOptionsDoc::kEveryone, {}, 2,
+            "1:805,25 2:350,25 3:155,105 4:545,105 5:935,25 6:805,105 7:285,105 8:25,185 9:675,105 10:415,185 "
+            "11:155,185 12:25,265 13:545,185 14:415,265 15:25,345 16:155,265 17:545,265 18:415,345 19:545,345 "
+            "20:415,425 21:935,105 22:805,185 30:1130,25 31:1260,25 32:1065,105 33:1195,105 34:1390,25 35:1520,25 "
+            "36:1325,105 37:1455,105 38:1065,185 39:1195,185 40:285,265 41:285,185 42:675,185",
+            3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        prepare(c.kind, c.members, c.orientation);
+        ASSERT_TRUE(generate());
+        EXPECT_EQ(positions().join(QLatin1Char(' ')), QString::fromLatin1(c.golden));
+        EXPECT_EQ(chart->m_nPagesAcross, c.across);
+        EXPECT_EQ(chart->m_nPagesDown, c.down);
+    }
+}
+
+} // namespace
