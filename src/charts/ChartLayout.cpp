@@ -298,7 +298,10 @@ void CGenChartDoc::ComputeLevelTables()
     m_GenDepths = QList<int>(count + 2, 0);
     m_GenExtents = QList<int>(count + 2, 0);
     m_GenStarts = QList<int>(count + 2, INT_MAX);
-    m_GenOffsets = QList<double>(count + 2, 0.0);
+    // The level positions stay: a circular layout computes them between
+    // two placements.
+    if (m_GenOffsets.size() != count + 2)
+        m_GenOffsets = QList<double>(count + 2, 0.0);
     m_GenOrder.clear();
     m_nFirstGenerationCount = 0;
     QList<int> ends(count + 2, INT_MIN);
@@ -437,6 +440,18 @@ void CGenChartDoc::FitToPagesAcross()
         object->m_nNaturalWidth = object->m_nWidth;
         object->m_nHeight = std::min(scaled(height), object->m_nHeight);
     }
+    // The drawing holds every scaled box, whatever the rounding did.
+    const bool horizontal = m_pChartOptions->m_bHorizontal != 0;
+    int rowSize = horizontal ? m_nDrawingHeight : m_nDrawingWidth;
+    int generationSize = std::max(LayoutRound(m_GenOffsets.value(m_nLevelCount)), horizontal ? m_nDrawingWidth : m_nDrawingHeight);
+    for (const CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup || object->m_nLevel < 0 || object->m_nLevel >= m_GenOffsets.size())
+            continue;
+        rowSize = std::max(rowSize, object->m_nPageX + object->m_nWidth - m_nHorzSpacing);
+        generationSize = std::max(generationSize, LayoutRound(m_GenOffsets[object->m_nLevel]) + object->m_nHeight);
+    }
+    m_nDrawingWidth = horizontal ? generationSize : rowSize;
+    m_nDrawingHeight = horizontal ? rowSize : generationSize;
     UpdateDocumentExtent();
     CalcPageGrid();
 }

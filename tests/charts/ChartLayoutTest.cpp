@@ -450,3 +450,300 @@ TEST_F(ChartLayoutTest, LayoutGoldensOfTheSampleFamily)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartLayoutTest, NobodyToStartFromIsRefusedWithAMessage)
+{
+    prepare(CChartOptionsDoc::kDescendant, {999});
+    messages().Script(1);
+    EXPECT_FALSE(generate());
+    EXPECT_TRUE(chart->GetObjects().isEmpty());
+    EXPECT_EQ(chart->m_nLayoutH, 0) << "the generating flag does not stay behind";
+    EXPECT_FALSE(allMessages().isEmpty());
+}
+
+TEST_F(ChartLayoutTest, GeneratedWithoutAPrinter)
+{
+    const auto old = CGenDoc::SetPrinterSource([] { return std::optional<PrinterCaps>(); });
+    prepare(CChartOptionsDoc::kDescendant, {1});
+    const bool made = generate();
+    CGenDoc::SetPrinterSource(old);
+    ASSERT_TRUE(made);
+    // Letter with quarter-inch offsets.
+    EXPECT_EQ(chart->m_nPaperWidth, 850);
+    EXPECT_EQ(chart->m_nPaperHeight, 1100);
+    EXPECT_EQ(chart->m_nPagesAcross, 2);
+    expectSoundLayout();
+}
+
+TEST_F(ChartLayoutTest, CancelStopsGenerationAndLeavesTheProgressWindowAsItWas)
+{
+    CProgressWnd& progress = AppServices::progress();
+    progress.SetCaption(QStringLiteral("before"));
+    const ProgressState before = progress.State();
+    for (int pumps : {0, 1, 2, 3}) {
+        SCOPED_TRACE(pumps);
+        prepare(CChartOptionsDoc::kEveryone, {});
+        AppServices::cancelAfterPumps(pumps);
+        EXPECT_FALSE(generate());
+        AppServices::cancelAfterPumps(-1);
+        progress.ClearCancel();
+        EXPECT_EQ(progress.State().caption, before.caption);
+    }
+    // The database and the options still serve a chart.
+    prepare(CChartOptionsDoc::kEveryone, {});
+    ASSERT_TRUE(generate());
+    expectSoundLayout();
+}
+
+TEST_F(ChartLayoutTest, FitToPagesAcross)
+{
+    struct Case {
+        int wanted;
+        int overlap; // thousandths of an inch
+        bool scaled;
+    } cases[] = {
+        {1, 0, true},       // three pages across shrink to one
+        {2, 0, true},
+        {3, 0, false},      // already within three pages
+        {0, 0, false},      // not asked
+        {1, 20000, true},   // an overlap wider than a page is held below it
+        {2, 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 pages, overlap %2").arg(c.wanted).arg(c.overlap).toStdString());
+        prepare(CChartOptionsDoc::kEveryone, {});
+        chartOptions->Value(107) = c.wanted;
+        chartOptions->Value(104) = c.overlap;
+        ASSERT_TRUE(generate());
+        if (c.scaled) {
+            EXPECT_LT(chart->m_dFitRatio, 1.0);
+            EXPECT_GT(chart->m_dFitRatio, 0.0);
+            EXPECT_LE(chart->m_nPagesAcross, c.wanted);
+            // Two usable widths less one unit and the overlaps.
+            const int overlap = std::min(MeasureToDeviceUnits(c.overlap, 1.0), chart->m_nUsableWidth - 1);
+            EXPECT_LE(chart->m_nDrawingWidth, c.wanted * chart->m_nUsableWidth - overlap * (c.wanted - 1));
+        } else {
+            EXPECT_EQ(chart->m_dFitRatio, 1.0);
+            EXPECT_EQ(chart->m_nPagesAcross, 3);
+        }
+        expectSoundLayout();
+    }
+}
+
+TEST_F(ChartLayoutTest, PageAlignmentPlacesTheChartInTheFreeSpace)
+{
+    prepare(CChartOptionsDoc::kAncestor, {15});
+    ASSERT_TRUE(generate());
+    ASSERT_EQ(chart->m_nPagesAcross, 1);
+    const int freeAcross = chart->m_nUsableWidth - (chart->m_nPagedWidth - chart->m_nCentreX)
+        + (chart->m_nPaperWidth - chart->m_nUsableWidth);
+    const int freeDown = chart->m_nUsableHeight - (chart->m_nPagedHeight - chart->m_nCentreY)
+        + (chart->m_nPaperHeight - chart->m_nUsableHeight);
+    struct Case {
+        int alignment;
+        int x, y;
+    } cases[] = {
+        {0, 0, 0}, {1, freeAcross / 2, 0}, {2, freeAcross, 0}, {3, freeAcross / 2, freeDown / 2},
+        {4, 0, freeDown}, {5, freeAcross / 2, freeDown}, {6, freeAcross, freeDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        prepare(CChartOptionsDoc::kAncestor, {15});
+        chartOptions->Value(108) = c.alignment;
+        ASSERT_TRUE(generate());
+        EXPECT_EQ(chart->m_nCentreX, c.x);
+        EXPECT_EQ(chart->m_nCentreY, c.y);
+        EXPECT_EQ(chart->m_nPagesAcross, 1);
+        EXPECT_EQ(chart->m_nPagesDown, 1);
+        const PageRect tim = boxOf(15)->m_position.Normalized();
+        EXPECT_EQ(tim.left, chart->m_nChartMarginLeft + c.x);
+    }
+}
+
+TEST_F(ChartLayoutTest, LevelsKeptOffPageBreaks)
+{
+    // Tall boxes: eight generations of 50 + 130 units run over several pages.
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        prepare(CChartOptionsDoc::kAncestor, {15});
+        chartOptions->Value(35) = keep ? 1 : 0;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+        chart->m_measureObject = [](CDrawObj& object) { object.m_position = {0, 0, 100, 300}; };
+        ASSERT_TRUE(chart->Generate());
+        EXPECT_GE(chart->m_nPagesDown, 2);
+        const int usable = chart->m_nUsableHeight;
+        const int firstBreak = (chart->m_nPaperHeight - usable) / 2 + usable;
+        int straddling = 0;
+        for (const CBox* box : placedBoxes()) {
+            const PageRect r = box->m_position.Normalized();
+            for (int pageBreak = firstBreak; pageBreak < r.bottom + usable; pageBreak += usable) {
+                if (r.top < pageBreak && r.bottom > pageBreak)
+                    ++straddling;
+            }
+        }
+        if (keep) {
+            EXPECT_EQ(straddling, 0);
+        } else {
+            EXPECT_GT(straddling, 0) << "the chart must cross a break to show anything";
+        }
+        expectSoundLayout();
+    }
+}
+
+TEST_F(ChartLayoutTest, PageGridCountsPages)
+{
+    prepare(CChartOptionsDoc::kAncestor, {15});
+    ASSERT_TRUE(generate());
+    const int margins = std::min(chart->m_nPageMarginLeft, chart->m_nChartMarginLeft)
+        + std::min(chart->m_nPageMarginRight, chart->m_nChartMarginRight);
+    const int usable = chart->m_nUsableWidth;
+    struct Case {
+        int pagedWidth;
+        int overlap; // thousandths of an inch
+        int across;
+    } cases[] = {
+        {usable + margins, 0, 1},
+        {usable + margins + 1, 0, 2},
+        {2 * usable + margins, 0, 2},
+        // With overlap the second count uses the first result once.
+        {2 * usable + margins - 99, 1000, 3},
+        {2 * usable + margins - 100, 1000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pagedWidth);
+        chartOptions->Value(104) = c.overlap;
+        chart->m_nPagedWidth = c.pagedWidth;
+        chart->CalcPageGrid();
+        EXPECT_EQ(chart->m_nPagesAcross, c.across);
+    }
+}
+
+TEST_F(ChartLayoutTest, FanPlacesAncestorsByNumber)
+{
+    prepare(CChartOptionsDoc::kAncestor, {12});
+    chartOptions->Value(15) = chartOptions->Value(16) = 1; // the upper half
+    chartOptions->Value(24) = 1;
+    chartOptions->GetLineage().m_UpwardMode = 1;
+    chartOptions->GetLineage().m_DownwardMode = 1;
+    ASSERT_TRUE(generate());
+    ASSERT_TRUE(chart->IsFan());
+    EXPECT_EQ(chart->m_nHorzSpacing, 0);
+    EXPECT_EQ(chart->m_nThirdSpacing, 0);
+    const double span = chartOptions->m_dSectorSpan;
+    const CBox* peter = boxOf(8);
+    const CBox* rose = boxOf(11);
+    const CBox* john = boxOf(3);
+    const CBox* jane = boxOf(7);
+    ASSERT_TRUE(peter && rose && john && jane);
+    // Father (2) and mother (3) split the first ring; the grandparents
+    // 4 and 5 take the first half of the second.
+    const double ring1 = chart->m_GenOffsets[peter->m_nLevel];
+    const double ring2 = chart->m_GenOffsets[john->m_nLevel];
+    EXPECT_EQ(peter->m_nPageX, 0);
+    EXPECT_EQ(rose->m_nPageX, int(span / 2 * ring1 + 0.5));
+    EXPECT_EQ(peter->m_nWidth, int(span / 2 * ring1));
+    EXPECT_EQ(john->m_nPageX, 0);
+    EXPECT_EQ(jane->m_nPageX, int(span / 4 * ring2 + 0.5));
+    EXPECT_EQ(peter->m_nLevel, rose->m_nLevel);
+    EXPECT_GT(ring2, ring1);
+    // The rings are as thick as the levels between them.
+    EXPECT_EQ(peter->m_nHeight, int(chart->m_GenOffsets[peter->m_nLevel - 1] - ring1 + 0.5));
+    // Two quadrants: twice as wide as high, the origin at the bottom middle.
+    EXPECT_EQ(chart->m_nDrawingWidth, 2 * chart->m_nDrawingHeight);
+}
+
+TEST_F(ChartLayoutTest, AhnentafelNumbersPastThirtyOneGenerations)
+{
+    // A line of forty fathers above person 1000.
+    db->BeginTrans();
+    for (int i = 0; i <= 40; ++i) {
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (?, ?, 'M')"),
+            {1000 + i, QStringLiteral("Gen%1 /Line/").arg(i)});
+        if (i == 0)
+            continue;
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father]) VALUES (?, ?)"), {2000 + i, 1000 + i});
+        db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
+            {1000 + i, 2000 + i});
+        db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                   "VALUES (?, ?, 256)"),
+            {1000 + i - 1, 2000 + i});
+    }
+    db->CommitTrans();
+    prepare(CChartOptionsDoc::kAncestor, {1000});
+    chartOptions->GetLineage().m_AncestorMode = 0;
+    ASSERT_TRUE(generate());
+    CFamilyGraph& graph = doc->FamilyGraph();
+    const QHash<const CIndividualNode*, qint64> numbers = chart->AhnentafelNumbers(graph.FindIndividual(1000), 64);
+    EXPECT_EQ(numbers.value(graph.FindIndividual(1001)), 2);
+    EXPECT_EQ(numbers.value(graph.FindIndividual(1031)), qint64(1) << 31);
+    EXPECT_EQ(numbers.value(graph.FindIndividual(1040)), qint64(1) << 40);
+    expectSoundLayout();
+}
+
+// A circular chart: no two boxes of one ring share a piece of its arc.
+void ExpectRingsApart(const CGenChartDoc& chart, const QList<const CBox*>& boxes)
+{
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+            if (boxes[i]->m_nLevel != boxes[j]->m_nLevel)
+                continue;
+            const CBox* a = boxes[i];
+            const CBox* b = boxes[j];
+            const int aEnd = a->m_nPageX + a->m_nWidth - chart.m_nHorzSpacing;
+            const int bEnd = b->m_nPageX + b->m_nWidth - chart.m_nHorzSpacing;
+            if (a->m_nPageX < bEnd && b->m_nPageX < aEnd) {
+                ADD_FAILURE() << "boxes " << a->m_nId << " and " << b->m_nId << " share a ring's arc";
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(ChartLayoutTest, CircularChartsOfEveryKind)
+{
+    struct Case {
+        int kind;
+        QList<int> members;
+    } cases[] = {
+        {CChartOptionsDoc::kAncestor, {15}}, {CChartOptionsDoc::kDescendant, {1}},
+        {CChartOptionsDoc::kConvergent, {8, 10}}, {CChartOptionsDoc::kEveryone, {}},
+    };
+    for (const Case& c : cases) {
+        for (int sectors : {15, 3, 1}) {
+            SCOPED_TRACE(QStringLiteral("kind %1 sectors %2").arg(c.kind).arg(sectors).toStdString());
+            prepare(c.kind, c.members);
+            chartOptions->Value(15) = sectors & 1;
+            chartOptions->Value(16) = (sectors >> 1) & 1;
+            chartOptions->Value(18) = (sectors >> 2) & 1;
+            chartOptions->Value(17) = (sectors >> 3) & 1;
+            ASSERT_TRUE(generate());
+            ASSERT_TRUE(chart->m_nCircular);
+            ExpectRingsApart(*chart, placedBoxes());
+            // Rings grow outwards level by level, away from the centre.
+            const int count = chart->LevelCount();
+            for (int level = 0; level + 1 < count; ++level) {
+                if (c.kind == CChartOptionsDoc::kAncestor) {
+                    EXPECT_GE(chart->m_GenOffsets[level], chart->m_GenOffsets[level + 1]);
+                } else {
+                    EXPECT_LE(chart->m_GenOffsets[level], chart->m_GenOffsets[level + 1]);
+                }
+            }
+            const int radius = int(chart->m_GenOffsets[count] + 0.5);
+            QPoint origin;
+            const QSize size = CGenChartDoc::CircularDrawingSize(sectors, radius, origin);
+            EXPECT_EQ(chart->m_CircleCentreDrawing, origin);
+            QPoint scaledOrigin;
+            const QSize drawing = CGenChartDoc::CircularDrawingSize(
+                sectors, int(radius / chartOptions->m_dLayoutScale + 0.5), scaledOrigin);
+            EXPECT_EQ(QSize(chart->m_nDrawingWidth, chart->m_nDrawingHeight), drawing);
+            EXPECT_EQ(size.width() >= size.height(), drawing.width() >= drawing.height());
+            // Every box lies within the total radius.
+            for (const CBox* box : placedBoxes())
+                EXPECT_LE(box->m_nPageY + box->m_nHeight, radius + 1);
+        }
+    }
+}
+
+} // namespace
