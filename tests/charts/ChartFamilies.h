@@ -59,7 +59,8 @@ inline void InsertSampleChartFamily(DbDatabase& db)
 
 // A family of the given size grown from one founder couple (ids 1 and 2):
 // each couple has up to four children, born a year apart; a child marries
-// someone from outside with even odds. Deterministic. Returns the id of
+// someone from outside with even odds (the last child of the last couple
+// waiting always does, so the family grows to the size). Deterministic. Returns the id of
 // the deepest person (the last one born).
 inline int InsertGeneratedChartFamily(DbDatabase& db, int size)
 {
@@ -96,13 +97,14 @@ inline int InsertGeneratedChartFamily(DbDatabase& db, int size)
     while (nextId < size && at < queue.size()) {
         const Couple couple = queue[at++];
         const int children = 1 + int(next() % 4);
+        const bool lastCouple = at == queue.size(); // keeps the line going
         for (int c = 0; c < children && nextId < size; ++c) {
             const bool male = next() % 2 == 0;
             const int child = person(male, couple.year + 25 + c);
             db.Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
                                       "VALUES (?, ?, 256)"),
                 {child, couple.family});
-            if (nextId < size && next() % 2 == 0) {
+            if (nextId < size && (next() % 2 == 0 || (lastCouple && c == children - 1))) {
                 const int spouse = person(!male, couple.year + 26 + c);
                 queue.push_back({male ? family(child, spouse) : family(spouse, child), couple.year + 25 + c});
             }

@@ -747,3 +747,61 @@ TEST_F(ChartLayoutTest, CircularChartsOfEveryKind)
 }
 
 } // namespace
+
+namespace {
+
+class GeneratedFamilyLayoutTest : public ChartLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        const int made = InsertGeneratedChartFamily(*db, 2000);
+        ASSERT_EQ(made, 2000);
+        const QVariantList last = {db->QueryValue(QStringLiteral("SELECT max([Child Ref]) FROM [Child to Family Links]"))};
+        deepest = last.front().toInt();
+        other = db->QueryValue(QStringLiteral("SELECT max([Child Ref]) FROM [Child to Family Links] WHERE [Child Ref] < ? - 40"),
+                      {deepest})
+                    .toInt();
+    }
+    int deepest = 0;
+    int other = 0;
+};
+
+TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
+{
+    struct Case {
+        int kind;
+        QList<int> members;
+        int boxes;
+        // Pages across and down, vertical and horizontal.
+        QList<int> pages;
+    } cases[] = {
+        {CChartOptionsDoc::kAncestor, {deepest}, 39, {2, 2, 4, 1}},
+        {CChartOptionsDoc::kDescendant, {1}, 2000, {94, 2, 4, 44}},
+        {CChartOptionsDoc::kRelated, {deepest}, 39, {2, 2, 4, 1}},
+        {CChartOptionsDoc::kConvergent, {deepest, other}, 36, {2, 1, 2, 1}},
+        {CChartOptionsDoc::kEveryone, {}, 2000, {94, 2, 4, 44}},
+    };
+    for (const Case& c : cases) {
+        QList<int> across;
+        for (int orientation : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("kind %1 orientation %2").arg(c.kind).arg(orientation).toStdString());
+            prepare(c.kind, c.members, orientation);
+            ASSERT_TRUE(generate());
+            EXPECT_EQ(placedBoxes().size(), c.boxes);
+            expectSoundLayout();
+            // The same chart again gives the same pages.
+            const int pagesAcross = chart->m_nPagesAcross;
+            const int pagesDown = chart->m_nPagesDown;
+            prepare(c.kind, c.members, orientation);
+            ASSERT_TRUE(generate());
+            EXPECT_EQ(chart->m_nPagesAcross, pagesAcross);
+            EXPECT_EQ(chart->m_nPagesDown, pagesDown);
+            across << pagesAcross << pagesDown;
+        }
+        EXPECT_EQ(across, c.pages) << c.kind;
+    }
+}
+
+} // namespace
