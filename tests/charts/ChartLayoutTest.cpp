@@ -186,16 +186,40 @@ TEST(BoxGroupTest, HeadOverChildrenBySiblingOrder)
 
 TEST(BoxGroupTest, ASpouseOnTheLeftClosesUpToTheHead)
 {
-    BareHead head = MakeBareGroup(1, 0, 100);
-    BareHead kids[3] = {MakeBareGroup(2, 1, 100), MakeBareGroup(3, 1, 100), MakeBareGroup(4, 1, 100)};
-    for (BareHead& kid : kids)
-        head.group->AddBox(kid.group.get(), CBoxGroup::kMembers);
-    BareHead spouse = MakeBareGroup(5, 0, 100);
-    head.group->AddBox(spouse.group.get(), CBoxGroup::kLeftSides);
+    // Over three children the head leaves no gap; over five it does, and
+    // the spouse moves up to it.
+    struct Case {
+        int children;
+        int head, spouse, extent;
+    } cases[] = {{3, 100, 0, 300}, {5, 200, 100, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        BareHead head = MakeBareGroup(1, 0, 100);
+        std::vector<BareHead> kids;
+        for (int i = 0; i < c.children; ++i)
+            kids.push_back(MakeBareGroup(2 + i, 1, 100));
+        for (BareHead& kid : kids)
+            head.group->AddBox(kid.group.get(), CBoxGroup::kMembers);
+        BareHead spouse = MakeBareGroup(10, 0, 100);
+        head.group->AddBox(spouse.group.get(), CBoxGroup::kLeftSides);
+        ASSERT_TRUE(head.group->Place(0));
+        EXPECT_EQ(head.object->m_nPageX, c.head);
+        EXPECT_EQ(spouse.object->m_nPageX, c.spouse);
+        EXPECT_EQ(head.group->m_nExtent, c.extent);
+    }
+}
+
+TEST(BoxGroupTest, AMemberOnTheHeadsOwnLevelKeepsTheHeadAside)
+{
+    // Levels that do not follow the tree: a member stands on the head's
+    // level. The head goes right of it instead of on top of it.
+    BareHead head = MakeBareGroup(1, 1, 100);
+    BareHead same = MakeBareGroup(2, 1, 100);
+    BareHead below = MakeBareGroup(3, 2, 100);
+    head.group->AddBox(same.group.get(), CBoxGroup::kMembers);
+    head.group->AddBox(below.group.get(), CBoxGroup::kMembers);
     ASSERT_TRUE(head.group->Place(0));
-    EXPECT_EQ(head.object->m_nPageX, 100);
-    EXPECT_EQ(spouse.object->m_nPageX, 0);
-    EXPECT_EQ(head.group->m_nExtent, 300);
+    EXPECT_GE(head.object->m_nPageX, same.object->m_nPageX + 100);
 }
 
 TEST(BoxGroupTest, CyclesCannotLoop)
@@ -273,6 +297,9 @@ TEST_F(ChartLayoutTest, PolarConversionsBothWays)
         {0, {314, 100}, {401, 500}, {311, 99}},
         {pi, {157, 100}, {500, 600}, {157, 100}},
         {0, {471, 100}, {500, 600}, {471, 100}},
+        // Right of the origin lies before a start angle of a half turn: it
+        // is the end of the turn.
+        {pi, {314, 100}, {600, 500}, {314, 100}},
     };
     chart->m_CircleCentreDrawing = QPoint(500, 500);
     for (const Case& c : cases) {
@@ -510,19 +537,22 @@ TEST_F(ChartLayoutTest, FitToPagesAcross)
         {0, 0, false},      // not asked
         {1, 20000, true},   // an overlap wider than a page is held below it
         {2, 20000, true},
+        {1, -1, true},      // no gap between boxes: rounding must not make them overlap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 pages, overlap %2").arg(c.wanted).arg(c.overlap).toStdString());
         prepare(CChartOptionsDoc::kEveryone, {});
         chartOptions->Value(107) = c.wanted;
-        chartOptions->Value(104) = c.overlap;
+        chartOptions->Value(104) = std::max(c.overlap, 0);
+        if (c.overlap < 0)
+            chartOptions->Value(87) = 0;
         ASSERT_TRUE(generate());
         if (c.scaled) {
             EXPECT_LT(chart->m_dFitRatio, 1.0);
             EXPECT_GT(chart->m_dFitRatio, 0.0);
             EXPECT_LE(chart->m_nPagesAcross, c.wanted);
             // Two usable widths less one unit and the overlaps.
-            const int overlap = std::min(MeasureToDeviceUnits(c.overlap, 1.0), chart->m_nUsableWidth - 1);
+            const int overlap = std::min(MeasureToDeviceUnits(std::max(c.overlap, 0), 1.0), chart->m_nUsableWidth - 1);
             EXPECT_LE(chart->m_nDrawingWidth, c.wanted * chart->m_nUsableWidth - overlap * (c.wanted - 1));
         } else {
             EXPECT_EQ(chart->m_dFitRatio, 1.0);
