@@ -384,17 +384,6 @@ bool CBoxGroup::PlaceWalk(int siblingOrder, int walk)
                 }
             }
         }
-        // A member subtree that reaches the head's own level (levels that
-        // do not follow the tree) keeps the head to its right.
-        {
-            Contours reach;
-            for (CBoxGroup* member : std::as_const(m_Members))
-                member->AddToContour(reach, false, NextBoxGroupWalk());
-            if (reach.Right(level) != kEmptyRight) {
-                allowed = haveAllowed ? std::max(allowed, reach.Right(level)) : reach.Right(level);
-                haveAllowed = true;
-            }
-        }
         const int order = (m_pHead->m_nFlags & CBox::kJunction) ? 1 : siblingOrder;
         int position = haveAllowed ? allowed : 0;
         if (spanStart <= spanEnd) {
@@ -431,6 +420,15 @@ bool CBoxGroup::PlaceWalk(int siblingOrder, int walk)
             m_pHead->m_nPageX += dx;
             for (CBoxGroup* member : std::as_const(m_Members))
                 member->Shift(dx);
+        }
+        // A member subtree that reaches the head's own level (levels that
+        // do not follow the tree) keeps the head to its right.
+        {
+            Contours reach;
+            for (CBoxGroup* member : std::as_const(m_Members))
+                member->AddToContour(reach, false, NextBoxGroupWalk());
+            if (reach.Right(level) != kEmptyRight && m_pHead->m_nPageX < reach.Right(level))
+                m_pHead->m_nPageX = reach.Right(level);
         }
         // Leaf spouses on the left close up to the head.
         int target = m_pHead->m_nPageX;

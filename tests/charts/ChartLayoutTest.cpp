@@ -241,8 +241,11 @@ TEST(BoxGroupTest, CyclesCannotLoop)
     a.group->Collect(all);
     EXPECT_EQ(all.size(), 3u);
     EXPECT_EQ(a.group->GetMaxLevel(), 2);
+    const int ax = a.object->m_nPageX, bx = b.object->m_nPageX, cx = c.object->m_nPageX;
     a.group->Shift(10);
-    EXPECT_EQ(c.object->m_nPageX - a.object->m_nPageX, 0) << "each head moved once";
+    EXPECT_EQ(a.object->m_nPageX, ax + 10) << "each head moved once";
+    EXPECT_EQ(b.object->m_nPageX, bx + 10);
+    EXPECT_EQ(c.object->m_nPageX, cx + 10);
 }
 
 TEST(BoxGroupTest, MembersOrderedByBirth)
