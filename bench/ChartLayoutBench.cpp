@@ -3,7 +3,8 @@
 // picture file, for the descendant chart of the person with the largest
 // descendant tree, an ancestor chart and a pedigree fan of the person with
 // the most ancestors, and an everyone chart of 5,000 people. The peak
-// memory of the process is a counter.
+// memory of the process is a counter. The picture is a PDF file of one page
+// the size of the drawing.
 //
 // TAMRIX_CHART_DATABASE names a family database to use instead of the
 // generated one (for example the 50,000-person GEDCOM file of the shared
@@ -11,12 +12,15 @@
 #include "FamilyTreeGenerator.h"
 #include "PeakMemory.h"
 
+#include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartRecords.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
+#include "layout/DrawObj.h"
+#include "layout/MyDC.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 
@@ -25,6 +29,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -123,6 +130,43 @@ ChartDatabase& SmallChartDatabase()
     return database;
 }
 
+// The chart on one PDF page as large as the drawing (up to the format's
+// 200 inches, scaled down beyond): the boxes as they draw themselves and the
+// links as lines between their boxes.
+bool WriteChartPdf(CGenChartDoc& chart, const QString& path)
+{
+    PageRect extent{0, 0, std::max(chart.m_nDrawingWidth, 1), std::max(chart.m_nDrawingHeight, 1)};
+    for (const CDrawObj* object : chart.GetObjects()) {
+        const PageRect r = object->m_position.Normalized();
+        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
+            std::max(extent.bottom, r.bottom)};
+    }
+    const double fit = std::min({1.0, 20000.0 / extent.Width(), 20000.0 / extent.Height()});
+    QPdfWriter pdf(path);
+    pdf.setResolution(100);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setPageSize(QPageSize(QSizeF(extent.Width() * fit / 100.0, extent.Height() * fit / 100.0), QPageSize::Inch));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.scale(fit, fit);
+    painter.translate(-extent.left, -extent.top);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    for (CDrawObj* object : chart.GetObjects())
+        object->Draw(dc, 0, 1);
+    painter.setPen(QPen(Qt::black, 1));
+    for (const auto& link : chart.Links()) {
+        if (!link->m_pFirst || !link->m_pSecond)
+            continue;
+        const PageRect a = link->m_pFirst->m_position.Normalized();
+        const PageRect b = link->m_pSecond->m_position.Normalized();
+        painter.drawLine(QPointF((a.left + a.right) / 2.0, (a.top + a.bottom) / 2.0),
+            QPointF((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0));
+    }
+    return painter.end();
+}
+
 enum class Kind { Descendant, Ancestor, Fan, Everyone };
 
 void RunWholeChart(benchmark::State& state, Kind kind)
@@ -161,7 +205,7 @@ void RunWholeChart(benchmark::State& state, Kind kind)
             break;
         }
         boxes = int(chart.GetObjects().size());
-        if (!chart.ExportPicture(QDir(out.path()).filePath(QStringLiteral("chart.png")), CGenDoc::kPng)) {
+        if (!WriteChartPdf(chart, QDir(out.path()).filePath(QStringLiteral("chart.pdf")))) {
             state.SkipWithError("the picture was not written");
             break;
         }
