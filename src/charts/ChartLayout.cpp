@@ -270,6 +270,15 @@ bool CGenChartDoc::Generate()
     }
     if (AppServices::pumpMessages() != 0)
         return false;
+    // The boxes' contents from the database; an error there was reported
+    // and ends the generation.
+    for (CDrawObj* object : GetObjects()) {
+        if (auto* box = dynamic_cast<CBox*>(object)) {
+            box->BuildSections();
+            if (!box->FillParts())
+                return false;
+        }
+    }
     CollectChildLinks();
     AdoptLooseGroups();
     NumberLevels();
