@@ -41,6 +41,33 @@ int ChartShotBottom(DbDatabase& db)
     return db.QueryValue(QStringLiteral("SELECT max([Child Ref]) FROM [Child to Family Links]")).toInt();
 }
 
+// Two grandchildren of the top person through two of its children:
+// cousins, whom a convergent chart joins through their grandparents.
+QList<int> ChartShotCousins(DbDatabase& db, int top)
+{
+    const auto childrenOf = [&db](int parent) {
+        QList<int> ids;
+        const QString list = db.QueryValue(QStringLiteral(
+                                               "SELECT group_concat(c.[Child Ref]) FROM [Child to Family Links] c JOIN "
+                                               "[Spouse to Family Links] s ON s.[Family Ref] = c.[Family Ref] "
+                                               "WHERE s.[Spouse Ref] = ?"),
+                                 {parent})
+                                 .toString();
+        for (const QString& id : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ids.append(id.toInt());
+        return ids;
+    };
+    QList<int> cousins;
+    for (int child : childrenOf(top)) {
+        const QList<int> grandchildren = childrenOf(child);
+        if (!grandchildren.isEmpty())
+            cousins.append(grandchildren.front());
+        if (cousins.size() == 2)
+            break;
+    }
+    return cousins;
+}
+
 void TakeChartShot(const ShotContext& context, const ChartShot& shot)
 {
     DbDatabase& db = *context.doc->GetDatabase();
@@ -52,9 +79,11 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
     const int bottom = ChartShotBottom(db);
     if (shot.kind == CChartOptionsDoc::kDescendant)
         options.GetLineage().m_Members = {top};
-    else if (shot.kind == CChartOptionsDoc::kConvergent)
-        options.GetLineage().m_Members = {bottom, bottom - 1};
-    else if (shot.kind != CChartOptionsDoc::kEveryone)
+    else if (shot.kind == CChartOptionsDoc::kConvergent) {
+        options.GetLineage().m_Members = ChartShotCousins(db, top);
+        // The sample's child links carry no preferred mark.
+        options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+    } else if (shot.kind != CChartOptionsDoc::kEveryone)
         options.GetLineage().m_Members = {bottom};
     options.Value(CChartOptionsDoc::kValueOrientation) = shot.orientation;
     if (shot.sectors) {
