@@ -838,3 +838,65 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoxGroupTest, PicturesGoBetweenTheBoxes)
+{
+    CIndividualNode first, second, third;
+    first.m_ID = 1;
+    first.m_FromKey = 170001012;
+    second.m_ID = 2;
+    second.m_FromKey = 171001012;
+    third.m_ID = 3;
+    third.m_FromKey = 172001012;
+    struct Case {
+        int order;
+        QList<int> ids; // 0 the picture
+    } cases[] = {{0, {1, 0, 2, 3}}, {1, {1, 0, 2, 3}}, {4, {1, 0, 2, 3}}, {2, {0, 1, 2, 3}}, {3, {0, 3, 2, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        CBox parentBox;
+        CBoxGroup parent(1, &parentBox, nullptr);
+        CBox boxes[3];
+        CDrawObj picture;
+        CIndividualNode* nodes[3] = {&third, &first, &second};
+        std::vector<std::unique_ptr<CBoxGroup>> groups;
+        for (int i = 0; i < 3; ++i) {
+            boxes[i].m_pPerson = nodes[i];
+            groups.push_back(std::make_unique<CBoxGroup>(10 + i, &boxes[i], nullptr));
+            parent.AddBox(groups.back().get(), CBoxGroup::kMembers);
+            if (i == 1) {
+                groups.push_back(std::make_unique<CBoxGroup>(20, &picture, nullptr));
+                parent.AddBox(groups.back().get(), CBoxGroup::kMembers);
+            }
+        }
+        parent.OrderMembers(c.order);
+        QList<int> ids;
+        for (const CBoxGroup* member : std::as_const(parent.m_Members)) {
+            const auto* box = dynamic_cast<const CBox*>(member->m_pHead);
+            ids.append(box ? box->m_pPerson->m_ID : 0);
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(ChartLayoutTest, ARelayoutWithoutFullKeepsThePlacement)
+{
+    prepare(CChartOptionsDoc::kDescendant, {1});
+    ASSERT_TRUE(generate());
+    CBox* zilla = const_cast<CBox*>(boxOf(21)); // the rightmost box
+    ASSERT_NE(zilla, nullptr);
+    const int width = chart->m_nDrawingWidth;
+    const int left = zilla->m_position.Normalized().left;
+    zilla->m_nPageX += 1000;
+    ASSERT_TRUE(chart->Layout(false));
+    EXPECT_EQ(zilla->m_position.Normalized().left, left + 1000);
+    EXPECT_EQ(chart->m_nDrawingWidth, width + 1000);
+    // A full layout places it again.
+    ASSERT_TRUE(chart->Layout(true));
+    EXPECT_EQ(zilla->m_position.Normalized().left, left);
+    EXPECT_EQ(chart->m_nDrawingWidth, width);
+}
+
+} // namespace
