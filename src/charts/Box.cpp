@@ -1,5 +1,6 @@
 #include "charts/Box.h"
 
+#include "charts/BoxChart.h"
 #include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
@@ -72,7 +73,11 @@ CBox::CBox(CIndividualNode* person, CFamilyNode* family, int boxFlags, CChartOpt
         m_nBoxFlags |= kRingTextMask;
     if (person) {
         m_nPersonKey = person->m_Attributes;
-        m_nNodeValue = int(person->m_Ahnentafel);
+        // A fan places at most 31 generations: a deeper Ahnentafel number
+        // would not fit the box's 32-bit node value, so it is left unplaced (0).
+        m_nNodeValue = person->m_Ahnentafel > 0 && person->m_Ahnentafel < (qint64(1) << kMaxFanDepth)
+            ? int(person->m_Ahnentafel)
+            : 0;
         if (person->m_WalkMarks & CIndividualNode::kMoreAncestors)
             m_nBoxFlags |= kMoreAncestors;
         if (person->m_WalkMarks & CIndividualNode::kMoreDescendants)

@@ -18,6 +18,13 @@
 //     it is destroyed; it never deletes the nodes, links or groups it names.
 //   * Filling a box never lets a database error escape: FillParts reports it
 //     and leaves the box with the parts made before the error.
+//   * Layout never divides by zero and never gives a negative room: rows
+//     that grow inward on a ring as deep as its radius (or deeper) get no
+//     room, and the ratio relayout runs at most once.
+//   * A fan places at most kMaxFanDepth generations: a deeper Ahnentafel
+//     number leaves the box's node value 0 instead of overflowing it.
+//   * Pictures of ring boxes are turned from their upright form each time
+//     the box is placed, never turned further from an earlier turn.
 #pragma once
 
 #include "layout/DrawObj.h"
@@ -28,8 +35,11 @@
 #include <memory>
 #include <vector>
 
+class CBoxChartGeometry;
+class CBoxLinkEnds;
 class CBoxPart;
 class CBoxSection;
+class CLogFontEx;
 class CChartOptionsDoc;
 class CChartStyleSet;
 class CFamilyNode;
@@ -111,6 +121,82 @@ public:
     // The style the box draws with: the options' style set at its index.
     const CChartStyleSet& Style() const;
 
+    // --- Layout (BoxLayout.cpp) ---------------------------------------------------
+    // Sizes the box: measures, wraps and places the parts, drops parts that
+    // make it too tall and sets width, the further widths, natural width and
+    // height. Radius 0: no ring; fixed width or height 0: none.
+    void Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight);
+    // Adds up the rows of the visible parts into the content width and height.
+    void SumRows(int radius, bool inward);
+    // Gives a picture part its size within the limits (0: the options').
+    void SizePicture(CBoxPart& part, CMyDC& dc, int maxWidth, int maxHeight);
+    // The content width and height SumRows found, before margins and spacing.
+    int m_nContentWidth = 0;
+    int m_nContentHeight = 0;
+    // The text width the rows were last laid out at (after a ratio relayout).
+    int m_nLastTextWidth = 0;
+
+    // --- Drawing (BoxDraw.cpp) -----------------------------------------------------
+    // Layout pass: rebuilds the parts and lays the box out; otherwise draws
+    // the shadow (shadow pass) or the frame, markers and parts.
+    void Draw(CMyDC& dc, int layoutPass, int shadowPass) override;
+    // The base's placement; in circular charts the pictures are then turned
+    // to face the centre.
+    void RecalcPosition(CMyDC* dc) override;
+    // The corner codes A and B and the side code the life dates give.
+    struct DateCorners {
+        int cornersA = 0;
+        int cornersB = 0;
+        int sides = -2;
+    };
+    static DateCorners CornersFromDates(int deathSortDate, int birthSortDate, int orientation);
+    // The frame and fill colours after the generation colouring.
+    struct BoxColours {
+        quint32 frame = 0;
+        quint32 fill = 0;
+    };
+    BoxColours ColoursByLevel(quint32 frame, quint32 fill) const;
+    // The mean of two colours, channel by channel (uncertain data).
+    static quint32 DimColour(quint32 text, quint32 fill);
+    // Whether the part's text is drawn dimmed for uncertain data.
+    bool IsPartDimmed(const CBoxPart& part) const;
+    // The marker code of a continued-on-page or omitted-children box (-1: none).
+    int MarkerCode() const;
+    // Whether the box is drawn without its frame.
+    bool IsDrawnWithoutFrame() const;
+    // Whether the texts of a circular box are drawn turned over.
+    bool IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const;
+    // The rectangle the parts go into (page units).
+    PageRect InnerRect() const;
+
+    // --- Link anchors (BoxAnchors.cpp) -------------------------------------------
+    void GetParentAnchor(CMyDC& dc, QPoint& out, bool plain, int distance, int offset) const;
+    // Returns the anchor shift used.
+    int GetChildAnchor(CMyDC& dc, QPoint& out, bool plain, const CBoxLinkEnds* link, int distance);
+    void GetLinkElbow(CMyDC& dc, QPoint& out, const CBoxLinkEnds* link);
+    void AlignAnchors(CMyDC& dc, CBox& child);
+    void GetFarSidePoint(QPoint& out) const;
+    void GetNearSidePoint(QPoint& out) const;
+    bool IsJoinedToPartner() const;
+    int GetTextAnchorX(CMyDC& dc) const;
+    int GetPartnerAnchorX() const;
+    void AddExtent(CMyDC& dc) const;
+    // The box of the partner (the linked box, else the other spouse's box).
+    CBox* GetPartnerBox() const;
+    // The connecting lines attached to the box (not owned).
+    QList<const CBoxLinkEnds*> m_links;
+    // Per-box chart geometry when the box stands on no chart document.
+    const CBoxChartGeometry* m_pGeometry = nullptr;
+
+    // What layout and drawing read of the chart: geometry, fit and scale.
+    const CBoxChartGeometry* Geometry() const;
+    double FitRatio() const;
+    double ScaleRatio() const;
+    int ChartType() const;
+    int OptionValue(int n) const;
+    // Option size value n in page units at the options' drawing scale.
+    int DerivedSize(int n) const;
+
     // The find dialog's view of the box: the individual of entry 0 (the
     // person) or 1 (the partner), 0 for none.
     int GetPersonId(int entry) const;
@@ -153,6 +239,15 @@ public:
 
 private:
     bool IsCircularChart() const;
+    int NotchOf(int cornerCode) const;
+    int ParentCornerCode() const;
+    int ChildCornerCode() const;
+    int LayoutRows(CMyDC& dc, int textWidth, int radius, bool inward, int baselineDrop);
+    void DrawFrame(CMyDC& dc, bool shadowPass, bool noFrame, int sideCode, int cornersA, int cornersB);
+    void DrawMarkers(CMyDC& dc, double z);
+    void DrawParts(CMyDC& dc, const PageRect& inner, double z);
+    void DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z);
+    const CLogFontEx& PartFont(const CBoxPart& part, int which) const;
     int PartnerOption(const CBox* partnerBox) const;
     CBoxSection* AddSection(int kind, CIndividualNode* person, CIndividualNode* partner, CFamilyNode* family);
     void SortSections();

@@ -20,8 +20,10 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class CBox;
+class CDrawMediaObj;
 class CFamilyNode;
 class CIndividualNode;
 
@@ -121,4 +123,6 @@ public:
     int m_nStyleIndex = -1;
     std::array<int, 6> m_surety{};
     QList<int> m_citations;
+    // The picture of a picture or icon part (not saved with the part).
+    std::shared_ptr<CDrawMediaObj> m_pPicture;
 };

@@ -25,6 +25,7 @@ struct GedcomFamilyEntry
     QString key;           // the key when it is not of the form "@Fn"
     QString husbandKey;    // other partner pointers
     QString wifeKey;
+    int line = 0;          // the number of its record line in the file
 };
 
 // A name line that carries a key of its own ("1 @N5@ NAME ...").
@@ -49,6 +50,7 @@ struct GedcomRecordLists
     {
         int number = 0; // n of an "@In" key, else 0
         QString key;    // the key when it is not of that form
+        int line = 0;   // the number of its record line in the file
     };
     QList<Submitter> submitters;
     QString headerSubmitter;

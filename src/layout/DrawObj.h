@@ -107,6 +107,8 @@ public:
     void SetHidden(bool hidden) { m_nFlags = hidden ? (m_nFlags | kHidden) : (m_nFlags & ~kHidden); }
     // Ids kept from the file until AfterLoad.
     int StoredGroupId() const { return m_nStoredGroupId; }
+    // Drops the ids kept from a file (an object pasted into another document).
+    void ForgetStoredLinks() { m_nStoredGroupId = m_nStoredLinkedId = 0; }
 
     int m_nId = 0;
     PageRect m_position; // as stored (may be unnormalised)

@@ -8,6 +8,7 @@
 #include "layout/DrawSegment.h"
 #include "layout/DrawMediaObj.h"
 #include "layout/DrawOleObj.h"
+#include "layout/DrawTable.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "layout/TitleBox.h"
@@ -49,6 +50,9 @@ std::map<QString, RegisteredClass> LayoutKinds()
     kinds[QStringLiteral("CDrawMediaObj")] = {CDrawMediaObj::kSchema, [] { return std::make_unique<CDrawMediaObj>(); }};
     kinds[QStringLiteral("CPictureBox")] = {CPictureBox::kSchema, [] { return std::make_unique<CPictureBox>(); }};
     kinds[QStringLiteral("CDrawOleObj")] = {CDrawOleObj::kSchema, [] { return std::make_unique<CDrawOleObj>(); }};
+    kinds[QStringLiteral("CTableBox")] = {CTableBox::kSchema, [] { return std::make_unique<CTableBox>(); }};
+    kinds[QStringLiteral("CTableRow")] = {CTableRow::kSchema, [] { return std::make_unique<CTableRow>(); }};
+    kinds[QStringLiteral("CTableCell")] = {CTableCell::kSchema, [] { return std::make_unique<CTableCell>(); }};
     kinds[QStringLiteral("CGenChartCntrItem")] = {CGenChartCntrItem::kSchema, [] { return std::make_unique<CGenChartCntrItem>(); }};
     return kinds;
 }

@@ -637,10 +637,13 @@ void CPictureBox::Serialize(CLayoutArchive& archive)
         WriteFontRecord(archive, m_captionFont);
         archive.WriteInt(m_nTextGap);
         archive.WriteObject(m_pMedia.get());
-        archive.WriteInt(m_nFirstFootnote);
-        archive.WriteString(m_Footnote1);
-        archive.WriteString(m_Footnote2);
-        archive.WriteString(m_CaptionText);
+        // The footnote fields only where the file's reader looks for them.
+        if (archive.FileVersion() >= kVersionFootnotes) {
+            archive.WriteInt(m_nFirstFootnote);
+            archive.WriteString(m_Footnote1);
+            archive.WriteString(m_Footnote2);
+            archive.WriteString(m_CaptionText);
+        }
         return;
     }
     CDrawObj::Serialize(archive);

@@ -83,6 +83,11 @@ public:
     static QString EscapeText(const QString& text, int outputFormat);
 
     void BeginParagraph(bool reopen);
+    // The paragraph text writers append to, read and replaced whole; the
+    // opening is the text right after BeginParagraph.
+    QString GetParagraphText() const { return m_text; }
+    void SetParagraphText(const QString& text) { m_text = text; }
+    const QString& ParagraphOpening() const { return m_textStart; }
     CRichBox* FlushText(bool addToDocument, bool force);
     void StartNewPage(bool oddPage);
 
@@ -157,6 +162,9 @@ public:
     int m_newPagePending = 0;
     int m_hasContent = 0;
     int m_fromRtfFile = 0;
+    // Set while a person's further events are told: the next non-empty
+    // sentence begins with two line breaks (TakePendingParagraphEnd).
+    int m_pendingParagraphEnd = 0;
     QStringList m_suretyLabels;
     CRepSection* m_currentSection = nullptr;
     // Title page and section objects the file refers to, in file order.

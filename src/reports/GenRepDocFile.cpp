@@ -1,6 +1,7 @@
 // The report file: a generated report saved with its options, sections,
 // page objects and writer state, and read back.
 #include "reports/GenRepDoc.h"
+#include "reports/RtfReportImport.h"
 
 #include "layout/DrawObj.h"
 #include "layout/FontRecord.h"
@@ -313,5 +314,9 @@ bool CGenRepDoc::OnOpenDocument(const QString& path)
         m_error = QStringLiteral("The file %1 could not be opened.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    return LoadReportBytes(file.readAll(), path);
+    const QByteArray bytes = file.readAll();
+    // A report saved as RTF opens as a report again.
+    if (bytes.startsWith("{\\rtf1"))
+        return OpenRtfAsReport(*this, QString::fromLatin1(bytes), &m_error);
+    return LoadReportBytes(bytes, path);
 }

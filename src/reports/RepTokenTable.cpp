@@ -12,12 +12,14 @@ struct TokenTexts {
     const char* text;
 };
 
-constexpr std::array<TokenTexts, 5> kTokens{{
+constexpr std::array<TokenTexts, 7> kTokens{{
     {"\n\\par\\pard\\page ", "\n<hr>\n<p>", "\f"},
     {"\n\\par }", "</body></html>", ""},
     {"\\fi0 ", "", ""},
     {"\n\\line ", "\n<br>", "\n"},
     {"\n\\par ", "\n<p>", "\n"},
+    {"\\xe \\v {", "<a name=\"", "\\xe \\v {"},
+    {"}", "\"></a>", "}"},
 }};
 
 } // namespace

@@ -7,7 +7,11 @@
 class CRepTokenTable
 {
 public:
-    enum Token : int { kPageBreak, kDocumentEnd, kFirstIndentReset, kLineBreak, kParagraphEnd };
+    enum Token : int {
+        kPageBreak, kDocumentEnd, kFirstIndentReset, kLineBreak, kParagraphEnd,
+        // Around a person's index entry: an RTF index field, an HTML anchor.
+        kIndexEntryOpen, kIndexEntryClose
+    };
 
     static QString Get(Token token, int outputFormat);
     // The word separator of narratives.

@@ -3,6 +3,7 @@
 #include "database/IdleWork.h"
 #include "database/TamrixDoc.h"
 #include "views/database/StartupDlg.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/LanguageResources.h"
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
@@ -562,6 +563,20 @@ void CTamrixApp::ReloadOutputLanguage()
     GetLanguageAbbrev(outputCode, ResolveOutputLanguage());
     if (outputCode.isEmpty() || !LoadOutputLanguageFile(outputCode))
         LoadOutputLanguageFile(QStringLiteral("ENU"));
+    // Month and calendar names and the databases' lookup texts come from it.
+    InitCalendarNameCache(true);
+    for (CTamrixDoc* database : AppServices::openDatabases())
+        database->ReloadLookupTables();
+    if (m_mainFrame)
+        m_mainFrame->RefreshStatusBar();
+}
+
+bool CTamrixApp::SwitchUiLanguage(int languageId)
+{
+    if (!m_mainFrame || !m_mainFrame->SwitchUiLanguage(languageId))
+        return false;
+    InitCalendarNameCache(true);
+    return true;
 }
 
 void CTamrixApp::ReopenDatabases()

@@ -118,6 +118,7 @@ public:
     }
     void ReopenDatabases() override;
     void ReloadOutputLanguage() override;
+    bool SwitchUiLanguage(int languageId) override;
     // Replaces the file prompt (tests answer it); empty restores the dialog.
     using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
     static FilePrompt SetFilePrompt(FilePrompt prompt);

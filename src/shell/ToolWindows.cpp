@@ -207,6 +207,14 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdPossibleDuplicates, [tools] { tools->RunDuplicates(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
+    // The database setup window's folder registers its command.
+    if (QAction* setup = frame.action(kCmdDatabaseSetup)) {
+        const QString texts = ResString(kCmdDatabaseSetup);
+        setup->setText(texts.section(u'\n', 2, 2));
+        setup->setStatusTip(texts.section(u'\n', 0, 0));
+        ToolsMenu(frame)->addSeparator();
+        ToolsMenu(frame)->addAction(setup);
+    }
     // The preferences window's folder registers its command; the menu ends with it.
     if (QAction* preferences = frame.action(kCmdPreferences)) {
         preferences->setText(ResString(kCmdPreferences).section(u'\n', 2, 2));

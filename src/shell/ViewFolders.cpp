@@ -1,6 +1,7 @@
 #include "shell/ViewFolders.h"
 
 #include "views/RecordPickers.h"
+#include "views/charts/RegisterViews.h"
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
 #include "views/gedcom/RegisterViews.h"
@@ -13,6 +14,7 @@
 #include "views/notes/RegisterViews.h"
 #include "views/places/RegisterViews.h"
 #include "views/prefs/RegisterViews.h"
+#include "views/reports/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -30,4 +32,6 @@ void RegisterViewFolders()
     PrefsViews::RegisterViews();
     GedcomViews::RegisterViews();
     LayoutViews::RegisterViews();
+    ChartViews::RegisterViews();
+    ReportViews::RegisterViews();
 }

@@ -40,8 +40,14 @@ public:
     // editing lock the preferences now give (read-only or writable); the
     // active one stays active.
     virtual void ReopenDatabases() = 0;
-    // Loads the output language's strings again after it changed.
+    // Loads the output language's strings again after it changed, and what
+    // is made from them: the calendar names and every open database's
+    // lookup tables.
     virtual void ReloadOutputLanguage() = 0;
+    // Switches the user interface to a language: its strings are loaded, the
+    // windows told, the preference stored. False when its string file is
+    // missing (the user was told; nothing changed).
+    virtual bool SwitchUiLanguage(int languageId) = 0;
 
 protected:
     void BecomeCurrent();

@@ -56,6 +56,7 @@ enum Command : int {
     kCmdRemoveDuplicates = 33171,
     kCmdAddItem = 34084,    // a page's own list: a new item
     kCmdDeleteItem = 34085,    // a page's own list: the selected item
+    kCmdDatabaseSetup = 34089,    // the database setup window of the active database (Tools menu)
     // The active window's own command on its item: a copy of the record (event
     // tags, sources, templates), or research targets about the selected item
     // of an individual's page.

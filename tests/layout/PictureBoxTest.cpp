@@ -405,6 +405,34 @@ TEST(PictureBoxTest, ABoxAndItsPictureTravelInsideADocument)
     EXPECT_EQ(QLatin1String(read.GetObjects().at(1)->GetClassName()), QLatin1String("CDrawObj"));
 }
 
+// A document of an older version writes its picture boxes in the form it
+// reads them: the object after a box reads back whole.
+TEST(PictureBoxTest, AnOlderDocumentReadsItsOwnPictureBoxesBack)
+{
+    Pictures pictures;
+    for (int version : {3200, 3300, 3400}) {
+        SCOPED_TRACE(version);
+        CGenDoc report;
+        report.m_nFileVersion = version;
+        auto box = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 100}, nullptr, &report, Frame(0, 0));
+        box->SetPicture(pictures.Media(pictures.Make(QStringLiteral("p.png"), 10, 5, Qt::red), QStringLiteral("T")), -1,
+            true);
+        report.AddObject(std::move(box));
+        report.AddObject(std::make_unique<CDrawObj>(PageRect{1, 2, 5, 7}));
+        CLayoutArchive out(&report);
+        report.Serialize(out);
+        CGenDoc read;
+        read.m_nFileVersion = version;
+        CLayoutArchive in(out.Bytes(), &read);
+        read.Serialize(in);
+        ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+        EXPECT_EQ(in.BytesLeft(), 0);
+        ASSERT_EQ(read.GetObjects().size(), 2);
+        EXPECT_NE(dynamic_cast<CPictureBox*>(read.GetObjects().first()), nullptr);
+        EXPECT_EQ(read.GetObjects().at(1)->m_position, (PageRect{1, 2, 5, 7}));
+    }
+}
+
 TEST(PictureBoxTest, AnOldBoxOverSeveralPagesMovesToTheNextPage)
 {
     Pictures pictures;
@@ -417,11 +445,7 @@ TEST(PictureBoxTest, AnOldBoxOverSeveralPagesMovesToTheNextPage)
     box.m_nYOnPage = 500;
     CLayoutArchive out(&report);
     box.Serialize(out);
-    // Written in the newest form; cut to the old one (a number and three
-    // empty strings of four bytes each).
-    QByteArray bytes = out.Bytes();
-    bytes.chop(4 + 3 * 4);
-    CLayoutArchive in(bytes, &report);
+    CLayoutArchive in(out.Bytes(), &report);
     CPictureBox read;
     read.Serialize(in);
     ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();

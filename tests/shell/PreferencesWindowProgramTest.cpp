@@ -4,6 +4,7 @@
 // program starts again.
 #include "support/SampleProgramFixture.h"
 
+#include "foundation/DateFormatter.h"
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
@@ -236,4 +237,51 @@ TEST_F(PreferencesWindowProgramTest, TheEditingLockReopensTheDatabasesReadOnlyAn
     ASSERT_EQ(app->databases().size(), 1u);
     EXPECT_FALSE(app->databases().front()->GetDatabase()->IsReadOnly());
     database = app->databases().front().get();
+}
+
+// The interface language chosen in the window: a language whose strings
+// the program has is switched to at Apply (stored, the calendar names made
+// again); one whose string file is missing is refused with a message, and
+// the language in use and its preference stay.
+TEST_F(PreferencesWindowProgramTest, TheInterfaceLanguageSwitchesAtApplyOrIsRefusedWhenItsFileIsMissing)
+{
+    constexpr int kEnglishUS = 1033;
+    constexpr int kFrench = 1036;
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 0);
+    // Every known language listed, not only those the program has strings for.
+    GetOptionsDoc().TopLanguages = 0;
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    CPrefsOperation* operation = Show<CPrefsOperation>(view);
+    ASSERT_NE(operation, nullptr);
+    QComboBox* language = operation->languageCombo();
+    const auto choose = [language](int id) {
+        const int index = language->findData(id);
+        if (index < 0)
+            return false;
+        language->setCurrentIndex(index);
+        emit language->activated(index);
+        return true;
+    };
+
+    ASSERT_TRUE(choose(kFrench));
+    messages.clear();
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("TAMRIXFRA"))) << messages.first().toStdString();
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), -1), 0);
+    EXPECT_NE(GetOptionsDoc().Language, kFrench) << "the program keeps the language in use";
+    EXPECT_TRUE(view->button(COptionsView::kApply)->isEnabled()) << "the choice waits for another try";
+
+    const int generation = GetCalendarNameCacheGeneration();
+    ASSERT_TRUE(choose(kEnglishUS));
+    messages.clear();
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), -1), kEnglishUS);
+    EXPECT_EQ(GetOptionsDoc().Language, kEnglishUS);
+    EXPECT_GT(GetCalendarNameCacheGeneration(), generation) << "the calendar names are made again";
+    EXPECT_FALSE(view->button(COptionsView::kApply)->isEnabled());
 }

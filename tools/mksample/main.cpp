@@ -197,10 +197,16 @@ private:
         CSourcesSet sources(m_db);
         sources.Open();
         sources.AddNew();
+        sources.m_Name = QStringLiteral("Ashby de la Zouch parish registers");
         sources.m_Title = QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890");
         sources.m_ShortName = QStringLiteral("Ashby parish registers");
         sources.m_Author = QStringLiteral("Church of St Helen");
         sources.m_Publisher = QStringLiteral("Leicestershire Record Office");
+        // As a user makes it in the sources window: an unpublished
+        // document of an agency, a source of its own (level 1).
+        sources.m_Type = 4;
+        sources.m_AuthorType = 1;
+        sources.m_Level = 1;
         sources.Update();
         sources.SetBookmarkSafe(sources.GetLastModifiedBookmark());
         return sources.m_ID;

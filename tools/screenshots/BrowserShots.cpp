@@ -11,7 +11,6 @@
 #include "views/database/ListPropertiesDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "views/database/PasteDialog.h"
 #include "ui/ViewKinds.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
@@ -49,16 +48,6 @@ const ShotRegistration browserShot("browser", [](const ShotContext& context) {
     // The list sorted by given names, descending.
     browser->list()->listModel();
     SaveShot(view, "database-browser-list");
-});
-
-const ShotRegistration pasteShot("browser-paste", [](const ShotContext&) {
-    CPasteDialog dialog(QStringLiteral("Paste the copied records into the list"), QStringLiteral("Cousins"), false);
-    dialog.setOperation(1);
-    dialog.show();
-    SaveShot(&dialog, "browser-paste-dialog");
-    CPasteDialog named(QStringLiteral("Paste the copied category"), QStringLiteral("Individuals (1)"), true);
-    named.show();
-    SaveShot(&named, "browser-paste-new-list");
 });
 
 const ShotRegistration fileShots("file-dialogs", [](const ShotContext& context) {

@@ -154,13 +154,29 @@ QString CGEDCOMExporter::PlainText(const QString& stored)
     // The private-passage markers survive the conversion as characters of
     // the private-use area and come back as markers for the long-text
     // writer, which gives them the receiving program's form.
+    // A brace the user typed is kept as "\\\{" (an escaped backslash before
+    // the escaped brace): it leaves as the brace alone.
     constexpr QChar kOpen(0xE000);
     constexpr QChar kClose(0xE001);
+    constexpr QChar kLiteralOpen(0xE002);
+    constexpr QChar kLiteralClose(0xE003);
+    const auto isBrace = [&stored](qsizetype at) {
+        return at < stored.size() && (stored[at] == u'{' || stored[at] == u'}');
+    };
     QString work;
     work.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i] == u'\\' && i + 1 < stored.size() && (stored[i + 1] == u'{' || stored[i + 1] == u'}')
-            && !IsBackslashEscaped(stored, i)) {
+        if (stored[i] != u'\\' || i + 1 >= stored.size()) {
+            work += stored[i];
+        } else if (stored[i + 1] == u'\\') {
+            if (i + 3 < stored.size() && stored[i + 2] == u'\\' && isBrace(i + 3)) {
+                work += stored[i + 3] == u'{' ? kLiteralOpen : kLiteralClose;
+                i += 3;
+            } else {
+                work += QStringLiteral("\\\\");
+                ++i;
+            }
+        } else if (isBrace(i + 1)) {
             work += stored[i + 1] == u'{' ? kOpen : kClose;
             ++i;
         } else {
@@ -173,6 +189,8 @@ QString CGEDCOMExporter::PlainText(const QString& stored)
     work.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     work.replace(kOpen, QStringLiteral("\\{"));
     work.replace(kClose, QStringLiteral("\\}"));
+    work.replace(kLiteralOpen, u'{');
+    work.replace(kLiteralClose, u'}');
     return work;
 }
 
@@ -556,8 +574,10 @@ QString CGEDCOMExporter::FilteredText(const QString& text, bool plain) const
         return text;
     QString work = text;
     // Private passages stay home unless the user sends them.
+    // Rich text keeps its typed braces escaped for PlainText, which knows
+    // them from the private-passage marks.
     if (!m_options.m_bPrivateText)
-        work = FilterBracedText(work, plain ? kBracesPlainText : 0);
+        work = FilterBracedText(work, plain ? kBracesPlainText : kBracesKeepLiterals);
     return plain ? work : PlainText(work);
 }
 

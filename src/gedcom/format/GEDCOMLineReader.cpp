@@ -356,6 +356,13 @@ bool CGEDCOMLineReader::TakeLongLine(qsizetype start)
 int CGEDCOMLineReader::ReadGEDCOMLine()
 {
     m_levelJumped = false;
+    // The current line becomes the previous one while its bytes are still
+    // where the reader left them.
+    m_previousLineNumber = m_lineNumber;
+    m_previousIsUtf8 = m_rawIsUtf8;
+    m_previousRaw.resize(0);
+    if (m_rawStart)
+        m_previousRaw.append(m_rawStart, m_rawLength);
     if (!NextLine())
         return kEndOfFile;
     ++m_lineNumber;
@@ -649,10 +656,30 @@ void CGEDCOMLineReader::LogImportWarning(const QString& message)
     WriteProblem(ResString(kMsgWarningWord), m_warningCount, false, message);
 }
 
+void CGEDCOMLineReader::LogImportWarningAt(int lineNumber, const QString& lineText, const QString& message)
+{
+    if (m_problemLogOff)
+        return;
+    ++m_warningCount;
+    WriteProblemAt(ResString(kMsgWarningWord), m_warningCount, false, message, lineNumber, lineText);
+}
+
 void CGEDCOMLineReader::WriteProblem(const QString& word, int count, bool error, const QString& message)
+{
+    if (m_problemsAtPrevious && m_previousLineNumber > 0) {
+        const QString text = m_previousIsUtf8 ? QString::fromUtf8(m_previousRaw)
+                                              : DecodeGedcomBytes(m_charSet, QByteArrayView(m_previousRaw));
+        WriteProblemAt(word, count, error, message, m_previousLineNumber, text);
+        return;
+    }
+    WriteProblemAt(word, count, error, message, m_lineNumber, GetRawLine());
+}
+
+void CGEDCOMLineReader::WriteProblemAt(const QString& word, int count, bool error, const QString& message,
+    int lineNumber, const QString& lineText)
 {
     // One pass over the format: text from the file may hold "%1" itself.
     m_logSink(QStringLiteral("\n%1 %2%3 %4\n\t%5:  %6")
                   .arg(word, QString::number(count), error ? QStringLiteral(".") : QStringLiteral(":"), message,
-                      QStringLiteral("%1").arg(m_lineNumber, 6), GetRawLine()));
+                      QStringLiteral("%1").arg(lineNumber, 6), lineText));
 }

@@ -126,6 +126,12 @@ public:
     // Reports the current line as a warning.
     void LogImportWarning(int messageId);
     void LogImportWarning(const QString& message);
+    // While on, problems are reported at the line read before the current
+    // one: the structures that the current line closes end there.
+    void SetProblemsAtPreviousLine(bool on) { m_problemsAtPrevious = on; }
+    // Reports a warning about another line than the current one (a record
+    // the analysis listed): its number and its text as given.
+    void LogImportWarningAt(int lineNumber, const QString& lineText, const QString& message);
 
     // The bytes of the file read so far and its size (progress).
     qint64 GetBytesRead() const { return m_bytesRead; }
@@ -145,6 +151,8 @@ private:
     void RegroupContactLine();
     static void SetText(QString& field, const char* bytes, qsizetype length, bool ascii);
     void WriteProblem(const QString& word, int count, bool error, const QString& message);
+    void WriteProblemAt(const QString& word, int count, bool error, const QString& message, int lineNumber,
+        const QString& lineText);
 
     // Input.
     QFile m_file;
@@ -166,6 +174,12 @@ private:
     qsizetype m_rawLength = 0;
     bool m_rawIsUtf8 = true;
     int m_lineNumber = 0;
+    // The line read before the current one, for problems found when a
+    // structure closes (the next line shows that it has).
+    QByteArray m_previousRaw;
+    bool m_previousIsUtf8 = true;
+    int m_previousLineNumber = 0;
+    bool m_problemsAtPrevious = false;
     int m_level = 0;
     int m_previousLevel = 0;
     std::array<std::array<char16_t, kMaxTagChars + 1>, kLevels> m_tags{};

@@ -250,6 +250,7 @@ void CGEDCOMAnalyzer::ReadRecordHead()
             entry.number = m_reader.GetXrefId();
         else
             entry.key = m_recordKey;
+        entry.line = m_reader.GetLineNumber();
         m_lists.individuals.append(entry);
         ++counts[kCountIndividuals];
         depth = 2;
@@ -259,6 +260,7 @@ void CGEDCOMAnalyzer::ReadRecordHead()
             entry.number = m_reader.GetXrefId();
         else
             entry.key = m_recordKey;
+        entry.line = m_reader.GetLineNumber();
         m_lists.families.append(entry);
         ++counts[kCountFamilies];
         depth = 1;

@@ -356,6 +356,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
         CopySharedNotes();
+        MergeMediaByPath();
         SplitExcerpts();
         AddDeferredWitnesses();
         LinkCodesOfLoadedTexts();
@@ -662,7 +663,10 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
         taken.insert(id);
         if (m_individualIds.contains(key)) {
             m_duplicateIndividuals[key].append(id);
-            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+            // The warning names the second record's own line: the reader
+            // stands nowhere near it in this pass.
+            m_reader.LogImportWarningAt(entry.line, QStringLiteral("0 %1@ INDI").arg(key),
+                FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
         } else {
             m_individualIds.insert(key, id);
         }
@@ -680,7 +684,8 @@ void CGEDCOMLoader::PreAllocateFamilies()
         const QString key = entry.number > 0 ? QStringLiteral("@F%1").arg(entry.number) : entry.key;
         if (m_familyIds.contains(key)) {
             m_duplicateFamilies[key].append(-n);
-            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+            m_reader.LogImportWarningAt(entry.line, QStringLiteral("0 %1@ FAM").arg(key),
+                FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
         } else {
             m_familyIds.insert(key, -n);
         }
@@ -726,6 +731,8 @@ bool CGEDCOMLoader::ReadLines()
         if (result == CGEDCOMLineReader::kSkipped)
             continue;
         const int level = m_reader.GetLevel();
+        // What the closing structures find is said at their last line.
+        m_reader.SetProblemsAtPreviousLine(true);
         CompleteStructures(level);
         m_joiner.clear();
         m_continuation = 0;
@@ -733,10 +740,12 @@ bool CGEDCOMLoader::ReadLines()
         m_reason = 0;
         if (level == 0) {
             CompleteRecord(m_recordTag);
+            m_reader.SetProblemsAtPreviousLine(false);
             OpenRecord();
             if (m_trailerRead)
                 return true;
         } else {
+            m_reader.SetProblemsAtPreviousLine(false);
             HandleLine();
         }
     }

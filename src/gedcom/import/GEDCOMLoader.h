@@ -311,6 +311,10 @@ private:
     void StoreNoteText(int level);
     void AppendNote(const QString& refType, int owner, const QString& noteType, const QString& text);
     void CopySharedNotes();
+    // Media records of the file that name a file another record already
+    // holds become that record: every reference to them is moved over.
+    void MergeMediaByPath();
+    void KeepMergedMediaTexts(int kept, const PendingMedia& merged);
     QString RefLetter(int level) const;
     // The value and code lines of an expanded field inside a note's text:
     // the field code goes back where its value stood, renumbered.
@@ -608,6 +612,9 @@ private:
 
     // Media.
     QHash<QString, int> m_mediaIds;
+    // Keyed media records not written because another holds their file:
+    // their id and the id of the one kept.
+    QHash<int, int> m_mergedMedia;
 
     // Research, correspondence, project objectives and lists.
     QHash<QString, int> m_correspondenceIds;

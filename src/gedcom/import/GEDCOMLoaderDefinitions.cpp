@@ -77,9 +77,12 @@ void CGEDCOMLoader::PreAllocateDefinitions()
             int id = 0;
             bool found = !entry.tag.isEmpty() && tags.SeekTag(entry.tag, entry.language, kSeekExact);
             if (!found && !entry.name.isEmpty()) {
-                // A tag of another code may be the same event by its name.
-                const int named = m_db->QueryValue(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Name] = ? "
-                                                                  "COLLATE NOCASE AND [Language] = ? ORDER BY [ID] LIMIT 1"),
+                // A tag of another code may be the same event by its name,
+                // in the language or in its primary language (the built-in
+                // tags are kept in the primary one: English is 9, not 1033).
+                const int named = m_db->QueryValue(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Name] = ?1 "
+                                                                  "COLLATE NOCASE AND [Language] IN (?2, ?2 & 1023) "
+                                                                  "ORDER BY [Language] = ?2 DESC, [ID] LIMIT 1"),
                                           {entry.name, entry.language != 0 ? entry.language : m_language})
                                       .toInt();
                 found = named > 0 && tags.FindByID(named);

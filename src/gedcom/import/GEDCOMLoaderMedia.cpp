@@ -12,6 +12,7 @@
 #include "model/MediaFlagsSet.h"
 #include "model/MediaLinkSet.h"
 #include "model/MediaSet.h"
+#include "model/ReferenceCatalogue.h"
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -209,6 +210,43 @@ bool CGEDCOMLoader::HandleMediaLine(int tag)
     return true;
 }
 
+void CGEDCOMLoader::KeepMergedMediaTexts(int kept, const PendingMedia& merged)
+{
+    // What the merged record says is not lost: a title where the kept one
+    // has none, its description after the kept one's.
+    CMediaSet& row = *m_media;
+    if (!row.FindByID(kept))
+        return;
+    const bool title = row.m_Title.isEmpty() && !merged.title.isEmpty();
+    const bool description = !merged.description.isEmpty() && !row.m_Description.contains(merged.description);
+    if (!title && !description)
+        return;
+    row.Edit();
+    if (title)
+        row.m_Title = merged.title;
+    if (description)
+        row.m_Description = row.m_Description.isEmpty() ? merged.description
+                                                        : row.m_Description + QStringLiteral("\\par ") + merged.description;
+    row.m_UpdateOptions |= kUpdateKeepStamps;
+    row.Update();
+    row.m_UpdateOptions &= ~kUpdateKeepStamps;
+}
+
+void CGEDCOMLoader::MergeMediaByPath()
+{
+    for (auto it = m_mergedMedia.cbegin(); it != m_mergedMedia.cend(); ++it) {
+        const int merged = it.key();
+        const int kept = it.value();
+        // A record that showed both shows the kept one once.
+        m_db->Execute(QStringLiteral("DELETE FROM [Multimedia Link] WHERE [Multimedia Ref] = ?2 AND EXISTS "
+                                     "(SELECT 1 FROM [Multimedia Link] k WHERE k.[Ref Type] = [Multimedia Link].[Ref Type] "
+                                     "AND k.[Ref] = [Multimedia Link].[Ref] AND k.[Multimedia Ref] = ?1)"),
+            {kept, merged});
+        RepointReferences(*m_db, QStringLiteral("Multimedia"), kept, merged);
+    }
+    m_mergedMedia.clear();
+}
+
 void CGEDCOMLoader::CompleteMedia(int level)
 {
     LevelContext& context = m_context[size_t(level)];
@@ -218,11 +256,22 @@ void CGEDCOMLoader::CompleteMedia(int level)
         return;
     QString path = media.fileName;
     CheckedMediaPath(path);
-    if (!media.pointer && level > 0 && !path.trimmed().isEmpty()) {
-        // The same file named again is the media record it already has.
+    if (!media.pointer && !path.trimmed().isEmpty()) {
+        // The same file named again is the media record it already has: an
+        // embedded item links to it; a keyed record is merged into it once
+        // every pointer to it has been read.
         const QVariant same = m_db->QueryValue(
             QStringLiteral("SELECT [ID] FROM [Multimedia] WHERE [File Name] = ? ORDER BY [ID] LIMIT 1"), {path});
         if (same.isValid() && same.toInt() > 0 && same.toInt() != context.id) {
+            if (level == 0) {
+                m_mergedMedia.insert(context.id, same.toInt());
+                KeepMergedMediaTexts(same.toInt(), media);
+                for (int flag : std::as_const(media.flags)) {
+                    if (flag > 0)
+                        m_mediaFlags->SetFlag(same.toInt(), flag, true);
+                }
+                return;
+            }
             context.id = same.toInt();
             media.pointer = true;
         }

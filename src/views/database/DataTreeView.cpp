@@ -1,4 +1,5 @@
 #include "views/database/DataTreeView.h"
+#include "views/prefs/ListDropDialog.h"
 
 #include "database/BrowserCategories.h"
 #include "database/BrowserQueries.h"
@@ -15,7 +16,6 @@
 #include "ui/Commands.h"
 #include "ui/RecordViewNavigation.h"
 #include "ui/ViewKinds.h"
-#include "views/database/PasteDialog.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -598,11 +598,14 @@ bool CDataTreeView::PasteOnItem(QTreeWidgetItem* target)
     QString name = plan.name;
     int operation = CBrowserClipboard::kPasteReplace;
     const PasteAsker ask = m_pasteAsker ? m_pasteAsker : PasteAsker([this](const CBrowserClipboard::PastePlan& p, int* op, QString* typed) {
-        CPasteDialog dialog(ResString(p.promptId), p.name, p.nameRequired, this);
+        CListDropDialog dialog(this);
+        dialog.m_caption = ResString(p.promptId);
+        dialog.m_name = p.name;
+        dialog.m_nameEntry = p.nameRequired;
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        *op = dialog.operation();
-        *typed = dialog.name();
+        *op = dialog.m_choice;
+        *typed = dialog.m_name;
         return true;
     });
     for (;;) {

@@ -1,5 +1,6 @@
 #include "views/database/RegisterViews.h"
 
+#include "views/database/DataSetupView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
 
@@ -9,6 +10,7 @@ void RegisterViews()
 {
     CDatabaseBrowser::RegisterView();
     CSplitterFrame::Register();
+    CDataSetupView::RegisterView();
 }
 
 } // namespace DatabaseViews

@@ -187,14 +187,23 @@ int COptionsView::Apply(bool closing)
     m_applied = true;
     m_pending = false;
     const int editingBefore = m_application.Editing;
+    const int languageBefore = m_application.Language;
     m_application.CopyFrom(*m_working);
     const unsigned own = m_changes.ownChanges();
     if (own & PrefsChange::kChangeUiLanguage) {
         const Program& program = TheProgram();
-        if (program.switchUiLanguage && program.switchUiLanguage() != 0)
-            return 0; // the entries stay for the next apply
+        CApplicationHost* application = CApplicationHost::Current();
+        if (program.switchUiLanguage) {
+            if (program.switchUiLanguage() != 0)
+                return 0; // the entries stay for the next apply
+        } else if (application && !application->SwitchUiLanguage(m_application.Language)) {
+            // The language in use stays, and so does the program's value;
+            // the window keeps the choice for another try or Cancel.
+            m_application.Language = languageBefore;
+            return 0;
+        }
     }
-    RebuildAfterCopy(own & ~unsigned(PrefsChange::kChangeUiLanguage), editingBefore);
+    RebuildAfterCopy(own, editingBefore);
     for (const PrefsChangeEntry& entry : m_changes.entries())
         Broadcast(entry.flags, entry.viewClass);
     m_changes.ClearEntries();
@@ -227,6 +236,7 @@ void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
         else if (frame)
             frame->RefreshStatusBar();
     }
+    // The program's own language switch reloads what is made of the strings.
     if ((flags & PrefsChange::kChangeUiLanguage) && program.reloadLanguageTables)
         program.reloadLanguageTables();
     if (flags & PrefsChange::kChangeOutputLanguage) {
@@ -312,8 +322,12 @@ void COptionsView::OnCancel()
         // What the applies rebuilt goes back too, not only the values.
         const unsigned all = m_changes.allChanges();
         RebuildAfterCopy(all, editingBefore);
-        if ((all & PrefsChange::kChangeUiLanguage) && TheProgram().switchUiLanguage)
-            TheProgram().switchUiLanguage();
+        if (all & PrefsChange::kChangeUiLanguage) {
+            if (TheProgram().switchUiLanguage)
+                TheProgram().switchUiLanguage();
+            else if (CApplicationHost* application = CApplicationHost::Current())
+                application->SwitchUiLanguage(m_application.Language);
+        }
         Broadcast(all, QString());
     }
     m_pending = false;

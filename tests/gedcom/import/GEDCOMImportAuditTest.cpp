@@ -2,6 +2,7 @@
 // back into notes with the new ids, the event a name comes from, event types
 // that name a name kind or an association, templates found by their name, and
 // the option that leaves the flags of records out.
+#include "support/ReferenceSweep.h"
 #include "gedcom/GEDCOMImportSupport.h"
 
 namespace {
@@ -29,6 +30,9 @@ TEST_F(GedcomImportAuditTest, FieldCodesOfANoteNameTheNewIds)
     // Only codes of value and code lines are renumbered: a plain text is the user's.
     EXPECT_EQ(noteOf(QStringLiteral("I"), 2), QStringLiteral("Plain [I5] text"));
     EXPECT_NE(log().indexOf(QStringLiteral("[I77:NAME]")), -1) << logText();
+    // Found when the code's lines end: said at their last line, not at the
+    // line that ended them.
+    EXPECT_NE(log().indexOf(QStringLiteral("\t    15:  4 CONC :NAME]")), -1) << logText();
     EXPECT_EQ(log().indexOf(QStringLiteral("_VALU")), -1) << logText();
     EXPECT_EQ(log().indexOf(QStringLiteral("_CODE")), -1) << logText();
 }
@@ -169,6 +173,36 @@ TEST_F(GedcomImportAuditTest, MapCoordinatesCitationMediaAndFilesNamedTwice)
         links << QStringLiteral("%1%2 %3 %4").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toString(), row[3].toString());
     EXPECT_EQ(links, (QStringList{"I1 a.jpg First", "I2 a.jpg First", "S1 scan.jpg "}));
     EXPECT_EQ(count(QStringLiteral("Multimedia")), 2);
+}
+
+// Keyed media records that name one file are one media record: the record
+// read first is kept, with every pointer to the others (read before or
+// after them) and their notes kept in its description; a person pointing to two of them keeps one
+// link; a different file stays a record of its own.
+TEST_F(GedcomImportAuditTest, KeyedMediaRecordsOfOneFileAreOneRecord)
+{
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 OBJE @M2@", "0 @I2@ INDI", "1 NAME Bob /Lee/",
+        "1 OBJE @M1@", "1 OBJE @M3@", "0 @M1@ OBJE", "1 FILE photos/a.jpg", "1 TITL First", "0 @M2@ OBJE",
+        "1 FILE photos/a.jpg", "1 TITL Again", "1 NOTE Taken in 1920", "0 @M3@ OBJE", "1 FILE photos/a.jpg",
+        "0 @M4@ OBJE", "1 FILE photos/b.jpg", "0 @I3@ INDI", "1 NAME Cy /Lee/", "1 OBJE @M3@", "1 OBJE @M4@"})));
+    QStringList media;
+    for (const QVariantList& row : db->Query(
+             QStringLiteral("SELECT [ID], [File Name], coalesce([Title], '') FROM [Multimedia] ORDER BY [ID]")))
+        media << QStringLiteral("%1 %2 %3").arg(row[0].toInt()).arg(row[1].toString(), row[2].toString());
+    ASSERT_EQ(media.size(), 2) << media.join(u';').toStdString();
+    EXPECT_TRUE(media.at(0).endsWith(QStringLiteral("a.jpg First"))) << media.join(u';').toStdString();
+    EXPECT_TRUE(media.at(1).endsWith(QStringLiteral("b.jpg "))) << media.join(u';').toStdString();
+    QStringList links;
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT l.[Ref Type], l.[Ref], m.[File Name] FROM [Multimedia Link] l JOIN [Multimedia] m "
+             "ON m.[ID] = l.[Multimedia Ref] ORDER BY l.[Ref Type], l.[Ref], m.[File Name]")))
+        links << QStringLiteral("%1%2 %3").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toString());
+    EXPECT_EQ(links, (QStringList{"I1 photos/a.jpg", "I2 photos/a.jpg", "I3 photos/a.jpg", "I3 photos/b.jpg"}));
+    // The merged record's note went with it.
+    const int kept = media.at(0).section(u' ', 0, 0).toInt();
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Description] FROM [Multimedia] WHERE [ID] = ?"), {kept}).toString(),
+        QStringLiteral("Taken in 1920"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
 } // namespace

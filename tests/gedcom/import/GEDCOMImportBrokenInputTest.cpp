@@ -48,8 +48,17 @@ TEST_F(GedcomBrokenInputTest, TwoRecordsWithOneKeyAreReportedAndCounted)
                             "1 NAME Carl /Dunn/\r\n0 TRLR\r\n"));
     EXPECT_EQ(NamesOf(*db), (QStringList{"1 Ann /Bell/", "2 Carl /Dunn/"}));
     EXPECT_TRUE(log().contains(QStringLiteral("@I1@ is used by more than one record"))) << logText();
+    // The warning points at the second record's own line (line 5).
+    EXPECT_TRUE(log().contains(QStringLiteral("\t     5:  0 @I1@ INDI"))) << logText();
     // The warning counts in the outcome the user reads.
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warnings"))) << lastMessage().toStdString();
+
+    // The same for families: the third record of one key at its line (7).
+    services.messages().Clear();
+    ASSERT_TRUE(ImportShown("0 HEAD\r\n1 CHAR UTF-8\r\n0 @F1@ FAM\r\n1 MARR\r\n0 @F2@ FAM\r\n1 DIV\r\n"
+                            "0 @F1@ FAM\r\n1 MARR\r\n0 TRLR\r\n"));
+    EXPECT_TRUE(log().contains(QStringLiteral("@F1@ is used by more than one record"))) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("\t     7:  0 @F1@ FAM"))) << logText();
 }
 
 TEST_F(GedcomBrokenInputTest, NulBytesAreDroppedReportedAndTheLineKept)

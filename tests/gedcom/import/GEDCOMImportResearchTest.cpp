@@ -359,6 +359,24 @@ TEST_F(GedcomImportResearchTest, EventsBeforeTheirTagsDefinitionTakeItsShape)
         QStringLiteral("_BAPX|1|1\n_MUST|6|0"));
 }
 
+// An event template is found by its tag in its language, else by its name,
+// also in the primary language the built-in tags are kept in: "_BIRTH"
+// named "Birth" in an English file is the database's own BIRT; a template
+// known by neither is added.
+TEST_F(GedcomImportResearchTest, AnEventTemplateIsFoundByItsNameWhenItsTagIsNew)
+{
+    const QString before = rows(QStringLiteral("SELECT count(*) FROM [Event Tags]"));
+    const QString birth = rows(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Tag] = 'BIRT' ORDER BY [ID] LIMIT 1"));
+    ImportClean(File({"0 @V1@ _EVENTTEMPLATE", "1 TAG _BIRTH", "1 NAME Birth", "0 @V2@ _EVENTTEMPLATE",
+        "1 TAG _VOYAGE", "1 NAME Voyage"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM [Event Tags]")), QString::number(before.toInt() + 1))
+        << "only the voyage is new";
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = '_BIRTH'")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = '_VOYAGE' AND [Name] = 'Voyage'")),
+        QStringLiteral("1"));
+    EXPECT_FALSE(birth.isEmpty());
+}
+
 TEST_F(GedcomImportResearchTest, EveryRowWriteFailureUndoesTheResearchAndDefinitions)
 {
     ASSERT_EQ(Analyse(File(kPeople

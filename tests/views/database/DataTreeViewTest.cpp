@@ -13,6 +13,7 @@
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "views/prefs/ListDropDialog.h"
 #include "shell/MainFrame.h"
 #include "ui/ViewKinds.h"
 #include "support/ReferenceSweep.h"
@@ -20,10 +21,14 @@
 #include "ui/Commands.h"
 #include "ui/WidgetInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -386,6 +391,36 @@ TEST_F(DataTreeViewTest, CutListPastedOntoListsMovesItUnderTheDialogsName)
     EXPECT_EQ(listFlags(kCousins), 0);
     EXPECT_EQ(count(QStringLiteral("Lists")), 1);
     EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3}));
+}
+
+// Without an installed asker the tree asks in the list drop dialog: a cut
+// list pasted onto the lists shows its name to type, with only "fill" to
+// choose; the name typed there is the list's.
+TEST_F(DataTreeViewTest, ThePasteAsksInTheListDropDialog)
+{
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.CutSelected());
+    ASSERT_TRUE(tree.SelectCode(kCodeLists));
+    QString shownName;
+    QList<bool> enabled;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CListDropDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownName = dialog->nameEdit()->text();
+        for (QAbstractButton* button : dialog->choices()->buttons())
+            enabled << button->isEnabled();
+        dialog->nameEdit()->setText(QStringLiteral("Distant cousins"));
+        dialog->okButton()->click();
+    });
+    ASSERT_TRUE(tree.PasteOnSelected());
+    EXPECT_EQ(shownName, QStringLiteral("Cousins"));
+    EXPECT_EQ(enabled, (QList<bool>{true, false, false, false, false}));
+    EXPECT_EQ(label(cousins), QStringLiteral("Distant cousins (2)"));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {kCousins}).toString(),
+        QStringLiteral("Distant cousins"));
 }
 
 TEST_F(DataTreeViewTest, DropRulesFollowTheSourceType)

@@ -1,0 +1,820 @@
+// Drawing a chart box: its shadow, frame and background, the markers beside
+// it, and its parts, flat or along the rings of a circular chart.
+#include "charts/Box.h"
+
+#include "charts/BoxChart.h"
+#include "charts/BoxFonts.h"
+#include "charts/BoxPart.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
+#include "charts/GenChartDoc.h"
+#include "database/IndividualNode.h"
+#include "layout/CircleText.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/GenDoc.h"
+#include "layout/Measurement.h"
+#include "layout/MyDC.h"
+#include "layout/RichTextFormatter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : int {
+    kDrawLineStyle = 23,
+    kDrawNoFrame = 28,
+    kDrawLinksToText = 30,
+    kDrawMoreAncestors = 32,
+    kDrawFillPoint = 36,
+    kDrawDoubleLevels = 40,
+    kDrawDateCorners = 43,
+    kDrawLevelColours = 58,
+    kDrawRowAlign = 59,
+    kDrawUncertain = 70,
+    kDrawOmittedMarker = 77,
+    kDrawFirstFills = 46,
+    kDrawSecondFrames = 52,
+};
+
+constexpr double kTwoPi = 6.28318530717958;
+
+QColor BoxColour(quint32 colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+// The corner code a life date's qualifier gives (none: 0).
+int CornerOfQualifier(int key, bool death)
+{
+    if (key == 0)
+        return 0;
+    // Dates before the common era are stored mirrored: their digit too.
+    const int q = key > 0 ? key % 10 : 9 - (-key) % 10;
+    switch (q) {
+    case 0:
+    case 1: return death ? 11 : 5;
+    case 2: return 1;
+    case 3: return 6;
+    case 4:
+    case 6: return 3;
+    case 5: return 2;
+    default: return death ? 5 : 11;
+    }
+}
+
+// The Windows pen pattern of a frame line style.
+Qt::PenStyle FramePattern(int style)
+{
+    switch (style % 5) {
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 0: return style == 0 ? Qt::SolidLine : Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+// --- Values of a drawing pass -------------------------------------------------------------
+
+CBox::DateCorners CBox::CornersFromDates(int deathKey, int birthKey, int orientation)
+{
+    DateCorners out;
+    out.cornersA = CornerOfQualifier(deathKey, true);
+    out.cornersB = CornerOfQualifier(birthKey, false);
+    const bool noDeath = deathKey == 0;
+    const bool noBirth = birthKey == 0;
+    if (noDeath && noBirth && (orientation == 1 || orientation == 3))
+        out.sides = 3;
+    else if (orientation == 1 && (noDeath || noBirth))
+        out.sides = noDeath ? 9 : 8;
+    else if (orientation == 3 && (noDeath || noBirth))
+        out.sides = noDeath ? 8 : 9;
+    return out;
+}
+
+CBox::BoxColours CBox::ColoursByLevel(quint32 frame, quint32 fill) const
+{
+    BoxColours out{frame, fill};
+    if (!m_pChartOptions)
+        return out;
+    int g = GetLevel();
+    if (OptionValue(kDrawDoubleLevels))
+        g /= 2;
+    const int slot = ((g % 6) + 6) % 6;
+    const int mode = OptionValue(kDrawLevelColours);
+    if (mode == 0 || mode == 2)
+        out.frame = quint32(OptionValue(kDrawSecondFrames + slot));
+    if (mode == 1 || mode == 2)
+        out.fill = quint32(OptionValue(kDrawFirstFills + slot));
+    return out;
+}
+
+quint32 CBox::DimColour(quint32 text, quint32 fill)
+{
+    const auto channel = [](quint32 a, quint32 b, int shift) {
+        return ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+    };
+    return channel(text, fill, 0) | channel(text, fill, 8) | channel(text, fill, 16);
+}
+
+bool CBox::IsPartDimmed(const CBoxPart& part) const
+{
+    if (!m_pChartOptions || OptionValue(kDrawUncertain) <= 0)
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        const bool on = i == 0 ? m_pChartOptions->m_bBoxMarks != 0 : m_pChartOptions->m_boxMarks[size_t(i - 1)] != 0;
+        if (on && part.m_surety[size_t(i)] != 0)
+            return true;
+    }
+    return false;
+}
+
+int CBox::MarkerCode() const
+{
+    if (m_nFlags & kContinuedBox)
+        return 5;
+    if (m_nFlags & kOmittedBox)
+        return OptionValue(kDrawOmittedMarker);
+    return -1;
+}
+
+bool CBox::IsDrawnWithoutFrame() const
+{
+    if (OptionValue(kDrawNoFrame) || (m_nFlags & (kContinuedBox | kPageNumberBox)))
+        return true;
+    const int code = MarkerCode();
+    return !IsCircularChart() && code >= 0 && code <= 5;
+}
+
+PageRect CBox::InnerRect() const
+{
+    PageRect r = m_position.Normalized();
+    const CChartStyleSet& style = Style();
+    const int m1 = MeasureToDeviceUnits(style.m_nMarginA, 1.0);
+    const int m2 = MeasureToDeviceUnits(style.m_nMarginB, 1.0);
+    const int m = std::max(m1, m2);
+    if (m_nOverflowSide == 1) {
+        r = r.Translated(r.Width() + m, 0);
+        r.right = r.left + m_nSavedWidth;
+    } else if (m_nOverflowSide == -1) {
+        r = r.Translated(-(m_nSavedWidth + m), 0);
+        r.right = r.left + m_nSavedWidth;
+    }
+    switch (m_pChartOptions ? m_pChartOptions->m_nOrientationCopy : 0) {
+    case 0: return {r.left + m, r.top + m1, r.right - m, r.bottom - m2};
+    case 1: return {r.left + m2, r.top + m, r.right - m1, r.bottom - m};
+    case 3: return {r.left + m1, r.top + m, r.right - m2, r.bottom - m};
+    default: return {r.left + m, r.top + m2, r.right - m, r.bottom - m1};
+    }
+}
+
+bool CBox::IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const
+{
+    if (!IsCircularChart())
+        return false;
+    if (m_position.top == 0)
+        return true;
+    double x = 0, y = 0;
+    dc.PointOnArcRad(inner.top, (inner.left + inner.right) / 2.0 / m_position.top, &x, &y);
+    // The arc frame's y grows downward: a point above the centre has y < 0.
+    const int mode = OptionValue(kDrawLineStyle);
+    if (radial) {
+        switch (mode) {
+        case 1: return true;
+        case 2: return x < 0;
+        case 3: return y < 0;
+        case 4: return y >= 0;
+        case 5: return x >= 0;
+        default: return false;
+        }
+    }
+    switch (mode) {
+    case 1: return true;
+    case 2: return y < 0;
+    case 3: return x < 0;
+    case 4: return x >= 0;
+    case 5: return y >= 0;
+    default: return false;
+    }
+}
+
+// --- Placement ------------------------------------------------------------------------
+
+namespace {
+
+// Turns the picture to the angle from its upright form, never from an
+// earlier turn: a turned picture is read again from its file first (one
+// without a file keeps its turn).
+void TurnBoxPicture(CDrawMediaObj& picture, double angle)
+{
+    if (std::abs(picture.m_dRotation - angle) < 1e-9)
+        return;
+    if (picture.m_dRotation != 0.0) {
+        if (picture.m_Path.isEmpty())
+            return;
+        // The turn kept the picture's scale: the upright size is read back at it.
+        const double scale = picture.m_dScale;
+        if (!picture.ReloadImage())
+            return;
+        picture.m_dRotation = 0.0;
+        picture.m_nPictureWidth = int(picture.m_nPixelWidth * scale + 0.5);
+        picture.m_nPictureHeight = int(picture.m_nPixelHeight * scale + 0.5);
+    }
+    picture.Rotate(angle);
+}
+
+} // namespace
+
+void CBox::RecalcPosition(CMyDC* dc)
+{
+    CDrawObj::RecalcPosition(dc);
+    if (!dc || !dc->m_nCircular)
+        return;
+    const CBoxChartGeometry* geometry = Geometry();
+    const double r = geometry ? geometry->LevelPosition(GetLevel()) : double(m_nPageY);
+    if (r <= 0)
+        return;
+    const double start = m_pChartOptions ? m_pChartOptions->m_dStartAngle : 0.0;
+    for (auto& part : m_parts) {
+        if (!part->m_pPicture || (part->Kind() != CBoxPart::kPicture && part->Kind() != CBoxPart::kIcon))
+            continue;
+        const double a = part->m_nWidth / 2.0 + part->m_nX + m_position.left;
+        double angle = a / r + start + 1.57079632679489;
+        while (angle > kTwoPi)
+            angle -= kTwoPi;
+        TurnBoxPicture(*part->m_pPicture, angle);
+    }
+}
+
+// --- The drawing pass ---------------------------------------------------------------------
+
+void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
+{
+    if (IsHidden() || (layoutPass && !m_bSizedInChart))
+        return;
+    if ((m_nFlags & (kContinuedBox | kPageNumberBox)) && shadowPass)
+        return;
+    // Junctions and frameless boxes are points where lines meet: placed on
+    // their anchor once, drawn as that point.
+    if ((m_nFlags & kJunction) || (m_nBoxFlags & kFrameless)) {
+        if (shadowPass)
+            return;
+        if (m_bSizedInChart) {
+            QPoint anchor;
+            GetParentAnchor(dc, anchor, true, 0, 0);
+            m_position = PageRect{anchor.x(), anchor.y(), anchor.x(), anchor.y()};
+            m_nHeight = 0;
+            m_nWidth = m_nNaturalWidth = m_pOwner ? m_pOwner->m_nHorzSpacing : 0;
+            m_bSizedInChart = 0;
+        }
+        if (!layoutPass && (m_nBoxFlags & kFrameless)) {
+            QPoint from(m_position.left, m_position.bottom), to(m_position.right, m_position.top);
+            dc.LPtoDPPoint(from);
+            dc.LPtoDPPoint(to);
+            dc.MoveTo(from.x(), from.y());
+            dc.LineTo(to.x(), to.y());
+        }
+        return;
+    }
+    if (layoutPass) {
+        const bool labelBox = (m_nFlags & (kLevelBox | kOmittedBox | kContinuedBox | kPageNumberBox)) != 0;
+        if (labelBox || (m_pDatabaseDoc && m_pPerson))
+            FillParts();
+        Layout(dc, 0, 0, 0);
+        m_bSizedInChart = 0;
+        return;
+    }
+    const int omittedMarker = OptionValue(kDrawOmittedMarker);
+    if ((m_nFlags & kOmittedBox) && shadowPass && omittedMarker >= 0 && omittedMarker <= 5)
+        return;
+    m_nFlags |= kDrawn;
+    const CChartStyleSet& style = Style();
+    if (shadowPass && (style.m_nShadowSide < 1 || style.m_nShadowDepth < 1))
+        return;
+    if (m_bSizedInChart && !m_parts.empty())
+        Layout(dc, 0, m_position.Width(), m_position.Height());
+    m_bSizedInChart = 0;
+
+    const double z = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    bool noFrame = IsDrawnWithoutFrame();
+    int cornersA = style.m_nCornersA;
+    int cornersB = style.m_nCornersB;
+    int sides = -2;
+    if (m_pChartOptions && m_pChartOptions->m_nEffectiveAxisMode == 2 && OptionValue(kDrawDateCorners) && m_pPerson) {
+        const int birth = (m_pPerson->m_DateFlags & CIndividualNode::kFromEstimated) ? 0 : m_pPerson->m_FromKey;
+        const DateCorners corners = CornersFromDates(m_pPerson->m_ToKey, birth, m_pChartOptions->m_nOrientationCopy);
+        cornersA = corners.cornersA;
+        cornersB = corners.cornersB;
+        sides = corners.sides;
+    }
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device);
+    if (!IsCircularChart()) {
+        PageRect test = device;
+        if (shadowPass) {
+            const int grow = int(style.m_nShadowDepth * z);
+            test = {test.left - grow, test.top - grow, test.right + grow, test.bottom + grow};
+        }
+        if (!dc.IsRectVisible(test))
+            return;
+    }
+    if (!shadowPass)
+        DrawMarkers(dc, z);
+    DrawFrame(dc, shadowPass != 0, noFrame, sides, cornersA, cornersB);
+    if (shadowPass || !dc.Painter())
+        return;
+    QPainter* painter = dc.Painter();
+    painter->save();
+    const PageRect inner = InnerRect();
+    if ((m_nBoxFlags & kRingTextMask) == 1 && IsCircularChart())
+        DrawPartsRadial(dc, inner, z);
+    else
+        DrawParts(dc, inner, z);
+    painter->restore();
+}
+
+void CBox::DrawMarkers(CMyDC& dc, double z)
+{
+    const CChartStyleSet& style = Style();
+    const quint32 markerColour = style.m_crMarker == 0xFFFFFFFFu ? 0 : style.m_crMarker;
+    const QPen markerPen(BoxColour(markerColour), std::max(0, int(std::max(style.m_nMarkerWidth, 0) * z)));
+    const QPen savedPen = dc.Pen();
+    const CBoxChartGeometry* geometry = Geometry();
+    const int gap = geometry ? geometry->m_nGenerationGap : 0;
+    const double f = FitRatio();
+    const double sr = ScaleRatio();
+    const int h = style.m_fonts[0].lfHeight;
+    const int size = std::abs(int(h * z * sr * f * 0.1));
+    const int distance = std::abs(int(h * sr * f * 0.1));
+    const auto toDevice = [&](QPoint p) {
+        dc.LPtoDPPoint(p);
+        return p;
+    };
+    const auto radialMarker = [&](QPoint p1, QPoint p2) {
+        if (p1.y() == 0)
+            return;
+        const double angle = double(p1.x()) / p1.y();
+        const int r1 = int(p1.y() * z + 0.5), r2 = int(p2.y() * z + 0.5);
+        dc.RadialLineRad(r1, r2, angle);
+        dc.ArcSegmentRad(r2, angle - 0.01, angle + 0.01, false);
+    };
+    const auto stroke = [&](QPoint at) {
+        const int d = int((gap / 8) * z);
+        dc.MoveTo(at.x() - d, at.y() + d);
+        dc.LineTo(at.x() + d, at.y() - d);
+    };
+    dc.SetPen(markerPen);
+    if (m_pChart && (m_nBoxFlags & kMoreAncestors) && OptionValue(kDrawMoreAncestors)) {
+        QPoint p1, p2;
+        GetParentAnchor(dc, p1, false, 0, 0);
+        GetParentAnchor(dc, p2, true, gap / 4, 0);
+        if (IsCircularChart()) {
+            radialMarker(p1, p2);
+        } else {
+            const QPoint a = toDevice(p1), b = toDevice(p2);
+            dc.MoveTo(a.x(), a.y());
+            dc.LineTo(b.x(), b.y());
+            stroke(b);
+        }
+    }
+    const int code = MarkerCode();
+    if (code >= 0) {
+        QPoint p1, p2;
+        GetParentAnchor(dc, p1, true, distance, 0);
+        GetParentAnchor(dc, p2, true, 0, 0);
+        if (IsCircularChart()) {
+            radialMarker(p1, p2);
+        } else {
+            const QPoint a = toDevice(p1), b = toDevice(p2);
+            switch (code) {
+            case 1:
+            case 4: stroke(b); break;
+            case 2:
+            case 5:
+            case 8: dc.DrawArrowHead(a.x(), a.y(), b.x(), b.y(), size); break;
+            case 7: stroke(QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2)); break;
+            default: break;
+            }
+        }
+    }
+    dc.SetPen(savedPen);
+}
+
+void CBox::DrawFrame(CMyDC& dc, bool shadowPass, bool noFrame, int sides, int cornersA, int cornersB)
+{
+    const CChartStyleSet& style = Style();
+    const double z = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    quint32 frame = style.m_crFrame == 0xFFFFFFFFu ? 0 : style.m_crFrame;
+    quint32 fill = style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill;
+    if (shadowPass) {
+        frame = fill = style.m_crShadow == 0xFFFFFFFFu ? 0x808080 : style.m_crShadow;
+    } else {
+        const BoxColours colours = ColoursByLevel(frame, fill);
+        frame = colours.frame;
+        fill = colours.fill;
+        if (noFrame)
+            fill = 0xFFFFFF;
+    }
+    const QPen savedPen = dc.Pen();
+    const QBrush savedBrush = dc.Brush();
+    dc.SetBrush(QBrush(BoxColour(fill)));
+    const int w = int(std::max(style.m_nFrameWidth, 0) * z);
+    const int lineStyle = std::max(style.m_nFrameStyle, 0);
+    Qt::PenStyle pattern = Qt::SolidLine;
+    if (!shadowPass && !(m_nBoxFlags & kFrameless)) {
+        pattern = FramePattern(lineStyle);
+        if (lineStyle == 0)
+            sides = 0;
+    }
+    QPen pen(BoxColour(frame), w, pattern);
+    pen.setCosmetic(w == 0);
+    dc.SetPen(pen);
+    if (w > 0 && pattern != Qt::SolidLine)
+        dc.SetLineStyle(lineStyle, w, frame, 0, false);
+    const double f = FitRatio();
+    const double sr = ScaleRatio();
+    const int radius = std::abs(int(style.m_fonts[0].lfHeight * z * sr * f * 0.1));
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device);
+    const int d = int(int(style.m_nShadowDepth * 1.0) * z);
+
+    if (IsCircularChart()) {
+        if (noFrame) {
+            if (!shadowPass && OptionValue(kDrawLinksToText) && (m_nBoxFlags & kRingTextMask) == 1) {
+                QPoint a, b;
+                GetParentAnchor(dc, a, true, 0, 0);
+                GetChildAnchor(dc, b, true, nullptr, 0);
+                if (a.y() != 0)
+                    dc.RadialLineRad(int(a.y() * z), int(b.y() * z), double(a.x()) / a.y());
+            }
+        } else {
+            double start = 0.0, end = m_pChartOptions ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+            int rInner = device.top, rOuter = device.bottom;
+            if (m_position.top != 0) {
+                start = double(m_position.left) / m_position.top;
+                end = double(m_position.right) / m_position.top;
+            } else {
+                rInner = 0;
+            }
+            int dx = 0, dy = 0;
+            if (shadowPass) {
+                switch (style.m_nShadowSide) {
+                case 7:
+                    rInner += d;
+                    rOuter += d;
+                    if (device.top > 0) {
+                        start += double(d) / device.top;
+                        end += double(d) / device.top;
+                    }
+                    break;
+                case 6:
+                    if (device.top > 0) {
+                        start += double(d) / device.top;
+                        end += double(d) / device.top;
+                    }
+                    break;
+                case 5:
+                    rInner += d;
+                    rOuter += d;
+                    break;
+                case 4: dx = -d, dy = -d; break;
+                case 3: dx = d, dy = -d; break;
+                case 2: dx = -d, dy = d; break;
+                case 1: dx = d, dy = d; break;
+                default: break;
+                }
+                dc.OffsetArcCentre(dx, dy);
+            }
+            dc.DrawSectorRad(rInner, rOuter, start, end, !shadowPass && sides != 0, true);
+            if (shadowPass)
+                dc.OffsetArcCentre(-dx, -dy);
+        }
+    } else if (noFrame) {
+        if (!shadowPass && OptionValue(kDrawFillPoint)) {
+            dc.SetPen(QPen(Qt::NoPen));
+            dc.DrawShape(device.left, device.top, device.right, device.bottom, 0, 0, 0, 0, fill, 0, true, 0);
+            dc.SetPen(pen);
+        }
+        const int orientation = m_pChartOptions ? m_pChartOptions->m_nOrientationCopy : 0;
+        if (!shadowPass && OptionValue(kDrawLinksToText) && (orientation == 1 || orientation == 3)) {
+            QPoint a, b;
+            GetParentAnchor(dc, a, true, 0, 0);
+            GetChildAnchor(dc, b, true, nullptr, 0);
+            dc.LPtoDPPoint(a);
+            dc.LPtoDPPoint(b);
+            dc.MoveTo(a.x(), a.y());
+            dc.LineTo(b.x(), b.y());
+        }
+    } else {
+        PageRect r = device;
+        if (shadowPass) {
+            switch (style.m_nShadowSide) {
+            case 1: r = r.Translated(d, d); break;
+            case 2: r = r.Translated(-d, d); break;
+            case 3: r = r.Translated(d, -d); break;
+            case 4: r = r.Translated(-d, -d); break;
+            case 5: r = {r.left, r.top - d, r.right, r.bottom + d}; break;
+            case 6: r = {r.left - d, r.top, r.right + d, r.bottom}; break;
+            case 7: r = {r.left - d, r.top - d, r.right + d, r.bottom + d}; break;
+            default: break;
+            }
+            m_second = r.Translated(-device.left, -device.top);
+        }
+        const int fillA = std::max(style.m_nFillA, 0), fillB = std::max(style.m_nFillB, 0);
+        dc.DrawShape(r.left, r.top, r.right, r.bottom, cornersA, cornersB, fillA, fillB, frame, radius, true,
+            shadowPass ? 1 : sides);
+        if (!shadowPass && !(m_nBoxFlags & kFrameless) && lineStyle >= 6) {
+            const int g = style.m_nFrameWidth > 0 ? style.m_nFrameWidth : 1;
+            const int inset = 2 * int(g * z);
+            dc.DrawShape(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset, cornersA, cornersB, fillA,
+                fillB, frame, radius, false, sides);
+        }
+    }
+    dc.SetPen(savedPen);
+    dc.SetBrush(savedBrush);
+    dc.SetLineStyle(0, 0, 0, 0, false);
+}
+
+// --- Parts --------------------------------------------------------------------------
+
+void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
+{
+    QPainter* painter = dc.Painter();
+    const bool circular = IsCircularChart();
+    const bool flipped = IsFlipped(dc, inner, false);
+    const int ringMode = m_nBoxFlags & kRingTextMask;
+    const double s = ScaleRatio() * FitRatio();
+    const CChartStyleSet& style = Style();
+    quint32 background = style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill;
+    if (OptionValue(kDrawLevelColours) == 1 || OptionValue(kDrawLevelColours) == 2)
+        background = ColoursByLevel(0, background).fill;
+    CTextRegion region;
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device);
+    if (circular && ringMode == 3) {
+        double start = 0.0, end = m_pChartOptions ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+        if (m_position.top > 0) {
+            start = double(inner.left) / m_position.top;
+            end = double(inner.right) / m_position.top;
+        }
+        region.SetTextRegionSector(dc, m_position.top > 0 ? device.top : 0, device.bottom, start, end, start, end);
+    }
+    const auto sectionOf = [this](const CBoxPart& part) -> const CBoxSection* {
+        const int kind = part.m_nFlags & CBoxPart::kSectionMask;
+        for (const auto& section : m_sections) {
+            if ((section->m_nKind & CBoxSection::kKindMask) == kind)
+                return section.get();
+        }
+        return m_sections.empty() ? nullptr : m_sections.front().get();
+    };
+    const int align = OptionValue(kDrawRowAlign);
+    int rowTop = inner.top + m_nTopPictureHeight;
+    int rowHeight = 0;
+    bool firstPart = true;
+    bool startsRow = true;
+    // The warped band collected for ring text mode 0.
+    QStringList bandTexts;
+    QList<CLogFontEx> bandFonts;
+    quint32 bandColour = 0;
+    int bandRadius = 0;
+    double bandAngle = 0.0;
+    int bandWidth = 0;
+    double rowAngle = 0.0;
+    // Draws texts warped into the ring from the band's angle on, as wide
+    // along the ring as they are (page units), and moves the angle past them.
+    const auto drawBand = [&](const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour, int width) {
+        const double span = double(std::max(width, 1)) * z / std::max(1, bandRadius);
+        const double from = flipped ? bandAngle - span : bandAngle;
+        DrawArcText(dc, texts, fonts, colour, background, bandRadius, from, from + span, flipped);
+        bandAngle += flipped ? -span : span;
+    };
+    const auto flushBand = [&]() {
+        if (bandTexts.isEmpty())
+            return;
+        drawBand(bandTexts, bandFonts, bandColour, bandWidth);
+        bandTexts.clear();
+        bandFonts.clear();
+        bandWidth = 0;
+    };
+    for (const auto& owned : m_parts) {
+        const CBoxPart& part = *owned;
+        if (!firstPart && (part.m_nFlags & CBoxPart::kNewRow)) {
+            rowTop += rowHeight;
+            rowHeight = 0;
+            startsRow = true;
+            if (ringMode == 0)
+                flushBand();
+        }
+        firstPart = false;
+        if (part.IsHidden())
+            continue;
+        rowHeight = std::max(rowHeight, part.Kind() == CBoxPart::kPicture ? 0 : part.m_nHeight);
+        const CBoxSection* section = sectionOf(part);
+        const int leftPictures = section ? section->m_nLeftPictureWidth : 0;
+        const int rightPictures = section ? section->m_nRightPictureWidth : 0;
+        int x = inner.left + leftPictures + part.m_nX;
+        const int room = inner.Width() - leftPictures - rightPictures - part.m_nWidth;
+        if (align == 1)
+            x += room / 2;
+        else if (align == 2)
+            x += room;
+        int y = part.Kind() == CBoxPart::kPicture ? inner.top + part.m_nY : rowTop + part.m_nY;
+        if (flipped) {
+            x = inner.right - (x - inner.left) - part.m_nWidth;
+            y = inner.bottom - (y - inner.top) - part.m_nHeight;
+        }
+        if (part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon) {
+            if (ringMode == 0)
+                flushBand();
+            if (part.m_pPicture) {
+                QPoint at(x, y);
+                if (circular && m_position.top > 0)
+                    at.setX(int(qint64(x) * y / m_position.top));
+                dc.LPtoDPPoint(at);
+                part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
+            }
+            continue;
+        }
+        CLogFontEx textFont = PartFont(part, 0);
+        const CLogFontEx& labelFont = PartFont(part, 1);
+        CLogFontEx markFont = textFont;
+        markFont.lfHeight = markFont.lfHeight * 2 / 3;
+        quint32 textColour = textFont.colour;
+        if (IsPartDimmed(part))
+            textColour = DimColour(textColour, style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill);
+        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+        if (!circular || ringMode == 3) {
+            if (circular && part.Kind() != CBoxPart::kRichNote) {
+                const auto flow = [&](const QString& text, const CLogFontEx& font, quint32 colour, bool newBand) {
+                    if (text.isEmpty())
+                        return;
+                    painter->setFont(BoxDeviceFont(font, s * z));
+                    painter->setPen(BoxColour(colour));
+                    region.DrawTextInRegion(dc, text, newBand, int(BoxFontPageHeight(font, s * z) * 1.2), 288);
+                };
+                flow(part.m_strLabel, labelFont, labelFont.colour, startsRow);
+                flow(part.m_strText, textFont, textColour, startsRow && part.m_strLabel.isEmpty());
+                flow(part.m_strMarks, markFont, textColour, false);
+                startsRow = false;
+                continue;
+            }
+            const CBoxTextMeasure labelMeasure(labelFont, s);
+            const CBoxTextMeasure textMeasure(textFont, s);
+            const int baseline = std::max(labelMeasure.Ascent(), textMeasure.Ascent());
+            if (!part.m_strLabel.isEmpty()) {
+                QPoint at(x, y + baseline);
+                dc.LPtoDPPoint(at);
+                painter->setFont(BoxDeviceFont(labelFont, s * z));
+                painter->setPen(BoxColour(labelFont.colour));
+                painter->drawText(at, part.m_strLabel);
+            }
+            if (part.Kind() == CBoxPart::kRichNote) {
+                // Rich text is drawn into its place beside the label, as laid out.
+                CRichTextFormatter formatter;
+                CLogFontEx rich = textFont;
+                rich.lfHeight = int(rich.lfHeight * s);
+                formatter.SetRichTextFont(rich);
+                PageRect rect{x + part.m_nLabelWidth, y, x + part.m_nWidth, y + part.m_nHeight};
+                formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
+                continue;
+            }
+            painter->setFont(BoxDeviceFont(textFont, s * z));
+            painter->setPen(BoxColour(textColour));
+            int lineY = y + baseline;
+            int lastEnd = x + part.m_nLabelWidth;
+            for (int i = 0; i < lines.size(); ++i) {
+                const int lineX = i == 0 ? x + part.m_nLabelWidth : inner.left + leftPictures;
+                QPoint at(lineX, lineY);
+                dc.LPtoDPPoint(at);
+                painter->drawText(at, lines[i]);
+                lastEnd = lineX + textMeasure.Width(lines[i]);
+                if (i + 1 < lines.size())
+                    lineY += part.m_nLineHeight;
+            }
+            if (!part.m_strMarks.isEmpty()) {
+                QPoint at(lastEnd, lineY - textMeasure.Ascent() / 3);
+                dc.LPtoDPPoint(at);
+                painter->setFont(BoxDeviceFont(markFont, s * z));
+                painter->drawText(at, part.m_strMarks);
+            }
+            // The row goes on after the last line of a wrapped part.
+            if ((part.m_nFlags & CBoxPart::kBroken) && lines.size() > 1) {
+                rowTop += part.m_nHeight - part.m_nLineHeight;
+                rowHeight = part.m_nLineHeight;
+            }
+            continue;
+        }
+        // Along the ring (2) or warped into a band (0).
+        if (m_position.top <= 0 && ringMode == 2)
+            continue;
+        const double startAngle = m_position.top > 0 ? double(inner.left) / m_position.top : 0.0;
+        const double endAngle = m_position.top > 0 ? double(inner.right) / m_position.top : kTwoPi;
+        // A flipped box stacks its rows from the outer edge inward.
+        const int rowRadius = int((flipped ? inner.bottom - (rowTop - inner.top) : rowTop) * z);
+        CLogFontEx scaledText = textFont;
+        scaledText.lfHeight = int(scaledText.lfHeight * s);
+        scaledText.colour = textColour;
+        CLogFontEx scaledLabel = labelFont;
+        scaledLabel.lfHeight = int(scaledLabel.lfHeight * s);
+        if (ringMode == 2) {
+            int indent = part.m_nX;
+            if (!part.m_strLabel.isEmpty()) {
+                DrawTextOnCircle(dc, part.m_strLabel, scaledLabel, 0, rowRadius, rowRadius, startAngle, endAngle,
+                    indent, flipped);
+                indent += part.m_nLabelWidth;
+            }
+            int radius = rowRadius;
+            for (const QString& line : lines) {
+                DrawTextOnCircle(dc, line, scaledText, 0, radius, radius, startAngle, endAngle, indent, flipped);
+                radius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
+                indent = 0;
+            }
+            continue;
+        }
+        if (ringMode == 0 && part.Kind() != CBoxPart::kRichNote) {
+            if (startsRow) {
+                flushBand();
+                bandRadius = flipped ? rowRadius - int(BoxFontPageHeight(textFont, s * z)) : int((rowTop + 10) * z);
+                bandAngle = rowAngle = flipped ? endAngle : startAngle;
+                startsRow = false;
+            }
+            if (!part.m_strLabel.isEmpty()) {
+                // A label is a band of its own, after what the row holds so far.
+                flushBand();
+                drawBand({part.m_strLabel}, {scaledLabel}, labelFont.colour, part.m_nLabelWidth);
+            }
+            const CBoxTextMeasure measure(textFont, s);
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                flushBand();
+                drawBand({lines[i]}, {scaledText}, textColour, measure.Width(lines[i]));
+                bandRadius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
+                bandAngle = rowAngle;
+            }
+            bandColour = textColour;
+            const QString last = lines.isEmpty() ? QString() : lines.last();
+            bandTexts.append(last);
+            bandFonts.append(scaledText);
+            bandWidth += measure.Width(last);
+            if (!part.m_strMarks.isEmpty()) {
+                CLogFontEx scaledMarks = markFont;
+                scaledMarks.lfHeight = int(scaledMarks.lfHeight * s);
+                bandTexts.append(part.m_strMarks);
+                bandFonts.append(scaledMarks);
+                bandWidth += part.m_nMarksWidth;
+            }
+        }
+    }
+    if (ringMode == 0)
+        flushBand();
+    region.FreeTextRegion();
+}
+
+void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
+{
+    const bool flipped = IsFlipped(dc, inner, true);
+    const double s = ScaleRatio() * FitRatio();
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device);
+    if (m_position.top <= 0)
+        return;
+    double angle = double(inner.left) / m_position.top;
+    const int r1 = flipped ? device.bottom : device.top;
+    const int r2 = flipped ? device.top : device.bottom;
+    bool firstText = true;
+    for (const auto& owned : m_parts) {
+        const CBoxPart& part = *owned;
+        if (part.IsHidden() || part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon)
+            continue;
+        CLogFontEx textFont = PartFont(part, 0);
+        textFont.lfHeight = int(textFont.lfHeight * s);
+        if (IsPartDimmed(part))
+            textFont.colour = DimColour(textFont.colour, Style().m_crFill);
+        CLogFontEx labelFont = PartFont(part, 1);
+        labelFont.lfHeight = int(labelFont.lfHeight * s);
+        double endAngle = angle;
+        if (firstText && OptionValue(kDrawLinksToText)) {
+            QPoint anchor;
+            GetParentAnchor(dc, anchor, true, 0, 0);
+            if (anchor.y() != 0)
+                endAngle = double(anchor.x()) / anchor.y();
+        }
+        firstText = false;
+        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+        int indent = 0;
+        if (!part.m_strLabel.isEmpty()) {
+            DrawTextOnCircle(dc, part.m_strLabel, labelFont, 0, r1, r2, angle, endAngle, 0, flipped);
+            indent = part.m_nLabelWidth;
+        }
+        for (const QString& line : lines) {
+            DrawTextOnCircle(dc, line, textFont, 0, r1, r2, angle, endAngle, indent, flipped);
+            indent = 0;
+            angle += double(part.m_nLineHeight) * z / std::max(1, device.top);
+            endAngle = angle;
+        }
+    }
+}

@@ -1,0 +1,510 @@
+#include "reports/RepIndividualEntry.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/RepTokenTable.h"
+
+#include "foundation/Languages.h"
+#include "foundation/NameText.h"
+#include "foundation/NumberWords.h"
+#include "foundation/SortDate.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString& UnknownEntryName()
+{
+    static const QString text = QString::fromLatin1(CRepIndividual::kUnknownName);
+    return text;
+}
+
+// The emphasis bits that apply to each name of an entry in a role.
+unsigned EntryNameBits(int role)
+{
+    unsigned bits = 0x001 | 0x002;
+    if (role == 2)
+        bits |= 0x010;
+    else if (role == 4)
+        bits |= 0x020;
+    else if (role == 8)
+        bits |= 0x040;
+    else
+        bits |= 0x008;
+    return bits;
+}
+
+unsigned PlainNameBits(int role)
+{
+    unsigned bits = 0x001 | 0x004;
+    if (role == 2)
+        bits |= 0x100;
+    else if (role == 4)
+        bits |= 0x200;
+    else if (role == 8)
+        bits |= 0x400;
+    else
+        bits |= 0x080;
+    return bits;
+}
+
+constexpr unsigned kSpouseNameBits = 0x001 | 0x002 | 0x010;
+constexpr unsigned kChildNameBits = 0x001 | 0x002 | 0x020;
+
+void InsertClamped(QString& text, qsizetype at, const QString& inserted)
+{
+    // A name shorter than the entry name (a child list of given names) gets
+    // the mark at its end rather than padding.
+    text.insert(std::clamp<qsizetype>(at, 0, text.size()), inserted);
+}
+
+} // namespace
+
+int CRepEntryContext::OutputFormat() const
+{
+    return report ? report->m_nOutputFormat : CGenDoc::kRtf;
+}
+
+CRepIndividual::CRepIndividual(CRepEntryContext* context, int entryRole)
+    : role(entryRole)
+    , m_context(context)
+{
+}
+
+CRepIndividual::~CRepIndividual()
+{
+    spouses.clear();
+    children.clear();
+    childRelations.clear();
+    bodyList.clear();
+    eventIds.clear();
+}
+
+void CRepIndividual::FormatName(CIndividualsSet* set)
+{
+    const CRepEntrySettings& options = m_context->settings;
+    const int format = m_context->OutputFormat();
+    const int nameFlags = int(options.nameFlags);
+    int indexFlags = nameFlags | CIndividualsSet::kNameSurnameFirst;
+    if (options.indexLifespan)
+        indexFlags |= CIndividualsSet::kNameYearRange;
+
+    sequenceQualifier = 0;
+    fromDate = 0;
+    sequence = 0;
+    living = 1;
+    if (set) {
+        fromDate = set->m_FromDate;
+        sequence = set->m_Sequence;
+        sequenceQualifier = GetSortDateQualifier(sequence, 0);
+        living = set->IsLiving() ? 1 : 0;
+    }
+    const int style = options.alternativeNameStyle ? 0x13 : 3;
+    entryName.clear();
+    spouseName.clear();
+    childName.clear();
+    fullName.clear();
+    plainName.clear();
+    shortName.clear();
+    primaryName.clear();
+    if (set) {
+        entryName = set->FormatDisplayName(nameFlags, style, QString());
+        spouseName = entryName;
+        plainName = set->FormatDisplayName(nameFlags, 3, QString());
+        fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
+        shortName = set->GetFirstGivenName(nameFlags, 3, QString());
+        childName = options.childListsByGivenName ? set->GetFirstGivenName(nameFlags, style, QString()) : entryName;
+        indexName = set->FormatDisplayName(indexFlags, style, QString());
+        surname = set->GetSurnameNaturalForm();
+        CIndNamesSet& names = set->NamesSet();
+        if (names.SeekPrimaryName(set->m_ID) != 0)
+            primaryName = set->FormatDisplayName(nameFlags, style, names.m_Name);
+        sex = GetGenderIndex(set->m_Sex, 2);
+        // Every name read from the database is made safe for the output
+        // format, the child-list and primary names too.
+        for (QString* name : {&entryName, &indexName, &fullName, &spouseName, &plainName, &shortName, &surname,
+                 &childName, &primaryName})
+            *name = CGenRepDoc::EscapeText(*name, format);
+    } else {
+        sex = 2;
+    }
+    ApplyNameRules(set);
+}
+
+void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
+{
+    const CRepEntrySettings& options = m_context->settings;
+    const int format = m_context->OutputFormat();
+    for (QString* name : {&entryName, &spouseName, &childName, &fullName, &plainName}) {
+        if (name->isEmpty())
+            *name = UnknownEntryName();
+    }
+    if (shortName.isEmpty() || shortName == QLatin1String("//"))
+        shortName = UnknownEntryName();
+
+    if (living != 0) {
+        switch (options.livingMode) {
+        case 0:
+            flags |= kLivingLeftOut;
+            return;
+        case 1:
+        case 2:
+            if (options.indexLifespan) {
+                const qsizetype open = indexName.indexOf(QLatin1Char('('), 1);
+                if (open > 0)
+                    indexName = indexName.left(open) + QStringLiteral("(living)");
+            }
+            break;
+        case 3:
+        case 4: {
+            QString word;
+            GetRelationshipWord(word, sex, 0, m_context->language, QString());
+            word = QLatin1Char('[') + CGenRepDoc::EscapeText(word, format) + QLatin1Char(']');
+            for (QString* name : {&entryName, &surname, &indexName, &childName, &plainName, &fullName, &spouseName})
+                *name = word;
+            multipleBirthNote.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    const qsizetype blank = shortName.indexOf(QLatin1Char(' '), 1);
+    if (blank > 0 && shortName.at(blank - 1) != QLatin1Char('.') && shortName.left(blank) != QLatin1String("Sir"))
+        shortName.truncate(blank);
+
+    if (set && options.calledNameType != 0) {
+        CIndNamesSet& names = set->NamesSet();
+        const int privateFilter = options.includePrivate ? 0 : 1;
+        if (names.FindByFullName(QString(), options.calledNameType, id, privateFilter) != 0) {
+            const QString called = CGenRepDoc::EscapeText(names.m_Name, format);
+            if (!called.isEmpty() && (options.calledNameAlways || plainName.startsWith(called)))
+                shortName = called;
+        }
+    }
+
+    superscript.clear();
+    qsizetype insertAt = -1;
+    if (options.generationMarkMode > 0 && generationMark != 0) {
+        QString mark;
+        if (generationMark > 0) {
+            if (flags & kMarkLetters) {
+                FormatAlphaIndex(mark, generationMark);
+                mark = mark.toLower();
+                if (flags & kMarkLettersNumber)
+                    mark += QStringLiteral("-%1").arg(generationMark);
+            } else {
+                mark = QString::number(generationMark);
+            }
+        } else {
+            FormatAlphaIndex(mark, -generationMark);
+        }
+        superscript = Superscript(mark);
+        const qsizetype at = surname.isEmpty() ? -1 : entryName.indexOf(QLatin1Char(' ') + surname);
+        insertAt = at >= 0 ? at : entryName.size();
+    }
+
+    CGenRepDoc* report = m_context->report;
+    const unsigned caps = options.capitalSurnames;
+    const unsigned bold = options.boldNames;
+    const int entryShift = report ? report->ApplyCapsRun(entryName, (caps & EntryNameBits(role)) != 0, surname) : 0;
+    if (report)
+        report->ApplyCapsRun(spouseName, (caps & kSpouseNameBits) != 0, surname);
+    const int childShift = report ? report->ApplyCapsRun(childName, (caps & kChildNameBits) != 0, surname) : 0;
+    if (report)
+        report->ApplyCapsRun(plainName, (caps & PlainNameBits(role)) != 0, surname);
+    if (insertAt >= 0) {
+        InsertClamped(entryName, insertAt + entryShift, superscript);
+        InsertClamped(childName, insertAt + childShift, superscript);
+        InsertClamped(fullName, insertAt, superscript);
+    }
+    if (report) {
+        entryName = report->MakeBold(entryName, (bold & EntryNameBits(role)) != 0);
+        spouseName = report->MakeBold(spouseName, (bold & kSpouseNameBits) != 0);
+        childName = report->MakeBold(childName, (bold & kChildNameBits) != 0);
+        plainName = report->MakeBold(plainName, (bold & PlainNameBits(role)) != 0);
+    }
+}
+
+QString CRepIndividual::Superscript(const QString& mark) const
+{
+    const bool italic = m_context->settings.italicSuperscript;
+    if (m_context->OutputFormat() == CGenDoc::kHtml)
+        return (italic ? QStringLiteral("<i><sup>%1</sup></i>") : QStringLiteral("<sup>%1</sup>")).arg(mark);
+    return (italic ? QStringLiteral("{\\super\\i %1\\nosupersub\\i0}") : QStringLiteral("{\\super\\i0 %1\\nosupersub}")).arg(mark);
+}
+
+QString CRepIndividual::FormatIndexEntry() const
+{
+    const CRepEntrySettings& options = m_context->settings;
+    if (!options.makeIndex || !options.personIndex)
+        return {};
+    const int format = m_context->OutputFormat();
+    const QString open = CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format);
+    const QString close = CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
+    if (format == CGenDoc::kHtml)
+        return open + QStringLiteral("I%1").arg(id) + close;
+    QString text = indexName;
+    const qsizetype comma = indexName.indexOf(QLatin1String(", "));
+    if (comma > 0) {
+        const QString before = indexName.left(comma);
+        const QString boldBefore = m_context->report ? m_context->report->MakeBold(before, options.boldIndexSurnames) : before;
+        text = boldBefore + QStringLiteral("\\:") + indexName.mid(comma + 2);
+    } else if (comma == 0) {
+        text = QStringLiteral("\\emdash ? \\emdash\\:") + indexName.mid(2);
+    }
+    return QLatin1Char('{') + open + text + close + QLatin1Char('}');
+}
+
+void CRepIndividual::AssignGenerationMark()
+{
+    if (m_walkingUp)
+        return;
+    m_walkingUp = true;
+    if (parent && parent->generationMark == 0)
+        parent->AssignGenerationMark();
+    if (otherParent && otherParent->generationMark == 0)
+        otherParent->AssignGenerationMark();
+    m_walkingUp = false;
+    switch (m_context->settings.generationMarkMode) {
+    case 1:
+        generationMark = generation;
+        break;
+    case 2:
+        generationMark = parent ? parent->generationMark + 1 : 1;
+        break;
+    case 4:
+        generationMark = generation == 1 ? 1 : 1 - generation;
+        break;
+    default:
+        break;
+    }
+    if (entryName.isEmpty()) {
+        CIndividualsSet* set = m_context->individuals;
+        FormatName(set && set->FindByID(id) ? set : nullptr);
+    }
+}
+
+void CRepIndividual::BuildLineage()
+{
+    const CRepEntrySettings& options = m_context->settings;
+    const int mode = options.lineageMode;
+    if (mode == 0 || !parent || m_walkingUp)
+        return;
+    if (parent->parent && parent->lineage.isEmpty()) {
+        m_walkingUp = true;
+        parent->BuildLineage();
+        m_walkingUp = false;
+    }
+    QString text;
+    if (mode == 2) {
+        if (!parent->label.isEmpty())
+            text = parent->label + parent->superscript;
+    } else {
+        if (mode == 3 && !parent->label.isEmpty())
+            text = parent->label + QLatin1Char('.');
+        if (mode == 1 || mode == 3) {
+            const qsizetype at = parent->children.indexOf(this);
+            if (at >= 0 && at < parent->childRelations.size()) {
+                const int mask = parent->sex == 1 ? 0xF0 : 0x0F;
+                text += CChildtoFamSet::GetRelationPhrase(mask, int(parent->childRelations.at(at)));
+            }
+            QString parentName = parent->fullName;
+            if (!parent->surname.isEmpty() && parent->surname == surname)
+                parentName.remove(QLatin1Char(' ') + parent->surname);
+            text += parentName;
+        }
+    }
+    if (options.lineageItalic && !text.isEmpty())
+        text = (m_context->OutputFormat() == CGenDoc::kHtml ? QStringLiteral("<i>%1</i>") : QStringLiteral("{\\i %1\\i0}")).arg(text);
+    if (text.isEmpty())
+        return;
+    lineage = QStringLiteral(" (") + text;
+    if (!parent->lineage.isEmpty())
+        lineage += QStringLiteral(", ") + parent->lineage.mid(2);
+    else
+        lineage += QLatin1Char(')');
+}
+
+QString CRepIndividual::GetContinuationMark() const
+{
+    const int scheme = m_context->settings.numberingScheme;
+    const int type = m_context->settings.reportType;
+    if (scheme == 0 || scheme == 1)
+        return {};
+    if (scheme == 2 && numberInGeneration == 0)
+        return {};
+    if (scheme == 3 && (type == 1 || type == 2))
+        return {};
+    if (type == 3 || type == 4)
+        return (flags & kNoOwnEntry) ? QString() : QStringLiteral("+");
+    return (flags & kOwnEntryFurther) ? QStringLiteral("+") : QString();
+}
+
+void CRepIndividual::FormatNumbering()
+{
+    const int scheme = m_context->settings.numberingScheme;
+    const int type = m_context->settings.reportType;
+    switch (scheme) {
+    case 1:
+    case 2:
+        label = numberInGeneration > 0 ? QString::number(numberInGeneration) : QString();
+        break;
+    case 3:
+        if (type != 3 && type != 4)
+            label = number.Compare(CBigInt128(1)) >= 0 ? number.ToString(10) : QString();
+        break;
+    case 4:
+        label = QString::number(generation);
+        break;
+    case 5:
+        label = QStringLiteral("%1.%2").arg(generation).arg(numberInGeneration);
+        break;
+    case 6:
+        if (type == 2)
+            label = numberInGeneration > 0 ? QString::number(numberInGeneration) : QString();
+        break;
+    default:
+        label.clear();
+        break;
+    }
+}
+
+void CRepIndividual::FormatChildLabel()
+{
+    const int scheme = m_context->settings.numberingScheme;
+    const QString parentLabel = parent ? parent->label : QString();
+    if (scheme == 3) {
+        QChar digit;
+        if (childNumber >= 0 && childNumber <= 9)
+            digit = QChar('0' + childNumber);
+        else if (childNumber >= 10 && childNumber <= 35)
+            digit = QChar('A' + childNumber - 10);
+        else
+            digit = QChar(char16_t(childNumber + 62));
+        label = parentLabel + digit;
+    } else if (scheme == 6) {
+        label = parentLabel + QStringLiteral(".%1").arg(childNumber);
+    }
+}
+
+QString CRepIndividual::FormatEntryNumber(bool reference) const
+{
+    const int scheme = m_context->settings.numberingScheme;
+    const int type = m_context->settings.reportType;
+    if (scheme == 0)
+        return {};
+    QString text = label;
+    const bool numberBased = scheme == 3 && (type == 1 || type == 2);
+    if (numberBased)
+        text = number.Compare(CBigInt128(1)) >= 0 ? number.ToString(10) : QString();
+    if (reference) {
+        if (scheme == 1 || numberBased) {
+            const bool noOwnEntry = (type == 3 || type == 4) ? (flags & kNoOwnEntry) != 0 : (flags & kOwnEntryFurther) == 0;
+            if (noOwnEntry)
+                text.clear();
+        }
+    } else if (!text.isEmpty()) {
+        text += QStringLiteral(".  ");
+    }
+    return text;
+}
+
+int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
+{
+    if (eventCount >= 0 && eventOrder == order && eventOption == option)
+        return eventCount;
+    if (!set)
+        return 0;
+    const long count = set->OpenIndividualEvents(id, order, option, -1);
+    eventCount = int(count);
+    eventOrder = order;
+    eventOption = option;
+    eventIds.clear();
+    if (count > 0) {
+        eventIds.reserve(qsizetype(count));
+        while (set->IsOpen() && !set->IsEOF() && eventIds.size() < count) {
+            eventIds.append(set->m_ID);
+            set->MoveNext();
+        }
+    }
+    return eventCount;
+}
+
+int CRepIndividual::FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position)
+{
+    if (eventCount <= 0 || !set || !position)
+        return 0;
+    const bool includePrivate = m_context->settings.includePrivate;
+    while (*position >= 0 && *position < eventIds.size()) {
+        const int eventId = eventIds.at(*position);
+        if (set->FindByID(eventId) && set->m_Tag == tag && ((set->GetFlags() & 0x8) == 0 || includePrivate)) {
+            const int primary = set->m_Primary;
+            const int spouse = set->m_Spouse;
+            bool matches = false;
+            if (other == 0) {
+                if (person1 == 0) {
+                    matches = true;
+                } else if (person1 == primary || person1 == spouse) {
+                    if (person2 == 0)
+                        matches = true;
+                    else if (person2 == primary || person2 == spouse)
+                        matches = person1 != person2 || primary == spouse;
+                }
+            } else if (set->m_Other == other) {
+                matches = (person1 == 0 && person2 == 0) || (person1 == primary && person2 == spouse)
+                    || (person1 == spouse && person2 == primary);
+            }
+            if (matches)
+                return eventId;
+        }
+        ++*position;
+    }
+    return 0;
+}
+
+CRepIndividual* CRepIndividual::Clone() const
+{
+    auto* copy = new CRepIndividual(m_context, role);
+    copy->flags = flags;
+    copy->state = state;
+    copy->bodyValue = bodyValue;
+    std::copy(std::begin(bodyValues), std::end(bodyValues), std::begin(copy->bodyValues));
+    std::copy(std::begin(bodyValues2), std::end(bodyValues2), std::begin(copy->bodyValues2));
+    copy->living = living;
+    copy->id = id;
+    copy->numberInGeneration = numberInGeneration;
+    copy->childNumber = childNumber;
+    copy->generation = generation;
+    copy->generationMark = generationMark;
+    copy->fromDate = fromDate;
+    copy->sequenceQualifier = sequenceQualifier;
+    copy->label = label;
+    copy->lineage = lineage;
+    copy->superscript = superscript;
+    copy->sex = sex;
+    copy->surname = surname;
+    copy->shortName = shortName;
+    copy->entryName = entryName;
+    copy->plainName = plainName;
+    copy->childName = childName;
+    copy->multipleBirthNote = multipleBirthNote;
+    copy->multipleBirthGroup = multipleBirthGroup;
+    copy->fullName = fullName;
+    copy->indexName = indexName;
+    copy->number = number;
+    copy->numberValue = numberValue;
+    copy->secondNumber = secondNumber;
+    copy->secondNumberValue = secondNumberValue;
+    copy->parent = parent;
+    copy->bodyPointer = bodyPointer;
+    copy->otherParent = otherParent;
+    copy->spouseOf = spouseOf;
+    copy->bodyPointer2 = bodyPointer2;
+    return copy;
+}

@@ -1,0 +1,167 @@
+// One person of a report: the names in every form the report uses, the
+// entry number and generation mark with their texts, the lineage, the links
+// to parents, spouses and children, and a cache of the person's event ids.
+// Every text an entry produces is already in the report's output format.
+//
+// The entries of one run share a CRepEntryContext: the report document
+// (its writer primitives and output format), the report options the entries
+// read (named by role in CRepEntrySettings), the output language and the
+// report's individuals set. The context outlives the entries.
+#pragma once
+
+#include "reports/RepNumber128.h"
+
+#include <QList>
+#include <QString>
+
+class CEventsSet;
+class CGenRepDoc;
+class CIndividualsSet;
+class DbDatabase;
+
+// The report options an entry reads, by role.
+struct CRepEntrySettings
+{
+    bool includePrivate = false;
+    // 0 leave living persons out, 1 and 2 mark them in the index name,
+    // 3 and 4 name them by the word of their sex.
+    int livingMode = 1;
+    int reportType = 1;
+    bool personIndex = false;
+    bool indexLifespan = false;
+    // Which names are bold or have capital surnames (bits by name and role).
+    unsigned boldNames = 0;
+    unsigned capitalSurnames = 0;
+    bool childListsByGivenName = false;
+    bool alternativeNameStyle = false;
+    bool calledNameAlways = false;
+    int lineageMode = 0; // 0 to 3
+    bool lineageItalic = false;
+    int generationMarkMode = 0; // 0, 1, 2, 4
+    bool italicSuperscript = false;
+    int numberingScheme = 0; // 0 to 6
+    bool makeIndex = false;
+    // Report fields.
+    unsigned nameFlags = 0;
+    bool boldIndexSurnames = false;
+    int type5NameStyle = 3;
+    // The name type whose name is the called name (0: none).
+    int calledNameType = 0;
+};
+
+class CRepEntryContext
+{
+public:
+    CGenRepDoc* report = nullptr;
+    CRepEntrySettings settings;
+    // The language of the report text: the words of the entries and of the
+    // narrative come in it.
+    int language = 0;
+    DbDatabase* database = nullptr;
+    CIndividualsSet* individuals = nullptr;
+
+    int OutputFormat() const;
+};
+
+class CRepIndividual;
+
+struct CRepSpouseLink
+{
+    CRepIndividual* spouse = nullptr;
+    int linkFlags = 0;
+    int familyFlags = 0;
+};
+
+class CRepIndividual
+{
+public:
+    // Bits of flags.
+    enum : unsigned {
+        kOwnEntryFurther = 0x1,
+        kNoOwnEntry = 0x4,
+        kMarkLetters = 0x8,
+        kMarkLettersNumber = 0x10,
+        kLivingLeftOut = 0x20,
+    };
+    // Roles.
+    enum : int { kRoleMain = 1, kRoleSpouse = 2, kRoleChild = 4, kRoleFourth = 8 };
+    static constexpr const char* kUnknownName = "[--?--]";
+
+    CRepIndividual(CRepEntryContext* context, int role);
+    virtual ~CRepIndividual();
+
+    // Builds the names from the set positioned on the person (null: the
+    // person was not found and counts as living of unknown sex).
+    void FormatName(CIndividualsSet* set);
+    // The rules FormatName applies to the names read (unknown names, living
+    // persons, short-name cut, called name, superscript, emphasis); the set
+    // is only asked for the called name.
+    void ApplyNameRules(CIndividualsSet* set);
+    QString FormatIndexEntry() const;
+    void AssignGenerationMark();
+    void BuildLineage();
+    QString GetContinuationMark() const;
+    void FormatNumbering();
+    void FormatChildLabel();
+    QString FormatEntryNumber(bool reference) const;
+    int LoadRelatedIds(CEventsSet* set, int order, int option);
+    int FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position);
+    CRepIndividual* Clone() const;
+
+    CRepEntryContext* Context() const { return m_context; }
+
+    unsigned flags = 0;
+    int state = 0;
+    int living = 0;
+    int role = 0;
+    int id = 0;
+    int bodyValue = 0;
+    int numberInGeneration = 0;
+    int childNumber = 0;
+    int generation = 0;
+    int generationMark = 0;
+    int fromDate = 0;
+    int sequence = 0;
+    int sequenceQualifier = 0;
+    int bodyValues[3] = {0, 0, 0};
+    QString label;
+    QString lineage;
+    QString superscript;
+    int sex = 2;
+    QString surname;
+    QString shortName;
+    QString primaryName;
+    QString entryName;
+    QString spouseName;
+    QString plainName;
+    QString childName;
+    QString multipleBirthNote;
+    QString multipleBirthGroup;
+    QString fullName;
+    QString indexName;
+    CBigInt128 number;
+    int numberValue = 0;
+    CBigInt128 secondNumber;
+    int secondNumberValue = 0;
+    int bodyValues2[2] = {0, 0};
+    CRepIndividual* parent = nullptr;
+    void* bodyPointer = nullptr;
+    CRepIndividual* otherParent = nullptr;
+    QList<CRepSpouseLink> spouses;
+    CRepIndividual* spouseOf = nullptr;
+    QList<CRepIndividual*> children;
+    QList<quint32> childRelations;
+    QList<qint32> bodyList;
+    void* bodyPointer2 = nullptr;
+    int eventCount = 0;
+    QList<qint32> eventIds;
+    int eventOption = 0;
+    int eventOrder = -1;
+
+private:
+    QString Superscript(const QString& mark) const;
+    CRepEntryContext* m_context;
+    // Set while the entry's parents are being marked or its lineage built:
+    // a loop of parents in damaged data ends instead of recursing forever.
+    bool m_walkingUp = false;
+};

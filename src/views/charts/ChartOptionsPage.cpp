@@ -1,0 +1,113 @@
+#include "views/charts/ChartOptionsPage.h"
+
+#include "ui/controls/ColorChooserButton.h"
+#include "views/charts/ChartOptionsView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+CChartOptionsPage::CChartOptionsPage(CChartOptionsDoc* options, int templateId, const QString& caption, QWidget* parent)
+    : COptionsPage(templateId, caption, parent)
+    , m_options(options)
+{
+}
+
+bool CChartOptionsPage::TransferData(bool save)
+{
+    if (!holdsData())
+        return true;
+    if (!m_options)
+        return false;
+    return COptionsPage::TransferData(save);
+}
+
+CChartOptionsView* CChartOptionsPage::view() const
+{
+    return qobject_cast<CChartOptionsView*>(ownerView());
+}
+
+void CChartOptionsPage::NotifyViewChanged()
+{
+    if (CChartOptionsView* owner = view())
+        owner->OnDataChanged();
+}
+
+void CChartOptionsPage::StoreChangeLoad(const std::function<void()>& change)
+{
+    if (!TransferData(true))
+        return;
+    if (change)
+        change();
+    NotifyViewChanged();
+    TransferData(false);
+}
+
+QCheckBox* CChartOptionsPage::MakeCheck(int id, const QString& text)
+{
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QStringLiteral("control%1").arg(id));
+    return box;
+}
+
+QRadioButton* CChartOptionsPage::MakeRadio(int id, const QString& text)
+{
+    auto* button = new QRadioButton(text, this);
+    button->setObjectName(QStringLiteral("control%1").arg(id));
+    return button;
+}
+
+QComboBox* CChartOptionsPage::MakeCombo(int id, const QStringList& items)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("control%1").arg(id));
+    combo->addItems(items);
+    return combo;
+}
+
+QLineEdit* CChartOptionsPage::MakeEdit(int id)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    return edit;
+}
+
+CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
+{
+    auto* button = new CColorChooserButton(this);
+    button->setObjectName(QStringLiteral("control%1").arg(id));
+    // The option holds the colour as a 0x00bbggrr number; the button edits
+    // it in place and the change handling stores, tells and loads.
+    button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
+    connect(button, &CColorChooserButton::changed, this, [this](int code) {
+        if (code == CColorChooserButton::kChangedCode)
+            StoreChangeLoad({});
+    });
+    return button;
+}
+
+QLabel* CChartOptionsPage::MakeLabel(int id, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("control%1").arg(id));
+    return label;
+}
+
+QButtonGroup* CChartOptionsPage::MakeRadioGroup(const QList<QRadioButton*>& buttons)
+{
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < buttons.size(); ++i)
+        group->addButton(buttons[i], i);
+    return group;
+}
+
+QStringList CChartOptionsPage::Choices(int count)
+{
+    QStringList items;
+    for (int i = 1; i <= count; ++i)
+        items << QString::number(i);
+    return items;
+}

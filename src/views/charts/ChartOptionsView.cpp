@@ -1,0 +1,270 @@
+#include "views/charts/ChartOptionsView.h"
+
+#include "charts/ChartOptionsDoc.h"
+#include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "ui/ViewKinds.h"
+#include "views/charts/ChartLineagePage.h"
+#include "views/charts/ChartLinksPage.h"
+#include "views/charts/ContentPage.h"
+#include "views/charts/DetailPage.h"
+#include "views/charts/FormatPage.h"
+#include "views/charts/FramesPage.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kChartOptionsFileKind = 41;
+
+CChartOptionsView::Generator& InstalledGenerator()
+{
+    static CChartOptionsView::Generator generator;
+    return generator;
+}
+
+CChartOptionsView::SavePrompt& ChartOptionsSavePrompt()
+{
+    static CChartOptionsView::SavePrompt prompt;
+    return prompt;
+}
+
+} // namespace
+
+CChartOptionsView::Generator CChartOptionsView::SetGenerator(Generator generator)
+{
+    std::swap(InstalledGenerator(), generator);
+    return generator;
+}
+
+CChartOptionsView::SavePrompt CChartOptionsView::SetSavePrompt(SavePrompt prompt)
+{
+    std::swap(ChartOptionsSavePrompt(), prompt);
+    return prompt;
+}
+
+CChartOptionsView::CChartOptionsView(CChartOptionsDoc& options, QWidget* parent)
+    : CMyDaoRecordView(options.m_pDatabaseDoc, kViewChartOptions, parent)
+    , m_options(options)
+{
+    SetOptionsView(true);
+    SetFullSheet(true);
+    // The sheet's order of these pages among the chart options.
+    m_pages = {new CChartLineagePage(&options), new CContentPage(&options), new CDetailPage(&options),
+        new CChartLinksPage(&options), new CFormatPage(&options), new CFramesPage(&options)};
+    for (CChartOptionsPage* p : std::as_const(m_pages)) {
+        p->SetOwnerView(this);
+        sheet()->AddPage(p);
+    }
+    const auto make = [this](Button id, const QString& text, auto handler) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QStringLiteral("button%1").arg(int(id)));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    m_generate = make(kGenerate, tr("&Generate"), [this] { OnGenerate(); });
+    m_save = make(kSave, tr("&Save..."), [this] { OnSave(); });
+    m_revert = make(kRevert, tr("&Revert"), [this] { OnRevert(); });
+    m_defaults = make(kDefaults, tr("&Defaults"), [this] { OnDefaults(); });
+    m_close = make(kClose, tr("&Close"), [this] { OnClose(); });
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 6, 10, 10);
+    row->addStretch(1);
+    for (QPushButton* b : {m_generate, m_save, m_revert, m_defaults, m_close})
+        row->addWidget(b);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->addLayout(row);
+}
+
+CChartOptionsView::~CChartOptionsView() = default;
+
+QPushButton* CChartOptionsView::button(Button id) const
+{
+    switch (id) {
+    case kGenerate: return m_generate;
+    case kSave: return m_save;
+    case kRevert: return m_revert;
+    case kDefaults: return m_defaults;
+    case kClose: return m_close;
+    }
+    return nullptr;
+}
+
+QString CChartOptionsView::Caption() const
+{
+    const QString databaseTitle = m_options.m_pDatabaseDoc ? m_options.m_pDatabaseDoc->GetTitle() : QString();
+    const QString kindWord = ResString(m_options.CaptionStringId());
+    const QString title = QFileInfo(m_options.m_strPathName).completeBaseName();
+    return QStringLiteral("%1: %2%3")
+        .arg(databaseTitle, kindWord, title.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(title));
+}
+
+void CChartOptionsView::UpdateCaption(bool)
+{
+    RefreshCaption();
+}
+
+void CChartOptionsView::RefreshCaption()
+{
+    const QString caption = Caption();
+    SetFrameTitle(caption);
+    setWindowTitle(caption);
+}
+
+void CChartOptionsView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    CMyDaoRecordView::OnInitialUpdate();
+    SetBackColor(ToQColor(GetOptionsDoc().ChartOptions), 0);
+    RefreshCaption();
+    ShowRecord();
+    m_revert->setEnabled(!m_options.m_strPathName.isEmpty() && m_options.m_bModified);
+    m_defaults->setEnabled(true);
+    QSize largest;
+    for (CChartOptionsPage* p : std::as_const(m_pages))
+        largest = largest.expandedTo(p->sizeHint());
+    setMinimumSize(largest.width() + 24, largest.height() + 64 + m_generate->sizeHint().height());
+}
+
+bool CChartOptionsView::SaveRecord()
+{
+    return StorePages();
+}
+
+bool CChartOptionsView::StorePages()
+{
+    for (CChartOptionsPage* p : std::as_const(m_pages)) {
+        if (!p->TransferData(true)) {
+            // The user stays with the value the page refused.
+            sheet()->SetActivePage(p);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CChartOptionsView::LoadPages()
+{
+    for (CChartOptionsPage* p : std::as_const(m_pages))
+        p->TransferData(false);
+    ShowRecord();
+}
+
+void CChartOptionsView::OnDataChanged()
+{
+    m_revert->setEnabled(!m_options.m_strPathName.isEmpty());
+    if (!m_options.m_bHeldByApplication)
+        m_options.m_bModified = true;
+    m_defaults->setEnabled(true);
+}
+
+void CChartOptionsView::EnableColors(bool on)
+{
+    if (CFormatPage* format = page<CFormatPage>())
+        format->EnableColorControls(on);
+}
+
+void CChartOptionsView::OnUpdate(QObject* sender, int hint, QObject* object)
+{
+    if (hint > 0 && (hint & kHintReloadPages)) {
+        StorePages();
+        LoadPages();
+    }
+    CMyDaoRecordView::OnUpdate(sender, hint, object);
+}
+
+bool CChartOptionsView::OnGenerate()
+{
+    if (!StorePages())
+        return false;
+    CTamrixDoc* database = m_options.m_pDatabaseDoc;
+    if (!database || !database->GetDatabase()) {
+        ErrorBox(tr("Open the family database of these chart options before generating the chart."));
+        return false;
+    }
+    const Generator& generator = InstalledGenerator();
+    if (!generator)
+        return false;
+    auto copy = std::make_unique<CChartOptionsDoc>();
+    copy->CopyFrom(m_options);
+    return generator(std::move(copy), database, this);
+}
+
+bool CChartOptionsView::OnSave()
+{
+    if (!StorePages())
+        return false;
+    QString path = QFileInfo(m_options.m_strPathName).completeBaseName();
+    if (path.isEmpty())
+        path = ResString(m_options.CaptionStringId());
+    bool chosen = false;
+    if (const SavePrompt& prompt = ChartOptionsSavePrompt())
+        chosen = prompt(path);
+    else if (CApplicationHost* application = CApplicationHost::Current())
+        chosen = application->PromptFileName(path, tr("Save the chart options"), false, kChartOptionsFileKind);
+    if (!chosen || path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".tco");
+    if (!m_options.OnSaveDocument(path))
+        return false;
+    m_options.m_bHeldByApplication = 0;
+    GetOptionsDoc().BuildTemplateMenus();
+    m_revert->setEnabled(false);
+    RefreshCaption();
+    return true;
+}
+
+bool CChartOptionsView::OnRevert()
+{
+    if (m_options.m_strPathName.isEmpty())
+        return false;
+    const int kind = m_options.ChartType();
+    if (!m_options.OnOpenDocument(m_options.m_strPathName))
+        return false;
+    m_options.ChangeKind(kind);
+    m_options.m_bModified = false;
+    ReloadAfterReset();
+    m_revert->setEnabled(false);
+    m_defaults->setEnabled(true);
+    return true;
+}
+
+void CChartOptionsView::OnDefaults()
+{
+    m_options.SetDefaults(m_options.ChartType());
+    ReloadAfterReset();
+    m_defaults->setEnabled(false);
+    if (!m_options.m_strPathName.isEmpty())
+        m_revert->setEnabled(true);
+    if (!m_options.m_bHeldByApplication)
+        m_options.m_bModified = true;
+}
+
+void CChartOptionsView::ReloadAfterReset()
+{
+    // The style-set list is rebuilt from the new sets.
+    if (CContentPage* content = page<CContentPage>())
+        content->ResetList();
+    LoadPages();
+}
+
+void CChartOptionsView::OnClose()
+{
+    if (!StorePages())
+        return;
+    if (CFrameHost* host = CFrameHost::Main(); host && CFrameHost::ViewKindOf(this) == kViewChartOptions)
+        host->CloseView(this);
+    else
+        QWidget::close();
+}

@@ -1,0 +1,12 @@
+#include "views/charts/RegisterViews.h"
+
+#include "views/charts/ChartWindows.h"
+
+namespace ChartViews {
+
+void RegisterViews()
+{
+    CChartWindows::Install();
+}
+
+} // namespace ChartViews

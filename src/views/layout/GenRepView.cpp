@@ -1,0 +1,214 @@
+#include "views/layout/GenRepView.h"
+
+#include "foundation/StringLoader.h"
+#include "layout/GenDoc.h"
+#include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reports/GenRepDoc.h"
+#include "ui/FrameHost.h"
+#include "views/layout/GenWebView.h"
+#include "views/layout/PageLayoutDocument.h"
+#include "views/layout/RegisterViews.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kStrReportFirstPage = 41836;
+constexpr int kStrGoToPage = 2251;
+constexpr int kReportPageGap = 14;
+
+} // namespace
+
+CGenRepView::CGenRepView(CPageLayoutDocument* document, QWidget* parent) : CGenView(document, parent)
+{
+    setObjectName(QStringLiteral("reportView"));
+    m_geometry.m_bPaged = true;
+    if (Doc()->m_nPageGap <= 0)
+        Doc()->m_nPageGap = kReportPageGap;
+    Doc()->m_nChartMarginTop = 0;
+    m_geometry.TakeDocument(*Doc(), true);
+    UpdateCaption();
+}
+
+int CGenRepView::CalcCurrentPage()
+{
+    m_nCurrentPage = m_geometry.CalcCurrentPage(ScrollPosition());
+    return m_nCurrentPage;
+}
+
+void CGenRepView::GoToPage(int page)
+{
+    if (page <= 0)
+        return;
+    page = std::min(page, PageCount());
+    m_nCurrentPage = page;
+    SetScrollPosition(m_geometry.ScrollOfPage(page));
+    viewport()->update();
+}
+
+void CGenRepView::ArrangePages()
+{
+    const int page = CalcCurrentPage();
+    UpdateScrollSizes();
+    if (m_nLastClickPage > 0) {
+        // The clicked point stays under the mouse.
+        const QPoint now = DocToDevice(m_lastClickDoc, m_nLastClickPage);
+        SetScrollPosition(ScrollPosition() + now - m_lastClickDevice);
+    } else {
+        GoToPage(page);
+    }
+    viewport()->update();
+}
+
+void CGenRepView::RefreshAfterZoom(bool)
+{
+    setUpdatesEnabled(false);
+    ArrangePages();
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+bool CGenRepView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdFirstPage:
+    case kCmdLastPage:
+    case kCmdNextPage:
+    case kCmdPreviousPage: return PageCount() > 0 && !Doc()->GetObjects().isEmpty();
+    case kCmdGoToPage: return PageCount() > 0;
+    default: return CGenView::IsCommandEnabled(command);
+    }
+}
+
+bool CGenRepView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    QScrollBar* v = verticalScrollBar();
+    switch (command) {
+    case kCmdFirstPage: v->setValue(0); break;
+    case kCmdLastPage: v->setValue(v->maximum()); break;
+    case kCmdNextPage: v->setValue(v->value() + v->pageStep()); break;
+    case kCmdPreviousPage: v->setValue(v->value() - v->pageStep()); break;
+    case kCmdGoToPage: {
+        int page = CalcCurrentPage();
+        if (PromptNumber(ResString(kStrGoToPage), page) && page > 0)
+            GoToPage(page);
+        break;
+    }
+    default: return CGenView::OnCommand(command);
+    }
+    viewport()->update();
+    return true;
+}
+
+QString CGenRepView::CommandLabel(int command)
+{
+    if (command >= kCmdFirstPage && command <= kCmdPreviousPage)
+        return ResString(kStrReportFirstPage + command - kCmdFirstPage);
+    return CGenView::CommandLabel(command);
+}
+
+void CGenRepView::showEvent(QShowEvent* event)
+{
+    CGenView::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    QPointer<CGenRepView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->HandOffToWeb();
+    });
+}
+
+bool CGenRepView::HandOffToWeb()
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (m_bWebSwitch || !report || !report->Options() || !report->Options()->m_WebOutput)
+        return false;
+    m_bWebSwitch = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The pages go into a folder of their own, kept for the web window.
+    QTemporaryDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("Tamrix web XXXXXX")));
+    folder.setAutoRemove(false);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Dummy.htm"));
+    const bool saved = folder.isValid() && report->OnSaveDocument(path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        ShowErrorText(report->ErrorMessage().isEmpty() ? path : report->ErrorMessage());
+    } else {
+        QStringList pages;
+        for (const QString& name : std::as_const(report->m_pageNames)) {
+            if (!name.isEmpty())
+                pages.append(CGenRepDoc::SafePageName(name));
+        }
+        if (pages.isEmpty()) {
+            for (const QFileInfo& file : QDir(folder.path()).entryInfoList({QStringLiteral("*.htm")}, QDir::Files,
+                     QDir::Name))
+                pages.append(file.completeBaseName());
+        }
+        const QString first = pages.isEmpty() ? path : QDir(folder.path()).filePath(pages.first() + QStringLiteral(".htm"));
+        const COptionsDoc* options = AppServices::options();
+        if (options && options->Browser)
+            CGenWebView::OpenFileInBrowser(first);
+        else
+            LayoutViews::OpenWebPages(first, pages);
+    }
+    // The report's own window never shows its pages.
+    if (CFrameHost::Main()) {
+        QPointer<CGenRepView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && CFrameHost::Main())
+                CFrameHost::Main()->CloseView(self);
+        });
+    }
+    return true;
+}
+
+void CGenRepView::PaintPages(QPainter& painter, const QRect& clip)
+{
+    if (m_bWebSwitch)
+        return;
+    const CGenDoc* doc = Doc();
+    CalcCurrentPage();
+    const QPoint scroll = ScrollPosition();
+    const double scale = ScreenDpi() / 100.0;
+    for (int page = 1; page <= PageCount(); ++page) {
+        const PageRect paper{0, 0, doc->m_nPaperWidth, doc->m_nPaperHeight};
+        const QRect shadow = DocRectToDevice(paper.Translated(m_nPageShadow, m_nPageShadow), page).ToQRect();
+        const QRect white = DocRectToDevice(paper, page).ToQRect();
+        // Only the pages that meet the repainted area are visited.
+        if (!white.united(shadow).intersects(clip))
+            continue;
+        painter.fillRect(shadow, Qt::black);
+        painter.fillRect(white, Qt::white);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(white.adjusted(0, 0, -1, -1));
+        painter.save();
+        painter.setClipRect(white);
+        painter.translate(-scroll);
+        painter.scale(scale, scale);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        dc.m_zoom = m_zoom.m_fZoom;
+        const QPoint origin = m_geometry.PageOrigin(page);
+        dc.m_nPageOffsetX = origin.x();
+        dc.m_nPageOffsetY = origin.y();
+        DrawObjects(dc, page);
+        painter.restore();
+    }
+}

@@ -1,0 +1,61 @@
+// The report view: a report's printed pages, white with a frame and a
+// shadow on grey, side by side in as many columns as fit the window at the
+// zoom, row after row. It moves between pages, prints each page, and hands
+// a report written as web pages to the web page window.
+//
+// Guarantees:
+//   * Only the pages that meet the repainted area are drawn, into the
+//     window's own buffer.
+//   * Delete and cut hide the objects with undo and mark the report
+//     modified; the hidden objects are gone once the report is saved.
+//   * Going to page 0 or below does nothing; beyond the last page goes to
+//     the last.
+#pragma once
+
+#include "views/layout/GenView.h"
+
+class CGenRepView : public CGenView
+{
+    Q_OBJECT
+public:
+    enum : int {
+        kCmdFirstPage = 59648,
+        kCmdLastPage = 59649,
+        kCmdNextPage = 59650,
+        kCmdPreviousPage = 59651,
+        kCmdGoToPage = 34143,
+    };
+
+    explicit CGenRepView(CPageLayoutDocument* document, QWidget* parent = nullptr);
+
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
+    QString CommandLabel(int command) override;
+
+    int PageCount() const { return m_geometry.m_nPageCount; }
+    int PageColumns() const { return m_geometry.m_nPageColumns; }
+    int PageRows() const { return m_geometry.m_nPageRows; }
+    // The first page shown at the scroll position.
+    int CalcCurrentPage();
+    int CurrentPage() const { return m_nCurrentPage; }
+    void GoToPage(int page);
+    // After a zoom: the columns, the scroll range, the clicked page kept.
+    void ArrangePages();
+
+    // A report whose options ask for web output is written as web pages and
+    // shown in the web page window (or the browser, as the preferences say)
+    // instead of its own window, which then closes. False when the report
+    // does not ask for it.
+    bool HandOffToWeb();
+    bool IsHandedToWeb() const { return m_bWebSwitch; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void PaintPages(QPainter& painter, const QRect& clip) override;
+    void RefreshAfterZoom(bool centreDrawing) override;
+
+private:
+    int m_nCurrentPage = 1;
+    bool m_bWebSwitch = false;
+    bool m_bShownOnce = false;
+};

@@ -1,0 +1,318 @@
+#include "views/reports/RepIndividualsPage.h"
+
+#include "database/LineageStruct.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/RepSectionList.h"
+#include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportTypes.h"
+#include "ui/RecordPickService.h"
+#include "views/reports/RepOptionsView.h"
+
+#include <QButtonGroup>
+
+#include <algorithm>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBits[3] = {RepSelectionRules::kBitSaved, RepSelectionRules::kBitCurrent, RepSelectionRules::kBitAll};
+
+int SubtypeNamesId(int type)
+{
+    if (ReportType::IsList(type))
+        return type == ReportType::kProjectsList ? RepStr::kSubtypesFirst + 19 : RepStr::kSubtypesFirst + 8;
+    return type >= 0 && type <= 7 ? RepStr::kSubtypesFirst + type : RepStr::kSubtypesFirst;
+}
+
+DbDatabase* ReportDatabaseOf(const CRepOptionsDoc& options)
+{
+    return options.m_pDatabaseDoc ? options.m_pDatabaseDoc->GetDatabase() : nullptr;
+}
+
+} // namespace
+
+CRepIndividualsPage::CRepIndividualsPage()
+    : CRepOptionsPage(1577, ResString(RepStr::kPageSelection))
+{
+    setObjectName(QStringLiteral("selectionPage"));
+    m_label = new QLabel(ResString(RepStr::kSelectionLabel), this);
+    m_list = new QTableWidget(0, 1, this);
+    m_list->setObjectName(QStringLiteral("selectionList"));
+    m_list->setHorizontalHeaderLabels({ResString(RepStr::kSelectionHeader)});
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_clear = new QPushButton(ResString(RepStr::kClearSelection), this);
+    m_clear->setObjectName(QStringLiteral("button1671"));
+    m_pick = new QPushButton(ResString(RepStr::kPick), this);
+    m_pick->setObjectName(QStringLiteral("button2295"));
+
+    m_subtype = new QComboBox(this);
+    m_subtype->setObjectName(QStringLiteral("combo1742"));
+    m_generations = new QButtonGroup(this);
+    auto* all = new QRadioButton(ResString(RepStr::kAllGenerations), this);
+    auto* limited = new QRadioButton(ResString(RepStr::kLimitedGenerations), this);
+    m_generations->addButton(all, 0);
+    m_generations->addButton(limited, 1);
+    m_first = new QLineEdit(this);
+    m_first->setObjectName(QStringLiteral("edit1264"));
+    m_last = new QLineEdit(this);
+    m_last->setObjectName(QStringLiteral("edit1276"));
+    m_web = new QCheckBox(ResString(RepStr::kWebOutput), this);
+    m_web->setObjectName(QStringLiteral("check1277"));
+    const QStringList bitTexts = ResString(RepStr::kSelectionBits).split(u';');
+    for (int i = 0; i < 3; ++i) {
+        m_bits[i] = new QCheckBox(bitTexts.value(i), this);
+        m_bits[i]->setObjectName(QStringLiteral("check%1").arg(1753 + (i == 0 ? 0 : i == 1 ? 1 : 2)));
+    }
+
+    m_labelBox = new QWidget(this);
+    auto* labels = new QFormLayout(m_labelBox);
+    labels->setContentsMargins(0, 0, 0, 0);
+    m_across = new QLineEdit(m_labelBox);
+    m_down = new QLineEdit(m_labelBox);
+    m_width = new QLineEdit(m_labelBox);
+    m_height = new QLineEdit(m_labelBox);
+    labels->addRow(ResString(RepStr::kLabelsAcross), m_across);
+    labels->addRow(ResString(RepStr::kLabelsDown), m_down);
+    labels->addRow(ResString(RepStr::kLabelWidth), m_width);
+    labels->addRow(ResString(RepStr::kLabelHeight), m_height);
+    m_addressBox = new QWidget(this);
+    auto* address = new QFormLayout(m_addressBox);
+    address->setContentsMargins(0, 0, 0, 0);
+    m_address = new QLineEdit(m_addressBox);
+    address->addRow(ResString(RepStr::kReturnAddress), m_address);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_label, 0, 0, 1, 2);
+    grid->addWidget(m_list, 1, 0, 6, 1);
+    auto* side = new QFormLayout;
+    side->addRow(ResString(RepStr::kSubtype), m_subtype);
+    side->addRow(all);
+    side->addRow(limited);
+    m_firstLabel = new QLabel(ResString(RepStr::kFirstGeneration), this);
+    m_lastLabel = new QLabel(ResString(RepStr::kLastGeneration), this);
+    side->addRow(m_firstLabel, m_first);
+    side->addRow(m_lastLabel, m_last);
+    side->addRow(m_web);
+    for (QCheckBox* box : m_bits)
+        side->addRow(box);
+    side->addRow(m_labelBox);
+    side->addRow(m_addressBox);
+    side->addRow(m_pick);
+    side->addRow(m_clear);
+    grid->addLayout(side, 1, 1);
+    grid->setColumnStretch(0, 1);
+
+    connect(m_list, &QTableWidget::cellChanged, this, &CRepIndividualsPage::OnListEdited);
+    connect(m_pick, &QPushButton::clicked, this, &CRepIndividualsPage::PickRecord);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QTableWidgetItem* item = m_list->item(row, 0);
+        if (item && item->text().isEmpty())
+            PickRecord();
+    });
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_loadingList = true;
+        m_list->setRowCount(0);
+        AppendNewRow();
+        m_loadingList = false;
+        Changed(ChangeShape::StoreNotifyReload, [this] { options().m_SelectionBits = 0; });
+    });
+}
+
+QCheckBox* CRepIndividualsPage::bitBox(int bit) const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (kBits[i] == bit)
+            return m_bits[i];
+    }
+    return nullptr;
+}
+
+void CRepIndividualsPage::Attach(CRepOptionsView* view)
+{
+    CRepOptionsPage::Attach(view);
+    const int type = options().m_ReportType;
+    m_subtype->clear();
+    m_subtype->addItems(ResString(SubtypeNamesId(type)).split(u';'));
+    const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
+    if (type != ReportType::kBare && type >= 0 && type < names.size())
+        m_label->setText(names[type] + u':');
+    const bool genealogical = !ReportType::IsList(type) && type != ReportType::kCalendar;
+    for (QAbstractButton* b : m_generations->buttons())
+        b->setVisible(genealogical);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_last, m_firstLabel, m_lastLabel})
+        w->setVisible(genealogical);
+    // The members the option bits stand for are listed from the start.
+    for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
+        if (options().m_SelectionBits & bit)
+            RepSelectionRules::ApplyOptionBit(options(), bit, true);
+    }
+}
+
+bool CRepIndividualsPage::OnInitDialog()
+{
+    if (!COptionsPage::OnInitDialog())
+        return false;
+    CRepOptionsDoc& doc = options();
+    BindRow({m_subtype, [this] { m_subtype->setCurrentIndex(options().m_ReportSubtype); }, {},
+        [this] { options().m_ReportSubtype = std::max(0, m_subtype->currentIndex()); }});
+    connect(m_subtype, &QComboBox::activated, this, [this](int index) {
+        Changed(ChangeShape::StoreReloadNotify, [this, index] { RepSelectionRules::ApplySubtype(options(), index); });
+    });
+    BindChoice(m_generations, doc.m_GenerationsMode, ChangeShape::StoreReloadNotify);
+    BindNumber(m_first, doc.m_FirstGeneration, 0, 999);
+    BindNumber(m_last, doc.m_LastGeneration, 0, 999);
+    BindRow({m_web, [this] { m_web->setChecked(options().m_WebOutput != 0); }, {},
+        [this] { options().m_WebOutput = m_web->isChecked() ? 1 : 0; }});
+    // Every click on web output makes sure the endnotes are written.
+    connect(m_web, &QCheckBox::clicked, this, [this] {
+        Changed(ChangeShape::StoreNotifyReload, [this] {
+            options().m_Endnotes = 1;
+            RepSectionList::SetSection(options(), CRepSection::kEndnotes, true, RepSectionList::kNaturalPlace);
+        });
+    });
+    for (int i = 0; i < 3; ++i) {
+        QCheckBox* box = m_bits[i];
+        const int bit = kBits[i];
+        BindRow({box, [this, box, bit] { box->setChecked(options().m_SelectionBits & bit); }, {}, {}});
+        connect(box, &QCheckBox::clicked, this, [this, bit](bool on) {
+            Changed(ChangeShape::StoreNotifyReload, [this, bit, on] { RepSelectionRules::ApplyOptionBit(options(), bit, on); });
+        });
+    }
+    BindNumber(m_across, doc.m_LabelsAcross, 0, 99);
+    BindNumber(m_down, doc.m_LabelsDown, 0, 99);
+    const MeasureUnits inches{[](int stored) { return stored / 1000.0; }, [](double shown) { return int(shown * 1000.0 + 0.5); }};
+    BindMeasure(m_width, doc.m_LabelWidth, inches);
+    BindMeasure(m_height, doc.m_LabelHeight, inches);
+    BindText(m_address, doc.ReturnAddress());
+    return true;
+}
+
+void CRepIndividualsPage::LoadOptions()
+{
+    LoadList();
+    ApplyEnabling();
+}
+
+void CRepIndividualsPage::ApplyEnabling()
+{
+    const CRepOptionsDoc& doc = options();
+    const bool limited = doc.m_GenerationsMode == 1;
+    m_first->setEnabled(limited);
+    m_last->setEnabled(limited && doc.m_ReportType != ReportType::kFamily);
+    const bool list = ReportType::IsList(doc.m_ReportType);
+    m_labelBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeLabels);
+    m_addressBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeEnvelopes);
+}
+
+void CRepIndividualsPage::StoreOptions()
+{
+    QList<RepSelectionRow> rows;
+    for (int r = 0; r < m_list->rowCount(); ++r) {
+        const QTableWidgetItem* item = m_list->item(r, 0);
+        if (!item)
+            continue;
+        const int member = item->data(Qt::UserRole).toInt();
+        if (member != 0)
+            rows.append({member, item->text()});
+    }
+    RepSelectionRules::StoreRows(options().GetLineage(), rows);
+}
+
+void CRepIndividualsPage::LoadList()
+{
+    m_loadingList = true;
+    m_list->setRowCount(0);
+    const QList<RepSelectionRow> rows =
+        RepSelectionRules::RowsOf(options().GetLineage(), ReportDatabaseOf(options()), options().m_ReportType);
+    for (const RepSelectionRow& row : rows) {
+        const int r = m_list->rowCount();
+        m_list->insertRow(r);
+        auto* item = new QTableWidgetItem(row.text);
+        item->setData(Qt::UserRole, row.member);
+        m_list->setItem(r, 0, item);
+    }
+    AppendNewRow();
+    m_loadingList = false;
+}
+
+void CRepIndividualsPage::AppendNewRow()
+{
+    const int r = m_list->rowCount();
+    m_list->insertRow(r);
+    auto* item = new QTableWidgetItem;
+    item->setData(Qt::UserRole, 0);
+    item->setToolTip(ResString(RepStr::kSelectionNewRow));
+    m_list->setItem(r, 0, item);
+}
+
+void CRepIndividualsPage::TypeIntoRow(int row, const QString& text)
+{
+    if (row < 0 || row >= m_list->rowCount())
+        return;
+    m_list->item(row, 0)->setText(text);
+}
+
+void CRepIndividualsPage::OnListEdited(int row, int column)
+{
+    if (m_loadingList || column != 0)
+        return;
+    QTableWidgetItem* item = m_list->item(row, 0);
+    if (!item || item->text().isEmpty())
+        return;
+    const int id = RepSelectionRules::ResolveTypedIndividual(ReportDatabaseOf(options()), item->text());
+    m_loadingList = true;
+    if (id > 0) {
+        // The person's own name replaces what was typed.
+        item->setData(Qt::UserRole, id);
+        item->setText(RepSelectionRules::RecordName(ReportDatabaseOf(options()), options().m_ReportType, id));
+    }
+    if (row == m_list->rowCount() - 1 && item->data(Qt::UserRole).toInt() != 0)
+        AppendNewRow();
+    m_loadingList = false;
+    NotifyViewChanged();
+}
+
+void CRepIndividualsPage::PickRecord()
+{
+    CRecordPickService* pickers = GetRecordPickService();
+    if (!pickers || !TransferData(true))
+        return;
+    RecordPickRequest request;
+    request.doc = options().m_pDatabaseDoc;
+    request.typeCode = RepSelectionRules::RecordKindOf(options().m_ReportType).viewKind;
+    request.parent = this;
+    int id = 0;
+    if (pickers->PickRecord(request, id) != 1 || id <= 0)
+        return;
+    CLineageStruct& selection = options().GetLineage();
+    if (!selection.m_Members.contains(id))
+        selection.m_Members.append(id);
+    NotifyViewChanged();
+    TransferData(false);
+}
+
+void CRepIndividualsPage::Rebuild()
+{
+    CRepOptionsDoc& doc = options();
+    CLineageStruct& selection = doc.GetLineage();
+    selection.m_Members.clear();
+    selection.m_MemberNames.clear();
+    const int bits = doc.m_SelectionBits;
+    for (const int bit : {RepSelectionRules::kBitCurrent, RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
+        if (bits & bit)
+            RepSelectionRules::ApplyOptionBit(doc, bit, true);
+    }
+}

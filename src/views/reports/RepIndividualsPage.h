@@ -1,0 +1,78 @@
+// The selection page of the report options: what the report is about (the
+// people of a genealogical report, the records of a list report), the
+// report's kind, the generations, web output, the three option bits that
+// add members, and the label and envelope values of list reports.
+#pragma once
+
+#include "reportdefs/RepSelectionRules.h"
+#include "views/reports/RepOptionsPage.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class CRepIndividualsPage : public CRepOptionsPage
+{
+    Q_OBJECT
+
+public:
+    CRepIndividualsPage();
+
+    void Attach(CRepOptionsView* view) override;
+    // Empties the selection and adds what the option bits stand for.
+    void Rebuild();
+
+    QComboBox* subtypeCombo() const { return m_subtype; }
+    QTableWidget* selectionList() const { return m_list; }
+    QButtonGroup* generationsGroup() const { return m_generations; }
+    QLineEdit* firstGenerationEdit() const { return m_first; }
+    QLineEdit* lastGenerationEdit() const { return m_last; }
+    QCheckBox* webOutputBox() const { return m_web; }
+    QCheckBox* bitBox(int bit) const;
+    QPushButton* clearButton() const { return m_clear; }
+    QPushButton* pickButton() const { return m_pick; }
+    // Picks a record of the report's kind and adds it (once).
+    void PickRecord();
+    QLineEdit* labelsAcrossEdit() const { return m_across; }
+    QLineEdit* labelWidthEdit() const { return m_width; }
+    QLabel* selectionLabel() const { return m_label; }
+
+    // Types a name or an id into a row (the last row adds one).
+    void TypeIntoRow(int row, const QString& text);
+
+protected:
+    bool OnInitDialog() override;
+    void LoadOptions() override;
+    void StoreOptions() override;
+
+private:
+    void LoadList();
+    void AppendNewRow();
+    void OnListEdited(int row, int column);
+    void ApplyEnabling();
+
+    QLabel* m_label = nullptr;
+    QComboBox* m_subtype = nullptr;
+    QTableWidget* m_list = nullptr;
+    QButtonGroup* m_generations = nullptr;
+    QLineEdit* m_first = nullptr;
+    QLineEdit* m_last = nullptr;
+    QLabel* m_firstLabel = nullptr;
+    QLabel* m_lastLabel = nullptr;
+    QCheckBox* m_web = nullptr;
+    QCheckBox* m_bits[3] = {};
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_pick = nullptr;
+    QWidget* m_labelBox = nullptr;
+    QLineEdit* m_across = nullptr;
+    QLineEdit* m_down = nullptr;
+    QLineEdit* m_width = nullptr;
+    QLineEdit* m_height = nullptr;
+    QWidget* m_addressBox = nullptr;
+    QLineEdit* m_address = nullptr;
+    bool m_loadingList = false;
+};

@@ -1,0 +1,442 @@
+#include "views/reports/RepOptionsView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "database/LineageStruct.h"
+#include "reportdefs/RepSectionList.h"
+#include "reportdefs/RepSelectionRules.h"
+#include "reportdefs/RepWebSettings.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportTypes.h"
+#include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "ui/ViewKinds.h"
+#include "views/reports/RepColumnDialog.h"
+#include "views/reports/RepIndividualsPage.h"
+#include "views/reports/RepOContentPage.h"
+#include "views/reports/RepOptionsFile.h"
+#include "views/reports/RepSectionsPage.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The file named cannot be opened.
+constexpr int kStrCannotOpenFile = 61697;
+
+CRepOptionsView::SavePrompt& InstalledReportSavePrompt()
+{
+    static CRepOptionsView::SavePrompt prompt;
+    return prompt;
+}
+
+bool AskReportOptionsPath(QString& path)
+{
+    if (InstalledReportSavePrompt())
+        return InstalledReportSavePrompt()(path);
+    CApplicationHost* application = CApplicationHost::Current();
+    return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false, 0);
+}
+
+struct ReportWebPrompts
+{
+    CRepOptionsView::FolderPrompt folder;
+    CRepOptionsView::PrefixPrompt prefix;
+};
+
+ReportWebPrompts& InstalledReportWebPrompts()
+{
+    static ReportWebPrompts prompts;
+    return prompts;
+}
+
+} // namespace
+
+void CRepOptionsView::SetWebPrompts(FolderPrompt folder, PrefixPrompt prefix)
+{
+    InstalledReportWebPrompts() = {std::move(folder), std::move(prefix)};
+}
+
+bool CRepOptionsView::SettleWebSettings(WebTarget& target)
+{
+    COptionsDoc& prefs = GetOptionsDoc();
+    QString folder = prefs.LocalFolder;
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    if (RepWebSettings::MustAskFolder(folder, prefs.FolderPrompt != 0)) {
+        bool chosen = false;
+        if (InstalledReportWebPrompts().folder) {
+            chosen = InstalledReportWebPrompts().folder(folder);
+        } else {
+            const QString picked =
+                QFileDialog::getExistingDirectory(this, ResString(RepStr::kFolderCaption), folder);
+            chosen = !picked.isEmpty();
+            if (chosen)
+                folder = picked;
+        }
+        if (!chosen || !QFileInfo(folder).isDir())
+            return false;
+        prefs.LocalFolder = folder;
+        prefs.SavePathsAndLayout();
+    }
+    target.folder = QDir(folder).absolutePath() + u'/';
+
+    // The first person of the selection names the pages of "[WEB]".
+    const CRepOptionsDoc& doc = options();
+    const QList<int>& members = doc.GetLineage().m_Members;
+    QString firstName;
+    if (!members.isEmpty() && members.first() > 0 && doc.m_pDatabaseDoc)
+        firstName = RepSelectionRules::RecordName(doc.m_pDatabaseDoc->GetDatabase(), doc.m_ReportType, members.first());
+    if (firstName.startsWith(u'['))
+        firstName.clear();
+    firstName.remove(u'/');
+    QString prefix = RepWebSettings::ExpandPrefix(prefs.Prefix, doc.m_ReportType, firstName,
+                                                  CRepOptionsDoc::GetTypeName(doc.m_ReportType));
+    if (prefs.PrefixPrompt) {
+        bool chosen = false;
+        if (InstalledReportWebPrompts().prefix) {
+            chosen = InstalledReportWebPrompts().prefix(prefix);
+        } else {
+            prefix = QInputDialog::getText(this, ResString(RepStr::kPrefixCaption), ResString(RepStr::kPrefixCaption),
+                                           QLineEdit::Normal, prefix, &chosen);
+        }
+        if (!chosen)
+            return false;
+    }
+    target.prefix = RepWebSettings::SafePrefix(prefix);
+
+    const RepWebSettings::ReplacePlan plan =
+        RepWebSettings::PlanReplace(folder, target.prefix, prefs.RemoveExisting, prefs.ConfirmReplace != 0);
+    if (plan.questionId
+        && !ConfirmBox(QStringLiteral("%s"), RepWebSettings::ReplaceQuestion(plan, folder, target.prefix)))
+        return false;
+    RepWebSettings::ApplyReplace(plan);
+    return true;
+}
+
+CRepOptionsView::SavePrompt CRepOptionsView::SetSavePrompt(SavePrompt prompt)
+{
+    return std::exchange(InstalledReportSavePrompt(), std::move(prompt));
+}
+
+CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QWidget* parent)
+    : CMyDaoRecordView(database, kViewReportOptions, parent)
+    , m_file(file)
+{
+    SetOptionsView(true);
+    SetFullSheet(true);
+    SetCommandLabel(kColumnProperties, RepStr::kColumnCommand);
+    // The pages of the type, in sheet order.
+    m_individuals = new CRepIndividualsPage;
+    m_sections = new CRepSectionsPage;
+    m_pages = {m_individuals, m_sections};
+    if (ReportType::IsList(options().m_ReportType)) {
+        m_columns = new CRepOContentPage;
+        m_pages.append(m_columns);
+    }
+    for (CRepOptionsPage* page : std::as_const(m_pages)) {
+        page->SetOwnerView(this);
+        sheet()->AddPage(page);
+    }
+
+    const auto make = [this](int id, int textId, void (CRepOptionsView::*handler)()) {
+        auto* b = new QPushButton(ResString(textId), this);
+        b->setObjectName(QStringLiteral("button%1").arg(id));
+        if (handler)
+            connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    m_run = make(kRun, RepStr::kButtonRun, &CRepOptionsView::OnRun);
+    m_saveAs = make(kSaveAs, RepStr::kButtonSave, nullptr);
+    m_revert = make(kRevert, RepStr::kButtonRevert, nullptr);
+    m_reset = make(kReset, RepStr::kButtonReset, &CRepOptionsView::OnReset);
+    m_close = make(kClose, RepStr::kButtonClose, &CRepOptionsView::OnClose);
+    // Save and Revert answer whether they did it: their buttons drop that.
+    connect(m_saveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
+    connect(m_revert, &QPushButton::clicked, this, [this] { OnRevert(); });
+    // No report can be generated yet: the button says why.
+    m_run->setEnabled(false);
+    m_run->setToolTip(ResString(RepStr::kRunNotReady));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 6, 10, 10);
+    for (QPushButton* b : {m_run, m_saveAs, m_revert, m_reset})
+        row->addWidget(b);
+    row->addStretch(1);
+    row->addWidget(m_close);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertLayout(0, row);
+}
+
+CRepOptionsView::~CRepOptionsView() = default;
+
+CRepOptionsDoc& CRepOptionsView::options() const
+{
+    return m_file.options;
+}
+
+QPushButton* CRepOptionsView::button(int id) const
+{
+    switch (id) {
+    case kRun: return m_run;
+    case kSaveAs: return m_saveAs;
+    case kRevert: return m_revert;
+    case kReset: return m_reset;
+    case kClose: return m_close;
+    default: return nullptr;
+    }
+}
+
+QString CRepOptionsView::Caption() const
+{
+    const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
+    const int type = options().m_ReportType;
+    const QString typeName = type >= 0 && type < names.size() ? names[type] : QString();
+    const QString title = database() ? QFileInfo(database()->GetPathName()).completeBaseName() : QString();
+    const QString path = m_file.path.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_file.path);
+    return QStringLiteral("%1: %2%3").arg(title, typeName, path);
+}
+
+void CRepOptionsView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    if (!options().m_pDatabaseDoc)
+        options().m_pDatabaseDoc = database();
+    // The pages know their options before the sheet shows the first one.
+    SetUpPages();
+    CMyDaoRecordView::OnInitialUpdate();
+    ShowRecord();
+    const QString caption = Caption();
+    SetFrameTitle(caption);
+    setWindowTitle(caption);
+    m_resetEnabled = true;
+    RefreshButtons();
+    if (m_columns) {
+        // The list columns page builds its lists before the user sees it.
+        sheet()->SetActivePage(m_columns);
+        sheet()->SetActivePage(m_individuals);
+    }
+}
+
+void CRepOptionsView::SetUpPages()
+{
+    CRepOptionsDoc& doc = options();
+    doc.DeleteCachedObjects();
+    doc.m_GenerationsCache = 1;
+    if (database())
+        doc.m_ResearcherId = database()->GetCurrentResearcher();
+    for (CRepOptionsPage* page : std::as_const(m_pages))
+        page->Attach(this);
+    // The sections read from a file stay; the types without key people get
+    // their body sections, and the switches put their sections in place.
+    RepSectionList::PrepareSectionsWithoutPeople(doc);
+    ApplySectionSwitches();
+}
+
+void CRepOptionsView::ApplySectionSwitches()
+{
+    CRepOptionsDoc& doc = options();
+    const std::pair<int, int> switches[] = {{CRepSection::kContents, doc.m_ContentsOn},
+        {CRepSection::kSecondContents, doc.m_Type9SectionOn}, {CRepSection::kEndnotes, doc.m_Endnotes},
+        {CRepSection::kSources, doc.m_SourcesSectionOn}, {CRepSection::kIndex, doc.m_IndexOn}};
+    // A section the user placed keeps its place: only a section that its
+    // switch wants and that is missing is added, and one it does not want
+    // is removed.
+    for (const auto& [type, on] : switches) {
+        const bool present = RepSectionList::FindSection(doc, type, 0) >= 0;
+        if (present != (on != 0))
+            RepSectionList::SetSection(doc, type, on != 0, RepSectionList::kNaturalPlace);
+    }
+}
+
+bool CRepOptionsView::SaveRecord()
+{
+    return StorePages();
+}
+
+bool CRepOptionsView::StorePages()
+{
+    for (CRepOptionsPage* page : std::as_const(m_pages)) {
+        if (!page->TransferData(true)) {
+            // The page with the value it cannot take is shown.
+            sheet()->SetActivePage(page);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRepOptionsView::LoadPages()
+{
+    for (CRepOptionsPage* page : std::as_const(m_pages))
+        page->TransferData(false);
+}
+
+void CRepOptionsView::MarkModified()
+{
+    m_file.modified = true;
+    m_resetEnabled = true;
+    RefreshButtons();
+}
+
+void CRepOptionsView::OnPageChanged(int, int)
+{
+    MarkModified();
+}
+
+void CRepOptionsView::RefreshButtons()
+{
+    m_revert->setEnabled(!m_file.path.isEmpty() && m_file.modified);
+    m_reset->setEnabled(m_resetEnabled);
+}
+
+bool CRepOptionsView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kColumnProperties: return m_columns && sheet()->GetActivePage() == m_columns;
+    case kRun: return false;
+    case kSaveAs: case kClose: return true;
+    case kRevert: return m_revert->isEnabled();
+    case kReset: return m_reset->isEnabled();
+    default: return CMyDaoRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CRepOptionsView::OnCommand(int command)
+{
+    switch (command) {
+    case kColumnProperties:
+        if (IsCommandEnabled(command))
+            OpenColumnDialog();
+        return true;
+    case kSaveAs: OnSaveAs(); return true;
+    case kRevert: OnRevert(); return true;
+    case kReset: OnReset(); return true;
+    case kClose: OnClose(); return true;
+    case kRun: return true;
+    default: return CMyDaoRecordView::OnCommand(command);
+    }
+}
+
+void CRepOptionsView::OnRun()
+{
+    // Generation is not part of this version; the button stays disabled.
+    InfoBox(ResString(RepStr::kRunNotReady));
+}
+
+bool CRepOptionsView::OnSaveAs()
+{
+    if (!StorePages())
+        return false;
+    QString path = m_file.path;
+    if (path.isEmpty()) {
+        const QStringList names = ResString(RepStr::kSaveNames).split(u';');
+        const int type = options().m_ReportType;
+        path = type >= 1 && type <= names.size() ? names[type - 1] : QStringLiteral("Report");
+    }
+    if (!AskReportOptionsPath(path))
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".tro");
+    if (!options().OnSaveDocument(path))
+        return false; // the document said why; the window keeps the settings
+    m_file.path = path;
+    m_file.modified = false;
+    GetOptionsDoc().BuildTemplateMenus();
+    const QString caption = Caption();
+    SetFrameTitle(caption);
+    setWindowTitle(caption);
+    RefreshButtons();
+    return true;
+}
+
+bool CRepOptionsView::OnRevert()
+{
+    if (m_file.path.isEmpty())
+        return false;
+    m_reverting = true;
+    QFile stored(m_file.path);
+    bool done = false;
+    if (stored.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = stored.readAll();
+        CRepOptionsDoc scratch;
+        if (scratch.LoadBytes(bytes, m_file.path)) {
+            CTamrixDoc* bound = options().m_pDatabaseDoc;
+            done = options().LoadBytes(bytes, m_file.path);
+            options().m_pDatabaseDoc = bound;
+        }
+    } else {
+        ErrorBoxRes(kStrCannotOpenFile, m_file.path);
+    }
+    if (done) {
+        ApplySectionSwitches();
+        if (m_columns)
+            m_columns->LoadColumns();
+        LoadPages();
+        m_file.modified = false;
+        m_resetEnabled = true;
+        RefreshButtons();
+    }
+    m_reverting = false;
+    return done;
+}
+
+void CRepOptionsView::OnReset()
+{
+    StorePages();
+    CRepOptionsDoc& doc = options();
+    doc.SetDefaults(doc.m_ReportType);
+    RepSectionList::PrepareSectionsWithoutPeople(doc);
+    ApplySectionSwitches();
+    m_individuals->Rebuild();
+    if (m_columns) {
+        doc.m_Fields.clear();
+        m_columns->LoadColumns();
+    }
+    LoadPages();
+    m_file.modified = true;
+    m_resetEnabled = false;
+    RefreshButtons();
+}
+
+void CRepOptionsView::OnClose()
+{
+    if (!StorePages())
+        return;
+    if (m_columnDialog)
+        m_columnDialog->hide();
+    if (CFrameHost* host = CFrameHost::Main())
+        host->CloseView(this);
+    else
+        close();
+}
+
+void CRepOptionsView::OpenColumnDialog()
+{
+    if (!m_columns)
+        return;
+    if (!m_columnDialog)
+        m_columnDialog = new CRepColumnDialog(m_columns, this);
+    if (m_columnDialog->Open(true, false))
+        m_columnDialog->SetTarget(m_currentColumn);
+}
+
+void CRepOptionsView::SetColumnDialogTarget(CRepField* column)
+{
+    m_currentColumn = column;
+    if (m_columnDialog)
+        m_columnDialog->SetTarget(column);
+}

@@ -1,0 +1,115 @@
+// The report options window: the pages of the report type over the
+// window's report options, and the commands of its header band: run the
+// report, save the options under a name, revert to the saved file, reset to
+// the defaults of the type, and close.
+//
+// Guarantees:
+// - The options change only through the pages' stores; Save stores every
+//   page first, and a save that fails says so and keeps the window and its
+//   settings.
+// - Revert reads the file into a scratch document first: a file that cannot
+//   be read leaves the pages and the options as they were.
+// - Reopening a file keeps the sections read from it; the section switches
+//   only add, remove or move the sections of their own types.
+// - Run stays disabled, with its reason as its tool tip, until the program
+//   can generate reports.
+#pragma once
+
+#include "ui/MyDaoRecordView.h"
+
+#include <functional>
+
+class CRepColumnDialog;
+class CRepIndividualsPage;
+class CRepOContentPage;
+class CRepOptionsDoc;
+class CRepOptionsFile;
+class CRepOptionsPage;
+class CRepSectionsPage;
+class QPushButton;
+class CRepField;
+
+class CRepOptionsView : public CMyDaoRecordView
+{
+    Q_OBJECT
+
+public:
+    enum : int { kRun = 1681, kSaveAs = 1183, kRevert = 1184, kReset = 1208, kClose = 1185, kColumnProperties = 32854 };
+
+    // Asks for the file to save the options in; false when the user cancels.
+    using SavePrompt = std::function<bool(QString& path)>;
+    static SavePrompt SetSavePrompt(SavePrompt prompt);
+
+    CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QWidget* parent = nullptr);
+    ~CRepOptionsView() override;
+
+    CRepOptionsFile& file() const { return m_file; }
+    CRepOptionsDoc& options() const;
+    QPushButton* button(int id) const;
+    CRepIndividualsPage* individualsPage() const { return m_individuals; }
+    CRepSectionsPage* sectionsPage() const { return m_sections; }
+    CRepOContentPage* columnsPage() const { return m_columns; }
+    CRepColumnDialog* columnDialog() const { return m_columnDialog; }
+    // The caption: database, report type and the file in quotes.
+    QString Caption() const;
+
+    void OnInitialUpdate() override;
+    bool SaveRecord() override;
+    void OnPageChanged(int flags, int) override;
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
+
+    // Every page into the options, the active one first; false when a page
+    // refused a value.
+    bool StorePages();
+    void LoadPages();
+
+    // Where web pages go: the folder (with its trailing separator) and the
+    // file-name prefix of the pages.
+    struct WebTarget
+    {
+        QString folder;
+        QString prefix;
+    };
+    // Asks for the folder of the web pages, and for the prefix; false when
+    // the user cancels. Tests answer them.
+    using FolderPrompt = std::function<bool(QString& folder)>;
+    using PrefixPrompt = std::function<bool(QString& prefix)>;
+    static void SetWebPrompts(FolderPrompt folder, PrefixPrompt prefix);
+    // Settles the folder and prefix of a run as web pages with the "Web"
+    // preferences, and replaces earlier pages of the prefix as they say;
+    // false when the user cancelled (nothing was removed then).
+    bool SettleWebSettings(WebTarget& target);
+
+    void OnRun();
+    bool OnSaveAs();
+    bool OnRevert();
+    void OnReset();
+    void OnClose();
+    // Opens the column properties dialog on the current column.
+    void OpenColumnDialog();
+    void SetColumnDialogTarget(CRepField* column);
+    CRepField* currentColumn() const { return m_currentColumn; }
+    bool isReverting() const { return m_reverting; }
+
+private:
+    void SetUpPages();
+    void ApplySectionSwitches();
+    void RefreshButtons();
+    void MarkModified();
+
+    CRepOptionsFile& m_file;
+    CRepIndividualsPage* m_individuals = nullptr;
+    CRepSectionsPage* m_sections = nullptr;
+    CRepOContentPage* m_columns = nullptr;
+    QList<CRepOptionsPage*> m_pages;
+    CRepColumnDialog* m_columnDialog = nullptr;
+    CRepField* m_currentColumn = nullptr;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_saveAs = nullptr;
+    QPushButton* m_revert = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_close = nullptr;
+    bool m_reverting = false;
+    bool m_resetEnabled = true;
+};
