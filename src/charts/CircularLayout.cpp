@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kValueHiddenCentre = 26;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPolarFullTurn = 6.283185307179586;
 
 int PolarTruncate(double value)
 {
@@ -42,7 +42,7 @@ double CGenChartDoc::StartAngle() const
 
 double CGenChartDoc::SectorSpan() const
 {
-    return m_pChartOptions && m_pChartOptions->m_dSectorSpan > 0 ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+    return m_pChartOptions && m_pChartOptions->m_dSectorSpan > 0 ? m_pChartOptions->m_dSectorSpan : kPolarFullTurn;
 }
 
 void CGenChartDoc::PolarToPage(QPoint& point) const
@@ -76,10 +76,10 @@ int CGenChartDoc::PageToPolar(QPoint& point) const
     // Counter-clockwise as seen on the page, whose y grows downwards.
     double angle = -std::atan2(dy, dx);
     if (angle < 0)
-        angle += kTwoPi;
+        angle += kPolarFullTurn;
     const double start = StartAngle();
     if (angle < start)
-        angle += kTwoPi;
+        angle += kPolarFullTurn;
     const int arc = PolarTruncate((angle - start) * radius + 0.5);
     point = QPoint(arc, radius);
     return arc;
