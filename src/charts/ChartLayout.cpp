@@ -9,6 +9,7 @@
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
 #include "layout/Measurement.h"
+#include "layout/MyDC.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -203,8 +204,15 @@ void CGenChartDoc::MeasureBoxes()
     for (CDrawObj* object : GetObjects()) {
         if (object == m_pBackground)
             continue;
-        if (m_measureObject)
+        if (m_measureObject) {
             m_measureObject(*object);
+        } else if (auto* box = dynamic_cast<CBox*>(object); box && !m_nCircular) {
+            // The box sizes itself from its contents on a measuring context.
+            CMyDC measure;
+            box->Layout(measure, 0, 0, 0);
+            const PageRect r = box->m_position.Normalized();
+            box->m_position = {r.left, r.top, r.left + std::max(box->m_nWidth, 1), r.top + std::max(box->m_nHeight, 1)};
+        }
         // The box layout sizes the box's rectangle; its size is the measure.
         const PageRect r = object->m_position.Normalized();
         m_MeasuredSizes.insert(object, {r.Width(), r.Height()});

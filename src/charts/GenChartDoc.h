@@ -284,8 +284,9 @@ public:
     void KeepLevelsOffPageBreaks();
     bool HasChildLink(const CDrawObj* parent, const CDrawObj* child) const;
     bool IsFan() const;
-    // Sizes a box the way the box layout does; unset, the box's rectangle
-    // as built stands for its size.
+    // Sizes an object for the layout (its rectangle); unset, a box lays
+    // itself out from its contents (flat charts) and any other object keeps
+    // its rectangle.
     std::function<void(CDrawObj&)> m_measureObject;
     double m_dFitRatio = 1.0;
     bool m_bFan = false;

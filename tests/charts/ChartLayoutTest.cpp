@@ -4,6 +4,7 @@
 #include "ChartFamilies.h"
 
 #include "charts/BoxGroup.h"
+#include "charts/BoxPart.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartRecords.h"
 #include "layout/Measurement.h"
@@ -37,9 +38,14 @@ protected:
         if (orientation != -2)
             chartOptions->Value(CChartOptionsDoc::kValueOrientation) = orientation;
     }
+    // Every box 100 by 50, so that the positions do not depend on fonts.
     bool generate()
     {
         chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
         return chart->Generate();
     }
     QList<const CBox*> placedBoxes() const
@@ -482,6 +488,23 @@ TEST_F(ChartLayoutTest, LayoutGoldensOfTheSampleFamily)
 } // namespace
 
 namespace {
+
+TEST_F(ChartLayoutTest, BoxesSizeThemselvesFromTheirContents)
+{
+    prepare(CChartOptionsDoc::kAncestor, {15});
+    chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+    ASSERT_TRUE(chart->Generate());
+    const CBox* tim = boxOf(15);
+    ASSERT_NE(tim, nullptr);
+    ASSERT_FALSE(tim->m_parts.empty());
+    EXPECT_TRUE(tim->m_parts[0]->m_strText.contains(QStringLiteral("Tim")));
+    // Sized by its text, not the rectangle it was built with.
+    const PageRect r = tim->m_position.Normalized();
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_GT(r.Height(), 0);
+    EXPECT_NE(r.Width() * 1000 + r.Height(), 100 * 1000 + 50);
+    expectSoundLayout();
+}
 
 TEST_F(ChartLayoutTest, NobodyToStartFromIsRefusedWithAMessage)
 {
