@@ -75,14 +75,14 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
     options.SetDefaults(shot.kind);
     options.m_pDatabaseDoc = context.doc;
     ResetLineageForChartKind(options.GetLineage(), shot.kind);
+    // The sample's child links carry no preferred mark.
+    options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
     const int top = ChartShotTop(db);
     const int bottom = ChartShotBottom(db);
     if (shot.kind == CChartOptionsDoc::kDescendant)
         options.GetLineage().m_Members = {top};
     else if (shot.kind == CChartOptionsDoc::kConvergent) {
         options.GetLineage().m_Members = ChartShotCousins(db, top);
-        // The sample's child links carry no preferred mark.
-        options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
     } else if (shot.kind != CChartOptionsDoc::kEveryone)
         options.GetLineage().m_Members = {bottom};
     options.Value(CChartOptionsDoc::kValueOrientation) = shot.orientation;
