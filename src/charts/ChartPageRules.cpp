@@ -142,7 +142,9 @@ int LimitToOneInch(int measure)
 
 void SettleBoxLimit(int& maximum, int& minimum, bool maximumEdited)
 {
-    if (maximum <= 0 || MeasureToDeviceUnits(maximum, 1.0) >= MeasureToDeviceUnits(minimum, 1.0))
+    // 0 is no maximum; a metric length is stored negative, so the lengths
+    // are compared, never the stored numbers.
+    if (maximum == 0 || MeasureToDeviceUnits(maximum, 1.0) >= MeasureToDeviceUnits(minimum, 1.0))
         return;
     if (maximumEdited)
         minimum = maximum;
