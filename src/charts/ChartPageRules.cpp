@@ -225,3 +225,13 @@ StylesEnabling StylesEnablingOf(const CChartOptionsDoc& options)
 }
 
 } // namespace ChartPageRules
+
+namespace ChartPageRules {
+
+double ShownLength(int stored, bool metric)
+{
+    const double steps = metric ? 100.0 : 1000.0;
+    return std::round(MeasureToDisplayValue(stored, metric) * steps) / steps;
+}
+
+} // namespace ChartPageRules

@@ -124,3 +124,12 @@ struct StylesEnabling
 StylesEnabling StylesEnablingOf(const CChartOptionsDoc& options);
 
 } // namespace ChartPageRules
+
+namespace ChartPageRules {
+
+// A stored length as a page shows it in the user's unit, to the stored
+// resolution (hundredths of a millimetre, thousandths of an inch), so that
+// 250 shows as 6.35 mm and not as the float's 6.3499999.
+double ShownLength(int stored, bool metric);
+
+} // namespace ChartPageRules

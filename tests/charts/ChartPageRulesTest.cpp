@@ -183,6 +183,14 @@ TEST(ChartPageRules, MeasurementsInTheUsersUnit)
         SCOPED_TRACE(c.stored);
         EXPECT_NEAR(MeasureToDisplayValue(c.stored, c.metric), c.shown, 1e-6);
     }
+    for (const Case& c : shownCases) {
+        SCOPED_TRACE(c.stored);
+        // As a page shows it: exactly the decimal, not the float's neighbour.
+        EXPECT_EQ(QString::number(ShownLength(c.stored, c.metric)), QString::number(c.shown));
+    }
+    EXPECT_EQ(QString::number(ShownLength(250, true)), QStringLiteral("6.35"));
+    EXPECT_EQ(QString::number(ShownLength(1, false)), QStringLiteral("0.001"));
+    EXPECT_EQ(QString::number(ShownLength(-1, true)), QStringLiteral("0.01"));
     EXPECT_EQ(DisplayValueToMeasure(6.35f, true), -635);
     EXPECT_EQ(DisplayValueToMeasure(0.25f, false), 250);
     EXPECT_EQ(DisplayValueToMeasure(2.5f, false), 2500);

@@ -450,7 +450,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     QLineEdit* years = MakeEdit(2320);
     BindNumber(years, options->Value(kYearsPerStep), 1, 10000);
     QLineEdit* step = MakeEdit(2322);
-    const MeasureUnits units = {[this](int stored) { return MeasureToDisplayValue(stored, m_metric); },
+    const MeasureUnits units = {[this](int stored) { return ChartPageRules::ShownLength(stored, m_metric); },
         [this](double shown) { return DisplayValueToMeasure(float(shown), m_metric); }};
     BindMeasure(step, options->Value(kStepLength), units);
     arrangementGrid->addWidget(MakeLabel(2319, tr("Years per step:")), 3, 0);
@@ -524,10 +524,17 @@ void CLayoutPage::StoreOptions()
     SettleLayout(*chartOptions());
 }
 
+bool CLayoutPage::TransferData(bool save)
+{
+    // Shown in the unit read at the load; stored back in that same one.
+    if (!save)
+        m_metric = GetOptionsDoc().MeasurementSystem != 0;
+    return CChartOptionsPage::TransferData(save);
+}
+
 void CLayoutPage::LoadOptions()
 {
     CChartOptionsDoc& o = *chartOptions();
-    m_metric = GetOptionsDoc().MeasurementSystem != 0;
     if (auto* unit = control<QLabel>(1454))
         unit->setText(m_metric ? tr("mm") : tr("in."));
     const Quadrants q = QuadrantsOf(o);

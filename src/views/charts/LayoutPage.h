@@ -40,6 +40,7 @@ class CLayoutPage : public CChartOptionsPage
 
 public:
     explicit CLayoutPage(CChartOptionsDoc* options, QWidget* parent = nullptr);
+    bool TransferData(bool save) override;
 
     // The buttons as the user clicks them.
     void OnDirection(int direction);

@@ -58,9 +58,9 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     : CChartOptionsPage(options, 1520, tr("Sizes"), parent)
 {
     auto* grid = new QGridLayout(this);
-    const MeasureUnits unit = {[this](int stored) { return MeasureToDisplayValue(stored, m_metric); },
+    const MeasureUnits unit = {[this](int stored) { return ChartPageRules::ShownLength(stored, m_metric); },
         [this](double shown) { return DisplayValueToMeasure(float(shown), m_metric); }};
-    const MeasureUnits plain = {[](int stored) { return MeasureToDisplayValue(stored, false); },
+    const MeasureUnits plain = {[](int stored) { return ChartPageRules::ShownLength(stored, false); },
         [](double shown) { return DisplayValueToMeasure(float(shown), false); }};
     // Digits and the decimal point only.
     const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), this);

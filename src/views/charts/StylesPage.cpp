@@ -234,7 +234,7 @@ void CStylesPage::LoadOptions()
     for (int i = 0; i < 2; ++i) {
         const StyleValueShown shown = ShowStyleValue(*StyleMargin(style, i), *StyleMargin(base, i), isDefault, kUnsetMargin);
         QLineEdit* edit = m_measures[size_t(i)];
-        const QString text = QString::number(MeasureToDisplayValue(shown.value, m_metric), 'f', 2);
+        const QString text = QString::number(ChartPageRules::ShownLength(shown.value, m_metric));
         edit->setText(shown.inherited || shown.empty ? QString() : text);
         edit->setPlaceholderText(shown.inherited ? text : QString());
     }

@@ -1,0 +1,305 @@
+// The key individuals, titles, layout, styles and sizes pages of the chart
+// options, driven from the real main window on the sample family as a user
+// would: a key person chosen through the individual picker, the direction
+// and quadrants with the preview following, a style value inherited and
+// then overridden, sizes in the user's unit and a title; the options saved
+// and opened again through File > Open.
+#include "support/SampleProgramFixture.h"
+
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
+#include "database/LineageStruct.h"
+#include "model/IndividualPicker.h"
+#include "model/ScriptedIndividualPicker.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/MySheet.h"
+#include "ui/controls/ColorChooserButton.h"
+#include "views/charts/ChartOptionsView.h"
+#include "views/charts/ChartWindows.h"
+#include "views/charts/ContentPage.h"
+#include "views/charts/KeyPage.h"
+#include "views/charts/LayoutPage.h"
+#include "views/charts/SizesPage.h"
+#include "views/charts/StylesPage.h"
+#include "views/charts/TitlesPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+void TypeText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+void Pick(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+class ChartMorePagesTest : public SampleProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleProgramTest::SetUp();
+        optionsPath = dir.filePath(QStringLiteral("Family layout.tco"));
+        savedSave = CChartOptionsView::SetSavePrompt([this](QString& path) {
+            path = optionsPath;
+            return true;
+        });
+        savedQuery = CKeyPage::SetQueryPrompt([this](QString& path) {
+            if (queries.isEmpty())
+                return false;
+            path = queries.takeFirst();
+            return true;
+        });
+        savedColour = CColorChooserButton::SetColourPrompt([](unsigned, QWidget*) { return int(0x123456); });
+        auto scripted = std::make_unique<CScriptedIndividualPicker>();
+        picker = scripted.get();
+        savedPicker = InstallIndividualPicker(std::move(scripted));
+        savedUnit = GetOptionsDoc().MeasurementSystem;
+    }
+    void TearDown() override
+    {
+        GetOptionsDoc().MeasurementSystem = savedUnit;
+        InstallIndividualPicker(std::move(savedPicker));
+        CChartOptionsView::SetSavePrompt(savedSave);
+        CKeyPage::SetQueryPrompt(savedQuery);
+        CColorChooserButton::SetColourPrompt(savedColour);
+        SampleProgramTest::TearDown();
+    }
+    CChartOptionsView* Open(int kind)
+    {
+        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(kind, 0)));
+        Settle();
+        return Active();
+    }
+    CChartOptionsView* Active() const
+    {
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        return window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
+    }
+    template <typename T> T* Show(CChartOptionsView* view)
+    {
+        T* page = view->page<T>();
+        view->sheet()->SetActivePage(page);
+        QApplication::processEvents();
+        return page;
+    }
+    // A person of the sample family with the surname.
+    int PersonOf(const QString& surname)
+    {
+        return db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals] WHERE [Surname] = ?"), {surname})
+            .toInt();
+    }
+    QString FirstSurname()
+    {
+        return db->QueryValue(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [Surname] <> '' ORDER BY [ID] LIMIT 1"))
+            .toString();
+    }
+    QStringList Rows(QListWidget* list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+
+    QString optionsPath;
+    QStringList queries;
+    CScriptedIndividualPicker* picker = nullptr;
+    std::unique_ptr<CIndividualPicker> savedPicker;
+    CChartOptionsView::SavePrompt savedSave;
+    CKeyPage::QueryPrompt savedQuery;
+    CColorChooserButton::ColourPrompt savedColour;
+    int savedUnit = 0;
+};
+
+} // namespace
+
+TEST_F(ChartMorePagesTest, EveryPageSetSavedAndReopenedThroughTheFrame)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    const QString surname = FirstSurname();
+    const int person = PersonOf(surname);
+    ASSERT_GT(person, 0);
+
+    // Key individuals: the picker chooses the person.
+    auto* key = Show<CKeyPage>(view);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(view->sheet()->GetPageIndex(key), 0) << "the key individuals come first";
+    picker->m_Answer = [person](const IndividualPickRequest&) { return person; };
+    key->control<QPushButton>(1137)->click();
+    EXPECT_EQ(picker->m_Calls, 1);
+    EXPECT_FALSE(picker->m_LastRequest.title.isEmpty());
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_TRUE(key->list()->item(0)->text().contains(surname)) << key->list()->item(0)->text().toStdString();
+    EXPECT_EQ(key->list()->item(0)->data(Qt::UserRole).toInt(), person);
+    EXPECT_EQ(options.GetLineage().m_Members, QList<int>{person});
+    EXPECT_EQ(key->preview()->person(), person);
+    // Cancelling the picker adds nothing.
+    picker->m_Answer = {};
+    key->control<QPushButton>(1137)->click();
+    EXPECT_EQ(key->list()->count(), 1);
+
+    // Layout: the direction, then a circle of two diagonal quadrants.
+    auto* layout = Show<CLayoutPage>(view);
+    EXPECT_EQ(options.Value(11), 2);
+    const QRectF downKey = layout->preview()->KeyBoxRect();
+    ASSERT_FALSE(downKey.isEmpty());
+    layout->control<QRadioButton>(1375)->click(); // upwards
+    EXPECT_EQ(options.Value(11), 0);
+    const QRectF upKey = layout->preview()->KeyBoxRect();
+    EXPECT_GT(upKey.center().y(), downKey.center().y()) << "the key couple moves down as generations grow up";
+    EXPECT_DOUBLE_EQ(upKey.center().x(), downKey.center().x());
+    layout->control<QRadioButton>(1377)->click(); // to the right
+    EXPECT_EQ(options.Value(11), 1);
+    EXPECT_NE(layout->preview()->KeyBoxRect().center(), upKey.center());
+    EXPECT_TRUE(layout->control<QWidget>(1149)->isEnabled()) << "the time line for horizontal charts";
+    EXPECT_FALSE(layout->control<QWidget>(1437)->isEnabled());
+    layout->control<QToolButton>(1135)->click(); // top left
+    EXPECT_EQ(options.Value(16), 1);
+    EXPECT_EQ(options.Value(11), -1) << "a circular chart has no direction";
+    EXPECT_FALSE(layout->control<QRadioButton>(1377)->isChecked());
+    EXPECT_TRUE(layout->control<QWidget>(1437)->isEnabled());
+    EXPECT_TRUE(layout->preview()->KeyBoxRect().isEmpty());
+    const QPointF corner = layout->preview()->FanCentre();
+    layout->control<QToolButton>(1143)->click(); // bottom right: the full circle
+    for (int n = 15; n <= 18; ++n)
+        EXPECT_EQ(options.Value(n), 1) << n;
+    const QPointF centre = layout->preview()->FanCentre();
+    // One quadrant turns about the far corner (top left: the bottom right),
+    // the circle about the middle.
+    EXPECT_GT(corner.x(), centre.x());
+    EXPECT_GT(corner.y(), centre.y());
+    EXPECT_NEAR(centre.x(), layout->preview()->width() / 2.0, 1.0);
+    EXPECT_NEAR(centre.y(), layout->preview()->height() / 2.0, 1.0);
+    EXPECT_FALSE(layout->control<QWidget>(1444)->isEnabled()) << "four quadrants";
+    // The preview draws the circle at its centre and nothing in its corner.
+    const QImage drawn = layout->preview()->grab().toImage();
+    const auto inked = [&drawn](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += drawn.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        }
+        return count;
+    };
+    const QPoint middle = centre.toPoint();
+    EXPECT_GT(inked(QRect(middle - QPoint(40, 40), QSize(80, 80))), 20);
+    EXPECT_EQ(inked(QRect(0, 0, 8, 8)), 0);
+    layout->control<QToolButton>(1142)->click(); // one quadrant of the circle
+    EXPECT_EQ(options.Value(18), 1);
+    EXPECT_EQ(options.Value(15) + options.Value(16) + options.Value(17), 0);
+    layout->control<QRadioButton>(1376)->click(); // back to downwards: the circle goes
+    EXPECT_EQ(options.Value(11), 2);
+    EXPECT_EQ(options.Value(18), 0);
+    layout->control<QCheckBox>(1155)->click();
+    EXPECT_EQ(options.Value(33), 1);
+
+    // Styles: a built-in style inherits the default's frame, then sets its own.
+    auto* styles = Show<CStylesPage>(view);
+    EXPECT_EQ(styles->currentStyle(), 0);
+    Pick(styles->control<QComboBox>(1105), 2);
+    TypeText(styles->control<QLineEdit>(1452), QStringLiteral("3"));
+    styles->control<QPushButton>(2588)->click();
+    ASSERT_GE(options.StyleSets().size(), 2u);
+    EXPECT_EQ(styles->currentStyle(), 1);
+    auto* frameStyle = styles->control<QComboBox>(1105);
+    EXPECT_TRUE(styles->choiceInherited(4));
+    EXPECT_EQ(frameStyle->currentIndex(), 2) << "the default's frame, shown inherited";
+    auto* width = styles->control<QLineEdit>(1452);
+    EXPECT_TRUE(width->text().isEmpty());
+    EXPECT_EQ(width->placeholderText(), QStringLiteral("3"));
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.StyleSets()[1].m_nFrameStyle, -1) << "inherited stays inherited";
+    EXPECT_EQ(options.StyleSets()[1].m_nFrameWidth, -1);
+    Pick(frameStyle, 4);
+    EXPECT_FALSE(styles->choiceInherited(4));
+    EXPECT_EQ(options.StyleSets()[1].m_nFrameStyle, 4);
+    TypeText(width, QStringLiteral("5"));
+    styles->control<CColorChooserButton>(1170)->Click(false);
+    EXPECT_EQ(options.StyleSets()[1].m_crFill, 0x123456u);
+    EXPECT_TRUE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFill);
+    EXPECT_EQ(options.StyleSets()[0].m_nFrameStyle, 2) << "the default keeps its own";
+
+    // Sizes: millimetres.
+    GetOptionsDoc().MeasurementSystem = 1;
+    auto* sizes = Show<CSizesPage>(view);
+    EXPECT_EQ(sizes->control<QLineEdit>(1095)->text(), QStringLiteral("6.35"));
+    TypeText(sizes->control<QLineEdit>(1090), QStringLiteral("6.35"));
+    auto* scale = sizes->control<QComboBox>(1062);
+    scale->setEditText(QStringLiteral("150.5"));
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.Value(87), -635);
+    EXPECT_EQ(options.Value(110), 15050);
+    sizes->TransferData(false);
+    EXPECT_EQ(scale->currentText(), QStringLiteral("150.50%"));
+
+    // Titles: a title at the top.
+    auto* titles = Show<CTitlesPage>(view);
+    EXPECT_FALSE(titles->control<QWidget>(1392)->isEnabled());
+    Pick(titles->control<QComboBox>(1061), 1);
+    EXPECT_TRUE(titles->control<QWidget>(1392)->isEnabled());
+    TypeText(titles->control<QLineEdit>(1392), QStringLiteral("Descendants of [KEY]"));
+
+    ASSERT_TRUE(view->OnSave());
+    view->OnClose();
+    Settle();
+
+    const auto savedPrompt = CTamrixApp::SetFilePrompt([this](QString& path, const QString&, bool, int) {
+        path = optionsPath;
+        return true;
+    });
+    ASSERT_TRUE(frame->RunCommand(kCmdFileOpen));
+    CTamrixApp::SetFilePrompt(savedPrompt);
+    Settle();
+    CChartOptionsView* reopened = Active();
+    ASSERT_NE(reopened, nullptr);
+    CChartOptionsDoc& read = reopened->options();
+    EXPECT_EQ(read.GetLineage().m_Members, QList<int>{person});
+    auto* readKey = Show<CKeyPage>(reopened);
+    ASSERT_EQ(readKey->list()->count(), 1);
+    EXPECT_TRUE(readKey->list()->item(0)->text().contains(surname));
+    EXPECT_EQ(read.Value(11), 2);
+    for (int n = 15; n <= 18; ++n)
+        EXPECT_EQ(read.Value(n), 0) << n;
+    EXPECT_EQ(read.Value(33), 1);
+    ASSERT_GE(read.StyleSets().size(), 2u);
+    EXPECT_EQ(read.StyleSets()[1].m_nFrameStyle, 4);
+    EXPECT_EQ(read.StyleSets()[1].m_nFrameWidth, 5);
+    EXPECT_EQ(read.StyleSets()[1].m_nShadowDepth, -1) << "still inherited";
+    EXPECT_EQ(read.StyleSets()[1].m_crFill, 0x123456u);
+    EXPECT_EQ(read.StyleSets()[0].m_nFrameStyle, 2);
+    EXPECT_EQ(read.Value(87), -635);
+    EXPECT_EQ(read.Value(92), -635) << "a margin left alone: the same length, now kept in millimetres";
+    EXPECT_EQ(read.Value(110), 15050);
+    EXPECT_EQ(read.Value(CChartOptionsDoc::kValueTitlePlacement), 1);
+    EXPECT_EQ(read.Text(CChartOptionsDoc::kTextTitleTemplate), QStringLiteral("Descendants of [KEY]"));
+    auto* readSizes = Show<CSizesPage>(reopened);
+    EXPECT_EQ(readSizes->control<QLineEdit>(1090)->text(), QStringLiteral("6.35"));
+    EXPECT_EQ(readSizes->control<QComboBox>(1062)->currentText(), QStringLiteral("150.50%"));
+}
