@@ -99,12 +99,15 @@ SampleGrid GridOf(const QSizeF& area, bool circular, bool fill)
     return g;
 }
 
-// A sample box: its column, its generation row counted from the oldest.
+// A sample box: its column, its generation row counted from the oldest, the
+// couple it belongs to and the couple it is a child of (0 none).
 struct SampleBox
 {
     int column;
     int row;
     bool key;
+    int couple;
+    int childOf;
 };
 
 // The grid place of a sample box in the direction.
@@ -130,20 +133,25 @@ QPoint PlaceOf(const SampleBox& b, int direction, bool ancestorChart)
 QList<SampleBox> SampleBoxesOf(int kind, int placement)
 {
     QList<SampleBox> boxes;
-    // Parent placements 1 and 4 put the parents beside their child's column.
+    // Parent placements 1 and 4 put the parents beside their child's column,
+    // 3 the other way.
     const int shift = (placement == 1 || placement == 4) ? 1 : (placement == 3 ? -1 : 0);
-    if (kind != CChartOptionsDoc::kDescendant) {
-        boxes << SampleBox{1, 0, false} << SampleBox{3, 0, false} << SampleBox{5, 0, false} << SampleBox{7, 0, false};
-        boxes << SampleBox{2 + shift, 2, false} << SampleBox{6 + shift, 2, false};
-        boxes << SampleBox{4, 4, true};
+    if (kind == CChartOptionsDoc::kDescendant) {
+        boxes << SampleBox{3, 2, true, 4, 0} << SampleBox{5, 2, false, 4, 0};
+        for (const int column : {2, 4, 6})
+            boxes << SampleBox{column, 4, false, 0, 4};
+        return boxes;
     }
-    if (kind != CChartOptionsDoc::kAncestor) {
-        const int row = kind == CChartOptionsDoc::kDescendant ? 2 : 4;
-        if (kind == CChartOptionsDoc::kDescendant)
-            boxes << SampleBox{3, row, true};
-        boxes << SampleBox{kind == CChartOptionsDoc::kDescendant ? 5 : 6, row, false};
-        boxes << SampleBox{2, row + 2, false} << SampleBox{4, row + 2, false} << SampleBox{6, row + 2, false};
+    boxes << SampleBox{1 + shift, 0, false, 1, 0} << SampleBox{3 + shift, 0, false, 1, 0}
+          << SampleBox{5 + shift, 0, false, 2, 0} << SampleBox{7 + shift, 0, false, 2, 0};
+    boxes << SampleBox{2 + shift, 2, false, 3, 1} << SampleBox{6 + shift, 2, false, 3, 2};
+    if (kind == CChartOptionsDoc::kAncestor) {
+        boxes << SampleBox{4, 4, true, 0, 3};
+        return boxes;
     }
+    boxes << SampleBox{3, 4, true, 4, 3} << SampleBox{5, 4, false, 4, 0};
+    for (const int column : {2, 4, 6})
+        boxes << SampleBox{column, 6, false, 0, 4};
     return boxes;
 }
 
@@ -204,7 +212,7 @@ CLayoutPreview::CLayoutPreview(CChartOptionsDoc* options, QWidget* parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("control1136"));
-    setMinimumSize(200, 200);
+    setFixedSize(240, 240);
 }
 
 QRectF CLayoutPreview::KeyBoxRect() const
@@ -254,11 +262,14 @@ void CLayoutPreview::paintEvent(QPaintEvent*)
         FanAngles(q, turn, start, span);
         const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
         const QPointF centre = FanCentreIn(area, q, turn);
+        // The largest fan the area holds about that centre.
         double radius = std::min(area.width(), area.height()) / 2;
-        if (QuadrantCount(q) == 1 || (QuadrantCount(q) == 2 && !turn))
-            radius *= 2;
-        if (QuadrantCount(q) == 1)
+        if (QuadrantCount(q) == 1) {
             radius = std::min(area.width(), area.height());
+        } else if (QuadrantCount(q) == 2 && !turn) {
+            const bool upright = (q[kTopRight] && q[kTopLeft]) || (q[kBottomLeft] && q[kBottomRight]);
+            radius = upright ? std::min(area.width() / 2, area.height()) : std::min(area.width(), area.height() / 2);
+        }
         const bool equal = o.Value(kEqualSectors) != 0;
         painter.setRenderHint(QPainter::Antialiasing);
         // Ring 0 the key person, then parents and grandparents.
@@ -315,37 +326,44 @@ void CLayoutPreview::paintEvent(QPaintEvent*)
         const QPoint place = PlaceOf(b, std::max(0, direction), ancestorChart);
         return g.Centre(place.x(), place.y());
     };
-    // Connectors: every box to the boxes of the next row that stand under it.
+    // Couples joined by two parallel lines, and each child by an elbow from
+    // the middle of its parents' line, or with switch 1159 from each parent.
     painter.setPen(linePen);
     const bool separate = o.Value(kParentLines) != 0;
-    for (const SampleBox& parent : boxes) {
-        for (const SampleBox& child : boxes) {
-            if (child.row != parent.row + 2 || std::abs(child.column - parent.column) > 2)
-                continue;
-            const QPointF a = centreOf(parent), b = centreOf(child);
-            const QPointF mid = (a + b) / 2;
-            if (horizontal) {
-                painter.drawLine(a, QPointF(mid.x(), a.y()));
-                painter.drawLine(QPointF(mid.x(), a.y()), QPointF(mid.x(), b.y()));
-                painter.drawLine(QPointF(mid.x(), b.y()), b);
-            } else {
-                painter.drawLine(a, QPointF(a.x(), mid.y()));
-                painter.drawLine(QPointF(a.x(), mid.y()), QPointF(b.x(), mid.y()));
-                painter.drawLine(QPointF(b.x(), mid.y()), b);
-            }
+    const double offset = g.boxH / 10;
+    const QPointF across = horizontal ? QPointF(offset, 0) : QPointF(0, offset);
+    const auto elbow = [&](QPointF from, QPointF to) {
+        const QPointF mid = (from + to) / 2;
+        if (horizontal) {
+            painter.drawLine(from, QPointF(mid.x(), from.y()));
+            painter.drawLine(QPointF(mid.x(), from.y()), QPointF(mid.x(), to.y()));
+            painter.drawLine(QPointF(mid.x(), to.y()), to);
+        } else {
+            painter.drawLine(from, QPointF(from.x(), mid.y()));
+            painter.drawLine(QPointF(from.x(), mid.y()), QPointF(to.x(), mid.y()));
+            painter.drawLine(QPointF(to.x(), mid.y()), to);
         }
-    }
-    if (!separate) {
-        // Couples of one row joined by two parallel lines.
-        for (const SampleBox& a : boxes) {
-            for (const SampleBox& b : boxes) {
-                if (a.row != b.row || b.column - a.column != 2 || (a.column % 4) != (a.row % 4 == 0 ? 1 : 2))
-                    continue;
-                const QPointF p = centreOf(a), r = centreOf(b);
-                const double off = g.boxH / 10;
-                const QPointF across = horizontal ? QPointF(off, 0) : QPointF(0, off);
-                painter.drawLine(p - across, r - across);
-                painter.drawLine(p + across, r + across);
+    };
+    for (int couple = 1; couple <= 4; ++couple) {
+        QList<QPointF> spouses;
+        for (const SampleBox& b : boxes) {
+            if (b.couple == couple)
+                spouses << centreOf(b);
+        }
+        if (spouses.size() != 2)
+            continue;
+        if (!separate) {
+            painter.drawLine(spouses[0] - across, spouses[1] - across);
+            painter.drawLine(spouses[0] + across, spouses[1] + across);
+        }
+        for (const SampleBox& child : boxes) {
+            if (child.childOf != couple)
+                continue;
+            if (separate) {
+                for (const QPointF& parent : spouses)
+                    elbow(parent, centreOf(child));
+            } else {
+                elbow((spouses[0] + spouses[1]) / 2, centreOf(child));
             }
         }
     }
@@ -486,7 +504,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     grid->addWidget(placementBox, 0, 1);
     grid->addWidget(arrangementBox, 1, 1);
     grid->addWidget(spouseBox, 2, 1);
-    grid->addWidget(m_preview, 0, 2, 2, 1);
+    grid->addWidget(m_preview, 0, 2, 2, 1, Qt::AlignTop | Qt::AlignHCenter);
     grid->addWidget(switchBox, 3, 0, 1, 3);
     grid->setRowStretch(4, 1);
 }
