@@ -232,7 +232,7 @@ void CKeyPage::OnAddByName()
         id = names.FindIndividual(QString(), -1, -1, -1, tr("Choose a key individual"), nullptr, QString(),
             CIndNamesSet::kFindAlwaysPick | CIndNamesSet::kFindNeverAdd);
     } catch (const DbException& e) {
-        ErrorBox(tr("The individuals could not be read: %1"), e.what());
+        ShowErrorText(tr("The individuals could not be read: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     if (id <= 0)
@@ -259,16 +259,16 @@ void CKeyPage::OnAddQueryFile()
         chosen = application->PromptFileName(path, tr("Choose a saved query"), true, kQueryFileKind);
     if (!chosen || path.isEmpty())
         return;
-    if (!QFileInfo::exists(path)) {
-        ErrorBox(tr("The saved query file \"%1\" does not exist."), path);
-        return;
-    }
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* row = m_list->item(i);
         if (row->data(Qt::UserRole).toInt() == -1 && row->text().compare(path, Qt::CaseInsensitive) == 0) {
             m_list->setCurrentRow(i);
             return;
         }
+    }
+    if (!QFileInfo::exists(path)) {
+        ShowErrorText(tr("The saved query file \"%1\" does not exist.").arg(path));
+        return;
     }
     StoreChangeLoad([this, path] {
         CLineageStruct& lineage = chartOptions()->GetLineage();

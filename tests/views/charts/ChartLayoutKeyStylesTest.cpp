@@ -303,3 +303,265 @@ TEST_F(ChartMorePagesTest, EveryPageSetSavedAndReopenedThroughTheFrame)
     EXPECT_EQ(readSizes->control<QLineEdit>(1090)->text(), QStringLiteral("6.35"));
     EXPECT_EQ(readSizes->control<QComboBox>(1062)->currentText(), QStringLiteral("150.50%"));
 }
+
+TEST_F(ChartMorePagesTest, KeyPageQueryFilesPeopleAndRevert)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kAncestor);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* key = Show<CKeyPage>(view);
+    EXPECT_FALSE(key->control<QWidget>(1223)->isEnabled()) << "nothing saved to revert to";
+
+    // A file that is not there is refused with a message.
+    queries = {dir.filePath(QStringLiteral("Gone.tqy"))};
+    key->control<QPushButton>(1224)->click();
+    EXPECT_EQ(key->list()->count(), 0);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("Gone.tqy")));
+
+    const QString a = dir.filePath(QStringLiteral("Emigrants.tqy"));
+    const QString b = dir.filePath(QStringLiteral("Soldiers.tqy"));
+    for (const QString& path : {a, b}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("query");
+    }
+    queries = {a, b, a.toUpper()};
+    key->control<QPushButton>(1224)->click();
+    key->control<QPushButton>(1224)->click();
+    EXPECT_EQ(Rows(key->list()), (QStringList{a, b}));
+    key->control<QPushButton>(1224)->click(); // the same file in other letters selects its row
+    EXPECT_EQ(Rows(key->list()), (QStringList{a, b}));
+    EXPECT_EQ(key->list()->currentRow(), 0);
+    const int person = PersonOf(FirstSurname());
+    picker->m_Answer = [person](const IndividualPickRequest&) { return person; };
+    key->control<QPushButton>(1137)->click();
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.GetLineage().m_Members, (QList<int>{-1, -1, person}));
+    EXPECT_EQ(options.GetLineage().m_MemberNames, (QStringList{a, b}));
+    EXPECT_EQ(key->preview()->person(), person);
+
+    // Saved, then one query file goes: the page says so when it loads.
+    ASSERT_TRUE(view->OnSave());
+    ASSERT_TRUE(QFile::remove(b));
+    key->TransferData(false);
+    EXPECT_EQ(Rows(key->list()).size(), 3);
+    EXPECT_TRUE(key->control<QLabel>(1166)->text().contains(b));
+    EXPECT_FALSE(key->control<QLabel>(1166)->text().contains(a));
+    EXPECT_TRUE(key->control<QWidget>(1223)->isEnabled());
+
+    // Remove all, then revert to what was saved.
+    key->control<QPushButton>(1671)->click();
+    EXPECT_EQ(key->list()->count(), 0);
+    EXPECT_TRUE(options.GetLineage().m_Members.isEmpty());
+    key->control<QPushButton>(1223)->click();
+    EXPECT_EQ(options.GetLineage().m_Members, (QList<int>{-1, -1, person}));
+    EXPECT_EQ(key->list()->count(), 3);
+
+    // A person who no longer exists is left out.
+    options.GetLineage().m_Members = {person, 987654};
+    options.GetLineage().m_MemberNames.clear();
+    key->TransferData(false);
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_EQ(key->list()->item(0)->data(Qt::UserRole).toInt(), person);
+    // Removing the selected row.
+    key->list()->setCurrentRow(0);
+    key->control<QPushButton>(1225)->click();
+    EXPECT_TRUE(options.GetLineage().m_Members.isEmpty());
+    EXPECT_EQ(key->preview()->person(), person) << "the preview keeps the person shown last";
+}
+
+TEST_F(ChartMorePagesTest, LayoutTimelineSectorTurnAndNoColours)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* layout = Show<CLayoutPage>(view);
+    // The time line needs a horizontal chart.
+    EXPECT_FALSE(layout->control<QWidget>(1149)->isEnabled());
+    options.Value(13) = 2; // as a file might hold it
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.Value(13), 0) << "not with generations growing down";
+    layout->control<QRadioButton>(1147)->click(); // to the left
+    layout->control<QRadioButton>(1149)->click();
+    EXPECT_EQ(options.Value(13), 2);
+    EXPECT_TRUE(layout->control<QWidget>(2320)->isEnabled());
+    EXPECT_TRUE(layout->control<QWidget>(1154)->isHidden());
+    EXPECT_FALSE(layout->control<QWidget>(1152)->isHidden());
+    TypeText(layout->control<QLineEdit>(2320), QStringLiteral("25"));
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.Value(41), 25);
+    layout->control<QRadioButton>(1375)->click(); // upwards: the time line goes
+    EXPECT_EQ(options.Value(13), 0);
+    EXPECT_FALSE(layout->control<QWidget>(1154)->isHidden());
+
+    // The half-fan switch only with exactly two quadrants.
+    layout->control<QToolButton>(1144)->click();
+    EXPECT_FALSE(layout->control<QWidget>(1444)->isEnabled());
+    layout->control<QToolButton>(1135)->click();
+    EXPECT_TRUE(layout->control<QWidget>(1444)->isEnabled());
+    layout->control<QCheckBox>(1444)->click();
+    EXPECT_EQ(options.Value(27), 1);
+    layout->control<QToolButton>(1135)->click(); // the only quadrant left stays
+    layout->control<QToolButton>(1144)->click();
+    EXPECT_EQ(options.Value(15), 1);
+    EXPECT_FALSE(layout->control<QWidget>(1444)->isEnabled());
+
+    // No frames or colours: the styles page's colours follow.
+    auto* styles = view->page<CStylesPage>();
+    Show<CStylesPage>(view);
+    EXPECT_TRUE(styles->control<QWidget>(1170)->isEnabled());
+    Show<CLayoutPage>(view);
+    layout->control<QCheckBox>(1664)->click();
+    EXPECT_EQ(options.Value(28), 1);
+    EXPECT_FALSE(styles->control<QWidget>(1170)->isEnabled());
+    EXPECT_TRUE(styles->control<QWidget>(1168)->isEnabled()) << "the marker colour stays";
+}
+
+TEST_F(ChartMorePagesTest, StylesDeleteKeyResetAndFontVariants)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* styles = Show<CStylesPage>(view);
+    // The default style never shows inherited values.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(styles->choiceInherited(i)) << i;
+    EXPECT_TRUE(styles->control<QLineEdit>(1452)->placeholderText().isEmpty());
+    styles->control<QPushButton>(2588)->click();
+    ASSERT_EQ(styles->currentStyle(), 1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(styles->choiceInherited(i)) << "a new style inherits everything: " << i;
+
+    CChartStyleSet& style = options.StyleSets()[1];
+    auto* fill = styles->control<CColorChooserButton>(1170);
+    fill->Click(false);
+    EXPECT_TRUE(style.m_nSetMask & CChartStyleSet::kMarkFill);
+    EXPECT_EQ(fill->ShownColour(), 0x123456u);
+    fill->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(fill, &del);
+    EXPECT_FALSE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFill);
+    EXPECT_EQ(fill->ShownColour(), options.StyleSets()[0].m_crFill) << "the default's colour again";
+
+    // A font with both variants chosen changes both.
+    const auto savedFont = CColorChooserButton::SetFontPrompt([](CLogFontEx& entry, const QString&, QWidget*) {
+        entry.lfHeight = -200;
+        return true;
+    });
+    styles->control<QRadioButton>(1504)->click();
+    styles->control<CColorChooserButton>(1043)->Click(false);
+    EXPECT_EQ(options.StyleSets()[1].m_fonts[0].lfHeight, -200);
+    EXPECT_EQ(options.StyleSets()[1].m_fonts[1].lfHeight, -200);
+    EXPECT_TRUE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFont0);
+    EXPECT_TRUE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFont1);
+    EXPECT_FALSE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFont2) << "the values font stays inherited";
+    // The partner variant alone.
+    styles->control<QRadioButton>(1502)->click();
+    styles->control<CColorChooserButton>(1040)->Click(false);
+    EXPECT_TRUE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFont5);
+    EXPECT_FALSE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFont2);
+    CColorChooserButton::SetFontPrompt(savedFont);
+
+    // Own values, then the style reset: everything inherited again.
+    Pick(styles->control<QComboBox>(1107), 3);
+    TypeText(styles->control<QLineEdit>(1091), QStringLiteral("0.2"));
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.StyleSets()[1].m_nShadowSide, 3);
+    EXPECT_EQ(options.StyleSets()[1].m_nMarginA, 200);
+    styles->control<QPushButton>(1165)->click();
+    EXPECT_EQ(options.StyleSets()[1].m_nShadowSide, -1);
+    EXPECT_EQ(options.StyleSets()[1].m_nMarginA, 0);
+    EXPECT_EQ(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kOwnMarks, 0u);
+    EXPECT_TRUE(styles->choiceInherited(6));
+    EXPECT_TRUE(styles->control<QLineEdit>(1091)->text().isEmpty());
+    EXPECT_EQ(styles->control<QLineEdit>(1091)->placeholderText(), QStringLiteral("0.1"));
+    // The Delete key on the default style changes nothing.
+    styles->list()->setCurrentRow(0);
+    EXPECT_EQ(styles->currentStyle(), 0);
+    const quint32 defaultMarks = options.StyleSets()[0].m_nSetMask;
+    QApplication::sendEvent(fill, &del);
+    EXPECT_EQ(options.StyleSets()[0].m_nSetMask, defaultMarks);
+}
+
+TEST_F(ChartMorePagesTest, SizesLimitsOverlapAndCircles)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* sizes = Show<CSizesPage>(view);
+    // A largest width below the smallest lowers the smallest.
+    auto* widest = sizes->control<QLineEdit>(1447);
+    TypeText(widest, QStringLiteral("0.05"));
+    emit widest->editingFinished();
+    EXPECT_EQ(options.Value(89), 50);
+    EXPECT_EQ(options.Value(90), 50);
+    EXPECT_EQ(sizes->control<QLineEdit>(1448)->text(), QStringLiteral("0.05"));
+    // A smallest height above the largest raises the largest; no largest
+    // (0) leaves it alone.
+    auto* lowest = sizes->control<QLineEdit>(1450);
+    TypeText(lowest, QStringLiteral("2"));
+    emit lowest->editingFinished();
+    EXPECT_EQ(options.Value(86), 2000);
+    EXPECT_EQ(options.Value(85), 0);
+    TypeText(sizes->control<QLineEdit>(1449), QStringLiteral("1"));
+    emit sizes->control<QLineEdit>(1449)->editingFinished();
+    EXPECT_EQ(options.Value(85), 1000);
+    EXPECT_EQ(options.Value(86), 1000);
+    // Two inches of overlap become one.
+    auto* overlap = sizes->control<QLineEdit>(1100);
+    TypeText(overlap, QStringLiteral("2"));
+    emit overlap->editingFinished();
+    EXPECT_EQ(options.Value(104), 1000);
+    EXPECT_EQ(overlap->text(), QStringLiteral("1"));
+    // A scale that is no number is refused and the page kept.
+    sizes->control<QComboBox>(1062)->setEditText(QStringLiteral("big"));
+    EXPECT_FALSE(view->StorePages());
+    EXPECT_EQ(options.Value(110), 10000);
+    sizes->control<QComboBox>(1062)->setEditText(QStringLiteral("80"));
+    EXPECT_TRUE(view->StorePages());
+    EXPECT_EQ(options.Value(110), 8000);
+    // Fit-to-pages is not for circular charts.
+    EXPECT_TRUE(sizes->control<QWidget>(1451)->isEnabled());
+    options.Value(15) = 1;
+    sizes->TransferData(false);
+    EXPECT_FALSE(sizes->control<QWidget>(1451)->isEnabled());
+    EXPECT_FALSE(sizes->control<QWidget>(1452)->isEnabled());
+}
+
+TEST_F(ChartMorePagesTest, TitlesLegendOffKeepsItsValues)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* titles = Show<CTitlesPage>(view);
+    EXPECT_EQ(titles->control<QLineEdit>(1392)->text(), QStringLiteral("[DATATYPE] [OF] [KEY]"));
+    EXPECT_FALSE(titles->control<QWidget>(1396)->isEnabled());
+    EXPECT_TRUE(titles->control<QCheckBox>(1396)->isChecked()) << "disabled, its value still shown";
+    Pick(titles->control<QComboBox>(1062), 2);
+    EXPECT_TRUE(titles->control<QWidget>(1396)->isEnabled());
+    EXPECT_FALSE(titles->control<QWidget>(1505)->isEnabled());
+    titles->control<QCheckBox>(1397)->click();
+    titles->control<QCheckBox>(1504)->click();
+    EXPECT_TRUE(titles->control<QWidget>(1505)->isEnabled());
+    EXPECT_EQ(options.Value(122), 1);
+    Pick(titles->control<QComboBox>(1062), 0);
+    EXPECT_FALSE(titles->control<QWidget>(1397)->isEnabled());
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.Value(122), 1) << "a legend switch is kept while the legend is off";
+    EXPECT_EQ(options.Value(125), 1);
+    EXPECT_EQ(options.Value(124), 1);
+    // Split charts: the page texts follow the layout's sections switch.
+    EXPECT_FALSE(titles->control<QWidget>(1405)->isEnabled());
+    options.Value(37) = 1;
+    titles->TransferData(false);
+    EXPECT_TRUE(titles->control<QWidget>(1405)->isEnabled());
+    EXPECT_TRUE(titles->control<QWidget>(1401)->isEnabled());
+    view->OnClose();
+    Settle();
+
+    CChartOptionsView* everyone = Open(CChartOptionsDoc::kEveryone);
+    ASSERT_NE(everyone, nullptr);
+    auto* everyoneTitles = Show<CTitlesPage>(everyone);
+    EXPECT_EQ(everyoneTitles->control<QLineEdit>(1392)->text(), QStringLiteral("[DATATYPE]"));
+}
