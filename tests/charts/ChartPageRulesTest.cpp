@@ -117,6 +117,10 @@ TEST(ChartPageRules, LayoutEnablingFollowsQuadrantsKindAndSwitches)
     EXPECT_TRUE(e.placements);
     options.Value(24) = 1; // the fan on
     EXPECT_FALSE(LayoutEnablingOf(options).placements);
+    options.GetLineage().m_DownwardMode = 0;
+    EXPECT_FALSE(LayoutEnablingOf(options).fan);
+    options.GetLineage().m_DownwardMode = 1;
+    EXPECT_TRUE(LayoutEnablingOf(options).fan);
     options.GetLineage().m_UpwardMode = 0;
     EXPECT_FALSE(LayoutEnablingOf(options).fan);
     EXPECT_TRUE(LayoutEnablingOf(options).placements);
@@ -191,6 +195,8 @@ TEST(ChartPageRules, MeasurementsInTheUsersUnit)
     EXPECT_EQ(QString::number(ShownLength(250, true)), QStringLiteral("6.35"));
     EXPECT_EQ(QString::number(ShownLength(1, false)), QStringLiteral("0.001"));
     EXPECT_EQ(QString::number(ShownLength(-1, true)), QStringLiteral("0.01"));
+    EXPECT_EQ(QString::number(ShownLength(1, true)), QStringLiteral("0.03")) << "a thousandth of an inch in hundredths of a millimetre";
+    EXPECT_EQ(QString::number(ShownLength(-1, false)), QStringLiteral("0")) << "a hundredth of a millimetre in thousandths of an inch";
     EXPECT_EQ(DisplayValueToMeasure(6.35f, true), -635);
     EXPECT_EQ(DisplayValueToMeasure(0.25f, false), 250);
     EXPECT_EQ(DisplayValueToMeasure(2.5f, false), 2500);
@@ -304,6 +310,9 @@ TEST(ChartPageRules, TitlesEnabling)
     EXPECT_FALSE(e.sourceSwitches) << "needs the source list as well";
     options.Value(125) = 1;
     EXPECT_TRUE(TitlesEnablingOf(options).sourceSwitches);
+    options.Value(CChartOptionsDoc::kValueLegendPlacement) = 0;
+    EXPECT_FALSE(TitlesEnablingOf(options).sourceSwitches) << "no legend, no source switches";
+    options.Value(CChartOptionsDoc::kValueLegendPlacement) = 2;
     options.Value(37) = 1;
     e = TitlesEnablingOf(options);
     EXPECT_TRUE(e.sectionTexts);
