@@ -380,6 +380,8 @@ TEST_F(ChartMorePagesTest, LayoutTimelineSectorTurnAndNoColours)
     // The time line needs a horizontal chart.
     EXPECT_FALSE(layout->control<QWidget>(1149)->isEnabled());
     options.Value(13) = 2; // as a file might hold it
+    layout->TransferData(false);
+    EXPECT_TRUE(layout->control<QRadioButton>(1149)->isChecked());
     ASSERT_TRUE(view->StorePages());
     EXPECT_EQ(options.Value(13), 0) << "not with generations growing down";
     layout->control<QRadioButton>(1147)->click(); // to the left
@@ -443,6 +445,9 @@ TEST_F(ChartMorePagesTest, StylesDeleteKeyResetAndFontVariants)
     QApplication::sendEvent(fill, &del);
     EXPECT_FALSE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFill);
     EXPECT_EQ(fill->ShownColour(), options.StyleSets()[0].m_crFill) << "the default's colour again";
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(options.StyleSets()[1].m_crFill, 0x123456u) << "the shown default is not written into the style";
+    EXPECT_FALSE(options.StyleSets()[1].m_nSetMask & CChartStyleSet::kMarkFill);
 
     // A font with both variants chosen changes both.
     const auto savedFont = CColorChooserButton::SetFontPrompt([](CLogFontEx& entry, const QString&, QWidget*) {
