@@ -23,8 +23,6 @@
 
 namespace {
 
-using namespace ChartPageRules;
-
 // The option values of this page.
 enum : int {
     kDirection = 11,
@@ -69,7 +67,7 @@ const LayoutSwitch kLayoutSwitches[] = {
     {1666, 40, QT_TRANSLATE_NOOP("CLayoutPage", "Double every level")},
 };
 
-QColor ColourOf(quint32 colourRef, const QColor& none)
+QColor PreviewColourOf(quint32 colourRef, const QColor& none)
 {
     if (colourRef == 0xFFFFFFFFu)
         return none;
@@ -156,9 +154,9 @@ QList<SampleBox> SampleBoxesOf(int kind, int placement)
 }
 
 // Start and span of the fan in degrees.
-void FanAngles(const Quadrants& q, bool turn, double& start, double& span)
+void FanAngles(const ChartPageRules::Quadrants& q, bool turn, double& start, double& span)
 {
-    const int count = QuadrantCount(q);
+    const int count = ChartPageRules::QuadrantCount(q);
     span = 90.0 * count;
     start = 0;
     if (count == 1) {
@@ -168,11 +166,11 @@ void FanAngles(const Quadrants& q, bool turn, double& start, double& span)
                 start = kStarts[i];
         }
     } else if (count == 2) {
-        if (q[kTopRight] && q[kTopLeft])
+        if (q[ChartPageRules::kTopRight] && q[ChartPageRules::kTopLeft])
             start = 0;
-        else if (q[kTopLeft] && q[kBottomLeft])
+        else if (q[ChartPageRules::kTopLeft] && q[ChartPageRules::kBottomLeft])
             start = 90;
-        else if (q[kBottomLeft] && q[kBottomRight])
+        else if (q[ChartPageRules::kBottomLeft] && q[ChartPageRules::kBottomRight])
             start = 180;
         else
             start = 270;
@@ -183,19 +181,19 @@ void FanAngles(const Quadrants& q, bool turn, double& start, double& span)
     }
 }
 
-QPointF FanCentreIn(const QRectF& area, const Quadrants& q, bool turn)
+QPointF FanCentreIn(const QRectF& area, const ChartPageRules::Quadrants& q, bool turn)
 {
-    const int count = QuadrantCount(q);
+    const int count = ChartPageRules::QuadrantCount(q);
     QPointF c = area.center();
     if (count == 1) {
-        c.setX(q[kTopRight] || q[kBottomRight] ? area.left() : area.right());
-        c.setY(q[kTopRight] || q[kTopLeft] ? area.bottom() : area.top());
+        c.setX(q[ChartPageRules::kTopRight] || q[ChartPageRules::kBottomRight] ? area.left() : area.right());
+        c.setY(q[ChartPageRules::kTopRight] || q[ChartPageRules::kTopLeft] ? area.bottom() : area.top());
     } else if (count == 2 && !turn) {
-        if (q[kTopRight] && q[kTopLeft])
+        if (q[ChartPageRules::kTopRight] && q[ChartPageRules::kTopLeft])
             c.setY(area.bottom());
-        else if (q[kBottomLeft] && q[kBottomRight])
+        else if (q[ChartPageRules::kBottomLeft] && q[ChartPageRules::kBottomRight])
             c.setY(area.top());
-        else if (q[kTopLeft] && q[kBottomLeft])
+        else if (q[ChartPageRules::kTopLeft] && q[ChartPageRules::kBottomLeft])
             c.setX(area.right());
         else
             c.setX(area.left());
@@ -217,8 +215,8 @@ CLayoutPreview::CLayoutPreview(CChartOptionsDoc* options, QWidget* parent)
 
 QRectF CLayoutPreview::KeyBoxRect() const
 {
-    const Quadrants q = QuadrantsOf(*m_options);
-    if (QuadrantCount(q) > 0 || m_options->Value(kArrangement) == 2)
+    const ChartPageRules::Quadrants q = ChartPageRules::QuadrantsOf(*m_options);
+    if (ChartPageRules::QuadrantCount(q) > 0 || m_options->Value(kArrangement) == 2)
         return {};
     const SampleGrid g = GridOf(size(), false, false);
     const int direction = std::max(0, m_options->Value(kDirection));
@@ -234,9 +232,9 @@ QRectF CLayoutPreview::KeyBoxRect() const
 
 QPointF CLayoutPreview::FanCentre() const
 {
-    const Quadrants q = QuadrantsOf(*m_options);
+    const ChartPageRules::Quadrants q = ChartPageRules::QuadrantsOf(*m_options);
     const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
-    return FanCentreIn(area, q, q.size() && QuadrantCount(q) == 2 && m_options->Value(kSectorTurn) != 0);
+    return FanCentreIn(area, q, q.size() && ChartPageRules::QuadrantCount(q) == 2 && m_options->Value(kSectorTurn) != 0);
 }
 
 void CLayoutPreview::paintEvent(QPaintEvent*)
@@ -248,26 +246,26 @@ void CLayoutPreview::paintEvent(QPaintEvent*)
     CChartOptionsDoc& o = *m_options;
     const CChartStyleSet& style = o.StyleSet(0);
     const bool plain = o.Value(kNoColours) != 0;
-    QPen boxPen(plain ? QColor(224, 224, 224) : ColourOf(style.m_crFrame, Qt::black));
-    QBrush boxBrush(plain ? QColor(Qt::white) : ColourOf(style.m_crFill, Qt::white));
-    QPen linePen(ColourOf(style.m_crMarker, Qt::black));
-    const Quadrants q = QuadrantsOf(o);
-    const bool circular = QuadrantCount(q) > 0;
+    QPen boxPen(plain ? QColor(224, 224, 224) : PreviewColourOf(style.m_crFrame, Qt::black));
+    QBrush boxBrush(plain ? QColor(Qt::white) : PreviewColourOf(style.m_crFill, Qt::white));
+    QPen linePen(PreviewColourOf(style.m_crMarker, Qt::black));
+    const ChartPageRules::Quadrants q = ChartPageRules::QuadrantsOf(o);
+    const bool circular = ChartPageRules::QuadrantCount(q) > 0;
     const int direction = o.Value(kDirection);
     const bool horizontal = direction == 1 || direction == 3;
 
     if (circular) {
-        const bool turn = QuadrantCount(q) == 2 && o.Value(kSectorTurn) != 0;
+        const bool turn = ChartPageRules::QuadrantCount(q) == 2 && o.Value(kSectorTurn) != 0;
         double start = 0, span = 0;
         FanAngles(q, turn, start, span);
         const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
         const QPointF centre = FanCentreIn(area, q, turn);
         // The largest fan the area holds about that centre.
         double radius = std::min(area.width(), area.height()) / 2;
-        if (QuadrantCount(q) == 1) {
+        if (ChartPageRules::QuadrantCount(q) == 1) {
             radius = std::min(area.width(), area.height());
-        } else if (QuadrantCount(q) == 2 && !turn) {
-            const bool upright = (q[kTopRight] && q[kTopLeft]) || (q[kBottomLeft] && q[kBottomRight]);
+        } else if (ChartPageRules::QuadrantCount(q) == 2 && !turn) {
+            const bool upright = (q[ChartPageRules::kTopRight] && q[ChartPageRules::kTopLeft]) || (q[ChartPageRules::kBottomLeft] && q[ChartPageRules::kBottomRight]);
             radius = upright ? std::min(area.width() / 2, area.height()) : std::min(area.width(), area.height() / 2);
         }
         const bool equal = o.Value(kEqualSectors) != 0;
@@ -397,7 +395,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     BindRow({m_directions->button(0),
         [this, options] {
             const int direction = options->Value(kDirection);
-            QAbstractButton* checked = QuadrantCount(QuadrantsOf(*options)) ? nullptr : m_directions->button(direction);
+            QAbstractButton* checked = ChartPageRules::QuadrantCount(ChartPageRules::QuadrantsOf(*options)) ? nullptr : m_directions->button(direction);
             m_directions->setExclusive(false);
             for (QAbstractButton* b : m_directions->buttons())
                 b->setChecked(b == checked);
@@ -513,9 +511,9 @@ void CLayoutPage::OnDirection(int direction)
 {
     StoreChangeLoad([this, direction] {
         CChartOptionsDoc& o = *chartOptions();
-        SetQuadrants(o, {});
+        ChartPageRules::SetQuadrants(o, {});
         o.Value(kDirection) = direction;
-        SettleLayout(o);
+        ChartPageRules::SettleLayout(o);
     });
 }
 
@@ -523,10 +521,10 @@ void CLayoutPage::OnQuadrant(int quadrant)
 {
     StoreChangeLoad([this, quadrant] {
         CChartOptionsDoc& o = *chartOptions();
-        Quadrants q = QuadrantsOf(o);
-        ToggleQuadrant(q, quadrant);
-        SetQuadrants(o, q);
-        SettleLayout(o);
+        ChartPageRules::Quadrants q = ChartPageRules::QuadrantsOf(o);
+        ChartPageRules::ToggleQuadrant(q, quadrant);
+        ChartPageRules::SetQuadrants(o, q);
+        ChartPageRules::SettleLayout(o);
     });
 }
 
@@ -539,7 +537,7 @@ void CLayoutPage::OnNoColours()
 
 void CLayoutPage::StoreOptions()
 {
-    SettleLayout(*chartOptions());
+    ChartPageRules::SettleLayout(*chartOptions());
 }
 
 bool CLayoutPage::TransferData(bool save)
@@ -555,7 +553,7 @@ void CLayoutPage::LoadOptions()
     CChartOptionsDoc& o = *chartOptions();
     if (auto* unit = control<QLabel>(1454))
         unit->setText(m_metric ? tr("mm") : tr("in."));
-    const Quadrants q = QuadrantsOf(o);
+    const ChartPageRules::Quadrants q = ChartPageRules::QuadrantsOf(o);
     for (int i = 0; i < 4; ++i) {
         QPixmap face(28, 28);
         face.fill(Qt::transparent);
@@ -565,13 +563,13 @@ void CLayoutPage::LoadOptions()
         p.setBrush(q[size_t(i)] ? QBrush(palette().color(QPalette::Highlight)) : Qt::NoBrush);
         // The quarter faces the centre of the four buttons.
         static constexpr int kStart[4] = {0, 90, 270, 180};
-        const QPointF corner(i == kTopRight || i == kBottomRight ? 2 : 26, i == kTopRight || i == kTopLeft ? 26 : 2);
+        const QPointF corner(i == ChartPageRules::kTopRight || i == ChartPageRules::kBottomRight ? 2 : 26, i == ChartPageRules::kTopRight || i == ChartPageRules::kTopLeft ? 26 : 2);
         p.drawPie(QRectF(corner.x() - 24, corner.y() - 24, 48, 48), kStart[i] * 16, 90 * 16);
         p.end();
         m_quadrants[i]->setIcon(QIcon(face));
         m_quadrants[i]->setChecked(q[size_t(i)] != 0);
     }
-    const LayoutEnabling e = LayoutEnablingOf(o);
+    const ChartPageRules::LayoutEnabling e = ChartPageRules::LayoutEnablingOf(o);
     const auto enable = [this](std::initializer_list<int> ids, bool on) {
         for (const int id : ids) {
             if (auto* w = control<QWidget>(id))

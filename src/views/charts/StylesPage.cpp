@@ -22,8 +22,6 @@
 
 namespace {
 
-using namespace ChartPageRules;
-
 // The seven choices, the three numbers and the two margins of a style.
 int* StyleChoice(CChartStyleSet& s, int index)
 {
@@ -58,8 +56,8 @@ constexpr int kUnsetMargin = 0;
 QList<int> SlotsOf(int button, int variant)
 {
     if (variant == 2)
-        return {FontSlot(button, 0), FontSlot(button, 1)};
-    return {FontSlot(button, variant)};
+        return {ChartPageRules::FontSlot(button, 0), ChartPageRules::FontSlot(button, 1)};
+    return {ChartPageRules::FontSlot(button, variant)};
 }
 
 } // namespace
@@ -218,7 +216,7 @@ void CStylesPage::LoadOptions()
     QFont inheritedFont = font();
     inheritedFont.setItalic(true);
     for (int i = 0; i < 7; ++i) {
-        const StyleValueShown shown = ShowStyleValue(*StyleChoice(style, i), *StyleChoice(base, i), isDefault, kUnsetChoice);
+        const ChartPageRules::StyleValueShown shown = ChartPageRules::ShowStyleValue(*StyleChoice(style, i), *StyleChoice(base, i), isDefault, kUnsetChoice);
         QComboBox* combo = m_choices[size_t(i)];
         combo->setCurrentIndex(shown.empty ? -1 : shown.value);
         combo->setFont(shown.inherited ? inheritedFont : font());
@@ -226,27 +224,27 @@ void CStylesPage::LoadOptions()
         m_choiceInherited[size_t(i)] = shown.inherited || (shown.empty && !isDefault);
     }
     for (int i = 0; i < 3; ++i) {
-        const StyleValueShown shown = ShowStyleValue(*StyleNumber(style, i), *StyleNumber(base, i), isDefault, kUnsetChoice);
+        const ChartPageRules::StyleValueShown shown = ChartPageRules::ShowStyleValue(*StyleNumber(style, i), *StyleNumber(base, i), isDefault, kUnsetChoice);
         QLineEdit* edit = m_numbers[size_t(i)];
         edit->setText(shown.inherited || shown.empty ? QString() : QString::number(shown.value));
         edit->setPlaceholderText(shown.inherited ? QString::number(shown.value) : QString());
     }
     for (int i = 0; i < 2; ++i) {
-        const StyleValueShown shown = ShowStyleValue(*StyleMargin(style, i), *StyleMargin(base, i), isDefault, kUnsetMargin);
+        const ChartPageRules::StyleValueShown shown = ChartPageRules::ShowStyleValue(*StyleMargin(style, i), *StyleMargin(base, i), isDefault, kUnsetMargin);
         QLineEdit* edit = m_measures[size_t(i)];
         const QString text = QString::number(ChartPageRules::ShownLength(shown.value, m_metric));
         edit->setText(shown.inherited || shown.empty ? QString() : text);
         edit->setPlaceholderText(shown.inherited ? text : QString());
     }
     for (int i = 0; i < 4; ++i) {
-        const bool own = HoldsOwn(style, ColourMark(i), isDefault);
+        const bool own = ChartPageRules::HoldsOwn(style, ChartPageRules::ColourMark(i), isDefault);
         m_colours[size_t(i)] = own ? *StyleColourField(style, i) : *StyleColourField(base, i);
         m_elements[size_t(i)]->setToolTip(own ? QString() : tr("Inherited from the default style"));
     }
     const int variant = m_variant == 1 ? 1 : 0;
     for (int i = 0; i < 4; ++i) {
-        const int slot = FontSlot(i, variant);
-        const bool own = HoldsOwn(style, FontMark(slot), isDefault);
+        const int slot = ChartPageRules::FontSlot(i, variant);
+        const bool own = ChartPageRules::HoldsOwn(style, ChartPageRules::FontMark(slot), isDefault);
         m_fonts[size_t(i)] = own ? style.m_fonts[size_t(slot)] : base.m_fonts[size_t(slot)];
         m_elements[size_t(4 + i)]->setToolTip(own ? QString() : tr("Inherited from the default style"));
     }
@@ -272,25 +270,25 @@ void CStylesPage::StoreOptions()
         // A value beyond the items shows no choice and is kept as it is.
         const int index = m_choices[size_t(i)]->currentIndex();
         if (m_choiceInherited[size_t(i)] || index >= 0)
-            *StyleChoice(style, i) = StoreStyleValue(m_choiceInherited[size_t(i)], index, kUnsetChoice);
+            *StyleChoice(style, i) = ChartPageRules::StoreStyleValue(m_choiceInherited[size_t(i)], index, kUnsetChoice);
     }
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const int typed = m_numbers[size_t(i)]->text().trimmed().toInt(&ok);
-        *StyleNumber(style, i) = StoreStyleValue(!ok, typed, kUnsetChoice);
+        *StyleNumber(style, i) = ChartPageRules::StoreStyleValue(!ok, typed, kUnsetChoice);
     }
     for (int i = 0; i < 2; ++i) {
         bool ok = false;
         const double typed = m_measures[size_t(i)]->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        *StyleMargin(style, i) = StoreStyleValue(!ok, ok ? DisplayValueToMeasure(float(typed), m_metric) : 0, kUnsetMargin);
+        *StyleMargin(style, i) = ChartPageRules::StoreStyleValue(!ok, ok ? DisplayValueToMeasure(float(typed), m_metric) : 0, kUnsetMargin);
     }
     for (int i = 0; i < 4; ++i) {
-        if (HoldsOwn(style, ColourMark(i), isDefault) && m_elements[size_t(i)]->isEnabled())
+        if (ChartPageRules::HoldsOwn(style, ChartPageRules::ColourMark(i), isDefault) && m_elements[size_t(i)]->isEnabled())
             *StyleColourField(style, i) = m_colours[size_t(i)];
     }
     for (int i = 0; i < 4; ++i) {
         for (const int slot : SlotsOf(i, m_shownVariant)) {
-            if (HoldsOwn(style, FontMark(slot), isDefault))
+            if (ChartPageRules::HoldsOwn(style, ChartPageRules::FontMark(slot), isDefault))
                 style.m_fonts[size_t(slot)] = m_fonts[size_t(i)];
         }
     }
@@ -304,7 +302,7 @@ void CStylesPage::ResetList()
 
 void CStylesPage::RefreshEnabling()
 {
-    const StylesEnabling e = StylesEnablingOf(*chartOptions());
+    const ChartPageRules::StylesEnabling e = ChartPageRules::StylesEnablingOf(*chartOptions());
     const auto enable = [this](std::initializer_list<int> ids, bool on) {
         for (const int id : ids) {
             if (auto* w = control<QWidget>(id))
@@ -329,10 +327,10 @@ void CStylesPage::OnElementChanged(int element)
 {
     CChartStyleSet& style = Current();
     if (element < 4) {
-        style.m_nSetMask |= ColourMark(element);
+        style.m_nSetMask |= ChartPageRules::ColourMark(element);
     } else {
         for (const int slot : SlotsOf(element - 4, m_shownVariant))
-            style.m_nSetMask |= FontMark(slot);
+            style.m_nSetMask |= ChartPageRules::FontMark(slot);
     }
     StoreChangeLoad({});
 }
@@ -343,10 +341,10 @@ void CStylesPage::OnInheritElement(int element)
         return; // the default style holds every value itself
     CChartStyleSet& style = Current();
     if (element < 4) {
-        style.m_nSetMask &= ~ColourMark(element);
+        style.m_nSetMask &= ~ChartPageRules::ColourMark(element);
     } else {
         for (const int slot : SlotsOf(element - 4, m_shownVariant))
-            style.m_nSetMask &= ~FontMark(slot);
+            style.m_nSetMask &= ~ChartPageRules::FontMark(slot);
     }
     NotifyViewChanged();
     TransferData(false);
