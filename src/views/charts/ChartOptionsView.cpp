@@ -133,6 +133,8 @@ void CChartOptionsView::OnInitialUpdate()
     CMyDaoRecordView::OnInitialUpdate();
     SetBackColor(ToQColor(GetOptionsDoc().ChartOptions), 0);
     RefreshCaption();
+    if (CKeyPage* key = page<CKeyPage>())
+        key->ProposeFirstKey();
     ShowRecord();
     m_revert->setEnabled(!m_options.m_strPathName.isEmpty() && m_options.m_bModified);
     m_defaults->setEnabled(true);

@@ -15,12 +15,16 @@
 #include "model/ListsSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
+#include "model/ViewKind.h"
 #include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 
@@ -219,6 +223,30 @@ void CKeyPage::FollowSelection()
     for (int i = m_list->count() - 1; i >= 0 && person == 0; --i)
         person = std::max(0, m_list->item(i)->data(Qt::UserRole).toInt());
     m_preview->SetPerson(person);
+}
+
+void CKeyPage::ProposeFirstKey()
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CChartOptionsDoc* options = chartOptions();
+    if (!frame || !options || !options->m_pDatabaseDoc)
+        return;
+    // The active window's person first, else any open individual window's.
+    QList<QWidget*> views = frame->ViewsOf(options->m_pDatabaseDoc);
+    if (QMdiSubWindow* active = frame->ActiveChildFrame()) {
+        if (views.removeOne(active->widget()))
+            views.prepend(active->widget());
+    }
+    for (QWidget* view : std::as_const(views)) {
+        auto* record = qobject_cast<CMyDaoRecordView*>(view);
+        if (!record || CFrameHost::ViewKindOf(view) != kViewIndividuals)
+            continue;
+        const int id = record->GetShownID();
+        if (id > 0) {
+            options->GetLineage().SetMember(id, true);
+            return;
+        }
+    }
 }
 
 void CKeyPage::OnAddByName()

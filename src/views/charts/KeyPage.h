@@ -47,6 +47,10 @@ public:
     using QueryPrompt = std::function<bool(QString& path)>;
     static QueryPrompt SetQueryPrompt(QueryPrompt prompt);
 
+    // The person of an open individual window becomes a key individual when
+    // the chart options window opens (unless already one).
+    void ProposeFirstKey();
+
     // The buttons as the user clicks them.
     void OnAddByName();
     void OnAddQueryFile();

@@ -11,9 +11,12 @@
 #include "database/LineageStruct.h"
 #include "model/IndividualPicker.h"
 #include "model/ScriptedIndividualPicker.h"
+#include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
@@ -311,6 +314,9 @@ TEST_F(ChartMorePagesTest, KeyPageQueryFilesPeopleAndRevert)
     CChartOptionsDoc& options = view->options();
     auto* key = Show<CKeyPage>(view);
     EXPECT_FALSE(key->control<QWidget>(1223)->isEnabled()) << "nothing saved to revert to";
+    // The person of the open individual window was proposed; start afresh.
+    key->control<QPushButton>(1671)->click();
+    ASSERT_EQ(key->list()->count(), 0);
 
     // A file that is not there is refused with a message.
     queries = {dir.filePath(QStringLiteral("Gone.tqy"))};
@@ -569,4 +575,23 @@ TEST_F(ChartMorePagesTest, TitlesLegendOffKeepsItsValues)
     ASSERT_NE(everyone, nullptr);
     auto* everyoneTitles = Show<CTitlesPage>(everyone);
     EXPECT_EQ(everyoneTitles->control<QLineEdit>(1392)->text(), QStringLiteral("[DATATYPE]"));
+}
+
+TEST_F(ChartMorePagesTest, ThePersonOfAnOpenIndividualWindowIsProposed)
+{
+    const int person = PersonOf(FirstSurname());
+    auto* individual = qobject_cast<CMyDaoRecordView*>(
+        frame->OpenView(kViewIndividuals, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(individual, nullptr);
+    ASSERT_TRUE(individual->GoToRecord(person, true));
+    Settle();
+    ASSERT_EQ(individual->GetShownID(), person);
+
+    CChartOptionsView* view = Open(CChartOptionsDoc::kAncestor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->options().GetLineage().m_Members, QList<int>{person});
+    auto* key = Show<CKeyPage>(view);
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_EQ(key->list()->item(0)->data(Qt::UserRole).toInt(), person);
+    EXPECT_EQ(key->preview()->person(), person);
 }
