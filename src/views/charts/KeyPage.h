@@ -57,6 +57,8 @@ public:
     void OnRemoveSelected();
     void OnRemoveAll();
     void OnRevert();
+    // A person's row opened: the individual's window shows the person.
+    void OnOpenRow(int row);
 
     QListWidget* list() const { return m_list; }
     CKeyPreview* preview() const { return m_preview; }

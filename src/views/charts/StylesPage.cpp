@@ -73,6 +73,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         if (!m_busy)
             OnSelectStyle(row);
     });
+    m_list->installEventFilter(this);
     grid->addWidget(m_list, 0, 0, 3, 1);
     auto* buttons = new QGridLayout;
     const auto button = [this, buttons](int id, const QString& text, int row, int column, auto handler) {
@@ -353,6 +354,10 @@ void CStylesPage::OnInheritElement(int element)
 bool CStylesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (watched == m_list) {
+            OnDeleteStyle();
+            return true;
+        }
         for (int e = 0; e < 8; ++e) {
             if (m_elements[size_t(e)] == watched) {
                 OnInheritElement(e);
@@ -393,6 +398,22 @@ void CStylesPage::OnRemoveAdded()
         return;
     chartOptions()->StyleSets().resize(1);
     m_current = 0;
+    m_list->clear();
+    if (CContentPage* content = view() ? view()->page<CContentPage>() : nullptr)
+        content->ResetList();
+    NotifyViewChanged();
+    TransferData(false);
+}
+
+void CStylesPage::OnDeleteStyle()
+{
+    if (m_current <= 0 || !TransferData(true))
+        return;
+    std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    if (size_t(m_current) >= sets.size())
+        return;
+    sets.erase(sets.begin() + m_current);
+    m_current = std::min(m_current, int(sets.size()) - 1);
     m_list->clear();
     if (CContentPage* content = view() ? view()->page<CContentPage>() : nullptr)
         content->ResetList();

@@ -595,3 +595,47 @@ TEST_F(ChartMorePagesTest, ThePersonOfAnOpenIndividualWindowIsProposed)
     EXPECT_EQ(key->list()->item(0)->data(Qt::UserRole).toInt(), person);
     EXPECT_EQ(key->preview()->person(), person);
 }
+
+TEST_F(ChartMorePagesTest, StyleRowDeletedAndKeyRowOpened)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* styles = Show<CStylesPage>(view);
+    styles->control<QPushButton>(2588)->click();
+    const size_t count = options.StyleSets().size();
+    ASSERT_GE(count, 3u);
+    const QString second = options.StyleSets()[2].m_strName;
+    styles->list()->setCurrentRow(1);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(styles->list(), &del);
+    ASSERT_EQ(options.StyleSets().size(), count - 1);
+    EXPECT_EQ(options.StyleSets()[1].m_strName, second) << "the next style moved up";
+    EXPECT_EQ(styles->list()->count(), int(count - 1));
+    // The default style is never removed.
+    styles->list()->setCurrentRow(0);
+    QApplication::sendEvent(styles->list(), &del);
+    EXPECT_EQ(options.StyleSets().size(), count - 1);
+
+    auto* key = Show<CKeyPage>(view);
+    // The last person of the family: no window shows them yet.
+    const int person = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
+    for (QWidget* open : frame->ViewsOf(database)) {
+        if (auto* record = qobject_cast<CMyDaoRecordView*>(open)) {
+            ASSERT_NE(record->GetShownID(), person);
+        }
+    }
+    picker->m_Answer = [person](const IndividualPickRequest&) { return person; };
+    key->control<QPushButton>(1137)->click();
+    ASSERT_GE(key->list()->count(), 1);
+    int row = 0;
+    while (key->list()->item(row)->data(Qt::UserRole).toInt() != person)
+        ++row;
+    key->OnOpenRow(row);
+    Settle();
+    QMdiSubWindow* active = frame->ActiveChildFrame();
+    auto* individual = active ? qobject_cast<CMyDaoRecordView*>(active->widget()) : nullptr;
+    ASSERT_NE(individual, nullptr);
+    EXPECT_EQ(CFrameHost::ViewKindOf(individual), kViewIndividuals);
+    EXPECT_EQ(individual->GetShownID(), person);
+}
