@@ -143,6 +143,7 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     grid->addWidget(m_preview, 8, 0, 1, 2);
     grid->setRowStretch(6, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { FollowSelection(); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     // The rows are the page's own: no row binds them; the store takes them.
     BindRow({m_list, {}, {}, {}});
 }
@@ -322,6 +323,20 @@ void CKeyPage::OnRemoveAll()
 {
     m_list->clear();
     StoreChangeLoad({});
+}
+
+void CKeyPage::OnOpenRow(int row)
+{
+    QListWidgetItem* item = m_list->item(row);
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
+    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (id <= 0 || !frame || !doc || PersonName(doc, id).isEmpty())
+        return;
+    auto* individual = qobject_cast<CMyDaoRecordView*>(
+        frame->OpenView(kViewIndividuals, doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (individual)
+        individual->GoToRecord(id, true);
 }
 
 void CKeyPage::OnRevert()
