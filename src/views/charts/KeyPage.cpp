@@ -19,6 +19,10 @@
 #include "ui/ApplicationHost.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -122,7 +126,7 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     grid->addWidget(MakeLabel(1039, QString()), 0, 0, 1, 2);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("control1163"));
-    grid->addWidget(m_list, 1, 0, 6, 1);
+    grid->addWidget(m_list, 1, 0, 7, 1);
     const auto button = [this, grid](int id, const QString& text, int row, void (CKeyPage::*handler)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("control%1").arg(id));
@@ -131,17 +135,18 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
         return b;
     };
     button(1137, tr("Add an individual..."), 1, &CKeyPage::OnAddByName);
-    button(1224, tr("Add a saved query..."), 2, &CKeyPage::OnAddQueryFile);
-    button(1225, tr("Remove"), 3, &CKeyPage::OnRemoveSelected);
-    button(1671, tr("Remove all"), 4, &CKeyPage::OnRemoveAll);
-    button(1223, tr("Revert"), 5, &CKeyPage::OnRevert);
+    button(1135, tr("Add from the browser..."), 2, &CKeyPage::OnAddFromBrowser);
+    button(1224, tr("Add a saved query..."), 3, &CKeyPage::OnAddQueryFile);
+    button(1225, tr("Remove"), 4, &CKeyPage::OnRemoveSelected);
+    button(1671, tr("Remove all"), 5, &CKeyPage::OnRemoveAll);
+    button(1223, tr("Revert"), 6, &CKeyPage::OnRevert);
     auto* missing = MakeLabel(1166, QString());
     missing->setWordWrap(true);
     missing->setStyleSheet(QStringLiteral("color: #a00000"));
-    grid->addWidget(missing, 7, 0, 1, 2);
+    grid->addWidget(missing, 8, 0, 1, 2);
     m_preview = new CKeyPreview(options, this);
-    grid->addWidget(m_preview, 8, 0, 1, 2);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(m_preview, 9, 0, 1, 2);
+    grid->setRowStretch(7, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { FollowSelection(); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     // The rows are the page's own: no row binds them; the store takes them.
@@ -275,6 +280,34 @@ void CKeyPage::OnAddByName()
         m_list->clear();
         AddRow(QString(), id);
         m_list->setCurrentRow(0);
+    });
+}
+
+void CKeyPage::OnAddFromBrowser()
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
+    if (!frame || !doc)
+        return;
+    const int result = frame->PickFromDataList(5, 5, QStringLiteral("I"));
+    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+        return;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+    if (!browser)
+        return;
+    QList<int> entries;
+    if (result == CSplitterFrame::kModalAccepted) {
+        // The category or list the browser's tree shows.
+        if (const int code = browser->tree()->GetSelectedData(); code != 0)
+            entries << -1 - code;
+    } else {
+        for (const int row : browser->list()->RowsToCopy())
+            entries << browser->list()->CopyValueOfRow(row);
+    }
+    StoreChangeLoad([this, entries] {
+        CLineageStruct& lineage = chartOptions()->GetLineage();
+        for (const int entry : entries)
+            lineage.SetMember(entry, true);
     });
 }
 

@@ -53,6 +53,9 @@ public:
 
     // The buttons as the user clicks them.
     void OnAddByName();
+    // The database browser run as a picker: its individuals category or
+    // list, or the individuals its list shows or has selected.
+    void OnAddFromBrowser();
     void OnAddQueryFile();
     void OnRemoveSelected();
     void OnRemoveAll();

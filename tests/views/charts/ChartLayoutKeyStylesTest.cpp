@@ -27,6 +27,10 @@
 #include "views/charts/SizesPage.h"
 #include "views/charts/StylesPage.h"
 #include "views/charts/TitlesPage.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,9 +41,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -638,4 +644,47 @@ TEST_F(ChartMorePagesTest, StyleRowDeletedAndKeyRowOpened)
     ASSERT_NE(individual, nullptr);
     EXPECT_EQ(CFrameHost::ViewKindOf(individual), kViewIndividuals);
     EXPECT_EQ(individual->GetShownID(), person);
+}
+
+TEST_F(ChartMorePagesTest, KeyIndividualsTakenFromTheDatabaseBrowser)
+{
+    CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* key = Show<CKeyPage>(view);
+    key->control<QPushButton>(1671)->click();
+    // The user leaves the browser with its list: the people it lists.
+    const auto answer = [this](int result) {
+        QTimer::singleShot(0, frame, [this, result] {
+            for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+                if (auto* picker = qobject_cast<CSplitterFrame*>(window); picker && picker->isModal())
+                    picker->EndModal(result);
+            }
+        });
+    };
+    answer(CSplitterFrame::kModalCancelled);
+    key->control<QPushButton>(1135)->click();
+    EXPECT_EQ(key->list()->count(), 0) << "cancelled";
+    answer(CSplitterFrame::kModalAcceptedOther);
+    key->control<QPushButton>(1135)->click();
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, database, 0));
+    ASSERT_NE(browser, nullptr);
+    QList<int> listed;
+    for (const int row : browser->list()->RowsToCopy())
+        listed << browser->list()->CopyValueOfRow(row);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(options.GetLineage().m_Members, listed);
+    EXPECT_EQ(key->list()->count(), listed.size());
+    for (const int id : listed)
+        EXPECT_GT(id, 0);
+
+    // Left with its tree: the category or list the tree shows.
+    key->control<QPushButton>(1671)->click();
+    answer(CSplitterFrame::kModalAccepted);
+    key->control<QPushButton>(1135)->click();
+    const int code = browser->tree()->GetSelectedData();
+    ASSERT_NE(code, 0);
+    EXPECT_EQ(options.GetLineage().m_Members, QList<int>{-1 - code});
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_FALSE(key->list()->item(0)->text().isEmpty()) << "the category's name";
 }
