@@ -83,6 +83,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
         ++index;
     }
     QLineEdit* fit = MakeEdit(1451);
+    fit->setMaximumWidth(80);
     BindNumber(fit, options->Value(107), 0, 1000);
     grid->addWidget(new QLabel(tr("Pages across to fit:"), this), 11, 0);
     grid->addWidget(fit, 11, 1);
@@ -90,11 +91,11 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
         tr("Bottom left"), tr("Bottom centre"), tr("Bottom right")});
     BindIndex(alignment, options->Value(108), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Place on the pages:"), this), 12, 0);
-    grid->addWidget(alignment, 12, 1);
+    grid->addWidget(alignment, 12, 1, Qt::AlignLeft);
     QComboBox* further = MakeCombo(1688, Choices(3));
     BindIndex(further, options->Value(109), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Page order:"), this), 13, 0);
-    grid->addWidget(further, 13, 1);
+    grid->addWidget(further, 13, 1, Qt::AlignLeft);
 
     // The scale: an editable combo of usual percentages.
     auto* scale = new QComboBox(this);
@@ -139,6 +140,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     grid->addWidget(font(1402, 140, tr("Picture title font")), 14, 3);
     grid->addWidget(MakeLabel(2306, QString()), 14, 0, 1, 2);
     grid->setRowStretch(15, 1);
+    grid->setColumnStretch(4, 1);
 }
 
 bool CSizesPage::TransferData(bool save)
