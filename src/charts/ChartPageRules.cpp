@@ -235,3 +235,30 @@ double ShownLength(int stored, bool metric)
 }
 
 } // namespace ChartPageRules
+
+namespace ChartPageRules {
+
+CChartStyleSet PreviewStyleOf(const std::vector<CChartStyleSet>& sets, int sexIndex)
+{
+    CChartStyleSet style;
+    if (sets.empty())
+        return style;
+    style.Copy(sets.front());
+    // Rule ids of the built-in classes: every person's, then the sex's.
+    QList<int> classes = {-106, -104, -108};
+    if (sexIndex == 1)
+        classes << -103;
+    else if (sexIndex == 0)
+        classes << -102;
+    for (const int rule : classes) {
+        for (size_t i = 1; i < sets.size(); ++i) {
+            if (sets[i].m_nRuleKind == CChartStyleSet::kRuleList && sets[i].m_nRuleId == rule) {
+                style.Merge(sets[i], CChartStyleSet::kPartPerson);
+                break;
+            }
+        }
+    }
+    return style;
+}
+
+} // namespace ChartPageRules

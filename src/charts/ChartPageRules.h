@@ -12,12 +12,15 @@
 //   * Nothing here touches a database or a widget.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <vector>
+
+#include "charts/ChartStyleSet.h"
 
 class CChartOptionsDoc;
-class CChartStyleSet;
 
 namespace ChartPageRules {
 
@@ -131,5 +134,14 @@ namespace ChartPageRules {
 // resolution (hundredths of a millimetre, thousandths of an inch), so that
 // 250 shows as 6.35 mm and not as the float's 6.3499999.
 double ShownLength(int stored, bool metric);
+
+} // namespace ChartPageRules
+
+namespace ChartPageRules {
+
+// The style the key individuals page previews a person's box in: the
+// default style with the built-in classes every person belongs to merged
+// over it, and the class of the person's sex (0 male, 1 female).
+CChartStyleSet PreviewStyleOf(const std::vector<CChartStyleSet>& sets, int sexIndex);
 
 } // namespace ChartPageRules

@@ -346,4 +346,39 @@ TEST(ChartPageRules, StylesEnablingFollowsLayout)
     EXPECT_TRUE(StylesEnablingOf(options).corners);
 }
 
+TEST(ChartPageRules, PreviewStyleMergesTheClassesOfThePerson)
+{
+    std::vector<CChartStyleSet> sets(1);
+    sets[0].SetDefaults(CChartStyleSet::kCodeDefault, true, true);
+    const auto rule = [](int id, int frameStyle) {
+        CChartStyleSet set;
+        set.SetDefaults(-1, true, false);
+        set.m_nRuleKind = CChartStyleSet::kRuleList;
+        set.m_nRuleId = id;
+        set.m_nFrameStyle = frameStyle;
+        return set;
+    };
+    sets.push_back(rule(-103, 5)); // women
+    sets.push_back(rule(-102, 6)); // men
+    CChartStyleSet everyone = rule(-106, -1);
+    everyone.m_crFill = 0x00FF00;
+    everyone.m_nSetMask |= CChartStyleSet::kMarkFill;
+    sets.push_back(everyone);
+    sets.push_back(rule(-7, 7)); // a user list: not the preview's
+    struct Case
+    {
+        int sex;
+        int frameStyle;
+    };
+    const Case cases[] = {{1, 5}, {0, 6}, {2, sets[0].m_nFrameStyle}, {3, sets[0].m_nFrameStyle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sex);
+        const CChartStyleSet style = PreviewStyleOf(sets, c.sex);
+        EXPECT_EQ(style.m_nFrameStyle, c.frameStyle);
+        EXPECT_EQ(style.m_crFill, 0x00FF00u) << "every person's class";
+        EXPECT_EQ(style.m_nCornersA, sets[0].m_nCornersA) << "the rest from the default";
+    }
+    EXPECT_EQ(sets[0].m_crFill, 0xFFFFFFu) << "the default itself is untouched";
+}
+
 } // namespace ChartPageRules

@@ -3,6 +3,7 @@
 #include "charts/Box.h"
 #include "charts/BoxChart.h"
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartPageRules.h"
 #include "charts/GenChartDoc.h"
 #include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
@@ -88,10 +89,15 @@ void CKeyPreview::paintEvent(QPaintEvent*)
         CIndividualNode* node = doc->FamilyGraph().FindIndividual(m_person);
         if (!node)
             return;
-        // A box of a throw-away chart: the preview uses nothing of a real one.
-        CGenChartDoc chart(doc, m_options);
+        // A box of a throw-away chart on a copy of the options, in the style
+        // its person would have: the preview changes nothing of the user's.
+        CChartOptionsDoc options;
+        options.CopyFrom(*m_options);
+        options.StyleSets().push_back(ChartPageRules::PreviewStyleOf(m_options->StyleSets(), node->m_SexIndex));
+        CGenChartDoc chart(doc, &options);
         CBoxChartGeometry geometry;
-        CBox box(node, nullptr, 0, m_options, &chart);
+        CBox box(node, nullptr, 0, &options, &chart);
+        box.m_nStyleIndex = int(options.StyleSets().size()) - 1;
         box.m_pGeometry = &geometry;
         box.BuildSections();
         box.FillParts();
