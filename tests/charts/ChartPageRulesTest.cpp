@@ -364,7 +364,8 @@ TEST(ChartPageRules, PreviewStyleMergesTheClassesOfThePerson)
     everyone.m_crFill = 0x00FF00;
     everyone.m_nSetMask |= CChartStyleSet::kMarkFill;
     sets.push_back(everyone);
-    sets.push_back(rule(-7, 7)); // a user list: not the preview's
+    sets.push_back(rule(-7, 7));   // a user list: not the preview's
+    sets.push_back(rule(-103, 8)); // a second style of the class: the first wins
     struct Case
     {
         int sex;
