@@ -1,6 +1,7 @@
 #include "views/charts/StylesPage.h"
 
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartOptionsPages.h"
 #include "charts/ChartPageRules.h"
 #include "charts/ChartStyleSet.h"
 #include "layout/Measurement.h"
@@ -72,6 +73,15 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_busy)
             OnSelectStyle(row);
+    });
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    connect(m_list->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+        if (m_busy)
+            return;
+        QList<int> order;
+        for (int row = 0; row < m_list->count(); ++row)
+            order << m_list->item(row)->data(Qt::UserRole + 1).toInt();
+        OnRowsMoved(order);
     });
     m_list->installEventFilter(this);
     grid->addWidget(m_list, 0, 0, 3, 1);
@@ -202,6 +212,7 @@ void CStylesPage::RebuildList()
             name = tr("Style %1").arg(i);
         auto* row = new QListWidgetItem(name, m_list);
         row->setData(Qt::UserRole, sets[i].m_nRuleId);
+        row->setData(Qt::UserRole + 1, int(i)); // the style's place when the list was made
     }
 }
 
@@ -403,6 +414,19 @@ void CStylesPage::OnRemoveAdded()
         content->ResetList();
     NotifyViewChanged();
     TransferData(false);
+}
+
+void CStylesPage::OnRowsMoved(const QList<int>& order)
+{
+    // The default style stays first: a move that displaces it changes nothing.
+    const bool defaultFirst = !order.isEmpty() && order.front() == 0;
+    StoreChangeLoad([this, order, defaultFirst] {
+        if (defaultFirst)
+            ChartOptionsPages::ReorderStyleSets(chartOptions()->StyleSets(), order, m_current);
+        m_list->clear();
+        if (CContentPage* content = view() ? view()->page<CContentPage>() : nullptr)
+            content->ResetList();
+    });
 }
 
 void CStylesPage::OnDeleteStyle()

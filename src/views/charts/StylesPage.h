@@ -46,6 +46,8 @@ public:
     void OnRemoveAdded();
     void OnAddBuiltIn(int firstCode);
     void OnAddSavedQuery();
+    // The rows now stand in this order of the styles as they were.
+    void OnRowsMoved(const QList<int>& order);
     // The selected style removed (never the default).
     void OnDeleteStyle();
     // A colour (0 to 3) or font button (4 to 7) back to the default's value.

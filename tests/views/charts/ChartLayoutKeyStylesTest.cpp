@@ -623,6 +623,27 @@ TEST_F(ChartMorePagesTest, StyleRowDeletedAndKeyRowOpened)
     QApplication::sendEvent(styles->list(), &del);
     EXPECT_EQ(options.StyleSets().size(), count - 1);
 
+    // Rows moved: the styles follow their rows; the default stays first.
+    styles->control<QPushButton>(2588)->click();
+    ASSERT_GE(options.StyleSets().size(), 3u);
+    const int first = options.StyleSets()[1].m_nRuleId, last = options.StyleSets().back().m_nRuleId;
+    ASSERT_NE(first, last);
+    QList<int> order;
+    for (int i = 0; i < int(options.StyleSets().size()); ++i)
+        order << i;
+    order.move(order.size() - 1, 1);
+    styles->OnRowsMoved(order);
+    EXPECT_EQ(options.StyleSets()[1].m_nRuleId, last);
+    EXPECT_EQ(options.StyleSets()[2].m_nRuleId, first);
+    EXPECT_EQ(styles->list()->item(1)->data(Qt::UserRole).toInt(), last);
+    EXPECT_EQ(options.StyleSets()[0].m_nRuleId, -101) << "the default";
+    order = {1, 0};
+    for (int i = 2; i < int(options.StyleSets().size()); ++i)
+        order << i;
+    styles->OnRowsMoved(order);
+    EXPECT_EQ(options.StyleSets()[0].m_nRuleId, -101) << "the default cannot leave the top";
+    EXPECT_EQ(options.StyleSets()[1].m_nRuleId, last);
+
     auto* key = Show<CKeyPage>(view);
     // The last person of the family: no window shows them yet.
     const int person = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
