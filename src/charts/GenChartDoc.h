@@ -222,6 +222,11 @@ public:
     std::array<int, 6> m_Reserved45{};
     int m_nDrawOffsetX = 0, m_nDrawOffsetY = 0;
     int m_nWidestExtent = 0;
+    // The time line of a chart laid out along one: its first and last year
+    // mark and its steps (not stored in the chart file).
+    bool m_bTimeline = false;
+    int m_nTimelineStartYear = 0, m_nTimelineEndYear = 0;
+    int m_nTimelineYearsPerStep = 10, m_nTimelineStepLength = 50;
 
     // Prepares the database's family graph for the options' person selection
     // (clearing every mark); 0 when that cannot be done.
