@@ -24,6 +24,7 @@
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartObjectDlg.h"
 #include "views/charts/ChartOptionsView.h"
+#include "views/charts/KeyPage.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
 #include "views/layout/PageLayoutDocument.h"
@@ -375,7 +376,9 @@ TEST_F(ChartWindowTest, OptionsWithNobodyMakeNoChartAndSaySo)
     QMdiSubWindow* window = frame->ActiveChildFrame();
     auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
     ASSERT_NE(options, nullptr);
-    options->options().GetLineage().m_Members.clear();
+    // The key individuals page holds the people: the user removes them all.
+    options->page<CKeyPage>()->OnRemoveAll();
+    ASSERT_TRUE(options->options().GetLineage().m_Members.isEmpty());
     const qsizetype windows = frame->mdiArea()->subWindowList().size();
     messages.clear();
     EXPECT_FALSE(options->OnGenerate());
