@@ -7,6 +7,7 @@
 #include "ui/controls/ColorChooserButton.h"
 
 #include <QButtonGroup>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -141,7 +142,9 @@ CColorChooserButton* CRepBodyPage::MakeColour(int id, int& colour)
 
 COptionsPage::MeasureUnits CRepBodyPage::Units()
 {
-    return {[this](int stored) { return MeasureToDisplayValue(stored, m_metric); },
+    // Shown to four decimals: the conversion's single precision would show
+    // 25.4 mm as 25.3999996.
+    return {[this](int stored) { return std::round(MeasureToDisplayValue(stored, m_metric) * 10000.0) / 10000.0; },
         [this](double shown) { return DisplayValueToMeasure(float(shown), m_metric); }};
 }
 
