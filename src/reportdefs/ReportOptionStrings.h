@@ -116,5 +116,7 @@ enum : int {
     kNarrativeChoice5 = 49547,
     kNarrativeClauses = 49548,
     kNotANumber = 49549,
+    kMediaKinds = 49550,
+    kListMediaKinds = 49551,
 };
 } // namespace RepStr

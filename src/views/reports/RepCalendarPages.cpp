@@ -47,8 +47,24 @@ void CRepCalContentPage::BindOptions()
 {
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
+    // A year is shown without a thousands separator.
     QLineEdit* year = MakeEdit(1980, 80);
-    BindNumber(year, o.m_CalendarYear, 1, 9999);
+    const auto parseYear = [year](int& value) {
+        bool ok = false;
+        value = year->text().trimmed().toInt(&ok);
+        return ok && value >= 1 && value <= 9999;
+    };
+    BindRow({year, [year, &o] { year->setText(QString::number(o.m_CalendarYear)); },
+        [parseYear] {
+            int value = 0;
+            return parseYear(value) ? QString() : ResString(RepStr::kNotANumber);
+        },
+        [parseYear, &o] {
+            int value = 0;
+            if (parseYear(value))
+                o.m_CalendarYear = value;
+        }});
+    connect(year, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
     grid->addWidget(new QLabel(Text(0), this), 0, 0);
     grid->addWidget(year, 0, 1);
     const struct

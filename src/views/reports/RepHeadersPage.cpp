@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -131,9 +132,11 @@ void CRepHeadersPage::BindOptions()
         MakeFont(1292, o.m_OddHeaderFont, 2, Text(11)), MakeFont(1294, o.m_EvenHeaderFont, 2, Text(12)),
         MakeFont(1046, o.m_GenerationHeadingFont, 2, Text(13)), MakeFont(1299, o.m_FooterFont, 2, Text(14))};
     MakeRing(ring);
-    for (int i = 0; i < ring.size(); ++i)
-        grid->addWidget(ring[i], row + i / 3, i % 3);
-    grid->setRowStretch(row + 2, 1);
+    auto* fonts = new QHBoxLayout;
+    for (CColorChooserButton* button : ring)
+        fonts->addWidget(button);
+    grid->addLayout(fonts, row, 0, 1, 4);
+    grid->setRowStretch(row + 1, 1);
     grid->setColumnStretch(1, 1);
 }
 

@@ -61,13 +61,10 @@ void CRepMediaPage::BindOptions()
     CRepOptionsDoc& o = options();
     const int type = o.m_ReportType;
     auto* grid = new QGridLayout(this);
-    const QStringList buttonTexts = Items(RepStr::kContentButtons);
+    const QStringList buttonTexts = Items(RepStr::kMediaKinds);
     QList<QRadioButton*> radios;
-    for (int i = 0; i < 10; ++i) {
-        const QString text = i == 0 ? buttonTexts.value(0) : i == 9 ? Text(20) : buttonTexts.value(1 + (i - 1) % 6)
-                                                                                    + (i > 6 ? QStringLiteral(" 2") : QString());
-        radios.append(MakeRadio(kMediaButtonIds[i], text));
-    }
+    for (int i = 0; i < 10; ++i)
+        radios.append(MakeRadio(kMediaButtonIds[i], buttonTexts.value(i)));
     m_buttons = MakeGroup(radios);
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) { SelectIndex(id - 1); });
     auto* radioRow = new QGridLayout;
@@ -89,6 +86,9 @@ void CRepMediaPage::BindOptions()
     } else if (type == ReportType::kOutline) {
         hide({1168, 1882, 1880, 1881});
     } else if (o.IsTypeGroupB()) {
+        const QStringList kinds = Items(RepStr::kListMediaKinds);
+        control<QRadioButton>(1875)->setText(kinds.value(0));
+        control<QRadioButton>(1878)->setText(kinds.value(1));
         if (type >= 13 && type != 17) {
             control<QWidget>(1875)->setEnabled(false);
             control<QWidget>(1878)->setEnabled(false);
@@ -107,7 +107,7 @@ void CRepMediaPage::BindOptions()
     } combos[] = {{1734, 0, &CRepMediaSet::m_MediaOn, RepStr::kMediaOn, ChangeShape::StoreReloadNotify},
         {1798, 1, &CRepMediaSet::m_MediaChoiceA, RepStr::kMediaOn, ChangeShape::Notify},
         {1199, 3, &CRepMediaSet::m_MediaChoiceB, RepStr::kMediaOn, ChangeShape::Notify},
-        {1200, 4, &CRepMediaSet::m_MediaChoiceC, RepStr::kMediaOn, ChangeShape::Notify},
+        {1200, 21, &CRepMediaSet::m_MediaChoiceC, RepStr::kMediaOn, ChangeShape::Notify},
         {1196, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions, ChangeShape::StoreReloadNotify},
         {1487, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions, ChangeShape::Notify},
         {1061, 5, &CRepMediaSet::m_MediaMode, RepStr::kMediaModes, ChangeShape::StoreReloadNotify},
