@@ -56,6 +56,7 @@ TEST(RepSortRules, StoreTable)
         {"one descending key", {{2, -1}}, {0, 0, 1}, {1, -1, -1}},
         {"reordered", {{2, 1}, {0, -1}}, {2, 0, 1}, {-1, -1, 1}},
         {"a row without a column keeps its place", {{7, 1}, {1, 1}}, {0, 2, 0}, {1, 1, 1}},
+        {"the row just past the columns", {{3, -1}, {-1, 1}, {0, -1}}, {3, 0, 0}, {-1, -1, 1}},
     };
     for (const Case& c : cases) {
         QList<CRepField> columns = ColumnsWithPositions({{3, 1}, {1, -1}, {0, 1}});
@@ -194,7 +195,7 @@ TEST(RepMediaRules, SizesInInchesAndMillimetres)
         double shownBack;
     };
     const Case cases[] = {{1.5, false, 150, 1.5}, {38.1, true, 150, 38.1}, {0.0, false, 0, 0.0},
-        {2.004, false, 200, 2.0}, {10.0, true, 39, 9.906}};
+        {2.004, false, 200, 2.0}, {10.0, true, 39, 9.906}, {1.499, false, 150, 1.5}};
     for (const Case& c : cases) {
         EXPECT_EQ(MediaSizeStored(c.shown, c.metric), c.stored) << c.shown;
         EXPECT_NEAR(MediaSizeShown(c.stored, c.metric), c.shownBack, 1e-9) << c.shown;
@@ -249,6 +250,11 @@ TEST(RepMediaRules, EnablingFollowsPictureModeMediaOnAndModes)
     EXPECT_FALSE(e.titlePicture);
     e = MediaEnablingOf(options, shown, 7);
     EXPECT_FALSE(e.flag);
+    // A single kind in natural size has no size to type; all kinds do.
+    shown.m_MediaMode = 0;
+    EXPECT_FALSE(MediaEnablingOf(options, shown, 2).size);
+    EXPECT_TRUE(MediaEnablingOf(options, shown, -1).size);
+    shown.m_MediaMode = 1;
     options.m_TitlePageOn = 1;
     e = MediaEnablingOf(options, shown, CRepMediaSet::kTitlePageIndex);
     EXPECT_TRUE(e.titlePicture);
@@ -284,6 +290,7 @@ TEST(RepNarrativeRules, PresetsTable)
         o.m_NarrativeIndent1 = 777;
         o.m_NarrativeIndent2 = 888;
         o.m_NarrativeChoice[6] = 5;
+        o.m_NarrativeChoice[4] = 3;
         o.m_NarrativeSwitch[0] = o.m_NarrativeSwitch[1] = 1;
         o.m_NarrativeRadio = 1;
         ApplyNarrativePreset(o, c.preset);
@@ -332,6 +339,10 @@ TEST(RepDetailRules, PresetsAndTheShownButton)
     // One of the seven off: no button.
     o.DetailSwitch(4) = 0;
     EXPECT_EQ(DetailPresetShown(o), kDetailNone);
+    o.DetailSwitchA() = 1;
+    o.DetailSwitchB() = 0;
+    EXPECT_EQ(DetailPresetShown(o), kDetailNone); // A alone is no preset
+    o.DetailSwitchC() = 1;
     ApplyDetailPreset(o, kDetailFew);
     EXPECT_EQ(DetailPresetShown(o), kDetailFew);
     EXPECT_EQ(o.DetailSwitchA(), 1);

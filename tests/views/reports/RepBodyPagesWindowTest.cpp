@@ -177,6 +177,8 @@ TEST_F(RepBodyPagesWindowTest, DescendantReportPagesSavedAndReopenedThroughFileO
     content->control<QRadioButton>(1878)->click();
     EXPECT_EQ(content->selectedIndex(), 1);
     Choose(content->control<QComboBox>(1206), 4);
+    o.m_ContentSets[2].m_GroupBits = 4;
+    o.m_ContentSets[2].m_GroupList = QStringLiteral(";X;");
     content->control<QRadioButton>(1488)->click();
     EXPECT_EQ(content->selectedIndex(), -1);
     EXPECT_EQ(o.m_ContentSets[1].m_Mode, 4);
@@ -187,7 +189,11 @@ TEST_F(RepBodyPagesWindowTest, DescendantReportPagesSavedAndReopenedThroughFileO
     for (const CRepContentSet& set : o.m_ContentSets)
         EXPECT_EQ(set.m_EventBits, 8);
     EXPECT_TRUE(content->control<QWidget>(1503)->isEnabled());
-    // The mode differs between the groups and was left alone: each keeps its own.
+    // The tag groups and the mode differ between the groups and were left
+    // alone: each keeps its own.
+    EXPECT_EQ(o.m_ContentSets[2].m_GroupBits, 4);
+    EXPECT_EQ(o.m_ContentSets[2].m_GroupList, QStringLiteral(";X;"));
+    EXPECT_NE(o.m_ContentSets[1].m_GroupBits, 4);
     EXPECT_EQ(o.m_ContentSets[1].m_Mode, 4);
     EXPECT_NE(o.m_ContentSets[0].m_Mode, 4);
 
@@ -464,6 +470,9 @@ TEST_F(RepBodyPagesWindowTest, CalendarPagesSavedAndReopened)
     Type(content->control<QLineEdit>(1980), QStringLiteral("1901"));
     content->control<QRadioButton>(1989)->click();
     EXPECT_TRUE(content->control<QWidget>(1983)->isEnabled());
+    content->control<QRadioButton>(1988)->click();
+    EXPECT_FALSE(content->control<QWidget>(1983)->isEnabled()); // the age limit needs ages
+    content->control<QRadioButton>(1989)->click();
     content->control<QCheckBox>(1981)->click();
     EXPECT_FALSE(content->control<QWidget>(1983)->isEnabled());
     EXPECT_FALSE(content->control<QWidget>(1988)->isEnabled());
