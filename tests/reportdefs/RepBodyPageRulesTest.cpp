@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace RepBodyPageRules;
-
 QList<CRepField> ColumnsWithPositions(const QList<std::pair<int, int>>& positionsAndDirections)
 {
     QList<CRepField> columns;
@@ -28,6 +26,7 @@ QList<CRepField> ColumnsWithPositions(const QList<std::pair<int, int>>& position
 
 TEST(RepSortRules, GappedPositionsLoadInOrderAndStoreNumberedFromOne)
 {
+    using namespace RepBodyPageRules;
     // Columns 1, 3 and 4 have positions 5, 2 and 9; 0 and 2 are no keys.
     QList<CRepField> columns = ColumnsWithPositions({{0, 1}, {5, -1}, {0, 1}, {2, 1}, {9, 1}});
     const SortLists lists = LoadSortLists(columns);
@@ -44,6 +43,7 @@ TEST(RepSortRules, GappedPositionsLoadInOrderAndStoreNumberedFromOne)
 
 TEST(RepSortRules, StoreTable)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         const char* name;
@@ -70,6 +70,7 @@ TEST(RepSortRules, StoreTable)
 
 TEST(RepSortRules, NoColumnsGiveTwoEmptyLists)
 {
+    using namespace RepBodyPageRules;
     const SortLists lists = LoadSortLists({});
     EXPECT_TRUE(lists.sorted.isEmpty());
     EXPECT_TRUE(lists.available.isEmpty());
@@ -77,6 +78,7 @@ TEST(RepSortRules, NoColumnsGiveTwoEmptyLists)
 
 TEST(RepContentRules, CombinedSelectionKeepsEachEntrysMixedValues)
 {
+    using namespace RepBodyPageRules;
     CRepOptionsDoc options;
     options.SetDefaults(ReportType::kDescendant);
     QList<CRepContentSet>& sets = options.m_ContentSets;
@@ -118,6 +120,7 @@ TEST(RepContentRules, CombinedSelectionKeepsEachEntrysMixedValues)
 
 TEST(RepContentRules, NoneKeepsFixedItemsAndSecondChoicesAndDisablesThem)
 {
+    using namespace RepBodyPageRules;
     CRepContentSet set;
     set.SetDefaults(ReportType::kAncestor, 0);
     set.m_FixedBits = 77;
@@ -140,6 +143,7 @@ TEST(RepContentRules, NoneKeepsFixedItemsAndSecondChoicesAndDisablesThem)
 
 TEST(RepContentRules, EnablingTable)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int events, choicesA, kindsA, kindsB, index;
@@ -169,6 +173,7 @@ TEST(RepContentRules, EnablingTable)
 
 TEST(RepContentRules, GenerationButtonsByTypeSubtypeAndPedigreeChoice)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int type, subtype, pedigree, last;
@@ -187,6 +192,7 @@ TEST(RepContentRules, GenerationButtonsByTypeSubtypeAndPedigreeChoice)
 
 TEST(RepMediaRules, SizesInInchesAndMillimetres)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         double shown;
@@ -207,6 +213,7 @@ TEST(RepMediaRules, SizesInInchesAndMillimetres)
 
 TEST(RepMediaRules, EntriesSixAndSevenStayOutForPedigreeReports)
 {
+    using namespace RepBodyPageRules;
     for (const int type : {ReportType::kPedigree, ReportType::kDescendant}) {
         CRepOptionsDoc options;
         options.SetDefaults(type);
@@ -230,6 +237,7 @@ TEST(RepMediaRules, EntriesSixAndSevenStayOutForPedigreeReports)
 
 TEST(RepMediaRules, EnablingFollowsPictureModeMediaOnAndModes)
 {
+    using namespace RepBodyPageRules;
     CRepOptionsDoc options;
     options.SetDefaults(ReportType::kDescendant);
     CRepMediaSet shown;
@@ -274,6 +282,7 @@ TEST(RepMediaRules, EnablingFollowsPictureModeMediaOnAndModes)
 
 TEST(RepNarrativeRules, PresetsTable)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int type, preset;
@@ -319,6 +328,7 @@ TEST(RepNarrativeRules, PresetsTable)
 
 TEST(RepNarrativeRules, IndentsByTypeAndSubtype)
 {
+    using namespace RepBodyPageRules;
     const int cases[][3] = {{ReportType::kPedigree, 2, 1}, {ReportType::kPedigree, 1, 0}, {ReportType::kFamily, 0, 0},
         {ReportType::kDescendant, 0, 1}, {ReportType::kOutline, 3, 1}};
     for (const auto& c : cases) {
@@ -331,6 +341,7 @@ TEST(RepNarrativeRules, IndentsByTypeAndSubtype)
 
 TEST(RepDetailRules, PresetsAndTheShownButton)
 {
+    using namespace RepBodyPageRules;
     CRepOptionsDoc o;
     o.SetDefaults(ReportType::kDescendant);
     ApplyDetailPreset(o, kDetailAll);
@@ -359,6 +370,7 @@ TEST(RepDetailRules, PresetsAndTheShownButton)
 
 TEST(RepDetailRules, CitationEnablingTable)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int type, mode, inText, placement;
@@ -386,6 +398,7 @@ TEST(RepDetailRules, CitationEnablingTable)
 
 TEST(RepBackMatterRules, FootnotesTakeTheBodyFontButKeepTheirColours)
 {
+    using namespace RepBodyPageRules;
     CRepOptionsDoc o;
     o.SetDefaults(ReportType::kDescendant);
     o.m_BodyFont.lfFaceName = QStringLiteral("Body Face");
@@ -414,6 +427,7 @@ TEST(RepBackMatterRules, FootnotesTakeTheBodyFontButKeepTheirColours)
 
 TEST(RepBackMatterRules, FootnotesAllowedTable)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int type, subtype, web;
@@ -432,6 +446,7 @@ TEST(RepBackMatterRules, FootnotesAllowedTable)
 
 TEST(RepHeadersRules, GenerationHeadingsForAncestorDescendantAndCalendarOnly)
 {
+    using namespace RepBodyPageRules;
     for (int type = ReportType::kFirst; type <= ReportType::kLast; ++type) {
         const bool used = type == ReportType::kAncestor || type == ReportType::kDescendant
                           || type == ReportType::kCalendar;
@@ -441,6 +456,7 @@ TEST(RepHeadersRules, GenerationHeadingsForAncestorDescendantAndCalendarOnly)
 
 TEST(RepCalendarRules, BirthdayAndAnniversaryEnabling)
 {
+    using namespace RepBodyPageRules;
     struct Case
     {
         int birthdays, annotation, anniversaries;
