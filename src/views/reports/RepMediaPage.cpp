@@ -190,7 +190,10 @@ void CRepMediaPage::BindOptions()
             }});
         // A click never leaves a switch mixed: from mixed it turns off.
         connect(box, &QCheckBox::clicked, this, [this, box] {
-            box->setTristate(false);
+            if (box->isTristate()) {
+                box->setTristate(false);
+                box->setCheckState(Qt::Unchecked);
+            }
             Changed(ChangeShape::StoreReloadNotify);
         });
         grid->addWidget(box, sizeRow++, 2, 1, 3);

@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -525,6 +526,128 @@ TEST_F(RepBodyPagesWindowTest, CalendarPagesSavedAndReopened)
     EXPECT_EQ(readPictures->table()->item(3, 1)->text(), QFileInfo(picture).absoluteFilePath());
     locked.setPermissions(QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     CRepCalMediaPage::SetMediaPrompt(previous);
+}
+
+TEST_F(RepBodyPagesWindowTest, PedigreeReportNumbersItsGenerationsAndKeepsMasksItCannotShow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    o.m_ReportSubtype = 1;
+    o.m_PedigreeChoice = 6;
+    auto* content = Show<CRepContentPage>(view);
+    ASSERT_NE(content, nullptr);
+    auto* sixth = content->control<QRadioButton>(1884);
+    EXPECT_TRUE(sixth->isVisibleTo(content));
+    EXPECT_EQ(sixth->text(), QStringLiteral("Generation 6"));
+    sixth->click();
+    EXPECT_EQ(content->selectedIndex(), 5);
+    // Fewer generations per chart: the sixth button goes and all selections
+    // are edited together.
+    auto* narrative = Show<CRepNarrativePage>(view);
+    ASSERT_NE(narrative, nullptr);
+    o.m_PedigreeChoice = 4;
+    ASSERT_TRUE(view->sheet()->SetActivePage(content));
+    EXPECT_FALSE(sixth->isVisibleTo(content));
+    EXPECT_FALSE(content->control<QRadioButton>(1881)->isVisibleTo(content));
+    EXPECT_EQ(content->selectedIndex(), -1);
+    EXPECT_TRUE(content->control<QRadioButton>(1488)->isChecked());
+
+    // The person groups have no kinds here: a mask of kinds shows nothing
+    // and is kept.
+    o.m_PersonGroupMask1 = 24;
+    narrative = Show<CRepNarrativePage>(view);
+    ASSERT_NE(narrative, nullptr);
+    auto* bold = narrative->control<CCheckComboBox>(CRepNarrativePage::kBoldList);
+    EXPECT_EQ(bold->count() > 0 ? bold->Items().GetCheckedMask() : 0, 0);
+    EXPECT_FALSE(narrative->control<QWidget>(1040)->isEnabled()); // subtype 1: no indents
+    auto* headers = Show<CRepHeadersPage>(view);
+    ASSERT_NE(headers, nullptr);
+    EXPECT_EQ(o.m_PersonGroupMask1, 24);
+    EXPECT_FALSE(headers->control<QWidget>(1296)->isEnabled());
+    EXPECT_FALSE(headers->control<QWidget>(1046)->isEnabled());
+}
+
+TEST_F(RepBodyPagesWindowTest, CalendarHeadersFramesAndAYearThatDoesNotParse)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kCalendar);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    auto* headers = Show<CRepHeadersPage>(view);
+    ASSERT_NE(headers, nullptr);
+    auto* titles = headers->control<QComboBox>(1306);
+    ASSERT_EQ(titles->count(), 3);
+    EXPECT_EQ(titles->itemText(2), QStringLiteral("[MONTH]  [YEAR]"));
+    auto* weekdays = headers->control<QComboBox>(1296);
+    ASSERT_EQ(weekdays->count(), 6);
+    EXPECT_TRUE(weekdays->itemText(1).startsWith(QStringLiteral("Sunday Monday")));
+    EXPECT_TRUE(weekdays->itemText(4).startsWith(QStringLiteral("SUN MON")));
+    EXPECT_TRUE(headers->control<QWidget>(1296)->isEnabled());
+    auto* frames = Show<CRepFramesPage>(view);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_TRUE(frames->control<QWidget>(1418)->isVisibleTo(frames));
+    EXPECT_EQ(frames->control<QComboBox>(1431)->count(), 4);
+
+    auto* content = Show<CRepCalContentPage>(view);
+    ASSERT_NE(content, nullptr);
+    const int year = o.m_CalendarYear;
+    Type(content->control<QLineEdit>(1980), QStringLiteral("19x1"));
+    messages.clear();
+    EXPECT_FALSE(view->StorePages());
+    EXPECT_EQ(view->sheet()->GetActivePage(), content);
+    EXPECT_EQ(o.m_CalendarYear, year);
+    EXPECT_EQ(messages.size(), 1);
+    // The defaults show this year; the options take it at the next store.
+    o.m_CalendarYear = 1850;
+    content->control<QPushButton>(1165)->click();
+    EXPECT_EQ(content->control<QLineEdit>(1980)->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(o.m_CalendarYear, 1850);
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(o.m_CalendarYear, QDate::currentDate().year());
+    EXPECT_EQ(o.ContentSwitch(3), 0);
+}
+
+TEST_F(RepBodyPagesWindowTest, DetailSwitchesWebOutputAndMixedPictureSwitches)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    auto* detail = Show<CRepDetailPage>(view);
+    ASSERT_NE(detail, nullptr);
+    detail->control<QRadioButton>(1164)->click();
+    detail->control<QCheckBox>(2389)->click();
+    EXPECT_EQ(o.DetailSwitchB(), 1);
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(o.DetailSwitch(n), 0) << n;
+    EXPECT_FALSE(detail->control<QRadioButton>(1164)->isChecked());
+    Choose(detail->control<QComboBox>(1227), 0);
+    EXPECT_FALSE(detail->control<QWidget>(1883)->isEnabled());
+    EXPECT_FALSE(detail->control<QWidget>(2428)->isEnabled());
+
+    o.m_WebOutput = 1;
+    auto* back = Show<CRepBackPage>(view);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->control<QWidget>(1165)->isEnabled());
+    o.m_WebOutput = 0;
+    back->control<QCheckBox>(1309)->click(); // the index off
+    EXPECT_FALSE(back->control<QWidget>(1825)->isEnabled());
+    EXPECT_TRUE(back->control<QWidget>(1165)->isEnabled());
+
+    // A switch mixed between the kinds, clicked while all are edited, goes
+    // off in every kind.
+    o.PictureMode() = 1;
+    for (int i = 0; i < 6; ++i) {
+        o.m_MediaSets[i].m_MediaOn = 1;
+        o.m_MediaSets[i].m_MediaFlag = i % 2;
+    }
+    auto* media = Show<CRepMediaPage>(view);
+    ASSERT_NE(media, nullptr);
+    media->control<QRadioButton>(1488)->click();
+    auto* flag = media->control<QCheckBox>(1905);
+    EXPECT_EQ(flag->checkState(), Qt::PartiallyChecked);
+    flag->click();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(o.m_MediaSets[i].m_MediaFlag, 0) << i;
 }
 
 } // namespace
