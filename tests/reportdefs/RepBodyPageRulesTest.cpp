@@ -41,6 +41,40 @@ TEST(RepSortRules, GappedPositionsLoadInOrderAndStoreNumberedFromOne)
     }
 }
 
+TEST(RepSortRules, LoadThenStoreTable)
+{
+    using namespace RepBodyPageRules;
+    struct Case
+    {
+        QList<int> positions;   // of the columns in order
+        QList<int> sortedRows;  // the columns of the sort rows
+        QList<int> stored;      // the positions after the store
+    };
+    const Case cases[] = {
+        {{2, 5, 9}, {0, 1, 2}, {1, 2, 3}},
+        {{9, 2, 5}, {1, 2, 0}, {3, 1, 2}},
+        {{0, 4, 0, 4}, {1, 3}, {0, 1, 0, 2}},
+        {{0, 0}, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        QList<std::pair<int, int>> columnsIn;
+        for (int position : c.positions)
+            columnsIn.append({position, 1});
+        QList<CRepField> columns = ColumnsWithPositions(columnsIn);
+        const SortLists lists = LoadSortLists(columns);
+        QList<int> sorted;
+        for (const SortRow& row : lists.sorted)
+            sorted.append(row.column);
+        EXPECT_EQ(sorted, c.sortedRows) << c.positions.size();
+        EXPECT_EQ(lists.available.size() + lists.sorted.size(), columns.size());
+        StoreSortRows(columns, lists.sorted);
+        QList<int> stored;
+        for (const CRepField& column : columns)
+            stored.append(column.m_SortPosition);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST(RepSortRules, StoreTable)
 {
     using namespace RepBodyPageRules;

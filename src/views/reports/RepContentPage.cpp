@@ -1,7 +1,9 @@
 // The content page.
 #include "views/reports/RepBodyPages.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -107,10 +109,24 @@ void CRepContentPage::BindOptions()
         auto* combo = new CCheckComboBox(this);
         combo->setObjectName(QStringLiteral("control%1").arg(entry.id));
         const QStringList texts = Items(entry.items);
-        for (int i = 0; i < texts.size(); ++i) {
-            if (entry.list == ContentList::Tags && i < int(std::size(kContentTagCodes)))
-                combo->AddItem(texts[i], 8, 0, QString::fromLatin1(kContentTagCodes[i]));
-            else
+        if (entry.list == ContentList::Tags) {
+            // The event tags of the open database, each named by its code
+            // in the selection's list of tags; without one, the usual tags.
+            QList<std::pair<QString, QString>> tags;
+            if (o.m_pDatabaseDoc && o.m_pDatabaseDoc->GetDatabase()) {
+                for (const QVariantList& r : o.m_pDatabaseDoc->GetDatabase()->Query(QStringLiteral(
+                         "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' "
+                         "GROUP BY [Tag] ORDER BY 2")))
+                    tags.append({r.value(0).toString(), r.value(1).toString()});
+            }
+            if (tags.isEmpty()) {
+                for (int i = 0; i < int(std::size(kContentTagCodes)) && i < texts.size(); ++i)
+                    tags.append({QString::fromLatin1(kContentTagCodes[i]), texts[i]});
+            }
+            for (const auto& [code, name] : tags)
+                combo->AddItem(name, 8, 0, code);
+        } else {
+            for (int i = 0; i < texts.size(); ++i)
                 combo->AddItem(texts[i], 1 << i, 0);
         }
         m_lists.append(combo);

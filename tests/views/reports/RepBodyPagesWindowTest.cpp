@@ -190,6 +190,23 @@ TEST_F(RepBodyPagesWindowTest, DescendantReportPagesSavedAndReopenedThroughFileO
     for (const CRepContentSet& set : o.m_ContentSets)
         EXPECT_EQ(set.m_EventBits, 8);
     EXPECT_TRUE(content->control<QWidget>(1503)->isEnabled());
+    // The event tags are the database's, stored by their codes.
+    CCheckComboBox* tags = content->list(1499);
+    int death = -1;
+    for (int i = 0; i < tags->Items().Count(); ++i) {
+        if (tags->Items().At(i).code == QStringLiteral("DEAT"))
+            death = i;
+    }
+    ASSERT_GE(death, 0);
+    EXPECT_EQ(tags->Items().At(death).text, QStringLiteral("Death"));
+    tags->SetSelection(0, QString());
+    tags->ToggleItem(death);
+    emit tags->selectionChanged();
+    ASSERT_TRUE(view->StorePages());
+    for (const CRepContentSet& set : o.m_ContentSets) {
+        EXPECT_EQ(set.m_TagList, QStringLiteral(";DEAT;"));
+        EXPECT_EQ(set.m_TagBits, 8);
+    }
     // The tag groups and the mode differ between the groups and were left
     // alone: each keeps its own.
     EXPECT_EQ(o.m_ContentSets[2].m_GroupBits, 4);
