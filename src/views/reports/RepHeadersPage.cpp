@@ -106,7 +106,11 @@ void CRepHeadersPage::BindOptions()
         NotifyViewChanged();
     });
     connect(title, &QComboBox::editTextChanged, this, [this] {
-        Changed(ChangeShape::Notify);
+        // A typed pattern retitles the body sections at once.
+        if (!TransferData(true))
+            return;
+        RepSectionList::PrepareSectionsWithoutPeople(options());
+        NotifyViewChanged();
     });
     grid->addWidget(new QLabel(Text(6), this), row, 0);
     grid->addWidget(title, row++, 1, 1, 3);

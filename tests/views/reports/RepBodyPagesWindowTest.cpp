@@ -414,6 +414,32 @@ TEST_F(RepBodyPagesWindowTest, ListReportSortKeysSavedAndReopenedAndKeptByTheCol
         EXPECT_EQ(column.m_SortPosition, 0);
 }
 
+TEST_F(RepBodyPagesWindowTest, ASectionTitlePatternRetitlesTheListBodyAtOnce)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPlacesList);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    auto* headers = Show<CRepHeadersPage>(view);
+    ASSERT_NE(headers, nullptr);
+    const auto bodyTitle = [&o] {
+        for (const auto& section : o.m_Sections) {
+            if (section->m_SectionType == CRepSection::kListBody)
+                return section->m_Title;
+        }
+        return QStringLiteral("<none>");
+    };
+    auto* pattern = headers->control<QComboBox>(1306);
+    pattern->setEditText(QStringLiteral("Every place"));
+    EXPECT_EQ(o.m_SectionTitlePattern, QStringLiteral("Every place"));
+    EXPECT_EQ(bodyTitle(), QStringLiteral("Every place"));
+    EXPECT_TRUE(view->file().modified);
+    // The first item: no pattern.
+    Choose(pattern, 0);
+    EXPECT_TRUE(o.m_SectionTitlePattern.isEmpty());
+    EXPECT_TRUE(pattern->currentText().isEmpty());
+    EXPECT_NE(bodyTitle(), QStringLiteral("Every place"));
+}
+
 TEST_F(RepBodyPagesWindowTest, LabelsAndEnvelopesDisableTheHeadersPage)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
