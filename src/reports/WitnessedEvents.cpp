@@ -74,6 +74,10 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
 
     CEventsSet events(&db);
     if (entry && entry->LoadRelatedIds(&events, select1, select2) > 0) {
+        // The entry may hold its ids from an earlier run: the set is then
+        // still closed.
+        if (!events.IsOpen())
+            events.Open();
         const QList<qint32> ids = entry->eventIds;
         for (const qint32 id : ids) {
             if (!events.FindByID(id))

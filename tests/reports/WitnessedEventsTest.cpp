@@ -37,13 +37,15 @@ protected:
     // The order the writer tells a person's events in, one word per sentence
     // and "." per closed sentence.
     QString Told(int person, int eventBits, bool includePrivate = false, bool pedigree = false,
-                 const QList<int>& toldIds = {})
+                 const QList<int>& toldIds = {}, int runs = 1)
     {
         RepEntryWorld world;
         world.context.database = db;
         CRepIndividual entry(&world.context, 1);
         entry.id = person;
         QString text;
+        for (int run = 0; run < runs; ++run) {
+        text.clear();
         CPersonEventsWriter writer;
         writer.eventBits = eventBits;
         writer.includePrivate = includePrivate;
@@ -59,6 +61,7 @@ protected:
         writer.closeSentence = [&text]() { text += QStringLiteral(". "); };
         writer.isTold = [&toldIds](int id, const QString&) { return toldIds.contains(id); };
         writer.Write(*db, &entry, person, 1, 0);
+        }
         return text.trimmed();
     }
 };
@@ -79,6 +82,8 @@ TEST_F(WitnessedEventsTest, WitnessedBaptismFallsBetweenMarriageAndDeath)
     // person's own events are told alone.
     EXPECT_EQ(Told(john, kEventBitsWitnessed), QStringLiteral("MARR1848 wBAPM1850 . DEAT1890 ."));
     EXPECT_EQ(Told(john, 0x2), QStringLiteral("MARR1848 DEAT1890 ."));
+    // The entry's events cached by a first telling are told the same again.
+    EXPECT_EQ(Told(john, kEventBitsAll, false, false, {}, 2), QStringLiteral("MARR1848 wBAPM1850 . DEAT1890 ."));
 }
 
 TEST_F(WitnessedEventsTest, SameDateComesAfterAndLaterOnesFollowAll)
