@@ -124,8 +124,18 @@ CEventPhraseSettings CEventPhraseSettings::FromOptions(const CRepOptionsDoc& opt
     settings.placeModifier = mutableOptions.DetailSwitch(1) != 0;
     settings.includePrivate = mutableOptions.ContentSwitch(2) != 0;
     settings.bracedTextFlags = mutableOptions.ContentSwitch(1);
-    settings.clauseMode = (options.m_ReportType == 2 || options.m_ReportType == 5) ? 1 : 2;
+    settings.clauseMode = ReportClauseMode(options, 0);
     return settings;
+}
+
+int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags)
+{
+    const int option = (tagFlags & 0x80) ? options.m_NarrativeChoice[5] : options.m_NarrativeChoice[6];
+    if (option == 1)
+        return 1;
+    if (option == 0)
+        return 0;
+    return (options.m_ReportType == 2 || options.m_ReportType == 5) ? 1 : 2;
 }
 
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)

@@ -43,6 +43,12 @@ struct CEventPhraseSettings
     static CEventPhraseSettings FromOptions(const CRepOptionsDoc& options, int relKind);
 };
 
+// How an event of a tag joins the narrative: 2 a sentence of its own, 0 and
+// 1 a clause of the running sentence; by the report's clause options (the
+// first for tags with flag 0x80, the second for the others), else by the
+// report type.
+int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags);
+
 // Flags of the phrase calls.
 enum : unsigned {
     kPhraseWithPreposition = 0x1,
@@ -73,6 +79,7 @@ public:
     QString FormatEventContact(const CEventsSet& event, unsigned flags);
 
     const CEventPhraseSettings& Settings() const { return m_settings; }
+    void SetClauseMode(int mode) { m_settings.clauseMode = mode; }
 
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
