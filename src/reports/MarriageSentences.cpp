@@ -10,6 +10,7 @@
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
+#include "reports/ParagraphBuffer.h"
 #include "reports/RepIndividualEntry.h"
 
 namespace {
@@ -171,6 +172,7 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
                 else
                     refs->AppendPunctuation(text, clauseMode == 2 ? kStop : kSemicolon, QString(), sex);
             }
+            const qsizetype sentenceStart = text.size();
             if (!counted) {
                 ++spousesTold;
                 counted = true;
@@ -245,6 +247,9 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
 
             if (!lineMode)
                 refs->AppendPunctuation(text, kStop, QString(), sex);
+            // While a person's further events are told, the first of them
+            // opens a new paragraph.
+            text.insert(sentenceStart, TakePendingParagraphEnd(m_report, text.mid(sentenceStart)));
             refs->persons[personIndex].partner = spouseRow;
             if (eventId != 0 && writeEventNotes) {
                 m_report.SetParagraphText(text);

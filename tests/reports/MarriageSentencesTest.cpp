@@ -185,6 +185,33 @@ TEST_F(MarriageSentencesTest, CouplesRecordedAsNotMarriedAreLeftOut)
     }
 }
 
+TEST_F(MarriageSentencesTest, PendingParagraphEndOpensTheFirstMarriageOnly)
+{
+    Family(john, mary);
+    Family(john, ann);
+    RepEntryWorld world;
+    CRepIndividual* person = world.Person(john, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+    for (const auto& [id, given, surname] : {std::tuple{mary, "Mary", "Fenn"}, std::tuple{ann, "Ann", "Hill"}}) {
+        CRepIndividual* spouse = world.Person(id, QString::fromUtf8(given), QString::fromUtf8(surname), 1, 2);
+        person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+    }
+    CNarrativeRefs refs;
+    refs.language = LANG_ENGLISH_US;
+    const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+    CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+    CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+    world.report->BeginParagraph(false);
+    world.report->SetParagraphText(QStringLiteral("Born."));
+    world.report->m_pendingParagraphEnd = 1;
+    EXPECT_TRUE(writer.WriteMarriages(row, &refs, 0, 0));
+    const QString breaks = world.report->GetLineBreak(2);
+    EXPECT_EQ(world.report->GetParagraphText(),
+              QStringLiteral("Born.") + breaks
+                  + QStringLiteral("John Ward married (1) Mary Fenn[TMR*][TMR.][TMR#] John married (2) Ann "
+                                   "Hill[TMR*][TMR.][TMR#] "));
+    EXPECT_EQ(world.report->m_pendingParagraphEnd, 0);
+}
+
 TEST_F(MarriageSentencesTest, PrivateMarriagesOnlyWithPrivateData)
 {
     Family(john, mary);
