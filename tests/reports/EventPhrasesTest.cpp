@@ -345,7 +345,7 @@ TEST_F(EventPhrasesTest, NameVariationEscapedForEachFormat)
     };
     const Case cases[] = {
         {CGenDoc::kRtf, "Jo \\{\\\\\\} <& Bell"},
-        {CGenDoc::kHtml, "Jo {\\} &lt;&amp; Bell"},
+        {CGenDoc::kHtml, "Jo {&#92;} &lt;&amp; Bell"},
         // Text reports keep their paragraphs in RTF until the file is written.
         {CGenDoc::kText, "Jo \\{\\\\\\} <& Bell"},
     };
