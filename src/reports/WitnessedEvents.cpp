@@ -1,7 +1,11 @@
 #include "reports/WitnessedEvents.h"
 
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "reports/NarrativePersonRefs.h"
 #include "reports/RepIndividualEntry.h"
 
 #include <algorithm>
@@ -12,7 +16,49 @@ namespace {
 constexpr int kPrivateWitnessRow = 0x8;
 constexpr int kPrivateEvent = 0x8;
 
+// The message of an event whose tag is not defined.
+constexpr int kMsgUnknownEventTag = 2535;
+
+// Done-flags of a tracked person.
+constexpr unsigned kToldBirth = 0x1;
+constexpr unsigned kToldDeath = 0x2;
+constexpr unsigned kToldMarriagesFlag = 0x4;
+constexpr unsigned kToldBurial = 0x8;
+
 } // namespace
+
+QStringList UntoldFormTags(const CEventTagCache& tags, const NarrativePerson& person, int relKind)
+{
+    QStringList untold;
+    for (qsizetype i = 0; i < tags.entries.size(); ++i) {
+        const CEventTagEntry& entry = tags.entries.at(i);
+        if (entry.reverse)
+            continue;
+        const QString& tag = entry.tag;
+        bool told = person.toldTagIndices.contains(qint32(i));
+        if (tag == QLatin1String("BIRT"))
+            told = told || (person.toldFlags & kToldBirth);
+        else if (tag == QLatin1String("DEAT"))
+            told = told || (person.toldFlags & kToldDeath);
+        else if (tag == QLatin1String("BURI"))
+            told = told || (person.toldFlags & kToldBurial);
+        else if (tag == QLatin1String("MARR"))
+            told = told || (person.toldFlags & kToldMarriagesFlag) || relKind == 1;
+        if (!told)
+            untold.append(tag);
+    }
+    return untold;
+}
+
+bool CPersonEventsWriter::WriteFormTags()
+{
+    if (!blankForms || !lookups || !person || !writeFormTag)
+        return false;
+    bool written = false;
+    for (const QString& tag : UntoldFormTags(lookups->GetEventTagCache(true), *person, relKind))
+        written = writeFormTag(tag) || written;
+    return written;
+}
 
 QList<CRepWitnessedEvent> CollectWitnessedEvents(DbDatabase& db, int individualId, bool includePrivate)
 {
@@ -84,6 +130,10 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
                 continue;
             if ((events.GetFlags() & kPrivateEvent) && !includePrivate)
                 continue;
+            if (lookups && !lookups->ResolveFamilyRole(individualId, events, nullptr)) {
+                WarnBox(ResString(kMsgUnknownEventTag), events.m_Tag, events.m_ID);
+                continue;
+            }
             const int sortDate = events.m_SortDate;
             const QString tag = events.m_Tag;
             const bool told = isTold && isTold(id, tag);
@@ -99,6 +149,8 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
             closeSentence();
     }
     if (WriteWitnessedUpTo(0, true))
+        result = true;
+    if (WriteFormTags())
         result = true;
     return result;
 }

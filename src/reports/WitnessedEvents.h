@@ -13,12 +13,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class CEventsSet;
+class CLookupCaches;
 class CRepIndividual;
 class DbDatabase;
+struct CEventTagCache;
+struct NarrativePerson;
 
 // One event a person witnessed.
 struct CRepWitnessedEvent
@@ -46,6 +50,12 @@ enum : int {
     kEventBitsWitnessed = 0x1000,
 };
 
+// The forward event tags, in the cache's order, that a tracked person has
+// not been told with: neither an event of the tag told, nor the birth,
+// death, burial or marriages told otherwise (the chosen spouse, kind 1,
+// gets no marriage line).
+QStringList UntoldFormTags(const CEventTagCache& tags, const NarrativePerson& person, int relKind);
+
 class CPersonEventsWriter
 {
 public:
@@ -58,9 +68,20 @@ public:
     // Whether an own event was told already (by id and tag).
     std::function<bool(int eventId, const QString& tag)> isTold;
 
+    // Writes the labelled empty line of a tag not told (blank forms).
+    std::function<bool(const QString& tag)> writeFormTag;
+    // The event tags of the report language: an event whose tag is not
+    // among them is reported and left out. None: every event is told.
+    const CLookupCaches* lookups = nullptr;
+
     bool pedigreeChart = false;
     bool includePrivate = false;
+    // Blank forms: every tag not told gets its empty line.
+    bool blankForms = false;
     int eventBits = 0;
+    // The tracked person (for the tags told) and the relationship kind.
+    const NarrativePerson* person = nullptr;
+    int relKind = 0;
 
     // The person's own events (the entry's cached ids, loaded with select1
     // and select2) and witnessed events; true when a sentence was written.
@@ -70,6 +91,7 @@ public:
     void ClearWitnessedEvents() { m_witnessed.clear(); }
 
 private:
+    bool WriteFormTags();
     bool WriteWitnessedUpTo(int sortDate, bool all);
 
     QList<CRepWitnessedEvent> m_witnessed;

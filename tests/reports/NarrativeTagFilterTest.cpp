@@ -3,10 +3,34 @@
 #include "reports/NarrativeTagFilter.h"
 
 #include "database/LookupCaches.h"
+#include "layout/LayoutArchive.h"
+#include "reportdefs/RepSelections.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Bytes as older program versions wrote records: 32-bit little-endian
+// numbers, 8-bit strings behind a one-byte length.
+struct FilterOldBytes
+{
+    QByteArray bytes;
+    FilterOldBytes& Int(qint32 value)
+    {
+        char raw[4];
+        qToLittleEndian(value, raw);
+        bytes.append(raw, 4);
+        return *this;
+    }
+    FilterOldBytes& Str(const char* text)
+    {
+        bytes.append(char(qstrlen(text)));
+        bytes.append(text);
+        return *this;
+    }
+};
 
 CEventTagEntry Tag(const char* tag, int flags = 0, bool reverse = false, int reverseIndex = -1)
 {
@@ -121,4 +145,39 @@ TEST(NarrativeTagFilter, GroupItemsTagsAndFreeText)
                   c.included)
             << (c.entry ? c.entry->tag.toStdString() : std::string("text")) << " bits " << c.bits << " " << c.list;
     }
+}
+
+// Selections read from files of older versions hold their tags between
+// semicolons, so the narrative filters find them.
+TEST(NarrativeTagFilter, SelectionsOfOldFilesPassTheFilters)
+{
+    // A content set whose old event choice 3 stands for deaths and births.
+    FilterOldBytes content;
+    content.Int(0);
+    for (const int code : {0, 0, 0, 0, 3, 0, 0, 0, 0})
+        content.Int(code);
+    content.Int(1).Int(0).Int(1).Int(0);
+    CLayoutArchive contentArchive(content.bytes, nullptr);
+    CRepContentSet set;
+    set.Serialize(contentArchive, 3599);
+    ASSERT_FALSE(contentArchive.Failed());
+    const CEventTagEntry death = Tag("DEAT");
+    const CEventTagEntry marriage = Tag("MARR", 0x400);
+    EXPECT_TRUE(IsTagIncluded(&death, unsigned(set.m_EventBits), set.m_EventList, 0, 6)) << set.m_EventList.toStdString();
+    EXPECT_FALSE(IsTagIncluded(&marriage, unsigned(set.m_EventBits), set.m_EventList, 0, 6));
+
+    // A list column whose old choice 3 stands for marriages.
+    FilterOldBytes field;
+    field.Int(5).Int(CRepField::kKindEventTags).Int(0).Int(0);
+    field.Str("").Str("").Str("");
+    field.Int(0).Int(0).Int(0).Int(0).Int(0).Int(3).Int(0);
+    field.Str("").Int(0).Str("");
+    CLayoutArchive fieldArchive(field.bytes, nullptr);
+    CRepField column;
+    column.Serialize(fieldArchive, 3599);
+    ASSERT_FALSE(fieldArchive.Failed());
+    EXPECT_EQ(column.m_SelectList, QStringLiteral(";MARR;"));
+    EXPECT_TRUE(IsGroupItemIncluded(&marriage, 0x8, column.m_SelectList, QString()));
+    const CEventTagEntry groupedDeath = Tag("DEAT", 0x400);
+    EXPECT_FALSE(IsGroupItemIncluded(&groupedDeath, 0x8, column.m_SelectList, QString()));
 }

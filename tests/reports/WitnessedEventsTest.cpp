@@ -5,7 +5,11 @@
 
 #include "reports/WitnessedEvents.h"
 
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
+#include "reports/NarrativePersonRefs.h"
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
@@ -154,4 +158,79 @@ TEST_F(WitnessedEventsTest, CollectedRecordsCarryTheWitnessRowAndTheEvent)
     EXPECT_EQ(events[1].role, QStringLiteral("Bearer"));
     EXPECT_TRUE(events[1].text1.isEmpty());
     EXPECT_TRUE(CollectWitnessedEvents(*db, 0, true).isEmpty());
+}
+
+TEST(WitnessedEventsForms, TagsNotToldGetTheirEmptyLines)
+{
+    CEventTagCache cache;
+    for (const auto& [tag, reverse] : {std::pair{"BIRT", false}, std::pair{"BURI", false}, std::pair{"DEAT", false},
+                                       std::pair{"MARR", false}, std::pair{"OCCU", false}, std::pair{"!ADOP", true}}) {
+        CEventTagEntry entry;
+        entry.tag = QString::fromUtf8(tag);
+        entry.reverse = reverse;
+        cache.entries.append(entry);
+    }
+    NarrativePerson person;
+    struct Case {
+        unsigned toldFlags;
+        QList<qint32> toldTags;
+        int relKind;
+        QStringList untold;
+    };
+    const Case cases[] = {
+        {0, {}, 0, {"BIRT", "BURI", "DEAT", "MARR", "OCCU"}},
+        // A birth event told, no death: the empty death line stays.
+        {0x1, {}, 0, {"BURI", "DEAT", "MARR", "OCCU"}},
+        {0x2 | 0x8, {4}, 0, {"BIRT", "MARR"}},
+        {0x4, {0}, 0, {"BURI", "DEAT", "OCCU"}},
+        // The chosen spouse gets no empty marriage line.
+        {0, {}, 1, {"BIRT", "BURI", "DEAT", "OCCU"}},
+    };
+    for (const Case& c : cases) {
+        person.toldFlags = c.toldFlags;
+        person.toldTagIndices = c.toldTags;
+        EXPECT_EQ(UntoldFormTags(cache, person, c.relKind), c.untold) << c.toldFlags << " " << c.relKind;
+    }
+}
+
+TEST_F(WitnessedEventsTest, EventOfAnUndefinedTagIsReportedAndLeftOut)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    CEventTagsSet tagRows(db);
+    tagRows.Open();
+    tagRows.AddDefaultTags(9);
+    ASSERT_TRUE(doc->Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    const int john = Person("John /Ward/");
+    Event("BIRT", john, 1820);
+    const int odd = Event("XYZZ", john, 1850);
+    Event("DEAT", john, 1890);
+    RepEntryWorld world;
+    CRepIndividual entry(&world.context, 1);
+    entry.id = john;
+    // As the sentences would leave it: birth and death told.
+    NarrativePerson row;
+    row.toldFlags = 0x1 | 0x2;
+    QString text;
+    CPersonEventsWriter writer;
+    writer.eventBits = kEventBitsAll;
+    writer.lookups = &doc->Lookups();
+    writer.writeOwn = [&text](CEventsSet& event) {
+        text += event.m_Tag + QLatin1Char(' ');
+        return true;
+    };
+    writer.blankForms = true;
+    writer.person = &row;
+    writer.writeFormTag = [&text](const QString& tag) {
+        text += QLatin1Char('_') + tag + QLatin1Char(' ');
+        return true;
+    };
+    EXPECT_TRUE(writer.Write(*db, &entry, john, 1, 0));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("BIRT DEAT _"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("XYZZ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("_BIRT")));
+    EXPECT_FALSE(text.contains(QStringLiteral("_DEAT"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("_BURI"))) << text.toStdString();
+    ASSERT_EQ(messages().Messages().size(), 1);
+    EXPECT_TRUE(messages().LastText().contains(QStringLiteral("\"XYZZ\" (number %1)").arg(odd)))
+        << messages().LastText().toStdString();
 }
