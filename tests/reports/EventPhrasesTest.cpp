@@ -8,6 +8,7 @@
 #include "reports/NarrativePersonRefs.h"
 
 #include "foundation/DateParser.h"
+#include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
 #include "model/FamilyDbFixture.h"
@@ -131,6 +132,8 @@ TEST_F(EventPhrasesTest, RelativeDatesWithinAParagraph)
         {0, 0x180,
          {{"14 Mar 1851", " March 1851[TMR*]"}, {"20 Mar 1851", " in the same month[TMR*]"},
           {"20 Apr 1851", " April 1851[TMR*]"}}},
+        // The month alone: the same month of another year is not the same.
+        {0, 0x80, {{"14 Mar 1851", " March[TMR*]"}, {"20 Mar 1852", " March[TMR*]"}}},
     };
     for (const Case& c : cases) {
         CNarrativeRefs tracker;
@@ -220,6 +223,27 @@ TEST_F(EventPhrasesTest, PlacePhraseByLevelSiteModifierAndArticle)
             << c.place << " " << c.format << " " << c.modifier;
         EXPECT_EQ(placeFirst, 0);
     }
+}
+
+TEST_F(EventPhrasesTest, ArticleOnlyInEnglish)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    const int german = 1031;
+    CEventPhraseSettings settings;
+    settings.language = german;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    QString in;
+    GetSentenceWord(in, SW_IN, german);
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1851", netherlands)), kPhraseWithPreposition, nullptr),
+              QStringLiteral(" %1 Netherlands").arg(in));
+    // Family sheets and pedigree charts use no article either.
+    CEventPhraseSettings sheet;
+    sheet.reportType = 5;
+    CRepEventPhrases sheetPhrases(*world.report, *db, sheet);
+    EXPECT_EQ(sheetPhrases.FormatEventPlace(At(Event("1851", netherlands)), kPhraseWithPreposition, nullptr),
+              QStringLiteral(" in Netherlands"));
 }
 
 TEST_F(EventPhrasesTest, SecondMentionOfAPlaceIsThere)
