@@ -212,6 +212,39 @@ TEST_F(MarriageSentencesTest, PendingParagraphEndOpensTheFirstMarriageOnly)
     EXPECT_EQ(world.report->m_pendingParagraphEnd, 0);
 }
 
+TEST_F(MarriageSentencesTest, PlaceToldJustBeforeComesFirstAsThere)
+{
+    Family(john, mary);
+    Event("MARR", john, mary, "9 Jun 1902", leicester);
+    struct Case {
+        int order;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "John Ward married there[TMR*] on 9\u00a0June 1902[TMR*][TMR,] Mary Fenn[TMR*][TMR.][TMR#] "},
+        {2, "John Ward married Mary Fenn[TMR*] there[TMR*] on 9\u00a0June 1902[TMR*][TMR.][TMR#] "},
+    };
+    for (const Case& c : cases) {
+        options.m_NarrativeChoice[3] = c.order;
+        RepEntryWorld world;
+        CRepIndividual* person = world.Person(john, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+        person->spouses.append(CRepSpouseLink{world.Person(mary, QStringLiteral("Mary"), QStringLiteral("Fenn"), 1, 2), 0, 0});
+        CNarrativeRefs refs;
+        refs.language = LANG_ENGLISH_US;
+        const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+        // The sentence before named Leicester.
+        refs.lastPlaceId = leicester;
+        refs.lastPlacePreposition = QStringLiteral("in");
+        CEventPhraseSettings settings;
+        settings.relativeDates = true;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+        world.report->BeginParagraph(false);
+        EXPECT_TRUE(writer.WriteMarriages(row, &refs, 0, 0));
+        EXPECT_EQ(world.report->GetParagraphText(), QString::fromUtf8(c.text)) << c.order;
+    }
+}
+
 TEST_F(MarriageSentencesTest, PrivateMarriagesOnlyWithPrivateData)
 {
     Family(john, mary);
