@@ -10,6 +10,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "model/ContactsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamilyDbFixture.h"
 
@@ -410,5 +411,30 @@ TEST_F(EventPhrasesTest, DetailTextOnlyWithItsContentBit)
         settings.contentBits = c.bits;
         CRepEventPhrases phrases(*world.report, *db, settings);
         EXPECT_EQ(phrases.FormatEventText(At(id), 0), QString::fromUtf8(c.text)) << c.format << " " << c.bits;
+    }
+}
+
+TEST_F(EventPhrasesTest, ContactOfTheEventEscaped)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([Name], [Address 1], [Telephone]) "
+                               "VALUES ('Smith', '12 Mill Lane & {Yard} <rear>', '0123')"));
+    const int contact = int(db->GetLastInsertRowId());
+    const int id = Event("1851");
+    for (const int format : {CGenDoc::kRtf, CGenDoc::kHtml}) {
+        RepEntryWorld world(format);
+        CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+        EXPECT_EQ(phrases.FormatEventContact(At(id), 0), QString()) << "no contact";
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Contact Ref] = ? WHERE [ID] = ?"), {contact, id});
+        CContactsSet contacts(db);
+        contacts.Open();
+        ASSERT_TRUE(contacts.FindByID(contact));
+        const QString address = contacts.FormatAddress(7, QStringLiteral(";"));
+        EXPECT_TRUE(address.contains(QStringLiteral("12 Mill Lane & {Yard} <rear>"))) << address.toStdString();
+        EXPECT_EQ(phrases.FormatEventContact(At(id), kPhraseCite),
+                  CGenRepDoc::EscapeText(address, format) + QStringLiteral("[TMR*]"))
+            << format;
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Contact Ref] = 0 WHERE [ID] = ?"), {id});
     }
 }

@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kThomas = 1, kEliza = 2, kWilliam = 3, kMargaret = 4, kArthur = 9;
-const QString kHostileName = QStringLiteral("Margaret {\\}<& Fenn");
+const QString kHostileSpouseName = QStringLiteral("Margaret {\\}<& Fenn");
 
 void ExpectNarrativeGolden(const QByteArray& actual, const char* name)
 {
@@ -250,14 +250,14 @@ TEST_F(SampleNarrativeTest, ThreePeopleInEveryFormat)
             all += file;
         if (c.format == CGenDoc::kRtf) {
             const QString plain = TheRtfConverter().ToPlainText(QString::fromLatin1(all));
-            EXPECT_TRUE(plain.contains(kHostileName)) << qPrintable(plain);
+            EXPECT_TRUE(plain.contains(kHostileSpouseName)) << qPrintable(plain);
         } else if (c.format == CGenDoc::kHtml) {
             // The backslash after a brace as its character reference, which
             // the page shows as "\".
             EXPECT_TRUE(all.contains("Margaret {&#92;}&lt;&amp; Fenn")) << all.constData();
         } else {
             // The text file wraps its lines after a blank.
-            EXPECT_TRUE(QString::fromUtf8(all).replace(QStringLiteral(" \n"), QStringLiteral(" ")).contains(kHostileName))
+            EXPECT_TRUE(QString::fromUtf8(all).replace(QStringLiteral(" \n"), QStringLiteral(" ")).contains(kHostileSpouseName))
                 << all.constData();
         }
     }
