@@ -66,6 +66,44 @@ QString CMarriageWriter::MarriageVerb(unsigned flags) const
     return verb;
 }
 
+bool CMarriageWriter::HasEventDetails(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind,
+                                      unsigned flags)
+{
+    Q_UNUSED(flags);
+    const int at = m_tags.Find(tag);
+    if (at < 0)
+        return false;
+    const CEventTagEntry& entry = m_tags.entries.at(at);
+    if (relKind >= 0 && relKind < m_options.m_ContentSets.size()) {
+        const CRepContentSet& content = m_options.m_ContentSets.at(relKind);
+        if (!IsTagIncluded(&entry, unsigned(content.m_EventBits), content.m_EventList, relKind, m_options.m_ReportType))
+            return false;
+    }
+    if (personIndex < 0 || !refs || personIndex >= refs->persons.size())
+        return true;
+    CRepIndividual* person = refs->persons[personIndex].person;
+    if (!person)
+        return true;
+    CEventsSet events(&m_db);
+    person->LoadRelatedIds(&events, 1, 0);
+    if (!events.IsOpen())
+        events.Open();
+    // A tag whose person is the event's other individual (a birth told of
+    // the child) is matched that way; private events are left out by the
+    // match unless private data is included.
+    int position = 0;
+    const bool asOther = entry.secondary == 1;
+    if (person->FindMatch(tag, asOther ? 0 : person->id, 0, asOther ? person->id : 0, &events, &position) == 0)
+        return false;
+    CNarrativeRefs scratch;
+    CNarrativeRefs* const saved = m_phrases.tracker;
+    m_phrases.tracker = &scratch;
+    const bool details = !m_phrases.FormatEventDate(events, 0).isEmpty()
+        || !m_phrases.FormatEventPlace(events, 0, nullptr).isEmpty();
+    m_phrases.tracker = saved;
+    return details;
+}
+
 bool CMarriageWriter::IsUntoldCouple(int person, int spouse) const
 {
     const int records = m_db.QueryValue(
@@ -244,6 +282,32 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
             }
             if (eventId != 0 && citations)
                 text += citations(kItemEvent, eventId);
+
+            // The spouse's details: a who-clause with the spouse's birth,
+            // death and burial and the parentage, or the parentage alone in
+            // a sentence of its own.
+            if (!lineMode) {
+                const QString spouseParentage = parentage ? parentage(spouseRow, refs) : QString();
+                const bool details = relKind != 1 && writeTagEvents
+                    && (HasEventDetails(QStringLiteral("BIRT"), spouseRow, refs, relKind, flags)
+                        || HasEventDetails(QStringLiteral("DEAT"), spouseRow, refs, relKind, flags));
+                if (details && clauseMode == 2) {
+                    refs->AppendPunctuation(text, kWhoClause, QString(), spouse->sex);
+                    m_report.SetParagraphText(text);
+                    unsigned tagFlags = flags | 0x2;
+                    if (relKind == 3 || relKind == 4)
+                        tagFlags &= ~0x1u;
+                    for (const char* spouseTag : {"BIRT", "DEAT", "BURI"})
+                        writeTagEvents(QString::fromLatin1(spouseTag), spouseRow, refs, relKind, tagFlags);
+                    text = m_report.GetParagraphText();
+                    if (!spouseParentage.isEmpty())
+                        text += QStringLiteral("[TMR,] ") + spouseParentage;
+                } else if (!details && !spouseParentage.isEmpty()) {
+                    refs->AppendPunctuation(text, kStop, QString(), sex);
+                    refs->inSentence = 1;
+                    text += spouse->shortName + QStringLiteral(" was the ") + spouseParentage;
+                }
+            }
 
             if (!lineMode)
                 refs->AppendPunctuation(text, kStop, QString(), sex);

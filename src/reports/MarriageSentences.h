@@ -42,12 +42,22 @@ public:
     // Writes the notes of the marriage event after its sentence.
     std::function<void(int eventId, int relKind)> writeEventNotes;
     std::function<bool()> cancelled;
+    // The spouse's details, told after the marriage: the sentences of an
+    // event tag of a tracked person (the event sentence builder), and the
+    // parentage phrase ("daughter of ..."); without them the marriage is
+    // told alone.
+    std::function<bool(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags)>
+        writeTagEvents;
+    std::function<QString(int personIndex, CNarrativeRefs* refs)> parentage;
 
     // Appends the marriage sentences of the tracked person to the report's
     // paragraph text; true when at least one spouse was told.
     bool WriteMarriages(int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags);
     // The verb of the marriage sentence ("married").
     QString MarriageVerb(unsigned flags) const;
+    // Whether the tracked person's event of a tag would tell a date or a
+    // place (a person not tracked counts as having details).
+    bool HasEventDetails(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags);
 
 private:
     bool IsUntoldCouple(int person, int spouse) const;

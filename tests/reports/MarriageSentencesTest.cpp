@@ -245,6 +245,54 @@ TEST_F(MarriageSentencesTest, PlaceToldJustBeforeComesFirstAsThere)
     }
 }
 
+TEST_F(MarriageSentencesTest, SpouseDetailsAsAWhoClauseOrTheParentageAlone)
+{
+    Family(john, mary);
+    Family(john, ann);
+    Event("MARR", john, mary, "9 Jun 1902", leicester);
+    // Mary's birth is her parents' event with her as its other individual.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
+                               "VALUES ('BIRT', 0, ?, 188010122, '', ?)"),
+                {mary, leicester});
+    struct Case {
+        int relKind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, England[TMR*][TMR,] Mary "
+            "Fenn[TMR*][TMR,][TMR#] who {BIRT:2}{DEAT:2}{BURI:2}[TMR,] child of Fenn[TMR.][TMR#] "
+            "John married (2) Ann Hill[TMR*][TMR.][TMR#] Ann was the child of Hill[TMR.][TMR#] "},
+        // The chosen spouse's details are told elsewhere.
+        {1, "John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, England[TMR*][TMR,] Mary "
+            "Fenn[TMR*][TMR.][TMR#] Mary was the child of Fenn[TMR.][TMR#] "
+            "John married (2) Ann Hill[TMR*][TMR.][TMR#] Ann was the child of Hill[TMR.][TMR#] "},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world;
+        CRepIndividual* person = world.Person(john, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+        for (const auto& [id, given, surname] : {std::tuple{mary, "Mary", "Fenn"}, std::tuple{ann, "Ann", "Hill"}}) {
+            CRepIndividual* spouse = world.Person(id, QString::fromUtf8(given), QString::fromUtf8(surname), 1, 2);
+            person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+        }
+        CNarrativeRefs refs;
+        refs.language = LANG_ENGLISH_US;
+        const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+        CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+        CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+        writer.writeTagEvents = [&world](const QString& tag, int, CNarrativeRefs*, int, unsigned flags) {
+            world.report->SetParagraphText(world.report->GetParagraphText()
+                                           + QStringLiteral("{%1:%2}").arg(tag).arg(flags));
+            return true;
+        };
+        writer.parentage = [](int spouseRow, CNarrativeRefs* tracker) {
+            return QStringLiteral("child of ") + tracker->persons[spouseRow].person->surname;
+        };
+        world.report->BeginParagraph(false);
+        EXPECT_TRUE(writer.WriteMarriages(row, &refs, c.relKind, 0));
+        EXPECT_EQ(world.report->GetParagraphText(), QString::fromUtf8(c.text)) << c.relKind;
+    }
+}
+
 TEST_F(MarriageSentencesTest, PrivateMarriagesOnlyWithPrivateData)
 {
     Family(john, mary);
