@@ -25,6 +25,7 @@ constexpr int kFamilyMarriedAnyway = 0x2;
 
 // Punctuation kinds of the tracker.
 constexpr int kStop = 0;
+constexpr int kComma = 3;
 constexpr int kSemicolon = 5;
 constexpr int kWhoClause = 4;
 constexpr int kLineStart = 7;
@@ -207,6 +208,8 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
             if (refs->inSentence && refs->lastPunctuation != kWhoClause) {
                 if (lineMode)
                     refs->AppendPunctuation(text, kLineStart, m_report.GetLineBreak(), sex);
+                else if ((relKind == 3 || relKind == 4) && clauseMode != 2)
+                    refs->AppendPunctuation(text, kComma, QString(), sex);
                 else
                     refs->AppendPunctuation(text, clauseMode == 2 ? kStop : kSemicolon, QString(), sex);
             }
@@ -241,7 +244,10 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
                 refs->lastPlacePreposition.clear();
             }
 
-            QString name = refs->GetReference(spouseRow, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
+            // Persons of the further kinds name their spouses short.
+            QString name = (relKind == 3 || relKind == 4)
+                ? spouse->shortName
+                : refs->GetReference(spouseRow, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
             if (name.isEmpty())
                 name = QString::fromLatin1(CRepIndividual::kUnknownName);
             QString spousePart = QLatin1Char(' ') + name + QStringLiteral("[TMR*]") + spouse->FormatIndexEntry();

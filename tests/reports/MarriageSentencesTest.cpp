@@ -293,6 +293,28 @@ TEST_F(MarriageSentencesTest, SpouseDetailsAsAWhoClauseOrTheParentageAlone)
     }
 }
 
+TEST_F(MarriageSentencesTest, FurtherKindsNameTheSpouseShortAndJoinWithAComma)
+{
+    Family(john, mary);
+    options.m_NarrativeChoice[5] = options.m_NarrativeChoice[6] = 0;
+    for (const int relKind : {3, 4}) {
+        RepEntryWorld world;
+        CRepIndividual* person = world.Person(john, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+        person->spouses.append(CRepSpouseLink{world.Person(mary, QStringLiteral("Mary"), QStringLiteral("Fenn"), 1, 2), 0, 0});
+        CNarrativeRefs refs;
+        refs.language = LANG_ENGLISH_US;
+        const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+        CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+        CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+        world.report->BeginParagraph(false);
+        world.report->SetParagraphText(refs.GetReference(row, 0, -1, -1, 0) + QStringLiteral(" was a weaver"));
+        EXPECT_TRUE(writer.WriteMarriages(row, &refs, relKind, 0));
+        EXPECT_EQ(world.report->GetParagraphText(),
+                  QStringLiteral("John Ward was a weaver[TMR,][TMR#] he married Mary[TMR*][TMR.][TMR#] "))
+            << relKind;
+    }
+}
+
 TEST_F(MarriageSentencesTest, PrivateMarriagesOnlyWithPrivateData)
 {
     Family(john, mary);
