@@ -357,6 +357,7 @@ void CRtfConverter::BeginConversion(const QString& text, int rangeStart, int ran
     m_startPos = m_endPos = -1;
     m_input = text;
     m_skipBlanks = m_keepStart = m_dropBreaks = m_bodyMode = m_splitMode = m_html = false;
+    m_htmlOn = 0;
     m_copying = false;
     m_headerDepth = 0;
     m_bodyOpenWord = m_tailOpenWord = m_bodyHasSize = false;
@@ -634,14 +635,9 @@ void CRtfConverter::ApplyWord(const WordEntry& entry, int value, bool hasValue, 
         AppendBoth(source);
         if (m_html && ReadsText()) {
             const bool off = token.hasValue && value == 0;
-            if (word == u"b")
-                m_textOut += off ? QLatin1String("</b>") : QLatin1String("<b>");
-            else if (word == u"i")
-                m_textOut += off ? QLatin1String("</i>") : QLatin1String("<i>");
-            else if (word == u"ul")
-                m_textOut += off ? QLatin1String("</u>") : QLatin1String("<u>");
-            else if (word == u"ulnone")
-                m_textOut += QLatin1String("</u>");
+            const unsigned bit = word == u"b" ? 1u : word == u"i" ? 2u : (word == u"ul" || word == u"ulnone") ? 4u : 0u;
+            if (bit != 0)
+                SetHtmlFormatting(off || word == u"ulnone" ? m_htmlOn & ~bit : m_htmlOn | bit);
         }
     }
     Q_UNUSED(hasValue);
@@ -681,6 +677,37 @@ void CRtfConverter::OnGroupOpened()
     record.tabs = m_tabs;
     record.openPosition = m_pendingOpen;
     record.tailLength = m_pendingTail;
+    record.htmlOn = m_htmlOn;
+}
+
+void CRtfConverter::SetHtmlFormatting(unsigned on)
+{
+    // Tags close innermost first and open outermost first, so that they
+    // always nest.
+    static constexpr struct
+    {
+        unsigned bit;
+        QLatin1StringView open;
+        QLatin1StringView close;
+    } kTags[] = {{1u, QLatin1StringView("<b>"), QLatin1StringView("</b>")},
+        {2u, QLatin1StringView("<i>"), QLatin1StringView("</i>")},
+        {4u, QLatin1StringView("<u>"), QLatin1StringView("</u>")}};
+    if (on == m_htmlOn)
+        return;
+    // Everything from the first tag that changes is closed, then opened again
+    // as wanted.
+    int first = 0;
+    while (first < 3 && ((m_htmlOn ^ on) & kTags[first].bit) == 0)
+        ++first;
+    for (int i = 2; i >= first; --i) {
+        if (m_htmlOn & kTags[i].bit)
+            m_textOut += kTags[i].close;
+    }
+    for (int i = first; i < 3; ++i) {
+        if (on & kTags[i].bit)
+            m_textOut += kTags[i].open;
+    }
+    m_htmlOn = on;
 }
 
 void CRtfConverter::OnGroupClosed()
@@ -690,6 +717,9 @@ void CRtfConverter::OnGroupClosed()
     GroupRecord& record = m_groups[size_t(--m_groupCount)];
     m_blocks = record.blocks;
     m_tabs = record.tabs;
+    // The group's formatting ends with it.
+    if (m_html && ReadsText())
+        SetHtmlFormatting(record.htmlOn);
     // A group that opened and closed before the split point has no part in
     // the rest.
     if (m_tail.size() > record.tailLength) {
@@ -942,6 +972,9 @@ QString CRtfConverter::ToPlainText(const QString& text, unsigned flags)
     m_html = (flags & kPlainHtml) != 0;
     m_dropBreaks = (flags & kPlainDropLineBreaks) != 0;
     Parse();
+    // What is still open is closed where the text ends.
+    if (m_html)
+        SetHtmlFormatting(0);
     QString result = m_textOut;
     for (;;) {
         while (!result.isEmpty() && result.back().isSpace())

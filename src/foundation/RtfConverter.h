@@ -168,6 +168,7 @@ private:
         std::vector<TabStop> tabs;
         qsizetype openPosition = 0; // input position of the group's "{"
         qsizetype tailLength = 0;   // the tail copy's length before the "{"
+        unsigned htmlOn = 0;        // the HTML formatting open before the "{"
     };
     static const WordEntry* LookUp(QStringView word);
 
@@ -195,6 +196,10 @@ private:
     int m_counter = 0;
     qsizetype m_startPos = -1;
     qsizetype m_endPos = -1;
+    // HTML output: the formatting whose tags are open (bold 1, italic 2,
+    // underline 4); written as tags only when it changes.
+    unsigned m_htmlOn = 0;
+    void SetHtmlFormatting(unsigned on);
     bool m_html = false;
     bool m_dropBreaks = false;
     bool m_skipBlanks = false;

@@ -34,20 +34,6 @@ QString RtfLineOf(const CTableCell& cell, const QString& line)
     return text;
 }
 
-// The converter opens <b>, <i> and <u> for the RTF switches but leaves the
-// ones a closing group ends open: a cell closes them, so that no tag runs on
-// into the rest of the page.
-void CloseTableInlineTags(QString& html)
-{
-    for (const char* tag : {"b", "i", "u"}) {
-        const QString open = QStringLiteral("<%1>").arg(QLatin1String(tag));
-        const QString close = QStringLiteral("</%1>").arg(QLatin1String(tag));
-        const qsizetype missing = html.count(open) - html.count(close);
-        for (qsizetype k = 0; k < missing; ++k)
-            html += close;
-    }
-}
-
 // A cell's line as HTML or plain text.
 QString PlainLineOf(const CTableCell& cell, const QString& line, bool html)
 {
@@ -55,10 +41,7 @@ QString PlainLineOf(const CTableCell& cell, const QString& line, bool html)
         QString text = line;
         ExpandCharsetRuns(text);
         CRtfConverter converter;
-        QString out = converter.ToPlainText(text, html ? unsigned(CRtfConverter::kPlainHtml) : 0u);
-        if (html)
-            CloseTableInlineTags(out);
-        return out;
+        return converter.ToPlainText(text, html ? unsigned(CRtfConverter::kPlainHtml) : 0u);
     }
     return html ? line.toHtmlEscaped() : line;
 }

@@ -8,6 +8,8 @@
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ContactsSet.h"
+#include "model/ResearchersSet.h"
 #include "layout/FontRecord.h"
 #include "layout/LayoutArchive.h"
 #include "platform/AppServices.h"
@@ -209,6 +211,45 @@ void CRepOptionsDoc::CalcPageMetrics()
 void CRepOptionsDoc::UpdateTypeName()
 {
     m_ReportTypeName = GetTypeName(m_ReportType);
+}
+
+QString CRepOptionsDoc::ExpandHeaderTokens(const QString& pattern) const
+{
+    // The word [PAGE] stands for in the report language. The one language
+    // file carries the interface's and the reports' words, and the
+    // interface already gives 2134 to a zoom entry.
+    constexpr int kStrPageWord = 2138;
+    constexpr int kStrOfWord = 2624;
+    constexpr int kStrForWord = 2796;
+    QString text = pattern;
+    if (!text.contains(u'['))
+        return text;
+    text.replace(QLatin1String("[TITLE]"), m_TitleText);
+    text.replace(QLatin1String("[SUBTITLE]"), m_SubtitleText);
+    text.replace(QLatin1String("[AUTHORTITLE]"), m_AuthorTitleText);
+    const QString typeName = GetTypeName(m_ReportType);
+    text.replace(QLatin1String("[TYPE]"), typeName);
+    text.replace(QLatin1String("[DATATYPE]"), typeName);
+    text.replace(QLatin1String("[REPTYPE]"), GetReportTypeName(m_ReportType));
+    text.replace(QLatin1String("[OF]"), ResString(kStrOfWord, kResOutput));
+    text.replace(QLatin1String("[FOR]"), ResString(kStrForWord, kResOutput));
+    text.replace(QLatin1String("[PAGE]"), ResString(kStrPageWord, kResOutput));
+    if (!text.contains(QLatin1String("[RESEARCHER]")) && !text.contains(QLatin1String("[ADDRESS]")))
+        return text;
+    QString name;
+    QString address;
+    DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
+    if (db && m_ResearcherId > 0) {
+        CResearchersSet researchers(db);
+        if (researchers.OpenChecked() && researchers.FindByID(m_ResearcherId)) {
+            name = researchers.FormatName(0, 0);
+            CContactsSet contacts(db);
+            address = contacts.GetPreferredAddress(QStringLiteral("R"), m_ResearcherId);
+        }
+    }
+    text.replace(QLatin1String("[RESEARCHER]"), name);
+    text.replace(QLatin1String("[ADDRESS]"), address);
+    return text;
 }
 
 void CRepOptionsDoc::ChangeKind(int type)

@@ -191,6 +191,13 @@ public:
     // for "[REPTYPE]"; empty for type 18 and unknown types.
     static QString GetTypeName(int type);
     static QString GetReportTypeName(int type);
+    // A header or footer pattern with the tokens the options know replaced,
+    // in this order: [TITLE], [SUBTITLE], [AUTHORTITLE], [TYPE] and
+    // [DATATYPE], [REPTYPE], the report language's words for [OF], [FOR] and
+    // [PAGE], and the researcher's name and preferred address for
+    // [RESEARCHER] and [ADDRESS] (empty when the researcher is not in the
+    // bound database). Section and report tokens are left for later.
+    QString ExpandHeaderTokens(const QString& pattern) const;
 
     // --- Documents -------------------------------------------------------------
     // Binds to the active database; false when none is open.

@@ -70,9 +70,15 @@ TEST_F(RtfConverterFixture, PlainAndHtmlTextOfStoredTextsAndDocuments)
         // HTML escapes the text's markup characters.
         {u"a < b & \\{c\\} \"d\" > e", CRtfConverter::kPlainHtml, u"a &lt; b &amp; {c} &quot;d&quot; &gt; e"},
         {u"a < b & \"d\"", 0, u"a < b & \"d\""},
-        // Bold set and cleared writes both tags; a group end writes none.
+        // Bold set and cleared writes both tags; a group's formatting ends
+        // with the group; what is open at the end is closed; tags nest.
         {u"\\b bold\\b0  text", CRtfConverter::kPlainHtml, u"<b>bold</b> text"},
-        {u"{\\b bold} text", CRtfConverter::kPlainHtml, u"<b>bold text"},
+        {u"{\\b bold} text", CRtfConverter::kPlainHtml, u"<b>bold</b> text"},
+        {u"\\b on {\\b0 off} on", CRtfConverter::kPlainHtml, u"<b>on </b>off<b> on</b>"},
+        {u"\\b b {\\i bi} \\b0 plain", CRtfConverter::kPlainHtml, u"<b>b <i>bi</i> </b>plain"},
+        {u"\\b \\i both\\b0  italic", CRtfConverter::kPlainHtml, u"<b><i>both</i></b><i> italic</i>"},
+        {u"\\b once\\b  twice", CRtfConverter::kPlainHtml, u"<b>once twice</b>"},
+        {u"\\i open to the end", CRtfConverter::kPlainHtml, u"<i>open to the end</i>"},
         {u"\\i it\\i0 \\ul un\\ulnone", CRtfConverter::kPlainHtml, u"<i>it</i><u>un</u>"},
         // A symbol-font code: HTML writes the code, plain text the fallback.
         {u"\\u-3913\\'b7 item", CRtfConverter::kPlainHtml, u"&#61623; item"},
@@ -113,7 +119,7 @@ TEST_F(RtfConverterFixture, PlainTextOfAWordProcessorDocument)
     EXPECT_EQ(m_converter.ToPlainText(U16(kWordProcessorRtf)),
               U16(u"Born in Z\u00FCrich, \u0418\u0432\u0430\u043D and here.\r\none\ttwo\t\r\nred end"));
     EXPECT_EQ(m_converter.ToPlainText(U16(kWordProcessorRtf), CRtfConverter::kPlainHtml),
-              U16(u"Born in <b>Z&#252;rich, &#1048;&#1074;&#1072;&#1085; and here.<br>one\ttwo\t<br>red end<br>"));
+              U16(u"Born in <b>Z&#252;rich</b>, &#1048;&#1074;&#1072;&#1085; and here.<br>one\ttwo\t<br>red end<br>"));
 }
 
 TEST_F(RtfConverterFixture, ExtractRangeGivesTextAndPositions)

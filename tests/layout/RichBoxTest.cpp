@@ -239,7 +239,7 @@ TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
     // RTF in a web report is written as escaped text, never as markup.
     CRichBox* rtf = AddBox(doc, QStringLiteral("{\\b a<b & \"c\" \\u233?t\\'e9}"));
     const QString written = QString::fromLatin1(BoxOutputOf(*rtf, doc, CGenDoc::kHtml));
-    EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;"));
+    EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;</b>"));
     EXPECT_FALSE(written.contains(u'"'));
 }
 

@@ -530,9 +530,8 @@ TEST(TableLayoutTest, CellTextsAreEscapedForTheirFormat)
     EXPECT_TRUE(html.contains("A&amp;B: </span>")) << html.constData();
     EXPECT_TRUE(html.contains("&lt;b&gt;Smith &amp; Sons&lt;/b&gt; {x}\\")) << html.constData();
     EXPECT_FALSE(html.contains("<b>Smith"));
-    // Bold is opened for the rich text and closed within the cell.
-    EXPECT_TRUE(html.contains("<b>1 &lt; 2")) << html.constData();
-    EXPECT_TRUE(html.contains("</b></span>")) << html.constData();
+    // Bold covers the rich text's bold group only, closed within the cell.
+    EXPECT_TRUE(html.contains("<b>1 &lt; 2</b> &amp; {y}</span>")) << html.constData();
     const ParsedHtml parsed = ParseHtml(html);
     EXPECT_TRUE(parsed.errors.isEmpty()) << parsed.errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(parsed.rows.size(), 1u);

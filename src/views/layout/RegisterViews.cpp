@@ -86,15 +86,18 @@ void RegisterViews()
         CFrameHost::RegisterViewFactory(kind, MakeReportView);
     for (int kind : {kViewWebPage, kViewWebPageSecond, kViewWebPageThird, kViewWebPageFourth})
         CFrameHost::RegisterViewFactory(kind, MakeWebView);
-    CFrameHost::RegisterFileOpener(QStringLiteral("trt"), [](const QString& path) {
-        QString error;
-        std::unique_ptr<CPageLayoutDocument> document = CPageLayoutDocument::OpenReportFile(path, &error);
-        if (!document) {
-            ShowErrorText(error.isEmpty() ? QFileInfo(path).fileName() : error);
-            return false;
-        }
-        return OpenReportDocument(std::move(document)) != nullptr;
-    });
+    // Report files, and a report saved as RTF, open as reports again.
+    for (const char* extension : {"trt", "rtf"}) {
+        CFrameHost::RegisterFileOpener(QString::fromLatin1(extension), [](const QString& path) {
+            QString error;
+            std::unique_ptr<CPageLayoutDocument> document = CPageLayoutDocument::OpenReportFile(path, &error);
+            if (!document) {
+                ShowErrorText(error.isEmpty() ? QFileInfo(path).fileName() : error);
+                return false;
+            }
+            return OpenReportDocument(std::move(document)) != nullptr;
+        });
+    }
     for (const char* extension : {"htm", "html"}) {
         CFrameHost::RegisterFileOpener(QString::fromLatin1(extension),
             [](const QString& path) { return OpenWebPages(path, {}) != nullptr; });

@@ -75,7 +75,7 @@ public:
     {
         GedcomExportTest::SetUp();
         ASSERT_TRUE(logs.isValid());
-        ASSERT_TRUE(Import(QStringLiteral(TAMRIX_FIXTURES "/gedcom/CousinsFromOtherProgram.ged"), doc));
+        ASSERT_TRUE(Import(FixturePath(), doc));
         // The export view's options as a user finds them the first time.
         options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
         options.m_pDatabase = &doc;
@@ -91,6 +91,8 @@ public:
             target.OnCloseDocument();
         GedcomExportTest::TearDown();
     }
+    // The file from another program the test starts from.
+    virtual QString FixturePath() const { return QStringLiteral(TAMRIX_FIXTURES "/gedcom/CousinsFromOtherProgram.ged"); }
     bool Import(const QString& path, CTamrixDoc& into)
     {
         CGEDCOMImportOptionsDoc importOptions;
@@ -101,15 +103,19 @@ public:
     QStringList Differences()
     {
         QStringList out;
-        for (const auto& kind : kKinds) {
-            const QStringList before = DumpRows(*db, kind.sql);
-            const QStringList after = DumpRows(*target.GetDatabase(), kind.sql);
-            if (before != after)
-                out << QStringLiteral("%1:\n  first:  %2\n  again:  %3")
-                           .arg(QLatin1String(kind.name), before.join(QStringLiteral("\n          ")),
-                               after.join(QStringLiteral("\n          ")));
-        }
+        for (const auto& kind : kKinds)
+            out << Difference(QLatin1String(kind.name), kind.sql);
         return out;
+    }
+    // The rows of one kind in the first and the second import, when they differ.
+    QStringList Difference(const QString& name, const QString& sql)
+    {
+        const QStringList before = DumpRows(*db, sql);
+        const QStringList after = DumpRows(*target.GetDatabase(), sql);
+        if (before == after)
+            return {};
+        return {QStringLiteral("%1:\n  first:  %2\n  again:  %3")
+                    .arg(name, before.join(QStringLiteral("\n          ")), after.join(QStringLiteral("\n          ")))};
     }
 
     TestLogFolder logs;
@@ -171,3 +177,78 @@ TEST_F(ImportedExportTest, BracesAndBackslashesComeBackAsTyped)
     ASSERT_TRUE(Import(options.m_strOutputPath, target));
     EXPECT_EQ(DumpRows(*target.GetDatabase(), notes), first);
 }
+
+namespace {
+
+// A file with the names, identifiers and notes other programs write: a
+// nickname and GIVN with a comma, a second name with a bracketed word, a
+// name's defining event, REFN, AFN, _UID and TITL, MAP coordinates, a date
+// of the French calendar, a note of several lines with braces and a
+// backslash, and a suffix with a leading comma.
+class NamesAndNotesRoundTripTest : public ImportedExportTest
+{
+protected:
+    QString FixturePath() const override
+    {
+        return QStringLiteral(TAMRIX_FIXTURES "/gedcom/NamesAndNotesFromOtherProgram.ged");
+    }
+};
+
+} // namespace
+
+// Imported, exported as the export view runs it and imported again: the
+// names with their types and parts, the identifiers, the defining events,
+// the notes, events, places and coordinates hold what the first import did.
+TEST_F(NamesAndNotesRoundTripTest, NamesIdentifiersAndNotesComeBackFieldByField)
+{
+    const QString names = QStringLiteral(
+        "SELECT p.[Sex], n.[Name], ifnull(n.[Surname], ''), ifnull(t.[Tag], ''), n.[Principal], ifnull(n.[Flags], 0), "
+        "ifnull(e.[Tag], '') || ' ' || ifnull(e.[Sort Date], '') FROM [Individual Names] n JOIN [Individuals] p ON p.[ID] = n.[Ind ID] "
+        "LEFT JOIN [Identifier Types] t ON t.[ID] = n.[Type] LEFT JOIN [Events] e ON e.[ID] = n.[Defining Event] "
+        "ORDER BY 1, 2, 3, 4");
+    const QString coordinates = QStringLiteral(
+        "SELECT n.[Name], ifnull(p.[Latitude], 0), ifnull(p.[Longitude], 0) FROM [Places] p JOIN [Place Names] n "
+        "ON n.[Place ID] = p.[ID] WHERE ifnull(p.[Latitude], 0) <> 0 ORDER BY 1");
+    const QString notes = QStringLiteral("SELECT [Ref Type], [Note Type], [Note] FROM [Notes] ORDER BY 1, 2, 3");
+    // What the first import made of the file.
+    // Sex, name, surname, type, principal, flags, defining event: one
+    // principal name per person as the file's first NAME gives it, the
+    // nickname, prefix and suffix as rows of their kinds, the bracketed word
+    // a further name, the identifiers typed without a surname, TITL a suffix.
+    const QStringList first = DumpRows(*db, names);
+    EXPECT_EQ(first, (QStringList{QStringLiteral("F|Jr.||NSFX|0|0| "),
+                         QStringLiteral("F|Mary Anne /O'Neil/|O'Neil|NAME|1|2| "), QStringLiteral("M|1234-A||REFN|0|0| "),
+                         QStringLiteral("M|4F2A9C1B00D44E6B9C61A1B2C3D4E5F6||_UID|0|0| "),
+                         QStringLiteral("M|9X8Y-77||AFN|0|0| "), QStringLiteral("M|Dr.||NSFX|0|0| "),
+                         QStringLiteral("M|Joe||NICK|0|0| "),
+                         QStringLiteral("M|Joseph Patrick /Quinn/|Quinn|NAME|1|2|MARR 187506032"),
+                         QStringLiteral("M|Princess||NPFX|0|0| "), QStringLiteral("M|Princess //||_AKAN|0|0| "),
+                         QStringLiteral("M|Rusudan /of Armenia/|of Armenia|_AKAN|0|0| ")}))
+        << first.join(u'\n').toStdString();
+    EXPECT_EQ(DumpRows(*db, coordinates).size(), 2) << DumpRows(*db, coordinates).join(u'\n').toStdString();
+    EXPECT_GE(DumpRows(*db, notes).size(), 2);
+
+    // The form for a copy into this program: its own ids on names and
+    // events (the defining events go by them) and its place records (the
+    // coordinates go in them).
+    options.m_nForm = 2;
+    options.m_bPlaces = 1;
+    services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
+    ASSERT_TRUE(Export());
+    target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
+    ASSERT_TRUE(Import(options.m_strOutputPath, target));
+    // Not compared: the marriage without a named partner goes out in a
+    // family of its own, as GEDCOM keeps such events, and comes back as
+    // one; a file without a submitter names a stand-in researcher.
+    QStringList differences;
+    for (const auto& kind : kKinds) {
+        const QLatin1String name(kind.name);
+        if (name != QLatin1String("families") && name != QLatin1String("researchers"))
+            differences << Difference(name, kind.sql);
+    }
+    differences << Difference(QStringLiteral("names and identifiers"), names)
+                << Difference(QStringLiteral("coordinates"), coordinates) << Difference(QStringLiteral("notes"), notes);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+}
+

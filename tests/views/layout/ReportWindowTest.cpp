@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QToolBar>
 
+#include "layout/RichBox.h"
+
 namespace {
 
 int PdfPages(const QString& path)
@@ -120,6 +122,42 @@ TEST_F(ReportWindowTest, AReportFileOpensInItsWindowAndPagesWithTheFrameCommands
     Settle();
     EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
     EXPECT_TRUE(bar->isHidden());
+}
+
+// A report saved as RTF opens again as a report, from the program's Open:
+// its paragraphs are the report's text boxes; a file that is no RTF is
+// refused with a message.
+TEST_F(ReportWindowTest, AReportSavedAsRtfOpensAsAReport)
+{
+    const QString path = dir.filePath(QStringLiteral("Carver.rtf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\paperw11906\\paperh16838\\margl1440\\margr1440"
+               "\\margt1440\\margb1440\\pard\\f0\\fs20 Agnes Carver was born in 1843.\\par\\pard John Whitfield married her.\\par}");
+    file.close();
+    ASSERT_TRUE(app->OpenFileFromPath(path)) << messages.join(QLatin1Char('|')).toStdString();
+    CGenRepView* view = OpenedReportView();
+    ASSERT_NE(view, nullptr);
+    QStringList texts;
+    for (CDrawObj* object : view->Doc()->GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object))
+            texts << box->m_text;
+    }
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral("Agnes Carver was born in 1843."))) << texts.at(0).toStdString();
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("John Whitfield married her."))) << texts.at(1).toStdString();
+    frame->CloseView(view);
+    Settle();
+
+    const QString plain = dir.filePath(QStringLiteral("Letter.rtf"));
+    QFile other(plain);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("Dear cousin, this is no rich text.");
+    other.close();
+    messages.clear();
+    EXPECT_FALSE(app->OpenFileFromPath(plain));
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
 }
 
 TEST_F(ReportWindowTest, CutInAReportMarksItModifiedUndoesAndSavesWithoutTheHiddenObjects)
