@@ -80,30 +80,6 @@ void MarkNoteStops(QString& note)
     note = marked;
 }
 
-// The converter opens a bold, italic or underline element at the control
-// word and closes it only at the matching "off" word, not at the end of the
-// group: what is still open at the end of a note is closed there, so that
-// it cannot run on into the rest of the page.
-void CloseOpenNoteElements(QString& html)
-{
-    QStringList open;
-    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0; at = html.indexOf(QLatin1Char('<'), at + 1)) {
-        for (const char* name : {"b", "i", "u"}) {
-            const QString tag = QStringLiteral("<%1>").arg(QLatin1String(name));
-            const QString end = QStringLiteral("</%1>").arg(QLatin1String(name));
-            if (html.mid(at, tag.size()) == tag) {
-                open.append(end);
-            } else if (html.mid(at, end.size()) == end) {
-                const qsizetype last = open.lastIndexOf(end);
-                if (last >= 0)
-                    open.removeAt(last);
-            }
-        }
-    }
-    while (!open.isEmpty())
-        html += open.takeLast();
-}
-
 } // namespace
 
 CRepEntryNotes::CRepEntryNotes(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options)
@@ -222,10 +198,8 @@ bool CRepEntryNotes::PrepareNote(QString& note, int style, unsigned flags)
     }
     if (fieldCodes && expandFieldCodes)
         note = expandFieldCodes(note, 0, 0);
-    if (format == CGenDoc::kHtml) {
+    if (format == CGenDoc::kHtml)
         note = TheRtfConverter().ToPlainText(note, CRtfConverter::kPlainHtml);
-        CloseOpenNoteElements(note);
-    }
     return !note.isEmpty();
 }
 

@@ -113,7 +113,7 @@ TEST_F(EntryNotesTest, NoteStopsAndGroups)
         {CGenDoc::kRtf, 0, "Kept \\{private\\} out", "{Kept out}"},
         {CGenDoc::kText, 0, "Mr. Ward", "Mr[TMRf] Ward"},
         {CGenDoc::kHtml, 0, "Mr. Ward & {\\b son} and {\\i his} wife",
-         "Mr[TMRf] Ward &amp; <b>son and <i>his wife</i></b>"},
+         "Mr[TMRf] Ward &amp; <b>son</b> and <i>his</i> wife"},
         {CGenDoc::kHtml, 0, "A \\b bold\\b0  and \\ul line", "A <b>bold</b> and <u>line</u>"},
     };
     for (const Case& c : cases) {
