@@ -62,7 +62,10 @@ QString IndGivenNames(const QString& name)
 
 const ListSubKindRow kNameCells[] = {
     {0, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         c.text = GetNameTypeLabel(&s.db(), r[kNameType].toInt());
+         const QList<QVariantList> type = s.Rows(QStringLiteral(
+             "SELECT [Name] FROM [Identifier Types] WHERE [Type ID] = ? ORDER BY [Sequence], [ID] LIMIT 1"),
+             {r[kNameType]});
+         c.text = type.isEmpty() ? QString() : type.first().value(0).toString();
          c.citeItem = 3;
      }},
     {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
