@@ -348,7 +348,10 @@ void CListSection::StartRow(qint64 id)
             const int level = rows.isEmpty() ? 0 : std::max(0, rows.first().value(0).toInt());
             const int sequence = rows.isEmpty() ? 0 : rows.first().value(1).toInt();
             if (m_layout == 5) {
-                m_report.m_text += ListIndentText(indentStep, level);
+                // The indent is an RTF paragraph setting; the other formats
+                // would show it as text.
+                if (OutputFormat() == 0)
+                    m_report.m_text += ListIndentText(indentStep, level);
             } else {
                 m_report.m_text += ListOutlineNumber(m_outline, level, sequence) + QStringLiteral("    ");
             }
