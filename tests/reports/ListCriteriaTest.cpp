@@ -37,6 +37,8 @@ TEST(ListCriteria, EachClassDecidesByItsOwnRules)
         // Dates: a year alone is the whole year.
         {"1850", kListClassDate, in1850, "15 Jun 1850", true},
         {"1850", kListClassDate, in1851, "1 Jan 1851", false},
+        {"1850", kListClassDate, MakeSortDate(1850, 0, 0, 0), "1850", true},
+        {"1850", kListClassDate, MakeSortDate(1850, 12, 31, 9), "31 Dec 1850", true},
         {"1850", kListClassDate, in1849, "31 Dec 1849", false},
         {"<1850", kListClassDate, in1849, "31 Dec 1849", true},
         {"<1850", kListClassDate, in1850, "15 Jun 1850", false},
