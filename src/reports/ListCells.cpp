@@ -4,14 +4,22 @@
 
 #include "reports/ListSection.h"
 
+#include "reports/GenRepDoc.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
 #include "reportdefs/RepSelections.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
 ListKindWriter ListKindWriterOf(int kind)
 {
     using Lookup = ListKindWriter (*)(int);
-    static constexpr Lookup kLookups[] = {ListIndividualKindWriter, ListEventKindWriter, ListPlaceKindWriter};
+    static constexpr Lookup kLookups[] = {ListIndividualKindWriter, ListEventKindWriter, ListPlaceKindWriter,
+        ListFamilyKindWriter, ListSourceKindWriter, ListResearchKindWriter};
     for (Lookup lookup : kLookups)
         if (ListKindWriter writer = lookup(kind))
             return writer;
@@ -41,4 +49,52 @@ void WriteLinkedRows(CListSection& section, const CRepField& field, ListCellReco
         section.WriteRepeatedValue(value);
         cell.written = true;
     }
+}
+
+void ListSetNumber(ListCellRecord& cell, qint64 n)
+{
+    cell.text = QString::number(n);
+    cell.value = qint32(n);
+    cell.valueClass = kListClassNumber;
+}
+
+void ListSetDate(CListSection& section, ListCellRecord& cell, int sortDate, const QString& storedText)
+{
+    cell.text = section.FormatSortDate(sortDate, storedText);
+    cell.value = sortDate;
+    cell.sortText = storedText;
+    cell.valueValid = DateTextHasPhrase(storedText) ? 0 : 1;
+    cell.valueClass = kListClassDate;
+}
+
+void ListSetChangeDate(ListCellRecord& cell, const QVariant& stamp)
+{
+    const QDateTime when = stamp.toDateTime();
+    if (!when.isValid())
+        return;
+    FormatDateTime(cell.text, when, false);
+    cell.value = SortDateFromDateTime(when);
+    cell.valueClass = kListClassDate;
+}
+
+void ListSetMark(ListCellRecord& cell, bool set)
+{
+    cell.text = set ? QStringLiteral("*") : QString();
+}
+
+QString ListWord(int message, int part)
+{
+    QString word;
+    LoadResStringPart(word, message, part);
+    return word;
+}
+
+void ListSetNote(CListSection& section, ListCellRecord& cell, const char* refType, qint64 id, const char* noteType)
+{
+    const QList<QVariantList> rows = section.Rows(QStringLiteral(
+        "SELECT [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? ORDER BY [ID] LIMIT 1"),
+        {QString::fromLatin1(refType), id, QString::fromLatin1(noteType)});
+    if (!rows.isEmpty())
+        cell.text = CGenRepDoc::EscapeText(rows.first().value(0).toString(), section.OutputFormat());
+    cell.flags |= 0x2;
 }

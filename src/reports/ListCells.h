@@ -33,6 +33,23 @@ struct ListSubKindRow
 // The row of a sub-kind in a table; none when the table has none.
 const ListSubKindRow* FindListSubKind(const ListSubKindRow* rows, int count, int subKind);
 
+// The common cell forms.
+void ListSetNumber(ListCellRecord& cell, qint64 n);
+// A stored date: the formatted text, the sort date as value, the stored
+// text as sort text; a phrase date's value is not compared.
+void ListSetDate(CListSection& section, ListCellRecord& cell, int sortDate, const QString& storedText);
+void ListSetChangeDate(ListCellRecord& cell, const QVariant& stamp);
+void ListSetMark(ListCellRecord& cell, bool set);
+// Item part (from 0) of a ";"-separated message.
+QString ListWord(int message, int part);
+// A note of a record (general "G", research "R" ...) made safe for the
+// output format; the cell becomes rich text.
+void ListSetNote(CListSection& section, ListCellRecord& cell, const char* refType, qint64 id, const char* noteType);
+// The kinds of further record kinds.
+ListKindWriter ListFamilyKindWriter(int kind);
+ListKindWriter ListSourceKindWriter(int kind);
+ListKindWriter ListResearchKindWriter(int kind);
+
 // Fills the cell from the first linked row that passes (all-values off),
 // or writes each passing row's value as a further line (all-values on).
 // Sub-kind 0 lets a record without any value pass a "!*" requirement.

@@ -105,6 +105,19 @@ void CListSection::WriteRepeatedValue(ListCellRecord& cell, int continuation)
     cell.value = 0;
 }
 
+QString CListSection::RecordLetter() const
+{
+    static const struct {
+        int type;
+        char letter;
+    } kLetters[] = {{8, 'I'}, {9, 'P'}, {10, 'S'}, {11, 'M'}, {12, 'R'}, {13, 'C'}, {14, 'H'}, {15, 'K'}, {16, 'L'},
+                    {17, 'E'}, {19, 'T'}};
+    for (const auto& l : kLetters)
+        if (l.type == options().m_ReportType)
+            return QString(QLatin1Char(l.letter));
+    return QString();
+}
+
 void CListSection::SetEmptyPasses(bool on)
 {
     m_runs[size_t(m_fieldIndex)].emptyPasses = on;
@@ -228,6 +241,7 @@ bool CListSection::WriteEntries()
     for (qint64 entry : entries) {
         if (cancelled && cancelled())
             return false;
+        m_entryMemberIndex = -1;
         if (entry > 0) {
             if (!WriteMember(entry, 0))
                 return false;
@@ -257,6 +271,9 @@ bool CListSection::WriteEntries()
         int subtype = -1;
         int id = code;
         DecodeRefTypeCode(code, &id, &subtype);
+        m_entryListId = IsPackedCode(code) ? id : 0;
+        m_entryListCode = IsPackedCode(code) ? 0 : code;
+        m_entryMemberIndex = -1;
         int flags = 0;
         std::unique_ptr<CIDNameSet> owned;
         CIDNameSet* members = nullptr;
@@ -268,10 +285,21 @@ bool CListSection::WriteEntries()
         }
         if (!members)
             continue;
+        // A lists report gives every list its row, an empty one too, and
+        // each member a row of its own only when a member field asks.
+        const bool listsReport = opts.m_ReportType == 16;
+        const bool memberRows = std::any_of(m_fields->begin(), m_fields->end(),
+            [](const CRepField& f) { return f.m_FieldKind == 19; });
+        if (members->IsEOF() && listsReport && !WriteMember(0, code))
+            return false;
         for (; !members->IsEOF(); members->MoveNext()) {
+            if (listsReport && !memberRows && m_entryMemberIndex >= 0)
+                break;
             if (!WriteMember(members->m_ID, code))
                 return false;
         }
+        m_entryListId = 0;
+        m_entryListCode = 0;
     }
     return true;
 }
@@ -288,6 +316,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
         m_seen.append(id);
     }
     ++m_visited;
+    ++m_entryMemberIndex;
     StartRow(id);
     m_suppressed.clear();
     m_mentioned.clear();

@@ -153,6 +153,14 @@ public:
     // cell) and empties the cell for the next value.
     void WriteRepeatedValue(ListCellRecord& cell, int continuation = 1);
     bool includePrivate = false;
+    // The record letter of the report type ("I" individuals, "P" places ...).
+    QString RecordLetter() const;
+    // The member's place in its record-list entry (0 the first), and the
+    // entry's list: a stored list's id (0 for other entries) and the list
+    // code of a special list (0 for other entries).
+    int EntryMemberIndex() const { return m_entryMemberIndex; }
+    qint64 EntryListId() const { return m_entryListId; }
+    int EntryListCode() const { return m_entryListCode; }
     // The field list shows a visible witness-mark column.
     bool WitnessMarkColumn() const { return m_witnessColumn; }
     // The current field lets a record without any value pass "!*".
@@ -207,6 +215,9 @@ private:
     QList<qint64> m_seen, m_kept;
     QStringList m_messages;
     int m_savedQueryIndex = 0;
+    int m_entryMemberIndex = -1;
+    qint64 m_entryListId = 0;
+    int m_entryListCode = 0;
     std::unique_ptr<CIndividualsSet> m_people;
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;
