@@ -209,7 +209,7 @@ TEST_F(ListSectionTest, RequiredFieldsKeepOnlyTheRecordsThatMatch)
         {"a date after 1860", ListField(7, 6, "", ">1860", CListSection::kFieldRequired), {ann, bob}},
         {"any date (a phrase is no value)", ListField(7, 6, "", "*", CListSection::kFieldRequired), {ann, bob}},
         {"no events at all, sub-kind 0", ListField(7, 0, "", "!*", CListSection::kFieldRequired), {cara}},
-        {"no events at all, sub-kind 2", ListField(7, 2, "", "!*", CListSection::kFieldRequired), {}},
+        {"no events at all, sub-kind 2", ListField(7, 2, "", "!*", CListSection::kFieldRequired), {cara}},
         {"no defining event", ListField(2, 5, "", "!*", CListSection::kFieldRequired), {ann, bob, cara}},
         {"ids above 1", ListField(12, 0, "", ">1", CListSection::kFieldRequired), {bob, cara}},
     };
