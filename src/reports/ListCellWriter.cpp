@@ -288,7 +288,7 @@ void CListSection::ApplyRowFilter()
         outcomes.append({(field.m_FieldFlags & kFieldRequired) != 0, run.matched, run.failed, run.emptyPasses,
                          field.m_Qualifier});
     }
-    if (ListRowPasses(outcomes))
+    if (!m_rejected && ListRowPasses(outcomes))
         return;
     m_kept.resize(m_writtenBefore);
     if (!m_table) {

@@ -49,6 +49,7 @@ void ListSetNote(CListSection& section, ListCellRecord& cell, const char* refTyp
 ListKindWriter ListFamilyKindWriter(int kind);
 ListKindWriter ListSourceKindWriter(int kind);
 ListKindWriter ListResearchKindWriter(int kind);
+ListKindWriter ListRelationKindWriter(int kind);
 
 // Fills the cell from the first linked row that passes (all-values off),
 // or writes each passing row's value as a further line (all-values on).

@@ -5,6 +5,8 @@
 #include "reports/GenRepDoc.h"
 #include "reports/ListCells.h"
 
+#include "charts/ChartOptionsDoc.h"
+#include "charts/GenChartDoc.h"
 #include "database/BrowserCategories.h"
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
@@ -103,6 +105,29 @@ void CListSection::WriteRepeatedValue(ListCellRecord& cell, int continuation)
     cell.text.clear();
     cell.sortText.clear();
     cell.value = 0;
+}
+
+qint64 CListSection::ReferencePerson() const
+{
+    for (int member : options().GetLineage().m_Members)
+        if (member > 0)
+            return member;
+    return 0;
+}
+
+QString CListSection::Relationship(qint64 first, qint64 second, int flags)
+{
+    if (first <= 0 || second <= 0 || first > INT32_MAX || second > INT32_MAX)
+        return QString();
+    if (!m_chart) {
+        m_chartOptions = std::make_unique<CChartOptionsDoc>();
+        m_chartOptions->m_pDatabaseDoc = &m_database;
+        m_chart = std::make_unique<CGenChartDoc>(&m_database, m_chartOptions.get());
+    }
+    QString result;
+    QStringList shortNames, sentences;
+    m_chart->CalcRelationship(result, m_chartOptions.get(), long(first), long(second), shortNames, sentences, flags);
+    return result;
 }
 
 QString CListSection::RecordLetter() const
@@ -327,7 +352,8 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     m_column = 0;
     if (m_layout == 3)
         m_current = nullptr;
-    for (qsizetype i = 0; i < m_fields->size(); ++i) {
+    m_rejected = false;
+    for (qsizetype i = 0; i < m_fields->size() && !m_rejected; ++i) {
         if (cancelled && cancelled())
             return false;
         const CRepField& field = (*m_fields)[i];

@@ -33,6 +33,8 @@
 #include <set>
 #include <vector>
 
+class CChartOptionsDoc;
+class CGenChartDoc;
 class CGenRepDoc;
 class CIndividualsSet;
 class CPlacesNamesSet;
@@ -161,6 +163,14 @@ public:
     int EntryMemberIndex() const { return m_entryMemberIndex; }
     qint64 EntryListId() const { return m_entryListId; }
     int EntryListCode() const { return m_entryListCode; }
+    // The person relationships are told to: the first individual of the
+    // record list (a list or saved query entry before it does not count).
+    qint64 ReferencePerson() const;
+    // How first is related to second, by the relationship calculator.
+    QString Relationship(qint64 first, qint64 second, int flags);
+    // Leaves the current record out of the list at once: the row's
+    // remaining fields are not computed.
+    void RejectRecord() { m_rejected = true; }
     // The field list shows a visible witness-mark column.
     bool WitnessMarkColumn() const { return m_witnessColumn; }
     // The current field lets a record without any value pass "!*".
@@ -215,6 +225,9 @@ private:
     QList<qint64> m_seen, m_kept;
     QStringList m_messages;
     int m_savedQueryIndex = 0;
+    bool m_rejected = false;
+    std::unique_ptr<CChartOptionsDoc> m_chartOptions;
+    std::unique_ptr<CGenChartDoc> m_chart;
     int m_entryMemberIndex = -1;
     qint64 m_entryListId = 0;
     int m_entryListCode = 0;
