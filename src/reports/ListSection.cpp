@@ -37,7 +37,19 @@ int CListSection::OutputFormat() const { return m_report.m_nOutputFormat; }
 
 QList<QVariantList> CListSection::Rows(const QString& sql, const QVariantList& params)
 {
-    return db().Query(sql, params);
+    // The fields of one row read the same records again and again (every
+    // event field reads the person's events): each query runs once per row.
+    QString key = sql;
+    for (const QVariant& value : params) {
+        key += QChar(0);
+        key += value.toString();
+    }
+    auto cached = m_rowQueries.constFind(key);
+    if (cached != m_rowQueries.cend())
+        return *cached;
+    QList<QVariantList> rows = db().Query(sql, params);
+    m_rowQueries.insert(key, rows);
+    return rows;
 }
 
 bool CListSection::PersonName(qint64 id, QString* display, QString* sortName)
@@ -67,13 +79,17 @@ QString CListSection::PlaceFullName(qint64 nameId)
 {
     if (nameId <= 0 || nameId > INT32_MAX)
         return QString();
+    auto cached = m_placeCache.constFind(nameId);
+    if (cached != m_placeCache.cend())
+        return *cached;
     if (!m_placeNames) {
         m_placeNames = std::make_unique<CPlacesNamesSet>(&db());
         m_placeNames->Open();
     }
-    if (!m_placeNames->ValidateNameID(int(nameId)))
-        return QString();
-    return m_placeNames->GetFullName(int(nameId), -1, 0);
+    const QString name = m_placeNames->ValidateNameID(int(nameId)) ? m_placeNames->GetFullName(int(nameId), -1, 0)
+                                                                   : QString();
+    m_placeCache.insert(nameId, name);
+    return name;
 }
 
 QString CListSection::PlaceDisplayName(qint64 placeId)
@@ -342,6 +358,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     }
     ++m_visited;
     ++m_entryMemberIndex;
+    m_rowQueries.clear();
     StartRow(id);
     m_suppressed.clear();
     m_mentioned.clear();

@@ -144,7 +144,8 @@ public:
     DbDatabase& db();
     const CRepOptionsDoc& options() const;
     int OutputFormat() const;
-    // The rows of a query with bound values.
+    // The rows of a query with bound values (run once per row: the same
+    // query of a later field of the row gives the same rows).
     QList<QVariantList> Rows(const QString& sql, const QVariantList& params);
     // The display name and sort name of an individual; false when missing.
     bool PersonName(qint64 id, QString* display, QString* sortName);
@@ -235,4 +236,6 @@ private:
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;
     QHash<qint64, std::pair<QString, QString>> m_nameCache;
+    QHash<QString, QList<QVariantList>> m_rowQueries;
+    QHash<qint64, QString> m_placeCache;
 };
