@@ -314,4 +314,64 @@ TEST_F(ListSectionTest, ObjectiveSubtreesAreFoundByBoundPrefixes)
     EXPECT_EQ(ids({4242}), (QList<qint64>{}));
 }
 
+TEST_F(ListSectionTest, ACancelStopsTheWalkAndLeavesTheTableUnsorted)
+{
+    CRepField name = ListField(12, 1);
+    name.m_SortPosition = 1;
+    auto report = Report(8, 0, {name, ListField(12, 0)}, {cara, bob, ann, cara, bob});
+    CListSection section(*report, *doc);
+    int asked = 0;
+    // Asked before each entry, member and field: the third record's first
+    // field is never computed.
+    section.cancelled = [&] { return ++asked > 7; };
+    EXPECT_FALSE(section.Write());
+    EXPECT_EQ(section.KeptRecords(), (QList<qint64>{cara, bob, ann}));
+    EXPECT_EQ(Rows(section.Table()),
+        (QStringList{QStringLiteral("Cara Smith-Lee|3"), QStringLiteral("Bob Jones|2"), QString()}));
+}
+
+TEST_F(ListSectionTest, AnEmptyRecordListGivesAnEmptyFinishedTable)
+{
+    for (int layout : {0, 2, 3}) {
+        auto report = Report(8, layout, {ListField(12, 1, "Name")}, {});
+        CListSection section(*report, *doc);
+        EXPECT_TRUE(section.Write());
+        EXPECT_TRUE(section.KeptRecords().isEmpty());
+        EXPECT_TRUE(section.SeenRecords().isEmpty());
+        ASSERT_NE(section.Table(), nullptr);
+        EXPECT_TRUE(Rows(section.Table()).isEmpty()) << layout;
+    }
+    for (int layout : {4, 5, 6}) {
+        auto report = Report(8, layout, {ListField(12, 1, "Name")}, {});
+        CListSection section(*report, *doc);
+        EXPECT_TRUE(section.Write());
+        EXPECT_EQ(section.Table(), nullptr);
+    }
+}
+
+TEST_F(ListSectionTest, TheHeadingRowNamesEachColumnAndMarksGroupsAndHiddenColumns)
+{
+    CRepField lineBreak = ListField(0, -1);
+    CRepField hidden = ListField(12, 5, "Sex", "", CListSection::kFieldHidden);
+    auto report = Report(8, 2, {ListField(12, 1, "Name"), lineBreak, hidden, ListField(12, 0, "ID")}, {ann});
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    const CTableBox* table = section.Table();
+    ASSERT_EQ(table->RowCount(), 2);
+    const CTableRow* heading = table->Row(0);
+    EXPECT_EQ(heading->m_nHeaderRow, 1);
+    ASSERT_EQ(heading->CellCount(), 3);
+    EXPECT_EQ(heading->Cell(0)->m_label, QStringLiteral("Name"));
+    EXPECT_EQ(heading->Cell(1)->m_label, QStringLiteral("Sex"));
+    EXPECT_EQ(heading->Cell(2)->m_label, QStringLiteral("ID"));
+    EXPECT_EQ(heading->Cell(1)->m_nWidth, 0);
+    EXPECT_FALSE(table->IsColumnVisible(1));
+    EXPECT_TRUE(table->IsColumnVisible(0));
+    EXPECT_TRUE(table->IsColumnVisible(2));
+    EXPECT_EQ(table->m_columnFlags.value(1), CTableBox::kGroupEnd | CTableBox::kHiddenColumn);
+    EXPECT_EQ(table->m_columnFlags.value(0), 0);
+    // The body row has a cell in every column, the hidden one too.
+    EXPECT_EQ(Rows(table).first(), QStringLiteral("Ann Smith|F|1"));
+}
+
 } // namespace
