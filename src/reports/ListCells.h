@@ -50,6 +50,12 @@ ListKindWriter ListFamilyKindWriter(int kind);
 ListKindWriter ListSourceKindWriter(int kind);
 ListKindWriter ListResearchKindWriter(int kind);
 ListKindWriter ListRelationKindWriter(int kind);
+ListKindWriter ListMediaKindWriter(int kind);
+ListKindWriter ListCitationKindWriter(int kind);
+// Writes the media linked to a record (reference letter and id) as the
+// field's values; with join request bit 0x2 all on one line.
+void WriteLinkedMediaCells(CListSection& section, const CRepField& field, ListCellRecord& cell, const QString& letter,
+    qint64 id, int joinRequest);
 
 // Fills the cell from the first linked row that passes (all-values off),
 // or writes each passing row's value as a further line (all-values on).

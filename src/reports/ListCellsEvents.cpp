@@ -141,6 +141,22 @@ const ListSubKindRow kEventCells[] = {
          c.flags |= 0x2;
          c.citeItem = -1;
      }},
+    {19, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
+    {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetNote(s, c, "E", r[kEvId].toLongLong(), "G");
+         c.citeItem = -1;
+     }},
+    {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetNote(s, c, "E", r[kEvId].toLongLong(), "R");
+         c.citeItem = -1;
+     }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         const QString tag = r[kEvTag].toString();
+         const QString name = s.Rows(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [Tag] = ? "
+                                                    "ORDER BY [Language], [ID] LIMIT 1"), {tag})
+                                  .value(0).value(0).toString();
+         c.text = name.isEmpty() ? tag : name;
+     }},
     {20, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          const QList<QVariantList> n =
              s.Rows(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Event ID] = ?"), {r[kEvId]});
@@ -172,6 +188,28 @@ const ListSubKindRow kEventCells[] = {
          c.citePart = 30;
      }},
 };
+
+// The witnesses of the event, one value each on one line: each but the
+// last is written at once, the last stays the cell.
+bool EvWitnesses(CListSection& s, const QVariantList& r, ListCellRecord& c)
+{
+    c.flags |= 0x2;
+    c.citePart = 31;
+    const QList<QVariantList> witnesses = s.Rows(QStringLiteral(
+        "SELECT [ID], [Ind ID] FROM [Witnesses] WHERE [Event ID] = ? ORDER BY [Sequence], [ID]"), {r[kEvId]});
+    for (const QVariantList& w : witnesses) {
+        QString name;
+        if (!s.PersonName(w.value(1).toLongLong(), &name, nullptr))
+            continue;
+        if (!c.text.isEmpty()) {
+            s.m_current = s.WriteListCell(s.m_current, s.m_fieldIndex, c);
+            c.continuation = 2;
+        }
+        c.text = name;
+        c.partRecordId = w.value(0).toLongLong();
+    }
+    return true;
+}
 
 // Whether the field's tag list selects the event's tag: an empty list
 // selects every tag.
@@ -211,6 +249,8 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
             s.firstMention = true;
         c.recordId = r[kEvId].toLongLong();
         c.citeItem = 16;
+        if (field.m_Variant == 19)
+            return EvWitnesses(s, r, c);
         row->cell(s, r, c);
         return true;
     });

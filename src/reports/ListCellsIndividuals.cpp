@@ -6,6 +6,7 @@
 #include "reports/GenRepDoc.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/SortDate.h"
 #include "model/NameTypes.h"
@@ -85,6 +86,8 @@ const ListSubKindRow kNameCells[] = {
          c.text = r[kNamePrincipal].toInt() ? QStringLiteral("*") : QString();
      }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { IndSetNumber(c, r[kNameDefining].toLongLong()); }},
+    {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "N", r[kNameId].toLongLong(), "G"); }},
+    {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "N", r[kNameId].toLongLong(), "R"); }},
     {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = IndRtfSafe(s, IndGivenNames(r[kNameText].toString()));
          c.citeItem = 3;
@@ -165,6 +168,19 @@ const ListSubKindRow kIndividualCells[] = {
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { IndSetChangeDate(c, r[kIndChange]); }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kIndSex].toString(); }},
     {6, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
+    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         const int from = r[kIndFrom].toInt();
+         if (from > 0)
+             IndSetNumber(c, AgeFromSortDate(from));
+     }},
+    {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetNote(s, c, "I", r[kIndId].toLongLong(), "G");
+         c.flags = 0x2;
+     }},
+    {9, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetNote(s, c, "I", r[kIndId].toLongLong(), "R");
+         c.flags = 0x2;
+     }},
     {10, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
          IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"));
      }},

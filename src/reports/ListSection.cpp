@@ -115,7 +115,9 @@ QString CListSection::FormatSortDate(int sortDate, const QString& text) const
 void CListSection::WriteRepeatedValue(ListCellRecord& cell, int continuation)
 {
     ListCellRecord value = cell;
-    value.continuation = continuation;
+    // A value that continues its line (the later witnesses of an event)
+    // keeps its own mark.
+    value.continuation = cell.continuation ? cell.continuation : continuation;
     m_current = WriteListCell(m_current, m_fieldIndex, value);
     cell.written = true;
     cell.text.clear();
@@ -359,6 +361,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     ++m_visited;
     ++m_entryMemberIndex;
     m_rowQueries.clear();
+    m_joinRequest = 0;
     StartRow(id);
     m_suppressed.clear();
     m_mentioned.clear();

@@ -169,6 +169,19 @@ public:
     qint64 ReferencePerson() const;
     // How first is related to second, by the relationship calculator.
     QString Relationship(qint64 first, qint64 second, int flags);
+    // 2 once an event-media field of the row asked later media fields to
+    // join their values on one line; 0 at the start of each row.
+    int JoinRequest() const { return m_joinRequest; }
+    void SetJoinRequest(int request) { m_joinRequest = request; }
+    // Runs a kind on another record (a citation's source, an objective's
+    // research item) as if it were the row's.
+    void WithRowRecord(qint64 id, const std::function<void()>& run)
+    {
+        const qint64 row = m_rowId;
+        m_rowId = id;
+        run();
+        m_rowId = row;
+    }
     // Leaves the current record out of the list at once: the row's
     // remaining fields are not computed.
     void RejectRecord() { m_rejected = true; }
@@ -227,6 +240,7 @@ private:
     QStringList m_messages;
     int m_savedQueryIndex = 0;
     bool m_rejected = false;
+    int m_joinRequest = 0;
     std::unique_ptr<CChartOptionsDoc> m_chartOptions;
     std::unique_ptr<CGenChartDoc> m_chart;
     int m_entryMemberIndex = -1;

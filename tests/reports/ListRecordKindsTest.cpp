@@ -44,7 +44,10 @@ protected:
             "(20, 'Wedding', 'The wedding', 3, 1.5, 'Box 3'), (21, 'Portrait', 'Ann', 1, 2.5, '')",
             "INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (5, 'SCAN', 9, 'Scanned')",
             "INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (20, 5), (20, 6)",
-            "INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 1, 20), ('F', 10, 20)",
+            "INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 1, 20), ('F', 10, 20), "
+            "('E', 7, 21), ('S', 40, 21), ('S', 40, 20)",
+            "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], [Ind Ref], [Flags], "
+            "[Where In Source]) VALUES (95, 16, 7, 40, 2, 2, 'p. 12'), (96, 0, 1, 49, 1, 0, '')",
             "INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID], [Main Name], [Description]) VALUES "
             "(70, 'Find Ann', 257, 1, 2, 'Ann Smith', 'Where was she born?')",
             "INSERT INTO [Searches] ([ID], [Research ID], [Sequence], [Description], [Stop Date], [Priority], "
@@ -164,7 +167,7 @@ TEST_F(ListRecordKindsTest, EachSubKindOfEachRecordKind)
         {11, 16, 12, 20, "Box 3", 0, 0x100},
         {11, 16, 16, 20, "1.5000", 0, 0},
         {11, 16, 16, 21, "", 0, 0},
-        {11, 16, 19, 20, "   2", 0, 0},
+        {11, 16, 19, 20, "   3", 0, 0},
         {11, 17, 0, 20, "Scanned/(Flag 6)", 0, 0},
         {11, 17, 0, 20, "*", 0, 0, 4, ";%SCAN;"},
         // Research items, their searches, objectives and researchers.
@@ -215,6 +218,36 @@ TEST_F(ListRecordKindsTest, EachSubKindOfEachRecordKind)
         {17, 33, 16, 7, "2", 2, 0},
         {17, 33, 18, 7, "4", 4, 0},
         {17, 33, 0, 8, "", 0, 0},
+        // Media linked to an individual, its families, its events, a source.
+        {8, 9, 0, 1, "20", 20, 0},
+        {8, 9, 1, 1, "[MEDIA] 20", 0, 0},
+        {8, 9, 4, 1, "Wedding", 0, 0},
+        {8, 9, 0, 1, "", 0, 0, 0x4},
+        {8, 9, 0, 1, "20", 20, 0, 0x10},
+        {8, 10, 0, 2, "20", 20, 0},
+        {8, 10, 16, 2, "Ann Smith", 0, 0},
+        {8, 11, 0, 1, "21", 21, 0},
+        {10, 15, 5, 40, "The wedding/Ann", 0, 0},
+        // The witnesses of an event on one line; the tag's name.
+        {8, 7, 19, 2, "Cara Jones; Dan Jones", 0, 0x2},
+        {8, 7, 3, 2, "Marriage", 0, 0},
+        // Citations, their cited events and sources.
+        {19, 36, 0, 95, "95", 95, 0},
+        {19, 36, 2, 95, "Parish register", 0, 0x2},
+        {19, 36, 8, 95, "*", 0, 0},
+        {19, 36, 11, 95, "p. 12", 0, 0x100},
+        {19, 36, 20, 95, "Bob Jones", 0, 0},
+        {19, 37, 0, 95, "7", 7, 0x2},
+        {19, 37, 2, 95, "Marriage", 0, 0x2},
+        {19, 37, 8, 95, "Bob Jones", 0, 0x2},
+        {19, 37, 9, 95, "Ann Smith", 0, 0x2},
+        {19, 37, 11, 95, "Cara Jones/Dan Jones", 0, 0x2},
+        {19, 37, 12, 95, "2", 2, 0x2},
+        {19, 37, 0, 96, "", 0, 0},
+        {19, 38, 1, 95, "Parish register", 0, 0x100},
+        {19, 38, 6, 95, "Clerk", 0, 0},
+        {19, 38, 1, 96, "", 0, 0},
+        {15, 35, 0, 80, "700/701", 700, 0},
     };
     for (const Case& c : cases) {
         const Cell cell = CellOf(c.type, c.kind, c.subKind, c.member, c.selectBits, QString::fromUtf8(c.tags));
