@@ -20,6 +20,7 @@
 #include "model/PlacesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -294,8 +295,25 @@ bool CListSection::WriteEntries()
             const QString path = lineage.m_MemberNames.value(m_savedQueryIndex++);
             QString sql;
             QVariantList params;
-            if (path.isEmpty() || !savedQuery || !savedQuery(path, &sql, &params))
+            if (path.isEmpty())
                 continue;
+            if (savedQuery) {
+                if (!savedQuery(path, &sql, &params))
+                    continue;
+            } else {
+                // The query engine builds the statement; the values typed
+                // into the query stay bound parameters.
+                CQueryDoc query(&m_database);
+                QString error;
+                if (!query.ReadFile(path, error))
+                    continue;
+                if (!query.BuildSQL()) {
+                    m_messages.append(query.m_strRefusal);
+                    return false;
+                }
+                sql = query.m_strSQL;
+                params = query.m_Params.Values();
+            }
             QList<QVariantList> rows;
             try {
                 rows = db().Query(sql, params);

@@ -9,6 +9,7 @@
 #include "database/LineageStruct.h"
 #include "layout/DrawTable.h"
 #include "platform/db/DbDatabase.h"
+#include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -137,6 +138,32 @@ TEST_F(ListSampleReportTest, ASavedQueryListsTheSamePeople)
     ASSERT_TRUE(querySection.Write());
     EXPECT_EQ(querySection.KeptRecords(), directSection.KeptRecords());
     EXPECT_EQ(Whole(*fromQuery, CGenDoc::kText), Whole(*direct, CGenDoc::kText));
+}
+
+TEST_F(ListSampleReportTest, ASavedQueryFileIsRunByTheQueryEngine)
+{
+    CQueryDoc query(&doc);
+    query.m_bGroupUsed = {1, 0, 0, 0};
+    query.m_Groups[0].m_nNameType = -1;
+    query.m_Groups[0].m_nName2Type = -1;
+    query.m_Groups[0].m_strSex = QStringLiteral("f");
+    const QString path = dir.filePath(QStringLiteral("women.tqy"));
+    ASSERT_TRUE(query.OnSaveDocument(path));
+
+    QList<qint64> women;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Sex] = 'F'")))
+        women.append(row.first().toLongLong());
+    ASSERT_FALSE(women.isEmpty());
+
+    // A missing file is passed over; the second -1 takes the second path.
+    auto report = Report(0, CGenDoc::kText, {-1, -1});
+    report->Options()->GetLineage().m_MemberNames = {dir.filePath(QStringLiteral("missing.tqy")), path};
+    CListSection section(*report, doc);
+    ASSERT_TRUE(section.Write()) << qPrintable(section.Messages().join(u'\n'));
+    QList<qint64> kept = section.KeptRecords();
+    std::sort(kept.begin(), kept.end());
+    std::sort(women.begin(), women.end());
+    EXPECT_EQ(kept, women);
 }
 
 } // namespace
