@@ -122,15 +122,15 @@ void WriteWitnessCells(CListSection& s, const CRepField& field, ListCellRecord& 
 
 // --- Kind 33: the event ------------------------------------------------------------------------------
 enum : int {
-    kEvId, kEvTag, kEvType, kEvPrimary, kEvSpouse, kEvOther, kEvSortDate, kEvDate, kEvPlace, kEvModifier, kEvText,
-    kEvAgePrimary, kEvAgeSpouse, kEvAgeOther, kEvAlternate, kEvFlags, kEvSentence, kEvReverse, kEvNameVar, kEvTagKnown
+    kErId, kErTag, kErType, kErPrimary, kErSpouse, kErOther, kErSortDate, kErDate, kErPlace, kErModifier, kErText,
+    kErAgePrimary, kErAgeSpouse, kErAgeOther, kErAlternate, kErFlags, kErSentence, kErReverse, kErNameVar, kErTagKnown
 };
 
 // The other party of an event told without a person: one named only as
 // [Other].
 bool EvOtherParty(const QVariantList& r)
 {
-    return r[kEvPrimary].toLongLong() <= 0 && r[kEvOther].toLongLong() > 0;
+    return r[kErPrimary].toLongLong() <= 0 && r[kErOther].toLongLong() > 0;
 }
 
 void EvPersonCell(CListSection& s, qint64 id, int part, ListCellRecord& c)
@@ -147,91 +147,91 @@ void EvRichCell(const QVariantList& r, int column, ListCellRecord& c)
 }
 
 const ListSubKindRow kEventRecordCells[] = {
-    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kEvId].toLongLong()); }},
-    {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvTag].toString(); }},
-    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvType].toString(); }},
+    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kErId].toLongLong()); }},
+    {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kErTag].toString(); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kErType].toString(); }},
     {5, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         ListSetDate(s, c, r[kEvSortDate].toInt(), r[kEvDate].toString());
+         ListSetDate(s, c, r[kErSortDate].toInt(), r[kErDate].toString());
          c.citePart = 22;
      }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         c.text = s.PlaceFullName(r[kEvPlace].toLongLong());
+         c.text = s.PlaceFullName(r[kErPlace].toLongLong());
          c.valueClass = kListClassPlace;
          c.flags |= 0x100;
          c.citePart = 23;
      }},
     {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         c.text = r[kEvText].toString();
+         c.text = r[kErText].toString();
          c.flags |= 0x100;
          c.citePart = 25;
      }},
     {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          if (EvOtherParty(r))
-             EvPersonCell(s, r[kEvOther].toLongLong(), 28, c);
+             EvPersonCell(s, r[kErOther].toLongLong(), 28, c);
          else
-             EvPersonCell(s, r[kEvPrimary].toLongLong(), 26, c);
+             EvPersonCell(s, r[kErPrimary].toLongLong(), 26, c);
      }},
     {9, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          // Only the citations of the spouse part, not the event's.
-         EvPersonCell(s, r[kEvSpouse].toLongLong(), -1, c);
+         EvPersonCell(s, r[kErSpouse].toLongLong(), -1, c);
          c.citeItem = 27;
      }},
     {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          if (EvOtherParty(r))
-             EvPersonCell(s, r[kEvPrimary].toLongLong(), 26, c);
+             EvPersonCell(s, r[kErPrimary].toLongLong(), 26, c);
          else
-             EvPersonCell(s, r[kEvOther].toLongLong(), 28, c);
+             EvPersonCell(s, r[kErOther].toLongLong(), 28, c);
      }},
     {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         EvRichCell(r, EvOtherParty(r) ? kEvAgeOther : kEvAgePrimary, c);
+         EvRichCell(r, EvOtherParty(r) ? kErAgeOther : kErAgePrimary, c);
          if (EvOtherParty(r))
              c.citePart = 21;
      }},
     {12, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         EvRichCell(r, kEvAgeSpouse, c);
+         EvRichCell(r, kErAgeSpouse, c);
          c.citePart = 20;
      }},
     {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         EvRichCell(r, EvOtherParty(r) ? kEvAgePrimary : kEvAgeOther, c);
+         EvRichCell(r, EvOtherParty(r) ? kErAgePrimary : kErAgeOther, c);
          if (!EvOtherParty(r))
              c.citePart = 21;
      }},
     {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         EvRichCell(r, kEvSentence, c);
+         EvRichCell(r, kErSentence, c);
          c.citeItem = -1;
      }},
     {15, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         EvRichCell(r, kEvReverse, c);
+         EvRichCell(r, kErReverse, c);
          c.citeItem = -1;
      }},
     {16, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         ListSetNumber(c, s.Rows(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Event ID] = ?"), {r[kEvId]})
+         ListSetNumber(c, s.Rows(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Event ID] = ?"), {r[kErId]})
                               .value(0).value(0).toLongLong());
          c.citeItem = -1;
      }},
     {17, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         ListSetMark(c, r[kEvFlags].toInt() & 0x8);
+         ListSetMark(c, r[kErFlags].toInt() & 0x8);
          c.citeItem = -1;
      }},
     {18, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         const qint64 alternate = r[kEvAlternate].toLongLong();
+         const qint64 alternate = r[kErAlternate].toLongLong();
          if (alternate >= 1)
              ListSetNumber(c, alternate);
          c.citeItem = -1;
      }},
     {19, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         const qint64 nameId = r[kEvNameVar].toLongLong();
+         const qint64 nameId = r[kErNameVar].toLongLong();
          if (nameId >= 1)
              c.text = s.Rows(QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [ID] = ?"), {nameId})
                           .value(0).value(0).toString().remove(u'/').simplified();
          c.citePart = 30;
      }},
     {20, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         ListSetNote(s, c, "E", r[kEvId].toLongLong(), "G");
+         ListSetNote(s, c, "E", r[kErId].toLongLong(), "G");
          c.citeItem = -1;
      }},
     {21, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         ListSetNote(s, c, "E", r[kEvId].toLongLong(), "R");
+         ListSetNote(s, c, "E", r[kErId].toLongLong(), "R");
          c.citeItem = -1;
      }},
 };
@@ -248,13 +248,13 @@ void WriteEventRecordCell(CListSection& s, const CRepField& field, ListCellRecor
         return;
     const QVariantList& r = rows.first();
     // A private event is left out of the list altogether.
-    if ((r[kEvFlags].toInt() & 0x8) && !s.includePrivate) {
+    if ((r[kErFlags].toInt() & 0x8) && !s.includePrivate) {
         s.RejectRecord();
         return;
     }
     // An event whose tag is not known has no cell in this field; the next
     // fields read the event again by its id.
-    if (!r[kEvTagKnown].toBool())
+    if (!r[kErTagKnown].toBool())
         return;
     const ListSubKindRow* row = FindListSubKind(kEventRecordCells, int(std::size(kEventRecordCells)), field.m_Variant);
     if (!row)
