@@ -374,4 +374,58 @@ TEST_F(ListSectionTest, TheHeadingRowNamesEachColumnAndMarksGroupsAndHiddenColum
     EXPECT_EQ(Rows(table).first(), QStringLiteral("Ann Smith|F|1"));
 }
 
+TEST_F(ListSectionTest, CitationMarksOfARecordAreWrittenOncePerReport)
+{
+    CRepField date = ListField(7, 6);
+    date.m_SelectBits = 4;
+    date.m_SelectList = QStringLiteral(";BIRT;");
+    auto report = Report(8, 0, {ListField(12, 1), date}, {ann, ann});
+    QStringList rows;
+    // Two sections of one report: the second writes no mark of a record
+    // the first marked; the marks of an event's part come every time.
+    for (int pass = 0; pass < 2; ++pass) {
+        CListSection section(*report, *doc);
+        section.citationMarks = [](int item, qint64 id) { return QStringLiteral("{%1:%2}").arg(item).arg(id); };
+        ASSERT_TRUE(section.Write());
+        rows += Rows(section.Table());
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Ann Smith{0:1}|4\u00A0March 1850{16:5}{22:5}"),
+                                 QStringLiteral("Ann Smith|4\u00A0March 1850{22:5}"),
+                                 QStringLiteral("Ann Smith|4\u00A0March 1850{22:5}"),
+                                 QStringLiteral("Ann Smith|4\u00A0March 1850{22:5}")}));
+    // Hidden and marked fields take no citation marks.
+    auto quiet = Report(8, 0, {ListField(12, 1, "", "", CListSection::kFieldMarked)}, {bob});
+    CListSection section(*quiet, *doc);
+    section.citationMarks = [](int item, qint64 id) { return QStringLiteral("{%1:%2}").arg(item).arg(id); };
+    ASSERT_TRUE(section.Write());
+    EXPECT_EQ(Rows(section.Table()), QStringList{QStringLiteral("Bob Jones")});
+}
+
+TEST_F(ListSectionTest, WitnessedEventsGetTheFirstMentionMarkUnlessAColumnMarksThem)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Sequence], [Ind ID]) VALUES (9, 1, ?)"), {cara});
+    CRepField tags = ListField(7, 2);
+    tags.m_SelectBits = 1; // with the events the person witnessed
+    auto marked = Report(8, 0, {tags, tags}, {cara});
+    CListSection section(*marked, *doc);
+    section.firstMentionText = QStringLiteral("(w) ");
+    ASSERT_TRUE(section.Write());
+    // Once per event in a row: the second field of the row has no mark.
+    EXPECT_EQ(Rows(section.Table()), QStringList{QStringLiteral("(w) MARR|MARR")});
+
+    auto withColumn = Report(8, 0, {tags, ListField(7, 5)}, {cara});
+    withColumn->Options()->m_Fields[1].m_SelectBits = 1;
+    CListSection columnSection(*withColumn, *doc);
+    columnSection.firstMentionText = QStringLiteral("(w) ");
+    ASSERT_TRUE(columnSection.Write());
+    EXPECT_EQ(Rows(columnSection.Table()), QStringList{QStringLiteral("MARR|*")});
+
+    // Without the witnessed events the person has none.
+    tags.m_SelectBits = 4;
+    auto own = Report(8, 0, {tags}, {cara});
+    CListSection ownSection(*own, *doc);
+    ASSERT_TRUE(ownSection.Write());
+    EXPECT_EQ(Rows(ownSection.Table()), QStringList{QString()});
+}
+
 } // namespace
