@@ -59,7 +59,7 @@ QList<ListObjectiveRow> OpenObjectiveHierarchySet(CTamrixDoc& database, const QL
         DecodeRefTypeCode(listCode, &id, &subtype);
         int flags = 0;
         std::unique_ptr<CIDNameSet> owned;
-        CIDNameSet* set = CListsSet::OpenMemberSet(database, listCode, subtype, &flags, 1, &owned);
+        CIDNameSet* set = CListsSet::OpenMemberSet(database, id, subtype, &flags, 1, &owned);
         if (!set)
             continue;
         for (; !set->IsEOF(); set->MoveNext())

@@ -339,7 +339,7 @@ bool CListSection::WriteEntries()
         std::unique_ptr<CIDNameSet> owned;
         CIDNameSet* members = nullptr;
         try {
-            members = CListsSet::OpenMemberSet(m_database, IsPackedCode(code) ? code : id, subtype, &flags, 0, &owned);
+            members = CListsSet::OpenMemberSet(m_database, id, subtype, &flags, 0, &owned);
         } catch (const DbException& e) {
             m_messages.append(e.GetDescription());
             continue;

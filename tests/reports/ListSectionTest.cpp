@@ -7,6 +7,7 @@
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
+#include "database/BrowserCategories.h"
 #include "database/LineageStruct.h"
 #include "foundation/DateParser.h"
 #include "foundation/SortDate.h"
@@ -426,6 +427,24 @@ TEST_F(ListSectionTest, WitnessedEventsGetTheFirstMentionMarkUnlessAColumnMarksT
     CListSection ownSection(*own, *doc);
     ASSERT_TRUE(ownSection.Write());
     EXPECT_EQ(Rows(ownSection.Table()), QStringList{QString()});
+}
+
+TEST_F(ListSectionTest, ARecordListMixesRecordsListsAndSavedQueriesInOrder)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (3, 'Smiths', 'I')"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (3, 'I', ?), "
+                               "(3, 'I', ?)"), {ann, cara});
+    const int list = -1 - EncodeRefTypeCode(3, 0);
+    auto report = Report(8, 0, {ListField(12, 0)}, {bob, list, -1, ann});
+    report->Options()->GetLineage().m_MemberNames = {QStringLiteral("all.tqy")};
+    CListSection section(*report, *doc);
+    section.savedQuery = [](const QString&, QString* sql, QVariantList* params) {
+        *sql = QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] <> ? ORDER BY [ID] DESC");
+        *params = {2};
+        return true;
+    };
+    ASSERT_TRUE(section.Write());
+    EXPECT_EQ(section.KeptRecords(), (QList<qint64>{bob, ann, cara, cara, ann, ann}));
 }
 
 } // namespace
