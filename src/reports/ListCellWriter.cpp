@@ -10,6 +10,7 @@
 #include "foundation/NumberCondition.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringParser.h"
+#include "foundation/TextEncoding.h"
 #include "layout/DrawTable.h"
 #include "reportdefs/RepOptionsDoc.h"
 
@@ -159,8 +160,6 @@ CTableCell* CListSection::WriteListCell(CTableCell* current, int fieldIndex, con
     int flags = cell.flags;
     if (field.m_FieldFlags & kFieldCapitals)
         text = text.toUpper();
-    if (run.valueClass == kListClassName && OutputFormat() == 0)
-        text = CGenRepDoc::EscapeText(text, 0);
 
     // Criterion. A required field without a criterion asks for any value.
     bool excluded = false;
@@ -194,10 +193,17 @@ CTableCell* CListSection::WriteListCell(CTableCell* current, int fieldIndex, con
         text = GetFirstMentionMark(cell.recordId) + text;
         firstMention = false;
     }
-    if (cell.citeItem >= 0) {
-        flags |= kCellRich;
-        if (!text.isEmpty() && !(field.m_FieldFlags & (kFieldHidden | kFieldMarked)))
-            text += GetCellCitationMarks(cell.citeItem, cell.recordId, cell.citePart, cell.partRecordId);
+    // The table reads a rich cell as RTF in every output format and escapes
+    // a plain one itself: a value becomes RTF (escaped once) only when
+    // citation marks, which are RTF, join it.
+    if (cell.citeItem >= 0 && !text.isEmpty() && !(field.m_FieldFlags & (kFieldHidden | kFieldMarked))) {
+        const QString marks = GetCellCitationMarks(cell.citeItem, cell.recordId, cell.citePart, cell.partRecordId);
+        if (!marks.isEmpty()) {
+            if (!(flags & kCellRich))
+                EscapeRtfSpecials(text);
+            flags |= kCellRich;
+            text += marks;
+        }
     }
 
     const CRepOptionsDoc& opts = options();

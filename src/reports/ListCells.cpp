@@ -4,11 +4,10 @@
 
 #include "reports/ListSection.h"
 
-#include "reports/GenRepDoc.h"
-
 #include "foundation/DateFormatter.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
+#include "foundation/TextEncoding.h"
 #include "reportdefs/RepSelections.h"
 
 #include <QDateTime>
@@ -95,7 +94,10 @@ void ListSetNote(CListSection& section, ListCellRecord& cell, const char* refTyp
     const QList<QVariantList> rows = section.Rows(QStringLiteral(
         "SELECT [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? ORDER BY [ID] LIMIT 1"),
         {QString::fromLatin1(refType), id, QString::fromLatin1(noteType)});
-    if (!rows.isEmpty())
-        cell.text = CGenRepDoc::EscapeText(rows.first().value(0).toString(), section.OutputFormat());
+    if (!rows.isEmpty()) {
+        // A rich cell is RTF whatever the report's format.
+        cell.text = rows.first().value(0).toString();
+        EscapeRtfSpecials(cell.text);
+    }
     cell.flags |= 0x2;
 }

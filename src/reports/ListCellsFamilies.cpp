@@ -83,7 +83,7 @@ QString FamName(CListSection& s, const QVariantList& r)
 const ListSubKindRow kParentCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kLinkFamily].toLongLong()); }},
     {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         c.text = CGenRepDoc::EscapeText(FamName(s, r), s.OutputFormat());
+         c.text = FamName(s, r);
          c.flags |= 0x100;
      }},
     {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { FamPerson(s, r[kFamFather].toLongLong(), c); }},

@@ -37,9 +37,10 @@ void IndSetChangeDate(ListCellRecord& cell, const QVariant& stamp)
 // Columns of a name row.
 enum : int { kNameId, kNameType, kNameText, kNameSurname, kNamePhonetic, kNamePrincipal, kNameDefining };
 
-QString IndRtfSafe(CListSection& s, const QString& text)
+// The table escapes plain cells for the output format itself.
+QString IndRtfSafe(CListSection&, const QString& text)
 {
-    return s.OutputFormat() == 0 ? CGenRepDoc::EscapeText(text, 0) : text;
+    return text;
 }
 
 // The surname as it is stored between slashes, and its parts around the

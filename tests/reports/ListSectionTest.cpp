@@ -118,39 +118,39 @@ TEST_F(ListSectionTest, EachSubKindGivesItsTextValueAndFlags)
     };
     const int born = MakeSortDate(1850, 3, 4, 2);
     const Case cases[] = {
-        {2, 0, 8, 1, "Birth name/Nickname", 0, 0x2},
-        {2, 1, 8, 1, "Ann Smith/Nan", 0, 0x2},
-        {2, 2, 8, 1, "Smith", 0, 0x2},
+        {2, 0, 8, 1, "Birth name/Nickname", 0, 0},
+        {2, 1, 8, 1, "Ann Smith/Nan", 0, 0},
+        {2, 2, 8, 1, "Smith", 0, 0},
         {2, 4, 8, 1, "*/", 0, 0},
-        {2, 8, 8, 1, "Ann", 0, 0x2},
-        {2, 8, 8, 3, "Cara", 0, 0x2},
-        {12, 0, 8, 1, "1", 1, 0x2},
-        {12, 1, 8, 2, "Bob Jones", 0, 0x2},
+        {2, 8, 8, 1, "Ann", 0, 0},
+        {2, 8, 8, 3, "Cara", 0, 0},
+        {12, 0, 8, 1, "1", 1, 0},
+        {12, 1, 8, 2, "Bob Jones", 0, 0},
         {12, 5, 8, 2, "M", 0, 0},
         {12, 10, 8, 1, "2", 2, 0},
         {12, 15, 8, 1, "3", 3, 0},
         {12, 15, 8, 3, "0", 0, 0},
-        {7, 0, 8, 1, "5/9/67108869", 5, 0x2},
-        {7, 2, 8, 1, "BIRT/MARR/DEAT", 0, 0x2},
-        {7, 5, 8, 1, "//", 0, 0x2},
-        {7, 6, 8, 1, "4\u00A0March 1850/1872/2\u00A0January 1910", born, 0x2},
-        {7, 7, 8, 2, "/Kirkgate", 0, 0x2},
-        {7, 8, 8, 1, "Leeds/Leeds/", 0, 0x2},
-        {7, 9, 8, 2, "/at home", 0, 0x2},
-        {7, 10, 8, 1, "Ann Smith/Ann Smith/Ann Smith", 0, 0x2},
-        {7, 11, 8, 1, "/Bob Jones/", 0, 0x2},
+        {7, 0, 8, 1, "5/9/67108869", 5, 0},
+        {7, 2, 8, 1, "BIRT/MARR/DEAT", 0, 0},
+        {7, 5, 8, 1, "//", 0, 0},
+        {7, 6, 8, 1, "4\u00A0March 1850/1872/2\u00A0January 1910", born, 0},
+        {7, 7, 8, 2, "/Kirkgate", 0, 0},
+        {7, 8, 8, 1, "Leeds/Leeds/", 0, 0},
+        {7, 9, 8, 2, "/at home", 0, 0},
+        {7, 10, 8, 1, "Ann Smith/Ann Smith/Ann Smith", 0, 0},
+        {7, 11, 8, 1, "/Bob Jones/", 0, 0},
         {7, 13, 8, 1, "/21/", 0, 0x2},
         {7, 14, 8, 2, "/22", 0, 0x2},
         {7, 15, 8, 2, "/21", 0, 0x2},
         {7, 22, 8, 2, "/3", 0, 0},
-        {20, 0, 9, 7, "7", 7, 0x2},
-        {20, 4, 9, 7, "2", 2, 0x2},
+        {20, 0, 9, 7, "7", 7, 0},
+        {20, 4, 9, 7, "2", 2, 0},
         {20, 5, 9, 7, "0", 0, 0},
         {20, 7, 9, 7, "1801", MakeSortDate(1801, 0, 0, 2), 0},
         {20, 10, 9, 7, "*", 0, 0},
         {20, 11, 9, 7, "*", 0, 0},
-        {21, 0, 9, 7, "70/71", 70, 0x2},
-        {21, 1, 9, 7, "Leeds/Loidis", 0, 0x2},
+        {21, 0, 9, 7, "70/71", 70, 0},
+        {21, 1, 9, 7, "Leeds/Loidis", 0, 0},
         {21, 5, 9, 7, "*/", 0, 0},
         {21, 7, 9, 7, "1/2", 1, 0},
         {21, 10, 9, 7, "/*", 0, 0},
@@ -445,6 +445,41 @@ TEST_F(ListSectionTest, ARecordListMixesRecordsListsAndSavedQueriesInOrder)
     };
     ASSERT_TRUE(section.Write());
     EXPECT_EQ(section.KeptRecords(), (QList<qint64>{bob, ann, cara, cara, ann, ann}));
+}
+
+TEST_F(ListSectionTest, MarkupCharactersOfValuesReachEveryFormatIntact)
+{
+    const int eve = AddPersonWithName(db, QStringLiteral("Eve {X} <&> \\ /Tam/"), 1, QStringLiteral("F"));
+    struct Case {
+        int format;
+        bool marks;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, false, "Eve \\{X\\} <&> \\\\ Tam"},
+        {CGenDoc::kRtf, true, "Eve \\{X\\} <&> \\\\ Tam{\\super 7}"},
+        {CGenDoc::kHtml, false, "Eve {X} &lt;&amp;&gt; \\ Tam"},
+        {CGenDoc::kHtml, true, "Eve {X} &lt;&amp;&gt; \\ Tam"},
+        {CGenDoc::kText, false, "Eve {X} <&> \\ Tam"},
+        {CGenDoc::kText, true, "Eve {X} <&> \\ Tam7"},
+    };
+    for (const Case& c : cases) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = 8;
+        options->m_ReportSubtype = 0;
+        options->m_Fields = {ListField(12, 1)};
+        options->GetLineage().m_Members = {eve};
+        auto report = std::make_unique<CGenRepDoc>();
+        report->SetupFromOptions(std::move(options), c.format);
+        CListSection section(*report, *doc);
+        if (c.marks)
+            section.citationMarks = [](int, qint64) { return QStringLiteral("{\\super 7}"); };
+        ASSERT_TRUE(section.Write());
+        QByteArray all;
+        for (const QByteArray& file : report->OutputFiles(c.format))
+            all += file;
+        EXPECT_TRUE(all.contains(c.expected)) << c.format << " " << c.marks << "\n" << all.right(600).constData();
+    }
 }
 
 } // namespace
