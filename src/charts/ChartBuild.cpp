@@ -2,6 +2,7 @@
 // their groups and links, and the searches that connect the starting people
 // of a relationship chart.
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
@@ -40,12 +41,29 @@ CBox* CGenChartDoc::FamilyBox(const CFamilyNode* family, int which) const
     return which == 0 ? m_FamilyFirstBoxes.value(family, nullptr) : m_FamilySecondBoxes.value(family, nullptr);
 }
 
-CLayoutGroup* CGenChartDoc::NewBuildGroup(CLayoutGroup* parent)
+CLayoutGroup* CGenChartDoc::NewBuildGroup(CLayoutGroup* parent, CDrawObj* head)
 {
-    auto group = std::make_unique<CLayoutGroup>(TakeGroupId());
-    group->m_pParent = parent;
-    group->m_nParentId = parent ? parent->m_nGroupId : 0;
-    return AddGroup(std::move(group));
+    auto* group = static_cast<CBoxGroup*>(AddGroup(std::make_unique<CBoxGroup>(TakeGroupId(), head, this)));
+    if (auto* boxParent = dynamic_cast<CBoxGroup*>(parent)) {
+        boxParent->AddBox(group, CBoxGroup::kMembers);
+    } else {
+        group->m_pParent = parent;
+        group->m_nParentId = parent ? parent->m_nGroupId : 0;
+    }
+    return group;
+}
+
+CLayoutGroup* CGenChartDoc::NewSpouseGroup(CBox* personBox, CBox* spouseBox)
+{
+    auto* owner = dynamic_cast<CBoxGroup*>(personBox ? personBox->m_pGroup : nullptr);
+    auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, spouseBox));
+    if (!owner)
+        return group;
+    // The first spouse stands on the right, a second on the left, further
+    // ones on the right again.
+    const bool left = !owner->m_RightSides.isEmpty() && owner->m_LeftSides.isEmpty();
+    owner->AddBox(group, left ? CBoxGroup::kLeftSides : CBoxGroup::kRightSides);
+    return group;
 }
 
 CBox* CGenChartDoc::MakeBox(CIndividualNode* person, CFamilyNode* family, int flags)
@@ -172,11 +190,18 @@ CBox* CGenChartDoc::AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person
     if ((person->m_WalkMarks & kNodeRootOnly) && parent != m_pRootGroup)
         return nullptr;
     const auto placeInGroup = [&](CBox* box) {
-        if (!box->m_pGroup)
-            box->m_pGroup = NewBuildGroup(parent);
-        else if (auto* group = box->m_pGroup; group != parent) {
-            group->m_pParent = parent;
-            group->m_nParentId = parent ? parent->m_nGroupId : 0;
+        if (!box->m_pGroup) {
+            box->m_pGroup = NewBuildGroup(parent, box);
+        } else if (auto* group = box->m_pGroup; group != parent) {
+            if (auto* boxParent = dynamic_cast<CBoxGroup*>(parent)) {
+                if (auto* boxGroup = dynamic_cast<CBoxGroup*>(group))
+                    boxParent->AddBox(boxGroup, CBoxGroup::kMembers);
+            } else {
+                if (auto* boxGroup = dynamic_cast<CBoxGroup*>(group); boxGroup && boxGroup->Parent())
+                    boxGroup->Parent()->RemoveMember(boxGroup);
+                group->m_pParent = parent;
+                group->m_nParentId = parent ? parent->m_nGroupId : 0;
+            }
         }
     };
     if (IncludedFamilyCount(person) == 0) {
@@ -247,13 +272,13 @@ CBox* CGenChartDoc::AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person
         if (spouse && repeatSpouse && (i > 0 || kind == kBoxRepeatable)) {
             spouseBox = MakeBox(spouse, family, kBoxRepeatable);
             if (!spouseBox->m_pGroup)
-                spouseBox->m_pGroup = NewBuildGroup(parent);
+                spouseBox->m_pGroup = NewBuildGroup(parent, spouseBox);
             if (!(spouse->m_WalkMarks & kNodeAllFamilies))
                 AddFamilyBoxes(parent, spouse);
         } else if (spouse) {
             spouseBox = MakeBox(spouse, family, kBoxSecondary);
-            if (!spouseBox->m_pGroup)
-                spouseBox->m_pGroup = NewBuildGroup(parent);
+            if (!spouseBox->m_pGroup && spouseBox != personBox)
+                spouseBox->m_pGroup = NewSpouseGroup(personBox, spouseBox);
         }
         if (spouseBox && spouseBox != personBox)
             AddLink(personBox, spouseBox, family, CLink::kCouple);
@@ -264,6 +289,8 @@ CBox* CGenChartDoc::AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person
                 m_FamilyPairs.append(family);
         }
     }
+    // A further family whose spouse has no box of its own is shown in the
+    // person's box; its children still hang below that box.
     for (CFamilyNode* family : std::as_const(back))
         personBox->AddFamily(family);
 
@@ -278,24 +305,33 @@ CBox* CGenChartDoc::AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person
         if (!parentBox || m_GroupsWithChildren.contains(parentBox->m_pGroup))
             continue;
         m_GroupsWithChildren.insert(parentBox->m_pGroup);
-        bool firstChild = true;
-        for (CIndividualNode* child : family->m_Children) {
-            const int at = child->FindParentFamily(family);
-            if (at < 0 || !m_pChartOptions
-                || !m_pChartOptions->GetLineage().MatchesFilter(
-                    int(child->m_ParentFamilies[size_t(at)].linkFlags), CLineageStruct::kSideBoth))
-                continue;
-            CBox* childBox = AddFamilyBoxes(parentBox->m_pGroup, child);
-            if (!childBox)
-                continue;
-            AddLink(childBox, parentBox, family, firstChild ? (CLink::kParentChild | CLink::kFirstChild)
-                                                            : CLink::kParentChild);
-            firstChild = false;
-        }
+        AddChildBoxes(parentBox, family);
+    }
+    for (CFamilyNode* family : std::as_const(back)) {
+        if (IsIncludedFamily(family))
+            AddChildBoxes(personBox, family);
     }
     for (CFamilyNode* family : std::as_const(visiting))
         family->m_Flags &= ~kFamilyVisiting;
     return personBox;
+}
+
+void CGenChartDoc::AddChildBoxes(CBox* parentBox, CFamilyNode* family)
+{
+    bool firstChild = true;
+    for (CIndividualNode* child : family->m_Children) {
+        const int at = child->FindParentFamily(family);
+        if (at < 0 || !m_pChartOptions
+            || !m_pChartOptions->GetLineage().MatchesFilter(
+                int(child->m_ParentFamilies[size_t(at)].linkFlags), CLineageStruct::kSideBoth))
+            continue;
+        CBox* childBox = AddFamilyBoxes(parentBox->m_pGroup, child);
+        if (!childBox)
+            continue;
+        AddLink(childBox, parentBox, family,
+            firstChild ? (CLink::kParentChild | CLink::kFirstChild) : CLink::kParentChild);
+        firstChild = false;
+    }
 }
 
 CBox* CGenChartDoc::AddAncestorBoxes(CLayoutGroup* parent, CIndividualNode* person)
@@ -305,7 +341,7 @@ CBox* CGenChartDoc::AddAncestorBoxes(CLayoutGroup* parent, CIndividualNode* pers
     CBox* box = BoxOf(person);
     if (!box) {
         box = MakeBox(person, nullptr, 0);
-        box->m_pGroup = NewBuildGroup(parent);
+        box->m_pGroup = NewBuildGroup(parent, box);
     }
     if (m_AncestorsDone.contains(person))
         return box;
@@ -322,7 +358,7 @@ CBox* CGenChartDoc::AddAncestorBoxes(CLayoutGroup* parent, CIndividualNode* pers
                 continue;
             CBox* made = MakeBox(parentNode, family, 0);
             if (!made->m_pGroup)
-                made->m_pGroup = NewBuildGroup(box->m_pGroup);
+                made->m_pGroup = NewBuildGroup(box->m_pGroup, made);
             AddAncestorBoxes(made->m_pGroup, parentNode);
             if (!parentBox || ((made->m_nBoxFlags & kBoxPrimary) && made->m_pFamily == family))
                 parentBox = made;
@@ -403,7 +439,7 @@ bool CGenChartDoc::BuildChart()
     m_OutputSet.clear();
     m_nFileVersion = kChartFileVersion;
     ResetStyleSets();
-    m_pRootGroup = NewBuildGroup(nullptr);
+    m_pRootGroup = NewBuildGroup(nullptr, nullptr);
     QList<CIndividualNode*> starters;
     for (const int member : std::as_const(m_pChartOptions->GetLineage().m_Members)) {
         if (CIndividualNode* node = member > 0 ? graph.FindIndividual(member) : nullptr)

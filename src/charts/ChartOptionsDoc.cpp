@@ -562,7 +562,7 @@ void CChartOptionsDoc::CalcChartMetrics()
         m_dSectorSpan = pi / 2;
     else if (in({3, 6, 9, 12}))
         m_dSectorSpan = turned ? pi * 5 / 4 : pi;
-    else if (sectors == 15)
+    else
         m_dSectorSpan = 2 * pi;
     if (in({1, 3}))
         m_dStartAngle = 0;
@@ -572,7 +572,9 @@ void CChartOptionsDoc::CalcChartMetrics()
         m_dStartAngle = 3 * pi / 2;
     else if (in({4, 12}))
         m_dStartAngle = pi;
-    else if (sectors == 15)
+    else
+        // The whole circle, and the sets of opposite or three quadrants,
+        // which are laid out as one: never an angle left from before.
         m_dStartAngle = m_nLayoutValueCopy == 3 ? 0 : pi;
     if (turned) {
         m_dStartAngle -= pi / 8;

@@ -32,15 +32,18 @@
 
 #include "charts/ChartStyleSet.h"
 #include "layout/GenDoc.h"
+#include "layout/PageRect.h"
 
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <memory>
 #include <vector>
@@ -222,6 +225,11 @@ public:
     std::array<int, 6> m_Reserved45{};
     int m_nDrawOffsetX = 0, m_nDrawOffsetY = 0;
     int m_nWidestExtent = 0;
+    // The time line of a chart laid out along one: its first and last year
+    // mark and its steps (not stored in the chart file).
+    bool m_bTimeline = false;
+    int m_nTimelineStartYear = 0, m_nTimelineEndYear = 0;
+    int m_nTimelineYearsPerStep = 10, m_nTimelineStepLength = 50;
 
     // Prepares the database's family graph for the options' person selection
     // (clearing every mark); 0 when that cannot be done.
@@ -263,6 +271,47 @@ public:
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
 
+    // --- Generation and layout ------------------------------------------------------
+    // Builds, measures and lays out the whole chart from its options: true
+    // when the chart was made; false when nothing could be chosen, the user
+    // cancelled or the layout failed (the caller closes the document).
+    // Without a printer the reference device gives the page metrics.
+    bool Generate();
+    // Orders and places the group tree, computes the level tables and
+    // positions, fits the chart to pages across, aligns it on the page grid
+    // and keeps levels off page breaks. Without full the placement stays and
+    // only the extents are recomputed. False when cancelled.
+    bool Layout(bool full);
+    // Sizes every object for the layout from its rectangle (after the
+    // measuring hook, when there is one, has sized it).
+    void MeasureBoxes();
+    void UpdateDocumentExtent();
+    void KeepLevelsOffPageBreaks();
+    bool HasChildLink(const CDrawObj* parent, const CDrawObj* child) const;
+    bool IsFan() const;
+    // Sizes an object for the layout (its rectangle); unset, a box lays
+    // itself out from its contents (flat charts) and any other object keeps
+    // its rectangle.
+    std::function<void(CDrawObj&)> m_measureObject;
+    double m_dFitRatio = 1.0;
+    bool m_bFan = false;
+
+    // --- Circular geometry ----------------------------------------------------------
+    // (arc length, radius) around the polar origin to a page point and back.
+    void PolarToPage(QPoint& point) const;
+    int PageToPolar(QPoint& point) const;
+    void PolarPoint(int radius, double angle, QPoint& out) const;
+    void RectToPage(PageRect& rect) const;
+    void RectToPolar(PageRect& rect) const;
+    void OffsetOrigin(int dx, int dy);
+    void LayoutCircular();
+    double StartAngle() const;
+    double SectorSpan() const;
+    // The drawing's size and the origin for the quadrants shown.
+    static QSize CircularDrawingSize(int sectors, int totalRadius, QPoint& origin);
+    // Ahnentafel numbers (64 bits) of the key person's ancestors.
+    QHash<const CIndividualNode*, qint64> AhnentafelNumbers(const CIndividualNode* key, int generations) const;
+
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
@@ -273,10 +322,26 @@ private:
     QString Name(const CIndividualNode* node, bool* found = nullptr) const;
     QString Word(const CIndividualNode* node, int group) const;
 
+    void CollectChildLinks();
+    void AdoptLooseGroups();
+    void NumberLevels();
+    void ApplyChartSettings();
+    void ComputeLevelTables();
+    void NumberCoupleLinks();
+    void ComputeLevelPositions();
+    void PlaceLevelsOnPage();
+    int PageOverlap(int value) const;
+    void FitToPagesAcross();
+    void AlignOnPageGrid();
+    QSet<std::pair<const CDrawObj*, const CDrawObj*>> m_ChildParentPairs;
+    QHash<const CDrawObj*, QSize> m_MeasuredSizes;
+
     void ReadChartFile(CLayoutArchive& archive);
     void WriteChartFile(CLayoutArchive& archive);
     void ClearChart();
-    CLayoutGroup* NewBuildGroup(CLayoutGroup* parent);
+    CLayoutGroup* NewBuildGroup(CLayoutGroup* parent, CDrawObj* head);
+    CLayoutGroup* NewSpouseGroup(CBox* personBox, CBox* spouseBox);
+    void AddChildBoxes(CBox* parentBox, CFamilyNode* family);
     void AddToOutputSet(CIndividualNode* node);
     void IncludeAncestors(CIndividualNode* node, int generation);
     void IncludeDescendants(CIndividualNode* node, int generation);

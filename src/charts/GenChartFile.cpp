@@ -453,6 +453,9 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
             painter.drawLine(QPoint((a.left + a.right) / 2, (a.top + a.bottom) / 2),
                 QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
         }
+        // The boxes themselves over the shadows and the links.
+        for (CDrawObj* object : GetObjects())
+            object->Draw(dc, 0, 0);
     }
     // The encoder writes into a temporary file; only a complete picture is
     // renamed over the target.

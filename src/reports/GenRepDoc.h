@@ -172,6 +172,8 @@ public:
     // Set while a person's further events are told: the next non-empty
     // sentence begins with two line breaks (TakePendingParagraphEnd).
     int m_pendingParagraphEnd = 0;
+    // Set while the note section writes its notes as plain text.
+    bool m_plainNotes = false;
     QStringList m_suretyLabels;
     CRepSection* m_currentSection = nullptr;
     // Title page and section objects the file refers to, in file order.

@@ -200,8 +200,15 @@ void CGenRepDoc::ApplyStyleCase(QString& text, int style) const
 
 QString CGenRepDoc::EscapeText(const QString& text, int outputFormat)
 {
-    if (outputFormat == kHtml)
-        return text.toHtmlEscaped();
+    if (outputFormat == kHtml) {
+        // A paragraph box takes text that holds "{\\" or "\\par" for RTF and
+        // converts it: such a backslash is written as its character
+        // reference, which the page shows the same.
+        QString escaped = text.toHtmlEscaped();
+        escaped.replace(QLatin1String("{\\"), QLatin1String("{&#92;"));
+        escaped.replace(QLatin1String("\\par"), QLatin1String("&#92;par"));
+        return escaped;
+    }
     // Text reports keep their boxes in RTF too (the box turns it into plain
     // text when written), so their texts are escaped as RTF.
     if (outputFormat == kRtf || outputFormat == kNative || outputFormat == kText) {

@@ -5,7 +5,6 @@
 #include "model/ViewKind.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "shell/ToolWindows.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/list/MyListCtrl.h"
@@ -119,15 +118,6 @@ void InstallRecordViewHost(const Frame& frame)
     };
     host.isActiveChild = [frame](const QWidget* view) { return frame && IsActiveChild(frame, view); };
     host.countChildFrames = [frame] { return frame ? frame->CountChildFrames(0) : 0; };
-    // The properties window is one of the frame's tools.
-    host.showPageProperties = [frame](CMyPage* page) {
-        if (CToolWindows* tools = frame ? CToolWindows::Of(*frame) : nullptr)
-            tools->ShowPageProperties(page);
-    };
-    host.clearPropertiesPage = [frame](CMyPage* page) {
-        if (CToolWindows* tools = frame ? CToolWindows::Of(*frame) : nullptr)
-            tools->ClearPropertiesPage(page);
-    };
     host.showHelpTopic = [frame](int topic) {
         if (CMainFrameCommands* commands = frame ? CMainFrameCommands::of(frame) : nullptr)
             commands->ShowHelpTopic(topic);

@@ -1,6 +1,5 @@
 // What the record views and the data controls ask of the main window: open
-// a linked record in its view, hand a report list to the notes window, follow
-// a page in the properties window (both tools of the frame), open
+// a linked record in its view, hand a report list to the notes window, open
 // the citations, sources, research and query windows, and record the jumps
 // between them in the navigation history. Installed by the main window as it
 // is made; each hook works on that window and does nothing once it is gone.

@@ -6,8 +6,8 @@
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "layout/ViewZoom.h"
 #include "model/RecordKindRegistry.h"
-#include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -15,13 +15,12 @@
 #include "platform/ProgressWnd.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/ShellPrefs.h"
-#include "views/database/SplitterFrame.h"
-#include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/CommandTarget.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
+#include "ui/ModalPickFrame.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/ProgramIcons.h"
 #include "ui/UpdatableView.h"
@@ -87,10 +86,11 @@ constexpr CommandInfo kCommands[] = {
     {kCmdInsertFieldCode, "insert-text", QStyle::SP_CustomBase},
     {kCmdCiteSource, "insert-link", QStyle::SP_CustomBase},
     // The chart and report toolbar.
-    {kCmdZoomIn, "zoom-in", QStyle::SP_CustomBase},
-    {kCmdZoomOut, "zoom-out", QStyle::SP_CustomBase},
-    {kCmdFitPage, "zoom-best-fit", QStyle::SP_CustomBase},
-    {kCmdRealSize, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
+    {kCmdPointerTool, "edit-select", QStyle::SP_ArrowUp},
+    {kCmdZoomTool, "zoom-in", QStyle::SP_FileDialogContentsView},
+    {kCmdTextTool, "insert-text", QStyle::SP_FileDialogDetailedView},
+    {kCmdMediaTool, "insert-image", QStyle::SP_DesktopIcon},
+    {kCmdFreehandTool, "draw-freehand", QStyle::SP_DialogResetButton},
     {kCmdPrintPreview, "document-print-preview", QStyle::SP_CustomBase},
     // Menus only.
     {kCmdExit, "application-exit", QStyle::SP_DialogCloseButton},
@@ -110,7 +110,7 @@ constexpr int kMainToolBar[] = {
     kCmdInsertFieldCode, kCmdCiteSource
 };
 constexpr int kChartToolBar[] = {
-    kCmdZoomIn, kCmdZoomOut, 0, kCmdZoomBox, 0, kCmdFitPage, kCmdRealSize, kCmdPrintPreview
+    kCmdPointerTool, kCmdZoomTool, 0, kCmdZoomBox, 0, kCmdTextTool, kCmdMediaTool, kCmdFreehandTool
 };
 
 // The Record menu: the commands the active window acts on for the record it
@@ -165,6 +165,7 @@ constexpr int kStrMenuHelp = 35823;
 constexpr int kStrMenuRecent = 35824;
 constexpr int kStrMenuLanguage = 35825;
 constexpr int kStrMenuRecord = 45800;
+constexpr int kStrMenuTools = 35977;
 constexpr int kStrZoomFitWidth = 2133;
 
 // A command's string holds its status-bar prompt, tooltip and menu text,
@@ -201,7 +202,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateMenus();
     CreateStatusBar();
     BecomeMain();
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     SetNewDeleteButtons(kViewNone);
     new CMainFrameCommands(*this);
     InstallFrameRecordHooks(*this);
@@ -381,6 +382,38 @@ void CMainFrame::RegisterCommand(int commandId, std::function<void()> handler, s
     SetCommandUpdate(commandId, std::move(enabled));
 }
 
+void CMainFrame::PlaceInToolsMenu(int commandId, int position)
+{
+    QAction* entry = MakeAction(commandId);
+    const QString texts = ResString(commandId);
+    entry->setText(texts.section(u'\n', 2, 2));
+    if (const QString tooltip = texts.section(u'\n', 1, 1); !tooltip.isEmpty())
+        entry->setToolTip(tooltip);
+    if (const QString prompt = texts.section(u'\n', 0, 0); !prompt.isEmpty())
+        entry->setStatusTip(prompt);
+    m_toolsMenuPositions.insert(commandId, position);
+    if (!m_toolsMenu) {
+        m_toolsMenu = new QMenu(ResString(kStrMenuTools), menuBar());
+        m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+        // Just after the Window menu.
+        const QList<QAction*> menus = menuBar()->actions();
+        const qsizetype window = menus.indexOf(m_windowMenu->menuAction());
+        menuBar()->insertMenu(window >= 0 && window + 1 < menus.size() ? menus.at(window + 1) : nullptr, m_toolsMenu);
+    }
+    // The entries in the order of their positions, the groups parted.
+    QList<std::pair<int, int>> entries;
+    for (auto it = m_toolsMenuPositions.cbegin(); it != m_toolsMenuPositions.cend(); ++it)
+        entries.append({it.value(), it.key()});
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const auto& left, const auto& right) { return left.first < right.first; });
+    m_toolsMenu->clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i > 0 && entries[i].first / 100 != entries[i - 1].first / 100)
+            m_toolsMenu->addSeparator();
+        m_toolsMenu->addAction(MakeAction(entries[i].second));
+    }
+}
+
 void CMainFrame::SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt)
 {
     if (tooltip.isEmpty()) {
@@ -468,10 +501,10 @@ void CMainFrame::CreateToolBars()
             m_zoomBox->setMinimumWidth(80);
             for (int text = kStrZoomFitWidth; text < kStrZoomFitWidth + 3; ++text)
                 m_zoomBox->addItem(ResString(text));
-            for (const char* percent : {"2400%", "1200%", "800%", "400%", "200%", "160%", "110%", "100%", "90%",
-                     "75%", "50%", "25%", "12%", "8%", "4%"})
-                m_zoomBox->addItem(QString::fromLatin1(percent));
-            m_zoomBox->setCurrentIndex(10); // "100%"
+            // The steps as the views zoom by them at this screen's resolution.
+            const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+            m_zoomBox->addItems(CViewZoom::StepEntryTexts(dpi));
+            m_zoomBox->setCurrentIndex(CViewZoom::kBoxFirstStep + 7); // the 100 % step
             m_chartToolBar->addWidget(m_zoomBox);
         } else {
             m_chartToolBar->addAction(MakeAction(id));
@@ -496,6 +529,7 @@ void CMainFrame::CreateMenus()
     m_fileMenu->addAction(MakeAction(kCmdCloseActive));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdPrint));
+    m_fileMenu->addAction(MakeAction(kCmdPrintPreview));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdImportGedcom));
     m_fileMenu->addAction(MakeAction(kCmdImportDatabase));
@@ -577,9 +611,16 @@ void CMainFrame::FillRecentMenu()
     m_recentMenu->setEnabled(!recent.isEmpty());
 }
 
+void CMainFrame::UpdateLanguagePanes()
+{
+    if (const auto update = LanguageWidgetsOf().updateIndicators)
+        update();
+}
+
 void CMainFrame::FillLanguageMenus()
 {
-    FillLanguageMenu(m_languageMenu, kCmdFirstUiLanguage, 6);
+    if (const auto fill = LanguageWidgetsOf().fillInterfaceMenu)
+        fill(m_languageMenu, kCmdFirstUiLanguage);
     for (QAction* entry : m_languageMenu->actions()) {
         const int language = entry->data().toInt();
         connect(entry, &QAction::triggered, this, [this, language] { SwitchUiLanguage(language); },
@@ -1004,6 +1045,11 @@ void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)
     connect(this, &CMainFrame::closing, context, std::move(callback));
 }
 
+void CMainFrame::WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback)
+{
+    connect(this, &CMainFrame::viewOpened, context, std::move(callback));
+}
+
 void CMainFrame::CloseLater()
 {
     QTimer::singleShot(0, this, [this] { close(); });
@@ -1011,7 +1057,7 @@ void CMainFrame::CloseLater()
 
 void CMainFrame::RefreshStatusBar()
 {
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     UpdateResearcherPane();
 }
 
@@ -1071,8 +1117,12 @@ bool CMainFrame::CloseOtherWindows(QWidget* view)
 
 void CMainFrame::DestroyToolDialogs()
 {
-    if (CToolWindows* tools = CToolWindows::Of(*this))
-        tools->DestroyToolDialogs();
+    emit toolWindowsClosing();
+}
+
+void CMainFrame::WhenToolWindowsClosed(QObject* context, std::function<void()> callback)
+{
+    connect(this, &CMainFrame::toolWindowsClosing, context, std::move(callback));
 }
 
 void CMainFrame::SavePlacement(QMdiSubWindow* window)
@@ -1113,7 +1163,7 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
     if (path.isEmpty() || !LoadUiLanguageFile(path)) {
         // The language in use stays, and so does the preference.
         ErrorBoxResStr(kStrLanguageMissing, QFileInfo(path.isEmpty() ? code : path).fileName().toUpper());
-        UpdateLanguageIndicators();
+        UpdateLanguagePanes();
         return false;
     }
     // Only now that its strings are in is the new language stored.
@@ -1130,7 +1180,7 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
     m_helpMenu->setTitle(ResString(kStrMenuHelp));
     m_recentMenu->setTitle(ResString(kStrMenuRecent));
     m_languageMenu->setTitle(ResString(kStrMenuLanguage));
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     for (CTamrixDoc* database : AppServices::openDatabases())
         database->ReloadLookupTables();
     BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
@@ -1145,7 +1195,7 @@ bool CMainFrame::CheckLanguageLibrary()
         return false;
     RememberLanguageFile(m_languageFile);
     RetranslateActions();
-    UpdateLanguageIndicators();
+    UpdateLanguagePanes();
     BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
     return true;
 }
@@ -1190,7 +1240,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         // The browser's picker run ends first; the close is made again
         // once the run has unwound.
         event->ignore();
-        m_picking->EndModal(CSplitterFrame::kModalLoopEnded);
+        if (auto* picker = dynamic_cast<CModalPickFrame*>(m_picking.data()))
+            picker->EndModal(CModalPickFrame::kModalLoopEnded);
         return;
     }
     if (AppServices::progress().State().exists) {
@@ -1247,10 +1298,10 @@ int CMainFrame::CountChildFrames(int flags) const
 int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
 {
     if (m_picking)
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     CTamrixDoc* database = AppServices::activeDatabase();
     if (!database)
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     QPointer<QMdiSubWindow> previous = m_mdiArea->activeSubWindow();
     ActivationFlags::setModal(true);
     bool made = false;
@@ -1259,10 +1310,11 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
         browser = OpenView(kViewDatabaseBrowser, database, kViewCreate | kViewActivate);
         made = browser != nullptr;
     }
-    auto* frame = browser ? qobject_cast<CSplitterFrame*>(SubWindowOf(browser)) : nullptr;
-    if (!frame) {
+    QMdiSubWindow* frame = browser ? SubWindowOf(browser) : nullptr;
+    auto* picker = dynamic_cast<CModalPickFrame*>(frame);
+    if (!picker) {
         ActivationFlags::setModal(false);
-        return CSplitterFrame::kModalCancelled;
+        return CModalPickFrame::kModalCancelled;
     }
     // Only the browser and the menus of the pick itself stay usable.
     const QList<QMdiSubWindow*> others = m_mdiArea->subWindowList();
@@ -1279,9 +1331,9 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
     };
     enableMenus(false);
     m_picking = frame;
-    const int result = frame->RunPropertiesModal(mode, mode2, letters);
+    const int result = picker->RunPropertiesModal(mode, mode2, letters);
     m_picking = nullptr;
-    if (result == CSplitterFrame::kModalLoopEnded)
+    if (result == CModalPickFrame::kModalLoopEnded)
         return result; // the program is closing
     enableMenus(true);
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())

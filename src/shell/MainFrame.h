@@ -12,7 +12,6 @@
 #include <functional>
 
 class CMyDaoRecordView;
-class CSplitterFrame;
 class CTamrixDoc;
 class DbRecordset;
 class QActionGroup;
@@ -67,6 +66,7 @@ public:
     QIcon GetPaneIcon(int pane) const;
     // The message pane; flag 1 shows it as an alert, flag 2 also beeps.
     void ShowStatusMessage(const QString& text, int flags = 0);
+    void ShowStatusText(const QString& text) override { ShowStatusMessage(text); }
     QString StatusMessage() const;
     bool IsStatusAlert() const { return m_alert; }
     // The researcher pane shows the active database's current researcher.
@@ -81,11 +81,12 @@ public:
     bool RunCommand(int commandId) override;
     // Whether the view of the active window enables a command; and that
     // view running it (false when it does not enable or handle it).
-    bool ActiveViewEnablesCommand(int commandId) const;
+    bool ActiveViewEnablesCommand(int commandId) const override;
     bool RouteToActiveView(int commandId);
     // Installs what a command does and enables it.
     void SetCommandHandler(int commandId, std::function<void()> handler) override;
     void RegisterCommand(int commandId, std::function<void()> handler, std::function<bool()> enabled) override;
+    void PlaceInToolsMenu(int commandId, int position) override;
     // A command's enable rule, asked before it runs and whenever the
     // windows change or a menu opens; without one an installed handler
     // enables the command.
@@ -157,6 +158,7 @@ public:
     // Makes the database active and shows its researcher.
     void SetActiveDatabase(CTamrixDoc* document) override;
     void WhenClosing(QObject* context, std::function<void()> callback) override;
+    void WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback) override;
     void CloseLater() override;
     // The next window created is placed so (then the override is cleared).
     void SetPlacementOverride(const PlacementOverride& placement) { m_override = placement; }
@@ -173,9 +175,10 @@ public:
     // Closes every window but the view's and the database windows; with
     // none, closes every window (command 33177). False when one refused.
     bool CloseOtherWindows(QWidget* view);
-    // Deletes the tool windows the frame keeps (the date tools, the
-    // phonetic codes, the properties window).
+    // Deletes the tool windows the features keep between uses (they said
+    // so through WhenToolWindowsClosed).
     void DestroyToolDialogs();
+    void WhenToolWindowsClosed(QObject* context, std::function<void()> callback) override;
     QList<QWidget*> views() const;
     // The child windows open; flag 1 leaves out the minimised ones.
     int CountChildFrames(int flags) const;
@@ -204,6 +207,8 @@ signals:
     // A window was created or is about to close.
     void viewOpened(QWidget* view);
     void closing();
+    // The tool windows kept between uses are to go.
+    void toolWindowsClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -230,6 +235,9 @@ private:
     void SavePlacement(QMdiSubWindow* window);
     void FillRecentMenu();
     void FillLanguageMenus();
+    // The language panes of the status bar, as the registered widgets draw
+    // them (nothing before they are registered).
+    void UpdateLanguagePanes();
     QMdiSubWindow* StepChildCursor(bool topFirst, int flags);
     // The record view of the window that became active is activated, the
     // one of the window left deactivated (it saves its record).
@@ -259,10 +267,13 @@ private:
     QMenu* m_recordMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    // Made when the first tool is placed in it; command to position.
+    QMenu* m_toolsMenu = nullptr;
+    QHash<int, int> m_toolsMenuPositions;
     QMenu* m_helpMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
 
-    QPointer<CSplitterFrame> m_picking; // the browser running as a picker
+    QPointer<QMdiSubWindow> m_picking; // the browser's frame running as a picker
     QPointer<CMyDaoRecordView> m_activeRecordView; // of the active window, if it is one
     bool m_creating = false;
     bool m_closePending = false; // a close waits for a long operation to end

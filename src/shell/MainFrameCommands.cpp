@@ -14,14 +14,10 @@
 #include "platform/db/DbException.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
-#include "views/database/DataTreeView.h"
-#include "views/database/DatabaseBrowser.h"
-#include "views/database/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
 #include "ui/RecordViewNavigation.h"
 #include "shell/ShellPrefs.h"
-#include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
@@ -139,8 +135,6 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
         OpenUrl(QUrl::fromLocalFile(folder));
         RebuildFavoritesMenu();
     });
-    for (const int command : {kCmdFind, kCmdFindNext})
-        frame.SetCommandHandler(command, [this, command] { RunFindCommand(command); });
     InstallMenus();
     InstallUpdateRules();
 }
@@ -148,8 +142,7 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
 void CMainFrameCommands::InstallUpdateRules()
 {
     for (const int command : {kCmdNextWindow, kCmdPreviousWindow, kCmdCloseActive, kCmdCloseAll, kCmdPicture,
-             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdRelationship, kCmdArrangeIcons, kCmdHome, kCmdChooseHome,
-             kCmdFind, kCmdFindNext})
+             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdArrangeIcons, kCmdHome, kCmdChooseHome})
         m_frame.SetCommandUpdate(command, [this, command] { return IsCommandEnabled(command); });
     // The states follow the windows, the menus as they open, and, for the
     // toolbar, the passing of time (a database can change without a window
@@ -182,7 +175,6 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
         return !windows.isEmpty();
     case kCmdCloseAllOfDatabase:
     case kCmdClearMarks:
-    case kCmdRelationship:
         return db != nullptr;
     case kCmdArrangeIcons:
         return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
@@ -198,9 +190,6 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
         QWidget* view = m_frame.OpenView(kViewIndividuals, active, 0);
         return view && ShownRecordOfView(view) > 0;
     }
-    case kCmdFind:
-    case kCmdFindNext:
-        return m_frame.ActiveViewEnablesCommand(command);
     default:
         return true;
     }
@@ -445,7 +434,7 @@ bool CMainFrameCommands::CloseWindowsButDatabaseWindows(QWidget* keep)
         closedOne = false;
         for (QMdiSubWindow* window : ChildWindows(true, 0)) {
             QWidget* shown = window->widget();
-            if (!shown || shown == keep || qobject_cast<CDatabaseView*>(shown) || tried.contains(window))
+            if (!shown || shown == keep || CFrameHost::ViewKindOf(shown) == kViewDatabaseWindow || tried.contains(window))
                 continue;
             tried.insert(window);
             if (!CloseChild(window)) {
@@ -758,22 +747,9 @@ bool CMainFrameCommands::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrameCommands::UpdateFindCommands()
 {
-    // Replace also works on the notes of the whole database, without a
-    // window: the tool windows keep it enabled.
+    // Find follows the active window; the rules registered with the
+    // commands say when.
     m_frame.UpdateCommands();
-}
-
-void CMainFrameCommands::RunFindCommand(int command)
-{
-    if (m_frame.RouteToActiveView(command))
-        return;
-    CToolWindows* tools = CToolWindows::Of(m_frame);
-    if (!tools)
-        return;
-    if (command == kCmdFindNext)
-        tools->findSettings().FindNext();
-    else
-        tools->RunFind();
 }
 
 void CMainFrameCommands::AddHistoryEntry(const CHistoryEntry& from, const CHistoryEntry& to, bool replayNow)
@@ -821,8 +797,8 @@ void CMainFrameCommands::PublishHistory(const QList<CHistoryEntry>& entries)
     list->m_RecordKind = kCodeHistory;
     // An open browser shows the history item with its new count, and its
     // rows when the history is the category shown.
-    if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, doc, 0)))
-        browser->tree()->RefreshCategoryItem(kCodeHistory, false);
+    if (QWidget* browser = m_frame.OpenView(kViewDatabaseBrowser, doc, 0))
+        QMetaObject::invokeMethod(browser, "RefreshCategory", Q_ARG(int, kCodeHistory), Q_ARG(bool, false));
 }
 
 bool CMainFrameCommands::ReplayHistoryEntry(int index, bool activate)

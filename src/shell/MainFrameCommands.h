@@ -157,7 +157,6 @@ private:
     void PublishHistory(const QList<CHistoryEntry>& entries);
     void SavePicture();
     void InstallMenus();
-    void RunFindCommand(int command);
     static bool OpenUrl(const QUrl& url);
     // Opens a page of the help; false (after saying so) when the help is
     // not installed.

@@ -2,13 +2,11 @@
 
 #include "database/IdleWork.h"
 #include "database/TamrixDoc.h"
-#include "views/database/StartupDlg.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/LanguageResources.h"
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
-#include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -18,12 +16,10 @@
 #include "prefs/SystemValues.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
-#include "views/database/DatabaseView.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/ShellPrefs.h"
-#include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
 #include "eventtags/FootnoteSection.h"
 #include "sources/CitationEntry.h"
@@ -33,7 +29,6 @@
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
-#include "views/RecordPickers.h"
 #include "model/IndividualPicker.h"
 #include "ui/RichMessageService.h"
 
@@ -67,12 +62,6 @@ CTamrixApp::FilePrompt& InstalledPrompt()
 {
     static CTamrixApp::FilePrompt prompt;
     return prompt;
-}
-
-CTamrixApp::StartupRunner& InstalledStartupRunner()
-{
-    static CTamrixApp::StartupRunner runner;
-    return runner;
 }
 
 CTamrixApp::TipRunner& InstalledTipRunner()
@@ -315,11 +304,6 @@ void CTamrixApp::CreateMainFrame()
 {
     m_mainFrame = new CMainFrame;
     m_mainFrame->setAttribute(Qt::WA_DeleteOnClose, false);
-    // Each record view's browse-list button runs the picker of its kind.
-    connect(m_mainFrame, &CMainFrame::viewOpened, this, [](QWidget* view) {
-        if (CRecordPickers* pickers = GetRecordPickers())
-            pickers->ConnectBrowseList(view);
-    });
     connect(m_mainFrame, &CMainFrame::closing, this, [this] {
         // The databases open now are the ones to reopen next time.
         QStringList paths;
@@ -335,15 +319,6 @@ void CTamrixApp::RegisterViews()
 {
     if (!m_registrationsBefore)
         m_registrationsBefore = std::make_unique<FrameRegistrations>(SaveFrameRegistrations());
-    CMainFrame::RegisterViewFactory(kViewDatabaseWindow, [this](QObject* document, int) -> QWidget* {
-        auto* database = qobject_cast<CTamrixDoc*>(document);
-        if (!database)
-            return nullptr;
-        auto* view = new CDatabaseView(*database);
-        connect(view, &CDatabaseView::closeRequested, this,
-            [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
-        return view;
-    });
     CDataChildFrame::Register();
     // Names the core cannot resolve alone, linked fields and browse lists
     // are chosen in the pickers of the views folders.
@@ -384,7 +359,6 @@ void CTamrixApp::InstallCommands()
         if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
             m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     });
-    CToolWindows::Install(frame);
 }
 
 bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)
@@ -427,6 +401,12 @@ bool CTamrixApp::ReopenLastDatabases()
 }
 
 // --- Databases ------------------------------------------------------------------
+
+void CTamrixApp::CloseAllDatabases()
+{
+    while (!m_databases.empty())
+        CloseDatabase(m_databases.front().get());
+}
 
 CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
 {
@@ -667,40 +647,33 @@ CTamrixApp::TipRunner CTamrixApp::SetTipRunner(TipRunner runner)
     return runner;
 }
 
-CTamrixApp::StartupRunner CTamrixApp::SetStartupRunner(StartupRunner runner)
-{
-    std::swap(InstalledStartupRunner(), runner);
-    return runner;
-}
-
 void CTamrixApp::RunStartupDialog()
 {
-    CStartupDlg dialog(m_mainFrame);
-    dialog.Create();
-    const int result = InstalledStartupRunner() ? InstalledStartupRunner()(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
+    const StartupDialog dialog = StartupDialogOf();
+    if (!dialog)
         return;
-    switch (dialog.GetChoice()) {
-    case CStartupDlg::kNewDatabase:
+    const StartupChoice chosen = dialog(m_mainFrame);
+    switch (chosen.choice) {
+    case kStartNewDatabase:
         OnFileNew();
         break;
-    case CStartupDlg::kNewFromGedcom: {
+    case kStartFromGedcom: {
         QString path;
         if (DoPromptFileName(path, ResString(kStrOpenTitle), true, kFileGedcom))
             ImportGedcomFile(path);
         break;
     }
-    case CStartupDlg::kSample:
-        OpenFileFromPath(dialog.GetPath());
+    case kStartSample:
+        OpenFileFromPath(chosen.path);
         break;
-    case CStartupDlg::kBrowse: {
-        QString path = dialog.GetPath();
+    case kStartBrowse: {
+        QString path = chosen.path;
         if (DoPromptFileName(path, ResString(kStrOpenTitle), true, 0))
             OpenFileFromPath(path);
         break;
     }
-    case CStartupDlg::kOpenRecent:
-        OpenFileFromPath(dialog.GetPath());
+    case kStartOpenRecent:
+        OpenFileFromPath(chosen.path);
         break;
     default:
         break;
@@ -754,10 +727,10 @@ int CTamrixApp::ExitInstance()
     if (m_mainFrame) {
         delete m_mainFrame.data();
     }
-    // No picker outlives the program's windows, and no window factory the
-    // program registered.
-    InstallRecordPickers({});
+    // No picker outlives the program's windows (the record pickers went with
+    // the main window), and no window factory the program registered.
     InstallIndividualPicker({});
+    RegisterStartupDialog({});
     if (m_registrationsBefore)
         RestoreFrameRegistrations(std::move(*std::exchange(m_registrationsBefore, nullptr)));
     AppServices::progress().Close();

@@ -14,7 +14,6 @@
 #include "ui/ApplicationHost.h"
 class COptionsDoc;
 class CRtfConverter;
-class CStartupDlg;
 class CTamrixDoc;
 struct FrameRegistrations;
 class QPagedPaintDevice;
@@ -89,6 +88,8 @@ public:
     CTamrixDoc* NewDatabase(const QString& path) override;
     // Closes a database and its windows.
     void CloseDatabase(CTamrixDoc* document) override;
+    CTamrixDoc* OpenDatabaseFile(const QString& path) override { return OpenDatabase(path); }
+    void CloseAllDatabases() override;
     const std::vector<std::unique_ptr<CTamrixDoc>>& databases() const { return m_databases; }
     int GetDatabaseCount() const { return int(m_databases.size()); }
     // Makes a database the active one (when it is not already); the main
@@ -123,12 +124,9 @@ public:
     using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
     static FilePrompt SetFilePrompt(FilePrompt prompt);
 
-    // Runs the start-up dialog and carries its choice out.
+    // Runs the start-up dialog the views registered and carries its choice
+    // out; nothing when none is registered.
     void RunStartupDialog();
-    // Replaces how the start-up dialog runs (tests choose in it); empty
-    // restores exec().
-    using StartupRunner = std::function<int(CStartupDlg&)>;
-    static StartupRunner SetStartupRunner(StartupRunner runner);
 
     // The tip of the day, shown at the end of start-up (only when the splash
     // was allowed; the tip dialog itself knows whether the user wants tips at
@@ -158,7 +156,7 @@ public:
     // The active database's idle work, when the program is idle.
     void OnIdle();
 
-    bool IsExiting() const { return m_exiting; }
+    bool IsExiting() const override { return m_exiting; }
 
 private:
     void CreateMainFrame();

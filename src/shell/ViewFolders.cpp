@@ -4,6 +4,7 @@
 #include "views/charts/RegisterViews.h"
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
+#include "views/foundation/RegisterViews.h"
 #include "views/gedcom/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
 #include "views/layout/RegisterViews.h"
@@ -20,6 +21,7 @@ void RegisterViewFolders()
 {
     // Linked fields and browse lists choose their records in the pickers.
     InstallProgramPickers();
+    FoundationViews::RegisterViews();
     IndividualViews::RegisterViews();
     DatabaseViews::RegisterViews();
     EventTagViews::RegisterViews();

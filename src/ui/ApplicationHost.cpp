@@ -8,7 +8,23 @@ CApplicationHost*& CurrentHostSlot()
     return current;
 }
 
+CApplicationHost::StartupDialog& RegisteredStartupDialog()
+{
+    static CApplicationHost::StartupDialog dialog;
+    return dialog;
+}
+
 } // namespace
+
+void CApplicationHost::RegisterStartupDialog(StartupDialog dialog)
+{
+    RegisteredStartupDialog() = std::move(dialog);
+}
+
+CApplicationHost::StartupDialog CApplicationHost::StartupDialogOf()
+{
+    return RegisteredStartupDialog();
+}
 
 CApplicationHost::~CApplicationHost()
 {

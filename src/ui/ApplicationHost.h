@@ -12,7 +12,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class CTamrixDoc;
+class QWidget;
 
 class CApplicationHost
 {
@@ -27,11 +30,34 @@ public:
 
     static CApplicationHost* Current();
 
+    // What the user chose in the start-up dialog, and the file chosen with it.
+    enum : int { kStartNothing = 0, kStartNewDatabase = 1, kStartFromGedcom = 2, kStartSample = 3, kStartBrowse = 4,
+        kStartOpenRecent = 5 };
+    struct StartupChoice
+    {
+        int choice = kStartNothing;
+        QString path;
+    };
+    // Runs the start-up dialog over the main window; registered by the
+    // folder that owns the dialog (tests register their own answer). An
+    // empty one removes it: the program then starts without asking.
+    using StartupDialog = std::function<StartupChoice(QWidget* parent)>;
+    static void RegisterStartupDialog(StartupDialog dialog);
+    static StartupDialog StartupDialogOf();
+
     // A new, empty family database at the path, opened with its windows;
     // none when it could not be made (the user was told why).
     virtual CTamrixDoc* NewDatabase(const QString& path) = 0;
+    // Opens a family database with its windows (the open one when it is
+    // open); none when it could not be opened (the user was told why).
+    virtual CTamrixDoc* OpenDatabaseFile(const QString& path) = 0;
     // Closes an open database and its windows.
     virtual void CloseDatabase(CTamrixDoc* database) = 0;
+    // Closes every open database and its windows.
+    virtual void CloseAllDatabases() = 0;
+    // True once the program has begun to end: the windows that go then are
+    // not handed anything more.
+    virtual bool IsExiting() const = 0;
     // Asks the user for a file to open or to write, of one kind; path is the
     // file or folder to start from and takes the answer. False when the user
     // cancelled.

@@ -11,7 +11,7 @@ enum Command : int {
     kCmdFileOpen = 57601,    // open a family database
     kCmdFileSaveAs = 57603,    // save the database under another name
     kCmdPrint = 57607,
-    kCmdPrintPreview = 32842,
+    kCmdPrintPreview = 57609,    // the page views' print preview (File menu)
     kCmdExit = 57665,
     kCmdFirstRecentDatabase = 34159,    // the recent databases follow in order
     kCmdFirstUiLanguage = 42200,    // the user-interface languages follow in order
@@ -95,10 +95,12 @@ enum Command : int {
     kCmdImportDatabase = 34190,    // another family database opened into the import view
     kCmdQuery = 32858,
     kCmdZoomBox = 34087,
-    kCmdZoomIn = 32838,
-    kCmdZoomOut = 32835,
-    kCmdFitPage = 32837,
-    kCmdRealSize = 32846,
+    // The page tools of the chart and report toolbar (the page views answer them).
+    kCmdPointerTool = 32838,
+    kCmdZoomTool = 32835,
+    kCmdTextTool = 32837,
+    kCmdMediaTool = 32846,
+    kCmdFreehandTool = 32842,
     kCmdHome = 34155,
     kCmdChooseHome = 34156,
     kCmdBack = 32869,

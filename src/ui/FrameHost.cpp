@@ -1,6 +1,7 @@
 #include "ui/FrameHost.h"
 #include "ui/FrameRegistrations.h"
 
+#include <QDialog>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -31,6 +32,18 @@ std::map<int, CFrameHost::OptionsDocumentKind>& OptionsDocumentKinds()
 {
     static std::map<int, CFrameHost::OptionsDocumentKind> kinds;
     return kinds;
+}
+
+CFrameHost::LanguageWidgets& RegisteredLanguageWidgets()
+{
+    static CFrameHost::LanguageWidgets widgets;
+    return widgets;
+}
+
+CFrameHost::DialogRunner& InstalledDialogRunner()
+{
+    static CFrameHost::DialogRunner runner;
+    return runner;
 }
 
 std::map<QString, CFrameHost::FileOpener>& FileOpeners()
@@ -65,6 +78,27 @@ CFrameHost::~CFrameHost()
 CFrameHost* CFrameHost::Main()
 {
     return MainHost();
+}
+
+void CFrameHost::RegisterLanguageWidgets(LanguageWidgets widgets)
+{
+    RegisteredLanguageWidgets() = std::move(widgets);
+}
+
+CFrameHost::LanguageWidgets CFrameHost::LanguageWidgetsOf()
+{
+    return RegisteredLanguageWidgets();
+}
+
+CFrameHost::DialogRunner CFrameHost::SetDialogRunner(DialogRunner runner)
+{
+    std::swap(InstalledDialogRunner(), runner);
+    return runner;
+}
+
+int CFrameHost::RunDialog(QDialog& dialog)
+{
+    return InstalledDialogRunner() ? InstalledDialogRunner()(dialog) : dialog.exec();
 }
 
 void CFrameHost::BecomeMain()

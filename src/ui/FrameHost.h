@@ -24,7 +24,9 @@
 #include <functional>
 
 class CTamrixDoc;
+class QDialog;
 class QMdiSubWindow;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -84,6 +86,30 @@ public:
     static OptionsDocumentKind OptionsDocumentKindOf(int kind);
     // The kind a window was opened as; -1 for a widget the frame did not open.
     static int ViewKindOf(const QWidget* view);
+    // How the tools' modal dialogs run: exec() unless a runner is set (tests
+    // act in the dialogs through it). Setting returns the previous runner;
+    // an empty one puts exec() back.
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    static DialogRunner SetDialogRunner(DialogRunner runner);
+    static int RunDialog(QDialog& dialog);
+
+    // The status bar's language indicators and the menu of interface
+    // languages, drawn by the folder that owns the language widgets; the
+    // main window asks for them whenever the languages may have changed.
+    struct LanguageWidgets
+    {
+        // Shows the interface and output languages in the status bar.
+        std::function<void()> updateIndicators;
+        // Fills the menu with the interface languages, each action's data its
+        // language id and its command firstId + position.
+        std::function<void(QMenu* menu, int firstId)> fillInterfaceMenu;
+    };
+    static void RegisterLanguageWidgets(LanguageWidgets widgets);
+    static LanguageWidgets LanguageWidgetsOf();
+
+    // Groups of the Tools menu: a separator parts entries whose positions
+    // lie in different hundreds.
+    enum : int { kToolsMenuTools = 0, kToolsMenuSetup = 100, kToolsMenuPreferences = 200 };
 
     // The window of that kind on that document, found or (kViewCreate) made,
     // and (kViewActivate) activated; null when there is none.
@@ -104,6 +130,18 @@ public:
     // Runs a command as the menus and keys do; false when it is unknown or
     // disabled.
     virtual bool RunCommand(int commandId) = 0;
+    // Shows a command in the Tools menu (made when the first entry comes),
+    // with the menu text, tooltip and prompt of its string; the entries stand
+    // in the order of their positions. A command placed again moves.
+    virtual void PlaceInToolsMenu(int commandId, int position) = 0;
+    // Whether the active window takes the command itself now.
+    virtual bool ActiveViewEnablesCommand(int commandId) const = 0;
+    // Shows a text in the status bar's message pane.
+    virtual void ShowStatusText(const QString& text) = 0;
+    // Calls back (while the context lives) when the user closes the windows
+    // together: the tool windows a feature keeps between uses go then and
+    // are made again on their next use.
+    virtual void WhenToolWindowsClosed(QObject* context, std::function<void()> callback) = 0;
     // Goes to an entry of the navigation history (the browser's history
     // list), activating its window when asked.
     virtual void ReplayHistoryEntry(int index, bool activate) = 0;
@@ -125,6 +163,9 @@ public:
     // records of the given letters; how the user left it (the splitter
     // frame's modal results).
     virtual int PickFromDataList(int mode, int mode2, const QString& letters) = 0;
+    // Calls back (while the context lives) with every window the main
+    // window opens, once it is made.
+    virtual void WhenViewOpened(QObject* context, std::function<void(QWidget* view)> callback) = 0;
     // Calls back (in the context's thread, while the context lives) when the
     // main window begins to close.
     virtual void WhenClosing(QObject* context, std::function<void()> callback) = 0;

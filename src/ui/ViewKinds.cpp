@@ -11,8 +11,8 @@ struct TemplateRange
 
 // Twenty commands each; report type 18 does not exist.
 constexpr TemplateRange kTemplateRanges[] = {
-    {kViewChartOptions, 1, 32900}, {kViewChartOptions, 2, 32920}, {kViewChartOptions, 3, 32960},
-    {kViewChartOptions, 4, 32940}, {kViewChartOptions, 5, 32980}, {kViewReportOptions, 1, 33000},
+    {kViewChartOptions, 1, 32900}, {kViewChartOptions, 2, 32920}, {kViewChartOptions, 3, 32940},
+    {kViewChartOptions, 4, 32960}, {kViewChartOptions, 5, 32980}, {kViewReportOptions, 1, 33000},
     {kViewReportOptions, 2, 34000}, {kViewReportOptions, 3, 33020}, {kViewReportOptions, 4, 34020},
     {kViewReportOptions, 5, 33110}, {kViewReportOptions, 6, 33060}, {kViewReportOptions, 7, 34050},
     {kViewReportOptions, 8, 42000}, {kViewReportOptions, 9, 42020}, {kViewReportOptions, 10, 42040},

@@ -9,6 +9,7 @@
 #include "views/individuals/IndividualPickService.h"
 #include "ui/controls/LinkFlags.h"
 #include "views/media/MediaPickDialog.h"
+#include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "views/places/PlacePartsDialog.h"
 #include "views/places/PlacePickDialog.h"
@@ -186,6 +187,11 @@ void CRecordPickers::ConnectBrowseList(QWidget* widget)
     });
 }
 
+void CRecordPickers::ConnectViewsOpenedIn(CFrameHost& host)
+{
+    host.WhenViewOpened(m_context.get(), [this](QWidget* view) { ConnectBrowseList(view); });
+}
+
 int CRecordPickers::EditBrowseList(CMyDaoRecordView& view)
 {
     std::unique_ptr<CPickDialog> picker = MakeBrowseListPicker(view.viewKind(), &view);
@@ -210,5 +216,15 @@ void InstallProgramPickers()
         detail = dialog.GetPart(CPlaceParts::kUnassigned);
         return chosenName > 0;
     });
+    CRecordPickers* installed = pickers.get();
     InstallRecordPickers(std::move(pickers));
+    CFrameHost* host = CFrameHost::Main();
+    auto* frame = dynamic_cast<QObject*>(host);
+    if (!frame)
+        return;
+    installed->ConnectViewsOpenedIn(*host);
+    QObject::connect(frame, &QObject::destroyed, [installed] {
+        if (GetRecordPickers() == installed)
+            InstallRecordPickers({});
+    });
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class CFrameHost;
 class CMyDaoRecordView;
 class CPickDialog;
 class CTamrixDoc;
@@ -67,6 +68,9 @@ public:
     // The browse-list button of a record view runs the picker of its kind.
     // Does nothing for widgets that are not record views.
     void ConnectBrowseList(QWidget* view);
+    // Every record view the main window opens from now on, while these
+    // pickers are installed, runs them from its browse-list button.
+    void ConnectViewsOpenedIn(CFrameHost& host);
     // Runs the picker of the view's kind over its browse list, with the
     // extra filters it kept from the last run; the picker's result, 0 when
     // none ran.
@@ -90,6 +94,8 @@ CRecordPickers* GetRecordPickers();
 // before; an empty pointer removes them.
 std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPickers> pickers);
 // Installs the record pickers of the running program: the pickers of the
-// linked fields and browse lists, and the place details dialog for F5 on a
-// place field.
+// linked fields and browse lists (the record views the main window opens
+// run them from their browse-list button), and the place details dialog for
+// F5 on a place field. They are removed when the main window goes: no
+// picker outlives the program's windows.
 void InstallProgramPickers();

@@ -22,7 +22,7 @@
 #include "views/database/ListPropertiesView.h"
 #include "shell/MainFrame.h"
 #include "views/database/SplitterFrame.h"
-#include "shell/ToolWindows.h"
+#include "views/database/DatabaseTools.h"
 #include "ui/ViewKinds.h"
 #include "views/database/PropertiesDlg.h"
 #include "ui/ActivationFlags.h"
@@ -527,7 +527,8 @@ TEST_F(BrowserFramesTest, ThePropertiesWindowFollowsThePageThatShowsARecord)
 {
     AppServices::setActiveDatabase(doc.get());
     db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (7, 'Rhys')"));
-    CToolWindows* tools = CToolWindows::Install(*main);
+    CDatabaseTools* tools = CDatabaseTools::Install();
+    ASSERT_NE(tools, nullptr);
     auto view = std::make_unique<CResearchersTestView>(*doc);
     view->OnInitialUpdate();
     ASSERT_EQ(view->GetShownID(), 7);

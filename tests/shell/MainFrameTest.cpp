@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QThread>
 #include <QToolBar>
 
+#include "layout/ViewZoom.h"
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
 #include "platform/ProgressWnd.h"
@@ -95,7 +97,29 @@ TEST(MainFrame, ShowsItsBarsAndAnEmptyMdiArea)
     EXPECT_TRUE(frame.chartToolBar()->isVisible());
     EXPECT_EQ(frame.zoomBox()->currentText(), QStringLiteral("100%"));
     EXPECT_EQ(frame.zoomBox()->count(), 18);
-    EXPECT_EQ(frame.zoomBox()->itemText(0), QStringLiteral("Page width"));
+    EXPECT_EQ(frame.zoomBox()->itemText(0), QStringLiteral("Actual size"));
+    EXPECT_EQ(frame.zoomBox()->itemText(1), QStringLiteral("Whole page"));
+    EXPECT_EQ(frame.zoomBox()->itemText(2), QStringLiteral("All pages"));
+    // The step entries read as the views zoom by them at this resolution.
+    const QStringList steps = CViewZoom::StepEntryTexts(frame.logicalDpiY());
+    for (int i = 0; i < int(steps.size()); ++i)
+        EXPECT_EQ(frame.zoomBox()->itemText(CViewZoom::kBoxFirstStep + i), steps[i]) << i;
+    // The page tools in their order: pointer, zoom, the box, text, picture, freehand.
+    QStringList chartNames;
+    for (QAction* action : frame.chartToolBar()->actions())
+        chartNames << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(chartNames, (QStringList{QStringLiteral("cmd32838"), QStringLiteral("cmd32835"), QStringLiteral("-"),
+                              QString(), QStringLiteral("-"), QStringLiteral("cmd32837"), QStringLiteral("cmd32846"),
+                              QStringLiteral("cmd32842")}));
+    // Print preview stands in the File menu after Print.
+    auto* fileMenu = frame.findChild<QMenu*>(QStringLiteral("fileMenu"));
+    ASSERT_NE(fileMenu, nullptr);
+    QStringList fileNames;
+    for (QAction* action : fileMenu->actions())
+        fileNames << action->objectName();
+    const qsizetype print = fileNames.indexOf(QStringLiteral("cmd57607"));
+    ASSERT_GE(print, 0);
+    EXPECT_EQ(fileNames.value(print + 1), QStringLiteral("cmd57609"));
     // The toolbar holds the commands in their order, separators between groups.
     const QList<QAction*> actions = frame.mainToolBar()->actions();
     ASSERT_EQ(actions.size(), 30);

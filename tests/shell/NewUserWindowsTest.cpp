@@ -6,7 +6,7 @@
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "foundation/StringLoader.h"
-#include "shell/ToolWindows.h"
+#include "ui/FrameHost.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
@@ -171,7 +171,7 @@ TEST_F(NewUserWindowsTest, FindIsOfferedInTheRecordWindowsAndOpensTheFindDialog)
     EXPECT_FALSE(find->isEnabled());
 
     QStringList ran;
-    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
+    const auto previous = CFrameHost::SetDialogRunner([&ran](QDialog& dialog) {
         ran << QString::fromLatin1(dialog.metaObject()->className());
         return int(QDialog::Rejected);
     });
@@ -188,7 +188,7 @@ TEST_F(NewUserWindowsTest, FindIsOfferedInTheRecordWindowsAndOpensTheFindDialog)
         button->click();
         EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
     }
-    CToolWindows::SetDialogRunner(previous);
+    CFrameHost::SetDialogRunner(previous);
 }
 
 TEST_F(NewUserWindowsTest, AQueryForBirthsBeforeAYearReadsTheDateAsTheRestOfTheProgramDoes)

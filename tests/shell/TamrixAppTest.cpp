@@ -66,7 +66,7 @@ protected:
             messages.append(box.messageControl()->toPlainText());
             return box.defaultButtonId();
         });
-        m_previousStartup = CTamrixApp::SetStartupRunner([this](CStartupDlg& dialog) {
+        m_previousStartup = CStartupDlg::SetRunner([this](CStartupDlg& dialog) {
             ++startupShown;
             recentShown.clear();
             for (int i = 0; i < dialog.recentList()->topLevelItemCount(); ++i)
@@ -79,7 +79,7 @@ protected:
     void TearDown() override
     {
         CRichMessageBox::SetRunner(m_previousBoxRunner);
-        CTamrixApp::SetStartupRunner(m_previousStartup);
+        CStartupDlg::SetRunner(m_previousStartup);
         CStartupDlg::SetProgramFolder(QString());
         for (const char* section : {"Operation", "Display", "Recent Database List"})
             Profile::RemoveSection(QString::fromLatin1(section));
@@ -141,7 +141,7 @@ protected:
     int startupChoice = CStartupDlg::kButtonSample;
     QStringList recentShown;
     CRichMessageBox::Runner m_previousBoxRunner;
-    CTamrixApp::StartupRunner m_previousStartup;
+    CStartupDlg::Runner m_previousStartup;
 };
 
 } // namespace

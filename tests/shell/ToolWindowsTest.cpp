@@ -1,6 +1,6 @@
-// The main window's tool commands: the date tools are made once and opened
-// pinned, the commands sit in the Tools menu, and the commands that need a
-// database say so when none is open.
+// The main window's tool commands, as the views folders install them: the
+// date tools are made once and opened pinned, the commands sit in the Tools
+// menu, and the commands that need a database say so when none is open.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -32,7 +32,10 @@
 #include "prefs/OptionsDoc.h"
 #include "queries/FindSettings.h"
 #include "shell/MainFrame.h"
-#include "shell/ToolWindows.h"
+#include "ui/FrameHost.h"
+#include "views/database/DatabaseTools.h"
+#include "views/foundation/FoundationTools.h"
+#include "views/queries/QueryTools.h"
 #include "support/TestFiles.h"
 #include "support/WriteFaults.h"
 #include "ui/Commands.h"
@@ -58,13 +61,27 @@
 
 #include <vector>
 
+namespace {
+
+// The tools of the three folders on the main window made last.
+void InstallToolFolders()
+{
+    CFoundationTools::Install();
+    CDatabaseTools::Install();
+    CQueryTools::Install();
+}
+
+} // namespace
+
 TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
 {
     ScopedAppServices services;
     CMainFrame frame;
     frame.show();
-    CToolWindows* tools = CToolWindows::Install(frame);
-    EXPECT_EQ(CToolWindows::Install(frame), tools);
+    InstallToolFolders();
+    CFoundationTools* tools = CFoundationTools::Current();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(CFoundationTools::Install(), tools);
     EXPECT_EQ(tools->dateConverter(), nullptr);
 
     ASSERT_TRUE(frame.RunCommand(kCmdDateConverter));
@@ -98,17 +115,46 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
     EXPECT_TRUE(texts.contains(QStringLiteral("Check &field codes..."))) << texts.join(u'|').toStdString();
 }
 
+// The Tools menu lists the tools in the order of their places, whatever
+// order the folders install them in, with the database setup and the
+// preferences each in a group of their own.
+TEST(ToolWindows, TheToolsMenuKeepsItsOrderWhateverTheFoldersOrder)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    EXPECT_EQ(frame.menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu")), nullptr) << "no tool, no menu";
+    frame.PlaceInToolsMenu(kCmdPreferences, CFrameHost::kToolsMenuPreferences);
+    CQueryTools::Install();
+    CDatabaseTools::Install();
+    CFoundationTools::Install();
+    auto* menu = frame.menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"));
+    ASSERT_NE(menu, nullptr);
+    QList<int> shown;
+    for (QAction* action : menu->actions())
+        shown << (action->isSeparator() ? 0 : action->data().toInt());
+    const QList<int> expected = {kCmdDateConverter, kCmdDateCalculator, kCmdPhoneticCodes, kCmdReplace,
+        kCmdRelationship, kCmdProperties, kCmdDatabaseInfo, kCmdClearCheckMarks, kCmdCheckDatabase, kCmdVerifyLinks,
+        kCmdRebuildDerivedFields, kCmdCheckFields, kCmdDataProblems, kCmdPossibleDuplicates, kCmdBackup, kCmdRestore,
+        0, kCmdDatabaseSetup, 0, kCmdPreferences};
+    EXPECT_EQ(shown, expected);
+    // The menu stands just after the Window menu.
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    const qsizetype at = menus.indexOf(menu->menuAction());
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(menus[at - 1]->menu()->objectName(), QStringLiteral("windowMenu"));
+}
+
 // The class names of the tool dialogs run while action runs; each is
 // answered with Cancel.
 static QStringList DialogsRunDuring(const std::function<void()>& action)
 {
     QStringList ran;
-    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
+    const auto previous = CFrameHost::SetDialogRunner([&ran](QDialog& dialog) {
         ran << QString::fromLatin1(dialog.metaObject()->className());
         return QDialog::Rejected;
     });
     action();
-    CToolWindows::SetDialogRunner(previous);
+    CFrameHost::SetDialogRunner(previous);
     return ran;
 }
 
@@ -116,7 +162,9 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
 {
     ScopedAppServices services;
     CMainFrame frame;
-    CToolWindows* tools = CToolWindows::Install(frame);
+    InstallToolFolders();
+    CQueryTools* tools = CQueryTools::Current();
+    ASSERT_NE(tools, nullptr);
     tools->findSettings().m_SearchText = QStringLiteral("kept");
     const QStringList ran = DialogsRunDuring([&] {
         ASSERT_TRUE(frame.RunCommand(kCmdReplace));
@@ -140,7 +188,9 @@ TEST(ToolWindows, FindRunsTheFindDialogWhichClosesOnlyOnAMatch)
 {
     ScopedAppServices services;
     CMainFrame frame;
-    CToolWindows* tools = CToolWindows::Install(frame);
+    InstallToolFolders();
+    CQueryTools* tools = CQueryTools::Current();
+    ASSERT_NE(tools, nullptr);
     EXPECT_EQ(DialogsRunDuring([&] { tools->RunFind(); }), QStringList{QStringLiteral("CFindDlg")});
 
     QTextEdit edit;
@@ -191,7 +241,7 @@ TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
             "INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note]) VALUES (1, 'I', 1, 'mother [I1], father [I2]')"));
         AppServices::setActiveDatabase(&doc);
         CMainFrame frame;
-        CToolWindows::Install(frame);
+        InstallToolFolders();
         services.messages().Clear();
         ASSERT_TRUE(frame.RunCommand(kCmdCheckFields));
         ASSERT_EQ(services.messages().Messages().size(), 1);
@@ -214,12 +264,16 @@ TEST(ToolWindows, ToolDialogsOpenPinnedWithoutThePinAndGoWhenDestroyed)
     ScopedAppServices services;
     CMainFrame frame;
     frame.show();
-    CToolWindows* tools = CToolWindows::Install(frame);
+    InstallToolFolders();
+    CFoundationTools* tools = CFoundationTools::Current();
+    CDatabaseTools* databaseTools = CDatabaseTools::Current();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(databaseTools, nullptr);
     for (const int command : {int(kCmdDateConverter), int(kCmdDateCalculator),
              int(kCmdPhoneticCodes), int(kCmdProperties)})
         ASSERT_TRUE(frame.RunCommand(command)) << command;
     QPointer<CPinnableDialog> made[] = {tools->dateConverter(), tools->dateCalculator(), tools->phoneticCodes(),
-        tools->properties()};
+        databaseTools->properties()};
     for (int i = 0; i < 3; ++i) {
         ASSERT_FALSE(made[i].isNull()) << i;
         EXPECT_TRUE(made[i]->isVisible()) << i;
@@ -252,7 +306,8 @@ protected:
         AppServices::setActiveDatabase(doc.get());
         frame = std::make_unique<CMainFrame>();
         frame->show();
-        tools = CToolWindows::Install(*frame);
+        InstallToolFolders();
+        tools = CDatabaseTools::Current();
     }
     void TearDown() override
     {
@@ -261,7 +316,7 @@ protected:
         OpenDocumentTest::TearDown();
     }
     std::unique_ptr<CMainFrame> frame;
-    CToolWindows* tools = nullptr;
+    CDatabaseTools* tools = nullptr;
 };
 
 TEST_F(ToolWindowsDatabaseTest, ClearingCheckMarksChangesBothTablesOrNeither)
@@ -328,7 +383,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
     CDatabaseBrowser::RegisterView();
     QString limitsShown;
     int answer = QDialog::Rejected;
-    const auto previous = CToolWindows::SetDialogRunner([&](QDialog& dialog) {
+    const auto previous = CFrameHost::SetDialogRunner([&](QDialog& dialog) {
         auto* options = qobject_cast<CProblemOptionsDialog*>(&dialog);
         if (!options)
             return int(QDialog::Rejected);
@@ -349,7 +404,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
         QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individuals were left out)"));
     EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "nothing to show: no browser opened";
 
-    CToolWindows::SetDialogRunner([](QDialog& dialog) {
+    CFrameHost::SetDialogRunner([](QDialog& dialog) {
         if (auto* options = qobject_cast<CProblemOptionsDialog*>(&dialog))
             options->RestoreDefaults();
         return int(QDialog::Accepted);
@@ -359,7 +414,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
     EXPECT_TRUE(messages().Messages().isEmpty()) << messages().LastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = -1")).toInt(), 1);
     EXPECT_NE(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "the browser shows the list";
-    CToolWindows::SetDialogRunner(previous);
+    CFrameHost::SetDialogRunner(previous);
     CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
 }
 
@@ -372,7 +427,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDuplicatesToolSearchesFromItsDialogAndTheBrow
                                " (3, 'Ben /Hill/', 'Hill', 'H400', 'B500')"));
     CDatabaseBrowser::RegisterView();
     int searched = -2;
-    const auto previous = CToolWindows::SetDialogRunner([&](QDialog& dialog) {
+    const auto previous = CFrameHost::SetDialogRunner([&](QDialog& dialog) {
         auto* duplicates = qobject_cast<CDuplicatesDialog*>(&dialog);
         if (!duplicates)
             return int(QDialog::Rejected);
@@ -396,7 +451,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDuplicatesToolSearchesFromItsDialogAndTheBrow
     EXPECT_EQ(searched, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = -2")).toInt(), 0);
     EXPECT_TRUE(messages().LastText().contains(QStringLiteral("3 individuals"))) << messages().LastText().toStdString();
-    CToolWindows::SetDialogRunner(previous);
+    CFrameHost::SetDialogRunner(previous);
     CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
 }
 

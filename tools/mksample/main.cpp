@@ -302,12 +302,12 @@ private:
         for (const char* child : family.children) {
             if (!child)
                 continue;
+            // As the program links a child: a birth link, the child's
+            // preferred parents when it has no others.
             CChildtoFamSet links(m_db);
             links.Open();
-            links.AddNew();
-            links.m_ChildRef = m_people.value(QString::fromLatin1(child));
-            links.m_FamilyRef = id;
-            links.Update();
+            if (links.FindOrAddLink(m_people.value(QString::fromLatin1(child)), id, true, 0) <= 0)
+                Fail(QStringLiteral("no link of %1").arg(QString::fromLatin1(child)));
         }
     }
 

@@ -17,6 +17,10 @@
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ChartWindows.h"
 #include "views/charts/ChartSizeDialog.h"
+#include "views/charts/LayoutPage.h"
+#include "views/charts/StylesPage.h"
+#include "charts/ChartPageRules.h"
+#include "database/LineageStruct.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -36,13 +40,42 @@ const ShotRegistration chartOptions("chart-options", [](const ShotContext& conte
     view->options().StyleSets().push_back(view->options().StyleSets().front());
     view->options().StyleSets().back().m_strName = QStringLiteral("Emigrants.tqy");
     view->options().StyleSets().back().m_nRuleId = 0;
-    window->resize(940, 820);
-    const char* const names[] = {"chart-options-persons", "chart-options-content", "chart-options-detail",
-        "chart-options-links", "chart-options-format", "chart-options-frames"};
+    // It inherits all but its frame and fill colour from the default.
+    view->options().StyleSets().back().SetDefaults(-1, true, false);
+    view->options().StyleSets().back().m_nFrameStyle = 6;
+    view->options().StyleSets().back().m_crFill = 0xD0F0FF;
+    view->options().StyleSets().back().m_nSetMask |= CChartStyleSet::kMarkFill;
+    // A key person, so that the key page shows its sample box.
+    if (context.doc && context.doc->GetDatabase()) {
+        const int william = PersonNamed(*context.doc->GetDatabase(), "William /Hartwell/");
+        if (william > 0)
+            view->options().GetLineage().m_Members = {william};
+    }
+    window->resize(980, 860);
+    view->LoadPages();
+    const char* const names[] = {"chart-options-key", "chart-options-titles", "chart-options-persons",
+        "chart-options-layout", "chart-options-content", "chart-options-styles", "chart-options-detail",
+        "chart-options-links", "chart-options-format", "chart-options-sizes", "chart-options-frames"};
     for (int index = 0; index < view->sheet()->GetPageCount() && index < int(std::size(names)); ++index) {
         view->sheet()->SetActivePage(index);
         QApplication::processEvents();
         SaveShot(window, names[index]);
+    }
+    // The layout page on a half fan, and the styles page on the second
+    // style, which inherits most of the default's values.
+    if (auto* layout = view->page<CLayoutPage>()) {
+        view->sheet()->SetActivePage(layout);
+        layout->OnQuadrant(ChartPageRules::kTopRight);
+        layout->OnQuadrant(ChartPageRules::kTopLeft);
+        QApplication::processEvents();
+        SaveShot(window, "chart-options-layout-fan");
+        layout->OnDirection(2);
+    }
+    if (auto* styles = view->page<CStylesPage>()) {
+        view->sheet()->SetActivePage(styles);
+        styles->OnSelectStyle(1);
+        QApplication::processEvents();
+        SaveShot(window, "chart-options-styles-inherited");
     }
     window->close();
     QApplication::processEvents();

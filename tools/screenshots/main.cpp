@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         scratch.filePath(QStringLiteral("Sample/Sample.tdb")));
     CStartupDlg::SetProgramFolder(scratch.path());
 
-    CTamrixApp::SetStartupRunner([](CStartupDlg& dialog) {
+    CStartupDlg::SetRunner([](CStartupDlg& dialog) {
         dialog.show();
         Save(&dialog, "startup-dialog");
         dialog.button(CStartupDlg::kButtonSample)->click();

@@ -16,6 +16,11 @@
 #include "views/charts/DetailPage.h"
 #include "views/charts/FormatPage.h"
 #include "views/charts/FramesPage.h"
+#include "views/charts/KeyPage.h"
+#include "views/charts/LayoutPage.h"
+#include "views/charts/SizesPage.h"
+#include "views/charts/StylesPage.h"
+#include "views/charts/TitlesPage.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -59,8 +64,9 @@ CChartOptionsView::CChartOptionsView(CChartOptionsDoc& options, QWidget* parent)
     SetOptionsView(true);
     SetFullSheet(true);
     // The sheet's order of these pages among the chart options.
-    m_pages = {new CChartLineagePage(&options), new CContentPage(&options), new CDetailPage(&options),
-        new CChartLinksPage(&options), new CFormatPage(&options), new CFramesPage(&options)};
+    m_pages = {new CKeyPage(&options), new CTitlesPage(&options), new CChartLineagePage(&options),
+        new CLayoutPage(&options), new CContentPage(&options), new CStylesPage(&options), new CDetailPage(&options),
+        new CChartLinksPage(&options), new CFormatPage(&options), new CSizesPage(&options), new CFramesPage(&options)};
     for (CChartOptionsPage* p : std::as_const(m_pages)) {
         p->SetOwnerView(this);
         sheet()->AddPage(p);
@@ -127,6 +133,8 @@ void CChartOptionsView::OnInitialUpdate()
     CMyDaoRecordView::OnInitialUpdate();
     SetBackColor(ToQColor(GetOptionsDoc().ChartOptions), 0);
     RefreshCaption();
+    if (CKeyPage* key = page<CKeyPage>())
+        key->ProposeFirstKey();
     ShowRecord();
     m_revert->setEnabled(!m_options.m_strPathName.isEmpty() && m_options.m_bModified);
     m_defaults->setEnabled(true);
@@ -170,6 +178,8 @@ void CChartOptionsView::OnDataChanged()
 
 void CChartOptionsView::EnableColors(bool on)
 {
+    if (CStylesPage* styles = page<CStylesPage>())
+        styles->RefreshEnabling();
     if (CFormatPage* format = page<CFormatPage>())
         format->EnableColorControls(on);
 }
@@ -256,6 +266,8 @@ void CChartOptionsView::ReloadAfterReset()
     // The style-set list is rebuilt from the new sets.
     if (CContentPage* content = page<CContentPage>())
         content->ResetList();
+    if (CStylesPage* styles = page<CStylesPage>())
+        styles->ResetList();
     LoadPages();
 }
 

@@ -1,5 +1,6 @@
 #include "views/charts/RegisterViews.h"
 
+#include "views/charts/ChartDocuments.h"
 #include "views/charts/ChartWindows.h"
 
 namespace ChartViews {
@@ -7,6 +8,7 @@ namespace ChartViews {
 void RegisterViews()
 {
     CChartWindows::Install();
+    ChartDocuments::Register();
 }
 
 } // namespace ChartViews

@@ -126,6 +126,11 @@ void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)
         UpdateCaption();
 }
 
+void CDatabaseBrowser::RefreshCategory(int code, bool select)
+{
+    m_tree->RefreshCategoryItem(code, select);
+}
+
 void CDatabaseBrowser::RegisterView()
 {
     CFrameHost::RegisterViewFactory(kViewDatabaseBrowser, [](QObject* document, int) -> QWidget* {

@@ -28,6 +28,9 @@ public:
     bool IsCommandEnabled(int command) override;
     bool OnCommand(int command) override;
 
+    // The tree's entry of a category shows its new count (and is chosen
+    // when select is set); the main window asks it by name.
+    Q_INVOKABLE void RefreshCategory(int code, bool select);
     // Registers the browser as the window of its view kind.
     static void RegisterView();
 

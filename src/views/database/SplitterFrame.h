@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ModalPickFrame.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSize>
@@ -33,7 +35,7 @@ public:
 //   list's width; by any other edge the list takes the change.
 // - Closing the frame while the pane runs ends the run with 0 and keeps the
 //   frame open.
-class CSplitterFrame : public QMdiSubWindow
+class CSplitterFrame : public QMdiSubWindow, public CModalPickFrame
 {
     Q_OBJECT
 
@@ -42,8 +44,7 @@ public:
     static constexpr int kDefaultTreeWidth = 180;
     static constexpr int kInitialListWidth = 300;
     static constexpr int kModalPaneHeight = 145;
-    // Results of RunPropertiesModal.
-    enum : int { kModalCancelled = 0, kModalAccepted = 1, kModalAcceptedOther = 2, kModalLoopEnded = -1 };
+    // Results of RunPropertiesModal: those of CModalPickFrame.
 
     explicit CSplitterFrame(QWidget* parent = nullptr);
     ~CSplitterFrame() override;
@@ -62,8 +63,8 @@ public:
 
     // Shows the properties pane and runs until it (or a close) ends the run;
     // the result (kModal...). A run while one runs answers kModalCancelled.
-    int RunPropertiesModal(int mode, int mode2, const QString& letters);
-    void EndModal(int result);
+    int RunPropertiesModal(int mode, int mode2, const QString& letters) override;
+    void EndModal(int result) override;
     bool isModal() const { return m_modal; }
     // Command 34148: the tree 180 pixels wide, stored.
     void ResetTreeWidth();

@@ -35,6 +35,12 @@ QString& ProgramFolderOverride()
     return folder;
 }
 
+CStartupDlg::Runner& StartupRunnerSlot()
+{
+    static CStartupDlg::Runner runner;
+    return runner;
+}
+
 bool IsDatabaseName(const QString& path)
 {
     return path.endsWith(QStringLiteral("TDB"), Qt::CaseInsensitive)
@@ -47,6 +53,17 @@ CStartupDlg::CStartupDlg(QWidget* parent)
     : CMyDialog(358, parent)
 {
     setObjectName(QStringLiteral("StartupDlg"));
+}
+
+CStartupDlg::Runner CStartupDlg::SetRunner(Runner runner)
+{
+    std::swap(StartupRunnerSlot(), runner);
+    return runner;
+}
+
+int CStartupDlg::Run()
+{
+    return StartupRunnerSlot() ? StartupRunnerSlot()(*this) : exec();
 }
 
 void CStartupDlg::SetProgramFolder(const QString& folder)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -43,6 +45,13 @@ public:
     // empty: the folder of the running program.
     static void SetProgramFolder(const QString& folder);
     static QString ProgramFolder();
+
+    // How the program runs the dialog as it starts (tests and pictures act
+    // in it); empty restores exec(). Returns the previous runner.
+    using Runner = std::function<int(CStartupDlg& dialog)>;
+    static Runner SetRunner(Runner runner);
+    // Runs the dialog as the program does: the runner, else exec().
+    int Run();
 
     // Inspection.
     QTreeWidget* recentList() const { return m_list; }

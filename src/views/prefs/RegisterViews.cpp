@@ -35,6 +35,8 @@ void RegisterViews()
             kCmdPreferences,
             [host] { host->OpenView(kViewPreferences, nullptr, CFrameHost::kViewCreate | CFrameHost::kViewActivate); },
             [] { return true; });
+        // The Tools menu ends with it.
+        host->PlaceInToolsMenu(kCmdPreferences, CFrameHost::kToolsMenuPreferences);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "views/queries/RegisterViews.h"
 
 #include "views/queries/FindHitOpener.h"
+#include "views/queries/QueryTools.h"
 #include "views/queries/QueryView.h"
 
 namespace QueryViews {
@@ -9,6 +10,8 @@ void RegisterViews()
 {
     CQueryView::RegisterView();
     CFindHitOpener::Install();
+    // Find, replace and the data checks of the Tools menu.
+    CQueryTools::Install();
 }
 
 } // namespace QueryViews

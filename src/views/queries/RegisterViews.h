@@ -1,6 +1,7 @@
 // The query and search windows as the program knows them: the query window
-// opens by its view kind, and the find settings open the records whose
-// notes hold a match.
+// opens by its view kind, the find settings open the records whose notes
+// hold a match, and find, replace and the data checks are commands of the
+// main window.
 #pragma once
 
 namespace QueryViews {

@@ -15,6 +15,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
+#include "views/reports/RepBodyPages.h"
 #include "views/reports/RepColumnDialog.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOContentPage.h"
@@ -142,11 +143,31 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
     // The pages of the type, in sheet order.
     m_individuals = new CRepIndividualsPage;
     m_sections = new CRepSectionsPage;
-    m_pages = {m_individuals, m_sections};
-    if (ReportType::IsList(options().m_ReportType)) {
+    const int type = options().m_ReportType;
+    const bool list = options().IsTypeGroupB();
+    const bool calendar = type == ReportType::kCalendar;
+    m_headers = new CRepHeadersPage;
+    m_pages = {m_individuals, new CRepFrontPage, m_sections, new CRepBackPage, m_headers};
+    if (!list && !calendar)
+        m_pages.append(new CRepContentPage);
+    if (list) {
         m_columns = new CRepOContentPage;
         m_pages.append(m_columns);
     }
+    if (calendar)
+        m_pages.append(new CRepCalContentPage);
+    if (list)
+        m_pages.append(new CRepSortPage);
+    if (!calendar)
+        m_pages.append(new CRepMediaPage);
+    if (calendar)
+        m_pages.append(new CRepCalMediaPage);
+    if (!list && !calendar)
+        m_pages.append(new CRepNarrativePage);
+    if (!calendar)
+        m_pages.append(new CRepDetailPage);
+    m_pages.append(new CRepFormatPage);
+    m_pages.append(new CRepFramesPage);
     for (CRepOptionsPage* page : std::as_const(m_pages)) {
         page->SetOwnerView(this);
         sheet()->AddPage(page);
@@ -224,6 +245,7 @@ void CRepOptionsView::OnInitialUpdate()
     setWindowTitle(caption);
     m_resetEnabled = true;
     RefreshButtons();
+    EnableHeadersPage();
     if (m_columns) {
         // The list columns page builds its lists before the user sees it.
         sheet()->SetActivePage(m_columns);
@@ -295,6 +317,23 @@ void CRepOptionsView::MarkModified()
 void CRepOptionsView::OnPageChanged(int, int)
 {
     MarkModified();
+    EnableHeadersPage();
+}
+
+void CRepOptionsView::EnableHeadersPage()
+{
+    // Labels and envelopes have no page headers.
+    const int index = int(m_pages.indexOf(m_headers));
+    if (index >= 0)
+        sheet()->EnablePage(index, RepSelectionRules::HeadersApply(options()));
+}
+
+void CRepOptionsView::OptionsReplaced()
+{
+    for (CRepOptionsPage* page : std::as_const(m_pages)) {
+        if (auto* body = qobject_cast<CRepBodyPage*>(page))
+            body->OptionsReplaced();
+    }
 }
 
 void CRepOptionsView::RefreshButtons()
@@ -385,7 +424,9 @@ bool CRepOptionsView::OnRevert()
         ApplySectionSwitches();
         if (m_columns)
             m_columns->LoadColumns();
+        OptionsReplaced();
         LoadPages();
+        EnableHeadersPage();
         m_file.modified = false;
         m_resetEnabled = true;
         RefreshButtons();
@@ -406,7 +447,9 @@ void CRepOptionsView::OnReset()
         doc.m_Fields.clear();
         m_columns->LoadColumns();
     }
+    OptionsReplaced();
     LoadPages();
+    EnableHeadersPage();
     m_file.modified = true;
     m_resetEnabled = false;
     RefreshButtons();

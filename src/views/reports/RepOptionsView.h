@@ -49,6 +49,16 @@ public:
     CRepIndividualsPage* individualsPage() const { return m_individuals; }
     CRepSectionsPage* sectionsPage() const { return m_sections; }
     CRepOContentPage* columnsPage() const { return m_columns; }
+    // The pages in sheet order.
+    const QList<CRepOptionsPage*>& pages() const { return m_pages; }
+    template <typename T> T* page() const
+    {
+        for (CRepOptionsPage* p : m_pages) {
+            if (auto* found = qobject_cast<T*>(p))
+                return found;
+        }
+        return nullptr;
+    }
     CRepColumnDialog* columnDialog() const { return m_columnDialog; }
     // The caption: database, report type and the file in quotes.
     QString Caption() const;
@@ -97,11 +107,15 @@ private:
     void ApplySectionSwitches();
     void RefreshButtons();
     void MarkModified();
+    void EnableHeadersPage();
+    // The options were read again or reset: pages drop what they keep.
+    void OptionsReplaced();
 
     CRepOptionsFile& m_file;
     CRepIndividualsPage* m_individuals = nullptr;
     CRepSectionsPage* m_sections = nullptr;
     CRepOContentPage* m_columns = nullptr;
+    CRepOptionsPage* m_headers = nullptr;
     QList<CRepOptionsPage*> m_pages;
     CRepColumnDialog* m_columnDialog = nullptr;
     CRepField* m_currentColumn = nullptr;

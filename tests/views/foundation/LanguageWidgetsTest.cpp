@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include "foundation/QStringPrinter.h"
@@ -14,11 +15,14 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "views/foundation/RegisterViews.h"
 #include "model/FamilySchema.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
+#include "ui/Commands.h"
+#include "ui/FrameHost.h"
 
 #include <algorithm>
 #include <memory>
@@ -277,7 +281,10 @@ TEST_F(LanguageWidgetsTest, StatusBarShowsBothLanguagesWithTheirFlags)
 {
     options.Language = 1031;
     options.LanguageOutput = 1036;
-    CMainFrame frame;  // shows the languages as it starts
+    // The folder registers the widgets with the main window, which shows
+    // the languages as it starts.
+    FoundationViews::RegisterViews();
+    CMainFrame frame;
     EXPECT_EQ(CFrameHost::Main(), &frame);
     EXPECT_EQ(frame.GetPaneText(2), QStringLiteral(" DEU "));
     EXPECT_EQ(frame.GetPaneText(3), QStringLiteral(" FRA "));
@@ -309,10 +316,46 @@ TEST_F(LanguageWidgetsTest, StatusBarShowsBothLanguagesWithTheirFlags)
     EXPECT_EQ(frame.GetPaneIcon(2).cacheKey(), GetLanguageFlagIcon(1036).cacheKey());
 }
 
+// The main window is made before the views folders register; it shows the
+// languages as soon as the language widgets are registered, and its menu of
+// interface languages is filled by them.
+TEST_F(LanguageWidgetsTest, AMainWindowMadeBeforeTheRegistrationShowsTheLanguagesOnceRegistered)
+{
+    options.Language = 1031;
+    options.LanguageOutput = 1036;
+    const CFrameHost::LanguageWidgets before = CFrameHost::LanguageWidgetsOf();
+    CFrameHost::RegisterLanguageWidgets({});
+    CMainFrame frame;
+    EXPECT_EQ(frame.GetPaneText(2), QString()) << "nothing knows the languages yet";
+    auto* menu = frame.menuBar()->findChild<QMenu*>(QStringLiteral("languageMenu"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty());
+
+    FoundationViews::RegisterViews();
+    EXPECT_EQ(frame.GetPaneText(2), QStringLiteral(" DEU "));
+    EXPECT_EQ(frame.GetPaneText(3), QStringLiteral(" FRA "));
+    emit menu->aboutToShow();
+    // The interface languages with their flags, from the first language
+    // command on.
+    QMenu expected;
+    ASSERT_GT(FillLanguageMenu(&expected, kCmdFirstUiLanguage, kLangMenuInterface | kLangMenuFlags), 0);
+    QList<int> shown;
+    QList<int> wanted;
+    for (QAction* entry : menu->actions())
+        shown << entry->data().toInt() << entry->property("commandId").toInt();
+    for (QAction* entry : expected.actions())
+        wanted << entry->data().toInt() << entry->property("commandId").toInt();
+    EXPECT_EQ(shown, wanted);
+    EXPECT_TRUE(shown.contains(1033));
+    CFrameHost::RegisterLanguageWidgets(before);
+}
+
 TEST_F(LanguageWidgetsTest, StatusBarFollowsTheDefaultLanguage)
 {
     options.Language = 0;
     options.LanguageOutput = 0;
+    FoundationViews::RegisterViews();
     CMainFrame frame;
     QString code;
     GetLanguageAbbrev(code, GetDefaultLanguage(true));

@@ -323,6 +323,7 @@ TEST_F(IndividualCommandsTest, ThePreferredParentLinkIsSavedWholeOrNotAtAll)
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
     // A second parent link, preferred: setting the first one preferred
     // takes the bit from it, two rows in one save.
+    db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = [Flags] & ~256 WHERE [Child Ref] = ?"), {henry});
     db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, 3, 256)"), {henry});
     CIndividualsView* view = Open(henry);
     ASSERT_NE(view, nullptr);

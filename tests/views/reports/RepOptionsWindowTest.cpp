@@ -137,7 +137,7 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     EXPECT_FALSE(view->button(CRepOptionsView::kRun)->isEnabled());
     EXPECT_FALSE(view->button(CRepOptionsView::kRun)->toolTip().isEmpty());
     EXPECT_FALSE(view->button(CRepOptionsView::kRevert)->isEnabled());
-    ASSERT_EQ(view->sheet()->GetPageCount(), 2);
+    ASSERT_EQ(view->sheet()->GetPageCount(), 11);
     EXPECT_EQ(view->columnsPage(), nullptr);
 
     // The home person and two generations.
@@ -356,8 +356,8 @@ TEST_F(RepOptionsWindowTest, EveryReportTypeHasItsMenuEntryAndPages)
     auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 18);
-    const std::pair<int, int> pages[] = {{ReportType::kCalendar, 2}, {ReportType::kPlacesList, 3},
-        {ReportType::kCitationsList, 3}, {ReportType::kFamily, 2}};
+    const std::pair<int, int> pages[] = {{ReportType::kCalendar, 9}, {ReportType::kPlacesList, 11},
+        {ReportType::kCitationsList, 11}, {ReportType::kFamily, 11}};
     for (const auto& [type, count] : pages) {
         CRepOptionsView* view = OpenFromReportsMenu(type);
         ASSERT_NE(view, nullptr) << type;

@@ -1,0 +1,257 @@
+// Whole chart runs on a family database of 50,000 people: opening the
+// database, generating and laying out the chart, and writing it as a
+// picture file, for the descendant chart of the person with the largest
+// descendant tree, an ancestor chart and a pedigree fan of the person with
+// the most ancestors, and an everyone chart of 5,000 people. The peak
+// memory of the process is a counter. The picture is a PDF file of one page
+// the size of the drawing.
+//
+// TAMRIX_CHART_DATABASE names a family database to use instead of the
+// generated one (for example the 50,000-person GEDCOM file of the shared
+// benchmark data, imported); the generated one is made on first use.
+#include "FamilyTreeGenerator.h"
+#include "PeakMemory.h"
+
+#include "charts/ChartLink.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartRecords.h"
+#include "charts/GenChartDoc.h"
+#include "database/FamilyGraph.h"
+#include "database/LineageStruct.h"
+#include "database/TamrixDoc.h"
+#include "layout/DrawObj.h"
+#include "layout/MyDC.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace {
+
+struct ChartDatabase
+{
+    QTemporaryDir dir;
+    QString path;
+    int descendantRoot = 0; // the person with the largest descendant tree
+    int descendants = 0;
+    int ancestorKey = 0;    // the person with the most ancestors
+    int ancestors = 0;
+
+    explicit ChartDatabase(int individuals)
+    {
+        path = qEnvironmentVariable("TAMRIX_CHART_DATABASE");
+        if (path.isEmpty()) {
+            path = dir.filePath(QStringLiteral("Charts.tdb"));
+            CTamrixDoc doc;
+            if (!doc.OnNewDocument(path))
+                qFatal("cannot create the benchmark database");
+            GenerateFamilyTree(*doc.GetDatabase(), individuals, individuals / 3);
+            doc.OnCloseDocument();
+        }
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(path))
+            qFatal("cannot open %s", qPrintable(path));
+        FindKeyPeople(doc);
+        doc.OnCloseDocument();
+    }
+
+    void FindKeyPeople(CTamrixDoc& doc)
+    {
+        // Walks the family graph with an empty selection: every individual.
+        CChartOptionsDoc options;
+        options.SetDefaults(CChartOptionsDoc::kEveryone);
+        options.m_pDatabaseDoc = &doc;
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kEveryone);
+        CGenChartDoc chart(&doc, &options);
+        chart.BuildChart();
+        CFamilyGraph& graph = doc.FamilyGraph();
+        for (const CIndividualNode* node : graph.IndividualMap()) {
+            if (!node->m_ParentFamilies.empty())
+                continue;
+            QSet<const CIndividualNode*> seen;
+            std::deque<const CIndividualNode*> queue{node};
+            while (!queue.empty()) {
+                const CIndividualNode* at = queue.front();
+                queue.pop_front();
+                for (const CFamilyNode* family : at->m_SpouseFamilies)
+                    for (const CIndividualNode* child : family->m_Children)
+                        if (!seen.contains(child)) {
+                            seen.insert(child);
+                            queue.push_back(child);
+                        }
+            }
+            if (int(seen.size()) > descendants) {
+                descendants = int(seen.size());
+                descendantRoot = node->m_ID;
+            }
+        }
+        QHash<const CIndividualNode*, int> counted;
+        const std::function<int(const CIndividualNode*)> count = [&](const CIndividualNode* node) -> int {
+            if (auto it = counted.constFind(node); it != counted.cend())
+                return it.value();
+            counted.insert(node, 0); // a loop in the data counts nothing twice
+            int total = 0;
+            for (const CParentLink& link : node->m_ParentFamilies)
+                for (const CIndividualNode* parent : {link.family->m_pFather, link.family->m_pMother})
+                    if (parent)
+                        total += 1 + count(parent);
+            counted.insert(node, total);
+            return total;
+        };
+        for (const CIndividualNode* node : graph.IndividualMap()) {
+            const int total = count(node);
+            if (total > ancestors) {
+                ancestors = total;
+                ancestorKey = node->m_ID;
+            }
+        }
+    }
+};
+
+ChartDatabase& SharedChartDatabase()
+{
+    static ChartDatabase database(50000);
+    return database;
+}
+
+ChartDatabase& SmallChartDatabase()
+{
+    static ChartDatabase database(5000);
+    return database;
+}
+
+// The chart on one PDF page as large as the drawing (up to the format's
+// 200 inches, scaled down beyond): the boxes as they draw themselves and the
+// links as lines between their boxes.
+bool WriteChartPdf(CGenChartDoc& chart, const QString& path)
+{
+    PageRect extent{0, 0, std::max(chart.m_nDrawingWidth, 1), std::max(chart.m_nDrawingHeight, 1)};
+    for (const CDrawObj* object : chart.GetObjects()) {
+        const PageRect r = object->m_position.Normalized();
+        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
+            std::max(extent.bottom, r.bottom)};
+    }
+    const double fit = std::min({1.0, 20000.0 / extent.Width(), 20000.0 / extent.Height()});
+    QPdfWriter pdf(path);
+    pdf.setResolution(100);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setPageSize(QPageSize(QSizeF(extent.Width() * fit / 100.0, extent.Height() * fit / 100.0), QPageSize::Inch));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.scale(fit, fit);
+    painter.translate(-extent.left, -extent.top);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    for (CDrawObj* object : chart.GetObjects())
+        object->Draw(dc, 0, 1);
+    painter.setPen(QPen(Qt::black, 1));
+    for (const auto& link : chart.Links()) {
+        if (!link->m_pFirst || !link->m_pSecond)
+            continue;
+        const PageRect a = link->m_pFirst->m_position.Normalized();
+        const PageRect b = link->m_pSecond->m_position.Normalized();
+        painter.drawLine(QPointF((a.left + a.right) / 2.0, (a.top + a.bottom) / 2.0),
+            QPointF((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0));
+    }
+    return painter.end();
+}
+
+enum class Kind { Descendant, Ancestor, Fan, Everyone };
+
+void RunWholeChart(benchmark::State& state, Kind kind)
+{
+    ChartDatabase& database = kind == Kind::Everyone ? SmallChartDatabase() : SharedChartDatabase();
+    QTemporaryDir out;
+    int boxes = 0;
+    for (auto _ : state) {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(database.path)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const int chartKind = kind == Kind::Descendant ? CChartOptionsDoc::kDescendant
+            : kind == Kind::Everyone                    ? CChartOptionsDoc::kEveryone
+                                                        : CChartOptionsDoc::kAncestor;
+        CChartOptionsDoc options;
+        options.SetDefaults(chartKind);
+        options.m_pDatabaseDoc = &doc;
+        ResetLineageForChartKind(options.GetLineage(), chartKind);
+        if (kind == Kind::Descendant)
+            options.GetLineage().m_Members = {database.descendantRoot};
+        else if (kind != Kind::Everyone)
+            options.GetLineage().m_Members = {database.ancestorKey};
+        if (kind == Kind::Ancestor || kind == Kind::Fan)
+            options.GetLineage().m_AncestorMode = 0;
+        if (kind == Kind::Fan) {
+            options.Value(15) = options.Value(16) = 1;
+            options.Value(24) = 1;
+            options.GetLineage().m_UpwardMode = 1;
+            options.GetLineage().m_DownwardMode = 1;
+        }
+        CGenChartDoc chart(&doc, &options);
+        if (!chart.Generate()) {
+            state.SkipWithError("generation failed");
+            break;
+        }
+        boxes = int(chart.GetObjects().size());
+        if (!WriteChartPdf(chart, QDir(out.path()).filePath(QStringLiteral("chart.pdf")))) {
+            state.SkipWithError("the picture was not written");
+            break;
+        }
+        doc.OnCloseDocument();
+    }
+    state.counters["boxes"] = boxes;
+    state.counters["peak_MB"] = PeakMemoryMb();
+}
+
+void BM_DescendantChartOfTheLargestTree(benchmark::State& state)
+{
+    RunWholeChart(state, Kind::Descendant);
+    state.counters["descendants"] = SharedChartDatabase().descendants;
+}
+BENCHMARK(BM_DescendantChartOfTheLargestTree)->Unit(benchmark::kMillisecond);
+
+void BM_AncestorChart(benchmark::State& state)
+{
+    RunWholeChart(state, Kind::Ancestor);
+    state.counters["ancestors"] = SharedChartDatabase().ancestors;
+}
+BENCHMARK(BM_AncestorChart)->Unit(benchmark::kMillisecond);
+
+void BM_FanChart(benchmark::State& state)
+{
+    RunWholeChart(state, Kind::Fan);
+}
+BENCHMARK(BM_FanChart)->Unit(benchmark::kMillisecond);
+
+void BM_EveryoneChartOf5000(benchmark::State& state)
+{
+    RunWholeChart(state, Kind::Everyone);
+}
+BENCHMARK(BM_EveryoneChartOf5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetOptionsDoc(nullptr);
+    return 0;
+}

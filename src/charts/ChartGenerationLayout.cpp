@@ -1,0 +1,342 @@
+#include "charts/ChartGenerationLayout.h"
+
+#include "charts/Box.h"
+#include "charts/ChartLegend.h"
+#include "charts/ChartLink.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/GenChartDoc.h"
+#include "charts/GenerationLayout.h"
+#include "database/FamilyNode.h"
+#include "database/IndividualNode.h"
+#include "database/LineageStruct.h"
+#include "foundation/Calendars.h"
+#include "foundation/SortDate.h"
+#include "layout/MyDC.h"
+
+#include <QDate>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The width and height of a year label ("0000") in page units.
+constexpr int kYearLabelWidth = 40;
+constexpr int kYearLabelHeight = 18;
+
+int TodaySortDate()
+{
+    const QDate today = QDate::currentDate();
+    return MakeSortDate(today.year(), today.month(), today.day(), 9);
+}
+
+int DayOfSortDate(int sortDate)
+{
+    return sortDate != 0 ? SortDateToDayNumber(sortDate) : 0;
+}
+
+// The sort date the chart works with: 0 for none.
+int DateKey(int key)
+{
+    return key == int(0x4A4D4120) ? 0 : key;
+}
+
+void MeasureBox(CBox& box, CMyDC& dc, int fixedWidth)
+{
+    if (box.m_parts.empty()) {
+        box.BuildSections();
+        box.FillParts();
+    }
+    box.Layout(dc, 0, fixedWidth, 0);
+}
+
+} // namespace
+
+bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSettings& settings)
+{
+    std::vector<CBox*> boxes;
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (auto* box = dynamic_cast<CBox*>(object); box && !box->IsHidden())
+            boxes.push_back(box);
+    }
+    if (boxes.empty())
+        return false;
+    for (CBox* box : boxes)
+        MeasureBox(*box, dc, 0);
+
+    // Generations counted from the earliest level shown.
+    int least = INT_MAX, most = INT_MIN;
+    for (const CBox* box : boxes) {
+        least = std::min(least, box->m_nLevel);
+        most = std::max(most, box->m_nLevel);
+    }
+    if (least == int(CIndividualNode::kNoGeneration))
+        least = most = 0;
+
+    std::vector<GenLayoutItem> items;
+    QHash<const CBox*, int> itemOf;
+    for (CBox* box : boxes) {
+        GenLayoutItem item;
+        const int level = box->m_nLevel == int(CIndividualNode::kNoGeneration) ? least : box->m_nLevel;
+        item.generation = level - least;
+        item.w = std::max(1, box->m_nWidth) + settings.boxGap;
+        item.h = std::max(1, box->m_nHeight);
+        itemOf.insert(box, int(items.size()));
+        items.push_back(item);
+    }
+    // The parents' boxes of each person, for placing under them.
+    for (CBox* box : boxes) {
+        if (!box->m_pPerson || box->m_pPerson->m_ParentFamilies.empty())
+            continue;
+        const CFamilyNode* family = box->m_pPerson->m_ParentFamilies.front().family;
+        if (!family)
+            continue;
+        GenLayoutItem& item = items[size_t(itemOf.value(box))];
+        if (const CBox* father = family->m_pFather ? chart.BoxOf(family->m_pFather) : nullptr)
+            item.parentA = itemOf.value(father, -1);
+        if (const CBox* mother = family->m_pMother ? chart.BoxOf(family->m_pMother) : nullptr)
+            item.parentB = itemOf.value(mother, -1);
+    }
+
+    CGenerationLayout layout(items);
+    layout.m_nGenerationCount = most - least + 1;
+    layout.m_nBoxGap = settings.boxGap;
+    layout.m_nGenerationGap = settings.generationGap;
+    layout.m_nParentPlacement = settings.underParents ? 1 : 4;
+    layout.m_nArrangement = settings.timeline ? 2 : 0;
+    layout.ResetGenerationDepths();
+    layout.SortObjectsByGeneration();
+    layout.StackGenerations(0);
+    layout.ComputeGenerationExtents();
+    int chartWidth = 0, chartHeight = 0;
+    const int margin = settings.margin;
+
+    if (!settings.timeline) {
+        chart.m_bTimeline = false;
+        if (settings.underParents) {
+            // From the deepest generation's first box: its ancestors above it.
+            int root = -1;
+            for (int i = 0; i < int(items.size()); ++i) {
+                if (root < 0 || items[size_t(i)].generation > items[size_t(root)].generation)
+                    root = i;
+            }
+            layout.CentreOverParents(root);
+        } else {
+            layout.CentreGenerations();
+        }
+        layout.ComputeGenerationOffsets();
+        layout.EqualizeGenerationDepths();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const GenLayoutItem& item = items[i];
+            const int x = margin + item.s;
+            const int y = margin + int(layout.m_GenOffsets.value(item.generation));
+            boxes[i]->m_position = PageRect{x, y, x + boxes[i]->m_nWidth, y + boxes[i]->m_nHeight};
+            chartWidth = std::max(chartWidth, x + item.w);
+            chartHeight = std::max(chartHeight, y + boxes[i]->m_nHeight);
+        }
+    } else {
+        // People along the time line: one row each, in the order of birth.
+        std::vector<TimelinePerson> people;
+        for (const CBox* box : boxes) {
+            TimelinePerson person;
+            if (box->m_pPerson) {
+                person.birth = DateKey(box->m_pPerson->m_FromKey);
+                person.end = DateKey(box->m_pPerson->m_ToKey);
+                person.living = (box->m_pPerson->m_DateFlags & CIndividualNode::kLiving) != 0;
+            }
+            people.push_back(person);
+        }
+        const int today = TodaySortDate();
+        int start = 0, end = 0;
+        TimelineDates(people, today, start, end);
+        const std::optional<TimelineSpan> span
+            = ComputeTimelineSpan(start, end, settings.yearsPerStep, settings.stepLength);
+        if (!span)
+            return false;
+        chart.m_bTimeline = true;
+        chart.m_nTimelineStartYear = span->startYear;
+        chart.m_nTimelineEndYear = span->endYear;
+        chart.m_nTimelineYearsPerStep = span->yearsPerStep;
+        chart.m_nTimelineStepLength = span->stepLength;
+        std::vector<size_t> order(boxes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return DayOfSortDate(people[a].birth) < DayOfSortDate(people[b].birth);
+        });
+        const int rowStart = margin + settings.boxGap + kYearLabelHeight;
+        int row = rowStart;
+        for (size_t i : order) {
+            CBox* box = boxes[i];
+            const std::optional<TimelineBar> bar = ComputeTimelineBar(*span, DayOfSortDate(people[i].birth),
+                DayOfSortDate(people[i].end), people[i].living, SortDateToDayNumber(today), kYearLabelWidth);
+            const int g = bar ? bar->g : kYearLabelWidth / 2;
+            const int length = bar ? bar->length : 1;
+            // A bar long enough for the texts holds them; a shorter one
+            // leaves the box at its own width.
+            MeasureBox(*box, dc, 0);
+            if (length > box->m_nWidth)
+                MeasureBox(*box, dc, length);
+            const int x = margin + g;
+            box->m_position = PageRect{x, row, x + box->m_nWidth, row + box->m_nHeight};
+            row += box->m_nHeight + settings.boxGap;
+        }
+        chartWidth = margin + kYearLabelWidth + span->length;
+        for (const CBox* box : boxes)
+            chartWidth = std::max(chartWidth, box->m_position.right);
+        chartHeight = row + kYearLabelHeight;
+    }
+
+    // The legends stand below the chart at the left margin.
+    std::vector<CChartLegend*> legends;
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
+            legends.push_back(legend);
+    }
+    if (legends.empty() && chart.GetOptions()) {
+        LegendSettings legend;
+        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
+        if (CChartLegend* made = AddChartLegend(chart, legend))
+            legends.push_back(made);
+    }
+    for (size_t i = 0; i < legends.size(); ++i) {
+        CChartLegend* legend = legends[i];
+        legend->Draw(dc, 1, 0); // measures; a split adds a further legend
+        const int x = margin, y = chartHeight + settings.generationGap;
+        legend->m_position = PageRect{x, y, x + legend->m_nWidth, y + legend->m_nHeight};
+        chartHeight = legend->m_position.bottom;
+        chartWidth = std::max(chartWidth, legend->m_position.right);
+        if (i + 1 == legends.size()) {
+            // A split made while measuring is placed too.
+            for (CDrawObj* object : chart.GetObjects()) {
+                auto* more = dynamic_cast<CChartLegend*>(object);
+                if (more && std::find(legends.begin(), legends.end(), more) == legends.end())
+                    legends.push_back(more);
+            }
+        }
+    }
+
+    // The generation tables the chart file keeps.
+    chart.m_nGenerationCount = layout.m_nGenerationCount;
+    chart.m_GenDepths = layout.m_GenDepths;
+    chart.m_GenOffsets = layout.m_GenOffsets;
+    chart.m_GenExtents = layout.m_GenExtents;
+    chart.m_GenStarts = layout.m_GenStarts;
+    chart.m_GenFirst = layout.m_GenFirst;
+    chart.m_GenOrder.clear();
+    for (int index : std::as_const(layout.m_GenOrder))
+        chart.m_GenOrder.append(boxes[size_t(index)]);
+    chart.m_nFirstGenerationCount = layout.m_nFirstGenerationCount;
+    chart.m_nWidestGeneration = layout.m_nWidestGeneration;
+    chart.m_nWidestExtent = layout.m_nWidestExtent;
+
+    // The chart's size and its pages.
+    chart.m_nDrawingWidth = chartWidth + margin;
+    chart.m_nDrawingHeight = chartHeight + margin;
+    chart.CalcPrintableArea();
+    chart.m_nPagedWidth = chart.m_nDrawingWidth + chart.m_nPageMarginLeft + chart.m_nPageMarginRight;
+    chart.m_nPagedHeight = chart.m_nDrawingHeight + chart.m_nPageMarginTop + chart.m_nPageMarginBottom;
+    chart.CalcPageGrid();
+    // Boxes and legends stand inside the page margins.
+    for (CBox* box : boxes)
+        box->m_position = box->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
+    for (CChartLegend* legend : legends)
+        legend->m_position = legend->m_position.Translated(chart.m_nPageMarginLeft, chart.m_nPageMarginTop);
+    // The chart opens on its first key person.
+    const CBox* first = boxes.front();
+    if (chart.GetOptions()) {
+        for (const int member : chart.GetOptions()->GetLineage().m_Members) {
+            for (const CBox* box : boxes) {
+                if (box->m_pPerson && box->m_pPerson->m_ID == member) {
+                    first = box;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    const PageRect centre = first->m_position.Normalized();
+    chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
+    return true;
+}
+
+void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
+{
+    QPainter* painter = dc.Painter();
+    if (!chart.m_bTimeline || !painter)
+        return;
+    TimelineSpan span;
+    span.startYear = chart.m_nTimelineStartYear;
+    span.endYear = chart.m_nTimelineEndYear;
+    span.yearsPerStep = std::max(1, chart.m_nTimelineYearsPerStep);
+    span.stepLength = std::max(1, chart.m_nTimelineStepLength);
+    span.startDay = DateToDayNumber(span.startYear, 1, 1);
+    span.endDay = DateToDayNumber(span.endYear, 1, 1);
+    span.length = int(qint64(span.endYear - span.startYear) * span.stepLength / span.yearsPerStep);
+    const int left = chart.m_nPageMarginLeft + 25 + kYearLabelWidth / 2;
+    const int top = chart.m_nPageMarginTop + 25 + kYearLabelHeight;
+    const int bottom = std::max(top, chart.m_nPageMarginTop + chart.m_nDrawingHeight - 25 - kYearLabelHeight);
+    painter->save();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(1, int(12 * dc.m_zoom)));
+    painter->setFont(font);
+    const QColor colour(0, 0, 128);
+    for (const TimelineMark& mark : TimelineMarks(span, kYearLabelWidth, false)) {
+        QPoint a(left + mark.offset, top), b(left + mark.offset, bottom);
+        dc.LPtoDPPoint(a);
+        dc.LPtoDPPoint(b);
+        painter->setPen(QPen(colour, mark.thick ? 2 : 0));
+        painter->drawLine(a, b);
+        if (mark.labelled) {
+            const QString text = QString::number(mark.year);
+            const int half = int(kYearLabelWidth * dc.m_zoom);
+            painter->setPen(colour);
+            painter->drawText(QRect(a.x() - half, a.y() - int(kYearLabelHeight * dc.m_zoom), 2 * half,
+                                  int(kYearLabelHeight * dc.m_zoom)),
+                Qt::AlignHCenter | Qt::AlignBottom, text);
+            painter->drawText(QRect(b.x() - half, b.y(), 2 * half, int(kYearLabelHeight * dc.m_zoom)),
+                Qt::AlignHCenter | Qt::AlignTop, text);
+        }
+    }
+    painter->restore();
+}
+
+void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc)
+{
+    QPainter* painter = dc.Painter();
+    // A time line shows its scale instead of the lines.
+    if (!painter || chart.m_bTimeline)
+        return;
+    painter->save();
+    painter->setPen(QPen(Qt::black, std::max(1.0, double(dc.m_zoom))));
+    const auto device = [&dc](int x, int y) {
+        QPoint point(x, y);
+        dc.LPtoDPPoint(point);
+        return point;
+    };
+    for (const auto& link : chart.Links()) {
+        const CDrawObj* first = link->m_pFirst;
+        const CDrawObj* second = link->m_pSecond;
+        if (!first || !second || first->IsHidden() || second->IsHidden())
+            continue;
+        PageRect a = first->m_position.Normalized();
+        PageRect b = second->m_position.Normalized();
+        if (link->IsCouple() || a.top == b.top) {
+            if (b.left < a.left)
+                std::swap(a, b);
+            const int y = (std::max(a.top, b.top) + std::min(a.bottom, b.bottom)) / 2;
+            painter->drawLine(device(a.right, y), device(b.left, y));
+            continue;
+        }
+        if (b.top < a.top)
+            std::swap(a, b); // a above b
+        const int x1 = (a.left + a.right) / 2, x2 = (b.left + b.right) / 2;
+        const int middle = (a.bottom + b.top) / 2;
+        const QPoint points[4] = {device(x1, a.bottom), device(x1, middle), device(x2, middle), device(x2, b.top)};
+        painter->drawPolyline(points, 4);
+    }
+    painter->restore();
+}

@@ -1,0 +1,41 @@
+// Lays a built chart out on its pages by generation, or along a time line:
+// the boxes are filled and measured, sorted into generation order, placed
+// side by side in each generation (centred on the widest, or each child
+// under its parents), the generations stacked with the generation gap, and
+// the result mapped to page coordinates below and right of the margins.
+// The chart's generation tables are kept in the document for its file; the
+// chart's size and page grid are updated.
+//
+// Guarantees:
+//   * Every object the chart holds keeps a rectangle inside the chart's
+//     size; hidden objects are not moved.
+//   * The time line places the people of the chart by their dates; a
+//     person with no date, estimate or living mark gets no bar: the box
+//     stands at the line's start at its own width.
+#pragma once
+
+class CGenChartDoc;
+class CMyDC;
+
+struct ChartLayoutSettings {
+    int boxGap = 20;         // page units between the boxes of a generation
+    int generationGap = 60;  // page units between generations
+    int margin = 25;         // page units inside the paper's margins
+    bool timeline = false;   // people along a time line instead of generations
+    int yearsPerStep = 10;
+    int stepLength = 50;     // page units between two year marks
+    bool underParents = false; // each person centred under the parents
+};
+
+// Lays the chart out; false when it holds nothing to lay out.
+bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSettings& settings);
+
+// The time scale of a chart laid out along a time line, drawn into the
+// context across the chart's height (nothing for other charts).
+void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc);
+
+// The connecting lines of the chart: a child's line runs from the upper
+// box's bottom down to the middle of the gap, across, and down to the lower
+// box's top; a couple's line joins the two boxes' facing sides. A time
+// line has none.
+void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc);

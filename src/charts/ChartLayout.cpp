@@ -1,0 +1,610 @@
+// Generating a chart and laying it out: the people and boxes, their measures,
+// the group tree placed level by level, the level positions, the fit to pages
+// across, the alignment on the page grid and the levels kept off page breaks.
+#include "charts/Box.h"
+#include "charts/BoxGroup.h"
+#include "charts/ChartLink.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/GenChartDoc.h"
+#include "database/IndividualNode.h"
+#include "database/LineageStruct.h"
+#include "layout/Measurement.h"
+#include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+constexpr int kStrGeneratingChart = 2226;
+constexpr int kStrChartNotGenerated = 2230;
+constexpr int kStrNoTreeRoot = 2231;
+constexpr int kStrArrangingBoxes = 2233;
+
+// Option values read here.
+constexpr int kValueFan = 24;
+constexpr int kValueKeepOffBreaks = 35;
+constexpr int kValueFrameWidth = 181;
+constexpr int kValueFrameGap = 183;
+constexpr int kValueFrameSwitch = 187;
+constexpr int kValueHorzOverlap = 104;
+constexpr int kValueVertOverlap = 105;
+constexpr int kValuePagesAcross = 107;
+constexpr int kValuePageAlignment = 108;
+constexpr int kValueMarginBottom = 96;
+constexpr int kValueMarginLeft = 97;
+constexpr int kValueMarginRight = 98;
+constexpr int kValueMarginTop = 99;
+
+// Rounds a page-unit value as the layout does: + 0.5, truncated.
+int LayoutRound(double value)
+{
+    return int(value + 0.5);
+}
+
+bool HasLevel(int level)
+{
+    return level > -CIndividualNode::kNoGeneration / 2 && level < CIndividualNode::kNoGeneration / 2;
+}
+
+// Closes the progress window and pumps once when the layout ends, however
+// it ends.
+struct LayoutProgressCloser {
+    ~LayoutProgressCloser()
+    {
+        AppServices::progress().Close();
+        AppServices::pumpMessages();
+    }
+};
+
+} // namespace
+
+bool CGenChartDoc::IsFan() const
+{
+    return m_bFan;
+}
+
+bool CGenChartDoc::HasChildLink(const CDrawObj* parent, const CDrawObj* child) const
+{
+    using Pair = std::pair<const CDrawObj*, const CDrawObj*>;
+    return m_ChildParentPairs.contains(Pair(child, parent)) || m_ChildParentPairs.contains(Pair(parent, child));
+}
+
+void CGenChartDoc::CollectChildLinks()
+{
+    m_ChildParentPairs.clear();
+    for (const auto& link : m_Links)
+        if ((link->m_nType & CLink::kParentChild) && link->m_pFirst && link->m_pSecond)
+            m_ChildParentPairs.insert(std::pair<const CDrawObj*, const CDrawObj*>(link->m_pFirst, link->m_pSecond));
+}
+
+void CGenChartDoc::AdoptLooseGroups()
+{
+    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
+    if (!root)
+        return;
+    std::vector<CBoxGroup*> reached;
+    root->Collect(reached);
+    QSet<const CBoxGroup*> inTree(reached.begin(), reached.end());
+    // A box whose group hangs nowhere in the tree is placed under the root,
+    // so that no box is left out of the layout.
+    for (CDrawObj* object : GetObjects()) {
+        auto* group = dynamic_cast<CBoxGroup*>(object->m_pGroup);
+        if (!group || inTree.contains(group))
+            continue;
+        CBoxGroup* top = group;
+        QSet<const CBoxGroup*> climbed;
+        while (top->Parent() && !climbed.contains(top->Parent()) && !inTree.contains(top->Parent())) {
+            climbed.insert(top);
+            top = top->Parent();
+        }
+        if (top->Parent() && inTree.contains(top->Parent()))
+            top->Parent()->RemoveMember(top);
+        if (top->Parent())
+            top->Parent()->RemoveMember(top);
+        if (!root->AddBox(top, CBoxGroup::kMembers))
+            continue;
+        std::vector<CBoxGroup*> more;
+        top->Collect(more);
+        inTree.unite(QSet<const CBoxGroup*>(more.begin(), more.end()));
+    }
+}
+
+void CGenChartDoc::NumberLevels()
+{
+    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
+    if (!root)
+        return;
+    // People whose generation the selection walk did not number take one
+    // from the boxes linked to them: a child one below its parent, a partner
+    // on the level of the other; a box linked to nothing numbered takes one
+    // from its group (a side on its owner's level, a member one below).
+    QHash<const CDrawObj*, QList<std::pair<const CDrawObj*, int>>> steps;
+    for (const auto& link : m_Links) {
+        if (!link->m_pFirst || !link->m_pSecond)
+            continue;
+        if (link->IsCouple()) {
+            steps[link->m_pFirst].append({link->m_pSecond, 0});
+            steps[link->m_pSecond].append({link->m_pFirst, 0});
+        } else if (link->m_nType & CLink::kParentChild) {
+            steps[link->m_pFirst].append({link->m_pSecond, -1});
+            steps[link->m_pSecond].append({link->m_pFirst, 1});
+        }
+    }
+    std::deque<CDrawObj*> queue;
+    QSet<const CDrawObj*> numbered;
+    QHash<const CDrawObj*, CDrawObj*> byPointer;
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup)
+            continue;
+        byPointer.insert(object, object);
+        if (HasLevel(object->m_nLevel)) {
+            numbered.insert(object);
+            queue.push_back(object);
+        }
+    }
+    const auto spread = [&]() {
+        while (!queue.empty()) {
+            CDrawObj* object = queue.front();
+            queue.pop_front();
+            for (const auto& [other, step] : steps.value(object)) {
+                CDrawObj* next = byPointer.value(other, nullptr);
+                if (!next || numbered.contains(next))
+                    continue;
+                next->m_nLevel = object->m_nLevel + step;
+                numbered.insert(next);
+                queue.push_back(next);
+            }
+        }
+    };
+    spread();
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup || numbered.contains(object))
+            continue;
+        int level = 0;
+        auto* group = dynamic_cast<CBoxGroup*>(object->m_pGroup);
+        const CBoxGroup* parent = group ? group->Parent() : nullptr;
+        if (parent && parent->m_pHead && numbered.contains(parent->m_pHead))
+            level = parent->m_pHead->m_nLevel + ((group->m_nFlags & CBoxGroup::kSide) ? 0 : 1);
+        object->m_nLevel = level;
+        numbered.insert(object);
+        queue.push_back(object);
+        spread();
+    }
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (const CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup)
+            continue;
+        lowest = std::min(lowest, object->m_nLevel);
+        highest = std::max(highest, object->m_nLevel);
+    }
+    if (lowest > highest) {
+        m_nLevelCount = m_nLeadingLevels;
+        return;
+    }
+    for (CDrawObj* object : GetObjects())
+        if (object != m_pBackground && object->m_pGroup)
+            object->m_nLevel = object->m_nLevel - lowest + m_nLeadingLevels;
+    m_nLevelCount = highest - lowest + 1 + m_nLeadingLevels;
+}
+
+void CGenChartDoc::MeasureBoxes()
+{
+    const bool horizontal = m_pChartOptions && m_pChartOptions->m_bHorizontal;
+    const int gap = m_nHorzSpacing;
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground)
+            continue;
+        if (m_measureObject) {
+            m_measureObject(*object);
+        } else if (auto* box = dynamic_cast<CBox*>(object); box && !m_nCircular) {
+            // The box sizes itself from its contents on a measuring context.
+            CMyDC measure;
+            box->Layout(measure, 0, 0, 0);
+            const PageRect r = box->m_position.Normalized();
+            box->m_position = {r.left, r.top, r.left + std::max(box->m_nWidth, 1), r.top + std::max(box->m_nHeight, 1)};
+        }
+        // The box layout sizes the box's rectangle; its size is the measure.
+        const PageRect r = object->m_position.Normalized();
+        m_MeasuredSizes.insert(object, {r.Width(), r.Height()});
+        const int across = horizontal ? r.Height() : r.Width();
+        const int along = horizontal ? r.Width() : r.Height();
+        object->m_nNaturalWidth = across + gap;
+        object->m_nWidth = across + gap;
+        object->m_nHeight = along;
+    }
+    m_nPageFlag1 = 0;
+}
+
+void CGenChartDoc::ApplyChartSettings()
+{
+    CChartOptionsDoc& options = *m_pChartOptions;
+    options.CalcPageMetrics();
+    m_pOptions = &options;
+    m_nChartMarginLeft = options.m_margins[0];
+    m_nChartMarginTop = options.m_margins[1];
+    m_nChartMarginRight = options.m_margins[2];
+    m_nChartMarginBottom = options.m_margins[3];
+    m_nPageMarginLeft = MeasureToDeviceUnits(options.Value(kValueMarginLeft), 1.0);
+    m_nPageMarginTop = MeasureToDeviceUnits(options.Value(kValueMarginTop), 1.0);
+    m_nPageMarginRight = MeasureToDeviceUnits(options.Value(kValueMarginRight), 1.0);
+    m_nPageMarginBottom = MeasureToDeviceUnits(options.Value(kValueMarginBottom), 1.0);
+    m_nCircular = options.m_bCircular;
+    const CLineageStruct& lineage = options.GetLineage();
+    m_bFan = options.m_bCircular && options.Value(kValueFan) != 0 && lineage.m_UpwardMode == 1
+        && lineage.m_DownwardMode == 1;
+    if (options.m_bCircular)
+        options.m_nOrientation = -1; // objects take polar positions
+    m_nHorzSpacing = m_bFan ? 0 : options.m_nHorzSpacing;
+    m_nVertSpacing = options.m_nVertSpacing;
+    m_nThirdSpacing = m_bFan ? 0 : options.m_nThirdSpacing;
+    if (m_bFan)
+        options.Value(CChartOptionsDoc::kValueSiblingOrder) = 4;
+    m_dChartScale = options.m_nChartScale / 10000.0;
+    m_dFitRatio = 1.0;
+    m_nDrawOffsetX = m_nDrawOffsetY = 0;
+    m_nSectionCount = 1;
+}
+
+bool CGenChartDoc::Generate()
+{
+    if (!m_pChartOptions || !m_pDatabaseDoc)
+        return false;
+    // The progress window is shown as it was before, whatever happens.
+    CProgressWnd::ScopedState keepProgress(AppServices::progress());
+    struct GeneratingFlag {
+        int& flag;
+        explicit GeneratingFlag(int& f) : flag(f) { flag = 1; }
+        ~GeneratingFlag() { flag = 0; }
+    } generating(m_nLayoutH);
+    // Without a printer the reference device gives the page metrics.
+    GetPrinterMetrics();
+    AppServices::progress().SetCaption(LoadMessageString(kStrGeneratingChart));
+    ApplyChartSettings();
+    if (!BuildChart())
+        return false;
+    if (m_NodeBoxes.isEmpty()) {
+        ShowErrorText(LoadMessageString(kStrChartNotGenerated) + QLatin1Char('\n') + LoadMessageString(kStrNoTreeRoot));
+        return false;
+    }
+    if (AppServices::pumpMessages() != 0)
+        return false;
+    // The boxes' contents from the database; an error there was reported
+    // and ends the generation.
+    for (CDrawObj* object : GetObjects()) {
+        if (auto* box = dynamic_cast<CBox*>(object)) {
+            box->BuildSections();
+            if (!box->FillParts())
+                return false;
+        }
+    }
+    CollectChildLinks();
+    AdoptLooseGroups();
+    NumberLevels();
+    MeasureBoxes();
+    m_nDrawingWidth = m_nDrawingHeight = 0;
+    if (!Layout(true))
+        return false;
+    m_FirstPersonCentre = QPoint();
+    const QList<int>& members = m_pChartOptions->GetLineage().m_Members;
+    if (!members.isEmpty()) {
+        for (const CDrawObj* object : GetObjects()) {
+            const auto* box = dynamic_cast<const CBox*>(object);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == members.front()) {
+                const PageRect r = box->m_position.Normalized();
+                m_FirstPersonCentre = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void CGenChartDoc::ComputeLevelTables()
+{
+    const int count = std::max(m_nLevelCount, 0);
+    m_GenDepths = QList<int>(count + 2, 0);
+    m_GenExtents = QList<int>(count + 2, 0);
+    m_GenStarts = QList<int>(count + 2, INT_MAX);
+    // The level positions stay: a circular layout computes them between
+    // two placements.
+    if (m_GenOffsets.size() != count + 2)
+        m_GenOffsets = QList<double>(count + 2, 0.0);
+    m_GenOrder.clear();
+    m_nFirstGenerationCount = 0;
+    QList<int> ends(count + 2, INT_MIN);
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup)
+            continue;
+        const int level = object->m_nLevel;
+        if (level < 0 || level >= count)
+            continue;
+        m_GenOrder.append(object);
+        if (level == 0)
+            ++m_nFirstGenerationCount;
+        if (object->IsHidden())
+            continue;
+        m_GenDepths[level] = std::max(m_GenDepths[level], object->m_nHeight);
+        m_GenStarts[level] = std::min(m_GenStarts[level], object->m_nPageX);
+        ends[level] = std::max(ends[level], object->m_nPageX + object->m_nWidth);
+    }
+    m_nWidestGeneration = 0;
+    for (int level = 0; level < count; ++level) {
+        if (ends[level] == INT_MIN) {
+            m_GenStarts[level] = 0;
+            continue;
+        }
+        m_GenExtents[level] = ends[level] - m_GenStarts[level];
+        if (m_GenExtents[level] > m_GenExtents[m_nWidestGeneration])
+            m_nWidestGeneration = level;
+    }
+    std::stable_sort(m_GenOrder.begin(), m_GenOrder.end(), [](const CDrawObj* a, const CDrawObj* b) {
+        return a->m_nLevel != b->m_nLevel ? a->m_nLevel < b->m_nLevel : a->m_nPageX < b->m_nPageX;
+    });
+    m_GenFirst = QList<int>(count + 2, int(m_GenOrder.size()));
+    for (qsizetype i = m_GenOrder.size() - 1; i >= 0; --i)
+        m_GenFirst[m_GenOrder[i]->m_nLevel] = int(i);
+}
+
+void CGenChartDoc::NumberCoupleLinks()
+{
+    int number = 0;
+    for (const auto& link : m_Links) {
+        if (!link->IsCouple())
+            continue;
+        link->m_nNumber = IsClearBetween(link->m_pFirst, link->m_pSecond) || IsClearBetween(link->m_pSecond, link->m_pFirst)
+            ? 0
+            : ++number;
+    }
+    m_nNumberedLinks = number;
+}
+
+void CGenChartDoc::ComputeLevelPositions()
+{
+    const int count = m_nLevelCount;
+    const bool inverted = m_pChartOptions->m_bInverted != 0;
+    double position = 0;
+    for (int step = 0; step < count; ++step) {
+        const int level = inverted ? count - 1 - step : step;
+        m_GenOffsets[level] = position;
+        position += m_GenDepths[level];
+        if (m_GenDepths[level] > 0 && step + 1 < count)
+            position += m_nThirdSpacing;
+    }
+    if (count >= 0 && count < m_GenOffsets.size())
+        m_GenOffsets[count] = position;
+}
+
+void CGenChartDoc::PlaceLevelsOnPage()
+{
+    for (CDrawObj* object : std::as_const(m_GenOrder)) {
+        const int level = object->m_nLevel;
+        if (level >= 0 && level < m_GenOffsets.size())
+            object->m_nPageY = LayoutRound(m_GenOffsets[level]);
+        object->RecalcPosition(nullptr);
+    }
+}
+
+void CGenChartDoc::UpdateDocumentExtent()
+{
+    const int frame = m_nLayoutA;
+    const int widest = std::max({m_nDrawingWidth + 2 * frame, m_nLayoutD, m_nLayoutF});
+    m_nPagedWidth = m_nChartMarginRight + m_nChartMarginLeft + m_nCentreX + widest;
+    m_nPagedHeight = m_nChartMarginTop + m_nChartMarginBottom + m_nLayoutE + m_nGroupOffsetY + m_nCentreY
+        + m_nDrawingHeight + 2 * frame;
+}
+
+int CGenChartDoc::PageOverlap(int value) const
+{
+    // An overlap never reaches the usable size, so that every page moves the
+    // chart on by at least one unit.
+    const int usable = value == kValueHorzOverlap ? m_nUsableWidth : m_nUsableHeight;
+    const int overlap = MeasureToDeviceUnits(m_pChartOptions->Value(value), 1.0);
+    return std::clamp(overlap, 0, std::max(usable - 1, 0));
+}
+
+void CGenChartDoc::FitToPagesAcross()
+{
+    const int wanted = m_pChartOptions->Value(kValuePagesAcross);
+    if (wanted <= 0 || m_nCircular || wanted >= m_nPagesAcross)
+        return;
+    const int overlap = PageOverlap(kValueHorzOverlap);
+    const int widest = std::max({m_nDrawingWidth + 2 * m_nLayoutA, m_nLayoutD, m_nLayoutF});
+    if (widest <= 0)
+        return;
+    const double ratio = double(wanted) * m_nUsableWidth - 1 - double(overlap) * (wanted - 1);
+    const double r = ratio / widest;
+    if (!(r > 0.0) || r >= 1.0)
+        return;
+    m_dFitRatio = r;
+    const auto scaled = [r](int value) { return LayoutRound(value * r); };
+    m_nDrawingWidth = scaled(m_nDrawingWidth);
+    m_nDrawingHeight = scaled(m_nDrawingHeight);
+    m_nLayoutC = scaled(m_nLayoutC);
+    m_nLayoutD = scaled(m_nLayoutD);
+    m_nLayoutE = scaled(m_nLayoutE);
+    m_nLayoutF = scaled(m_nLayoutF);
+    m_nLayoutA = scaled(m_nLayoutA);
+    m_nGroupOffsetX = scaled(m_nGroupOffsetX);
+    m_nGroupOffsetY = scaled(m_nGroupOffsetY);
+    m_nHorzSpacing = scaled(m_nHorzSpacing);
+    m_nThirdSpacing = scaled(m_nThirdSpacing);
+    m_nVertSpacing = LayoutRound(m_pChartOptions->m_nVertSpacing * r);
+    for (double& position : m_GenOffsets)
+        position *= r;
+    for (int& size : m_GenDepths)
+        size = scaled(size);
+    for (CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground)
+            continue;
+        // Both edges of a box are scaled, so that boxes that did not
+        // overlap before do not overlap after rounding.
+        const int left = object->m_nPageX;
+        const int right = object->m_nPageX + object->m_nWidth;
+        const int height = object->m_nHeight;
+        object->Scale(r);
+        object->m_nPageX = scaled(left);
+        object->m_nWidth = scaled(right) - object->m_nPageX;
+        object->m_nNaturalWidth = object->m_nWidth;
+        object->m_nHeight = std::min(scaled(height), object->m_nHeight);
+    }
+    // The drawing holds every scaled box, whatever the rounding did.
+    const bool horizontal = m_pChartOptions->m_bHorizontal != 0;
+    int rowSize = horizontal ? m_nDrawingHeight : m_nDrawingWidth;
+    int generationSize = std::max(LayoutRound(m_GenOffsets.value(m_nLevelCount)), horizontal ? m_nDrawingWidth : m_nDrawingHeight);
+    for (const CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || !object->m_pGroup || object->m_nLevel < 0 || object->m_nLevel >= m_GenOffsets.size())
+            continue;
+        rowSize = std::max(rowSize, object->m_nPageX + object->m_nWidth - m_nHorzSpacing);
+        generationSize = std::max(generationSize, LayoutRound(m_GenOffsets[object->m_nLevel]) + object->m_nHeight);
+    }
+    m_nDrawingWidth = horizontal ? generationSize : rowSize;
+    m_nDrawingHeight = horizontal ? rowSize : generationSize;
+    UpdateDocumentExtent();
+    CalcPageGrid();
+}
+
+void CGenChartDoc::AlignOnPageGrid()
+{
+    int alignment = m_pChartOptions->Value(kValuePageAlignment);
+    if (m_pChartOptions->m_nEffectivePageSections)
+        alignment = 0;
+    const int freeAcross = std::max(0, m_nPagesAcross * m_nUsableWidth - m_nPagedWidth
+            - PageOverlap(kValueHorzOverlap) * (m_nPagesAcross - 1) + (m_nPaperWidth - m_nUsableWidth));
+    const int freeDown = std::max(0, m_nPagesDown * m_nUsableHeight - m_nPagedHeight
+            - PageOverlap(kValueVertOverlap) * (m_nPagesDown - 1) + (m_nPaperHeight - m_nUsableHeight));
+    const int across = alignment <= 5 ? std::array<int, 6>{0, 1, 2, 1, 0, 1}[size_t(std::max(alignment, 0))] : 2;
+    const int down = alignment <= 2 ? 0 : (alignment == 3 ? 1 : 2);
+    m_nCentreX = across == 0 ? 0 : (across == 1 ? freeAcross / 2 : freeAcross);
+    m_nCentreY = down == 0 ? 0 : (down == 1 ? freeDown / 2 : freeDown);
+}
+
+void CGenChartDoc::KeepLevelsOffPageBreaks()
+{
+    if (m_nCircular || m_nLevelCount <= 0)
+        return;
+    CalcPrintableArea();
+    CalcPageGrid();
+    const bool horizontal = m_pChartOptions->m_bHorizontal != 0;
+    const int paper = horizontal ? m_nPaperWidth : m_nPaperHeight;
+    const int usable = horizontal ? m_nUsableWidth : m_nUsableHeight;
+    const int overlap = PageOverlap(horizontal ? kValueHorzOverlap : kValueVertOverlap);
+    const int step = std::max(usable - overlap, 1);
+    const int start = horizontal ? m_nGroupOffsetX + m_nCentreX + m_nChartMarginLeft + m_nLayoutA
+                                 : m_nGroupOffsetY + m_nCentreY + m_nChartMarginTop + m_nLayoutA;
+    const bool inverted = m_pChartOptions->m_bInverted != 0;
+    const int count = m_nLevelCount;
+    for (int n = 0; n < count; ++n) {
+        const int level = inverted ? count - 1 - n : n;
+        const double levelStart = start + m_GenOffsets[level];
+        const double levelEnd = start + m_GenOffsets[level] + m_GenDepths[level];
+        if (m_GenDepths[level] <= 0)
+            continue;
+        // The first break the level reaches into.
+        // The first break the level reaches into; a level taller than a
+        // page cannot be helped.
+        if (levelEnd - levelStart > usable - overlap)
+            continue;
+        for (long long pageBreak = (paper - usable) / 2 + usable; pageBreak - overlap < levelEnd; pageBreak += step) {
+            if (levelStart < pageBreak && levelEnd > pageBreak - overlap) {
+                const double move = double(pageBreak) - levelStart;
+                for (int later = n; later < count; ++later)
+                    m_GenOffsets[inverted ? count - 1 - later : later] += move;
+                m_GenOffsets[count] += move;
+                if (horizontal)
+                    m_nDrawingWidth += LayoutRound(move);
+                else
+                    m_nDrawingHeight += LayoutRound(move);
+                break;
+            }
+        }
+    }
+}
+
+bool CGenChartDoc::Layout(bool full)
+{
+    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
+    if (!m_pChartOptions || !root)
+        return false;
+    LayoutProgressCloser closeProgress;
+    CChartOptionsDoc& options = *m_pChartOptions;
+    const int order = options.Value(CChartOptionsDoc::kValueSiblingOrder);
+    CalcPrintableArea();
+    const bool firstPass = m_nDrawingWidth == 0;
+    CollectChildLinks();
+    if (firstPass) {
+        m_nHorzSpacing = m_bFan ? 0 : options.m_nHorzSpacing;
+        m_nThirdSpacing = m_bFan ? 0 : options.m_nThirdSpacing;
+        CProgressWnd& progress = AppServices::progress();
+        progress.Reset();
+        progress.SetRange(int(root->m_Members.size()));
+        progress.Show();
+        progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
+        for (CBoxGroup* member : std::as_const(root->m_Members)) {
+            member->OrderMembers(order);
+            if (AppServices::pumpMessages() != 0)
+                return false;
+            progress.StepIt();
+        }
+    }
+    if (full || firstPass) {
+        root->ResetPositions();
+        if (!root->Place(order))
+            return false;
+    } else {
+        std::vector<CBoxGroup*> all;
+        root->Collect(all);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            (*it)->CalcExtent();
+    }
+    m_nWidestExtent = std::max(root->m_nExtent, 0);
+    if (AppServices::pumpMessages() != 0)
+        return false;
+    ComputeLevelTables();
+    NumberCoupleLinks();
+    options.m_bInverted = options.m_nOrientation != 0 ? options.ChartType() == CChartOptionsDoc::kAncestor
+                                                      : options.ChartType() != CChartOptionsDoc::kAncestor;
+    if (AppServices::pumpMessages() != 0)
+        return false;
+    m_nLayoutA = 0;
+    if (options.Value(kValueFrameSwitch) != 0 && !options.Value(CChartOptionsDoc::kValuePageSections))
+        m_nLayoutA = MeasureToDeviceUnits(options.Value(kValueFrameWidth), 1.0)
+            + MeasureToDeviceUnits(options.Value(kValueFrameGap), 1.0);
+    if (m_nCircular) {
+        LayoutCircular();
+    } else {
+        ComputeLevelPositions();
+        const int generationSize = LayoutRound(m_GenOffsets.value(m_nLevelCount));
+        const int rowSize = LayoutRound(m_nWidestExtent / options.m_dLayoutScale);
+        if (options.m_bHorizontal) {
+            m_nDrawingWidth = generationSize;
+            m_nDrawingHeight = rowSize;
+        } else {
+            m_nDrawingWidth = rowSize;
+            m_nDrawingHeight = generationSize;
+        }
+    }
+    m_nCentreX = m_nCentreY = 0;
+    UpdateDocumentExtent();
+    CalcPageGrid();
+    if (firstPass)
+        FitToPagesAcross();
+    AlignOnPageGrid();
+    if (options.Value(kValueKeepOffBreaks) != 0)
+        KeepLevelsOffPageBreaks();
+    if (!m_nCircular)
+        PlaceLevelsOnPage();
+    UpdateDocumentExtent();
+    CalcPageGrid();
+    m_nPageFlag2 = 0;
+    return true;
+}

@@ -1,0 +1,343 @@
+#include "views/charts/ChartView.h"
+
+#include "charts/Box.h"
+#include "charts/ChartGenerationLayout.h"
+#include "charts/GenChartDoc.h"
+#include "charts/GenerationLayout.h"
+#include "database/IndividualNode.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "layout/MyDC.h"
+#include "model/ViewKind.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
+#include "views/charts/ChartObjectDlg.h"
+#include "views/layout/PageLayoutDocument.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+bool s_bChartDrawing = false;
+
+// Marks a chart drawing as running for as long as it lives: every way out
+// of a drawing, an exception included, clears the mark.
+class ChartDrawingPass
+{
+public:
+    ChartDrawingPass() : m_bEntered(!s_bChartDrawing) { s_bChartDrawing = true; }
+    ~ChartDrawingPass()
+    {
+        if (m_bEntered)
+            s_bChartDrawing = false;
+    }
+    ChartDrawingPass(const ChartDrawingPass&) = delete;
+    ChartDrawingPass& operator=(const ChartDrawingPass&) = delete;
+    bool Entered() const { return m_bEntered; }
+
+private:
+    bool m_bEntered;
+};
+
+quint64 MixChartKey(quint64 key, qint64 value)
+{
+    // FNV-1a over the value's bytes.
+    for (int i = 0; i < 8; ++i) {
+        key ^= quint64(value >> (8 * i)) & 0xFF;
+        key *= 1099511628211ull;
+    }
+    return key;
+}
+
+constexpr int kStrRelayout = 2021;
+constexpr int kStrOpenPerson = 32878;
+
+} // namespace
+
+CGenChartView::CGenChartView(CPageLayoutDocument* document, QWidget* parent) : CGenView(document, parent)
+{
+    setObjectName(QStringLiteral("chartView"));
+}
+
+CGenChartView::~CGenChartView()
+{
+    if (m_objectDialog)
+        delete m_objectDialog;
+}
+
+CGenChartDoc* CGenChartView::Chart() const
+{
+    return dynamic_cast<CGenChartDoc*>(Doc());
+}
+
+bool CGenChartView::IsDrawing()
+{
+    return s_bChartDrawing;
+}
+
+quint64 CGenChartView::CacheKey() const
+{
+    quint64 key = 14695981039346656037ull;
+    const QPoint scroll = ScrollPosition();
+    key = MixChartKey(key, scroll.x());
+    key = MixChartKey(key, scroll.y());
+    key = MixChartKey(key, viewport()->width());
+    key = MixChartKey(key, viewport()->height());
+    key = MixChartKey(key, qint64(double(m_zoom.m_fZoom) * 1e6));
+    const CGenDoc* doc = Doc();
+    key = MixChartKey(key, doc->m_nPagesAcross);
+    key = MixChartKey(key, doc->m_nPagesDown);
+    key = MixChartKey(key, doc->GetObjects().size());
+    for (const CDrawObj* object : doc->GetObjects()) {
+        const PageRect& r = object->m_position;
+        key = MixChartKey(key, (qint64(r.left) << 32) ^ quint32(r.top));
+        key = MixChartKey(key, (qint64(r.right) << 32) ^ quint32(r.bottom));
+        key = MixChartKey(key, object->m_nFlags & CDrawObj::kHidden);
+    }
+    return key;
+}
+
+void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart) {
+        CGenView::PaintPages(painter, clip);
+        return;
+    }
+    // The pages, their shadows under them.
+    const int across = std::max(1, chart->m_nPagesAcross), down = std::max(1, chart->m_nPagesDown);
+    const int stepX = chart->m_nPaperWidth + chart->m_nPageGap - (chart->m_nPageMarginLeft + chart->m_nPageMarginRight);
+    const int stepY = chart->m_nPaperHeight + chart->m_nPageGap - (chart->m_nPageMarginTop + chart->m_nPageMarginBottom);
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const PageRect page{column * stepX, row * stepY, column * stepX + chart->m_nPaperWidth,
+                row * stepY + chart->m_nPaperHeight};
+            const PageRect shadow = DocRectToDevice(page.Translated(m_nPageShadow, m_nPageShadow), 0);
+            if (!shadow.ToQRect().intersects(clip))
+                continue;
+            painter.fillRect(shadow.ToQRect(), Qt::black);
+            const QRect white = DocRectToDevice(page, 0).ToQRect();
+            painter.fillRect(white, Qt::white);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(white.adjusted(0, 0, -1, -1));
+        }
+    }
+    // The time scale and the connecting lines under the boxes, which draw
+    // over them.
+    painter.save();
+    painter.translate(-ScrollPosition());
+    const double scale = ScreenDpi() / 100.0;
+    painter.scale(scale, scale);
+    CMyDC dc;
+    dc.Prepare(&painter, chart->m_nCircular);
+    dc.m_zoom = m_zoom.m_fZoom;
+    dc.m_nPageOffsetX = m_geometry.m_nLeftInset;
+    dc.m_nPageOffsetY = m_geometry.m_nTopInset;
+    DrawChartTimeScale(*chart, dc);
+    DrawChartConnectors(*chart, dc);
+    const PageRect visible = DeviceRectToDoc({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, nullptr);
+    DrawObjects(dc, 0, &visible);
+    painter.restore();
+}
+
+void CGenChartView::PaintPages(QPainter& painter, const QRect& clip)
+{
+    ChartDrawingPass pass;
+    if (!pass.Entered())
+        return;
+    if (!m_bUseCache) {
+        PaintChart(painter, clip);
+        return;
+    }
+    const QSize size = viewport()->size();
+    const quint64 key = CacheKey();
+    if (m_cache.size() != size || key != m_nCacheKey) {
+        m_cache = QPixmap(size);
+        m_cache.fill(QColor(128, 128, 128));
+        QPainter cachePainter(&m_cache);
+        PaintChart(cachePainter, QRect(QPoint(0, 0), size));
+        m_nCacheKey = key;
+    }
+    painter.drawPixmap(clip, m_cache, clip);
+}
+
+QImage CGenChartView::RenderViewport()
+{
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    PaintPages(painter, image.rect());
+    painter.end();
+    return image;
+}
+
+void CGenChartView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
+{
+    m_cache = QPixmap(); // whatever changed is drawn anew
+    CGenView::OnUpdate(sender, hint, object);
+}
+
+void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart) {
+        CGenView::DrawPrintedPage(painter, page);
+        return;
+    }
+    CMyDC dc;
+    dc.Prepare(&painter, chart->m_nCircular, 0, true);
+    dc.m_zoom = 1.0f;
+    const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
+    dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
+    dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
+    DrawChartTimeScale(*chart, dc);
+    DrawChartConnectors(*chart, dc);
+    DrawObjects(dc, 0);
+}
+
+// --- Commands -------------------------------------------------------------------------
+
+namespace {
+
+const CBox* SelectedPersonBox(const QList<CDrawObj*>& selection)
+{
+    if (selection.size() != 1)
+        return nullptr;
+    const auto* box = dynamic_cast<const CBox*>(selection.front());
+    return box && box->m_pPerson && box->m_pPerson->m_ID > 0 ? box : nullptr;
+}
+
+} // namespace
+
+bool CGenChartView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdObjectProperties: return Selection().size() == 1;
+    case kCmdOpenPerson:
+        return Chart() && Chart()->DatabaseDoc() && SelectedPersonBox(Selection());
+    case kCmdRelayout:
+        // A chart read from a file has no family graph behind its boxes.
+        return Chart() && !Doc()->GetObjects().isEmpty() && Selection().isEmpty() && Chart()->DatabaseDoc()
+            && !Chart()->m_NodeBoxes.isEmpty();
+    default: return CGenView::IsCommandEnabled(command);
+    }
+}
+
+QString CGenChartView::CommandLabel(int command)
+{
+    if (command == kCmdRelayout)
+        return ResString(kStrRelayout);
+    if (command == kCmdOpenPerson)
+        return ResString(kStrOpenPerson).section(u'\n', 2, 2);
+    return CGenView::CommandLabel(command);
+}
+
+bool CGenChartView::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdObjectProperties: return IsCommandEnabled(command) && ShowObjectProperties();
+    case kCmdOpenPerson: return IsCommandEnabled(command) && OpenSelectedPerson();
+    case kCmdRelayout: return IsCommandEnabled(command) && Relayout();
+    default: return CGenView::OnCommand(command);
+    }
+}
+
+bool CGenChartView::Relayout()
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart)
+        return false;
+    ChartLayoutSettings settings;
+    settings.timeline = chart->m_bTimeline;
+    settings.yearsPerStep = chart->m_nTimelineYearsPerStep;
+    settings.stepLength = chart->m_nTimelineStepLength;
+    CMyDC dc;
+    if (!LayOutChartByGeneration(*chart, dc, settings))
+        return false;
+    chart->SetModifiedFlag(true);
+    m_edit.ClearSelection();
+    m_cache = QPixmap();
+    UpdateScrollSizes();
+    viewport()->update();
+    return true;
+}
+
+bool CGenChartView::OpenSelectedPerson()
+{
+    const CBox* box = SelectedPersonBox(Selection());
+    CFrameHost* frame = CFrameHost::Main();
+    CGenChartDoc* chart = Chart();
+    if (!box || !frame || !chart || !chart->DatabaseDoc())
+        return false;
+    auto* view = qobject_cast<CMyDaoRecordView*>(frame->OpenView(
+        kViewIndividuals, chart->DatabaseDoc(), CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!view || !view->GoToRecord(box->m_pPerson->m_ID, true))
+        return false;
+    view->raise();
+    return true;
+}
+
+CChartObjectDlg* CGenChartView::ObjectDialog() const
+{
+    return m_objectDialog;
+}
+
+ChartPageRange CGenChartView::GetPageRange(const PageRect& rect) const
+{
+    const CGenDoc* doc = Doc();
+    const PageRect r = rect.Normalized();
+    return PageRangeOfRect(r.left, r.top, r.right, r.bottom, doc->m_nPaperWidth, doc->m_nPaperHeight,
+        doc->m_nPrintableWidth, doc->m_nPrintableHeight, 0, 0, doc->m_nPagesAcross, doc->m_nPagesDown);
+}
+
+bool CGenChartView::ShowObjectProperties()
+{
+    if (Selection().size() != 1)
+        return false;
+    CDrawObj* object = Selection().front();
+    if (!m_objectDialog) {
+        m_objectDialog = new CChartObjectDlg(this);
+        m_objectDialog->setObjectName(QStringLiteral("chartObjectDialog"));
+    }
+    const ChartPageRange range = GetPageRange(object->m_position);
+    CChartObjectDlg::PageSpan span;
+    span.firstColumn = range.firstColumn;
+    span.lastColumn = range.lastColumn;
+    span.firstRow = range.firstRow;
+    span.lastRow = range.lastRow;
+    m_objectDialog->SetObject(object, Doc(), span, [this] {
+        Doc()->SetModifiedFlag(true);
+        m_cache = QPixmap();
+        viewport()->update();
+    });
+    return m_objectDialog->Open(false, false);
+}
+
+void CGenChartView::Select(CDrawObj* object, bool add)
+{
+    CGenView::Select(object, add);
+    if (m_objectDialog && m_objectDialog->isVisible() && Selection().size() == 1)
+        ShowObjectProperties();
+}
+
+void CGenChartView::showEvent(QShowEvent* event)
+{
+    CGenView::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    CGenChartDoc* chart = Chart();
+    if (!chart || chart->m_FirstPersonCentre.isNull())
+        return;
+    // Once the window has its size.
+    QTimer::singleShot(0, this, [this] {
+        if (CGenChartDoc* shown = Chart()) {
+            UpdateScrollSizes();
+            ScrollToDocPoint(shown->m_FirstPersonCentre, 0, true);
+        }
+    });
+}

@@ -1,0 +1,88 @@
+// The chart window: a generated or opened chart on its pages, drawn from a
+// cached picture of the window, zoomed, scrolled, printed and previewed by
+// the page view, with the chart's own commands: lay the chart out again,
+// open the record of the person in the selected box, and save it as a chart
+// file or a picture (by the extension chosen).
+//
+// Guarantees:
+//   * The cached picture is drawn again whenever anything it shows changed:
+//     the zoom, the scroll position, the window's size, an object's place,
+//     size or visibility, or a new layout. The selection is drawn over it.
+//   * Only one chart drawing runs at a time in the program; a paint that
+//     arrives while one runs draws nothing, and the mark is cleared on every
+//     way out of a drawing, so a failed drawing never stops later ones.
+//   * Commands are enabled only when they can act.
+#pragma once
+
+#include "charts/GenerationLayout.h"
+#include "views/layout/GenView.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+#include <memory>
+
+class CChartObjectDlg;
+class CChartOptionsDoc;
+class CGenChartDoc;
+
+class CGenChartView : public CGenView
+{
+    Q_OBJECT
+public:
+    enum : int {
+        kCmdObjectProperties = 32854,
+        kCmdOpenPerson = 32878,
+        kCmdRelayout = 34187,
+    };
+
+    explicit CGenChartView(CPageLayoutDocument* document, QWidget* parent = nullptr);
+    ~CGenChartView() override;
+
+    CGenChartDoc* Chart() const;
+
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
+    QString CommandLabel(int command) override;
+
+    // Whether paints go through the cached picture (on by default).
+    void SetUseCache(bool use) { m_bUseCache = use; m_cache = QPixmap(); }
+    // Draws the window's picture as a paint would, into an image (tests and
+    // the benchmark).
+    QImage RenderViewport();
+    // Whether a chart drawing is running in the program.
+    static bool IsDrawing();
+
+    // Lays the chart out again and shows it.
+    bool Relayout();
+    // Opens the record of the individual in the one selected box.
+    bool OpenSelectedPerson();
+    // Shows the one selected object in the object properties dialog (made
+    // on first use, kept with the view).
+    bool ShowObjectProperties();
+    CChartObjectDlg* ObjectDialog() const;
+    // Selecting shows the one selected object in the open properties dialog.
+    void Select(CDrawObj* object, bool add) override;
+    // The pages (from 1) a rectangle in page units touches.
+    ChartPageRange GetPageRange(const PageRect& rect) const;
+
+    // Draws the chart part of a printed page: the links and the time scale
+    // over the objects.
+    void DrawPrintedPage(QPainter& painter, int page) override;
+
+protected:
+    // The first showing scrolls the chart's first key person to the middle.
+    void showEvent(QShowEvent* event) override;
+    void PaintPages(QPainter& painter, const QRect& clip) override;
+    void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
+
+private:
+    void PaintChart(QPainter& painter, const QRect& clip);
+    quint64 CacheKey() const;
+
+    QPointer<CChartObjectDlg> m_objectDialog;
+    bool m_bUseCache = true;
+    bool m_bShownOnce = false;
+    QPixmap m_cache;
+    quint64 m_nCacheKey = 0;
+};

@@ -1,0 +1,311 @@
+// The content page.
+#include "views/reports/RepBodyPages.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSectionList.h"
+#include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportTypes.h"
+#include "ui/controls/CheckComboBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The lists of a content selection: control, label, items, which members.
+enum class ContentList { Tags, Groups, Events, Fixed, ChoicesA, ChoicesB, KindsA, KindsB };
+struct ContentListRow
+{
+    int id;
+    ContentList list;
+    int label;
+    int items;
+};
+const ContentListRow kContentListRows[] = {{1499, ContentList::Tags, 0, RepStr::kContentEvents},
+    {1204, ContentList::Groups, 1, RepStr::kContentKinds}, {1500, ContentList::Events, 2, RepStr::kContentEvents},
+    {1503, ContentList::Fixed, 3, RepStr::kContentFixed}, {1212, ContentList::ChoicesA, 4, RepStr::kContentKinds},
+    {1504, ContentList::ChoicesB, 5, RepStr::kContentFixed}, {1874, ContentList::KindsA, 6, RepStr::kContentKinds},
+    {1207, ContentList::KindsB, 7, RepStr::kContentKinds}};
+// The event tags the tag list offers, in the order of its texts.
+const char* const kContentTagCodes[] = {"BIRT", "CHR", "DEAT", "BURI", "MARR", "DIV", "RESI", "OCCU", "EDUC"};
+const int kContentButtonIds[] = {1488, 1875, 1878, 1879, 1880, 1881, 1884};
+
+int* ContentBits(CRepContentSet& set, ContentList list)
+{
+    switch (list) {
+    case ContentList::Tags: return &set.m_TagBits;
+    case ContentList::Groups: return &set.m_GroupBits;
+    case ContentList::Events: return &set.m_EventBits;
+    case ContentList::Fixed: return &set.m_FixedBits;
+    case ContentList::ChoicesA: return &set.m_ChoiceBitsA;
+    case ContentList::ChoicesB: return &set.m_ChoiceBitsB;
+    case ContentList::KindsA: return &set.m_KindBitsA;
+    case ContentList::KindsB: return &set.m_KindBitsB;
+    }
+    return nullptr;
+}
+
+QString* ContentTexts(CRepContentSet& set, ContentList list)
+{
+    switch (list) {
+    case ContentList::Tags: return &set.m_TagList;
+    case ContentList::Groups: return &set.m_GroupList;
+    case ContentList::Events: return &set.m_EventList;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+CRepContentPage::CRepContentPage()
+    : CRepBodyPage(1613, kContent, RepStr::kContentTexts)
+{
+}
+
+CRepContentSet& CRepContentPage::Edited()
+{
+    QList<CRepContentSet>& sets = options().m_ContentSets;
+    if (m_selected < 0 || m_selected >= sets.size())
+        return m_combined;
+    return sets[m_selected];
+}
+
+CCheckComboBox* CRepContentPage::list(int id) const
+{
+    return control<CCheckComboBox>(id);
+}
+
+void CRepContentPage::BindOptions()
+{
+    CRepOptionsDoc& o = options();
+    m_combined = RepBodyPageRules::CombinedContent(o.m_ContentSets);
+    m_selected = 0;
+    auto* grid = new QGridLayout(this);
+
+    // Which selection: all together, or one group.
+    const QStringList buttonTexts = Items(RepStr::kContentButtons);
+    QList<QRadioButton*> radios;
+    for (int i = 0; i < 7; ++i)
+        radios.append(MakeRadio(kContentButtonIds[i], buttonTexts.value(i)));
+    m_buttons = MakeGroup(radios);
+    auto* radioRow = new QHBoxLayout;
+    for (QRadioButton* b : radios)
+        radioRow->addWidget(b);
+    radioRow->addStretch(1);
+    grid->addWidget(new QLabel(Text(13), this), 0, 0);
+    grid->addLayout(radioRow, 0, 1, 1, 3);
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) { SelectIndex(id - 1); });
+
+    for (const ContentListRow& entry : kContentListRows) {
+        auto* combo = new CCheckComboBox(this);
+        combo->setObjectName(QStringLiteral("control%1").arg(entry.id));
+        const QStringList texts = Items(entry.items);
+        if (entry.list == ContentList::Tags) {
+            // The event tags of the open database, each named by its code
+            // in the selection's list of tags; without one, the usual tags.
+            QList<std::pair<QString, QString>> tags;
+            if (o.m_pDatabaseDoc && o.m_pDatabaseDoc->GetDatabase()) {
+                for (const QVariantList& r : o.m_pDatabaseDoc->GetDatabase()->Query(QStringLiteral(
+                         "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' "
+                         "GROUP BY [Tag] ORDER BY 2")))
+                    tags.append({r.value(0).toString(), r.value(1).toString()});
+            }
+            if (tags.isEmpty()) {
+                for (int i = 0; i < int(std::size(kContentTagCodes)) && i < texts.size(); ++i)
+                    tags.append({QString::fromLatin1(kContentTagCodes[i]), texts[i]});
+            }
+            for (const auto& [code, name] : tags)
+                combo->AddItem(name, 8, 0, code);
+        } else {
+            for (int i = 0; i < texts.size(); ++i)
+                combo->AddItem(texts[i], 1 << i, 0);
+        }
+        m_lists.append(combo);
+        const ContentList which = entry.list;
+        // A list left alone keeps the selection's value: a mixed one stays mixed.
+        BindRow({combo, [this, combo, which] {
+                     CRepContentSet& set = Edited();
+                     const QString* texts = ContentTexts(set, which);
+                     combo->SetSelection(*ContentBits(set, which), texts ? *texts : QString());
+                 },
+            {}, [this, combo, which] {
+                if (!combo->HasSelection())
+                    return;
+                CRepContentSet& set = Edited();
+                *ContentBits(set, which) = combo->GetCheckedMask();
+                if (QString* texts = ContentTexts(set, which))
+                    *texts = combo->GetCheckedText();
+            }});
+        const bool enabling = entry.id == 1500 || entry.id == 1212 || entry.id == 1874 || entry.id == 1207;
+        connect(combo, &CCheckComboBox::selectionChanged, this,
+                [this, enabling] { Changed(enabling ? ChangeShape::StoreReloadNotify : ChangeShape::Notify); });
+        const int labelId = entry.id == 1503 ? 1912 : entry.id == 1504 ? 1913 : 4000 + entry.id;
+        const int place = int(m_lists.size()) - 1;
+        grid->addWidget(MakeLabel(labelId, Text(entry.label)), 1 + place / 2, place % 2 * 2);
+        grid->addWidget(combo, 1 + place / 2, place % 2 * 2 + 1);
+    }
+    int row = 1 + int(std::size(kContentListRows)) / 2;
+    QComboBox* mode = MakeCombo(1206, Items(RepStr::kContentModes));
+    BindRow({mode, [this, mode] { mode->setCurrentIndex(Edited().m_Mode); }, {},
+        [this, mode] {
+            if (mode->currentIndex() >= 0)
+                Edited().m_Mode = mode->currentIndex();
+        }});
+    connect(mode, &QComboBox::activated, this, [this] { Changed(ChangeShape::StoreReloadNotify); });
+    grid->addWidget(MakeLabel(1916, Text(8)), row, 0);
+    grid->addWidget(mode, row++, 1);
+    const std::pair<int, int CRepContentSet::*> flags[] = {{1876, &CRepContentSet::m_Flag1},
+        {1877, &CRepContentSet::m_Flag2}, {1887, &CRepContentSet::m_Flag3}, {1888, &CRepContentSet::m_Flag4}};
+    int text = 9;
+    for (const auto& [id, flag] : flags) {
+        QCheckBox* box = MakeCheck(id, Text(text++));
+        BindRow({box, [this, box, flag] {
+                     const int value = Edited().*flag;
+                     box->setTristate(value == Indeterminate::kFlag);
+                     box->setCheckState(value == Indeterminate::kFlag ? Qt::PartiallyChecked
+                                        : value                       ? Qt::Checked
+                                                                      : Qt::Unchecked);
+                 },
+            {}, [this, box, flag] {
+                // A box left in the mixed state keeps each selection's own flag.
+                if (box->checkState() != Qt::PartiallyChecked)
+                    Edited().*flag = box->isChecked() ? 1 : 0;
+            }});
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            box->setTristate(false);
+            Changed(ChangeShape::Notify);
+        });
+        grid->addWidget(box, row + (text - 10) / 2, (text - 10) % 2 * 2, 1, 2);
+    }
+    row += 2;
+    QComboBox* style = MakeCombo(1063, Items(RepStr::kContentStyles));
+    BindIndex(style, o.m_ReportContentStyle);
+    QComboBox* level = MakeCombo(1061, Items(RepStr::kContentLevels));
+    BindIndex(level, o.ContentLevel());
+    grid->addWidget(new QLabel(Text(14), this), row, 0);
+    grid->addWidget(style, row, 1);
+    grid->addWidget(new QLabel(Text(15), this), row, 2);
+    grid->addWidget(level, row++, 3);
+    QCheckBox* switch1 = MakeCheck(1710, Text(16));
+    BindCheck(switch1, o.ContentSwitch(1));
+    QCheckBox* switch2 = MakeCheck(1711, Text(17));
+    BindRow({switch2, [switch2, &o] { switch2->setChecked(o.ContentSwitch(2) != 0); }, {},
+        [switch2, &o] { o.ContentSwitch(2) = switch2->isChecked() ? 1 : 0; }});
+    connect(switch2, &QCheckBox::clicked, this, [this] {
+        if (!TransferData(true))
+            return;
+        RepSectionList::PrepareSectionsWithoutPeople(options());
+        NotifyViewChanged();
+    });
+    grid->addWidget(switch1, row, 0, 1, 2);
+    grid->addWidget(switch2, row++, 2, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    const std::pair<int, int> commands[] = {{kDefaults, 18}, {kCheckAll, 19}, {kCheckNone, 20}};
+    for (const auto& [id, label] : commands) {
+        QPushButton* b = MakeButton(id, Text(label));
+        buttons->addWidget(b);
+        if (id == kDefaults)
+            connect(b, &QPushButton::clicked, this, [this] { Defaults(); });
+        else
+            connect(b, &QPushButton::clicked, this, [this, id] { CheckAll(id == kCheckAll); });
+    }
+    buttons->addStretch(1);
+    grid->addLayout(buttons, row++, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void CRepContentPage::SelectIndex(int index)
+{
+    if (!TransferData(true))
+        return;
+    m_selected = index;
+    if (index < 0)
+        m_combined = RepBodyPageRules::CombinedContent(options().m_ContentSets);
+    TransferData(false);
+}
+
+void CRepContentPage::Defaults()
+{
+    StoreChangeLoad([this] { Edited().SetDefaults(options().m_ReportType, m_selected); });
+}
+
+void CRepContentPage::CheckAll(bool all)
+{
+    StoreChangeLoad([this, all] {
+        if (all)
+            RepBodyPageRules::SetAllContent(Edited());
+        else
+            RepBodyPageRules::SetNoContent(Edited());
+    });
+}
+
+void CRepContentPage::StoreOptions()
+{
+    if (m_selected < 0)
+        RepBodyPageRules::ApplyCombinedContent(options().m_ContentSets, m_combined);
+}
+
+void CRepContentPage::LoadOptions()
+{
+    if (QAbstractButton* b = m_buttons->button(m_selected + 1))
+        b->setChecked(true);
+    Enable();
+}
+
+void CRepContentPage::Enable()
+{
+    CRepContentSet shown;
+    shown.m_EventBits = list(1500)->GetCheckedMask();
+    shown.m_ChoiceBitsA = list(1212)->GetCheckedMask();
+    shown.m_KindBitsA = list(1874)->GetCheckedMask();
+    shown.m_KindBitsB = list(1207)->GetCheckedMask();
+    const RepBodyPageRules::ContentEnabling e = RepBodyPageRules::ContentEnablingOf(shown, m_selected);
+    for (int id : {1503, 1912})
+        control<QWidget>(id)->setEnabled(e.fixedItems);
+    for (int id : {1504, 1913})
+        control<QWidget>(id)->setEnabled(e.choicesB);
+    for (int id : {1206, 1916})
+        control<QWidget>(id)->setEnabled(e.mode);
+    control<QWidget>(1876)->setEnabled(e.flag1);
+    control<QWidget>(1877)->setEnabled(e.flag2);
+}
+
+void CRepContentPage::ShowButtons()
+{
+    const CRepOptionsDoc& o = options();
+    const int last = RepBodyPageRules::LastContentButton(o);
+    const QStringList texts = Items(RepStr::kContentButtons);
+    const bool numbered = o.m_ReportType == ReportType::kPedigree && o.m_ReportSubtype >= 0 && o.m_ReportSubtype <= 2;
+    for (int index = 0; index < 6; ++index) {
+        auto* button = control<QRadioButton>(kContentButtonIds[index + 1]);
+        button->setVisible(index <= last);
+        button->setText(numbered ? QStringLiteral("%1 %2").arg(ResString(542)).arg(index + 1)
+                                 : texts.value(index + 1));
+    }
+}
+
+bool CRepContentPage::OnSetActive()
+{
+    ShowButtons();
+    if (m_selected > RepBodyPageRules::LastContentButton(options())) {
+        m_selected = -1;
+        m_combined = RepBodyPageRules::CombinedContent(options().m_ContentSets);
+    }
+    return CRepBodyPage::OnSetActive();
+}
+
+void CRepContentPage::OptionsReplaced()
+{
+    m_combined = RepBodyPageRules::CombinedContent(options().m_ContentSets);
+}
