@@ -77,6 +77,10 @@ const ListSubKindRow kPlaceCells[] = {
          if (!rows.isEmpty())
              PlSetNumber(c, rows.first().value(0).toLongLong());
      }},
+    {6, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         if (r[kPlLevel].toInt() == 6)
+             c.text = ListWord(41569, r[kPlType].toInt());
+     }},
     {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          PlSetDate(s, c, r[kPlSortDate].toInt(), r[kPlDate].toString());
      }},
@@ -96,6 +100,8 @@ const ListSubKindRow kPlaceCells[] = {
      }},
     {10, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPlFlags].toInt(), 0x2); }},
     {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPlFlags].toInt(), 0x4); }},
+    {12, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "P", r[kPlId].toLongLong(), "G"); }},
+    {13, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "P", r[kPlId].toLongLong(), "R"); }},
     {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetChangeDate(c, r[kPlChange]); }},
 };
 
@@ -144,6 +150,8 @@ const ListSubKindRow kPlaceNameCells[] = {
     {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x10); }},
     {12, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
     {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kPnWording].toString(); }},
+    {14, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "A", r[kPnId].toLongLong(), "G"); }},
+    {15, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "A", r[kPnId].toLongLong(), "R"); }},
     {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetChangeDate(c, r[kPnChange]); }},
 };
 
@@ -155,6 +163,14 @@ void WritePlaceNameCells(CListSection& s, const CRepField& field, ListCellRecord
     const QList<QVariantList> names = s.Rows(QStringLiteral(
         "SELECT [ID], [Parent ID], [Flags], [Name Sort Date], [Name Date], [Sequence], [Wording], [Change Date], "
         "[Name] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"), {s.m_rowId});
+    // A place without name rows shows the place's own name forms.
+    if (names.isEmpty()) {
+        if (field.m_Variant >= 1 && field.m_Variant <= 3) {
+            cell.text = s.PlaceDisplayName(s.m_rowId);
+            cell.flags = 0x100;
+        }
+        return;
+    }
     WriteLinkedRows(s, field, cell, names, [&](const QVariantList& r, ListCellRecord& c) {
         c.recordId = r[kPnId].toLongLong();
         row->cell(s, r, c);

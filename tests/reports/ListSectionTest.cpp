@@ -53,6 +53,8 @@ protected:
                                    "[Name], [Flags], [Wording]) VALUES (70, 7, 5, 0, 1, 'Leeds', 1, 'in')"));
         db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Sequence], "
                                    "[Name], [Flags]) VALUES (71, 7, 5, 0, 2, 'Loidis', 0x20)"));
+        db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                                   "('P', 7, 'G', 'Old {town}'), ('A', 71, 'G', 'Roman'), ('P', 7, 'R', 'unused')"));
         AddEvent(5, "BIRT", ann, 0, 0, MakeSortDate(1850, 3, 4, 2), "4 Mar 1850", 70);
         AddEvent(kFarEvent, "DEAT", ann, 0, 0, MakeSortDate(1910, 1, 2, 2), "2 Jan 1910", 0);
         AddEvent(9, "MARR", bob, ann, 0, MakeSortDate(1872, 0, 0, 2), "1872", 70);
@@ -155,6 +157,8 @@ TEST_F(ListSectionTest, EachSubKindGivesItsTextValueAndFlags)
         {21, 7, 9, 7, "1/2", 1, 0},
         {21, 10, 9, 7, "/*", 0, 0},
         {21, 13, 9, 7, "in/", 0, 0},
+        {20, 12, 9, 7, "Old \\{town\\}", 0, 0x2},
+        {21, 14, 9, 7, "/Roman", 0, 0x2},
     };
     for (const Case& c : cases) {
         const int member = c.type == 8 ? (c.member == 1 ? ann : c.member == 2 ? bob : cara) : c.member;
