@@ -28,11 +28,13 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 class CLayoutArchive;
 class CRepOptionsDoc;
 class CRepSection;
 class CRichBox;
+class CTamrixDoc;
 
 class CGenRepDoc : public CGenDoc
 {
@@ -136,6 +138,11 @@ public:
     // The program's version text in generator lines and [TAMRIXVERSION].
     static QString VersionText();
 
+    // Writes the current section as a list section over the database: one
+    // row, label or line per record of the options' record list. False when
+    // it was cancelled or a saved query failed.
+    bool WriteListSection(CTamrixDoc& database);
+
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     int m_gutter = 0, m_mirrorMargins = 0;
@@ -200,6 +207,9 @@ public:
         std::array<int, 3> words49{};
         std::array<int, 11> optionSwitches{};
     } m_generator;
+    // The data items whose citation marks a list cell already wrote: group
+    // + record id x 8, kept for the whole report.
+    std::set<qint64> m_listCitedItems;
     bool m_styleClosedInBox = false;
     bool m_centreClosedInBox = false;
 
