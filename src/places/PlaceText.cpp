@@ -162,6 +162,26 @@ CPlaceTextParser::CPlaceTextParser(DbDatabase& db)
 {
 }
 
+CPlaceTextParser::~CPlaceTextParser() = default;
+
+CPlacesSet& CPlaceTextParser::PlaceRows()
+{
+    if (!m_placeRows)
+        m_placeRows = std::make_unique<CPlacesSet>(&m_db);
+    if (!m_placeRows->IsOpen())
+        m_placeRows->Open();
+    return *m_placeRows;
+}
+
+CPlacesNamesSet& CPlaceTextParser::NameRows()
+{
+    if (!m_nameRows)
+        m_nameRows = std::make_unique<CPlacesNamesSet>(&m_db);
+    if (!m_nameRows->IsOpen())
+        m_nameRows->Open();
+    return *m_nameRows;
+}
+
 void CPlaceTextParser::NormalizePlaceText(QString& text)
 {
     // A level signature: "(", only "123456-", ")" at the end.
@@ -565,8 +585,7 @@ int CPlaceTextParser::AddNewPlaceName(const QString& text, int parent, int level
 
 int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)
 {
-    CPlacesSet places(&m_db);
-    places.Open();
+    CPlacesSet& places = PlaceRows();
     places.AddNew();
     if (places.GetEditMode() != dbEditAdd)
         return 0;
@@ -581,8 +600,7 @@ int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int
         return 0;
     const int placeId = places.m_ID;
     const bool temple = level == kSiteLevel && type == kTempleType;
-    CPlacesNamesSet names(&m_db);
-    names.Open();
+    CPlacesNamesSet& names = NameRows();
     names.AddNew();
     if (names.GetEditMode() != dbEditAdd)
         return 0;

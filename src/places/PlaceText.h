@@ -16,13 +16,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class CPlacesNamesSet;
+class CPlacesSet;
 class DbDatabase;
 
 class CPlaceTextParser
 {
 public:
     explicit CPlaceTextParser(DbDatabase& db);
+    ~CPlaceTextParser();
+    CPlaceTextParser(const CPlaceTextParser&) = delete;
+    CPlaceTextParser& operator=(const CPlaceTextParser&) = delete;
 
     // The site type given to a site named by a temple code.
     static constexpr int kTempleType = 16;
@@ -108,8 +114,14 @@ private:
     bool HasAncestor(int nameId, int ancestor);
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
     bool StoreOnPlace(int nameId);
+    CPlacesSet& PlaceRows();
+    CPlacesNamesSet& NameRows();
 
     DbDatabase& m_db;
+    // The sets new places and names are added with, opened at the first
+    // name added and kept open: a batch such as an import adds thousands.
+    std::unique_ptr<CPlacesSet> m_placeRows;
+    std::unique_ptr<CPlacesNamesSet> m_nameRows;
     QString m_detail;
     QString m_telephone;
     QString m_postalCode;
