@@ -361,4 +361,48 @@ TEST_F(PlaceTextTest, ASiteIsFoundByNameParentAndTypeOrCreated)
         (QVariantList{QStringLiteral("SLAKE"), 0x21}));
 }
 
+TEST_F(PlaceTextTest, OneParserAddsRightAfterItsRowsAndTheRecentFlagChangedElsewhere)
+{
+    // The places with the RECENT flag, and the rows of that flag.
+    const auto recentPlaces = [&] {
+        return value(QStringLiteral("SELECT count(*) FROM [Place Flags] f JOIN [Place Flag Names] n "
+                                    "ON n.[Flag ID] = f.[Flag ID] WHERE n.[Tag] = 'RECENT'")).toInt();
+    };
+    const auto recentRows = [&] {
+        return value(QStringLiteral("SELECT count(*) FROM [Place Flag Names] WHERE [Tag] = 'RECENT'")).toInt();
+    };
+    const int ashby = Parse(QStringLiteral("Ashby, Leicestershire"));
+    ASSERT_GT(ashby, 0);
+    EXPECT_EQ(Chain(ashby).join(QLatin1Char('|')), QStringLiteral("Ashby@5|Leicestershire@3"));
+    EXPECT_EQ(recentRows(), 1);
+    EXPECT_EQ(recentPlaces(), 2);
+
+    // The flag and one of the names go behind the parser's back.
+    db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
+    db->Execute(QStringLiteral("DELETE FROM [Place Flag Names] WHERE [Tag] = 'RECENT'"));
+    db->Execute(QStringLiteral("DELETE FROM [Places] WHERE [ID] = (SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?)"),
+        {ashby});
+    db->Execute(QStringLiteral("DELETE FROM [Place Names] WHERE [ID] = ?"), {ashby});
+
+    const int hinckley = Parse(QStringLiteral("Hinckley, Leicestershire"));
+    ASSERT_GT(hinckley, 0);
+    EXPECT_EQ(Chain(hinckley).join(QLatin1Char('|')), QStringLiteral("Hinckley@5|Leicestershire@3"));
+    EXPECT_EQ(recentRows(), 1) << "the flag is made again, once";
+    EXPECT_EQ(recentPlaces(), 1) << "only the new place has it";
+    EXPECT_EQ(count(QStringLiteral("Places")), 2);
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Name] = 'Ashby'")).toInt(), 0);
+
+    // Closed and opened again under the parser: it goes on adding.
+    const QString path = dir.filePath(QStringLiteral("Family.tdb"));
+    ASSERT_TRUE(db->Close());
+    db->Open(path);
+    const int lutterworth = Parse(QStringLiteral("Lutterworth, Leicestershire"));
+    ASSERT_GT(lutterworth, 0);
+    EXPECT_EQ(Chain(lutterworth).join(QLatin1Char('|')), QStringLiteral("Lutterworth@5|Leicestershire@3"));
+    EXPECT_EQ(count(QStringLiteral("Places")), 3);
+    EXPECT_EQ(recentPlaces(), 2);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
 } // namespace
