@@ -11,6 +11,7 @@
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
@@ -228,21 +229,31 @@ int CPlaceTextParser::SiteTypeOf(const QString& text)
 
 int CPlaceTextParser::LevelOf(int nameId)
 {
-    return m_db.QueryValue(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"));
+    stmt.BindInt64(1, nameId);
+    const int level = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
+    stmt.Reset();
+    return level;
 }
 
 bool CPlaceTextParser::HasAncestor(int nameId, int ancestor)
 {
-    int id = nameId;
-    for (int depth = 0; depth < kMaxChain; ++depth) {
-        const QVariant parent = m_db.QueryValue(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
-        if (!parent.isValid() || parent.toInt() <= 0 || parent.toInt() == id)
-            return false;
-        if (parent.toInt() == ancestor)
-            return true;
-        id = parent.toInt();
-    }
-    return false;
+    // The chain up from the name in one statement (a name's look-up tries
+    // every stored name of its text): a step goes on while the parent is a
+    // name of its own, not yet the ancestor, and at most kMaxChain steps.
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral(
+        "WITH RECURSIVE chain(id, parent, depth) AS ("
+        " SELECT [ID], [Parent ID], 1 FROM [Place Names] WHERE [ID] = ?1"
+        " UNION ALL"
+        " SELECT n.[ID], n.[Parent ID], c.depth + 1 FROM chain AS c JOIN [Place Names] AS n ON n.[ID] = c.parent"
+        " WHERE c.parent > 0 AND c.parent <> c.id AND c.parent <> ?2 AND c.depth < ?3)"
+        " SELECT 1 FROM chain WHERE parent = ?2 AND parent <> id LIMIT 1"));
+    stmt.BindInt64(1, nameId);
+    stmt.BindInt64(2, ancestor);
+    stmt.BindInt64(3, kMaxChain);
+    const bool found = stmt.Step();
+    stmt.Reset();
+    return found;
 }
 
 int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLevel, int wantedLevel)

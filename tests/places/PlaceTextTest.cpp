@@ -405,4 +405,54 @@ TEST_F(PlaceTextTest, OneParserAddsRightAfterItsRowsAndTheRecentFlagChangedElsew
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
+TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
+{
+    const auto add = [&](int id, int parent, int level, const QString& name) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                   "VALUES (?, 0, ?, ?, ?, 1)"),
+            {id, level, parent, name});
+    };
+    add(1, 0, 1, QStringLiteral("England"));
+    add(2, 1, 3, QStringLiteral("Kent"));
+    add(3, 2, 4, QStringLiteral("Shepway"));
+    add(4, 3, 5, QStringLiteral("Hythe"));
+    add(5, 0, 1, QStringLiteral("Wales"));
+    // A loop of two names and a name that is its own parent.
+    add(6, 7, 5, QStringLiteral("Loop"));
+    add(7, 6, 4, QStringLiteral("Loop Top"));
+    add(8, 8, 5, QStringLiteral("Self"));
+    // A chain of 70 names under Wales: "Deep" 64 steps below id 100, 65
+    // below id 99.
+    add(99, 5, 2, QStringLiteral("Deep Top"));
+    for (int id = 100; id < 164; ++id)
+        add(id, id - 1, 3, QStringLiteral("Link %1").arg(id));
+    add(164, 163, 5, QStringLiteral("Deep"));
+
+    const struct {
+        const char* part;
+        int parent;
+        int found;
+    } cases[] = {
+        {"Kent", 1, 2}, // a child
+        {"Hythe", 1, 4}, // three steps up
+        {"Hythe", 2, 4},
+        {"Hythe", 5, 0}, // not below Wales
+        {"Hythe", 4, 0}, // not below itself
+        {"Loop", 1, 0}, // the walk ends in the loop
+        {"Loop", 7, 6},
+        {"Self", 1, 0},
+        {"Self", 8, 8}, // its parent as stored
+        {"Deep", 163, 164},
+        {"Deep", 100, 164}, // the 64th step up
+        {"Deep", 99, 0}, // the 65th
+        {"Deep", 5, 0},
+    };
+    for (const auto& c : cases) {
+        QString part = QString::fromUtf8(c.part);
+        SCOPED_TRACE((part + QLatin1Char('/') + QString::number(c.parent)).toStdString());
+        EXPECT_EQ(parserOwned->FindPartInNames(part, c.parent, 6, 5), c.found);
+        EXPECT_EQ(part, QString::fromUtf8(c.part));
+    }
+}
+
 } // namespace
