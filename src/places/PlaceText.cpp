@@ -14,6 +14,9 @@
 #include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+
 namespace {
 
 constexpr int kStrTooManyParts = 2636;
@@ -236,24 +239,53 @@ int CPlaceTextParser::LevelOf(int nameId)
     return level;
 }
 
-bool CPlaceTextParser::HasAncestor(int nameId, int ancestor)
+int CPlaceTextParser::ParentOf(int nameId)
 {
-    // The chain up from the name in one statement (a name's look-up tries
-    // every stored name of its text): a step goes on while the parent is a
-    // name of its own, not yet the ancestor, and at most kMaxChain steps.
-    DbStatement& stmt = m_db.CachedStatement(QStringLiteral(
-        "WITH RECURSIVE chain(id, parent, depth) AS ("
-        " SELECT [ID], [Parent ID], 1 FROM [Place Names] WHERE [ID] = ?1"
-        " UNION ALL"
-        " SELECT n.[ID], n.[Parent ID], c.depth + 1 FROM chain AS c JOIN [Place Names] AS n ON n.[ID] = c.parent"
-        " WHERE c.parent > 0 AND c.parent <> c.id AND c.parent <> ?2 AND c.depth < ?3)"
-        " SELECT 1 FROM chain WHERE parent = ?2 AND parent <> id LIMIT 1"));
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"));
     stmt.BindInt64(1, nameId);
-    stmt.BindInt64(2, ancestor);
-    stmt.BindInt64(3, kMaxChain);
-    const bool found = stmt.Step();
+    const int parent = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
     stmt.Reset();
-    return found;
+    return parent;
+}
+
+bool CPlaceTextParser::HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach)
+{
+    // Up the chain from the name, its parent already read, at most
+    // kMaxChain steps. The names of one look-up share their upper names:
+    // reach keeps, of each name walked through, the steps from it up to the
+    // ancestor, or -1 when its chain ends without it.
+    QVarLengthArray<int, 8> path;
+    int node = nameId;
+    int next = parentId;
+    for (int depth = 0; depth < kMaxChain; ++depth) {
+        path.append(node);
+        if (next <= 0 || next == node) {
+            for (int walked : path)
+                reach.insert(walked, -1);
+            return false;
+        }
+        if (next == ancestor) {
+            for (qsizetype i = 0; i < path.size(); ++i)
+                reach.insert(path.at(i), int(path.size() - i));
+            return true;
+        }
+        if (const auto known = reach.constFind(next); known != reach.constEnd()) {
+            if (known.value() < 0) {
+                for (int walked : path)
+                    reach.insert(walked, -1);
+                return false;
+            }
+            const int total = int(path.size()) + known.value();
+            if (total > kMaxChain)
+                return false;
+            for (qsizetype i = 0; i < path.size(); ++i)
+                reach.insert(path.at(i), total - int(i));
+            return true;
+        }
+        node = next;
+        next = ParentOf(node);
+    }
+    return false; // the chain limit: a loop or a chain too long
 }
 
 int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLevel, int wantedLevel)
@@ -261,6 +293,7 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     const QString key = part.left(255);
     int best = highestLevel + 1;
     int result = 0;
+    QHash<int, int> reach;
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
                        "WHERE [Name] = ?1 OR [Name] = ?1 || '.' ORDER BY [Name], [ID]"),
@@ -271,7 +304,7 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
             continue;
         const int rowParent = row.value(2).toInt();
         const int id = row.value(0).toInt();
-        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, parent)))
+        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach)))
             continue;
         const bool autoreplace = (row.value(3).toInt() & kNameAutoreplace) && row.value(4).toInt() > 0;
         result = autoreplace ? row.value(4).toInt() : id;

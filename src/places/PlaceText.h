@@ -12,6 +12,7 @@
 //   * A loop in a parent chain ends a walk; it never hangs one.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -111,7 +112,8 @@ private:
     void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
     int LevelOf(int nameId);
-    bool HasAncestor(int nameId, int ancestor);
+    int ParentOf(int nameId);
+    bool HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach);
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
     bool StoreOnPlace(int nameId);
     CPlacesSet& PlaceRows();

@@ -455,4 +455,33 @@ TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
     }
 }
 
+TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
+{
+    // Two stored "Mere" under one upper name X, which lies 6 steps below
+    // England: the first 10 steps below X (16 from England), the second,
+    // of a better level, 58 below X (64 from England, the last step the
+    // walk takes), then with one link more (65: beyond it).
+    const auto add = [&](int id, int parent, int level, const QString& name) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                   "VALUES (?, 0, ?, ?, ?, 1)"),
+            {id, level, parent, name});
+    };
+    // A chain of count links from above, its ids from first; the last id.
+    const auto chain = [&](int above, int first, int count) {
+        for (int i = 0; i < count; ++i)
+            add(first + i, i == 0 ? above : first + i - 1, 3, QStringLiteral("Link %1").arg(first + i));
+        return first + count - 1;
+    };
+    add(1, 0, 1, QStringLiteral("England"));
+    const int x = chain(1, 10, 6); // X is 6 steps below England
+    add(500, chain(x, 100, 9), 5, QStringLiteral("Mere"));
+    add(600, chain(x, 200, 57), 4, QStringLiteral("Mere"));
+    QString part = QStringLiteral("Mere");
+    EXPECT_EQ(parserOwned->FindPartInNames(part, 1, 6, 3), 600) << "the second, at the limit, has the better level";
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = 300 WHERE [ID] = 600"));
+    add(300, 256, 3, QStringLiteral("Link 300"));
+    EXPECT_EQ(parserOwned->FindPartInNames(part, 1, 6, 3), 500) << "the second is beyond the limit";
+    EXPECT_EQ(parserOwned->FindPartInNames(part, x, 6, 3), 600) << "from X it is in reach";
+}
+
 } // namespace
