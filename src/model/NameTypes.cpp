@@ -72,6 +72,14 @@ QString GetNameTypeLabel(DbDatabase* database, int typeId)
     return (row.flags & 0x01) ? row.name : QString();
 }
 
+NameTypeClassAndLabel GetNameTypeClassAndLabel(DbDatabase* database, int typeId)
+{
+    const TypeRow row = ReadType(database, typeId);
+    if (!row.found)
+        return {kNameClassUnknown, QStringLiteral("?")};
+    return {row.typeClass, (row.flags & 0x01) ? row.name : QString()};
+}
+
 int GetNameTypeSlot(DbDatabase* database, int slot)
 {
     if (slot < 1 || slot >= kNameSlotCount || !database || !database->IsOpen())

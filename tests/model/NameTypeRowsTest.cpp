@@ -45,6 +45,9 @@ TEST_F(NameTypeRowsTest, FirstRowBySequenceSpeaksForTheType)
         SCOPED_TRACE(c.typeId);
         EXPECT_EQ(GetNameTypeClass(db, c.typeId), c.typeClass);
         EXPECT_EQ(GetNameTypeLabel(db, c.typeId), QString::fromUtf8(c.label));
+        const NameTypeClassAndLabel both = GetNameTypeClassAndLabel(db, c.typeId);
+        EXPECT_EQ(both.typeClass, c.typeClass);
+        EXPECT_EQ(both.label, QString::fromUtf8(c.label));
     }
 }
 
