@@ -255,6 +255,18 @@ void CGenChartDoc::ApplyChartSettings()
     m_nSectionCount = 1;
 }
 
+bool CGenChartDoc::FillBoxes()
+{
+    for (CDrawObj* object : GetObjects()) {
+        if (auto* box = dynamic_cast<CBox*>(object)) {
+            box->BuildSections();
+            if (!box->FillParts())
+                return false;
+        }
+    }
+    return true;
+}
+
 bool CGenChartDoc::Generate()
 {
     if (!m_pChartOptions || !m_pDatabaseDoc)
@@ -280,13 +292,8 @@ bool CGenChartDoc::Generate()
         return false;
     // The boxes' contents from the database; an error there was reported
     // and ends the generation.
-    for (CDrawObj* object : GetObjects()) {
-        if (auto* box = dynamic_cast<CBox*>(object)) {
-            box->BuildSections();
-            if (!box->FillParts())
-                return false;
-        }
-    }
+    if (!FillBoxes())
+        return false;
     CollectChildLinks();
     AdoptLooseGroups();
     NumberLevels();
@@ -312,6 +319,7 @@ bool CGenChartDoc::Generate()
 void CGenChartDoc::ComputeLevelTables()
 {
     const int count = std::max(m_nLevelCount, 0);
+    m_nGenerationCount = count; // the chart file keeps the tables' size
     m_GenDepths = QList<int>(count + 2, 0);
     m_GenExtents = QList<int>(count + 2, 0);
     m_GenStarts = QList<int>(count + 2, INT_MAX);

@@ -277,6 +277,9 @@ public:
     // cancelled or the layout failed (the caller closes the document).
     // Without a printer the reference device gives the page metrics.
     bool Generate();
+    // Fills every box's contents from the database; false (reported) on a
+    // database error.
+    bool FillBoxes();
     // Orders and places the group tree, computes the level tables and
     // positions, fits the chart to pages across, aligns it on the page grid
     // and keeps levels off page breaks. Without full the placement stays and

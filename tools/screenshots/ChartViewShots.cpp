@@ -44,7 +44,7 @@ CGenChartView* ShowChart(const ShotContext& context, std::unique_ptr<CChartOptio
     const ChartLayoutSettings& settings)
 {
     auto chart = std::make_unique<CGenChartDoc>(context.doc, options.get());
-    if (!chart->BuildChart())
+    if (!chart->BuildChart() || !chart->FillBoxes())
         return nullptr;
     if (!settings.timeline) {
         // The legend with every row it can show.
