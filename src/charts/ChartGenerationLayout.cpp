@@ -293,6 +293,8 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
             break;
         }
     }
+    if (!chart.m_bTimeline)
+        chart.ArrangeLinks();
     const PageRect centre = first->m_position.Normalized();
     chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
     return true;
@@ -396,37 +398,5 @@ void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
 
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc)
 {
-    QPainter* painter = dc.Painter();
-    // A time line shows its scale instead of the lines.
-    if (!painter || chart.m_bTimeline)
-        return;
-    painter->save();
-    painter->setPen(QPen(Qt::black, std::max(1.0, double(dc.m_zoom))));
-    const auto device = [&dc](int x, int y) {
-        QPoint point(x, y);
-        dc.LPtoDPPoint(point);
-        return point;
-    };
-    for (const auto& link : chart.Links()) {
-        const CDrawObj* first = link->m_pFirst;
-        const CDrawObj* second = link->m_pSecond;
-        if (!first || !second || first->IsHidden() || second->IsHidden())
-            continue;
-        PageRect a = first->m_position.Normalized();
-        PageRect b = second->m_position.Normalized();
-        if (link->IsCouple() || a.top == b.top) {
-            if (b.left < a.left)
-                std::swap(a, b);
-            const int y = (std::max(a.top, b.top) + std::min(a.bottom, b.bottom)) / 2;
-            painter->drawLine(device(a.right, y), device(b.left, y));
-            continue;
-        }
-        if (b.top < a.top)
-            std::swap(a, b); // a above b
-        const int x1 = (a.left + a.right) / 2, x2 = (b.left + b.right) / 2;
-        const int middle = (a.bottom + b.top) / 2;
-        const QPoint points[4] = {device(x1, a.bottom), device(x1, middle), device(x2, middle), device(x2, b.top)};
-        painter->drawPolyline(points, 4);
-    }
-    painter->restore();
+    chart.DrawLinks(dc);
 }

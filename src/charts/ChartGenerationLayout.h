@@ -53,8 +53,6 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
 // context across the chart's height (nothing for other charts).
 void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc);
 
-// The connecting lines of the chart: a child's line runs from the upper
-// box's bottom down to the middle of the gap, across, and down to the lower
-// box's top; a couple's line joins the two boxes' facing sides. A time
-// line has none.
+// The connecting lines of the chart: every link drawn with its route,
+// lanes and labels. A time line has none.
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc);

@@ -363,19 +363,6 @@ void CGenChartDoc::ComputeLevelTables()
         m_GenFirst[m_GenOrder[i]->m_nLevel] = int(i);
 }
 
-void CGenChartDoc::NumberCoupleLinks()
-{
-    int number = 0;
-    for (const auto& link : m_Links) {
-        if (!link->IsCouple())
-            continue;
-        link->m_nNumber = IsClearBetween(link->m_pFirst, link->m_pSecond) || IsClearBetween(link->m_pSecond, link->m_pFirst)
-            ? 0
-            : ++number;
-    }
-    m_nNumberedLinks = number;
-}
-
 void CGenChartDoc::ComputeLevelPositions()
 {
     const int count = m_nLevelCount;
@@ -578,7 +565,6 @@ bool CGenChartDoc::Layout(bool full)
     if (AppServices::pumpMessages() != 0)
         return false;
     ComputeLevelTables();
-    NumberCoupleLinks();
     options.m_bInverted = options.m_nOrientation != 0 ? options.ChartType() == CChartOptionsDoc::kAncestor
                                                       : options.ChartType() != CChartOptionsDoc::kAncestor;
     if (AppServices::pumpMessages() != 0)
@@ -613,6 +599,7 @@ bool CGenChartDoc::Layout(bool full)
         PlaceLevelsOnPage();
     UpdateDocumentExtent();
     CalcPageGrid();
+    ArrangeLinks();
     m_nPageFlag2 = 0;
     return true;
 }

@@ -51,6 +51,7 @@
 class CBox;
 class CDrawObj;
 class CLink;
+class CMyDC;
 class CChartOptionsDoc;
 class CLayoutGroup;
 class CFamilyNode;
@@ -58,6 +59,16 @@ class CIndividualNode;
 class CTamrixDoc;
 class WalkTask;
 struct RelationPathEntry;
+
+// A parent box as the bus lanes see it: its generation, the place its
+// children's lines leave from and its children's span, along the sibling
+// axis.
+struct ChartBusParent {
+    int level = 0;
+    int anchor = 0;
+    int firstChild = 0;
+    int lastChild = 0;
+};
 
 class CGenChartDoc : public CGenDoc
 {
@@ -142,6 +153,21 @@ public:
     int RemoveLink(CLink* link);
     // Sorts the couple links of each generation into lanes.
     void AssignLinkLanes();
+    // The parents' bus lanes: runs of parents whose children's lines would
+    // cross share the gap below them in lanes (0 the middle).
+    void AssignBusLanes();
+    // The lanes of parents in generation order: a run of parents whose
+    // children's lines come near each other steps its lanes up (children
+    // before the parent, or reached already) or down; a run is then
+    // centred on the middle lane.
+    static std::vector<int> BusLanesOf(const std::vector<ChartBusParent>& parents);
+    static void CentreBusLanes(std::vector<int>& lanes, const std::vector<size_t>& run, int lowest, int highest);
+    int BusLane(const CDrawObj* box) const;
+    // After a layout: side-by-side marks and numbers of the couple links,
+    // the links' styles, the couple lanes and the bus lanes.
+    void ArrangeLinks();
+    // Draws every link of the chart (none for a time line or a simple layout).
+    void DrawLinks(CMyDC& dc);
     // The lanes held on the left (first) and right (second) of an object.
     std::pair<int, int> BoxLaneCounts(const CDrawObj* box) const;
     // The label of a child link's relationship codes (empty for birth).
@@ -330,7 +356,6 @@ private:
     void NumberLevels();
     void ApplyChartSettings();
     void ComputeLevelTables();
-    void NumberCoupleLinks();
     void ComputeLevelPositions();
     void PlaceLevelsOnPage();
     int PageOverlap(int value) const;
@@ -361,6 +386,7 @@ private:
     QList<CLink*> m_SortedCoupleLinks;
     QList<int> m_FirstCoupleLinkOfGeneration;
     QHash<const CDrawObj*, std::pair<int, int>> m_BoxLaneCounts;
+    QHash<const CDrawObj*, int> m_BusLanes;
     void SetLinkLane(CLink* link, int lane);
     std::vector<CChartStyleSet> m_StyleSets;
     QHash<QString, int> m_StyleKeys;
