@@ -339,19 +339,22 @@ bool RelayOutChart(CGenChartDoc& chart)
 {
     CMyDC dc;
     CChartOptionsDoc* options = chart.GetOptions();
-    if (!chart.m_bTimeline && options && chart.RootGroup()) {
+    // A reopened chart does not know it was laid along a time line: its
+    // options say so.
+    const bool timeline = chart.m_bTimeline || (options && IsTimelineChart(*options));
+    if (!timeline && options && chart.RootGroup()) {
         chart.m_nDrawingWidth = chart.m_nDrawingHeight = 0;
         if (!chart.Layout(true))
             return false;
         PlaceLegendsUnderGroups(chart, dc);
         return true;
     }
-    ChartLayoutSettings settings;
-    if (options && chart.m_bTimeline)
-        settings = TimelineSettingsOf(*options);
-    settings.timeline = chart.m_bTimeline;
-    settings.yearsPerStep = chart.m_nTimelineYearsPerStep;
-    settings.stepLength = chart.m_nTimelineStepLength;
+    ChartLayoutSettings settings = options && timeline ? TimelineSettingsOf(*options) : ChartLayoutSettings();
+    settings.timeline = timeline;
+    if (chart.m_bTimeline) {
+        settings.yearsPerStep = chart.m_nTimelineYearsPerStep;
+        settings.stepLength = chart.m_nTimelineStepLength;
+    }
     return LayOutChartByGeneration(chart, dc, settings);
 }
 

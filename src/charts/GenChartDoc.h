@@ -115,6 +115,8 @@ public:
     ~CGenChartDoc() override;
 
     bool IsChart() const override { return true; }
+    // The chart's groups are box groups, also when read from a file.
+    std::unique_ptr<CLayoutGroup> NewGroup() const override;
 
     // --- The chart file ------------------------------------------------------
     // The whole chart file (the archive's direction decides). A refused

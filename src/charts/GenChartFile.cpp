@@ -306,6 +306,13 @@ void CGenChartDoc::ReadChartFile(CLayoutArchive& archive)
         archive.ReadInt();
     if (archive.Failed())
         return;
+    // The levels and spacings a layout of the reopened chart works with.
+    m_nLevelCount = m_nGenerationCount;
+    if (m_pChartOptions) {
+        m_nHorzSpacing = m_pChartOptions->m_nHorzSpacing;
+        m_nVertSpacing = m_pChartOptions->m_nVertSpacing;
+        m_nThirdSpacing = m_pChartOptions->m_nThirdSpacing;
+    }
     ResolveObjectLinks();
 }
 
