@@ -544,6 +544,8 @@ bool CGenChartDoc::Layout(bool full)
         progress.SetRange(int(root->m_Members.size()));
         progress.Show();
         progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
+        // Couples' partners' trees side by side before anything is placed.
+        UntangleFamilyPairs();
         for (CBoxGroup* member : std::as_const(root->m_Members)) {
             member->OrderMembers(order);
             if (AppServices::pumpMessages() != 0)

@@ -216,6 +216,10 @@ public:
     CIndividualNode* LastFound() const { return m_pLastFound; }
     bool m_bRelationshipMode = false;
     CLayoutGroup* RootGroup() const { return m_pRootGroup; }
+    // Puts the top groups of the couples' partners side by side below the
+    // root, in the order of their chains; gives the number of couples
+    // whose partners' trees still stand apart.
+    int UntangleFamilyPairs();
     // Family pairs listed while building: families with two non-secondary boxes.
     const QList<CFamilyNode*>& FamilyPairs() const { return m_FamilyPairs; }
 
