@@ -10,6 +10,7 @@
 #include "layout/MyDC.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QPainter>
 
 namespace {
@@ -163,6 +164,31 @@ TEST_F(LinkDrawTest, SideBySideCoupleIsADoubleLineAndLabelsAreDrawn)
     (eve->m_pFirst == box(1) ? eve->m_pSecond : eve->m_pFirst)->SetHidden(true);
     EXPECT_EQ(eve->Draw(dc), 0);
     EXPECT_EQ(InkIn(none, none.rect()), 0);
+}
+
+TEST_F(LinkDrawTest, ExportedPictureShowsTheChildrensBus)
+{
+    generate(3); // John x Jane: Peter and Seth
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("John.png"));
+    ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPng));
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    // Pictures are drawn at 96 dots to the inch: page units x 0.96.
+    const auto px = [](int units) { return units * 96 / 100; };
+    const PageRect peter = box(8)->m_position.Normalized(), seth = box(41)->m_position.Normalized();
+    const PageRect john = box(3)->m_position.Normalized();
+    const int from = px((std::min(peter.left, seth.left) + std::min(peter.right, seth.right)) / 2) + 2;
+    const int to = px((std::max(peter.left, seth.left) + std::max(peter.right, seth.right)) / 2) - 2;
+    ASSERT_LT(from, to);
+    // One row of the gap between the generations is inked from one child's
+    // middle to the other's.
+    int fullRows = 0;
+    for (int y = px(john.bottom) + 2; y < px(peter.top) - 1; ++y)
+        if (InkIn(picture, QRect(from, y, to - from + 1, 1)) >= (to - from + 1) * 9 / 10)
+            ++fullRows;
+    EXPECT_GE(fullRows, 1);
 }
 
 TEST(BusLanes, RunsOfParentsStepAndAreCentred)
