@@ -23,6 +23,8 @@ namespace {
 constexpr int kMinCoupleGap = 2;
 // Page units a parent's run of children must leave free to start a new run.
 constexpr int kBusRunGap = 10;
+// The steps of an arc or radial segment of a circular chart's link.
+constexpr int kArcSteps = 16;
 // The height of the link labels, in points.
 constexpr int kLinkLabelPoints = 8;
 
@@ -289,6 +291,32 @@ int CLink::Draw(CMyDC& dc)
     default: return 0;
     }
 
+    // In a circular chart a point is (arc length, radius): a step along the
+    // generations is a radial line and a step along a ring an arc, so each
+    // segment is followed in small steps of angle and radius.
+    const bool circular = m_pChart && m_pChart->m_nCircular;
+    if (circular) {
+        for (QList<QPoint>& stroke : strokes) {
+            QList<QPoint> page;
+            for (qsizetype i = 0; i < stroke.size(); ++i) {
+                const QPoint to = stroke[i];
+                const int steps = i == 0 ? 1 : kArcSteps;
+                const QPoint from = i == 0 ? to : stroke[i - 1];
+                const double a0 = from.y() != 0 ? double(from.x()) / from.y() : 0.0;
+                const double a1 = to.y() != 0 ? double(to.x()) / to.y() : 0.0;
+                for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
+                    const double t = i == 0 ? 1.0 : double(k) / steps;
+                    const double radius = from.y() + (to.y() - from.y()) * t;
+                    const double angle = a0 + (a1 - a0) * t;
+                    QPoint point(int(std::lround(angle * radius)), int(std::lround(radius)));
+                    m_pChart->PolarToPage(point);
+                    page.append(point);
+                }
+            }
+            stroke = page;
+        }
+    }
+
     // To the device; ends one unit apart are made equal so that straight
     // lines stay straight.
     QList<QPolygon> device;
@@ -296,7 +324,7 @@ int CLink::Draw(CMyDC& dc)
     for (const QList<QPoint>& stroke : std::as_const(strokes)) {
         QPolygon polygon;
         for (QPoint point : stroke) {
-            if (!dc.LPtoDPPoint(point))
+            if (!dc.LPtoDPPoint(point, circular))
                 return 0;
             polygon << point;
         }
@@ -348,17 +376,21 @@ int CLink::Draw(CMyDC& dc)
         const QFontMetrics metrics(font);
         const int w = metrics.averageCharWidth();
         const int a = metrics.ascent();
-        const QPoint ends[2] = {firstEnd, secondEnd};
+        QPoint ends[2] = {firstEnd, secondEnd};
+        if (circular) {
+            m_pChart->PolarToPage(ends[0]);
+            m_pChart->PolarToPage(ends[1]);
+        }
         for (int i = 0; i < 2; ++i) {
             if (texts[i].isEmpty())
                 continue;
             QPoint at = ends[i];
-            dc.LPtoDPPoint(at);
+            dc.LPtoDPPoint(at, circular);
             const int cx = metrics.horizontalAdvance(texts[i]);
             // Beside the end, on the side away from the other end, above
             // the line.
             QPoint other = ends[1 - i];
-            dc.LPtoDPPoint(other);
+            dc.LPtoDPPoint(other, circular);
             int x = at.x() + w;
             if (across || kind == kKindChild)
                 x = at.x() + w;
