@@ -3,14 +3,14 @@
 // sentences, a note and a picture, in RTF, HTML and text; and a name that
 // holds "{\}<&" printed intact in every format's file.
 //
-// Until the event sentence builder comes, an event other than a marriage is
-// told here by a plain verb with the report's own date and place phrases,
-// and a witnessed event by the role and the tag's name; everything else is
-// the report's own writing.
+// Every own event is told from its tag's sentence through the sentence
+// engine; a witnessed event is still told here by the role and the tag's
+// name; everything else is the report's own writing.
 #include "RepEntryFixture.h"
 
 #include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
+#include "reports/EventSentences.h"
 #include "reports/MarriageSentences.h"
 #include "reports/MediaPlacer.h"
 #include "reports/NarrativePersonRefs.h"
@@ -149,8 +149,12 @@ protected:
         const auto append = [&report](const QString& text) {
             report.SetParagraphText(report.GetParagraphText() + text);
         };
-        const auto verb = [](const QString& tag) {
-            return tag == QLatin1String("BIRT") ? QStringLiteral("was born") : QStringLiteral("died");
+        CRepEventSentences sentences(report, *db, options, Tags(), phrases);
+        QMap<int, CRepIndividual*> known{{id, person}};
+        sentences.individual = [&](int individualId) {
+            if (!known.contains(individualId))
+                known.insert(individualId, Entry(world, people, individualId, 4));
+            return known.value(individualId);
         };
         const auto tagName = [this](const QString& tag) {
             const int at = Tags().Find(tag);
@@ -168,11 +172,7 @@ protected:
                 || (event.m_Tag != QLatin1String("BIRT") && event.m_Primary == id);
             if (!own)
                 return false;
-            QString sentence = refs.GetReference(row, 0, -1, -1, CNarrativeRefs::kSubject) + QLatin1Char(' ')
-                + verb(event.m_Tag) + phrases.FormatEventDate(event, kPhraseCite)
-                + phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative, nullptr);
-            append(sentence);
-            return true;
+            return sentences.FormatEventSentence(event, row, &refs, 0, 0);
         };
         writer.writeWitnessed = [&](const CRepWitnessedEvent& witnessed) {
             CEventsSet event(db);
