@@ -333,11 +333,14 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         NarrativePerson& told = refs->persons[personIndex];
         told.toldEventIds.append(event.m_ID);
         told.toldTagIndices.append(tagIndex);
-        if (event.m_Tag == QLatin1String("BIRT") && event.m_Primary == subjectId)
+        // A birth is the person's own when told from the person's side
+        // (not as a parent); a death or burial when the person is its
+        // principal.
+        if (event.m_Tag == QLatin1String("BIRT") && !reverse)
             told.toldFlags |= kToldBirthOf;
-        else if (event.m_Tag == QLatin1String("DEAT"))
+        else if (event.m_Tag == QLatin1String("DEAT") && event.m_Primary == subjectId)
             told.toldFlags |= kToldDeathOf;
-        else if (event.m_Tag == QLatin1String("BURI"))
+        else if (event.m_Tag == QLatin1String("BURI") && event.m_Primary == subjectId)
             told.toldFlags |= kToldBurialOf;
         else if (event.m_Tag == QLatin1String("MARR") && (event.m_Primary == subjectId || event.m_Spouse == subjectId))
             told.toldFlags |= kToldMarriageOf;
