@@ -330,3 +330,24 @@ TEST_F(EventSentencesTest, TagEventsAreToldOnceAndParentageNamesBothParents)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventSentencesTest, ChildsBirthIsToldFromTheParentsSide)
+{
+    const int williamsBirth = EventOf("BIRT", kWilliam);
+    Run father(*this, kThomas);
+    ASSERT_TRUE(father.Tell(db, williamsBirth, kSentenceNoSelection));
+    EXPECT_TRUE(father.Text().startsWith(QStringLiteral("Thomas Hartwell had a son William Hartwell on 3 February 1877")))
+        << qPrintable(father.Text());
+    // Not Thomas's own birth.
+    EXPECT_EQ(father.refs.persons[father.row].toldFlags & 0x1u, 0u);
+
+    Run child(*this, kWilliam);
+    ASSERT_TRUE(child.Tell(db, williamsBirth));
+    EXPECT_TRUE(child.Text().startsWith(QStringLiteral("William Hartwell was born on 3 February 1877")))
+        << qPrintable(child.Text());
+    EXPECT_EQ(child.refs.persons[child.row].toldFlags & 0x1u, 0x1u);
+}
+
+} // namespace
