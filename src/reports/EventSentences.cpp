@@ -13,6 +13,9 @@
 #include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportSentenceRefs.h"
+#include "reports/WitnessedEvents.h"
+
+#include <utility>
 
 const QString kBuiltInGlobalTemplate = QStringLiteral("[...]<. Witness: [WWR']|. Witnesses: [WWR]>");
 
@@ -25,6 +28,7 @@ constexpr int kTagSecondGroup = 0x80;
 // The done-flags of a tracked person told with an event.
 constexpr unsigned kToldBirthOf = 0x1, kToldDeathOf = 0x2, kToldMarriageOf = 0x4, kToldBurialOf = 0x8;
 constexpr int kRelationGroupChild = 4;
+constexpr int kEventPartiesSwapped = 0x10;
 
 QString StripLayoutCodes(QString text)
 {
@@ -183,12 +187,19 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         const int index = TrackedIndividual(refs, CNarrativeRefs::kGroupMember, row.at(1).toInt(), -1);
         if (index < 0)
             continue;
-        // The role's plural from the tag's roles, in the report's language
-        // first; without one the role gets an "s".
-        const QString role = row.at(2).toString().toLower();
-        QString plural = m_db.QueryValue(QStringLiteral("SELECT [Plural] FROM [Event Roles] WHERE [Tag] = ? AND "
-                                                        "[Role] = ? ORDER BY [Language] = ? DESC, [ID] LIMIT 1"),
-                                         {tag, row.at(2).toString(), refs->language}).toString().toLower();
+        // The role's names from the tag's roles, in the report's language
+        // first; without a plural the role gets an "s".
+        QString role = row.at(2).toString().toLower();
+        QString plural;
+        const QList<QVariantList> roles = m_db.Query(
+            QStringLiteral("SELECT [Singular], [Plural] FROM [Event Roles] WHERE [Tag] = ? AND [Role] = ? "
+                           "ORDER BY [Language] = ? DESC, [ID] LIMIT 1"),
+            {tag, row.at(2).toString(), refs->language});
+        if (!roles.isEmpty()) {
+            if (!roles.first().at(0).toString().isEmpty())
+                role = roles.first().at(0).toString().toLower();
+            plural = roles.first().at(1).toString().toLower();
+        }
         if (plural.isEmpty() && !role.isEmpty())
             plural = role + QLatin1Char('s');
         NarrativePerson& witness = refs->persons[index];
@@ -200,7 +211,7 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
 }
 
 bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind,
-                                             unsigned flags)
+                                             unsigned flags, const QString& givenSentence)
 {
     if (cancelled && cancelled())
         return false;
@@ -217,7 +228,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     const bool reverse = tagIndex >= 0 && IsReversedFor(m_tags.entries.at(tagIndex), subjectId, event);
     if (reverse)
         tagIndex = m_tags.entries.at(tagIndex).reverseIndex;
-    QString sentence = reverse ? event.m_Reverse : event.m_Sentence;
+    QString sentence = givenSentence.trimmed().isEmpty() ? (reverse ? event.m_Reverse : event.m_Sentence) : givenSentence;
     if (tagIndex < 0) {
         // A tag that lost its definition is still told, plainly.
         if (sentence.trimmed().isEmpty())
@@ -239,7 +250,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
 
     int breaks = 0;
     const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
-    if (form < 2 || labelMode) {
+    if (form < 2) {
         QString label = tag ? (tag->chartLabel.trimmed().isEmpty() ? tag->name : tag->chartLabel.trimmed())
                             : event.m_Tag.toLower();
         const EventParticipants participants = tag && tag->secondary == 2 ? EventParticipants::Spouse
@@ -249,7 +260,9 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         GetSentenceWord(andWord, SW_AND, refs->language);
         sentence = BriefEventTemplate(m_report.EscapeText(label), participants, labelMode, keepBriefLabel, andWord);
     } else {
-        const bool wrap = !continues && !IsWitnessListTemplate(sentence);
+        // A witness's sentence is not wrapped: the global template would
+        // list the witness among the event's witnesses again.
+        const bool wrap = !continues && !labelMode && !IsWitnessListTemplate(sentence);
         sentence = CutTrailingBreaks(sentence, &breaks);
         if (wrap) {
             const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));
@@ -329,7 +342,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
     m_report.SetParagraphText(paragraph);
 
-    if (!(flags & kSentenceKeepCodes)) {
+    if (!(flags & (kSentenceKeepCodes | kSentenceWitnessed))) {
         NarrativePerson& told = refs->persons[personIndex];
         told.toldEventIds.append(event.m_ID);
         told.toldTagIndices.append(tagIndex);
@@ -404,4 +417,58 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     GetSentenceWord(of, SW_OF, refs->language);
     GetSentenceWord(andWord, SW_AND, refs->language);
     return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '));
+}
+
+bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs,
+                                               int relKind, unsigned flags)
+{
+    if (cancelled && cancelled())
+        return false;
+    if (!refs || witnessIndex < 0 || witnessIndex >= refs->persons.size())
+        return false;
+    CEventsSet event(&m_db);
+    event.Open();
+    if (!event.FindByID(link.eventId))
+        return false;
+    const int tagIndex = m_tags.Find(event.m_Tag);
+    if (tagIndex < 0)
+        return false;
+    const CEventTagEntry& tag = m_tags.entries.at(tagIndex);
+
+    QString sentence = link.templateText;
+    if (sentence.trimmed().isEmpty()) {
+        sentence = tag.witnessed;
+        if (!link.role.isEmpty()) {
+            const QString roleTemplate = m_db.QueryValue(
+                QStringLiteral("SELECT [Template] FROM [Event Roles] WHERE [Tag] = ? AND [Role] = ? "
+                               "ORDER BY [Language] = ? DESC, [ID] LIMIT 1"),
+                {event.m_Tag, link.role, refs->language}).toString();
+            if (!roleTemplate.trimmed().isEmpty())
+                sentence = roleTemplate;
+        }
+    }
+    if (sentence.trimmed().isEmpty())
+        sentence = QStringLiteral("[W] witnessed [WE]");
+    sentence.replace(QStringLiteral("[WE]"), tag.witnessEvent.trimmed().isEmpty()
+                                                 ? QStringLiteral("the [1E] of [P] [D+L]")
+                                                 : tag.witnessEvent);
+
+    refs->PushState();
+    CRepIndividual* witness = refs->persons.at(witnessIndex).person;
+    refs->MarkPerson(CNarrativeRefs::kSentencePerson, witness, -1);
+    refs->MarkPerson(CNarrativeRefs::kFocus, witness, -1);
+    int first = event.m_Primary, second = event.m_Spouse, third = event.m_Other;
+    if (event.GetFlags() & kEventPartiesSwapped)
+        std::swap(first, second);
+    if (tag.secondary == 1)
+        std::swap(first, third);
+    const int firstIndex = TrackedIndividual(refs, CNarrativeRefs::kPrincipal, first, -1);
+    TrackedIndividual(refs, CNarrativeRefs::kPartner, second, firstIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kOtherParty, third, firstIndex);
+    bool told = false;
+    if (firstIndex >= 0)
+        told = FormatEventSentence(event, firstIndex, refs, relKind, flags | kSentenceLabelMode | kSentenceNoSelection
+                                   | kSentenceWitnessed, sentence);
+    refs->PopState();
+    return told;
 }

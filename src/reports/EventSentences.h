@@ -18,6 +18,7 @@ class CNarrativeRefs;
 class CRepEventPhrases;
 class CRepIndividual;
 class CRepOptionsDoc;
+struct CRepWitnessedEvent;
 class DbDatabase;
 struct CEventTagCache;
 
@@ -55,6 +56,7 @@ enum : unsigned {
     kSentenceNoSelection = 0x2000, // the tag need not be selected
     kSentenceContinues = 0x40000,  // continues the previous sentence
     kSentencePunctuate = 0x1000000,
+    kSentenceWitnessed = 0x2000000, // told of a witness: not the principal's own event
 };
 
 class CRepEventSentences
@@ -76,7 +78,15 @@ public:
     // Appends the sentence of the event (the set positioned on it) told of
     // the tracked person; true when text was added. Records the event as
     // told of the person.
-    bool FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags);
+    // A given sentence stands for the event's own.
+    bool FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags,
+                             const QString& givenSentence = QString());
+    // The sentence of an event the tracked person witnessed: the link's own
+    // sentence, else the role's, else the tag's witness sentence, else
+    // "[W] witnessed [WE]", where "[WE]" is the tag's witnessed phrase
+    // ("the [1E] of [P] [D+L]" by default: the bare event word).
+    bool FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs, int relKind,
+                               unsigned flags);
     // Every event of a tag of the tracked person not told yet, in date
     // order; true when one was told.
     bool WriteTagEvents(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags);

@@ -101,6 +101,7 @@ void CReportSentenceRefs::Mirror(int subject)
     SetSlot(kEventPerson1, m_refs.Slot(CNarrativeRefs::kEventPrimary));
     SetSlot(kEventPerson2, m_refs.Slot(CNarrativeRefs::kEventSpouse));
     SetSlot(kEventPerson3, m_refs.Slot(CNarrativeRefs::kEventOther));
+    SetSlot(kCurrentWitness, m_refs.Slot(CNarrativeRefs::kSentencePerson));
     Witnesses() = QList<int>(m_refs.groupMembers.begin(), m_refs.groupMembers.end());
     SetCurrentEvent(m_refs.currentEvent);
 }
@@ -120,8 +121,6 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
     if (!out.isEmpty() && !(request & kRequestKeepState)) {
         if (SentencePerson* person = Person(index))
             person->mentioned = true;
-        if (index >= 0 && (nameForm == 0 || nameForm == kFormNominative))
-            m_refs.lastSubject = index;
     }
     return out;
 }

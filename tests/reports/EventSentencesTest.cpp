@@ -7,6 +7,7 @@
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/WitnessedEvents.h"
 
 #include "support/SampleDocumentFixture.h"
 
@@ -348,6 +349,58 @@ TEST_F(EventSentencesTest, ChildsBirthIsToldFromTheParentsSide)
     EXPECT_TRUE(child.Text().startsWith(QStringLiteral("William Hartwell was born on 3 February 1877")))
         << qPrintable(child.Text());
     EXPECT_EQ(child.refs.persons[child.row].toldFlags & 0x1u, 0x1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
+{
+    AddWitness(baptism, kThomas, "Godfather");
+    struct Case {
+        const char* name;
+        const char* linkTemplate;
+        const char* roleTemplate;
+        const char* tagSentence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"default", "", "", "", "Thomas Hartwell witnessed the baptism of Arthur Hartwell on 7 June 1903[TMR*] in Leicester"},
+        {"tag", "", "", "[W] attended [WE]", "Thomas Hartwell attended the baptism of Arthur Hartwell on 7 June 1903"},
+        {"role", "", "[W] stood [WR] at [WE]", "[W] attended [WE]",
+         "Thomas Hartwell stood godfather at the baptism of Arthur Hartwell on 7 June 1903"},
+        {"link", "[W] carried [P]", "[W] stood [WR] at [WE]", "[W] attended [WE]",
+         "Thomas Hartwell carried Arthur Hartwell"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Witnessed] = ? WHERE [Tag] = 'BAPM'"),
+                    {QString::fromLatin1(c.tagSentence)});
+        db->Execute(QStringLiteral("DELETE FROM [Event Roles] WHERE [Tag] = 'BAPM'"));
+        if (*c.roleTemplate)
+            db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Role], [Language], [Template]) "
+                                       "VALUES ('BAPM', 'Godfather', 9, ?)"),
+                        {QString::fromLatin1(c.roleTemplate)});
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        Run run(*this, kThomas);
+        CRepWitnessedEvent link;
+        link.eventId = baptism;
+        link.role = QStringLiteral("Godfather");
+        link.templateText = QString::fromLatin1(c.linkTemplate);
+        EXPECT_TRUE(run.sentences.FormatWitnessSentence(run.row, link, &run.refs, 0, 0)) << c.name;
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << qPrintable(run.Text());
+        // Not wrapped: the witness is not listed again after the sentence.
+        EXPECT_FALSE(run.Text().contains(QStringLiteral("Witness"))) << c.name;
+        // The baptism is Arthur's event, not one Thomas is told with.
+        EXPECT_TRUE(run.refs.persons[run.row].toldEventIds.isEmpty()) << c.name;
+        EXPECT_EQ(run.refs.Slot(CNarrativeRefs::kPrincipal), run.row) << c.name;
+    }
+    // A link to an event that is gone tells nothing.
+    Run run(*this, kThomas);
+    CRepWitnessedEvent gone;
+    gone.eventId = 99999;
+    EXPECT_FALSE(run.sentences.FormatWitnessSentence(run.row, gone, &run.refs, 0, 0));
+    EXPECT_TRUE(run.Text().isEmpty());
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // sentences, a note and a picture, in RTF, HTML and text; and a name that
 // holds "{\}<&" printed intact in every format's file.
 //
-// Every own event is told from its tag's sentence through the sentence
-// engine; a witnessed event is still told here by the role and the tag's
-// name; everything else is the report's own writing.
+// Every event is told from its template through the sentence engine with
+// the report's tracker: own events by their tag's sentence, the witnessed
+// baptism by the witness sentence.
 #include "RepEntryFixture.h"
 
 #include "reports/EntryNotes.h"
@@ -57,8 +57,9 @@ protected:
     {
         SampleDocumentTest::SetUp();
         ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
-        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence], [Brief Forward]) "
-                                   "VALUES ('BAPM', 9, 'Baptism', '[P] was baptised [D+L]', 'baptised')"));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence], [Brief Forward], "
+                                   "[Witnessed]) VALUES ('BAPM', 9, 'Baptism', '[P] was baptised [D+L]', 'baptised', "
+                                   "'[W] was [WR] at [WE]')"));
         ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
         options.SetDefaults(6);
         options.m_TextSwitchD = 1;
@@ -146,19 +147,12 @@ protected:
         placer.CollectEntryMedia(person, 0, false);
 
         report.BeginParagraph(false);
-        const auto append = [&report](const QString& text) {
-            report.SetParagraphText(report.GetParagraphText() + text);
-        };
         CRepEventSentences sentences(report, *db, options, Tags(), phrases);
         QMap<int, CRepIndividual*> known{{id, person}};
         sentences.individual = [&](int individualId) {
             if (!known.contains(individualId))
                 known.insert(individualId, Entry(world, people, individualId, 4));
             return known.value(individualId);
-        };
-        const auto tagName = [this](const QString& tag) {
-            const int at = Tags().Find(tag);
-            return at >= 0 ? Tags().entries.at(at).name.toLower() : tag.toLower();
         };
         CPersonEventsWriter writer;
         writer.eventBits = options.m_ContentSets[0].m_EventBits;
@@ -175,18 +169,7 @@ protected:
             return sentences.FormatEventSentence(event, row, &refs, 0, 0);
         };
         writer.writeWitnessed = [&](const CRepWitnessedEvent& witnessed) {
-            CEventsSet event(db);
-            event.Open();
-            if (!event.FindByID(witnessed.eventId))
-                return false;
-            CRepIndividual* principal = Entry(world, people, event.m_Primary, 4);
-            append(refs.GetReference(row, 0, -1, -1, CNarrativeRefs::kSubject) + QStringLiteral(" was ")
-                   + report.EscapeText(witnessed.role.toLower()) + QStringLiteral(" at the ")
-                   + tagName(witnessed.tag) + QStringLiteral(" of ") + principal->fullName
-                   + phrases.FormatEventDate(event, kPhraseCite)
-                   + phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
-                                              nullptr));
-            return true;
+            return sentences.FormatWitnessSentence(row, witnessed, &refs, 0, 0);
         };
         writer.closeSentence = [&]() {
             QString text = report.GetParagraphText();
