@@ -260,9 +260,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         GetSentenceWord(andWord, SW_AND, refs->language);
         sentence = BriefEventTemplate(m_report.EscapeText(label), participants, labelMode, keepBriefLabel, andWord);
     } else {
-        // A witness's sentence is not wrapped: the global template would
-        // list the witness among the event's witnesses again.
-        const bool wrap = !continues && !labelMode && !IsWitnessListTemplate(sentence);
+        const bool wrap = !continues && !IsWitnessListTemplate(sentence);
         sentence = CutTrailingBreaks(sentence, &breaks);
         if (wrap) {
             const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));

@@ -389,10 +389,11 @@ TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
         link.templateText = QString::fromLatin1(c.linkTemplate);
         EXPECT_TRUE(run.sentences.FormatWitnessSentence(run.row, link, &run.refs, 0, 0)) << c.name;
         EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << qPrintable(run.Text());
-        // Not wrapped: the witness is not listed again after the sentence.
+        // The witness is not listed again after his own sentence.
         EXPECT_FALSE(run.Text().contains(QStringLiteral("Witness"))) << c.name;
-        // The baptism is Arthur's event, not one Thomas is told with.
-        EXPECT_TRUE(run.refs.persons[run.row].toldEventIds.isEmpty()) << c.name;
+        // The baptism is not recorded as told: Arthur's own entry tells it.
+        for (const NarrativePerson& person : run.refs.persons)
+            EXPECT_TRUE(person.toldEventIds.isEmpty()) << c.name << " " << person.id;
         EXPECT_EQ(run.refs.Slot(CNarrativeRefs::kPrincipal), run.row) << c.name;
     }
     // A link to an event that is gone tells nothing.
