@@ -29,6 +29,8 @@ constexpr int kTagSecondGroup = 0x80;
 constexpr unsigned kToldBirthOf = 0x1, kToldDeathOf = 0x2, kToldMarriageOf = 0x4, kToldBurialOf = 0x8;
 constexpr int kRelationGroupChild = 4;
 constexpr int kEventPartiesSwapped = 0x10;
+constexpr int kPunctuationWhoClause = 4;
+constexpr int kPunctuationAnd = 1;
 
 QString StripLayoutCodes(QString text)
 {
@@ -288,8 +290,17 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     QString paragraph = m_report.GetParagraphText();
     const NarrativePerson& subject = refs->persons.at(personIndex);
     const int sex = subject.person ? subject.person->sex : subject.sex;
-    if (!continues && refs->inSentence)
+    // A sentence ends the one before. A member of a clause ("who was born
+    // ... and died ...") follows its opening word, or the one before it
+    // after "and", with the subject understood.
+    const bool clauseMember = (flags & kSentenceClauseMember) && refs->inSentence
+        && (refs->conjunctionUsed || refs->lastPunctuation == kPunctuationWhoClause || refs->lastPunctuation == kPunctuationAnd);
+    if (clauseMember) {
+        if (!refs->conjunctionUsed)
+            refs->AppendPunctuation(paragraph, kPunctuationAnd, QString(), sex);
+    } else if (!continues && refs->inSentence) {
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
+    }
 
     SentenceContext context;
     context.sentenceTemplate = sentence;
@@ -304,9 +315,11 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
 
     CReportSentenceRefs engineRefs(*refs);
     engineRefs.Mirror(personIndex);
-    engineRefs.SetContinuation(continues);
-    if (!continues)
+    engineRefs.SetContinuation(continues || clauseMember);
+    if (!continues && !clauseMember)
         engineRefs.StartSentence();
+    if (clauseMember)
+        engineRefs.SetUnderstoodSubject(personIndex);
     CSentenceFormatter formatter;
     formatter.SetDatabase(&m_db);
     // The sentence end is the tracker's punctuation, not the engine's.
@@ -336,6 +349,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     if (breaks > 0)
         paragraph += m_report.GetLineBreak(breaks);
     refs->inSentence = 1;
+    refs->conjunctionUsed = 0;
     if (flags & (kSentenceAdmitAll | kSentencePunctuate))
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
     m_report.SetParagraphText(paragraph);
@@ -367,10 +381,16 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     const int id = refs->persons.at(personIndex).id;
     if (id <= 0)
         return false;
+    // The person's own events of the tag: a birth is its child's ([Other]),
+    // a couple's event either partner's, any other its principal's.
+    const int at = m_tags.Find(tag);
+    const int secondary = at >= 0 ? m_tags.entries.at(at).secondary : 0;
+    const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+        : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                        : QStringLiteral("[Primary] = ?2");
     const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ? AND ([Primary] = ? OR [Spouse] = ?) "
-                       "ORDER BY [Sort Date], [ID]"),
-        {tag, id, id});
+        QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
+        {tag, id});
     CEventsSet event(&m_db);
     event.Open();
     bool told = false;

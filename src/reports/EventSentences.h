@@ -50,6 +50,7 @@ int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType);
 
 // Flags of FormatEventSentence.
 enum : unsigned {
+    kSentenceClauseMember = 0x2,   // part of the clause the writer opened
     kSentenceKeepCodes = 0x10,     // leave the markup codes in the paragraph
     kSentenceLabelMode = 0x200,
     kSentenceAdmitAll = 0x400,     // private and alternate events too; punctuate after

@@ -116,8 +116,22 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
     if (index < 0 && !(request & kRequestKeepUnknown))
         return out;
     m_refs.inSentence = IsFreshSentence() ? 0 : 1;
-    out = m_refs.GetReference(index, ReportFlagsOfRequest(request), ReportFormOfMode(mode),
-                              ReportSexOfFilter(genderFilter), ReportCaseOfForm(nameForm));
+    unsigned flags = ReportFlagsOfRequest(request);
+    int form = ReportFormOfMode(mode);
+    const bool understood = index == m_understood && !(request & kRequestKeepState)
+        && (nameForm == 0 || nameForm == kFormNominative);
+    if (understood) {
+        flags |= CNarrativeRefs::kForcePronoun | CNarrativeRefs::kUnderstoodSubject;
+        form = 4;
+        m_understood = -1;
+    }
+    out = m_refs.GetReference(index, flags, form, ReportSexOfFilter(genderFilter), ReportCaseOfForm(nameForm));
+    if (understood) {
+        // Nothing is written, but the person was referred to.
+        if (SentencePerson* person = Person(index))
+            person->mentioned = true;
+        return out;
+    }
     if (!out.isEmpty() && !(request & kRequestKeepState)) {
         if (SentencePerson* person = Person(index))
             person->mentioned = true;

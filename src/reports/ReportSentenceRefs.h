@@ -23,6 +23,10 @@ public:
     // and the witnesses the tracker's group members.
     void Mirror(int subject);
 
+    // The person whose first reference as subject is understood: written
+    // as nothing, after a clause's opening word.
+    void SetUnderstoodSubject(int index) { m_understood = index; }
+
     QString& GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm) override;
     void PushState() override;
     void PopState(bool restore) override;
@@ -30,6 +34,7 @@ public:
 private:
     CNarrativeRefs& m_refs;
     int m_mirrored = 0;
+    int m_understood = -1;
     QList<QList<int>> m_savedForms;
     QList<int> m_savedSubjects;
 };

@@ -154,6 +154,13 @@ protected:
                 known.insert(individualId, Entry(world, people, individualId, 4));
             return known.value(individualId);
         };
+        marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker, int relKind,
+                                                unsigned flags) {
+            return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);
+        };
+        marriages.parentage = [&sentences](int index, CNarrativeRefs* tracker) {
+            return sentences.FormatParentage(index, tracker);
+        };
         CPersonEventsWriter writer;
         writer.eventBits = options.m_ContentSets[0].m_EventBits;
         writer.isTold = [&refs, row](int eventId, const QString&) {
@@ -217,11 +224,14 @@ TEST_F(SampleNarrativeTest, ThreePeopleInEveryFormat)
         EXPECT_EQ(pictures[1], 0);
         EXPECT_EQ(pictures[2], 1);
         // The witnessed baptism of 1903 falls between the marriage of 1876
-        // and the death of 1922.
+        // (with his wife's birth and death told in a clause) and his death
+        // of 1922.
         const QString thomas = QString::fromUtf8(paragraphs.left(paragraphs.indexOf("\n\n")));
         const qsizetype married = thomas.indexOf(QStringLiteral("married"));
         const qsizetype baptism = thomas.indexOf(QStringLiteral("Godfather"), 0, Qt::CaseInsensitive);
-        const qsizetype died = thomas.indexOf(QStringLiteral("died"));
+        const qsizetype died = thomas.indexOf(QStringLiteral("Thomas died"));
+        EXPECT_GT(thomas.indexOf(QStringLiteral("who was born on")), married);
+        EXPECT_LT(thomas.indexOf(QStringLiteral("who was born on")), baptism);
         EXPECT_LT(married, baptism);
         EXPECT_LT(baptism, died);
         EXPECT_GT(married, 0);
