@@ -3,9 +3,11 @@
 // sentences, a note and a picture, in RTF, HTML and text; and a name that
 // holds "{\}<&" printed intact in every format's file.
 //
-// Every event is told from its template through the sentence engine with
-// the report's tracker: own events by their tag's sentence, the witnessed
-// baptism by the witness sentence.
+// Each person's narrative is written by the report's person narrative: the
+// parents clause, every event from its template through the sentence engine
+// with the report's tracker (own events by their tag's sentence, the
+// witnessed baptism by the witness sentence, a spouse's birth and death in a
+// clause), then the record number.
 #include "RepEntryFixture.h"
 
 #include "reports/EntryNotes.h"
@@ -13,6 +15,7 @@
 #include "reports/EventSentences.h"
 #include "reports/MarriageSentences.h"
 #include "reports/MediaPlacer.h"
+#include "reports/PersonNarrative.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/ReportMediaCollector.h"
 #include "reports/WitnessedEvents.h"
@@ -161,29 +164,12 @@ protected:
         marriages.parentage = [&sentences](int index, CNarrativeRefs* tracker) {
             return sentences.FormatParentage(index, tracker);
         };
-        CPersonEventsWriter writer;
-        writer.eventBits = options.m_ContentSets[0].m_EventBits;
-        writer.isTold = [&refs, row](int eventId, const QString&) {
-            return refs.persons[row].toldEventIds.contains(eventId);
-        };
-        writer.writeOwn = [&](CEventsSet& event) {
-            if (event.m_Tag == QLatin1String("MARR"))
-                return marriages.WriteMarriages(row, &refs, 0, 0);
-            const bool own = (event.m_Tag == QLatin1String("BIRT") && event.m_Other == id)
-                || (event.m_Tag != QLatin1String("BIRT") && event.m_Primary == id);
-            if (!own)
-                return false;
-            return sentences.FormatEventSentence(event, row, &refs, 0, 0);
-        };
-        writer.writeWitnessed = [&](const CRepWitnessedEvent& witnessed) {
-            return sentences.FormatWitnessSentence(row, witnessed, &refs, 0, 0);
-        };
-        writer.closeSentence = [&]() {
-            QString text = report.GetParagraphText();
-            refs.AppendPunctuation(text, 0, QString(), person->sex);
-            report.SetParagraphText(text);
-        };
-        writer.Write(*db, person, id, 1, 0);
+        CRepPersonItems items(report, *db, Tags());
+        CRepPersonNarrative narrative(report, *db, sentences, marriages, items);
+        narrative.eventOrder = 2;
+        narrative.eventBits = options.m_ContentSets[0].m_EventBits;
+        narrative.items.identifierFlags = 0x1;
+        narrative.WritePersonNarrative(row, &refs, 0);
         notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
         const qsizetype before = report.GetObjects().size();
         placer.PlaceMedia(person, 0, 0, 2);
