@@ -288,8 +288,8 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     LoadEventWitnesses(event.m_ID, refs);
 
     QString paragraph = m_report.GetParagraphText();
-    const NarrativePerson& subject = refs->persons.at(personIndex);
-    const int sex = subject.person ? subject.person->sex : subject.sex;
+    const int sex = refs->persons.at(personIndex).person ? refs->persons.at(personIndex).person->sex
+                                                         : refs->persons.at(personIndex).sex;
     // A sentence ends the one before. A member of a clause ("who was born
     // ... and died ...") follows its opening word, or the one before it
     // after "and", with the subject understood.
@@ -407,13 +407,16 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
 {
     if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
         return QString();
-    const NarrativePerson& person = refs->persons.at(personIndex);
-    if (person.id <= 0)
+    // Copies: marking the parents appends to the tracker's persons.
+    const int personId = refs->persons.at(personIndex).id;
+    const CRepIndividual* entry = refs->persons.at(personIndex).person;
+    const int sex = entry ? entry->sex : refs->persons.at(personIndex).sex;
+    if (personId <= 0)
         return QString();
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                        "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-        {person.id});
+        {personId});
     if (rows.isEmpty())
         return QString();
     QStringList names;
@@ -429,7 +432,6 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     refs->ClearKind(CNarrativeRefs::kSentencePerson);
     if (names.isEmpty())
         return QString();
-    const int sex = person.person ? person.person->sex : person.sex;
     QString child, of, andWord;
     GetRelationshipWord(child, qBound(0, sex, 2), kRelationGroupChild, refs->language, QStringLiteral("child"));
     GetSentenceWord(of, SW_OF, refs->language);

@@ -119,7 +119,6 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     CPersonEventsWriter writer;
     writer.eventBits = eventBits;
     writer.includePrivate = includePrivate;
-    writer.person = &refs->persons[personIndex];
     writer.relKind = role;
     writer.isTold = [refs, personIndex](int eventId, const QString&) {
         return refs->persons.at(personIndex).toldEventIds.contains(eventId);
