@@ -59,6 +59,11 @@ protected:
 
 TEST_F(NarrativeRunTest, DescendantsByGenerationEachOnce)
 {
+    // Lines of descent meet: Arthur (9) is also linked as a child of a
+    // second family of two of Thomas's children.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (7, 8)"));
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (9, ?)"),
+                {int(db->GetLastInsertRowId())});
     const QList<QList<int>> lines = CRepNarrativeRun::CollectDescendants(*db, kKeyThomas, 9);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.first(), QList<int>{kKeyThomas});
@@ -71,6 +76,7 @@ TEST_F(NarrativeRunTest, DescendantsByGenerationEachOnce)
         }
     }
     EXPECT_EQ(all.size(), count);
+    EXPECT_TRUE(all.contains(9));
     // Every person of a later generation is a child of one before.
     for (int g = 1; g < lines.size(); ++g) {
         for (const int id : lines.at(g)) {
