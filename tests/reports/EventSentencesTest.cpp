@@ -405,3 +405,35 @@ TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
 }
 
 } // namespace
+
+namespace {
+
+// The engine's reference modifiers reach the report's tracker: the name in
+// full, the short name, a forced pronoun, the possessive.
+TEST_F(EventSentencesTest, TemplateReferencesUseTheReportTracker)
+{
+    const int death = EventOf("DEAT", kWilliam);
+    struct Case {
+        const char* sentence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[P] died", "William Hartwell died"},
+        {"[P+] died", "William died"},
+        {"[PP] life ended", "William Hartwell's life ended"},
+        {"[P] knew [PP] end", "William Hartwell knew his end"},
+        {"[P] and [P=] died", "William Hartwell and he died"},
+        {"[P] and [P-] died", "William Hartwell and William died"},
+    };
+    for (const Case& c : cases) {
+        Run run(*this, kWilliam);
+        CEventsSet event(db);
+        event.Open();
+        ASSERT_TRUE(event.FindByID(death));
+        ASSERT_TRUE(run.sentences.FormatEventSentence(event, run.row, &run.refs, 0, kSentenceNoSelection,
+                                                      QString::fromLatin1(c.sentence)));
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.sentence << ": " << qPrintable(run.Text());
+    }
+}
+
+} // namespace
