@@ -56,7 +56,48 @@ QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPe
     return result;
 }
 
+QList<QList<int>> CRepNarrativeRun::CollectAncestors(DbDatabase& db, int keyPerson, int generations)
+{
+    QList<QList<int>> result;
+    if (keyPerson <= 0 || generations <= 0)
+        return result;
+    QSet<int> seen{keyPerson};
+    QList<int> current{keyPerson};
+    while (!current.isEmpty() && result.size() < generations) {
+        result.append(current);
+        QList<int> next;
+        for (const int child : std::as_const(current)) {
+            // The parents of the child's first family link: father, mother.
+            const QList<QVariantList> rows = db.Query(
+                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
+                {child});
+            for (const QVariantList& row : rows) {
+                for (const QVariant& parentValue : row) {
+                    const int parent = parentValue.toInt();
+                    if (parent > 0 && !seen.contains(parent)) {
+                        seen.insert(parent);
+                        next.append(parent);
+                    }
+                }
+            }
+        }
+        current = next;
+    }
+    return result;
+}
+
 CRepNarrativeRun::Result CRepNarrativeRun::GenerateDescendants(int keyPerson, int generations)
+{
+    return Generate(keyPerson, generations, false);
+}
+
+CRepNarrativeRun::Result CRepNarrativeRun::GenerateAncestors(int keyPerson, int generations)
+{
+    return Generate(keyPerson, generations, true);
+}
+
+CRepNarrativeRun::Result CRepNarrativeRun::Generate(int keyPerson, int generations, bool ancestors)
 {
     m_error.clear();
     m_written.clear();
@@ -71,7 +112,8 @@ CRepNarrativeRun::Result CRepNarrativeRun::GenerateDescendants(int keyPerson, in
         m_error = QStringLiteral("The key person (%1) is not in the database.").arg(keyPerson);
         return Result::Failed;
     }
-    const QList<QList<int>> lines = CollectDescendants(m_db, keyPerson, generations);
+    const QList<QList<int>> lines = ancestors ? CollectAncestors(m_db, keyPerson, generations)
+                                              : CollectDescendants(m_db, keyPerson, generations);
     int total = 0;
     for (const QList<int>& generation : lines)
         total += int(generation.size());

@@ -1,5 +1,5 @@
-// The narrative body of a descendant report: the key person's descendants
-// gathered generation by generation, one section per generation, and each
+// The narrative body of a descendant or an ancestor report: the key
+// person's descendants or ancestors gathered generation by generation, one section per generation, and each
 // person's narrative (parents, events, marriages, witnessed events, items)
 // written into the report as a paragraph of its own.
 //
@@ -42,12 +42,19 @@ public:
     // person is generation 1); at most `generations` generations.
     static QList<QList<int>> CollectDescendants(DbDatabase& db, int keyPerson, int generations);
 
+    // The key person's ancestors, generation by generation: the parents of
+    // each person's first family (father, then mother).
+    static QList<QList<int>> CollectAncestors(DbDatabase& db, int keyPerson, int generations);
+
     Result GenerateDescendants(int keyPerson, int generations);
+    Result GenerateAncestors(int keyPerson, int generations);
     const QString& ErrorMessage() const { return m_error; }
     // The persons written, in order.
     const QList<int>& Written() const { return m_written; }
 
 private:
+    Result Generate(int keyPerson, int generations, bool ancestors);
+
     CGenRepDoc& m_report;
     DbDatabase& m_db;
     const CEventTagCache& m_tags;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kKeyThomas = 1;
+constexpr int kKeyThomas = 1, kArthurKey = 9;
 
 void ExpectRunGolden(const QByteArray& actual, const char* name)
 {
@@ -135,6 +135,38 @@ TEST_F(NarrativeRunTest, DescendantNarrativeInEveryFormat)
         // Every person's narrative is in the output, by name.
         EXPECT_TRUE(all.contains("William Hartwell")) << c.golden;
         EXPECT_TRUE(all.contains("Arthur Hartwell")) << c.golden;
+    }
+}
+
+TEST_F(NarrativeRunTest, AncestorNarrativeInEveryFormat)
+{
+    const QList<QList<int>> lines = CRepNarrativeRun::CollectAncestors(*db, kArthurKey, 9);
+    // Arthur, his parents William and Margaret, William's parents Thomas
+    // and Eliza.
+    const QList<QList<int>> expectedLines{{kArthurKey}, {3, 4}, {1, 2}};
+    ASSERT_EQ(lines, expectedLines);
+    EXPECT_EQ(CRepNarrativeRun::CollectAncestors(*db, kArthurKey, 2), expectedLines.mid(0, 2));
+    struct Case {
+        int format;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, "ancestors-arthur.rtf.txt"},
+        {CGenDoc::kHtml, "ancestors-arthur.html.txt"},
+        {CGenDoc::kText, "ancestors-arthur.text.txt"},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world(c.format);
+        world.context.database = db;
+        world.report->Options()->SetDefaults(6);
+        world.report->Options()->m_ContentSets[0].m_EventBits = 0x1;
+        CRepNarrativeRun run(*world.report, *db, Tags(), world.context);
+        ASSERT_EQ(run.GenerateAncestors(kArthurKey, 3), CRepNarrativeRun::Result::Written) << c.golden;
+        EXPECT_EQ(run.Written(), (QList<int>{kArthurKey, 3, 4, 1, 2}));
+        QByteArray all;
+        for (const QByteArray& file : world.report->OutputFiles(c.format))
+            all += file + "\n=====\n";
+        ExpectRunGolden(all, c.golden);
     }
 }
 
