@@ -17,7 +17,11 @@
 
 #include <utility>
 
-const QString kBuiltInGlobalTemplate = QStringLiteral("[...]<. Witness: [WWR']|. Witnesses: [WWR]>");
+const QString& BuiltInGlobalTemplate()
+{
+    static const QString text = QStringLiteral("[...]<. Witness: [WWR']|. Witnesses: [WWR]>");
+    return text;
+}
 
 namespace {
 
@@ -268,7 +272,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
             const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));
             const QString global = globalIndex >= 0 && !m_tags.entries.at(globalIndex).sentence.trimmed().isEmpty()
                 ? m_tags.entries.at(globalIndex).sentence
-                : kBuiltInGlobalTemplate;
+                : BuiltInGlobalTemplate();
             sentence = ApplyGlobalTemplate(global, sentence, &breaks);
         }
     }

@@ -24,7 +24,7 @@ struct CEventTagCache;
 
 // The built-in global template of a language: the sentence, then its
 // witnesses when the event has any.
-extern const QString kBuiltInGlobalTemplate;
+const QString& BuiltInGlobalTemplate();
 
 // Who else takes part in an event of a tag, for the brief templates.
 enum class EventParticipants { Alone, OtherPerson, Spouse };

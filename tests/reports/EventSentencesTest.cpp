@@ -77,7 +77,7 @@ TEST(EventSentenceTemplates, WitnessListsGlobalWrapAndBreaks)
               QStringLiteral("[P] was born [D+L]"));
     EXPECT_EQ(breaks, 2);
     breaks = 0;
-    EXPECT_EQ(ApplyGlobalTemplate(kBuiltInGlobalTemplate, QStringLiteral("[P] was born [D+L]"), &breaks),
+    EXPECT_EQ(ApplyGlobalTemplate(BuiltInGlobalTemplate(), QStringLiteral("[P] was born [D+L]"), &breaks),
               QStringLiteral("[P] was born [D+L]<. Witness: [WWR']|. Witnesses: [WWR]>"));
     EXPECT_EQ(breaks, 0);
     EXPECT_EQ(ApplyGlobalTemplate(QStringLiteral("<[...]>[CR]"), QStringLiteral("[P] died"), &breaks),
@@ -106,7 +106,7 @@ TEST(EventSentenceTemplates, SentenceForms)
             << c.tagFlags << " " << c.style << " " << c.reportType;
 }
 
-constexpr int kThomas = 1, kEliza = 2, kWilliam = 3, kArthur = 9;
+constexpr int kTellThomas = 1, kTellEliza = 2, kTellWilliam = 3, kTellArthur = 9;
 
 class EventSentencesTest : public SampleDocumentTest
 {
@@ -122,7 +122,7 @@ protected:
         options.m_ContentSets[0].m_EventBits = 0x1;
         db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
                                    "VALUES ('BAPM', ?, 190306072, '', 3)"),
-                    {kArthur});
+                    {kTellArthur});
         baptism = int(db->GetLastInsertRowId());
     }
 
@@ -206,10 +206,10 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
     };
     const Case cases[] = {
         {"none", {}, "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*]"},
-        {"one", {{kThomas, "Godfather"}},
+        {"one", {{kTellThomas, "Godfather"}},
          "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
          "Witness: Thomas Hartwell, godfather[TMR*]"},
-        {"two", {{kThomas, "Godfather"}, {kEliza, "Godmother"}},
+        {"two", {{kTellThomas, "Godfather"}, {kTellEliza, "Godmother"}},
          "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
          "Witnesses: Thomas Hartwell, godfather; and Eliza Brook, godmother[TMR*]"},
     };
@@ -217,7 +217,7 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
         db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [Event ID] = ?"), {baptism});
         for (const auto& [person, role] : c.witnesses)
             AddWitness(baptism, person, role);
-        Run run(*this, kArthur);
+        Run run(*this, kTellArthur);
         EXPECT_TRUE(run.Tell(db, baptism)) << c.name;
         EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << qPrintable(run.Text());
         EXPECT_EQ(run.Text().contains(QStringLiteral("Witness")), !c.witnesses.isEmpty()) << c.name;
@@ -229,9 +229,9 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
 
 TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
 {
-    Run run(*this, kThomas);
-    ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kThomas)));
-    ASSERT_TRUE(run.Tell(db, EventOf("DEAT", kThomas)));
+    Run run(*this, kTellThomas);
+    ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kTellThomas)));
+    ASSERT_TRUE(run.Tell(db, EventOf("DEAT", kTellThomas)));
     EXPECT_EQ(run.Text(), QStringLiteral("Thomas Hartwell was born on 14 March 1851[TMR*] in Ashby de la Zouch, "
                                          "Leicestershire, England[TMR*][TMR.][TMR#] He died on 2 November 1922[TMR*] "
                                          "there[TMR*]"));
@@ -240,8 +240,8 @@ TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
 
 TEST_F(EventSentencesTest, FailedAlternativeTakesBackTheNaming)
 {
-    Run run(*this, kThomas);
-    const int birth = EventOf("BIRT", kThomas);
+    Run run(*this, kTellThomas);
+    const int birth = EventOf("BIRT", kTellThomas);
     // The first alternative names Thomas and then fails on the empty text;
     // the second must name him in full again, not by a pronoun.
     db->Execute(QStringLiteral("UPDATE [Events] SET [Reverse] = '<[P] in [T]|[P] came [D]>', "
@@ -253,7 +253,7 @@ TEST_F(EventSentencesTest, FailedAlternativeTakesBackTheNaming)
 
 TEST_F(EventSentencesTest, EventsLeftOutOrToldAnyway)
 {
-    const int death = EventOf("DEAT", kWilliam);
+    const int death = EventOf("DEAT", kTellWilliam);
     struct Case {
         const char* name;
         const char* update;
@@ -275,7 +275,7 @@ TEST_F(EventSentencesTest, EventsLeftOutOrToldAnyway)
             db->Execute(QStringLiteral("UPDATE [Events] SET %1 WHERE [ID] = ?").arg(QString::fromLatin1(c.update)),
                         {death});
         options.ContentSwitch(2) = c.includePrivate ? 1 : 0;
-        Run run(*this, kWilliam);
+        Run run(*this, kTellWilliam);
         EXPECT_EQ(run.Tell(db, death, c.flags), c.told) << c.name;
         EXPECT_EQ(run.Text().contains(QStringLiteral("28 August 1950")), c.told) << c.name << qPrintable(run.Text());
         EXPECT_EQ(run.refs.persons[run.row].toldEventIds.contains(death), c.told) << c.name;
@@ -286,9 +286,9 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
 {
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
                                "VALUES ('XMIG', ?, 188001010, '', 3)"),
-                {kWilliam});
+                {kTellWilliam});
     const int migration = int(db->GetLastInsertRowId());
-    Run run(*this, kWilliam);
+    Run run(*this, kTellWilliam);
     EXPECT_TRUE(run.Tell(db, migration, kSentenceNoSelection));
     EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell "))) << qPrintable(run.Text());
     EXPECT_TRUE(run.Text().contains(QStringLiteral("xmig"))) << qPrintable(run.Text());
@@ -297,9 +297,9 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
 
 TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
 {
-    const int death = EventOf("DEAT", kWilliam);
+    const int death = EventOf("DEAT", kTellWilliam);
     {
-        Run run(*this, kWilliam);
+        Run run(*this, kTellWilliam);
         run.sentences.styleBits = 0x10000 | 0x100;
         ASSERT_TRUE(run.Tell(db, death));
         EXPECT_TRUE(run.Text().contains(QStringLiteral("D[TMRa] on 28 August 1950"))) << qPrintable(run.Text());
@@ -307,7 +307,7 @@ TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
     }
     db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
     for (const bool keep : {false, true}) {
-        Run run(*this, kWilliam);
+        Run run(*this, kTellWilliam);
         run.sentences.styleBits = 0x10000 | 0x100;
         run.sentences.keepBriefLabel = keep;
         EXPECT_EQ(run.Tell(db, death), keep);
@@ -317,7 +317,7 @@ TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
 
 TEST_F(EventSentencesTest, TagEventsAreToldOnceAndParentageNamesBothParents)
 {
-    Run run(*this, kWilliam);
+    Run run(*this, kTellWilliam);
     EXPECT_TRUE(run.sentences.WriteTagEvents(QStringLiteral("DEAT"), run.row, &run.refs, 0, 0));
     const QString once = run.Text();
     EXPECT_TRUE(once.contains(QStringLiteral("died on 28 August 1950"))) << qPrintable(once);
@@ -326,7 +326,7 @@ TEST_F(EventSentencesTest, TagEventsAreToldOnceAndParentageNamesBothParents)
 
     EXPECT_EQ(run.sentences.FormatParentage(run.row, &run.refs),
               QStringLiteral("son of Thomas Hartwell[TMR*] and Eliza Brook[TMR*]"));
-    Run founder(*this, kThomas);
+    Run founder(*this, kTellThomas);
     EXPECT_EQ(founder.sentences.FormatParentage(founder.row, &founder.refs), QString());
 }
 
@@ -336,15 +336,15 @@ namespace {
 
 TEST_F(EventSentencesTest, ChildsBirthIsToldFromTheParentsSide)
 {
-    const int williamsBirth = EventOf("BIRT", kWilliam);
-    Run father(*this, kThomas);
+    const int williamsBirth = EventOf("BIRT", kTellWilliam);
+    Run father(*this, kTellThomas);
     ASSERT_TRUE(father.Tell(db, williamsBirth, kSentenceNoSelection));
     EXPECT_TRUE(father.Text().startsWith(QStringLiteral("Thomas Hartwell had a son William Hartwell on 3 February 1877")))
         << qPrintable(father.Text());
     // Not Thomas's own birth.
     EXPECT_EQ(father.refs.persons[father.row].toldFlags & 0x1u, 0u);
 
-    Run child(*this, kWilliam);
+    Run child(*this, kTellWilliam);
     ASSERT_TRUE(child.Tell(db, williamsBirth));
     EXPECT_TRUE(child.Text().startsWith(QStringLiteral("William Hartwell was born on 3 February 1877")))
         << qPrintable(child.Text());
@@ -357,7 +357,7 @@ namespace {
 
 TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
 {
-    AddWitness(baptism, kThomas, "Godfather");
+    AddWitness(baptism, kTellThomas, "Godfather");
     struct Case {
         const char* name;
         const char* linkTemplate;
@@ -382,7 +382,7 @@ TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
                                        "VALUES ('BAPM', 'Godfather', 9, ?)"),
                         {QString::fromLatin1(c.roleTemplate)});
         ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
-        Run run(*this, kThomas);
+        Run run(*this, kTellThomas);
         CRepWitnessedEvent link;
         link.eventId = baptism;
         link.role = QStringLiteral("Godfather");
@@ -397,7 +397,7 @@ TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
         EXPECT_EQ(run.refs.Slot(CNarrativeRefs::kPrincipal), run.row) << c.name;
     }
     // A link to an event that is gone tells nothing.
-    Run run(*this, kThomas);
+    Run run(*this, kTellThomas);
     CRepWitnessedEvent gone;
     gone.eventId = 99999;
     EXPECT_FALSE(run.sentences.FormatWitnessSentence(run.row, gone, &run.refs, 0, 0));
@@ -412,7 +412,7 @@ namespace {
 // full, the short name, a forced pronoun, the possessive.
 TEST_F(EventSentencesTest, TemplateReferencesUseTheReportTracker)
 {
-    const int death = EventOf("DEAT", kWilliam);
+    const int death = EventOf("DEAT", kTellWilliam);
     struct Case {
         const char* sentence;
         const char* expected;
@@ -426,7 +426,7 @@ TEST_F(EventSentencesTest, TemplateReferencesUseTheReportTracker)
         {"[P] and [P-] died", "William Hartwell and William died"},
     };
     for (const Case& c : cases) {
-        Run run(*this, kWilliam);
+        Run run(*this, kTellWilliam);
         CEventsSet event(db);
         event.Open();
         ASSERT_TRUE(event.FindByID(death));
