@@ -209,6 +209,9 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
         {"one", {{kTellThomas, "Godfather"}},
          "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
          "Witness: Thomas Hartwell, godfather[TMR*]"},
+        {"two of one role", {{kTellThomas, "Godfather"}, {kTellWilliam, "Godfather"}},
+         "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
+         "Witnesses: Thomas Hartwell and William Hartwell, godfathers[TMR*]"},
         {"two", {{kTellThomas, "Godfather"}, {kTellEliza, "Godmother"}},
          "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
          "Witnesses: Thomas Hartwell, godfather; and Eliza Brook, godmother[TMR*]"},
