@@ -56,6 +56,11 @@ bool IsReversedFor(const CEventTagEntry& entry, int individualId, const CEventsS
         || (entry.secondary == 3 && individualId == event.m_Other);
 }
 
+QString NeutralEventSentence()
+{
+    return QStringLiteral("[P]: [1E] [D+L]");
+}
+
 } // namespace
 
 QString BriefEventTemplate(QString label, EventParticipants participants, bool labelMode, bool keepLabel,
@@ -236,9 +241,10 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         tagIndex = m_tags.entries.at(tagIndex).reverseIndex;
     QString sentence = givenSentence.trimmed().isEmpty() ? (reverse ? event.m_Reverse : event.m_Sentence) : givenSentence;
     if (tagIndex < 0) {
-        // A tag that lost its definition is still told, plainly.
+        // A tag that lost its definition is still told, plainly: the
+        // person, the tag as written, the date and place.
         if (sentence.trimmed().isEmpty())
-            sentence = QStringLiteral("[P] [E] [D+L]");
+            sentence = NeutralEventSentence();
     }
     const CEventTagEntry* tag = tagIndex >= 0 ? &m_tags.entries.at(tagIndex) : nullptr;
     if (tag && !(flags & (kSentenceAdmitAll | kSentenceNoSelection)) && relKind >= 0
@@ -252,7 +258,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     if (sentence.trimmed().isEmpty() && tag)
         sentence = tag->sentence;
     if (sentence.trimmed().isEmpty())
-        sentence = QStringLiteral("[P] [E] [D+L]");
+        sentence = NeutralEventSentence();
 
     int breaks = 0;
     const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
@@ -315,7 +321,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     context.description = m_phrases.FormatEventText(event, kPhraseCite);
     context.nameText = m_phrases.FormatEventNameVariation(event, kPhraseCite);
     context.contactText = m_phrases.FormatEventContact(event, kPhraseCite);
-    context.eventWord = m_report.EscapeText(tag ? tag->name.toLower() : event.m_Tag.toLower());
+    context.eventWord = m_report.EscapeText(tag ? tag->name.toLower() : event.m_Tag);
 
     CReportSentenceRefs engineRefs(*refs);
     engineRefs.Mirror(personIndex);
