@@ -66,6 +66,9 @@ public:
     CRepOptionsDoc* Options() const { return m_options.get(); }
     // Appends a section (owned by the document) and returns it.
     CRepSection* AddReportSection(std::unique_ptr<CRepSection> section);
+    // The section the next flushed text boxes belong to.
+    void SetCurrentSection(CRepSection* section) { m_currentSection = section; }
+    CRepSection* CurrentSection() const { return m_currentSection; }
 
     // --- Tokens and paragraph primitives ----------------------------------------
     QString GetLineBreak(int count = 1) const;

@@ -3,16 +3,19 @@
 // sentences, a note and a picture, in RTF, HTML and text; and a name that
 // holds "{\}<&" printed intact in every format's file.
 //
-// Until the event sentence builder comes, an event other than a marriage is
-// told here by a plain verb with the report's own date and place phrases,
-// and a witnessed event by the role and the tag's name; everything else is
-// the report's own writing.
+// Each person's narrative is written by the report's person narrative: the
+// parents clause, every event from its template through the sentence engine
+// with the report's tracker (own events by their tag's sentence, the
+// witnessed baptism by the witness sentence, a spouse's birth and death in a
+// clause), then the record number.
 #include "RepEntryFixture.h"
 
 #include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
+#include "reports/EventSentences.h"
 #include "reports/MarriageSentences.h"
 #include "reports/MediaPlacer.h"
+#include "reports/PersonNarrative.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/ReportMediaCollector.h"
 #include "reports/WitnessedEvents.h"
@@ -57,8 +60,9 @@ protected:
     {
         SampleDocumentTest::SetUp();
         ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
-        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence], [Brief Forward]) "
-                                   "VALUES ('BAPM', 9, 'Baptism', '[P] was baptised [D+L]', 'baptised')"));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence], [Brief Forward], "
+                                   "[Witnessed]) VALUES ('BAPM', 9, 'Baptism', '[P] was baptised [D+L]', 'baptised', "
+                                   "'[W] was [WR] at [WE]')"));
         ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
         options.SetDefaults(6);
         options.m_TextSwitchD = 1;
@@ -146,54 +150,26 @@ protected:
         placer.CollectEntryMedia(person, 0, false);
 
         report.BeginParagraph(false);
-        const auto append = [&report](const QString& text) {
-            report.SetParagraphText(report.GetParagraphText() + text);
+        CRepEventSentences sentences(report, *db, options, Tags(), phrases);
+        QMap<int, CRepIndividual*> known{{id, person}};
+        sentences.individual = [&](int individualId) {
+            if (!known.contains(individualId))
+                known.insert(individualId, Entry(world, people, individualId, 4));
+            return known.value(individualId);
         };
-        const auto verb = [](const QString& tag) {
-            return tag == QLatin1String("BIRT") ? QStringLiteral("was born") : QStringLiteral("died");
+        marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker, int relKind,
+                                                unsigned flags) {
+            return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);
         };
-        const auto tagName = [this](const QString& tag) {
-            const int at = Tags().Find(tag);
-            return at >= 0 ? Tags().entries.at(at).name.toLower() : tag.toLower();
+        marriages.parentage = [&sentences](int index, CNarrativeRefs* tracker) {
+            return sentences.FormatParentage(index, tracker);
         };
-        CPersonEventsWriter writer;
-        writer.eventBits = options.m_ContentSets[0].m_EventBits;
-        writer.isTold = [&refs, row](int eventId, const QString&) {
-            return refs.persons[row].toldEventIds.contains(eventId);
-        };
-        writer.writeOwn = [&](CEventsSet& event) {
-            if (event.m_Tag == QLatin1String("MARR"))
-                return marriages.WriteMarriages(row, &refs, 0, 0);
-            const bool own = (event.m_Tag == QLatin1String("BIRT") && event.m_Other == id)
-                || (event.m_Tag != QLatin1String("BIRT") && event.m_Primary == id);
-            if (!own)
-                return false;
-            QString sentence = refs.GetReference(row, 0, -1, -1, CNarrativeRefs::kSubject) + QLatin1Char(' ')
-                + verb(event.m_Tag) + phrases.FormatEventDate(event, kPhraseCite)
-                + phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative, nullptr);
-            append(sentence);
-            return true;
-        };
-        writer.writeWitnessed = [&](const CRepWitnessedEvent& witnessed) {
-            CEventsSet event(db);
-            event.Open();
-            if (!event.FindByID(witnessed.eventId))
-                return false;
-            CRepIndividual* principal = Entry(world, people, event.m_Primary, 4);
-            append(refs.GetReference(row, 0, -1, -1, CNarrativeRefs::kSubject) + QStringLiteral(" was ")
-                   + report.EscapeText(witnessed.role.toLower()) + QStringLiteral(" at the ")
-                   + tagName(witnessed.tag) + QStringLiteral(" of ") + principal->fullName
-                   + phrases.FormatEventDate(event, kPhraseCite)
-                   + phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
-                                              nullptr));
-            return true;
-        };
-        writer.closeSentence = [&]() {
-            QString text = report.GetParagraphText();
-            refs.AppendPunctuation(text, 0, QString(), person->sex);
-            report.SetParagraphText(text);
-        };
-        writer.Write(*db, person, id, 1, 0);
+        CRepPersonItems items(report, *db, Tags());
+        CRepPersonNarrative narrative(report, *db, sentences, marriages, items);
+        narrative.eventOrder = 2;
+        narrative.eventBits = options.m_ContentSets[0].m_EventBits;
+        narrative.items.identifierFlags = 0x1;
+        narrative.WritePersonNarrative(row, &refs, 0);
         notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
         const qsizetype before = report.GetObjects().size();
         placer.PlaceMedia(person, 0, 0, 2);
@@ -234,11 +210,14 @@ TEST_F(SampleNarrativeTest, ThreePeopleInEveryFormat)
         EXPECT_EQ(pictures[1], 0);
         EXPECT_EQ(pictures[2], 1);
         // The witnessed baptism of 1903 falls between the marriage of 1876
-        // and the death of 1922.
+        // (with his wife's birth and death told in a clause) and his death
+        // of 1922.
         const QString thomas = QString::fromUtf8(paragraphs.left(paragraphs.indexOf("\n\n")));
         const qsizetype married = thomas.indexOf(QStringLiteral("married"));
         const qsizetype baptism = thomas.indexOf(QStringLiteral("Godfather"), 0, Qt::CaseInsensitive);
-        const qsizetype died = thomas.indexOf(QStringLiteral("died"));
+        const qsizetype died = thomas.indexOf(QStringLiteral("Thomas died"));
+        EXPECT_GT(thomas.indexOf(QStringLiteral("who was born on")), married);
+        EXPECT_LT(thomas.indexOf(QStringLiteral("who was born on")), baptism);
         EXPECT_LT(married, baptism);
         EXPECT_LT(baptism, died);
         EXPECT_GT(married, 0);
