@@ -89,6 +89,10 @@ public:
     void SetParagraphText(const QString& text) { m_text = text; }
     const QString& ParagraphOpening() const { return m_textStart; }
     CRichBox* FlushText(bool addToDocument, bool force);
+    // Resolves the markup codes of a finished paragraph text into the
+    // output format (MarkupCodes.h): the position of the first code, or -1.
+    // Citation groups become notes through m_citationGroupNotes when set.
+    int ApplyMarkupCodes(QString& text);
     void StartNewPage(bool oddPage);
 
     // --- Styles, fonts and colours -----------------------------------------------
@@ -148,6 +152,8 @@ public:
     QList<quint32> m_colours;
     QString m_webPrefix, m_webFolder;
     QString m_noteOpen, m_noteClose;
+    QString m_noteSepOpen, m_noteSepClose;
+    std::function<QString(const QString& ids, bool insideNote)> m_citationGroupNotes;
     int m_flowY = 0;
     std::array<int, 4> m_reportMargins{};
     int m_pageNumber = 1;
