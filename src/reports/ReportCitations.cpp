@@ -173,7 +173,9 @@ QString CRepCitationNotes::FormatCitationNote(int index, bool insideNote)
         if (m_settings.mode == 0)
             continue;
         if (!note.isEmpty()) {
-            if (TidySentencePunctuation(note))
+            // The separator takes the place of the end mark of the note
+            // before; a note without one is followed by a blank.
+            if (TidySentencePunctuation(note, kTidyStripOnly))
                 note += m_settings.separator;
             else
                 note += QStringLiteral("{ }");
