@@ -64,6 +64,8 @@ TEST(MarkupCodesTest, CodesResolveToFinishedText)
         {"ended[TMRf][TMRe]", "ended..."},
         {"road[TMRe] until", "road... until"},
         {"trailing[TMRe][TMR*][TMR.] Next", "trailing... Next"},
+        // A stop written after the pending position stays whole.
+        {"x[TMR*] end[TMRf] more[TMR.]", "x. end. more"},
         // Tab; codes outside the table and stray texts stay.
         {"a[TMRt]b", "a\tb"},
         {"keep [TMRz] and [TMR*x and [TMR", "keep [TMRz] and [TMR*x and [TMR"},
