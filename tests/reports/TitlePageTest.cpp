@@ -105,6 +105,7 @@ TEST(TitlePageTest, PictureSizeByMediaSetting)
         {5, 0, 5, 0, QSize(152, 152)},
         {6, 0, 0, 0, QSize(600, 640)},
         {1, 0, 1, -5, QSize(100, 100)},  // nothing above 0 becomes 100
+        {1, 80, 1, 0, QSize(80, 100)},
     };
     for (const Case& c : cases) {
         RepTitlePageInput in = ThreeTexts();
