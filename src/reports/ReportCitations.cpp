@@ -6,6 +6,8 @@
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIbidString = 1898;
@@ -234,4 +236,41 @@ QString CRepCitationNotes::WrapCitationRefs(const QList<qint32>& ids, bool defer
     if (m_settings.onePerCitation)
         return list;
     return QStringLiteral("[TMR+]") + list + QStringLiteral("[TMR-]");
+}
+
+QStringList BuildSourcesList(CRepCitationSource& source, const QList<qint32>& citedCitations,
+    const RepCitationSettings& settings, const QString& lineEnd)
+{
+    constexpr unsigned kBibliography = 3, kBriefBibliography = 11, kNoLayout = 0x10, kRepeatedAuthorDash = 0x100000;
+    unsigned style = settings.mode == 2 ? kBriefBibliography : kBibliography;
+    if (settings.switchB)
+        style |= 0x10000;
+    if (settings.switchA)
+        style |= 0x20000;
+    if (settings.switchC)
+        style |= 0x40000;
+    // Sorted by the plain text of the entry; an equal text is the same
+    // entry.
+    QStringList sorted;
+    QList<qint32> ids;
+    for (const qint32 id : citedCitations) {
+        RepCitationRow row;
+        if (!source.ReadCitation(id, row))
+            continue;
+        QStringList values;
+        const QString text = source.FormatCitation(id, style | kNoLayout, QString(), values);
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), text,
+                                         [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+        if (at != sorted.end() && *at == text)
+            continue;
+        const qsizetype index = at - sorted.begin();
+        sorted.insert(index, text);
+        ids.insert(index, id);
+    }
+    QStringList entries;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        QStringList values;
+        entries.append(source.FormatCitation(ids.at(i), i == 0 ? style : style | kRepeatedAuthorDash, QString(), values) + lineEnd);
+    }
+    return entries;
 }

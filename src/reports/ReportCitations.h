@@ -94,3 +94,10 @@ private:
     CRepMarkupResolver& m_resolver;
     QList<qint32>& m_citedCitations;
 };
+
+// The list of sources of a report: one bibliography entry per distinct text
+// of the cited citations, in code-point order; a repeated author after the
+// first entry may become a dash (the formatter's choice). Each text ends
+// with lineEnd.
+QStringList BuildSourcesList(CRepCitationSource& source, const QList<qint32>& citedCitations,
+    const RepCitationSettings& settings, const QString& lineEnd);

@@ -236,3 +236,39 @@ TEST_F(ReportCitationsTest, CancelLeavesNoNote)
     EXPECT_EQ(Resolve(QStringLiteral("Born[TMR*][TMR+]11;[TMR-][TMR.]")), QStringLiteral("Born."));
     EXPECT_TRUE(cited.isEmpty());
 }
+
+TEST_F(ReportCitationsTest, ListOfSourcesSortedWithoutRepeats)
+{
+    // Bibliography texts name the source; citations 11, 12 and 13 share
+    // source 1, so it is listed once; 99 is no citation.
+    class Bibliography : public MemoryCitations
+    {
+    public:
+        QString FormatCitation(qint32 citationId, unsigned style, const QString&, QStringList& values) override
+        {
+            values.clear();
+            styles.append(style);
+            static const QMap<qint32, QString> titles = {{11, QStringLiteral("Parish")}, {12, QStringLiteral("Parish")},
+                {21, QStringLiteral("Census")}, {31, QStringLiteral("almanac")}};
+            return titles.value(citationId) + ((style & 0x100000) ? QStringLiteral(" (dash)") : QString());
+        }
+    } list;
+    list.Add(11, 1, 16, false, QString());
+    list.Add(12, 1, 16, false, QString());
+    list.Add(21, 2, 16, false, QString());
+    list.Add(31, 3, 16, false, QString());
+    RepCitationSettings settings;
+    settings.switchB = true;
+    const QStringList entries = BuildSourcesList(list, {11, 31, 99, 21, 12}, settings, QStringLiteral("|"));
+    // Code-point order puts capitals first; every entry after the first
+    // may dash a repeated author.
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Census|"), QStringLiteral("Parish (dash)|"), QStringLiteral("almanac (dash)|")}));
+    // Sorting texts without layout, in the bibliography form with the
+    // options' bits.
+    EXPECT_EQ(list.styles.first(), 3u | 0x10u | 0x10000u);
+    settings.mode = 2;
+    list.styles.clear();
+    BuildSourcesList(list, {11}, settings, QString());
+    EXPECT_EQ(list.styles, QList<unsigned>({11u | 0x10u | 0x10000u, 11u | 0x10000u}));
+    EXPECT_TRUE(BuildSourcesList(list, {}, settings, QString()).isEmpty());
+}
