@@ -129,3 +129,14 @@ TEST(AncestorListTest, ALoopInTheDataEnds)
     EXPECT_EQ(Column(list.Entries(), &RepAncestorEntry::id), QList<int>({1, 2, 1}));
     EXPECT_EQ(list.Entries()[2].flags & RepAncestorEntry::kParentsLookedUp, 0u);
 }
+
+TEST(AncestorListTest, PedigreeMothersKeepTheirOwnEntries)
+{
+    CRepAncestorList list(2, 3, false, SmallFamilyParents);
+    list.Build(1);
+    const QList<RepAncestorEntry>& entries = list.Entries();
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[2].id, 3);
+    EXPECT_EQ(entries[2].flags & RepAncestorEntry::kNoOwnEntry, 0u);
+    EXPECT_EQ(entries[2].flags & RepAncestorEntry::kMotherWithHusband, RepAncestorEntry::kMotherWithHusband);
+}
