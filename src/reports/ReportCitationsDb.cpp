@@ -1,6 +1,11 @@
 #include "reports/ReportCitationsDb.h"
 
+#include "reports/GenRepDoc.h"
+#include "reports/MarkupCodes.h"
+
+#include "layout/GenDoc.h"
 #include "model/CitationsSet.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "model/NotesSet.h"
 #include "model/SourceTemplateSet.h"
 #include "platform/db/DbDatabase.h"
@@ -76,4 +81,54 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
         ids.append(row.value(0).toInt());
     }
     return ids;
+}
+
+namespace {
+
+// The citation notes of one report with the rows and the resolver they use.
+struct ReportCitationState
+{
+    ReportCitationState(CGenRepDoc& report, DbDatabase& db)
+        : rows(db, report.m_nOutputFormat == CGenDoc::kHtml)
+        , resolver(report.m_nOutputFormat)
+        , notes(rows, resolver, report.m_citedCitations)
+    {
+    }
+    CRepDbCitations rows;
+    CRepMarkupResolver resolver;
+    CRepCitationNotes notes;
+};
+
+} // namespace
+
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db)
+{
+    auto state = std::make_shared<ReportCitationState>(report, db);
+    RepCitationSettings& settings = state->notes.m_settings;
+    const QString lineBreak = report.GetLineBreak(1);
+    if (const CRepOptionsDoc* options = report.Options()) {
+        settings.mode = options->m_CitationMode;
+        settings.inText = options->m_CitationSwitch != 0;
+        settings.onePerCitation = options->m_CitationPlacement == 4;
+        settings.labelText = options->m_CitationText;
+        settings.separator = options->m_CitationSeparator;
+        settings.separator.replace(QStringLiteral("[CR]"), lineBreak);
+        settings.separator.replace(QStringLiteral("[TAB]"), QStringLiteral("\t"));
+        settings.switchA = options->m_TextSwitchA != 0;
+        settings.switchB = options->m_TextSwitchB != 0;
+        settings.switchC = options->m_TextSwitchC != 0;
+    }
+    settings.lineBreak = lineBreak;
+    RepNoteTexts& notes = state->resolver.m_notes;
+    notes.open = report.m_noteOpen;
+    notes.close = report.m_noteClose;
+    notes.sepOpen = report.m_noteSepOpen;
+    notes.sepClose = report.m_noteSepClose;
+    notes.onePerCitation = settings.onePerCitation;
+    CRepCitationNotes* citationNotes = &state->notes;
+    state->resolver.m_expandGroup = [citationNotes](const QString& ids, bool insideNote) {
+        return citationNotes->ExpandGroup(ids, insideNote);
+    };
+    report.m_citationGroupNotes = [state](const QString& ids, bool insideNote) { return state->notes.ExpandGroup(ids, insideNote); };
+    return std::shared_ptr<CRepCitationNotes>(state, &state->notes);
 }

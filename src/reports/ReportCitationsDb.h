@@ -37,3 +37,12 @@ private:
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
 };
+
+class CGenRepDoc;
+
+// Makes the report turn citation groups into notes of the database's
+// citations, with the report's options: the notes live as long as the
+// report's m_citationGroupNotes and record what they cite in the report's
+// m_citedCitations. The returned notes are the report's (for the list of
+// sources and for GetCitationRefs-style wrapping).
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db);

@@ -2,6 +2,7 @@
 // their order, excluded and private ones left out, the principal name's
 // citations, and notes formatted through the program's citation texts.
 #include "reports/MarkupCodes.h"
+#include "reports/GenRepDoc.h"
 #include "reports/ReportCitationsDb.h"
 
 #include "support/SampleDocumentFixture.h"
@@ -12,6 +13,7 @@
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "sources/CitationEntry.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +152,42 @@ TEST_F(ReportCitationsDbTest, NotesFormattedFromTheTemplates)
         << text.toStdString();
     EXPECT_EQ(cited, QList<qint32>({a, c}));
     (void)b;
+}
+
+TEST_F(ReportCitationsDbTest, AReportResolvesItsCitationsIntoNotes)
+{
+    const int event = UncitedEvent();
+    const int a = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int b = AddCitation(kEventItem, 1, event + 1, hidden, QStringLiteral("p. 12"));
+    struct Case {
+        int format;
+        int placement;
+        const char* separator;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, 0, "; ", "Born.<N>Ashby parish register, p. 4; Private letters, p. 12.</N> Later."},
+        {CGenDoc::kRtf, 4, "; ", "Born.<N>Ashby parish register, p. 4.</N><s>,</s><N>Private letters, p. 12.</N> Later."},
+        {CGenDoc::kHtml, 0, "[CR]", "Born.<N>Ashby parish register, p. 4\n<br>Private letters, p. 12.</N> Later."},
+    };
+    for (const Case& c : cases) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_CitationMode = 1;
+        options->m_CitationPlacement = c.placement;
+        options->m_CitationSeparator = QString::fromLatin1(c.separator);
+        CGenRepDoc report;
+        report.SetupFromOptions(std::move(options), c.format);
+        report.m_noteOpen = QStringLiteral("<N>");
+        report.m_noteClose = QStringLiteral("</N>");
+        report.m_noteSepOpen = QStringLiteral("<s>");
+        report.m_noteSepClose = QStringLiteral("</s>");
+        const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db);
+        ASSERT_TRUE(notes);
+        CRepDbCitations rows(*db, false);
+        const QList<qint32> ids = {a, b};
+        QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
+        report.ApplyMarkupCodes(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.format << " " << c.placement << " " << text.toStdString();
+        EXPECT_EQ(report.m_citedCitations, ids);
+    }
 }
