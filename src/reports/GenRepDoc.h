@@ -132,6 +132,12 @@ public:
 
     // A page name made safe to stand as a file name in the web folder.
     static QString SafePageName(const QString& name);
+    // The file names (without ".htm") of count web pages: the report's page
+    // names, else the prefix and the page index; the first page is named
+    // firstBase when the report names no pages.
+    QStringList HtmlPageNames(int count, const QString& firstBase) const;
+    // The name the first web page is saved under (set while saving).
+    QString m_htmlFirstBase;
 
     // Where the key person's formatted name comes from (none: empty).
     std::function<QString(int individualId)> m_nameSource;
