@@ -244,8 +244,7 @@ QString BuildContentsPass(CGenRepDoc& report, const QList<RepContentsLine>& line
         QString title = line.title;
         if (title.isEmpty())
             continue;
-        if (title.startsWith(QLatin1Char('[')) && title.endsWith(QLatin1Char(']')))
-            title = title.mid(1, title.size() - 2);
+        TakeHiddenHeading(title);
         title = report.EscapeText(title);
         if (level != lastLevel) {
             text += report.SwitchStyle(level, 1) + tab;
@@ -274,4 +273,17 @@ QString BuildContentsPass(CGenRepDoc& report, const QList<RepContentsLine>& line
     if (pass == 0)
         text += QStringLiteral("}}}");
     return text;
+}
+
+QString ContentsEntryField(const QString& title, int level)
+{
+    return QStringLiteral("{\\tc \\tcl%1 \\v %2}").arg(level == 2 ? 2 : 1).arg(CGenRepDoc::EscapeText(title, CGenDoc::kRtf));
+}
+
+bool TakeHiddenHeading(QString& title)
+{
+    if (title.size() < 2 || !title.startsWith(QLatin1Char('[')) || !title.endsWith(QLatin1Char(']')))
+        return false;
+    title = title.mid(1, title.size() - 2);
+    return true;
 }

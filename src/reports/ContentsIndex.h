@@ -70,3 +70,10 @@ struct RepContentsLine
 // contents). Page numbers are written only when paginated; HTML lines link
 // to the pages of their sections.
 QString BuildContentsPass(CGenRepDoc& report, const QList<RepContentsLine>& lines, int pass, bool paginated, int firstPageNumber);
+
+// The contents entry a heading carries in RTF, read by the word processor's
+// TOC field: "{\tc \tcl1 \v title}" (level 2: "\tcl2"), the title escaped.
+QString ContentsEntryField(const QString& title, int level);
+// A heading title in square brackets is listed in the contents but not
+// shown: the brackets go and the result is true.
+bool TakeHiddenHeading(QString& title);

@@ -209,3 +209,25 @@ TEST(ContentsIndexTest, ContentsOnWebPagesLinkTheirPages)
     EXPECT_TRUE(text.contains(QStringLiteral("\n<a href=\"family10.htm\">Index</a>")));
     EXPECT_FALSE(text.contains(QStringLiteral("&nbsp;")));
 }
+
+TEST(ContentsIndexTest, ContentsEntriesOfHeadings)
+{
+    EXPECT_EQ(ContentsEntryField(QStringLiteral("Descendants"), 1), QStringLiteral("{\\tc \\tcl1 \\v Descendants}"));
+    EXPECT_EQ(ContentsEntryField(QStringLiteral("Generation 2"), 2), QStringLiteral("{\\tc \\tcl2 \\v Generation 2}"));
+    // A title cannot close the entry early nor open a code.
+    EXPECT_EQ(ContentsEntryField(QStringLiteral("A} {\\b x"), 1), QStringLiteral("{\\tc \\tcl1 \\v A\\} \\{\\\\b x}"));
+    struct Case {
+        const char* title;
+        bool hidden;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"[Family]", true, "Family"}, {"Family", false, "Family"}, {"[Family", false, "[Family"},
+        {"[]", true, ""}, {"]", false, "]"}, {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(TakeHiddenHeading(title), c.hidden) << c.title;
+        EXPECT_EQ(title, QString::fromUtf8(c.rest)) << c.title;
+    }
+}
