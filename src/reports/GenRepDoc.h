@@ -94,6 +94,10 @@ public:
     void SetParagraphText(const QString& text) { m_text = text; }
     const QString& ParagraphOpening() const { return m_textStart; }
     CRichBox* FlushText(bool addToDocument, bool force);
+    // Resolves the markup codes of a finished paragraph text into the
+    // output format (MarkupCodes.h): the position of the first code, or -1.
+    // Citation groups become notes through m_citationGroupNotes when set.
+    int ApplyMarkupCodes(QString& text);
     void StartNewPage(bool oddPage);
 
     // --- Styles, fonts and colours -----------------------------------------------
@@ -133,6 +137,12 @@ public:
 
     // A page name made safe to stand as a file name in the web folder.
     static QString SafePageName(const QString& name);
+    // The file names (without ".htm") of count web pages: the report's page
+    // names, else the prefix and the page index; the first page is named
+    // firstBase when the report names no pages.
+    QStringList HtmlPageNames(int count, const QString& firstBase) const;
+    // The name the first web page is saved under (set while saving).
+    QString m_htmlFirstBase;
 
     // Where the key person's formatted name comes from (none: empty).
     std::function<QString(int individualId)> m_nameSource;
@@ -158,6 +168,8 @@ public:
     QList<quint32> m_colours;
     QString m_webPrefix, m_webFolder;
     QString m_noteOpen, m_noteClose;
+    QString m_noteSepOpen, m_noteSepClose;
+    std::function<QString(const QString& ids, bool insideNote)> m_citationGroupNotes;
     int m_flowY = 0;
     std::array<int, 4> m_reportMargins{};
     int m_pageNumber = 1;

@@ -2,6 +2,7 @@
 // primitives, the styles, the font table and the colour table.
 #include "reports/GenRepDoc.h"
 
+#include "reports/MarkupCodes.h"
 #include "reports/RepTokenTable.h"
 
 #include "foundation/RichText.h"
@@ -207,14 +208,14 @@ QString CGenRepDoc::EscapeText(const QString& text, int outputFormat)
         QString escaped = text.toHtmlEscaped();
         escaped.replace(QLatin1String("{\\"), QLatin1String("{&#92;"));
         escaped.replace(QLatin1String("\\par"), QLatin1String("&#92;par"));
-        return escaped;
+        return NeutraliseMarkupCodes(escaped, outputFormat);
     }
     // Text reports keep their boxes in RTF too (the box turns it into plain
     // text when written), so their texts are escaped as RTF.
     if (outputFormat == kRtf || outputFormat == kNative || outputFormat == kText) {
         QString escaped = text;
         EscapeRtfSpecials(escaped);
-        return escaped;
+        return NeutraliseMarkupCodes(escaped, outputFormat);
     }
     return text;
 }
