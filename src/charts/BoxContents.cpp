@@ -10,6 +10,12 @@
 #include "database/IndividualNode.h"
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
+#include "eventtags/FootnoteSection.h"
+#include "foundation/InlineMarkup.h"
+#include "foundation/RtfConverter.h"
+#include "foundation/TextEncoding.h"
+#include "model/NotesSet.h"
+#include "platform/db/DbDatabase.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
@@ -29,6 +35,7 @@ enum : int {
     kOptPrivate = 9,
     kOptAlternates = 10,
     kOptNoPerson = 34,
+    kOptNotesPlain = 62,
     kOptDropLabelOnly = 63,
     kOptBlankEvents = 64,
     kOptIdWithName = 72,
@@ -38,6 +45,7 @@ enum : int {
     kOptSpouseNumber = 76,
     kOptTagLabelAttrs = 80,
     kOptTagLabel = 81,
+    kOptCitations = 125,
     kOptPlaceModifier = 192,
     kOptLocalSite = 193,
 };
@@ -71,6 +79,18 @@ int PlaceFormatWord(const CChartOptionsDoc& options)
             word |= bit;
     }
     return word;
+}
+
+// Data items whose citations a part gathers.
+enum : int { kBoxItemName = 3, kBoxItemEvent = 16, kBoxItemDate = 22, kBoxItemPlace = 23, kBoxItemPlaceDetail = 24,
+    kBoxItemText = 25 };
+
+// Whether two citation lists hold the same ids, in any order.
+bool SameBoxCitations(QList<int> a, QList<int> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
 }
 
 bool ValidRecordId(int id)
@@ -119,6 +139,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
     int eventFlags = group.EventFlags;
     const QString eventTags = QLatin1Char(';') + group.EventTags;
     int eventParts = group.EventParts;
+    int noteFlags = group.NoteFlags;
     if (brief) {
         const int full = style.m_partner.NameFlags;
         nameFlags = full & 0x100;
@@ -131,6 +152,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
         detailFlags = 0;
         eventFlags = 0;
         eventParts = 0;
+        noteFlags = 0;
     }
     const int valueSlot = isPerson ? 2 : 5;
     const int labelSlot = isPerson ? 3 : 6;
@@ -144,6 +166,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (mode >= 2 && mode <= 4) {
             eventFlags = 0;
             detailFlags = 0;
+            noteFlags = 0;
             if (mode != 2)
                 nameFlags = -1;
         }
@@ -181,6 +204,69 @@ bool CBox::BuildSectionContent(int sectionIndex)
         QString word;
         return GetRelationshipWord(word, sex, 0, ResolveUiLanguage(), QString());
     };
+
+    // Citations of one data item, in the order they are kept; excluded
+    // citations and those of private sources only with private items.
+    const bool gatherCitations =
+        database && options.m_nLegendPlacement != 0 && options.Value(kOptCitations) != 0;
+    auto citationsOf = [&](int code, int ref) {
+        QList<int> ids;
+        if (!gatherCitations || ref <= 0)
+            return ids;
+        auto gather = [&](int item) {
+            const QList<QVariantList> rows = database->Query(
+                QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c LEFT JOIN [Sources] s "
+                               "ON s.[ID] = c.[Source Ref] WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? "
+                               "ORDER BY c.[Sequence], c.[ID]"),
+                {item, ref});
+            for (const QVariantList& row : rows) {
+                if (!privateShown && (row.value(1).toInt() != 0 || (row.value(2).toInt() & 0x80)))
+                    continue;
+                ids.append(row.value(0).toInt());
+            }
+        };
+        if (code >= 17 && code <= 32)
+            gather(kBoxItemEvent);
+        gather(code);
+        return ids;
+    };
+    // Note parts: only notes that begin with "*" when asked (the mark goes).
+    std::unique_ptr<CNotesSet> notes;
+    auto notePart = [&](const char* refType, int ref, const char* noteType, int eventId, bool prepare,
+                        CEventsSet* eventRow) -> CBoxPart* {
+        if (!database || ref <= 0)
+            return nullptr;
+        if (!notes)
+            notes = std::make_unique<CNotesSet>(database);
+        QString text;
+        notes->GetNoteText(QLatin1String(refType), ref, QLatin1String(noteType), text);
+        if (text.trimmed().isEmpty())
+            return nullptr;
+        if ((noteFlags & 0x800) && !StripLeadingMarker(text, true))
+            return nullptr;
+        if (prepare) {
+            ParToLineBreaks(text);
+            if (text.contains(QLatin1Char('[')))
+                text = BuildFootnoteSection(text, subjectId, eventRow, (1 << 18) | (1 << 24), database);
+        }
+        auto part = std::make_unique<CBoxPart>(this);
+        part->m_nSection = sectionIndex;
+        part->m_nContentOrder = order(kCatNote);
+        part->m_nStyleIndex = styleIndex;
+        part->m_nEventId = eventId;
+        if (options.Value(kOptNotesPlain)) {
+            CRtfConverter converter;
+            part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+            style.ApplyCase(part->m_strText, converter.ToPlainText(text, 0), valueSlot);
+        } else {
+            part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kRichNote;
+            part->m_strText = text;
+        }
+        m_parts.push_back(std::move(part));
+        return m_parts.back().get();
+    };
+    if (!ValidRecordId(subjectId))
+        noteFlags = 0;
 
     // Name line.
     int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
@@ -243,6 +329,30 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         }
                     }
                     namePart->m_strLabel = label;
+                    // The name row shown: its surety, citations and notes.
+                    if (database && ValidRecordId(subjectId) && (noteFlags != 0 || gatherCitations)) {
+                        const QList<QVariantList> rows = database->Query(
+                            QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety] FROM [Individual Names] "
+                                           "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
+                            {subjectId});
+                        for (const QVariantList& row : rows) {
+                            const int rowFlags = row.value(2).toInt();
+                            if ((rowFlags & 0x1) && !privateShown)
+                                continue;
+                            const bool picked = (nameFlags & 0x08) ? row.value(1).toInt() != 0 : (rowFlags & 0x2) != 0;
+                            if (!picked)
+                                continue;
+                            const int nameId = row.value(0).toInt();
+                            const int surety = row.value(3).toInt();
+                            if (surety >= 0 && surety < 6)
+                                namePart->m_surety[surety] = 1;
+                            namePart->m_citations += citationsOf(kBoxItemName, nameId);
+                            if (noteFlags & 0x10)
+                                notePart("N", nameId, "G", 0, true, nullptr);
+                            if (noteFlags & 0x100)
+                                notePart("N", nameId, "R", 0, true, nullptr);
+                        }
+                    }
                 }
             }
             // ID line.
@@ -351,16 +461,30 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 if (eventParts & 0x02)
                     style.ApplyCase(first->m_strLabel, label, labelSlot);
                 CBoxPart* last = nullptr;
-                auto join = [&](const QString& text, const QString& separator) {
+                // A piece joins the line before it while both cite the same
+                // sources; otherwise it starts a part of its own.
+                auto join = [&](const QString& text, const QString& separator, int item) {
                     QString cased;
                     style.ApplyCase(cased, text, valueSlot);
+                    const QList<int> cited = citationsOf(item, events.m_ID);
                     if (!last) {
                         first->m_strText = cased;
+                        first->m_citations = cited;
                         m_parts.push_back(std::move(first));
                         last = m_parts.back().get();
-                    } else {
-                        // Citations are not gathered: every piece joins the line.
+                    } else if (SameBoxCitations(cited, last->m_citations)) {
                         last->m_strText += separator + cased;
+                    } else {
+                        auto piece = std::make_unique<CBoxPart>(this);
+                        piece->m_nSection = sectionIndex;
+                        piece->m_nFlags = kind | CBoxPart::kText;
+                        piece->m_nEventId = events.m_ID;
+                        piece->m_nContentOrder = order(category);
+                        piece->m_nStyleIndex = styleIndex;
+                        piece->m_strText = QLatin1Char(' ') + cased;
+                        piece->m_citations = cited;
+                        m_parts.push_back(std::move(piece));
+                        last = m_parts.back().get();
                     }
                 };
                 if (eventParts & 0x1C4) {
@@ -371,7 +495,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         dateFlags |= kDateSecondRow;
                     const QString date = FormatDate(events.m_SortDate, events.m_Date, dateFlags);
                     if (!date.isEmpty())
-                        join(date, QString());
+                        join(date, QString(), kBoxItemDate);
                 }
                 bool hadDetail = false;
                 if (eventParts & 0x08) {
@@ -379,7 +503,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     if (!events.m_PlaceModifier.isEmpty() && options.Value(kOptPlaceModifier))
                         detail = events.m_PlaceModifier;
                     if (!detail.isEmpty()) {
-                        join(detail, QStringLiteral(" "));
+                        join(detail, QStringLiteral(" "), kBoxItemPlaceDetail);
                         hadDetail = true;
                     }
                 }
@@ -387,13 +511,31 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     CPlacesNamesSet places(database);
                     const QString place = places.GetFullName(events.m_Place, -1, placeWord);
                     if (!place.isEmpty()) {
-                        if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(',')))
+                        if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(','))
+                            && SameBoxCitations(citationsOf(kBoxItemPlace, events.m_ID), last->m_citations))
                             last->m_strText += QLatin1Char(',');
-                        join(place, QStringLiteral(" "));
+                        join(place, QStringLiteral(" "), kBoxItemPlace);
                     }
                 }
                 if ((eventParts & 0x20) && !events.m_Text.isEmpty())
-                    join(events.m_Text, QStringLiteral("; "));
+                    join(events.m_Text, QStringLiteral("; "), kBoxItemText);
+                // Notes of the event.
+                const int eventNoteFlags = ValidRecordId(subjectId) ? noteFlags : 0;
+                for (const auto& [bit, type] : {std::pair<int, const char*>{0x20, "G"}, {0x200, "R"}}) {
+                    if (!(eventNoteFlags & bit))
+                        continue;
+                    if (CBoxPart* note = notePart("E", events.m_ID, type, events.m_ID, true, &events)) {
+                        if (!last && first) {
+                            // The event's first part carries the note when it has nothing else.
+                            first->m_strText = note->m_strText;
+                            first->m_nFlags = (first->m_nFlags & ~CBoxPart::kKindMask) | note->Kind();
+                            first->m_nContentOrder = note->m_nContentOrder;
+                            m_parts.pop_back();
+                            m_parts.push_back(std::move(first));
+                        }
+                        last = m_parts.back().get();
+                    }
+                }
                 if (last) {
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
@@ -439,6 +581,32 @@ bool CBox::BuildSectionContent(int sectionIndex)
         section.m_nFlags = shownTags.contains(QLatin1String(";MARR;")) ? (section.m_nFlags | CBoxSection::kHasMarriage)
                                                                        : (section.m_nFlags & ~CBoxSection::kHasMarriage);
 
+    // The flags line: the individual's flags, all or those the detail items
+    // name, sorted.
+    if (database && m_pDatabaseDoc && (detailFlags & (0x04 | 0x200)) && ValidRecordId(subjectId)) {
+        const CLookupCaches& lookups = m_pDatabaseDoc->Lookups();
+        const QList<QVariantList> rows = database->Query(
+            QStringLiteral("SELECT [Flag ID] FROM [Individual Flags] WHERE [Ind ID] = ? ORDER BY [Flag ID]"), {subjectId});
+        QStringList shown;
+        for (const QVariantList& row : rows) {
+            const int flagId = row.value(0).toInt();
+            const bool all = (detailFlags & (0x01 | 0x04)) != 0;
+            if (!all
+                && !((detailFlags & 0x200)
+                    && detailItems.contains(QStringLiteral(";%") + lookups.GetFlagName(flagId, 0) + QLatin1Char(';'))))
+                continue;
+            shown.append(lookups.GetFlagNames(flagId, 2) + QStringLiteral("  "));
+        }
+        shown.sort();
+        QString line = shown.join(QString());
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        if (!line.isEmpty()) {
+            CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
+            style.ApplyCase(part->m_strText, line, fixedSlot);
+        }
+    }
+
     // Fixed texts of the person and partner groups.
     if (!isFamily && !brief) {
         const CChartStyleSet::Extras& extras = isPerson ? style.m_personExtras : style.m_partnerExtras;
@@ -448,6 +616,21 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (!fixed.isEmpty()) {
             CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
             style.ApplyCase(part->m_strText, fixed, fixedSlot);
+        }
+    }
+
+    // Notes of the record: the family's (taken as written) or the individual's.
+    if (ValidRecordId(subjectId) && noteFlags > 0) {
+        if (isFamily) {
+            if (noteFlags & 0x40)
+                notePart("F", subjectId, "G", 0, false, nullptr);
+            if (noteFlags & 0x400)
+                notePart("F", subjectId, "R", 0, false, nullptr);
+        } else {
+            if (noteFlags & 0x08)
+                notePart("I", subjectId, "G", 0, true, nullptr);
+            if (noteFlags & 0x80)
+                notePart("I", subjectId, "R", 0, true, nullptr);
         }
     }
     return true;
