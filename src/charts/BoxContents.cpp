@@ -173,11 +173,20 @@ bool CBox::BuildSectionContent(int sectionIndex)
     }
 
     DbDatabase* database = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
-    CIndividualsSet people(database);
+    // The document's individuals recordset is positioned on the subject (a
+    // set of the box's own only when the document has none open).
+    std::unique_ptr<CIndividualsSet> ownPeople;
+    CIndividualsSet* shared = m_pDatabaseDoc ? m_pDatabaseDoc->GetIndividualsSet() : nullptr;
+    if (!shared || !shared->IsOpen() || shared->GetDatabase() != database) {
+        ownPeople = std::make_unique<CIndividualsSet>(database);
+        shared = ownPeople.get();
+    }
+    CIndividualsSet& people = *shared;
     bool haveRecord = false;
     int age = 0;
     if (database && !isFamily && subjectId > 0) {
-        people.Open();
+        if (!people.IsOpen())
+            people.Open(dbOpenTable);
         haveRecord = people.FindByID(subjectId);
         if (haveRecord && people.m_FromDate > 0)
             age = AgeFromSortDate(people.m_FromDate);

@@ -69,6 +69,7 @@ protected:
         for (CChartStyleSet::Content* group : {&style.m_person, &style.m_partner}) {
             *group = {};
             group->NameFlags = 0x08;
+            group->EventFlags = 0;
             if (which >= 1) {
                 group->EventFlags = 0x400;
                 group->EventParts = 0x16;
