@@ -446,6 +446,10 @@ bool CBox::FillParts()
         AddLabelPart(LabelText(), 0x10082);
     } else if (!(m_nFlags & kJunction)) {
         m_styleNumbers.clear();
+        // The builder's marks describe one filling: a mark left from the
+        // last layout pass would hide the marriage number the next time.
+        for (auto& section : m_sections)
+            section->m_nFlags = 0;
         try {
             for (int i = 0; i < int(m_sections.size()); ++i)
                 BuildSectionContent(i);

@@ -410,6 +410,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
         CEventsSet events(database);
         events.OpenIndividualEvents(individualId, 1, 0, 1);
         if (eventFlags > 0) {
+            const size_t eventPartsStart = m_parts.size();
             for (; !events.IsEOF(); events.MoveNext()) {
                 const CEventTagEntry* entry = tagEntry(events.m_Tag);
                 const int tagClass = entry ? entry->eventClass : 0;
@@ -558,6 +559,88 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     m_parts.push_back(std::move(first));
                     shownTags += tag + QLatin1Char(';');
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
+                }
+            }
+            // The marriage number of a person with several marriages, shown
+            // once, at the last section.
+            const bool previousNumbered =
+                sectionIndex > 0 && (m_sections[sectionIndex - 1]->m_nFlags & CBoxSection::kMarriageNumbered);
+            if (isFamily && m_pPerson && m_pPerson->m_SpouseFamilies.size() > 1
+                && !(section.m_nFlags & CBoxSection::kMarriageNumbered) && !previousNumbered
+                && sectionIndex == int(m_sections.size()) - 1) {
+                const auto& spouseFamilies = m_pPerson->m_SpouseFamilies;
+                const auto at = std::find(spouseFamilies.begin(), spouseFamilies.end(), family);
+                QString label;
+                style.ApplyCase(label, options.Text(kOptSpouseNumber), 6);
+                while (label.endsWith(QLatin1Char(' ')))
+                    label.chop(1);
+                label += QStringLiteral("(%1) ").arg(int(at - spouseFamilies.begin()) + 1);
+                auto part = std::make_unique<CBoxPart>(this);
+                part->m_nSection = sectionIndex;
+                part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+                part->m_strLabel = label;
+                part->m_strText = QStringLiteral(" ");
+                part->m_nContentOrder = order(kCatBirth);
+                part->m_nStyleIndex = styleIndex;
+                m_parts.push_back(std::move(part));
+                shownTags += QStringLiteral("MARR;");
+                section.m_nFlags |= CBoxSection::kMarriageNumbered;
+            }
+            // Blank lines for the basic events the section lacks, for the
+            // reader to fill in by hand.
+            if (options.Value(kOptBlankEvents) && !brief && tags && !tags->basicTags.isEmpty()) {
+                int individualAge = -1;
+                auto oldEnough = [&]() {
+                    if (individualAge < 0) {
+                        individualAge = 0;
+                        if (individualId > 0) {
+                            const QVariant from = database->QueryValue(
+                                QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = ?"), {individualId});
+                            if (from.toInt() > 0)
+                                individualAge = AgeFromSortDate(from.toInt());
+                        }
+                    }
+                    return individualAge >= 110;
+                };
+                for (const QString& tag : tags->basicTags) {
+                    if (shownTags.contains(QLatin1Char(';') + tag + QLatin1Char(';')))
+                        continue;
+                    if (tag == QLatin1String("DEAT") && !shownTags.contains(QLatin1String(";BURI;")) && individualId > 0
+                        && !oldEnough())
+                        continue;
+                    if (tag == QLatin1String("BURI") && !shownTags.contains(QLatin1String(";DEAT;")) && individualId > 0
+                        && !oldEnough())
+                        continue;
+                    const CEventTagEntry* entry = tagEntry(tag);
+                    QString label = entry && !entry->chartLabel.isEmpty() ? entry->chartLabel : tag.toLower();
+                    while (label.endsWith(QLatin1Char(' ')))
+                        label.chop(1);
+                    if (!label.isEmpty())
+                        label += QLatin1Char(' ');
+                    const int tagClass = entry ? entry->eventClass : 0;
+                    const int tagFlags = entry ? entry->flags : 0;
+                    if (!(eventFlags & 0x400)) {
+                        const bool chosen = ((eventFlags & 0x02) && (tagFlags & 0x80))
+                            || ((eventFlags & 0x04) && !(tagFlags & 0x80)) || ((eventFlags & 0x08) && (tagFlags & 0x02))
+                            || ((eventFlags & 0x10) && (tagFlags & 0x04)) || ((eventFlags & 0x20) && (tagFlags & 0x20))
+                            || ((eventFlags & 0x40) && (tagFlags & 0x40))
+                            || ((eventFlags & 0x200) && eventTags.contains(QLatin1Char(';') + tag + QLatin1Char(';')));
+                        if (!chosen)
+                            continue;
+                    }
+                    if (isFamily ? tagClass != 2 : tagClass == 2)
+                        continue;
+                    auto part = std::make_unique<CBoxPart>(this);
+                    part->m_nSection = sectionIndex;
+                    part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+                    style.ApplyCase(part->m_strLabel, label, labelSlot);
+                    part->m_strText = QStringLiteral(" ");
+                    part->m_nContentOrder = order(kCatMainEvent);
+                    part->m_nStyleIndex = styleIndex;
+                    if (tag == QLatin1String("BIRT"))
+                        m_parts.insert(m_parts.begin() + std::ptrdiff_t(eventPartsStart), std::move(part));
+                    else
+                        m_parts.push_back(std::move(part));
                 }
             }
         }

@@ -13,6 +13,8 @@
 #include "database/LineageStruct.h"
 #include "database/OutputRun.h"
 
+#include <QDate>
+
 namespace {
 
 // Every part of the box as "label|text[marks]", one per line.
@@ -342,6 +344,74 @@ TEST_F(BoxCitedContentTest, LevelBoxWords)
     box.m_nFlags = CBox::kLevelBox;
     box.m_nLevel = 6;
     EXPECT_EQ(box.LabelText(), QStringLiteral("Generation 7"));
+}
+
+
+// Blank lines for missing basic events: death and burial only for people
+// who would be 110 or older; a blank birth goes before the first event.
+TEST_F(BoxCitedContentTest, BlankEventLines)
+{
+    run("INSERT INTO [Event Tags] ([Tag], [Language], [Class], [Flags], [Chart Label]) VALUES "
+        "('DEAT', 0, 0, 128, 'd.'), ('BURI', 0, 0, 128, 'bur.'), ('MARR', 0, 2, 128, 'm.')");
+    run("UPDATE [Event Tags] SET [Flags] = 128 WHERE [Tag] = 'BIRT'");
+    run("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Date], [Sort Date], [Place], [Text], [Flags]) "
+        "VALUES (300, 'RESI', 1, 0, '1880', 0, 0, '', 0)");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    person().EventFlags = 0x400;
+    person().EventParts = 0x06;
+    chartOptions.Value(64) = 1;
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nb. |1 JAN 1850\nresi |1880\nbur. | \nd. | "));
+    run("DELETE FROM [Events] WHERE [ID] = 100");
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nb. | \nresi |1880\nbur. | \nd. | "));
+    // Someone born 80 years ago gets no death or burial line.
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = ? WHERE [ID] = 1"),
+        {(QDate::currentDate().year() - 80) * 100000 + 1010});
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nb. | \nresi |1880"));
+    // Only the events the settings choose get blank lines.
+    person().EventFlags = 0x200;
+    person().EventTags = QStringLiteral("RESI;");
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nresi |1880"));
+    // Off: none.
+    person().EventFlags = 0x400;
+    chartOptions.Value(64) = 0;
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nresi |1880"));
+}
+
+// A person with several marriages: the family section of the box's last
+// marriage says which marriage it is when no event line said so.
+TEST_F(BoxCitedContentTest, MarriageNumberLine)
+{
+    run("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (3, 'Ann /Grey/', 'F')");
+    run("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (11, 1, 3)");
+    run("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (1, 11), (3, 11)");
+    doc->FamilyGraph().FreeFamilyGraph(true);
+    ASSERT_TRUE(doc->FamilyGraph().BuildFamilyGraph(0, true));
+    john = doc->FamilyGraph().FindIndividual(1);
+    ASSERT_TRUE(john);
+    ASSERT_EQ(john->m_SpouseFamilies.size(), 2u);
+    for (CFamilyNode* family : john->m_SpouseFamilies) {
+        for (CIndividualNode* spouse : {family->m_pFather, family->m_pMother})
+            spouse->m_WalkMarks |= CIndividualNode::kInScope;
+    }
+    chartOptions.Text(76) = QStringLiteral("Spouse");
+    person().EventParts = 0x06;
+    CFamilyNode* second = doc->FamilyGraph().FindFamily(11);
+    auto box = std::make_unique<CBox>(john, second, 0, &chartOptions, &chart);
+    box->BuildSections();
+    ASSERT_TRUE(box->FillParts());
+    // The partner's name line carries the number: no line of its own.
+    EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(2) |Ann Grey"));
+    // Without partner names the family section says it.
+    chartOptions.StyleSets()[0].m_partner = {};
+    chartOptions.StyleSets()[0].m_partner.EventFlags = 0;
+    chartOptions.StyleSets()[0].m_partner.NameFlags = 0;
+    ASSERT_TRUE(box->FillParts());
+    EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(2) | "));
+    // The first marriage's box is numbered 1.
+    box = std::make_unique<CBox>(john, doc->FamilyGraph().FindFamily(10), 0, &chartOptions, &chart);
+    box->BuildSections();
+    ASSERT_TRUE(box->FillParts());
+    EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(1) | "));
 }
 
 } // namespace
