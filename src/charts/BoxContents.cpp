@@ -58,6 +58,7 @@ enum : int {
     kCatBirth = 4,
     kCatFixed = 5,
     kCatDetail = 6,
+    kCatFurtherName = 7,
     kCatName = 8,
 };
 
@@ -362,6 +363,57 @@ bool CBox::BuildSectionContent(int sectionIndex)
                                 notePart("N", nameId, "R", 0, true, nullptr);
                         }
                     }
+                }
+            }
+            // Further names: the other name rows the settings choose.
+            const int furtherBits = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 | 0x100;
+            if (database && m_pDatabaseDoc && ValidRecordId(subjectId) && (nameFlags & furtherBits)) {
+                const QList<CIdentTypeEntry>& types = m_pDatabaseDoc->Lookups().GetIdentTypes(true);
+                auto typeOf = [&types](int typeId) -> const CIdentTypeEntry* {
+                    for (const CIdentTypeEntry& type : types) {
+                        if (type.typeId == typeId)
+                            return &type;
+                    }
+                    return nullptr;
+                };
+                const int furtherOptionA = options.Value(kOptNameOption) ? 0x80 : 0;
+                const int furtherOptionB = nameOptionB & ~0x10;
+                const QString nameTypes = QLatin1Char(';') + group.NameTypes;
+                const QList<QVariantList> rows = database->Query(
+                    QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety], [Name], [Type] FROM [Individual Names] "
+                                   "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
+                    {subjectId});
+                for (const QVariantList& row : rows) {
+                    const int rowFlags = row.value(2).toInt();
+                    if ((rowFlags & 0x1) && !privateShown)
+                        continue;
+                    const bool principal = row.value(1).toInt() != 0;
+                    // The row the name line shows is not repeated.
+                    if ((nameFlags & 0x08) ? principal : ((nameFlags & 0x10) && (rowFlags & 0x2)))
+                        continue;
+                    const CIdentTypeEntry* type = typeOf(row.value(5).toInt());
+                    const int typeClass = type ? type->typeClass : -1;
+                    const bool chosen = (nameFlags & 0x01) || ((nameFlags & 0x02) && typeClass < 5)
+                        || ((nameFlags & 0x04) && typeClass > 4) || ((nameFlags & 0x10) && (rowFlags & 0x2))
+                        || ((nameFlags & 0x120) && type
+                            && nameTypes.contains(QLatin1Char(';') + type->tag + QLatin1Char(';')));
+                    if (!chosen)
+                        continue;
+                    const QString label =
+                        (!type || typeClass == 4 || typeClass == 6) ? QString() : type->name + QLatin1Char(' ');
+                    CBoxPart* further = addPart(label, QString(), CBoxPart::kText, kCatFurtherName);
+                    further->m_strText =
+                        people.FormatDisplayName(furtherOptionA, furtherOptionB, row.value(4).toString());
+                    further->m_surety = {};
+                    const int surety = row.value(3).toInt();
+                    if (surety >= 0 && surety < 6)
+                        further->m_surety[surety] = 1;
+                    const int nameId = row.value(0).toInt();
+                    further->m_citations = citationsOf(kBoxItemName, nameId);
+                    if (noteFlags & 0x10)
+                        notePart("N", nameId, "G", 0, true, nullptr);
+                    if (noteFlags & 0x100)
+                        notePart("N", nameId, "R", 0, true, nullptr);
                 }
             }
             // ID line.

@@ -414,4 +414,51 @@ TEST_F(BoxCitedContentTest, MarriageNumberLine)
     EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(1) | "));
 }
 
+
+// Further name lines by the name settings: never the row of the name line,
+// private rows only with private items, labelled by the name type.
+TEST_F(BoxCitedContentTest, FurtherNames)
+{
+    run("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Class], [Flags], [Name], [Language], [Sequence]) VALUES "
+        "(901, 'TSTBIRTH', 1, 0, 'Birth name', 0, 1), (902, 'TSTNICK', 5, 0, 'Nickname', 0, 2), "
+        "(903, 'TSTMARR', 6, 0, 'Married', 0, 3)");
+    run("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Principal], [Flags], [Sequence], [Type], [Surety]) "
+        "VALUES (7, 1, 'John /Smith/', 1, 2, 1, 901, 0), (8, 1, 'Jack /Smith/', 0, 0, 2, 902, 4), "
+        "(9, 1, 'Johannes /Schmidt/', 0, 0, 3, 901, 0), (10, 1, 'Jock /Smith/', 0, 1, 4, 902, 0), "
+        "(11, 1, 'John /Smythe/', 0, 0, 5, 903, 0)");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    person().EventFlags = 0;
+    cite(1, 3, 9, 1);
+    struct Case {
+        int nameFlags;
+        const char* types;
+        int privateItems;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x08, "", 0, "|John Smith"},
+        {0x09, "", 0, "|John Smith\nNickname |Jack Smith\nBirth name |Johannes Schmidt[1]\n|John Smythe"},
+        {0x09, "", 1, "|John Smith\nNickname |Jack Smith\nBirth name |Johannes Schmidt[1]\nNickname |Jock Smith\n"
+                      "|John Smythe"},
+        {0x0A, "", 0, "|John Smith\nBirth name |Johannes Schmidt[1]"},
+        {0x0C, "", 0, "|John Smith\nNickname |Jack Smith\n|John Smythe"},
+        {0x28, "TSTNICK;", 0, "|John Smith\nNickname |Jack Smith"},
+        {0x108, "TSTMARR;", 0, "|John Smith\n|John Smythe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameFlags * 10 + c.privateItems);
+        person().NameFlags = c.nameFlags;
+        person().NameTypes = QString::fromLatin1(c.types);
+        chartOptions.Value(CChartOptionsDoc::kValueIncludePrivate) = c.privateItems;
+        chart.m_CitationNumbers.clear();
+        EXPECT_EQ(fill(john), QString::fromUtf8(c.text));
+    }
+    // The further name carries its row's surety.
+    person().NameFlags = 0x0C;
+    auto box = make(john);
+    ASSERT_GE(box->m_parts.size(), 2u);
+    EXPECT_EQ(box->m_parts[1]->m_surety, (std::array<int, 6>{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(box->m_parts[1]->m_nContentOrder, chartOptions.PartPriorityTable().at(7));
+}
+
 } // namespace
