@@ -467,10 +467,17 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 const CEventTagEntry* entry = tagEntry(events.m_Tag);
                 const int tagClass = entry ? entry->eventClass : 0;
                 const int tagFlags = entry ? entry->flags : 0;
+                // The individual's side of a two-way event is labelled by
+                // the tag's reverse form; the event test reads the tag itself.
+                const CEventTagEntry* role = entry;
+                int resolved = -1;
+                if (entry && m_pDatabaseDoc->Lookups().ResolveFamilyRole(individualId, events, &resolved) && resolved >= 0
+                    && resolved < tags->entries.size())
+                    role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
-                    const QString text = chartLabel(*entry, mode);
+                    const QString text = chartLabel(*role, mode);
                     if (!text.isEmpty())
                         label = text;
                 }

@@ -461,4 +461,25 @@ TEST_F(BoxCitedContentTest, FurtherNames)
     EXPECT_EQ(box->m_parts[1]->m_nContentOrder, chartOptions.PartPriorityTable().at(7));
 }
 
+
+// A two-way event is labelled from each side: the reverse form's label for
+// the one on the far side.
+TEST_F(BoxCitedContentTest, TwoWayEventLabels)
+{
+    run("INSERT INTO [Event Tags] ([Tag], [Language], [Class], [Flags], [Chart Label], [Directional], [Secondary], "
+        "[Class Reverse], [Chart Label Reverse]) VALUES ('TSTGIFT', 0, 0, 0, 'gave', 1, 2, 0, 'received')");
+    run("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Date], [Sort Date], [Place], [Text], [Flags]) "
+        "VALUES (400, 'TSTGIFT', 2, 1, '1870', 0, 0, '', 0)");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    CChartStyleSet::Content& partner = chartOptions.StyleSets()[0].m_partner;
+    for (CChartStyleSet::Content* group : {&person(), &partner}) {
+        group->NameFlags = 0x08;
+        group->EventFlags = 0x200;
+        group->EventTags = QStringLiteral("TSTGIFT;");
+        group->EventParts = 0x06;
+    }
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nreceived |1870"));
+    EXPECT_EQ(fill(mary), QStringLiteral("|Mary Brown\ngave |1870"));
+}
+
 } // namespace
