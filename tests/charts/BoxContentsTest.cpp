@@ -270,15 +270,33 @@ TEST_F(BoxCitedContentTest, FlagsLine)
 // made before the error and the caller learns of the failure.
 TEST_F(BoxCitedContentTest, DatabaseErrorIsReported)
 {
+    struct Case {
+        const char* table;
+        const char* text; // what the box holds when the error ends the filling
+    };
+    const Case cases[] = {
+        {"Notes", "|John Smith\nb. |1 JAN 1850 Ayr; at home"},
+        {"Citations", "|John Smith"},
+        {"Individual Flags", "|John Smith\nb. |1 JAN 1850 Ayr; at home"},
+        {"Individual Names", "|John Smith"},
+    };
     person().NoteFlags = 0x08;
-    run("DROP TABLE [Notes]");
-    auto box = std::make_unique<CBox>(john, nullptr, 0, &chartOptions, &chart);
-    box->BuildSections();
-    bool filled = true;
-    EXPECT_NO_THROW(filled = box->FillParts());
-    EXPECT_FALSE(filled);
-    EXPECT_FALSE(allMessages().isEmpty());
-    EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850 Ayr; at home"));
+    person().DetailFlags = 0x04;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        db->Execute(QStringLiteral("ALTER TABLE [%1] RENAME TO [Hidden Table]").arg(QLatin1String(c.table)));
+        messages().Clear();
+        auto box = std::make_unique<CBox>(john, nullptr, 0, &chartOptions, &chart);
+        box->BuildSections();
+        bool filled = true;
+        EXPECT_NO_THROW(filled = box->FillParts());
+        EXPECT_FALSE(filled);
+        EXPECT_FALSE(allMessages().isEmpty());
+        EXPECT_EQ(CitedBoxText(*box), QString::fromUtf8(c.text));
+        db->Execute(QStringLiteral("ALTER TABLE [Hidden Table] RENAME TO [%1]").arg(QLatin1String(c.table)));
+        // Put back, the box fills again.
+        EXPECT_TRUE(box->FillParts());
+    }
 }
 
 TEST(BoxRowWordTest, RelationshipWords)
