@@ -711,8 +711,10 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 if (detailFlags & detail)
                     classWord |= bit;
             }
-            events.OpenIndividualEvents(individualId, 1, 0, 1);
-            for (; !events.IsEOF(); events.MoveNext()) {
+            // The rows of the same query, read again from the first.
+            if (events.IsOpen() && events.GetRecordCount() > 0)
+                events.MoveFirst();
+            for (; events.IsOpen() && !events.IsEOF(); events.MoveNext()) {
                 if (events.m_Text.isEmpty())
                     continue;
                 if ((events.m_Flags & kEventPrivate) && !privateShown)
