@@ -544,17 +544,22 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     } else if (SameBoxCitations(cited, last->m_citations)) {
                         last->m_strText += separator + cased;
                     } else {
-                        auto piece = std::make_unique<CBoxPart>(this);
-                        piece->m_nSection = sectionIndex;
-                        piece->m_nFlags = kind | CBoxPart::kText;
-                        piece->m_nEventId = events.m_ID;
-                        piece->m_nContentOrder = order(category);
-                        piece->m_nStyleIndex = styleIndex;
-                        piece->m_strText = QLatin1Char(' ') + cased;
-                        piece->m_citations = cited;
-                        m_parts.push_back(std::move(piece));
+                        auto joined = std::make_unique<CBoxPart>(this);
+                        joined->m_nSection = sectionIndex;
+                        joined->m_nFlags = kind | CBoxPart::kText;
+                        joined->m_nEventId = events.m_ID;
+                        joined->m_nContentOrder = order(category);
+                        joined->m_nStyleIndex = styleIndex;
+                        joined->m_strText = QLatin1Char(' ') + cased;
+                        joined->m_citations = cited;
+                        m_parts.push_back(std::move(joined));
                         last = m_parts.back().get();
                     }
+                    // The surety of the item, or of the whole event when the
+                    // item has none of its own.
+                    const int surety = events.GetEffectiveSurety(item);
+                    if (surety >= 0 && surety < 6)
+                        last->m_surety[size_t(surety)] = 1;
                 };
                 if (eventParts & 0x1C4) {
                     unsigned dateFlags = kDateOutput;

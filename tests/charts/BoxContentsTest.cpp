@@ -500,4 +500,19 @@ TEST_F(BoxCitedContentTest, TwoWayEventLabels)
     EXPECT_EQ(fill(mary), QStringLiteral("|Mary Brown\ngave |1870"));
 }
 
+
+// Event parts carry the surety of what they show: an item's own while it
+// is cited, else the whole event's.
+TEST_F(BoxCitedContentTest, EventSureties)
+{
+    cite(1, 16, 100, 1);
+    cite(2, 22, 100, 1);
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = 100"), {(4 << 3) | 2});
+    auto box = make(john);
+    EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850[1,2]\n| Ayr; at home[1]"));
+    ASSERT_EQ(box->m_parts.size(), 3u);
+    EXPECT_EQ(box->m_parts[1]->m_surety, (std::array<int, 6>{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(box->m_parts[2]->m_surety, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
+}
+
 } // namespace
