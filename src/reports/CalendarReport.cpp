@@ -1,0 +1,236 @@
+#include "reports/CalendarReport.h"
+
+#include "reports/GenRepDoc.h"
+
+#include "foundation/Calendars.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/Languages.h"
+#include "foundation/SortDate.h"
+#include "layout/DrawTable.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+namespace {
+
+// The weekday a column shows as the name lists number them: 1 Monday to
+// 7 Sunday, from a weekday counted 0 Sunday to 6 Saturday.
+int CalendarWeekdayNumber(int sundayBased)
+{
+    const int day = ((sundayBased % 7) + 7) % 7;
+    return day == 0 ? 7 : day;
+}
+
+QString CalendarYearText(int year)
+{
+    QString text;
+    return FormatYearWithEra(text, year, 0);
+}
+
+} // namespace
+
+CCalendarReport::CCalendarReport(CGenRepDoc& report)
+    : m_report(report)
+{
+    for (int i = 0; i < kCellCount; ++i)
+        m_cells.append(QStringList());
+}
+
+int CCalendarReport::DaysInMonth(int year, int month)
+{
+    // Sort dates and the options count years before Christ as negative.
+    return GetDaysInMonth(year < 0 ? -year : year, month, year < 0, false);
+}
+
+int CCalendarReport::LeadingBlankDays(int year, int month, int firstWeekday)
+{
+    return ((GetDayOfWeek(year, month, 1) - firstWeekday) % 7 + 7) % 7;
+}
+
+void CCalendarReport::AddLine(int month, int day, const QString& line, bool onlyOnce)
+{
+    QStringList& cell = m_cells[CellIndex(month, day)];
+    if (onlyOnce && cell.contains(line))
+        return;
+    cell.append(line);
+}
+
+void CCalendarReport::CollectCalendarEntries(const QList<CalendarPerson>& people)
+{
+    const CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return;
+    for (QStringList& cell : m_cells)
+        cell.clear();
+    const int year = options->m_CalendarYear;
+    QString word;
+    const QString join = QLatin1Char(' ') + GetSentenceWord(word, 6, 0, 2).trimmed() + QLatin1Char(' ');
+    for (const CalendarPerson& person : people) {
+        if (options->m_ShowBirthdays) {
+            int bornYear = 0, month = 0, day = 0, q = 0;
+            SplitSortDate(person.birthDate, bornYear, month, day, q);
+            if (day > 0 && month > 0 && month <= 12 && !(bornYear != 0 && bornYear > year)) {
+                QString line = person.name;
+                if (bornYear != 0 && options->m_BirthdayAnnotation == 1) {
+                    line += QStringLiteral(" (%1)").arg(CalendarYearText(bornYear));
+                } else if (bornYear != 0 && options->m_BirthdayAnnotation == 2) {
+                    int age = year - bornYear;
+                    // There is no year 0 between 1 BC and AD 1.
+                    if (bornYear < 0 && year > 0)
+                        --age;
+                    if (!(options->m_AgeLimit > 0 && age >= options->m_AgeLimit))
+                        line += QStringLiteral(" (%1)").arg(age);
+                }
+                // A leap-day birthday shows on the last day of a short February.
+                const int shown = std::min(day, DaysInMonth(year, month));
+                AddLine(month, shown, line, false);
+            }
+        }
+        if (options->m_ShowAnniversaries) {
+            for (const CalendarMarriage& marriage : person.marriages) {
+                int married = 0, month = 0, day = 0, q = 0;
+                SplitSortDate(marriage.marriageDate, married, month, day, q);
+                if (day <= 0 || month <= 0 || month > 12 || (married != 0 && married > year))
+                    continue;
+                if (day > DaysInMonth(year, month))
+                    continue;
+                QString line;
+                if (marriage.partnerName.isEmpty())
+                    line = person.name;
+                else if (person.male)
+                    line = person.name + join + marriage.partnerName;
+                else
+                    line = marriage.partnerName + join + person.name;
+                if (married != 0 && options->m_AnniversaryAnnotation == 1)
+                    line += QStringLiteral(" (%1)").arg(CalendarYearText(married));
+                AddLine(month, day, line, true);
+            }
+        }
+    }
+    // The report file keeps the cells, their lines joined by line feeds.
+    m_report.m_generator.calendarCells.clear();
+    for (const QStringList& cell : m_cells)
+        m_report.m_generator.calendarCells.append(cell.join(QLatin1Char('\n')));
+}
+
+CTableBox* CCalendarReport::WriteMonthTable(int month, bool compact)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || month < 1 || month > 12)
+        return nullptr;
+    const int year = options->m_CalendarYear;
+    auto owned = std::make_unique<CTableBox>(options, &m_report);
+    CTableBox* table = owned.get();
+    table->m_nXOnPage = m_report.m_flowX;
+    table->m_nYOnPage = m_report.m_flowY;
+    table->m_nFirstPage = m_report.m_pageNumber;
+    table->m_nOutputPage = m_report.m_pageIndex;
+    table->m_bNewOutputPage = m_report.m_newPagePending;
+    if (m_report.m_newPagePending) {
+        ++m_report.m_pageIndex;
+        table->m_nOutputPage = m_report.m_pageIndex;
+    }
+    m_report.m_newPagePending = 0;
+    table->m_pSection = m_report.m_currentSection;
+    const int width = m_report.m_textWidth > 0 ? m_report.m_textWidth : 650;
+    table->SetTableWidth(width);
+    table->m_nAvailableHeight = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom;
+    table->m_nBorderScheme = 0;
+    table->m_settings.colourIndex = [this](quint32 colour) { return m_report.GetColourIndex(colour); };
+    const int labelStyle = table->AddStyle(options->m_LabelFont);
+    const int bodyStyle = table->AddStyle(options->m_BodyFont);
+    table->m_nLabelStyle = labelStyle;
+    table->m_nTextStyle = bodyStyle;
+
+    const int lines = options->m_BoxSetting[2];
+    const bool vertical = lines == 1 || lines == 2 || lines < 0 || lines > 3;
+    const bool horizontal = lines == 1 || lines == 3 || lines < 0 || lines > 3;
+    const int lineValue = options->m_BoxValue[2] >= 2 ? 2 : 0;
+    const int lineColour = m_report.GetColourIndex(quint32(options->m_BoxColour[0]));
+    const quint32 fill = quint32(options->m_BoxColour[4]);
+    const int fillIndex = m_report.GetColourIndex(fill);
+    const int column = width / 7;
+    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
+    const auto addCell = [&](const QString& label, const QString& text, int style, int flags) {
+        CTableCell* cell = table->AddCell(-1, column, label, text, 0, QString(), flags | CTableCell::kIgnoreScheme,
+            labelStyle, style, fill, fillIndex);
+        cell->SetBorders(vertical ? lineValue : -1, horizontal ? lineValue : -1, vertical ? lineValue : -1,
+            horizontal ? lineValue : -1);
+        cell->SetBorderColours(lineColour, lineColour, lineColour, lineColour);
+        return cell;
+    };
+
+    const int headerStyle = options->m_GenerationHeadingStyle;
+    if (headerStyle > 0) {
+        table->AddRow(0, 0, 1);
+        for (int i = 0; i < 7; ++i) {
+            QString name;
+            GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i), std::min(headerStyle, 5) - 1);
+            CTableCell* cell = addCell(QString(), name, labelStyle, CTableCell::kCentreRich);
+            if (framedHeader)
+                cell->SetBorders(lineValue, lineValue, lineValue, -1);
+            else
+                cell->SetBorders(-1, -1, -1, lineValue);
+        }
+    }
+
+    const int leading = LeadingBlankDays(year, month, options->m_FirstWeekday);
+    const int days = DaysInMonth(year, month);
+    int inRow = 0;
+    bool firstDayRow = true;
+    const auto startRow = [&]() {
+        table->AddRow();
+        inRow = 0;
+    };
+    const auto place = [&](CTableCell* cell) {
+        if (firstDayRow && framedHeader && headerStyle > 0)
+            cell->SetBorders(-2, -1, -2, -2);
+        if (++inRow == 7)
+            firstDayRow = false;
+    };
+    startRow();
+    for (int i = 0; i < leading; ++i)
+        place(addCell(QString(), QString(), bodyStyle, 0));
+    for (int day = 1; day <= days; ++day) {
+        if (inRow == 7)
+            startRow();
+        const QStringList& entries = m_cells[CellIndex(month, day)];
+        // A day's number (its label) on a line of its own, the names below
+        // it, all in one cell.
+        CTableCell* cell = addCell(QString::number(day), QString(), bodyStyle, CTableCell::kJoinLines);
+        for (const QString& entry : entries)
+            cell->AddLine(entry);
+        if (entries.isEmpty() && !compact)
+            cell->AddLine(QString());
+        place(cell);
+    }
+    while (inRow < 7)
+        place(addCell(QString(), QString(), bodyStyle, 0));
+    table->FinishTable(false);
+    m_report.AddObject(std::move(owned));
+    return table;
+}
+
+void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return;
+    m_report.m_currentSection = &section;
+    if (section.m_NewPage)
+        m_report.StartNewPage(options->m_SectionSwitch1280 != 0);
+    m_report.BeginParagraph(false);
+    if (!section.m_Title.isEmpty()) {
+        m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+        m_report.m_text += m_report.GetAlignment(options->m_SectionTitleAlignment, m_report.m_pageNumber);
+        m_report.m_text += m_report.ExpandHeaderText(section.m_Title, 0, 0, false,
+            CGenRepDoc::kStyleSectionHeader);
+        m_report.m_text += m_report.GetParagraphEnd(2);
+    } else {
+        m_report.m_text += QStringLiteral(" ");
+    }
+    m_report.FlushText(true, false);
+    m_report.BeginParagraph(false);
+    if (gridStyle == kGridFull || gridStyle == kGridCompact)
+        WriteMonthTable(section.m_KeyId, gridStyle == kGridCompact);
+}
