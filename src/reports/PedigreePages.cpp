@@ -163,8 +163,6 @@ CTableBox* CPedigreePages::WriteHtmlChart(CGenRepDoc& report, const QString& hea
             cell->m_nSortedPosition = 2 * n - 1;
         if (CTableCell* cell = table->GetCell(detailRow, column))
             cell->m_nSortedPosition = 2 * n;
-        if (!lines)
-            continue;
         const bool father = n > 1 && n % 2 == 0;
         if (n == 1) {
             table->GetCell(detailRow, column)->SetBorders(-2, thin, -2, -2);

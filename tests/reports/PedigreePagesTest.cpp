@@ -158,7 +158,9 @@ TEST(PedigreePages, WithoutTreeLinesTheChartIsStillWritten)
     CPedigreePages pages(4);
     QStringList names(64), details(64);
     names[0] = QStringLiteral("John Smith");
-    CTableBox* table = pages.WriteHtmlChart(*report, QStringLiteral("Chart 1"), names, details, QList<int>(64, 0), false, false);
+    QList<int> continuation(64, 0);
+    continuation[14] = 3;
+    CTableBox* table = pages.WriteHtmlChart(*report, QStringLiteral("Chart 1"), names, details, continuation, false, false);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetCell(7, 0)->m_lines.value(0), QStringLiteral("John Smith"));
     for (int r = 0; r < table->RowCount(); ++r)
@@ -168,4 +170,6 @@ TEST(PedigreePages, WithoutTreeLinesTheChartIsStillWritten)
             EXPECT_EQ(cell->m_nTopBorder, -1) << r << "," << c;
         }
     EXPECT_TRUE(report->OutputFiles(CGenDoc::kHtml).value(0).contains("John Smith"));
+    // The last mother's continuation page stays beside her name.
+    EXPECT_EQ(table->GetCell(14, 4)->m_lines.value(0), QStringLiteral("3"));
 }
