@@ -8,6 +8,9 @@
 #include "foundation/Languages.h"
 #include "foundation/SortDate.h"
 #include "layout/DrawTable.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/SpousetoFamSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -53,6 +56,41 @@ void CCalendarReport::AddLine(int month, int day, const QString& line, bool only
     if (onlyOnce && cell.contains(line))
         return;
     cell.append(line);
+}
+
+QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
+    const std::function<QString(int id)>& nameOf)
+{
+    QList<CalendarPerson> people;
+    if (!database)
+        return people;
+    CIndividualsSet individuals(database);
+    individuals.Open();
+    CSpousetoFamSet links(database);
+    CEventsSet events(database);
+    for (int id : ids) {
+        if (id < 1 || !individuals.FindByID(id))
+            continue;
+        CalendarPerson person;
+        person.id = id;
+        person.name = nameOf ? nameOf(id) : QString();
+        person.male = individuals.m_Sex == QLatin1String("M");
+        person.birthDate = individuals.m_FromDate;
+        QList<SpouseFamilyEntry> families;
+        links.GetFamiliesOfSpouse(id, families, false);
+        for (const SpouseFamilyEntry& family : families) {
+            CalendarMarriage marriage;
+            if (family.partner >= 1) {
+                marriage.partnerId = family.partner;
+                marriage.partnerName = nameOf ? nameOf(family.partner) : QString();
+                marriage.marriageDate = events.GetCoupleEventDate(id, family.partner, QStringLiteral("MARR"));
+            }
+            if (marriage.marriageDate != 0)
+                person.marriages.append(marriage);
+        }
+        people.append(person);
+    }
+    return people;
 }
 
 void CCalendarReport::CollectCalendarEntries(const QList<CalendarPerson>& people)

@@ -19,7 +19,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CGenRepDoc;
+class DbDatabase;
 class CRepSection;
 class CTableBox;
 
@@ -53,6 +56,12 @@ public:
 
     // The index of a day's cell (month 1 to 12, day 1 to 31).
     static int CellIndex(int month, int day) { return (month - 1) * 31 + day - 1; }
+    // The chosen individuals read from the database, in order: sex, birth
+    // sort date ([From Date]) and, for every family, the partner and the
+    // couple's marriage date. Ids that name no individual are passed over;
+    // names come from nameOf (the report's name style, plain text).
+    static QList<CalendarPerson> ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
+        const std::function<QString(int id)>& nameOf);
     // Fills the day cells from the people, in order, by the report's
     // calendar options (year, birthdays and their annotation, age limit,
     // anniversaries and their annotation).

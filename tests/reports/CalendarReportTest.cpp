@@ -10,6 +10,10 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
+#include "model/FamilyDbFixture.h"
+#include "model/PersonRows.h"
+#include "model/SpousetoFamSet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -361,4 +365,61 @@ TEST(CalendarReport, SampleYearAsText)
     EXPECT_FALSE(text.contains("\\par"));
     EXPECT_FALSE(text.contains("\\line"));
     EXPECT_FALSE(text.contains("<td"));
+}
+
+// --- Read from a family database ------------------------------------------------
+
+namespace {
+
+class CalendarDatabaseTest : public FamilyDbTest
+{
+protected:
+    int AddCalendarPerson(const QString& name, const QString& sex, int born)
+    {
+        const int id = AddPersonWithName(db, name, 0, sex);
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = ? WHERE [ID] = ?"), {born, id});
+        return id;
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
+{
+    const int john = AddCalendarPerson(QStringLiteral("John /Smith/"), QStringLiteral("M"), Day(1920, 3, 14));
+    const int mary = AddCalendarPerson(QStringLiteral("Mary /Brown/"), QStringLiteral("F"), Day(1922, 7, 2));
+    const int anne = AddCalendarPerson(QStringLiteral("Anne /Smith/"), QStringLiteral("F"), Day(1948, 2, 29));
+    CSpousetoFamSet links(db);
+    ASSERT_GT(links.AddSpouseToFamily(john, mary, nullptr, true), 0);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
+                               "VALUES (900, 'MARR', ?, ?, 0, 0, ?)"),
+        {john, mary, Day(1945, 6, 9)});
+    // A second family without a marriage date has no anniversary.
+    const int jane = AddCalendarPerson(QStringLiteral("Jane /Doe/"), QStringLiteral("F"), 0);
+    ASSERT_GT(links.AddSpouseToFamily(john, jane, nullptr, true), 0);
+    const auto nameOf = [&](int id) {
+        return id == john ? QStringLiteral("John Smith") : id == mary ? QStringLiteral("Mary Brown") : QStringLiteral("Anne Smith");
+    };
+    const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(db, {mary, 99999, anne, john}, nameOf);
+    ASSERT_EQ(people.size(), 3);
+    EXPECT_EQ(people[0].id, mary);
+    EXPECT_FALSE(people[0].male);
+    EXPECT_EQ(people[0].birthDate, Day(1922, 7, 2));
+    ASSERT_EQ(people[0].marriages.size(), 1);
+    EXPECT_EQ(people[0].marriages[0].partnerId, john);
+    EXPECT_EQ(people[0].marriages[0].partnerName, QStringLiteral("John Smith"));
+    EXPECT_EQ(people[0].marriages[0].marriageDate, Day(1945, 6, 9));
+    EXPECT_EQ(people[1].id, anne);
+    EXPECT_TRUE(people[1].marriages.isEmpty());
+    EXPECT_TRUE(people[2].male);
+    ASSERT_EQ(people[2].marriages.size(), 1);
+    EXPECT_EQ(people[2].marriages[0].partnerName, QStringLiteral("Mary Brown"));
+
+    // Into the calendar: the couple once, the husband first.
+    CalendarWorld world(2024);
+    world.calendar->CollectCalendarEntries(people);
+    EXPECT_EQ(world.calendar->CellLines(6, 9), QStringList{QStringLiteral("John Smith and Mary Brown (1945)")});
+    EXPECT_EQ(world.calendar->CellLines(2, 29), QStringList{QStringLiteral("Anne Smith (1948)")});
+    EXPECT_EQ(world.calendar->CellLines(3, 14), QStringList{QStringLiteral("John Smith (1920)")});
+    EXPECT_TRUE(CCalendarReport::ReadCalendarPeople(nullptr, {john}, nameOf).isEmpty());
 }
