@@ -1,6 +1,10 @@
 #include "reports/CalendarReport.h"
 
 #include "reports/GenRepDoc.h"
+#include "reports/ReportLines.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
@@ -8,6 +12,7 @@
 #include "foundation/Languages.h"
 #include "foundation/SortDate.h"
 #include "layout/DrawTable.h"
+#include "layout/RichBox.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/SpousetoFamSet.h"
@@ -269,6 +274,121 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     }
     m_report.FlushText(true, false);
     m_report.BeginParagraph(false);
-    if (gridStyle == kGridFull || gridStyle == kGridCompact)
+    if (gridStyle == kGridDrawn && m_report.m_nOutputFormat != CGenDoc::kHtml) {
+        DrawMonthGrid(section.m_KeyId);
+        m_report.FlushText(true, false);
+    } else if (gridStyle == kGridFull || gridStyle == kGridCompact) {
         WriteMonthTable(section.m_KeyId, gridStyle == kGridCompact);
+    }
+}
+
+CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
+{
+    GridRect grid;
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || month < 1 || month > 12)
+        return grid;
+    const int year = options->m_CalendarYear;
+    // Room for the headers and the footer that the page keeps.
+    const int headerHeight = std::max(std::abs(options->m_OddHeaderFont.lfHeight), std::abs(options->m_EvenHeaderFont.lfHeight)) / 6;
+    const int footerHeight = std::abs(options->m_FooterFont.lfHeight) / 6;
+    const int above = std::max(0, headerHeight - m_report.m_marginTop + 50);
+    const int belowRoom = footerHeight - m_report.m_marginBottom + 50;
+    grid.left = 0;
+    grid.top = above + 50;
+    grid.width = m_report.m_textWidth > 0 ? m_report.m_textWidth : 650;
+    grid.height = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom - above
+        - (belowRoom < 0 ? 50 : footerHeight - m_report.m_marginBottom + 100);
+    const int layout = options->m_WeekRowLayout;
+    grid.rows = layout == 1 ? 6 : 5;
+    const int columnWidth = grid.width / 7;
+    const int rowHeight = grid.rows > 0 ? grid.height / grid.rows : 0;
+
+    // The frame, filled with the cells' colour.
+    auto frame = std::make_unique<CDrawObj>(PageRect{grid.left, grid.top, grid.left + grid.width, grid.top + grid.height}, &m_report);
+    frame->m_pen.colour = quint32(options->m_BoxColour[3]);
+    frame->m_brush.colour = quint32(options->m_BoxColour[4]);
+    frame->m_bFixedPosition = 1;
+    frame->m_nFirstPage = m_report.m_pageNumber;
+    frame->m_pSection = m_report.m_currentSection;
+    frame->m_nOutputPage = m_report.m_pageIndex;
+    m_report.AddObject(std::move(frame));
+
+    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
+    const auto placeBox = [&](const QString& text, int x, int y, int width, int height) {
+        m_report.m_text += text;
+        CRichBox* box = m_report.FlushText(true, true);
+        if (box)
+            box->SetFrame(m_report.m_pageNumber, width, 1, y, x, height);
+        return box;
+    };
+    if (options->m_GenerationHeadingStyle > 0) {
+        for (int i = 0; i < 7; ++i) {
+            QString name;
+            GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i),
+                std::min(options->m_GenerationHeadingStyle, 5) - 1);
+            placeBox(m_report.SwitchStyle(8, 0) + m_report.GetAlignment(0, m_report.m_pageNumber)
+                    + m_report.EscapeText(name) + m_report.GetParagraphEnd(),
+                grid.left + i * columnWidth, grid.top - (framedHeader ? 0 : 20), columnWidth, -1);
+        }
+    }
+    const int leading = LeadingBlankDays(year, month, options->m_FirstWeekday);
+    const int days = DaysInMonth(year, month);
+    const int weeks = (leading + days + 6) / 7;
+    const int headerOffset = framedHeader ? 20 : 0;
+    for (int day = 1; day <= days; ++day) {
+        const int slot = leading + day - 1;
+        int row = slot / 7;
+        const int column = slot % 7;
+        int x = grid.left + column * columnWidth;
+        int top = grid.top + row * rowHeight;
+        int textHeight = rowHeight - 30;
+        int numberX = x + 10;
+        if (row >= grid.rows) {
+            if (layout == 2) {
+                // The sixth week wraps into the first row.
+                row = 0;
+                top = grid.top;
+            } else {
+                // The sixth week shares the fifth row's lower half.
+                row = grid.rows - 1;
+                top = grid.top + row * rowHeight + rowHeight / 2;
+                numberX = x + columnWidth / 2;
+                textHeight = rowHeight / 2 - 30;
+            }
+        } else if (row == grid.rows - 1 && weeks > grid.rows && layout != 2 && slot + 7 < leading + days) {
+            textHeight = rowHeight / 2 - 30;
+        }
+        if (row == 0) {
+            top += headerOffset;
+            textHeight -= headerOffset;
+        }
+        placeBox(m_report.SwitchStyle(3, 0) + m_report.GetAlignment(1, m_report.m_pageNumber) + QString::number(day)
+                + m_report.GetParagraphEnd(),
+            numberX, top, columnWidth - 10, -1);
+        const QStringList& entries = m_cells[CellIndex(month, day)];
+        if (!entries.isEmpty()) {
+            QStringList escaped;
+            for (const QString& entry : entries)
+                escaped.append(m_report.EscapeText(entry));
+            placeBox(m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + m_report.GetAlignment(1, m_report.m_pageNumber)
+                    + escaped.join(m_report.GetLineBreak()) + m_report.GetParagraphEnd(),
+                x + 2, top + 30, columnWidth - 4, std::max(1, textHeight));
+        }
+    }
+    // The grid lines in the line colour with the line value.
+    const int lines = options->m_BoxSetting[2];
+    const int penWidth = options->m_BoxValue[2];
+    const quint32 colour = quint32(options->m_BoxColour[0]);
+    if (lines == 1 || lines == 3)
+        for (int r = 1; r < grid.rows; ++r)
+            AddReportConnectorLine(m_report, grid.left, grid.top + r * rowHeight, grid.left + grid.width,
+                grid.top + r * rowHeight, penWidth, colour);
+    if (lines == 1 || lines == 2) {
+        const int bottom = grid.rows == 6 && weeks <= 5 ? grid.top + 5 * rowHeight : grid.top + grid.height;
+        for (int c = 1; c < 7; ++c)
+            AddReportConnectorLine(m_report, grid.left + c * columnWidth, grid.top, grid.left + c * columnWidth, bottom,
+                penWidth, colour);
+    }
+    return grid;
 }

@@ -48,9 +48,8 @@ class CCalendarReport
 {
 public:
     static constexpr int kCellCount = 12 * 31;
-    // Grid styles: a table whose empty days keep an empty line, a compact
-    // table, or the heading only.
-    enum : int { kGridFull = 0, kGridCompact = 1 };
+    // Grid styles: drawn (a table in HTML), a compact table, the heading only.
+    enum : int { kGridDrawn = 0, kGridFull = 0, kGridCompact = 1 };
 
     explicit CCalendarReport(CGenRepDoc& report);
 
@@ -75,6 +74,14 @@ public:
     // The month as a table added to the report; compact leaves empty days
     // with their number only.
     CTableBox* WriteMonthTable(int month, bool compact);
+    // The month drawn from boxes and lines at fixed positions (RTF and
+    // text): a frame, the weekday names, each day's number and names, and
+    // the grid lines. The rectangle of the grid, in page units of the text
+    // area, is returned.
+    struct GridRect {
+        int left = 0, top = 0, width = 0, height = 0, rows = 0;
+    };
+    GridRect DrawMonthGrid(int month);
 
     // The leading empty cells of a month's first row.
     static int LeadingBlankDays(int year, int month, int firstWeekday);

@@ -6,7 +6,9 @@
 #include "reports/GenRepDoc.h"
 
 #include "foundation/SortDate.h"
+#include "layout/DrawSegment.h"
 #include "layout/DrawTable.h"
+#include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -422,4 +424,72 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     EXPECT_EQ(world.calendar->CellLines(2, 29), QStringList{QStringLiteral("Anne Smith (1948)")});
     EXPECT_EQ(world.calendar->CellLines(3, 14), QStringList{QStringLiteral("John Smith (1920)")});
     EXPECT_TRUE(CCalendarReport::ReadCalendarPeople(nullptr, {john}, nameOf).isEmpty());
+}
+
+namespace {
+
+// The fixed-position boxes of a drawn month whose text holds the marker.
+QList<const CRichBox*> CalendarBoxesWith(const CGenRepDoc& report, const QString& marker)
+{
+    QList<const CRichBox*> found;
+    for (CDrawObj* object : report.GetObjects())
+        if (auto* box = dynamic_cast<const CRichBox*>(object); box && box->m_text.contains(marker))
+            found.append(box);
+    return found;
+}
+
+int CalendarLineCount(const CGenRepDoc& report)
+{
+    int count = 0;
+    for (CDrawObj* object : report.GetObjects())
+        if (dynamic_cast<const CDrawSegment*>(object))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(CalendarReport, DrawnMonthWeeksAndLines)
+{
+    struct Case {
+        int layout;
+        int rows;
+        bool lastWeekShared, lastWeekWrapped;
+    };
+    for (const Case c : {Case{0, 5, true, false}, Case{1, 6, false, false}, Case{2, 5, false, true}}) {
+        CalendarWorld world(2024);
+        world.options->m_WeekRowLayout = c.layout;
+        world.options->m_BoxSetting[2] = 1;
+        world.calendar->CollectCalendarEntries(SampleFamily());
+        const CCalendarReport::GridRect grid = world.calendar->DrawMonthGrid(3);
+        EXPECT_EQ(grid.rows, c.rows) << c.layout;
+        const int rowHeight = grid.height / grid.rows;
+        const int columnWidth = grid.width / 7;
+        // 31 March 2024 is a Sunday of the sixth week.
+        const QList<const CRichBox*> last = CalendarBoxesWith(*world.report, QStringLiteral(" 31\n\\par"));
+        ASSERT_EQ(last.size(), 1) << c.layout;
+        if (c.lastWeekShared) {
+            EXPECT_EQ(last[0]->m_nYOnPage, grid.top + 4 * rowHeight + rowHeight / 2);
+            EXPECT_EQ(last[0]->m_nXOnPage, grid.left + columnWidth / 2);
+        } else if (c.lastWeekWrapped) {
+            EXPECT_EQ(last[0]->m_nYOnPage, grid.top);
+            EXPECT_EQ(last[0]->m_nXOnPage, grid.left + 10);
+        } else {
+            EXPECT_EQ(last[0]->m_nYOnPage, grid.top + 5 * rowHeight);
+        }
+        // 14 March: its names in a box below its number.
+        const QList<const CRichBox*> names = CalendarBoxesWith(*world.report, QStringLiteral("Tom Smith (1952)"));
+        ASSERT_EQ(names.size(), 1);
+        EXPECT_TRUE(names[0]->m_text.contains(QStringLiteral("John Smith (1920)")));
+        EXPECT_EQ(names[0]->m_nYOnPage, grid.top + 2 * rowHeight + 30);
+        EXPECT_EQ(names[0]->m_nXOnPage, grid.left + 4 * columnWidth + 2);
+        // Both kinds of grid lines: rows less one across, six down.
+        EXPECT_EQ(CalendarLineCount(*world.report), grid.rows - 1 + 6) << c.layout;
+    }
+    CalendarWorld bare(2024);
+    bare.options->m_BoxSetting[2] = 3;
+    bare.calendar->DrawMonthGrid(9);
+    EXPECT_EQ(CalendarLineCount(*bare.report), 4);
+    // Weekday names over the grid.
+    EXPECT_EQ(CalendarBoxesWith(*bare.report, QStringLiteral("Wed")).size(), 1);
 }
