@@ -460,7 +460,9 @@ TEST(CalendarReport, DrawnMonthWeeksAndLines)
         CalendarWorld world(2024);
         world.options->m_WeekRowLayout = c.layout;
         world.options->m_BoxSetting[2] = 1;
-        world.calendar->CollectCalendarEntries(SampleFamily());
+        QList<CalendarPerson> people = SampleFamily();
+        people.append({10, QStringLiteral("Eve Moss"), false, Day(1990, 3, 24), {}});
+        world.calendar->CollectCalendarEntries(people);
         const CCalendarReport::GridRect grid = world.calendar->DrawMonthGrid(3);
         EXPECT_EQ(grid.rows, c.rows) << c.layout;
         const int rowHeight = grid.height / grid.rows;
@@ -483,6 +485,11 @@ TEST(CalendarReport, DrawnMonthWeeksAndLines)
         EXPECT_TRUE(names[0]->m_text.contains(QStringLiteral("John Smith (1920)")));
         EXPECT_EQ(names[0]->m_nYOnPage, grid.top + 2 * rowHeight + 30);
         EXPECT_EQ(names[0]->m_nXOnPage, grid.left + 4 * columnWidth + 2);
+        // 24 March, in the fifth row above 31 March: half a row when the
+        // sixth week shares the row.
+        const QList<const CRichBox*> eve = CalendarBoxesWith(*world.report, QStringLiteral("Eve Moss"));
+        ASSERT_EQ(eve.size(), 1);
+        EXPECT_EQ(eve[0]->m_nHeight, c.lastWeekShared ? rowHeight / 2 - 30 : rowHeight - 30) << c.layout;
         // Both kinds of grid lines: rows less one across, six down.
         EXPECT_EQ(CalendarLineCount(*world.report), grid.rows - 1 + 6) << c.layout;
     }
