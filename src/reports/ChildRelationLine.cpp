@@ -26,14 +26,14 @@ QString LineString(int id, int part = -1, unsigned flags = kResOutput)
     return LoadResString(text, id, flags, part);
 }
 
-QString TrimmedEnd(QString text)
+QString RelationLineTrimmedEnd(QString text)
 {
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return text;
 }
 
-int OtherNibble(int mask)
+int RelationLineOtherNibble(int mask)
 {
     return mask == CChildtoFamSet::kRelationFather ? CChildtoFamSet::kRelationMother : CChildtoFamSet::kRelationFather;
 }
@@ -96,15 +96,15 @@ QString CChildRelationLine::FormatRelationLine(const RelationLineParent& princip
         }
     }
     const QString head1 = relationHeading(mask, group.relation, count > 1);
-    const QString head2 = relationHeading(OtherNibble(mask), group.relation, count > 1);
+    const QString head2 = relationHeading(RelationLineOtherNibble(mask), group.relation, count > 1);
 
     if (headingFirst) {
-        line = TrimmedEnd(head1) + ofWord;
+        line = RelationLineTrimmedEnd(head1) + ofWord;
     } else if (!(count <= 1 && head1 == head2 && group.relation == 0)) {
         QString article = count <= 1 ? oneChild : children;
         if (AddDefiniteArticle(article, language, 3))
             line = article;
-        line += TrimmedEnd(head1.toLower()) + ofWord;
+        line += RelationLineTrimmedEnd(head1.toLower()) + ofWord;
     }
 
     const auto spouseWords = [&](const QString& ordinal) {
@@ -150,7 +150,7 @@ QString CChildRelationLine::FormatRelationLine(const RelationLineParent& princip
     } else {
         line += principal.plainName + principal.indexReference + andWord;
         if (head1 != head2)
-            line += TrimmedEnd(head2.toLower()) + ofWord;
+            line += RelationLineTrimmedEnd(head2.toLower()) + ofWord;
         line += spouse.plainName + spouse.indexReference + QStringLiteral("[TMR*]") + citations;
     }
 

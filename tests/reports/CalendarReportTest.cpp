@@ -24,7 +24,7 @@
 
 namespace {
 
-int Day(int year, int month, int day)
+int CalendarDay(int year, int month, int day)
 {
     return MakeSortDate(year, month, day, 0);
 }
@@ -68,13 +68,13 @@ struct CalendarWorld {
 // The sample family as the calendar reads it.
 QList<CalendarPerson> SampleFamily()
 {
-    CalendarPerson john{1, QStringLiteral("John Smith"), true, Day(1920, 3, 14), {}};
-    CalendarPerson mary{2, QStringLiteral("Mary Brown"), false, Day(1922, 7, 2), {}};
-    john.marriages.append({2, mary.name, Day(1945, 6, 9)});
-    mary.marriages.append({1, john.name, Day(1945, 6, 9)});
-    CalendarPerson anne{3, QStringLiteral("Anne Smith"), false, Day(1948, 2, 29), {}};
-    CalendarPerson peter{4, QStringLiteral("Peter <Pete> Smith & Sons {Ltd}"), true, Day(1950, 12, 25), {}};
-    CalendarPerson tom{5, QStringLiteral("Tom Smith"), true, Day(1952, 3, 14), {}};
+    CalendarPerson john{1, QStringLiteral("John Smith"), true, CalendarDay(1920, 3, 14), {}};
+    CalendarPerson mary{2, QStringLiteral("Mary Brown"), false, CalendarDay(1922, 7, 2), {}};
+    john.marriages.append({2, mary.name, CalendarDay(1945, 6, 9)});
+    mary.marriages.append({1, john.name, CalendarDay(1945, 6, 9)});
+    CalendarPerson anne{3, QStringLiteral("Anne Smith"), false, CalendarDay(1948, 2, 29), {}};
+    CalendarPerson peter{4, QStringLiteral("Peter <Pete> Smith & Sons {Ltd}"), true, CalendarDay(1950, 12, 25), {}};
+    CalendarPerson tom{5, QStringLiteral("Tom Smith"), true, CalendarDay(1952, 3, 14), {}};
     return {john, mary, anne, peter, tom};
 }
 
@@ -88,16 +88,16 @@ TEST(CalendarReport, BirthdaysByYearAndAnnotation)
         QStringList expected; // the lines of the birthday's cell
     };
     const Case cases[] = {
-        {"born after the calendar year", 2000, Day(2001, 5, 1), 1, 100, {}},
-        {"born in the calendar year, age 0", 2000, Day(2000, 5, 1), 2, 100, {QStringLiteral("Ann (0)")}},
-        {"1 BC in AD 1 is one year old", 1, Day(-1, 5, 1), 2, 100, {QStringLiteral("Ann (1)")}},
-        {"age below the limit", 2000, Day(1901, 5, 1), 2, 100, {QStringLiteral("Ann (99)")}},
-        {"age reaching the limit keeps the name alone", 2000, Day(1900, 5, 1), 2, 100, {QStringLiteral("Ann")}},
-        {"no limit", 2000, Day(1800, 5, 1), 2, 0, {QStringLiteral("Ann (200)")}},
-        {"birth year", 2000, Day(1950, 5, 1), 1, 100, {QStringLiteral("Ann (1950)")}},
-        {"no annotation", 2000, Day(1950, 5, 1), 0, 100, {QStringLiteral("Ann")}},
-        {"year unknown: listed without a year", 2000, Day(0, 5, 1), 1, 100, {QStringLiteral("Ann")}},
-        {"year unknown in a calendar before Christ", -5, Day(0, 5, 1), 2, 100, {QStringLiteral("Ann")}},
+        {"born after the calendar year", 2000, CalendarDay(2001, 5, 1), 1, 100, {}},
+        {"born in the calendar year, age 0", 2000, CalendarDay(2000, 5, 1), 2, 100, {QStringLiteral("Ann (0)")}},
+        {"1 BC in AD 1 is one year old", 1, CalendarDay(-1, 5, 1), 2, 100, {QStringLiteral("Ann (1)")}},
+        {"age below the limit", 2000, CalendarDay(1901, 5, 1), 2, 100, {QStringLiteral("Ann (99)")}},
+        {"age reaching the limit keeps the name alone", 2000, CalendarDay(1900, 5, 1), 2, 100, {QStringLiteral("Ann")}},
+        {"no limit", 2000, CalendarDay(1800, 5, 1), 2, 0, {QStringLiteral("Ann (200)")}},
+        {"birth year", 2000, CalendarDay(1950, 5, 1), 1, 100, {QStringLiteral("Ann (1950)")}},
+        {"no annotation", 2000, CalendarDay(1950, 5, 1), 0, 100, {QStringLiteral("Ann")}},
+        {"year unknown: listed without a year", 2000, CalendarDay(0, 5, 1), 1, 100, {QStringLiteral("Ann")}},
+        {"year unknown in a calendar before Christ", -5, CalendarDay(0, 5, 1), 2, 100, {QStringLiteral("Ann")}},
     };
     for (const Case& c : cases) {
         CalendarWorld world(c.calendarYear);
@@ -113,8 +113,8 @@ TEST(CalendarReport, BirthdaysByYearAndAnnotation)
 TEST(CalendarReport, DatesWithoutDayOrMonthAreNotListed)
 {
     CalendarWorld world(2000);
-    world.calendar->CollectCalendarEntries({{1, QStringLiteral("Ann"), false, Day(1950, 5, 0), {}},
-        {2, QStringLiteral("Bob"), true, Day(1950, 0, 0), {}}});
+    world.calendar->CollectCalendarEntries({{1, QStringLiteral("Ann"), false, CalendarDay(1950, 5, 0), {}},
+        {2, QStringLiteral("Bob"), true, CalendarDay(1950, 0, 0), {}}});
     for (int month = 1; month <= 12; ++month)
         for (int day = 1; day <= 31; ++day)
             EXPECT_TRUE(world.calendar->CellLines(month, day).isEmpty()) << month << "/" << day;
@@ -292,7 +292,7 @@ TEST(CalendarReport, GridLinesAndHeaderFrame)
 
 namespace {
 
-std::unique_ptr<CalendarWorld> SampleYear(int format)
+std::unique_ptr<CalendarWorld> SampleYear(int format, int gridStyle = CCalendarReport::kGridCompact)
 {
     auto world = std::make_unique<CalendarWorld>(2024, format);
     world->calendar->CollectCalendarEntries(SampleFamily());
@@ -305,7 +305,7 @@ std::unique_ptr<CalendarWorld> SampleYear(int format)
         made->m_Title = QStringLiteral("Month %1").arg(month);
         CRepSection* section = world->report->AddReportSection(std::move(made));
         world->report->BuildHeaderParts(*section);
-        world->calendar->WriteCalendarSection(*section, CCalendarReport::kGridCompact);
+        world->calendar->WriteCalendarSection(*section, gridStyle);
     }
     return world;
 }
@@ -388,14 +388,14 @@ protected:
 
 TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
 {
-    const int john = AddCalendarPerson(QStringLiteral("John /Smith/"), QStringLiteral("M"), Day(1920, 3, 14));
-    const int mary = AddCalendarPerson(QStringLiteral("Mary /Brown/"), QStringLiteral("F"), Day(1922, 7, 2));
-    const int anne = AddCalendarPerson(QStringLiteral("Anne /Smith/"), QStringLiteral("F"), Day(1948, 2, 29));
+    const int john = AddCalendarPerson(QStringLiteral("John /Smith/"), QStringLiteral("M"), CalendarDay(1920, 3, 14));
+    const int mary = AddCalendarPerson(QStringLiteral("Mary /Brown/"), QStringLiteral("F"), CalendarDay(1922, 7, 2));
+    const int anne = AddCalendarPerson(QStringLiteral("Anne /Smith/"), QStringLiteral("F"), CalendarDay(1948, 2, 29));
     CSpousetoFamSet links(db);
     ASSERT_GT(links.AddSpouseToFamily(john, mary, nullptr, true), 0);
     db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
                                "VALUES (900, 'MARR', ?, ?, 0, 0, ?)"),
-        {john, mary, Day(1945, 6, 9)});
+        {john, mary, CalendarDay(1945, 6, 9)});
     // A second family without a marriage date has no anniversary.
     const int jane = AddCalendarPerson(QStringLiteral("Jane /Doe/"), QStringLiteral("F"), 0);
     ASSERT_GT(links.AddSpouseToFamily(john, jane, nullptr, true), 0);
@@ -406,11 +406,11 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     ASSERT_EQ(people.size(), 3);
     EXPECT_EQ(people[0].id, mary);
     EXPECT_FALSE(people[0].male);
-    EXPECT_EQ(people[0].birthDate, Day(1922, 7, 2));
+    EXPECT_EQ(people[0].birthDate, CalendarDay(1922, 7, 2));
     ASSERT_EQ(people[0].marriages.size(), 1);
     EXPECT_EQ(people[0].marriages[0].partnerId, john);
     EXPECT_EQ(people[0].marriages[0].partnerName, QStringLiteral("John Smith"));
-    EXPECT_EQ(people[0].marriages[0].marriageDate, Day(1945, 6, 9));
+    EXPECT_EQ(people[0].marriages[0].marriageDate, CalendarDay(1945, 6, 9));
     EXPECT_EQ(people[1].id, anne);
     EXPECT_TRUE(people[1].marriages.isEmpty());
     EXPECT_TRUE(people[2].male);
@@ -461,7 +461,7 @@ TEST(CalendarReport, DrawnMonthWeeksAndLines)
         world.options->m_WeekRowLayout = c.layout;
         world.options->m_BoxSetting[2] = 1;
         QList<CalendarPerson> people = SampleFamily();
-        people.append({10, QStringLiteral("Eve Moss"), false, Day(1990, 3, 24), {}});
+        people.append({10, QStringLiteral("Eve Moss"), false, CalendarDay(1990, 3, 24), {}});
         world.calendar->CollectCalendarEntries(people);
         const CCalendarReport::GridRect grid = world.calendar->DrawMonthGrid(3);
         EXPECT_EQ(grid.rows, c.rows) << c.layout;
@@ -499,4 +499,22 @@ TEST(CalendarReport, DrawnMonthWeeksAndLines)
     EXPECT_EQ(CalendarLineCount(*bare.report), 4);
     // Weekday names over the grid.
     EXPECT_EQ(CalendarBoxesWith(*bare.report, QStringLiteral("Wed")).size(), 1);
+}
+
+TEST(CalendarReport, DrawnSampleYearAsRtfAndText)
+{
+    auto rtfWorld = SampleYear(CGenDoc::kRtf, CCalendarReport::kGridDrawn);
+    const QByteArray rtf = CalendarOutput(*rtfWorld->report, CGenDoc::kRtf);
+    ExpectCalendarGolden(rtf, "calendar-2024-drawn.rtf");
+    EXPECT_TRUE(rtf.contains("Peter <Pete> Smith & Sons \\{Ltd\\} (1950)"));
+    EXPECT_TRUE(rtf.contains("\\dppolyline"));
+    EXPECT_FALSE(rtf.contains("\\trowd"));
+    auto textWorld = SampleYear(CGenDoc::kText, CCalendarReport::kGridDrawn);
+    const QByteArray text = CalendarOutput(*textWorld->report, CGenDoc::kText);
+    ExpectCalendarGolden(text, "calendar-2024-drawn.txt");
+    EXPECT_TRUE(text.contains("Peter <Pete> Smith & Sons {Ltd} (1950)"));
+    EXPECT_FALSE(text.contains("\\par"));
+    // HTML always takes the table.
+    auto htmlWorld = SampleYear(CGenDoc::kHtml, CCalendarReport::kGridDrawn);
+    EXPECT_TRUE(CalendarOutput(*htmlWorld->report, CGenDoc::kHtml).contains("<table"));
 }

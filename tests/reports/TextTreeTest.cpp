@@ -29,7 +29,7 @@ QList<TextTreeEntry> TreeEntries(const QList<std::pair<int, int>>& shape, int fo
     return entries;
 }
 
-QStringList Prefixes(const QList<TextTreeEntry>& entries)
+QStringList TreePrefixes(const QList<TextTreeEntry>& entries)
 {
     QStringList out;
     for (const TextTreeEntry& entry : entries)
@@ -57,7 +57,7 @@ TEST(TextTree, DescendantTreeLines)
         std::vector<std::unique_ptr<CRichBox>> boxes;
         QList<TextTreeEntry> entries = TreeEntries(shape, c.format, boxes);
         EXPECT_EQ(CTextTree::DrawLines(entries, CTextTree::kDescendant, c.format), 3);
-        EXPECT_EQ(Prefixes(entries), c.expected) << c.format;
+        EXPECT_EQ(TreePrefixes(entries), c.expected) << c.format;
     }
 }
 
@@ -67,7 +67,7 @@ TEST(TextTree, ASecondSpouseEntryHangsFromTheFirstWithoutACorner)
     std::vector<std::unique_ptr<CRichBox>> boxes;
     QList<TextTreeEntry> entries = TreeEntries({{1, -1}, {1, 0}, {2, 1}}, CGenDoc::kHtml, boxes);
     CTextTree::DrawLines(entries, CTextTree::kDescendant, CGenDoc::kHtml);
-    EXPECT_EQ(Prefixes(entries), (QStringList{QString(), QString(), QStringLiteral("L")}));
+    EXPECT_EQ(TreePrefixes(entries), (QStringList{QString(), QString(), QStringLiteral("L")}));
 }
 
 TEST(TextTree, AncestorTreeFathersAboveMothersBelow)
@@ -77,7 +77,7 @@ TEST(TextTree, AncestorTreeFathersAboveMothersBelow)
     std::vector<std::unique_ptr<CRichBox>> boxes;
     QList<TextTreeEntry> entries = TreeEntries(shape, CGenDoc::kHtml, boxes);
     EXPECT_EQ(CTextTree::DrawLines(entries, CTextTree::kAncestor, CGenDoc::kHtml), 3);
-    EXPECT_EQ(Prefixes(entries), (QStringList{QStringLiteral(".R"), QStringLiteral("R"), QString(), QStringLiteral("L"),
+    EXPECT_EQ(TreePrefixes(entries), (QStringList{QStringLiteral(".R"), QStringLiteral("R"), QString(), QStringLiteral("L"),
                                      QStringLiteral(".L")}));
     // An entry left out draws no line.
     std::vector<std::unique_ptr<CRichBox>> more;
