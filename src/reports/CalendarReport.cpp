@@ -3,6 +3,8 @@
 #include "reports/GenRepDoc.h"
 #include "reports/ReportLines.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,9 +15,9 @@
 #include "foundation/SortDate.h"
 #include "layout/DrawTable.h"
 #include "layout/RichBox.h"
-#include "model/EventsSet.h"
-#include "model/IndividualsSet.h"
 #include "model/SpousetoFamSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbFieldExchange.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -69,29 +71,48 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
     QList<CalendarPerson> people;
     if (!database)
         return people;
-    CIndividualsSet individuals(database);
-    individuals.Open();
+    // Whole tables read once: a calendar of everyone asks for every row.
+    struct Summary {
+        bool male = false;
+        int birth = 0;
+    };
+    QHash<int, Summary> summaries;
+    for (const QVariantList& row : database->Query(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]")))
+        summaries.insert(row.value(0).toInt(), {row.value(1).toString() == QLatin1String("M"), row.value(2).toInt()});
+    // The first dated marriage event of each couple, in the events' own order.
+    QHash<quint64, int> marriageDates;
+    for (const QVariantList& row : database->Query(
+             QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
+                            "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
+             {QStringLiteral("MARR")})) {
+        const int date = row.value(2).toInt();
+        if (date == 0 || date == NO_VALUE)
+            continue;
+        const quint32 a = quint32(row.value(0).toInt()), b = quint32(row.value(1).toInt());
+        const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
+        if (!marriageDates.contains(couple))
+            marriageDates.insert(couple, date);
+    }
     CSpousetoFamSet links(database);
-    CEventsSet events(database);
     for (int id : ids) {
-        if (id < 1 || !individuals.FindByID(id))
+        const auto found = summaries.constFind(id);
+        if (id < 1 || found == summaries.cend())
             continue;
         CalendarPerson person;
         person.id = id;
         person.name = nameOf ? nameOf(id) : QString();
-        person.male = individuals.m_Sex == QLatin1String("M");
-        person.birthDate = individuals.m_FromDate;
+        person.male = found->male;
+        person.birthDate = found->birth;
         QList<SpouseFamilyEntry> families;
         links.GetFamiliesOfSpouse(id, families, false);
         for (const SpouseFamilyEntry& family : families) {
-            CalendarMarriage marriage;
-            if (family.partner >= 1) {
-                marriage.partnerId = family.partner;
-                marriage.partnerName = nameOf ? nameOf(family.partner) : QString();
-                marriage.marriageDate = events.GetCoupleEventDate(id, family.partner, QStringLiteral("MARR"));
-            }
-            if (marriage.marriageDate != 0)
-                person.marriages.append(marriage);
+            if (family.partner < 1)
+                continue;
+            const quint32 a = quint32(id), b = quint32(family.partner);
+            const int date = marriageDates.value((quint64(std::min(a, b)) << 32) | std::max(a, b));
+            if (date == 0)
+                continue;
+            person.marriages.append({family.partner, nameOf ? nameOf(family.partner) : QString(), date});
         }
         people.append(person);
     }

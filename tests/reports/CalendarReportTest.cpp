@@ -396,6 +396,14 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
                                "VALUES (900, 'MARR', ?, ?, 0, 0, ?)"),
         {john, mary, CalendarDay(1945, 6, 9)});
+    // A later marriage event of the same couple (a renewal of vows) and an
+    // undated one: the first dated event counts.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
+                               "VALUES (901, 'MARR', ?, ?, 0, 0, ?)"),
+        {mary, john, CalendarDay(1970, 8, 1)});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
+                               "VALUES (902, 'MARR', ?, ?, 0, 0, 0)"),
+        {john, mary});
     // A second family without a marriage date has no anniversary.
     const int jane = AddCalendarPerson(QStringLiteral("Jane /Doe/"), QStringLiteral("F"), 0);
     ASSERT_GT(links.AddSpouseToFamily(john, jane, nullptr, true), 0);
