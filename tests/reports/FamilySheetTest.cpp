@@ -293,3 +293,15 @@ TEST(FamilySheet, SampleSheetInEveryFormat)
     EXPECT_FALSE(text.contains("\\par"));
     EXPECT_FALSE(text.contains("<td"));
 }
+
+TEST(FamilySheet, RowsAreAsHighAsTheirText)
+{
+    SheetWorld world(2);
+    CFamilySheet sheet(*world.report, SheetSettings());
+    CTableBox* table = sheet.WriteFamilySheet(SampleSheetFamily()).value(0);
+    ASSERT_NE(table, nullptr);
+    table->LayoutTable();
+    for (int r = 0; r < table->RowCount(); ++r)
+        EXPECT_GE(table->Row(r)->m_nHeight, 15) << r;
+    EXPECT_GE(table->TableHeight(), 15 * table->RowCount());
+}
