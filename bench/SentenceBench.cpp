@@ -4,7 +4,7 @@
 // phrases of each event were prepared once. A report of 100,000 events must
 // not wait on the formatter: the goal is 200,000 sentences a second on one core.
 #include "database/TamrixDoc.h"
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceFormatter.h"
 #include "eventtags/SentencePreview.h"
@@ -27,7 +27,7 @@ constexpr int kEnglish = 1033;
 
 struct PreparedSentence
 {
-    CNarrativeRefs narrative;
+    CSentenceRefs narrative;
     SentenceContext context;
 };
 
@@ -96,7 +96,7 @@ void FormatSampleSentences(benchmark::State& state, unsigned flags)
     for (auto _ : state) {
         for (const PreparedSentence& prepared : sample.sentences) {
             // A report's tracker starts each paragraph afresh.
-            CNarrativeRefs narrative = prepared.narrative;
+            CSentenceRefs narrative = prepared.narrative;
             formatter.Format(out, prepared.context, &narrative, nullptr, flags);
             characters += out.size();
             benchmark::DoNotOptimize(out);

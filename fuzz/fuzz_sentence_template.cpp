@@ -4,7 +4,7 @@
 // and a context with every phrase, and to its code collection. No database:
 // codes of records are then unresolved. The first byte chooses the format
 // flags and the date-and-place order.
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceFormatter.h"
 
@@ -30,16 +30,16 @@ public:
     int TranslateRecordNumber(SentenceRecordKind, int number) override { return number + 1; }
 };
 
-void AddPerson(CNarrativeRefs& narrative, CNarrativeRefs::Slot slot, const char* name, const char* sex)
+void AddPerson(CSentenceRefs& narrative, CSentenceRefs::Slot slot, const char* name, const char* sex)
 {
-    NarrativePerson person = MakeNarrativePerson(int(slot) + 1, QString::fromLatin1(name), QString::fromLatin1(sex));
+    SentencePerson person = MakeSentencePerson(int(slot) + 1, QString::fromLatin1(name), QString::fromLatin1(sex));
     person.age = QStringLiteral("40");
     narrative.SetSlot(slot, narrative.AddPerson(person));
 }
 
-void AddWitness(CNarrativeRefs& narrative, const char* name, const char* role)
+void AddWitness(CSentenceRefs& narrative, const char* name, const char* role)
 {
-    NarrativePerson person = MakeNarrativePerson(10 + narrative.PersonCount(), QString::fromLatin1(name), QStringLiteral("M"));
+    SentencePerson person = MakeSentencePerson(10 + narrative.PersonCount(), QString::fromLatin1(name), QStringLiteral("M"));
     person.role = QString::fromLatin1(role);
     person.pluralRole = person.role + u's';
     person.suffix = QStringLiteral(" (x)");
@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    CNarrativeRefs narrative;
-    AddPerson(narrative, CNarrativeRefs::kPrincipal, "John /Smith/", "M");
-    AddPerson(narrative, CNarrativeRefs::kSecond, "Mary /Jones/", "F");
-    AddPerson(narrative, CNarrativeRefs::kThird, "Anne /Smith/", "F");
-    narrative.SetSlot(CNarrativeRefs::kEventPerson1, narrative.SlotPerson(CNarrativeRefs::kPrincipal));
-    narrative.SetSlot(CNarrativeRefs::kSubject, narrative.SlotPerson(CNarrativeRefs::kPrincipal));
+    CSentenceRefs narrative;
+    AddPerson(narrative, CSentenceRefs::kPrincipal, "John /Smith/", "M");
+    AddPerson(narrative, CSentenceRefs::kSecond, "Mary /Jones/", "F");
+    AddPerson(narrative, CSentenceRefs::kThird, "Anne /Smith/", "F");
+    narrative.SetSlot(CSentenceRefs::kEventPerson1, narrative.SlotPerson(CSentenceRefs::kPrincipal));
+    narrative.SetSlot(CSentenceRefs::kSubject, narrative.SlotPerson(CSentenceRefs::kPrincipal));
     AddWitness(narrative, "Peter /Brown/", "godparent");
     AddWitness(narrative, "Paul /Green/", "godparent");
     AddWitness(narrative, "Lucy /White/", "witness");

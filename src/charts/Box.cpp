@@ -6,7 +6,11 @@
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyNode.h"
+#include "database/FamilyGraph.h"
 #include "database/IndividualNode.h"
+#include "database/LineageStruct.h"
+#include "database/OutputRun.h"
+#include "database/TamrixDoc.h"
 #include "foundation/NumberWords.h"
 #include "foundation/StringLoader.h"
 #include "layout/GenDoc.h"
@@ -326,6 +330,9 @@ QString CBox::LabelText() const
             const int leading = m_pChart ? m_pChart->m_nLeadingLevels : 0;
             number = doubled ? ((m_nLevel - leading) >> 1) + 1 : m_nLevel - leading + 1;
         }
+        const QString word = LevelWord();
+        if (!word.isEmpty())
+            return word;
         return QStringLiteral("%1 %2").arg(ResString(542, kResOutput)).arg(number);
     }
     if (m_nFlags & kOmittedBox) {
@@ -367,6 +374,48 @@ QString CBox::LabelText() const
     return {};
 }
 
+QString CBox::RowWord(bool ancestor, int number)
+{
+    if (number <= 1)
+        return {};
+    // 429 is the parent's own word: 433 names a family.
+    const int near = ancestor ? 429 : 434;
+    const int far = ancestor ? 435 : 436;
+    if (number == 2)
+        return ResString(near, kResOutput);
+    if (number == 3)
+        return ResString(far, kResOutput);
+    QString word = ResString(437, kResOutput) + QLatin1Char('-') + ResString(far, kResOutput);
+    if (number > 4) {
+        QString ordinal;
+        word = FormatOrdinal(number - 3, ordinal, kNumberOutputLanguage) + word;
+    }
+    return word;
+}
+
+QString CBox::LevelWord() const
+{
+    const CChartOptionsDoc* options = m_pChartOptions;
+    if (!options || !m_pDatabaseDoc)
+        return {};
+    const int type = options->Value(kOptChartType);
+    if (type != 1 && type != 2 && type != 4)
+        return {};
+    const CLineageStruct& lineage = options->GetLineage();
+    if (lineage.m_UpwardMode != 1 || lineage.m_DownwardMode != 1)
+        return {};
+    const QList<CIndividualNode*>& output = m_pDatabaseDoc->FamilyGraph().Run().OutputSet();
+    if (output.size() != 1 || !output.front())
+        return {};
+    const int start = output.front()->m_Generation;
+    const int level = options->Value(kOptDoubleLevels) ? (m_nLevel >> 1) : m_nLevel;
+    bool ancestor = type == 1;
+    if (type == 4)
+        ancestor = level < start;
+    const int number = ancestor ? start - level + 1 : level + 1 - start;
+    return RowWord(ancestor, number);
+}
+
 QString CBox::LevelNumberText() const
 {
     const int type = m_pChartOptions ? m_pChartOptions->Value(kOptChartType) : 0;
@@ -397,6 +446,10 @@ bool CBox::FillParts()
         AddLabelPart(LabelText(), 0x10082);
     } else if (!(m_nFlags & kJunction)) {
         m_styleNumbers.clear();
+        // The builder's marks describe one filling: a mark left from the
+        // last layout pass would hide the marriage number the next time.
+        for (auto& section : m_sections)
+            section->m_nFlags = 0;
         try {
             for (int i = 0; i < int(m_sections.size()); ++i)
                 BuildSectionContent(i);

@@ -112,6 +112,12 @@ public:
     void NumberCitations();
     // The text of a label box (empty for other boxes).
     QString LabelText() const;
+    // The relationship word of a generation row counted from the start
+    // person (1: the start's own row, no word): parent, grandparent,
+    // great-grandparent, "2nd great-grandparent"; child words for rows below.
+    static QString RowWord(bool ancestor, int number);
+    // A level box's relationship word when the chart starts from one person.
+    QString LevelWord() const;
     // The level-number part's text.
     QString LevelNumberText() const;
     void ClearNodes();

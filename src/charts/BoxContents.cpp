@@ -10,6 +10,12 @@
 #include "database/IndividualNode.h"
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
+#include "eventtags/FootnoteSection.h"
+#include "foundation/InlineMarkup.h"
+#include "foundation/RtfConverter.h"
+#include "foundation/TextEncoding.h"
+#include "model/NotesSet.h"
+#include "platform/db/DbDatabase.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
@@ -29,6 +35,7 @@ enum : int {
     kOptPrivate = 9,
     kOptAlternates = 10,
     kOptNoPerson = 34,
+    kOptNotesPlain = 62,
     kOptDropLabelOnly = 63,
     kOptBlankEvents = 64,
     kOptIdWithName = 72,
@@ -38,6 +45,7 @@ enum : int {
     kOptSpouseNumber = 76,
     kOptTagLabelAttrs = 80,
     kOptTagLabel = 81,
+    kOptCitations = 125,
     kOptPlaceModifier = 192,
     kOptLocalSite = 193,
 };
@@ -50,6 +58,7 @@ enum : int {
     kCatBirth = 4,
     kCatFixed = 5,
     kCatDetail = 6,
+    kCatFurtherName = 7,
     kCatName = 8,
 };
 
@@ -71,6 +80,18 @@ int PlaceFormatWord(const CChartOptionsDoc& options)
             word |= bit;
     }
     return word;
+}
+
+// Data items whose citations a part gathers.
+enum : int { kBoxItemName = 3, kBoxItemEvent = 16, kBoxItemDate = 22, kBoxItemPlace = 23, kBoxItemPlaceDetail = 24,
+    kBoxItemText = 25 };
+
+// Whether two citation lists hold the same ids, in any order.
+bool SameBoxCitations(QList<int> a, QList<int> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
 }
 
 bool ValidRecordId(int id)
@@ -119,6 +140,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
     int eventFlags = group.EventFlags;
     const QString eventTags = QLatin1Char(';') + group.EventTags;
     int eventParts = group.EventParts;
+    int noteFlags = group.NoteFlags;
     if (brief) {
         const int full = style.m_partner.NameFlags;
         nameFlags = full & 0x100;
@@ -131,6 +153,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
         detailFlags = 0;
         eventFlags = 0;
         eventParts = 0;
+        noteFlags = 0;
     }
     const int valueSlot = isPerson ? 2 : 5;
     const int labelSlot = isPerson ? 3 : 6;
@@ -144,17 +167,27 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (mode >= 2 && mode <= 4) {
             eventFlags = 0;
             detailFlags = 0;
+            noteFlags = 0;
             if (mode != 2)
                 nameFlags = -1;
         }
     }
 
     DbDatabase* database = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
-    CIndividualsSet people(database);
+    // The document's individuals recordset is positioned on the subject (a
+    // set of the box's own only when the document has none open).
+    std::unique_ptr<CIndividualsSet> ownPeople;
+    CIndividualsSet* shared = m_pDatabaseDoc ? m_pDatabaseDoc->GetIndividualsSet() : nullptr;
+    if (!shared || !shared->IsOpen() || shared->GetDatabase() != database) {
+        ownPeople = std::make_unique<CIndividualsSet>(database);
+        shared = ownPeople.get();
+    }
+    CIndividualsSet& people = *shared;
     bool haveRecord = false;
     int age = 0;
     if (database && !isFamily && subjectId > 0) {
-        people.Open();
+        if (!people.IsOpen())
+            people.Open(dbOpenTable);
         haveRecord = people.FindByID(subjectId);
         if (haveRecord && people.m_FromDate > 0)
             age = AgeFromSortDate(people.m_FromDate);
@@ -181,6 +214,69 @@ bool CBox::BuildSectionContent(int sectionIndex)
         QString word;
         return GetRelationshipWord(word, sex, 0, ResolveUiLanguage(), QString());
     };
+
+    // Citations of one data item, in the order they are kept; excluded
+    // citations and those of private sources only with private items.
+    const bool gatherCitations =
+        database && options.m_nLegendPlacement != 0 && options.Value(kOptCitations) != 0;
+    auto citationsOf = [&](int code, int ref) {
+        QList<int> ids;
+        if (!gatherCitations || ref <= 0)
+            return ids;
+        auto gather = [&](int item) {
+            const QList<QVariantList> rows = database->Query(
+                QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c LEFT JOIN [Sources] s "
+                               "ON s.[ID] = c.[Source Ref] WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? "
+                               "ORDER BY c.[Sequence], c.[ID]"),
+                {item, ref});
+            for (const QVariantList& row : rows) {
+                if (!privateShown && (row.value(1).toInt() != 0 || (row.value(2).toInt() & 0x80)))
+                    continue;
+                ids.append(row.value(0).toInt());
+            }
+        };
+        if (code >= 17 && code <= 32)
+            gather(kBoxItemEvent);
+        gather(code);
+        return ids;
+    };
+    // Note parts: only notes that begin with "*" when asked (the mark goes).
+    std::unique_ptr<CNotesSet> notes;
+    auto notePart = [&](const char* refType, int ref, const char* noteType, int eventId, bool prepare,
+                        CEventsSet* eventRow) -> CBoxPart* {
+        if (!database || ref <= 0)
+            return nullptr;
+        if (!notes)
+            notes = std::make_unique<CNotesSet>(database);
+        QString text;
+        notes->GetNoteText(QLatin1String(refType), ref, QLatin1String(noteType), text);
+        if (text.trimmed().isEmpty())
+            return nullptr;
+        if ((noteFlags & 0x800) && !StripLeadingMarker(text, true))
+            return nullptr;
+        if (prepare) {
+            ParToLineBreaks(text);
+            if (text.contains(QLatin1Char('[')))
+                text = BuildFootnoteSection(text, subjectId, eventRow, (1 << 18) | (1 << 24), database);
+        }
+        auto part = std::make_unique<CBoxPart>(this);
+        part->m_nSection = sectionIndex;
+        part->m_nContentOrder = order(kCatNote);
+        part->m_nStyleIndex = styleIndex;
+        part->m_nEventId = eventId;
+        if (options.Value(kOptNotesPlain)) {
+            CRtfConverter converter;
+            part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+            style.ApplyCase(part->m_strText, converter.ToPlainText(text, 0), valueSlot);
+        } else {
+            part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kRichNote;
+            part->m_strText = text;
+        }
+        m_parts.push_back(std::move(part));
+        return m_parts.back().get();
+    };
+    if (!ValidRecordId(subjectId))
+        noteFlags = 0;
 
     // Name line.
     int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
@@ -243,6 +339,81 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         }
                     }
                     namePart->m_strLabel = label;
+                    // The name row shown: its surety, citations and notes.
+                    if (database && ValidRecordId(subjectId) && (noteFlags != 0 || gatherCitations)) {
+                        const QList<QVariantList> rows = database->Query(
+                            QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety] FROM [Individual Names] "
+                                           "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
+                            {subjectId});
+                        for (const QVariantList& row : rows) {
+                            const int rowFlags = row.value(2).toInt();
+                            if ((rowFlags & 0x1) && !privateShown)
+                                continue;
+                            const bool picked = (nameFlags & 0x08) ? row.value(1).toInt() != 0 : (rowFlags & 0x2) != 0;
+                            if (!picked)
+                                continue;
+                            const int nameId = row.value(0).toInt();
+                            const int surety = row.value(3).toInt();
+                            if (surety >= 0 && surety < 6)
+                                namePart->m_surety[surety] = 1;
+                            namePart->m_citations += citationsOf(kBoxItemName, nameId);
+                            if (noteFlags & 0x10)
+                                notePart("N", nameId, "G", 0, true, nullptr);
+                            if (noteFlags & 0x100)
+                                notePart("N", nameId, "R", 0, true, nullptr);
+                        }
+                    }
+                }
+            }
+            // Further names: the other name rows the settings choose.
+            const int furtherBits = 0x01 | 0x02 | 0x04 | 0x10 | 0x20 | 0x100;
+            if (database && m_pDatabaseDoc && ValidRecordId(subjectId) && (nameFlags & furtherBits)) {
+                const QList<CIdentTypeEntry>& types = m_pDatabaseDoc->Lookups().GetIdentTypes(true);
+                auto typeOf = [&types](int typeId) -> const CIdentTypeEntry* {
+                    for (const CIdentTypeEntry& type : types) {
+                        if (type.typeId == typeId)
+                            return &type;
+                    }
+                    return nullptr;
+                };
+                const int furtherOptionA = options.Value(kOptNameOption) ? 0x80 : 0;
+                const int furtherOptionB = nameOptionB & ~0x10;
+                const QString nameTypes = QLatin1Char(';') + group.NameTypes;
+                const QList<QVariantList> rows = database->Query(
+                    QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety], [Name], [Type] FROM [Individual Names] "
+                                   "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
+                    {subjectId});
+                for (const QVariantList& row : rows) {
+                    const int rowFlags = row.value(2).toInt();
+                    if ((rowFlags & 0x1) && !privateShown)
+                        continue;
+                    const bool principal = row.value(1).toInt() != 0;
+                    // The row the name line shows is not repeated.
+                    if ((nameFlags & 0x08) ? principal : ((nameFlags & 0x10) && (rowFlags & 0x2)))
+                        continue;
+                    const CIdentTypeEntry* type = typeOf(row.value(5).toInt());
+                    const int typeClass = type ? type->typeClass : -1;
+                    const bool chosen = (nameFlags & 0x01) || ((nameFlags & 0x02) && typeClass < 5)
+                        || ((nameFlags & 0x04) && typeClass > 4) || ((nameFlags & 0x10) && (rowFlags & 0x2))
+                        || ((nameFlags & 0x120) && type
+                            && nameTypes.contains(QLatin1Char(';') + type->tag + QLatin1Char(';')));
+                    if (!chosen)
+                        continue;
+                    const QString label =
+                        (!type || typeClass == 4 || typeClass == 6) ? QString() : type->name + QLatin1Char(' ');
+                    CBoxPart* further = addPart(label, QString(), CBoxPart::kText, kCatFurtherName);
+                    further->m_strText =
+                        people.FormatDisplayName(furtherOptionA, furtherOptionB, row.value(4).toString());
+                    further->m_surety = {};
+                    const int surety = row.value(3).toInt();
+                    if (surety >= 0 && surety < 6)
+                        further->m_surety[surety] = 1;
+                    const int nameId = row.value(0).toInt();
+                    further->m_citations = citationsOf(kBoxItemName, nameId);
+                    if (noteFlags & 0x10)
+                        notePart("N", nameId, "G", 0, true, nullptr);
+                    if (noteFlags & 0x100)
+                        notePart("N", nameId, "R", 0, true, nullptr);
                 }
             }
             // ID line.
@@ -291,14 +462,22 @@ bool CBox::BuildSectionContent(int sectionIndex)
         CEventsSet events(database);
         events.OpenIndividualEvents(individualId, 1, 0, 1);
         if (eventFlags > 0) {
+            const size_t eventPartsStart = m_parts.size();
             for (; !events.IsEOF(); events.MoveNext()) {
                 const CEventTagEntry* entry = tagEntry(events.m_Tag);
                 const int tagClass = entry ? entry->eventClass : 0;
                 const int tagFlags = entry ? entry->flags : 0;
+                // The individual's side of a two-way event is labelled by
+                // the tag's reverse form; the event test reads the tag itself.
+                const CEventTagEntry* role = entry;
+                int resolved = -1;
+                if (entry && m_pDatabaseDoc->Lookups().ResolveFamilyRole(individualId, events, &resolved) && resolved >= 0
+                    && resolved < tags->entries.size())
+                    role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
-                    const QString text = chartLabel(*entry, mode);
+                    const QString text = chartLabel(*role, mode);
                     if (!text.isEmpty())
                         label = text;
                 }
@@ -351,17 +530,36 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 if (eventParts & 0x02)
                     style.ApplyCase(first->m_strLabel, label, labelSlot);
                 CBoxPart* last = nullptr;
-                auto join = [&](const QString& text, const QString& separator) {
+                // A piece joins the line before it while both cite the same
+                // sources; otherwise it starts a part of its own.
+                auto join = [&](const QString& text, const QString& separator, int item) {
                     QString cased;
                     style.ApplyCase(cased, text, valueSlot);
+                    const QList<int> cited = citationsOf(item, events.m_ID);
                     if (!last) {
                         first->m_strText = cased;
+                        first->m_citations = cited;
                         m_parts.push_back(std::move(first));
                         last = m_parts.back().get();
-                    } else {
-                        // Citations are not gathered: every piece joins the line.
+                    } else if (SameBoxCitations(cited, last->m_citations)) {
                         last->m_strText += separator + cased;
+                    } else {
+                        auto joined = std::make_unique<CBoxPart>(this);
+                        joined->m_nSection = sectionIndex;
+                        joined->m_nFlags = kind | CBoxPart::kText;
+                        joined->m_nEventId = events.m_ID;
+                        joined->m_nContentOrder = order(category);
+                        joined->m_nStyleIndex = styleIndex;
+                        joined->m_strText = QLatin1Char(' ') + cased;
+                        joined->m_citations = cited;
+                        m_parts.push_back(std::move(joined));
+                        last = m_parts.back().get();
                     }
+                    // The surety of the item, or of the whole event when the
+                    // item has none of its own.
+                    const int surety = events.GetEffectiveSurety(item);
+                    if (surety >= 0 && surety < 6)
+                        last->m_surety[size_t(surety)] = 1;
                 };
                 if (eventParts & 0x1C4) {
                     unsigned dateFlags = kDateOutput;
@@ -371,7 +569,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         dateFlags |= kDateSecondRow;
                     const QString date = FormatDate(events.m_SortDate, events.m_Date, dateFlags);
                     if (!date.isEmpty())
-                        join(date, QString());
+                        join(date, QString(), kBoxItemDate);
                 }
                 bool hadDetail = false;
                 if (eventParts & 0x08) {
@@ -379,7 +577,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     if (!events.m_PlaceModifier.isEmpty() && options.Value(kOptPlaceModifier))
                         detail = events.m_PlaceModifier;
                     if (!detail.isEmpty()) {
-                        join(detail, QStringLiteral(" "));
+                        join(detail, QStringLiteral(" "), kBoxItemPlaceDetail);
                         hadDetail = true;
                     }
                 }
@@ -387,13 +585,31 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     CPlacesNamesSet places(database);
                     const QString place = places.GetFullName(events.m_Place, -1, placeWord);
                     if (!place.isEmpty()) {
-                        if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(',')))
+                        if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(','))
+                            && SameBoxCitations(citationsOf(kBoxItemPlace, events.m_ID), last->m_citations))
                             last->m_strText += QLatin1Char(',');
-                        join(place, QStringLiteral(" "));
+                        join(place, QStringLiteral(" "), kBoxItemPlace);
                     }
                 }
                 if ((eventParts & 0x20) && !events.m_Text.isEmpty())
-                    join(events.m_Text, QStringLiteral("; "));
+                    join(events.m_Text, QStringLiteral("; "), kBoxItemText);
+                // Notes of the event.
+                const int eventNoteFlags = ValidRecordId(subjectId) ? noteFlags : 0;
+                for (const auto& [bit, type] : {std::pair<int, const char*>{0x20, "G"}, {0x200, "R"}}) {
+                    if (!(eventNoteFlags & bit))
+                        continue;
+                    if (CBoxPart* note = notePart("E", events.m_ID, type, events.m_ID, true, &events)) {
+                        if (!last && first) {
+                            // The event's first part carries the note when it has nothing else.
+                            first->m_strText = note->m_strText;
+                            first->m_nFlags = (first->m_nFlags & ~CBoxPart::kKindMask) | note->Kind();
+                            first->m_nContentOrder = note->m_nContentOrder;
+                            m_parts.pop_back();
+                            m_parts.push_back(std::move(first));
+                        }
+                        last = m_parts.back().get();
+                    }
+                }
                 if (last) {
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
@@ -409,6 +625,88 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
                 }
             }
+            // The marriage number of a person with several marriages, shown
+            // once, at the last section.
+            const bool previousNumbered =
+                sectionIndex > 0 && (m_sections[sectionIndex - 1]->m_nFlags & CBoxSection::kMarriageNumbered);
+            if (isFamily && m_pPerson && m_pPerson->m_SpouseFamilies.size() > 1
+                && !(section.m_nFlags & CBoxSection::kMarriageNumbered) && !previousNumbered
+                && sectionIndex == int(m_sections.size()) - 1) {
+                const auto& spouseFamilies = m_pPerson->m_SpouseFamilies;
+                const auto at = std::find(spouseFamilies.begin(), spouseFamilies.end(), family);
+                QString label;
+                style.ApplyCase(label, options.Text(kOptSpouseNumber), 6);
+                while (label.endsWith(QLatin1Char(' ')))
+                    label.chop(1);
+                label += QStringLiteral("(%1) ").arg(int(at - spouseFamilies.begin()) + 1);
+                auto part = std::make_unique<CBoxPart>(this);
+                part->m_nSection = sectionIndex;
+                part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+                part->m_strLabel = label;
+                part->m_strText = QStringLiteral(" ");
+                part->m_nContentOrder = order(kCatBirth);
+                part->m_nStyleIndex = styleIndex;
+                m_parts.push_back(std::move(part));
+                shownTags += QStringLiteral("MARR;");
+                section.m_nFlags |= CBoxSection::kMarriageNumbered;
+            }
+            // Blank lines for the basic events the section lacks, for the
+            // reader to fill in by hand.
+            if (options.Value(kOptBlankEvents) && !brief && tags && !tags->basicTags.isEmpty()) {
+                int individualAge = -1;
+                auto oldEnough = [&]() {
+                    if (individualAge < 0) {
+                        individualAge = 0;
+                        if (individualId > 0) {
+                            const QVariant from = database->QueryValue(
+                                QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = ?"), {individualId});
+                            if (from.toInt() > 0)
+                                individualAge = AgeFromSortDate(from.toInt());
+                        }
+                    }
+                    return individualAge >= 110;
+                };
+                for (const QString& tag : tags->basicTags) {
+                    if (shownTags.contains(QLatin1Char(';') + tag + QLatin1Char(';')))
+                        continue;
+                    if (tag == QLatin1String("DEAT") && !shownTags.contains(QLatin1String(";BURI;")) && individualId > 0
+                        && !oldEnough())
+                        continue;
+                    if (tag == QLatin1String("BURI") && !shownTags.contains(QLatin1String(";DEAT;")) && individualId > 0
+                        && !oldEnough())
+                        continue;
+                    const CEventTagEntry* entry = tagEntry(tag);
+                    QString label = entry && !entry->chartLabel.isEmpty() ? entry->chartLabel : tag.toLower();
+                    while (label.endsWith(QLatin1Char(' ')))
+                        label.chop(1);
+                    if (!label.isEmpty())
+                        label += QLatin1Char(' ');
+                    const int tagClass = entry ? entry->eventClass : 0;
+                    const int tagFlags = entry ? entry->flags : 0;
+                    if (!(eventFlags & 0x400)) {
+                        const bool chosen = ((eventFlags & 0x02) && (tagFlags & 0x80))
+                            || ((eventFlags & 0x04) && !(tagFlags & 0x80)) || ((eventFlags & 0x08) && (tagFlags & 0x02))
+                            || ((eventFlags & 0x10) && (tagFlags & 0x04)) || ((eventFlags & 0x20) && (tagFlags & 0x20))
+                            || ((eventFlags & 0x40) && (tagFlags & 0x40))
+                            || ((eventFlags & 0x200) && eventTags.contains(QLatin1Char(';') + tag + QLatin1Char(';')));
+                        if (!chosen)
+                            continue;
+                    }
+                    if (isFamily ? tagClass != 2 : tagClass == 2)
+                        continue;
+                    auto part = std::make_unique<CBoxPart>(this);
+                    part->m_nSection = sectionIndex;
+                    part->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+                    style.ApplyCase(part->m_strLabel, label, labelSlot);
+                    part->m_strText = QStringLiteral(" ");
+                    part->m_nContentOrder = order(kCatMainEvent);
+                    part->m_nStyleIndex = styleIndex;
+                    if (tag == QLatin1String("BIRT"))
+                        m_parts.insert(m_parts.begin() + std::ptrdiff_t(eventPartsStart), std::move(part));
+                    else
+                        m_parts.push_back(std::move(part));
+                }
+            }
         }
         // Attribute lines: a private attribute is hidden like a private event.
         if (detailFlags & 0x1FA) {
@@ -418,8 +716,10 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 if (detailFlags & detail)
                     classWord |= bit;
             }
-            events.OpenIndividualEvents(individualId, 1, 0, 1);
-            for (; !events.IsEOF(); events.MoveNext()) {
+            // The rows of the same query, read again from the first.
+            if (events.IsOpen() && events.GetRecordCount() > 0)
+                events.MoveFirst();
+            for (; events.IsOpen() && !events.IsEOF(); events.MoveNext()) {
                 if (events.m_Text.isEmpty())
                     continue;
                 if ((events.m_Flags & kEventPrivate) && !privateShown)
@@ -439,6 +739,32 @@ bool CBox::BuildSectionContent(int sectionIndex)
         section.m_nFlags = shownTags.contains(QLatin1String(";MARR;")) ? (section.m_nFlags | CBoxSection::kHasMarriage)
                                                                        : (section.m_nFlags & ~CBoxSection::kHasMarriage);
 
+    // The flags line: the individual's flags, all or those the detail items
+    // name, sorted.
+    if (database && m_pDatabaseDoc && (detailFlags & (0x04 | 0x200)) && ValidRecordId(subjectId)) {
+        const CLookupCaches& lookups = m_pDatabaseDoc->Lookups();
+        const QList<QVariantList> rows = database->Query(
+            QStringLiteral("SELECT [Flag ID] FROM [Individual Flags] WHERE [Ind ID] = ? ORDER BY [Flag ID]"), {subjectId});
+        QStringList shown;
+        for (const QVariantList& row : rows) {
+            const int flagId = row.value(0).toInt();
+            const bool all = (detailFlags & (0x01 | 0x04)) != 0;
+            if (!all
+                && !((detailFlags & 0x200)
+                    && detailItems.contains(QStringLiteral(";%") + lookups.GetFlagName(flagId, 0) + QLatin1Char(';'))))
+                continue;
+            shown.append(lookups.GetFlagNames(flagId, 2) + QStringLiteral("  "));
+        }
+        shown.sort();
+        QString line = shown.join(QString());
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        if (!line.isEmpty()) {
+            CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
+            style.ApplyCase(part->m_strText, line, fixedSlot);
+        }
+    }
+
     // Fixed texts of the person and partner groups.
     if (!isFamily && !brief) {
         const CChartStyleSet::Extras& extras = isPerson ? style.m_personExtras : style.m_partnerExtras;
@@ -448,6 +774,21 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (!fixed.isEmpty()) {
             CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
             style.ApplyCase(part->m_strText, fixed, fixedSlot);
+        }
+    }
+
+    // Notes of the record: the family's (taken as written) or the individual's.
+    if (ValidRecordId(subjectId) && noteFlags > 0) {
+        if (isFamily) {
+            if (noteFlags & 0x40)
+                notePart("F", subjectId, "G", 0, false, nullptr);
+            if (noteFlags & 0x400)
+                notePart("F", subjectId, "R", 0, false, nullptr);
+        } else {
+            if (noteFlags & 0x08)
+                notePart("I", subjectId, "G", 0, true, nullptr);
+            if (noteFlags & 0x80)
+                notePart("I", subjectId, "R", 0, true, nullptr);
         }
     }
     return true;

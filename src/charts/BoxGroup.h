@@ -48,8 +48,24 @@ public:
     // Head flags used here (the head's m_nFlags).
     enum : int { kHeadLevelBox = 0x4, kHeadFirstMember = 0x20, kHeadLastMember = 0x40 };
 
+    static constexpr int kBoxGroupSchema = 1;
+    // The largest list a group record may hold.
+    static constexpr int kMaxListIds = 1'000'000;
+
     CBoxGroup() = default;
     CBoxGroup(int id, CDrawObj* head, CGenChartDoc* document);
+
+    // The group's record in the chart file: the layout values, the head's
+    // object id, the parent's, the top group's and the partners' group ids,
+    // and the attached, left-side, right-side and member lists as counts of
+    // group ids. A count beyond the bytes left fails the archive.
+    const char* GetClassName() const override { return "CBoxGroup"; }
+    int GetSchema() const override { return kBoxGroupSchema; }
+    void Serialize(CLayoutArchive& archive) override;
+    // After every object and group is read: the stored ids become the head,
+    // the parent and the lists' groups (ids naming nothing, the group
+    // itself, or a group already listed are left out).
+    void ResolveIds(CGenDoc& document) override;
 
     // Appends (members, attached, right sides) or inserts at the front (left
     // sides) and makes this group the added one's parent. A group already in
@@ -105,6 +121,10 @@ private:
     void ShiftWalk(int dx, int walk);
     int HeadWidth() const;
     int HeadLeft() const;
+
+    // Ids as stored, until ResolveIds.
+    int m_nStoredHead = 0;
+    QList<int> m_StoredLists[4];
 
     int m_nWalk = 0;      // the last walk that entered this group
     int m_nPlaceWalk = 0; // the last placement that entered it

@@ -44,13 +44,72 @@ int DateKey(int key)
     return key == int(0x4A4D4120) ? 0 : key;
 }
 
-void MeasureBox(CBox& box, CMyDC& dc, int fixedWidth)
+// Measures a box the generation layout places; its contents were filled
+// when the chart was generated.
+void MeasureGenerationBox(CBox& box, CMyDC& dc, int fixedWidth)
 {
-    if (box.m_parts.empty()) {
-        box.BuildSections();
-        box.FillParts();
-    }
     box.Layout(dc, 0, fixedWidth, 0);
+}
+
+// Puts the chart's legends (made now when the chart has none) one under
+// the other from (x, y); gives the bottom of the last one and widens right.
+int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int& right,
+    std::vector<CChartLegend*>& legends)
+{
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
+            legends.push_back(legend);
+    }
+    if (legends.empty() && chart.GetOptions()) {
+        LegendSettings legend;
+        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
+        if (CChartLegend* made = AddChartLegend(chart, legend))
+            legends.push_back(made);
+    }
+    int bottom = y - gap;
+    for (size_t i = 0; i < legends.size(); ++i) {
+        CChartLegend* legend = legends[i];
+        legend->Draw(dc, 1, 0); // measures; a split adds a further legend
+        const int top = bottom + gap;
+        legend->m_position = PageRect{x, top, x + legend->m_nWidth, top + legend->m_nHeight};
+        bottom = legend->m_position.bottom;
+        right = std::max(right, legend->m_position.right);
+        if (i + 1 == legends.size()) {
+            // A split made while measuring is placed too.
+            for (CDrawObj* object : chart.GetObjects()) {
+                auto* more = dynamic_cast<CChartLegend*>(object);
+                if (more && std::find(legends.begin(), legends.end(), more) == legends.end())
+                    legends.push_back(more);
+            }
+        }
+    }
+    return legends.empty() ? y - gap : bottom;
+}
+
+// Puts the legends of a chart laid out by its groups below its boxes and
+// grows the chart to hold them.
+void PlaceLegendsUnderGroups(CGenChartDoc& chart, CMyDC& dc)
+{
+    PageRect bound{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const CDrawObj* object : chart.GetObjects()) {
+        if (!dynamic_cast<const CBox*>(object) || object->IsHidden())
+            continue;
+        const PageRect r = object->m_position.Normalized();
+        bound = PageRect{std::min(bound.left, r.left), std::min(bound.top, r.top), std::max(bound.right, r.right),
+            std::max(bound.bottom, r.bottom)};
+    }
+    if (bound.left > bound.right)
+        return;
+    const int gap = std::max(chart.m_nThirdSpacing, 20);
+    int right = bound.right;
+    std::vector<CChartLegend*> legends;
+    const int bottom = StackChartLegends(chart, dc, bound.left, bound.bottom + gap, gap, right, legends);
+    if (legends.empty())
+        return;
+    chart.m_nDrawingHeight += bottom - bound.bottom;
+    chart.m_nDrawingWidth += std::max(0, right - bound.right);
+    chart.UpdateDocumentExtent();
+    chart.CalcPageGrid();
 }
 
 } // namespace
@@ -65,7 +124,7 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
     if (boxes.empty())
         return false;
     for (CBox* box : boxes)
-        MeasureBox(*box, dc, 0);
+        MeasureGenerationBox(*box, dc, 0);
 
     // Generations counted from the earliest level shown.
     int least = INT_MAX, most = INT_MIN;
@@ -177,9 +236,9 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
             const int length = bar ? bar->length : 1;
             // A bar long enough for the texts holds them; a shorter one
             // leaves the box at its own width.
-            MeasureBox(*box, dc, 0);
+            MeasureGenerationBox(*box, dc, 0);
             if (length > box->m_nWidth)
-                MeasureBox(*box, dc, length);
+                MeasureGenerationBox(*box, dc, length);
             const int x = margin + g;
             box->m_position = PageRect{x, row, x + box->m_nWidth, row + box->m_nHeight};
             row += box->m_nHeight + settings.boxGap;
@@ -192,32 +251,8 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
 
     // The legends stand below the chart at the left margin.
     std::vector<CChartLegend*> legends;
-    for (CDrawObj* object : chart.GetObjects()) {
-        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
-            legends.push_back(legend);
-    }
-    if (legends.empty() && chart.GetOptions()) {
-        LegendSettings legend;
-        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
-        if (CChartLegend* made = AddChartLegend(chart, legend))
-            legends.push_back(made);
-    }
-    for (size_t i = 0; i < legends.size(); ++i) {
-        CChartLegend* legend = legends[i];
-        legend->Draw(dc, 1, 0); // measures; a split adds a further legend
-        const int x = margin, y = chartHeight + settings.generationGap;
-        legend->m_position = PageRect{x, y, x + legend->m_nWidth, y + legend->m_nHeight};
-        chartHeight = legend->m_position.bottom;
-        chartWidth = std::max(chartWidth, legend->m_position.right);
-        if (i + 1 == legends.size()) {
-            // A split made while measuring is placed too.
-            for (CDrawObj* object : chart.GetObjects()) {
-                auto* more = dynamic_cast<CChartLegend*>(object);
-                if (more && std::find(legends.begin(), legends.end(), more) == legends.end())
-                    legends.push_back(more);
-            }
-        }
-    }
+    chartHeight = StackChartLegends(chart, dc, margin, chartHeight + settings.generationGap, settings.generationGap,
+        chartWidth, legends);
 
     // The generation tables the chart file keeps.
     chart.m_nGenerationCount = layout.m_nGenerationCount;
@@ -258,9 +293,69 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
             break;
         }
     }
+    if (!chart.m_bTimeline)
+        chart.ArrangeLinks();
     const PageRect centre = first->m_position.Normalized();
     chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
     return true;
+}
+
+namespace {
+
+ChartLayoutSettings TimelineSettingsOf(const CChartOptionsDoc& options)
+{
+    ChartLayoutSettings settings;
+    settings.timeline = true;
+    const int years = options.Value(kChartValueYearsPerStep);
+    const int length = options.Value(kChartValueStepLength);
+    if (years > 0)
+        settings.yearsPerStep = years;
+    if (length > 0)
+        settings.stepLength = length;
+    return settings;
+}
+
+} // namespace
+
+bool IsTimelineChart(const CChartOptionsDoc& options)
+{
+    return options.Value(kChartValueArrangement) == 2 && !options.m_bCircular;
+}
+
+bool GenerateChartLayout(CGenChartDoc& chart)
+{
+    CChartOptionsDoc* options = chart.GetOptions();
+    if (!options || !chart.Generate())
+        return false;
+    CMyDC dc;
+    if (IsTimelineChart(*options))
+        return LayOutChartByGeneration(chart, dc, TimelineSettingsOf(*options));
+    chart.m_bTimeline = false;
+    PlaceLegendsUnderGroups(chart, dc);
+    return true;
+}
+
+bool RelayOutChart(CGenChartDoc& chart)
+{
+    CMyDC dc;
+    CChartOptionsDoc* options = chart.GetOptions();
+    // A reopened chart does not know it was laid along a time line: its
+    // options say so.
+    const bool timeline = chart.m_bTimeline || (options && IsTimelineChart(*options));
+    if (!timeline && options && chart.RootGroup()) {
+        chart.m_nDrawingWidth = chart.m_nDrawingHeight = 0;
+        if (!chart.Layout(true))
+            return false;
+        PlaceLegendsUnderGroups(chart, dc);
+        return true;
+    }
+    ChartLayoutSettings settings = options && timeline ? TimelineSettingsOf(*options) : ChartLayoutSettings();
+    settings.timeline = timeline;
+    if (chart.m_bTimeline) {
+        settings.yearsPerStep = chart.m_nTimelineYearsPerStep;
+        settings.stepLength = chart.m_nTimelineStepLength;
+    }
+    return LayOutChartByGeneration(chart, dc, settings);
 }
 
 void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
@@ -306,37 +401,5 @@ void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
 
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc)
 {
-    QPainter* painter = dc.Painter();
-    // A time line shows its scale instead of the lines.
-    if (!painter || chart.m_bTimeline)
-        return;
-    painter->save();
-    painter->setPen(QPen(Qt::black, std::max(1.0, double(dc.m_zoom))));
-    const auto device = [&dc](int x, int y) {
-        QPoint point(x, y);
-        dc.LPtoDPPoint(point);
-        return point;
-    };
-    for (const auto& link : chart.Links()) {
-        const CDrawObj* first = link->m_pFirst;
-        const CDrawObj* second = link->m_pSecond;
-        if (!first || !second || first->IsHidden() || second->IsHidden())
-            continue;
-        PageRect a = first->m_position.Normalized();
-        PageRect b = second->m_position.Normalized();
-        if (link->IsCouple() || a.top == b.top) {
-            if (b.left < a.left)
-                std::swap(a, b);
-            const int y = (std::max(a.top, b.top) + std::min(a.bottom, b.bottom)) / 2;
-            painter->drawLine(device(a.right, y), device(b.left, y));
-            continue;
-        }
-        if (b.top < a.top)
-            std::swap(a, b); // a above b
-        const int x1 = (a.left + a.right) / 2, x2 = (b.left + b.right) / 2;
-        const int middle = (a.bottom + b.top) / 2;
-        const QPoint points[4] = {device(x1, a.bottom), device(x1, middle), device(x2, middle), device(x2, b.top)};
-        painter->drawPolyline(points, 4);
-    }
-    painter->restore();
+    chart.DrawLinks(dc);
 }

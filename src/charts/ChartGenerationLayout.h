@@ -14,8 +14,14 @@
 //     stands at the line's start at its own width.
 #pragma once
 
+class CChartOptionsDoc;
 class CGenChartDoc;
 class CMyDC;
+
+// Option values that choose the layout.
+constexpr int kChartValueArrangement = 13; // 2: along a time line
+constexpr int kChartValueYearsPerStep = 41;
+constexpr int kChartValueStepLength = 42;
 
 struct ChartLayoutSettings {
     int boxGap = 20;         // page units between the boxes of a generation
@@ -27,15 +33,26 @@ struct ChartLayoutSettings {
     bool underParents = false; // each person centred under the parents
 };
 
-// Lays the chart out; false when it holds nothing to lay out.
+// Generates the chart from its options (the people chosen, the boxes built,
+// filled and measured, the levels numbered) and lays it out as the options
+// ask: by its box groups' contours (rings and sectors for circular charts),
+// or along a time line for the time-line arrangement. The legends stand
+// below the boxes. False when no chart could be made (the reason was shown).
+bool GenerateChartLayout(CGenChartDoc& chart);
+// Whether the options lay the chart out along a time line.
+bool IsTimelineChart(const CChartOptionsDoc& options);
+// Lays a chart out again the way it was generated: by its groups when it
+// has them, else by generation (or along its time line).
+bool RelayOutChart(CGenChartDoc& chart);
+
+// Lays the chart out; false when it holds nothing to lay out. The boxes'
+// contents must have been filled (the chart's Generate or FillBoxes).
 bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSettings& settings);
 
 // The time scale of a chart laid out along a time line, drawn into the
 // context across the chart's height (nothing for other charts).
 void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc);
 
-// The connecting lines of the chart: a child's line runs from the upper
-// box's bottom down to the middle of the gap, across, and down to the lower
-// box's top; a couple's line joins the two boxes' facing sides. A time
-// line has none.
+// The connecting lines of the chart: every link drawn with its route,
+// lanes and labels. A time line has none.
 void DrawChartConnectors(CGenChartDoc& chart, CMyDC& dc);

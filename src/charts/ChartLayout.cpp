@@ -255,6 +255,18 @@ void CGenChartDoc::ApplyChartSettings()
     m_nSectionCount = 1;
 }
 
+bool CGenChartDoc::FillBoxes()
+{
+    for (CDrawObj* object : GetObjects()) {
+        if (auto* box = dynamic_cast<CBox*>(object)) {
+            box->BuildSections();
+            if (!box->FillParts())
+                return false;
+        }
+    }
+    return true;
+}
+
 bool CGenChartDoc::Generate()
 {
     if (!m_pChartOptions || !m_pDatabaseDoc)
@@ -280,13 +292,8 @@ bool CGenChartDoc::Generate()
         return false;
     // The boxes' contents from the database; an error there was reported
     // and ends the generation.
-    for (CDrawObj* object : GetObjects()) {
-        if (auto* box = dynamic_cast<CBox*>(object)) {
-            box->BuildSections();
-            if (!box->FillParts())
-                return false;
-        }
-    }
+    if (!FillBoxes())
+        return false;
     CollectChildLinks();
     AdoptLooseGroups();
     NumberLevels();
@@ -312,6 +319,7 @@ bool CGenChartDoc::Generate()
 void CGenChartDoc::ComputeLevelTables()
 {
     const int count = std::max(m_nLevelCount, 0);
+    m_nGenerationCount = count; // the chart file keeps the tables' size
     m_GenDepths = QList<int>(count + 2, 0);
     m_GenExtents = QList<int>(count + 2, 0);
     m_GenStarts = QList<int>(count + 2, INT_MAX);
@@ -353,19 +361,6 @@ void CGenChartDoc::ComputeLevelTables()
     m_GenFirst = QList<int>(count + 2, int(m_GenOrder.size()));
     for (qsizetype i = m_GenOrder.size() - 1; i >= 0; --i)
         m_GenFirst[m_GenOrder[i]->m_nLevel] = int(i);
-}
-
-void CGenChartDoc::NumberCoupleLinks()
-{
-    int number = 0;
-    for (const auto& link : m_Links) {
-        if (!link->IsCouple())
-            continue;
-        link->m_nNumber = IsClearBetween(link->m_pFirst, link->m_pSecond) || IsClearBetween(link->m_pSecond, link->m_pFirst)
-            ? 0
-            : ++number;
-    }
-    m_nNumberedLinks = number;
 }
 
 void CGenChartDoc::ComputeLevelPositions()
@@ -549,6 +544,8 @@ bool CGenChartDoc::Layout(bool full)
         progress.SetRange(int(root->m_Members.size()));
         progress.Show();
         progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
+        // Couples' partners' trees side by side before anything is placed.
+        UntangleFamilyPairs();
         for (CBoxGroup* member : std::as_const(root->m_Members)) {
             member->OrderMembers(order);
             if (AppServices::pumpMessages() != 0)
@@ -570,7 +567,6 @@ bool CGenChartDoc::Layout(bool full)
     if (AppServices::pumpMessages() != 0)
         return false;
     ComputeLevelTables();
-    NumberCoupleLinks();
     options.m_bInverted = options.m_nOrientation != 0 ? options.ChartType() == CChartOptionsDoc::kAncestor
                                                       : options.ChartType() != CChartOptionsDoc::kAncestor;
     if (AppServices::pumpMessages() != 0)
@@ -605,6 +601,7 @@ bool CGenChartDoc::Layout(bool full)
         PlaceLevelsOnPage();
     UpdateDocumentExtent();
     CalcPageGrid();
+    ArrangeLinks();
     m_nPageFlag2 = 0;
     return true;
 }

@@ -19,6 +19,8 @@ class CChartStyleSet;
 class CDrawObj;
 class CGenChartDoc;
 class CLayoutArchive;
+class CMyDC;
+class QPoint;
 
 class CLink
 {
@@ -48,6 +50,15 @@ public:
     void Resolve(CGenChartDoc* chart);
     // Recomputes the style index from the two boxes' style bits.
     void UpdateStyle();
+    // Draws the link with its labels: 0 when nothing could be drawn (an end
+    // missing or hidden, no line style, a child not below its parent).
+    int Draw(CMyDC& dc);
+    // The facing points of a side-by-side couple's boxes (level with each
+    // other in one generation); false when the boxes stand at one place.
+    bool GetCoupleEnds(QPoint& first, QPoint& second) const;
+    // The facing points of a picture and its box; false when they stand at
+    // one place.
+    bool GetPictureEnds(QPoint& first, QPoint& second) const;
     // The kind the link is drawn as (see the kinds above; none when hidden).
     int DrawingKind() const;
     bool IsCouple() const { return (m_nType & (kCouple | kCoupleAlt)) != 0; }

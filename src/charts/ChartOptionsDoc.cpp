@@ -981,7 +981,12 @@ QString& CChartOptionsDoc::GetChartTypeWord(QString& out) const
 
 int CChartOptionsDoc::CaptionStringId() const
 {
-    return m_nChartType >= 0 && m_nChartType <= kEveryone ? kCaptionIds[m_nChartType] : kCaptionIds[0];
+    return CaptionStringIdOfKind(m_nChartType);
+}
+
+int CChartOptionsDoc::CaptionStringIdOfKind(int kind)
+{
+    return kind >= 0 && kind <= kEveryone ? kCaptionIds[kind] : kCaptionIds[0];
 }
 
 void CChartOptionsDoc::ExpandTokens(QString& text, const QString& keyText) const

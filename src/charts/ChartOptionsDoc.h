@@ -160,6 +160,8 @@ public:
     QString& GetChartTypeWord(QString& out) const;
     // The caption string of the current kind.
     int CaptionStringId() const;
+    // The window caption's word of a chart kind ("Descendant chart").
+    static int CaptionStringIdOfKind(int kind);
 
     // --- Document state ------------------------------------------------------------
     QString m_strPathName;

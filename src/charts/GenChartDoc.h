@@ -51,6 +51,7 @@
 class CBox;
 class CDrawObj;
 class CLink;
+class CMyDC;
 class CChartOptionsDoc;
 class CLayoutGroup;
 class CFamilyNode;
@@ -58,6 +59,16 @@ class CIndividualNode;
 class CTamrixDoc;
 class WalkTask;
 struct RelationPathEntry;
+
+// A parent box as the bus lanes see it: its generation, the place its
+// children's lines leave from and its children's span, along the sibling
+// axis.
+struct ChartBusParent {
+    int level = 0;
+    int anchor = 0;
+    int firstChild = 0;
+    int lastChild = 0;
+};
 
 class CGenChartDoc : public CGenDoc
 {
@@ -104,6 +115,8 @@ public:
     ~CGenChartDoc() override;
 
     bool IsChart() const override { return true; }
+    // The chart's groups are box groups, also when read from a file.
+    std::unique_ptr<CLayoutGroup> NewGroup() const override;
 
     // --- The chart file ------------------------------------------------------
     // The whole chart file (the archive's direction decides). A refused
@@ -142,6 +155,21 @@ public:
     int RemoveLink(CLink* link);
     // Sorts the couple links of each generation into lanes.
     void AssignLinkLanes();
+    // The parents' bus lanes: runs of parents whose children's lines would
+    // cross share the gap below them in lanes (0 the middle).
+    void AssignBusLanes();
+    // The lanes of parents in generation order: a run of parents whose
+    // children's lines come near each other steps its lanes up (children
+    // before the parent, or reached already) or down; a run is then
+    // centred on the middle lane.
+    static std::vector<int> BusLanesOf(const std::vector<ChartBusParent>& parents);
+    static void CentreBusLanes(std::vector<int>& lanes, const std::vector<size_t>& run, int lowest, int highest);
+    int BusLane(const CDrawObj* box) const;
+    // After a layout: side-by-side marks and numbers of the couple links,
+    // the links' styles, the couple lanes and the bus lanes.
+    void ArrangeLinks();
+    // Draws every link of the chart (none for a time line or a simple layout).
+    void DrawLinks(CMyDC& dc);
     // The lanes held on the left (first) and right (second) of an object.
     std::pair<int, int> BoxLaneCounts(const CDrawObj* box) const;
     // The label of a child link's relationship codes (empty for birth).
@@ -188,6 +216,10 @@ public:
     CIndividualNode* LastFound() const { return m_pLastFound; }
     bool m_bRelationshipMode = false;
     CLayoutGroup* RootGroup() const { return m_pRootGroup; }
+    // Puts the top groups of the couples' partners side by side below the
+    // root, in the order of their chains; gives the number of couples
+    // whose partners' trees still stand apart.
+    int UntangleFamilyPairs();
     // Family pairs listed while building: families with two non-secondary boxes.
     const QList<CFamilyNode*>& FamilyPairs() const { return m_FamilyPairs; }
 
@@ -277,6 +309,9 @@ public:
     // cancelled or the layout failed (the caller closes the document).
     // Without a printer the reference device gives the page metrics.
     bool Generate();
+    // Fills every box's contents from the database; false (reported) on a
+    // database error.
+    bool FillBoxes();
     // Orders and places the group tree, computes the level tables and
     // positions, fits the chart to pages across, aligns it on the page grid
     // and keeps levels off page breaks. Without full the placement stays and
@@ -327,7 +362,6 @@ private:
     void NumberLevels();
     void ApplyChartSettings();
     void ComputeLevelTables();
-    void NumberCoupleLinks();
     void ComputeLevelPositions();
     void PlaceLevelsOnPage();
     int PageOverlap(int value) const;
@@ -358,6 +392,7 @@ private:
     QList<CLink*> m_SortedCoupleLinks;
     QList<int> m_FirstCoupleLinkOfGeneration;
     QHash<const CDrawObj*, std::pair<int, int>> m_BoxLaneCounts;
+    QHash<const CDrawObj*, int> m_BusLanes;
     void SetLinkLane(CLink* link, int lane);
     std::vector<CChartStyleSet> m_StyleSets;
     QHash<QString, int> m_StyleKeys;

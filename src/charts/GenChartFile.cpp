@@ -306,6 +306,13 @@ void CGenChartDoc::ReadChartFile(CLayoutArchive& archive)
         archive.ReadInt();
     if (archive.Failed())
         return;
+    // The levels and spacings a layout of the reopened chart works with.
+    m_nLevelCount = m_nGenerationCount;
+    if (m_pChartOptions) {
+        m_nHorzSpacing = m_pChartOptions->m_nHorzSpacing;
+        m_nVertSpacing = m_pChartOptions->m_nVertSpacing;
+        m_nThirdSpacing = m_pChartOptions->m_nThirdSpacing;
+    }
     ResolveObjectLinks();
 }
 
@@ -444,15 +451,7 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         dc.Prepare(&painter);
         for (CDrawObj* object : GetObjects())
             object->Draw(dc, 0, 1);
-        painter.setPen(QPen(Qt::black, 1));
-        for (const auto& link : m_Links) {
-            if (!link->m_pFirst || !link->m_pSecond)
-                continue;
-            const PageRect a = link->m_pFirst->m_position.Normalized();
-            const PageRect b = link->m_pSecond->m_position.Normalized();
-            painter.drawLine(QPoint((a.left + a.right) / 2, (a.top + a.bottom) / 2),
-                QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
-        }
+        DrawLinks(dc);
         // The boxes themselves over the shadows and the links.
         for (CDrawObj* object : GetObjects())
             object->Draw(dc, 0, 0);

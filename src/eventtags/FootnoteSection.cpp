@@ -1,7 +1,7 @@
 #include "eventtags/FootnoteSection.h"
 
 #include "database/TamrixDoc.h"
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceFormatter.h"
 #include "eventtags/SentencePreview.h"
@@ -27,7 +27,7 @@ QString BuildFootnoteSection(const QString& text, int individual, CEventsSet* ev
     // Kept codes are the stored text's own: nothing is read for them.
     if (options & kFootnoteKeepCodes)
         return kept;
-    CNarrativeRefs narrative;
+    CSentenceRefs narrative;
     SentenceContext context;
     if (events && database) {
         CEventSentenceSource(database, 0).Prepare(*events, individual, narrative, context);
@@ -35,8 +35,8 @@ QString BuildFootnoteSection(const QString& text, int individual, CEventsSet* ev
         // A note of the person himself: he is its principal and subject, as
         // an event's principal is for the event's sentence.
         const int person = CEventSentenceSource(database, 0).AddIndividual(narrative, individual);
-        narrative.SetSlot(CNarrativeRefs::kPrincipal, person);
-        narrative.SetSlot(CNarrativeRefs::kSubject, person);
+        narrative.SetSlot(CSentenceRefs::kPrincipal, person);
+        narrative.SetSlot(CSentenceRefs::kSubject, person);
     }
     context.sentenceTemplate = kept;
     CSentenceFormatter formatter;

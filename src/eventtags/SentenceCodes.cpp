@@ -55,7 +55,7 @@ private:
 class CurrentEventSwitch
 {
 public:
-    CurrentEventSwitch(CNarrativeRefs& narrative, CEventsSet* event)
+    CurrentEventSwitch(CSentenceRefs& narrative, CEventsSet* event)
         : m_narrative(narrative), m_saved(narrative.CurrentEvent())
     {
         narrative.SetCurrentEvent(event);
@@ -65,7 +65,7 @@ public:
     CurrentEventSwitch& operator=(const CurrentEventSwitch&) = delete;
 
 private:
-    CNarrativeRefs& m_narrative;
+    CSentenceRefs& m_narrative;
     CEventsSet* m_saved;
 };
 
@@ -100,7 +100,7 @@ QString CSentenceFormatter::LoopKeysForTesting()
 
 int CSentenceFormatter::EventPersonIndex(int number) const
 {
-    return m_narrative->SlotPerson(CNarrativeRefs::Slot(CNarrativeRefs::kEventPerson1 + number - 1));
+    return m_narrative->SlotPerson(CSentenceRefs::Slot(CSentenceRefs::kEventPerson1 + number - 1));
 }
 
 int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QString& value, bool& immediate)
@@ -110,20 +110,20 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
     switch (codeNumber) {
     case kCodeP: {
         if (number == 0)
-            return PersonReference(code, m_narrative->SlotPerson(CNarrativeRefs::kPrincipal), 0, value);
+            return PersonReference(code, m_narrative->SlotPerson(CSentenceRefs::kPrincipal), 0, value);
         if (number < 1 || number > 3)
             return kStatusUnresolved;
         const int person = EventPersonIndex(number);
-        if (code.subjectOnly && person != m_narrative->SlotPerson(CNarrativeRefs::kSubject))
+        if (code.subjectOnly && person != m_narrative->SlotPerson(CSentenceRefs::kSubject))
             return kStatusOk;
         return PersonReference(code, person, 2 + number, value);
     }
     case kCodeS:
         if (number > 0)
             return CitationValue(code, number, value, immediate);
-        return PersonReference(code, m_narrative->SlotPerson(CNarrativeRefs::kSecond), 1, value);
+        return PersonReference(code, m_narrative->SlotPerson(CSentenceRefs::kSecond), 1, value);
     case kCodeO:
-        return PersonReference(code, m_narrative->SlotPerson(CNarrativeRefs::kThird), 2, value);
+        return PersonReference(code, m_narrative->SlotPerson(CSentenceRefs::kThird), 2, value);
     case kCodeW: {
         const int witness = ChooseWitness(code, number);
         if (witness < 0) {
@@ -132,7 +132,7 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
             return kStatusOk;
         }
         const bool chosen = number > 0 || code.options.startsWith(QLatin1Char(':'));
-        if (code.subjectOnly && chosen && witness != m_narrative->SlotPerson(CNarrativeRefs::kSubject))
+        if (code.subjectOnly && chosen && witness != m_narrative->SlotPerson(CSentenceRefs::kSubject))
             return kStatusOk;
         QString reference;
         m_narrative->GetReference(reference, witness, RequestFlags(code), code.mode, code.gender, code.nameForm);
@@ -141,7 +141,7 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
         m_witnessUsed = true;
         if (!code.test) {
             m_narrative->Person(witness)->mentioned = true;
-            m_narrative->SetSlot(CNarrativeRefs::kCurrentWitness, witness);
+            m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, witness);
         }
         value = reference;
         if (chosen)
@@ -186,22 +186,22 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
     case kCodeAW: {
         int person = -1;
         if (codeNumber == kCodeAS) {
-            person = m_narrative->SlotPerson(CNarrativeRefs::kSecond);
+            person = m_narrative->SlotPerson(CSentenceRefs::kSecond);
         } else if (codeNumber == kCodeAO) {
-            person = m_narrative->SlotPerson(CNarrativeRefs::kThird);
+            person = m_narrative->SlotPerson(CSentenceRefs::kThird);
         } else if (codeNumber == kCodeAW) {
             person = ChooseWitness(code, number);
         } else if (number == 0) {
-            person = m_narrative->SlotPerson(CNarrativeRefs::kPrincipal);
+            person = m_narrative->SlotPerson(CSentenceRefs::kPrincipal);
         } else if (number <= 3) {
             person = EventPersonIndex(number);
         } else {
             return kStatusUnresolved;
         }
-        if (const NarrativePerson* entry = m_narrative->Person(person)) {
+        if (const SentencePerson* entry = m_narrative->Person(person)) {
             value = entry->age;
             if (codeNumber == kCodeAW && !value.isEmpty() && !code.test)
-                m_narrative->SetSlot(CNarrativeRefs::kCurrentWitness, person);
+                m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, person);
         }
         break;
     }
@@ -227,9 +227,9 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
         break;
     case kCodePID:
     case kCodeSID: {
-        const NarrativePerson* principal = m_narrative->Person(m_narrative->SlotPerson(CNarrativeRefs::kPrincipal));
-        const NarrativePerson* second = m_narrative->Person(m_narrative->SlotPerson(CNarrativeRefs::kSecond));
-        const NarrativePerson* person = codeNumber == kCodeSID ? second : (principal && principal->recordId > 0 ? principal : second);
+        const SentencePerson* principal = m_narrative->Person(m_narrative->SlotPerson(CSentenceRefs::kPrincipal));
+        const SentencePerson* second = m_narrative->Person(m_narrative->SlotPerson(CSentenceRefs::kSecond));
+        const SentencePerson* person = codeNumber == kCodeSID ? second : (principal && principal->recordId > 0 ? principal : second);
         if (person && person->recordId > 0)
             value = QString::number(person->recordId);
         break;
@@ -240,10 +240,10 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
             break;
         }
         const int witness = ChooseWitness(code, number);
-        if (NarrativePerson* entry = m_narrative->Person(witness); entry && !entry->role.isEmpty()) {
+        if (SentencePerson* entry = m_narrative->Person(witness); entry && !entry->role.isEmpty()) {
             value = entry->role + entry->suffix;
             if (!code.test)
-                m_narrative->SetSlot(CNarrativeRefs::kCurrentWitness, witness);
+                m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, witness);
         }
         break;
     }
@@ -300,11 +300,11 @@ int CSentenceFormatter::IndividualReference(const Code& code, int number, QStrin
         database->Query(QStringLiteral("SELECT [Name], [Sex] FROM [Individuals] WHERE [ID] = ?"), {number});
     if (rows.isEmpty())
         return kStatusUnresolved;
-    const NarrativePerson person =
-        MakeNarrativePerson(number, rows.first().value(0).toString(), rows.first().value(1).toString());
+    const SentencePerson person =
+        MakeSentencePerson(number, rows.first().value(0).toString(), rows.first().value(1).toString());
     if (m_report)
         m_report->GetIndividualBirthDate(number);
-    const int index = m_narrative->MarkPerson(CNarrativeRefs::kKindNamed, person, -1);
+    const int index = m_narrative->MarkPerson(CSentenceRefs::kKindNamed, person, -1);
     m_narrative->GetReference(value, index, RequestFlags(code), code.mode, code.gender, code.nameForm);
     return kStatusOk;
 }
@@ -321,8 +321,8 @@ int CSentenceFormatter::NameReference(const Code& code, int number, QString& val
     if (rows.isEmpty())
         return kStatusUnresolved;
     const QVariantList& row = rows.first();
-    const NarrativePerson person =
-        MakeNarrativePerson(row.value(0).toInt(), row.value(3).toString(), row.value(2).toString());
+    const SentencePerson person =
+        MakeSentencePerson(row.value(0).toInt(), row.value(3).toString(), row.value(2).toString());
     QString text = row.value(1).toString();
     CIndividualsSet people(database);
     people.Open(kDbOpenDefault);
@@ -331,10 +331,10 @@ int CSentenceFormatter::NameReference(const Code& code, int number, QString& val
     } else {
         text.remove(QLatin1Char('/'));
     }
-    const int index = m_narrative->MarkPerson(CNarrativeRefs::kKindNamed, person, -1);
-    NarrativePerson* entry = m_narrative->Person(index);
+    const int index = m_narrative->MarkPerson(CSentenceRefs::kKindNamed, person, -1);
+    SentencePerson* entry = m_narrative->Person(index);
     entry->nameText = Escaped(text.simplified());
-    m_narrative->GetReference(value, index, RequestFlags(code), CNarrativeRefs::kModeNameText, code.gender, code.nameForm);
+    m_narrative->GetReference(value, index, RequestFlags(code), CSentenceRefs::kModeNameText, code.gender, code.nameForm);
     return kStatusOk;
 }
 
@@ -366,8 +366,8 @@ QString CSentenceFormatter::ChildWord()
 {
     int person = EventPersonIndex(3);
     if (!m_narrative->Person(person))
-        person = m_narrative->SlotPerson(CNarrativeRefs::kThird);
-    const NarrativePerson* entry = m_narrative->Person(person);
+        person = m_narrative->SlotPerson(CSentenceRefs::kThird);
+    const SentencePerson* entry = m_narrative->Person(person);
     int gender = 2;
     if (entry && entry->sex.startsWith(QLatin1Char('M'), Qt::CaseInsensitive))
         gender = 0;
@@ -386,7 +386,7 @@ int CSentenceFormatter::ChooseWitness(const Code& code, int number)
         const QString wanted = code.options.mid(1).trimmed();
         int equal = -1, equalCount = 0, begins = -1, beginsCount = 0;
         for (int index : witnesses) {
-            const NarrativePerson* person = m_narrative->Person(index);
+            const SentencePerson* person = m_narrative->Person(index);
             if (!person)
                 continue;
             const QString role = person->role.trimmed();
@@ -404,7 +404,7 @@ int CSentenceFormatter::ChooseWitness(const Code& code, int number)
     }
     if (number > 0)
         return number <= witnesses.size() ? witnesses.at(number - 1) : -1;
-    return m_narrative->SlotPerson(CNarrativeRefs::kCurrentWitness);
+    return m_narrative->SlotPerson(CSentenceRefs::kCurrentWitness);
 }
 
 QString CSentenceFormatter::FormatWitnessList(const Code& code, bool withRoles)
@@ -426,14 +426,14 @@ QString CSentenceFormatter::FormatWitnessList(const Code& code, bool withRoles)
             wanted.chop(1);
         }
     }
-    int request = CNarrativeRefs::kRequestAvoidPronoun;
+    int request = CSentenceRefs::kRequestAvoidPronoun;
     if (m_groups.empty())
-        request |= CNarrativeRefs::kRequestKeepUnknown;
+        request |= CSentenceRefs::kRequestKeepUnknown;
     if ((m_flags & kKeepNarrative) || code.test)
-        request |= CNarrativeRefs::kRequestKeepState;
+        request |= CSentenceRefs::kRequestKeepState;
     QList<Kept> kept;
     for (int index : std::as_const(m_narrative->Witnesses())) {
-        NarrativePerson* person = m_narrative->Person(index);
+        SentencePerson* person = m_narrative->Person(index);
         if (!person || person->mentioned)
             continue;
         if (!code.options.isEmpty() && code.options.startsWith(QLatin1Char(':'))) {
@@ -457,7 +457,7 @@ QString CSentenceFormatter::FormatWitnessList(const Code& code, bool withRoles)
         if (!kept.isEmpty()) {
             m_narrative->Person(kept.first().index)->mentioned = false;
             for (const Kept& entry : std::as_const(kept))
-                m_narrative->Person(entry.index)->nextMode = CNarrativeRefs::kModeName;
+                m_narrative->Person(entry.index)->nextMode = CSentenceRefs::kModeName;
         }
         return QString();
     }
@@ -515,7 +515,7 @@ QString CSentenceFormatter::FormatWitnessList(const Code& code, bool withRoles)
     if (!suffixUsed)
         text += kept.last().suffix;
     if (code.witnessCount == 1 && !code.test)
-        m_narrative->SetSlot(CNarrativeRefs::kCurrentWitness, kept.first().index);
+        m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, kept.first().index);
     return text;
 }
 
@@ -555,7 +555,7 @@ QString CSentenceFormatter::FormatPlaceName(const Code& code, int placeName)
         else if (code.equals)
             flags = 0x100000;
         else if (k < 1)
-            flags = (RequestFlags(code) & CNarrativeRefs::kRequestAvoidPronoun) ? 0x200000 : 0x280000;
+            flags = (RequestFlags(code) & CSentenceRefs::kRequestAvoidPronoun) ? 0x200000 : 0x280000;
         const int levels = k >= 0 ? 7 - k : 8;
         value = places.FormatPlacePhrase(placeName, &m_narrative->Places(), flags | PlaceFlags(), levels);
     }
@@ -710,7 +710,7 @@ int CSentenceFormatter::ExpandNoteCode(const Code& code, int codeNumber, int num
     const QChar letter = code.recordLetter.isNull() ? QLatin1Char('E') : code.recordLetter;
     const QString noteType = codeNumber == kCodeG ? QStringLiteral("G") : QStringLiteral("R");
     const auto personRecord = [this](int index) {
-        const NarrativePerson* person = m_narrative->Person(index);
+        const SentencePerson* person = m_narrative->Person(index);
         return person ? person->recordId : 0;
     };
     QString refType = QStringLiteral("I");
@@ -746,11 +746,11 @@ int CSentenceFormatter::ExpandNoteCode(const Code& code, int codeNumber, int num
         if (number > 0)
             refType = QStringLiteral("O"), record = number;
         else
-            record = personRecord(m_narrative->SlotPerson(CNarrativeRefs::kThird));
+            record = personRecord(m_narrative->SlotPerson(CSentenceRefs::kThird));
         break;
     case u'P':
         if (number == 0)
-            record = personRecord(m_narrative->SlotPerson(CNarrativeRefs::kPrincipal));
+            record = personRecord(m_narrative->SlotPerson(CSentenceRefs::kPrincipal));
         else if (number <= 3)
             record = personRecord(EventPersonIndex(number));
         else
@@ -764,11 +764,11 @@ int CSentenceFormatter::ExpandNoteCode(const Code& code, int codeNumber, int num
         if (number > 0)
             refType = QStringLiteral("S"), record = number;
         else
-            record = personRecord(m_narrative->SlotPerson(CNarrativeRefs::kSecond));
+            record = personRecord(m_narrative->SlotPerson(CSentenceRefs::kSecond));
         break;
     case u'W': {
         const bool chosen = number > 0 || code.options.startsWith(QLatin1Char(':'));
-        const int witness = chosen ? ChooseWitness(code, number) : m_narrative->SlotPerson(CNarrativeRefs::kCurrentWitness);
+        const int witness = chosen ? ChooseWitness(code, number) : m_narrative->SlotPerson(CSentenceRefs::kCurrentWitness);
         record = personRecord(witness);
         break;
     }

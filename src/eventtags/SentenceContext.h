@@ -34,7 +34,7 @@ struct SentenceCodeUse
     int referenceMode = 0;  // 0: the tracker chooses
     int referenceFlags = 0; // request flags of the person reference
     QChar genderFilter;     // 'f', 'm', 'u', 'o' or none
-    int nameForm = 0;       // 0 nominative by default, else CNarrativeRefs::NameForm
+    int nameForm = 0;       // 0 nominative by default, else CSentenceRefs::NameForm
     QChar recordLetter;     // of [G] and [R]
     int leadingNumber = -1; // the K of [0L], [1E]; -1 when none
     bool suppressBefore = false; // "!" prefix

@@ -101,7 +101,7 @@ void CSentenceFormatter::Reset()
 
 // ---- Format ------------------------------------------------------------------
 
-QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context, CNarrativeRefs* narrative,
+QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context, CSentenceRefs* narrative,
     SentenceReportDocument* report, unsigned flags)
 {
     Reset();
@@ -549,15 +549,15 @@ void CSentenceFormatter::ReadModifiers(Code& code)
             else if (c == QLatin1Char('%'))
                 code.subjectOnly = true;
             else if (c == QLatin1Char('+'))
-                code.plus = true, code.mode = CNarrativeRefs::kModeShortName, code.request |= CNarrativeRefs::kRequestAvoidPronoun;
+                code.plus = true, code.mode = CSentenceRefs::kModeShortName, code.request |= CSentenceRefs::kRequestAvoidPronoun;
             else if (c == QLatin1Char('~'))
-                code.tilde = true, code.mode = CNarrativeRefs::kModeGivenName, code.request |= CNarrativeRefs::kRequestAvoidPronoun;
+                code.tilde = true, code.mode = CSentenceRefs::kModeGivenName, code.request |= CSentenceRefs::kRequestAvoidPronoun;
             else if (c == QLatin1Char('='))
-                code.equals = true, code.mode = CNarrativeRefs::kModePronoun, code.request |= CNarrativeRefs::kRequestForcePronoun;
+                code.equals = true, code.mode = CSentenceRefs::kModePronoun, code.request |= CSentenceRefs::kRequestForcePronoun;
             else if (c == QLatin1Char('-'))
-                code.minus = true, code.request |= CNarrativeRefs::kRequestAvoidPronoun;
+                code.minus = true, code.request |= CSentenceRefs::kRequestAvoidPronoun;
             else if (c == QLatin1Char('/'))
-                code.request |= CNarrativeRefs::kRequestDropPronoun;
+                code.request |= CSentenceRefs::kRequestDropPronoun;
             else if (!place && QStringView(u"fmuo").contains(c))
                 code.gender = c;
             else if (!place && QStringView(u"NPIDX").contains(c))
@@ -682,11 +682,11 @@ int CSentenceFormatter::RequestFlags(const Code& code) const
 {
     int request = code.request;
     if (m_groups.empty())
-        request |= CNarrativeRefs::kRequestKeepUnknown;
+        request |= CSentenceRefs::kRequestKeepUnknown;
     if (!m_wordListCleared && IsKnownWord())
-        request |= CNarrativeRefs::kRequestAvoidPronoun;
+        request |= CSentenceRefs::kRequestAvoidPronoun;
     if (code.test || (m_flags & kKeepNarrative))
-        request |= CNarrativeRefs::kRequestKeepState;
+        request |= CSentenceRefs::kRequestKeepState;
     return request;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceCodeTable.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceReport.h"
@@ -63,7 +63,7 @@ public:
 
     void Reset();
     // Expands the context's template; see the flags above. Returns out.
-    QString& Format(QString& out, const SentenceContext& context, CNarrativeRefs* narrative,
+    QString& Format(QString& out, const SentenceContext& context, CSentenceRefs* narrative,
         SentenceReportDocument* report, unsigned flags);
     // Lists the field codes of a text, writing nothing; a status above.
     int CollectCodes(const QString& text, const SentenceReportOptions* options, SentenceCodeUseList* list);
@@ -157,7 +157,7 @@ private:
     int m_language = 0; // resolved for the sentence
     const SentenceReportOptions* m_options = nullptr;
     SentenceReportDocument* m_report = nullptr;
-    CNarrativeRefs* m_narrative = nullptr;
+    CSentenceRefs* m_narrative = nullptr;
     const SentenceContext* m_context = nullptr;
     SentenceCodeUseList* m_codeUses = nullptr;
     DbDatabase* m_database = nullptr;
@@ -173,6 +173,6 @@ private:
     Code m_code;
     QString m_errorTexts[4];
     QString m_wordList;
-    CNarrativeRefs m_ownNarrative;
+    CSentenceRefs m_ownNarrative;
     SentenceContext m_emptyContext;
 };

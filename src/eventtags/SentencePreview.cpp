@@ -1,7 +1,7 @@
 #include "eventtags/SentencePreview.h"
 
 #include "database/TamrixDoc.h"
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceFormatter.h"
 #include "foundation/DateFormatter.h"
@@ -41,7 +41,7 @@ CEventSentenceSource::CEventSentenceSource(DbDatabase* database, int language)
 {
 }
 
-int CEventSentenceSource::AddIndividual(CNarrativeRefs& narrative, int id)
+int CEventSentenceSource::AddIndividual(CSentenceRefs& narrative, int id)
 {
     if (id <= 0)
         return -1;
@@ -49,10 +49,10 @@ int CEventSentenceSource::AddIndividual(CNarrativeRefs& narrative, int id)
         m_database->Query(QStringLiteral("SELECT [Name], [Sex] FROM [Individuals] WHERE [ID] = ?"), {id});
     if (rows.isEmpty())
         return -1;
-    return narrative.MarkPerson(0, MakeNarrativePerson(id, rows.first().value(0).toString(), rows.first().value(1).toString()), -1);
+    return narrative.MarkPerson(0, MakeSentencePerson(id, rows.first().value(0).toString(), rows.first().value(1).toString()), -1);
 }
 
-bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeRefs& narrative,
+bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CSentenceRefs& narrative,
     SentenceContext& context, const PreviewWitness* witness)
 {
     narrative.SetLanguage(m_language);
@@ -68,9 +68,9 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
     int persons[3];
     for (int i = 0; i < 3; ++i) {
         persons[i] = AddIndividual(narrative, ids[i]);
-        if (NarrativePerson* person = narrative.Person(persons[i]))
+        if (SentencePerson* person = narrative.Person(persons[i]))
             person->age = EscapedForSentence(ages[i]);
-        narrative.SetSlot(CNarrativeRefs::Slot(CNarrativeRefs::kEventPerson1 + i), persons[i]);
+        narrative.SetSlot(CSentenceRefs::Slot(CSentenceRefs::kEventPerson1 + i), persons[i]);
     }
     int principalIndex = -1;
     int second = -1;
@@ -92,10 +92,10 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
         second = persons[0];
         third = persons[1];
     }
-    narrative.SetSlot(CNarrativeRefs::kPrincipal, principalIndex);
-    narrative.SetSlot(CNarrativeRefs::kSecond, second);
-    narrative.SetSlot(CNarrativeRefs::kThird, third);
-    narrative.SetSlot(CNarrativeRefs::kSubject, principalIndex);
+    narrative.SetSlot(CSentenceRefs::kPrincipal, principalIndex);
+    narrative.SetSlot(CSentenceRefs::kSecond, second);
+    narrative.SetSlot(CSentenceRefs::kThird, third);
+    narrative.SetSlot(CSentenceRefs::kSubject, principalIndex);
 
     // Witnesses in their order, with the role names of the tag.
     const QList<QVariantList> rows = m_database->Query(
@@ -106,7 +106,7 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
                        "WHERE w.[Event ID] = ? ORDER BY w.[Sequence], w.[ID]"),
         {event.m_Tag, m_language, event.m_ID});
     for (const QVariantList& row : rows) {
-        NarrativePerson person = MakeNarrativePerson(row.value(0).toInt(), row.value(2).toString(), row.value(3).toString());
+        SentencePerson person = MakeSentencePerson(row.value(0).toInt(), row.value(2).toString(), row.value(3).toString());
         const QString role = row.value(1).toString().toLower();
         person.role = EscapedForSentence(role);
         const QString plural = row.value(4).toString().toLower();
@@ -114,7 +114,7 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
         const int index = narrative.AddPerson(person);
         narrative.Witnesses().append(index);
         if (witness && witness->individual == person.recordId)
-            narrative.SetSlot(CNarrativeRefs::kCurrentWitness, index);
+            narrative.SetSlot(CSentenceRefs::kCurrentWitness, index);
     }
 
     context.eventWord = EscapedForSentence(found ? tag.name : event.m_Tag);
@@ -141,7 +141,7 @@ QString& ExpandSentencePreview(QString& out, const QString& templateText, int pr
         CTamrixDoc* document = AppServices::activeDatabase();
         database = document ? document->GetDatabase() : nullptr;
     }
-    CNarrativeRefs narrative;
+    CSentenceRefs narrative;
     SentenceContext context;
     if (event && database) {
         CEventSentenceSource source(database, 0);

@@ -4,7 +4,7 @@
 
 class CEventTagsSet;
 class CEventsSet;
-class CNarrativeRefs;
+class CSentenceRefs;
 class DbDatabase;
 struct SentenceContext;
 
@@ -29,11 +29,11 @@ class CEventSentenceSource
 public:
     CEventSentenceSource(DbDatabase* database, int language);
 
-    bool Prepare(CEventsSet& event, int principal, CNarrativeRefs& narrative, SentenceContext& context,
+    bool Prepare(CEventsSet& event, int principal, CSentenceRefs& narrative, SentenceContext& context,
         const PreviewWitness* witness = nullptr);
     // Adds a person of the database to the narrative; his index there, or
     // -1 when there is no such person.
-    int AddIndividual(CNarrativeRefs& narrative, int id);
+    int AddIndividual(CSentenceRefs& narrative, int id);
 
 private:
 

@@ -1213,8 +1213,9 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
         NameOfPerson& row = rows[i];
         // The type is read only for the rows that are composed.
         if (row.principal && !((mode & 0x01) && (row.flags & kNameHidden))) {
-            row.nameClass = GetNameTypeClass(db, types[i]);
-            row.label = GetNameTypeLabel(db, types[i]);
+            NameTypeClassAndLabel type = GetNameTypeClassAndLabel(db, types[i]);
+            row.nameClass = type.typeClass;
+            row.label = std::move(type.label);
         }
     }
     return ComposeIndividualName(rows, name, surname, mode, hiddenSeen);

@@ -21,17 +21,35 @@ TypeRow ReadType(DbDatabase* database, int typeId)
     if (!database || !database->IsOpen() || typeId == 0)
         return row;
     try {
-        DbStatement& stmt = database->CachedStatement(QStringLiteral(
-            "SELECT [Class], [Flags], [Name] FROM [Identifier Types] WHERE [Type ID] = ? "
-            "ORDER BY [Sequence], [ID] LIMIT 1"));
-        stmt.BindInt64(1, typeId);
-        if (stmt.Step()) {
-            row.found = true;
-            row.typeClass = stmt.IsNull(0) ? 0 : int(stmt.Int64(0));
-            row.flags = stmt.IsNull(1) ? 0 : int(stmt.Int64(1));
-            row.name = stmt.Text(2);
+        // A type has one row as a rule: it is read without the sort, which
+        // costs more than the look-up itself at every name of a bulk load.
+        // Only a type of several rows takes the first in their order.
+        DbStatement& single = database->CachedStatement(QStringLiteral(
+            "SELECT [Class], [Flags], [Name] FROM [Identifier Types] WHERE [Type ID] = ? LIMIT 2"));
+        single.BindInt64(1, typeId);
+        int rows = 0;
+        if (single.Step()) {
+            rows = 1;
+            row.typeClass = single.IsNull(0) ? 0 : int(single.Int64(0));
+            row.flags = single.IsNull(1) ? 0 : int(single.Int64(1));
+            row.name = single.Text(2);
+            if (single.Step())
+                rows = 2;
         }
-        stmt.Reset();
+        single.Reset();
+        if (rows == 2) {
+            DbStatement& stmt = database->CachedStatement(QStringLiteral(
+                "SELECT [Class], [Flags], [Name] FROM [Identifier Types] WHERE [Type ID] = ? "
+                "ORDER BY [Sequence], [ID] LIMIT 1"));
+            stmt.BindInt64(1, typeId);
+            if (stmt.Step()) {
+                row.typeClass = stmt.IsNull(0) ? 0 : int(stmt.Int64(0));
+                row.flags = stmt.IsNull(1) ? 0 : int(stmt.Int64(1));
+                row.name = stmt.Text(2);
+            }
+            stmt.Reset();
+        }
+        row.found = rows > 0;
     } catch (const DbException&) {
         // No such table in a damaged file: the type is unknown.
     }
@@ -52,6 +70,14 @@ QString GetNameTypeLabel(DbDatabase* database, int typeId)
     if (!row.found)
         return QStringLiteral("?");
     return (row.flags & 0x01) ? row.name : QString();
+}
+
+NameTypeClassAndLabel GetNameTypeClassAndLabel(DbDatabase* database, int typeId)
+{
+    const TypeRow row = ReadType(database, typeId);
+    if (!row.found)
+        return {kNameClassUnknown, QStringLiteral("?")};
+    return {row.typeClass, (row.flags & 0x01) ? row.name : QString()};
 }
 
 int GetNameTypeSlot(DbDatabase* database, int slot)

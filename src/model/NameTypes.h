@@ -44,5 +44,12 @@ int GetNameTypeClass(DbDatabase* database, int typeId);
 // The label of a type: its [Name] when its [Flags] has 0x01, else empty;
 // "?" for an unknown type.
 QString GetNameTypeLabel(DbDatabase* database, int typeId);
+// Both of one type from one reading of its row.
+struct NameTypeClassAndLabel
+{
+    int typeClass = kNameClassUnknown;
+    QString label;
+};
+NameTypeClassAndLabel GetNameTypeClassAndLabel(DbDatabase* database, int typeId);
 // The [Type ID] chosen for a name-kind slot (1 to 16); 0 when none fits.
 int GetNameTypeSlot(DbDatabase* database, int slot);

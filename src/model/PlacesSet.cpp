@@ -29,6 +29,8 @@ CPlacesSet::CPlacesSet(DbDatabase* database)
     m_RecordKind = kKindPlace;
 }
 
+CPlacesSet::~CPlacesSet() = default;
+
 QString CPlacesSet::GetDefaultSQL() const
 {
     return QStringLiteral("[Places]");
@@ -82,8 +84,10 @@ void CPlacesSet::Update()
     if (!adding || GetEditMode() != dbEditNone)
         return; // not a new place, or the save failed and said so
     SetBookmarkSafe(GetLastModifiedBookmark());
-    CPlaceFlagNamesSet flagNames(GetDatabase());
-    const int recent = flagNames.AddDefaultFlag(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition);
+    if (!m_recentFlagNames)
+        m_recentFlagNames = std::make_unique<CPlaceFlagNamesSet>(GetDatabase());
+    const int recent
+        = m_recentFlagNames->AddDefaultFlag(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition);
     if (recent > 0)
         CPlaceFlagsSet(GetDatabase()).SetFlag(m_ID, recent, true);
 }

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class CPlaceFlagNamesSet;
+
 // The recordset on [Places]: places.
 // It binds every column of the table in the table's order; [ID], [Name],
 // [Surname], [Researcher] and [Change Date] go to the members of the base.
@@ -11,6 +15,7 @@ class CPlacesSet : public CIDNameSet
 {
 public:
     explicit CPlacesSet(DbDatabase* database);
+    ~CPlacesSet() override;
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
@@ -64,4 +69,9 @@ public:
     QString m_PlaceDate; // [Place Date]
     qint32 m_Latitude = 0; // [Latitude]
     qint32 m_Longitude = 0; // [Longitude]
+
+private:
+    // The flag names the RECENT flag of a new place is found in, opened at
+    // the first place added and kept open for the next ones.
+    std::unique_ptr<CPlaceFlagNamesSet> m_recentFlagNames;
 };

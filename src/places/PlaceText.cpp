@@ -11,7 +11,11 @@
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
+
+#include <QHash>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -162,6 +166,26 @@ CPlaceTextParser::CPlaceTextParser(DbDatabase& db)
 {
 }
 
+CPlaceTextParser::~CPlaceTextParser() = default;
+
+CPlacesSet& CPlaceTextParser::PlaceRows()
+{
+    if (!m_placeRows)
+        m_placeRows = std::make_unique<CPlacesSet>(&m_db);
+    if (!m_placeRows->IsOpen())
+        m_placeRows->Open();
+    return *m_placeRows;
+}
+
+CPlacesNamesSet& CPlaceTextParser::NameRows()
+{
+    if (!m_nameRows)
+        m_nameRows = std::make_unique<CPlacesNamesSet>(&m_db);
+    if (!m_nameRows->IsOpen())
+        m_nameRows->Open();
+    return *m_nameRows;
+}
+
 void CPlaceTextParser::NormalizePlaceText(QString& text)
 {
     // A level signature: "(", only "123456-", ")" at the end.
@@ -208,21 +232,60 @@ int CPlaceTextParser::SiteTypeOf(const QString& text)
 
 int CPlaceTextParser::LevelOf(int nameId)
 {
-    return m_db.QueryValue(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"));
+    stmt.BindInt64(1, nameId);
+    const int level = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
+    stmt.Reset();
+    return level;
 }
 
-bool CPlaceTextParser::HasAncestor(int nameId, int ancestor)
+int CPlaceTextParser::ParentOf(int nameId)
 {
-    int id = nameId;
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"));
+    stmt.BindInt64(1, nameId);
+    const int parent = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
+    stmt.Reset();
+    return parent;
+}
+
+bool CPlaceTextParser::HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach)
+{
+    // Up the chain from the name, its parent already read, at most
+    // kMaxChain steps. The names of one look-up share their upper names:
+    // reach keeps, of each name walked through, the steps from it up to the
+    // ancestor, or -1 when its chain ends without it.
+    QVarLengthArray<int, 8> path;
+    int node = nameId;
+    int next = parentId;
     for (int depth = 0; depth < kMaxChain; ++depth) {
-        const QVariant parent = m_db.QueryValue(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
-        if (!parent.isValid() || parent.toInt() <= 0 || parent.toInt() == id)
+        path.append(node);
+        if (next <= 0 || next == node) {
+            for (int walked : path)
+                reach.insert(walked, -1);
             return false;
-        if (parent.toInt() == ancestor)
+        }
+        if (next == ancestor) {
+            for (qsizetype i = 0; i < path.size(); ++i)
+                reach.insert(path.at(i), int(path.size() - i));
             return true;
-        id = parent.toInt();
+        }
+        if (const auto known = reach.constFind(next); known != reach.constEnd()) {
+            if (known.value() < 0) {
+                for (int walked : path)
+                    reach.insert(walked, -1);
+                return false;
+            }
+            const int total = int(path.size()) + known.value();
+            if (total > kMaxChain)
+                return false;
+            for (qsizetype i = 0; i < path.size(); ++i)
+                reach.insert(path.at(i), total - int(i));
+            return true;
+        }
+        node = next;
+        next = ParentOf(node);
     }
-    return false;
+    return false; // the chain limit: a loop or a chain too long
 }
 
 int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLevel, int wantedLevel)
@@ -230,6 +293,7 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     const QString key = part.left(255);
     int best = highestLevel + 1;
     int result = 0;
+    QHash<int, int> reach;
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
                        "WHERE [Name] = ?1 OR [Name] = ?1 || '.' ORDER BY [Name], [ID]"),
@@ -240,7 +304,7 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
             continue;
         const int rowParent = row.value(2).toInt();
         const int id = row.value(0).toInt();
-        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, parent)))
+        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach)))
             continue;
         const bool autoreplace = (row.value(3).toInt() & kNameAutoreplace) && row.value(4).toInt() > 0;
         result = autoreplace ? row.value(4).toInt() : id;
@@ -565,8 +629,7 @@ int CPlaceTextParser::AddNewPlaceName(const QString& text, int parent, int level
 
 int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)
 {
-    CPlacesSet places(&m_db);
-    places.Open();
+    CPlacesSet& places = PlaceRows();
     places.AddNew();
     if (places.GetEditMode() != dbEditAdd)
         return 0;
@@ -581,8 +644,7 @@ int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int
         return 0;
     const int placeId = places.m_ID;
     const bool temple = level == kSiteLevel && type == kTempleType;
-    CPlacesNamesSet names(&m_db);
-    names.Open();
+    CPlacesNamesSet& names = NameRows();
     names.AddNew();
     if (names.GetEditMode() != dbEditAdd)
         return 0;

@@ -12,17 +12,24 @@
 //   * A loop in a parent chain ends a walk; it never hangs one.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class CPlacesNamesSet;
+class CPlacesSet;
 class DbDatabase;
 
 class CPlaceTextParser
 {
 public:
     explicit CPlaceTextParser(DbDatabase& db);
+    ~CPlaceTextParser();
+    CPlaceTextParser(const CPlaceTextParser&) = delete;
+    CPlaceTextParser& operator=(const CPlaceTextParser&) = delete;
 
     // The site type given to a site named by a temple code.
     static constexpr int kTempleType = 16;
@@ -105,11 +112,18 @@ private:
     void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
     int LevelOf(int nameId);
-    bool HasAncestor(int nameId, int ancestor);
+    int ParentOf(int nameId);
+    bool HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach);
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
     bool StoreOnPlace(int nameId);
+    CPlacesSet& PlaceRows();
+    CPlacesNamesSet& NameRows();
 
     DbDatabase& m_db;
+    // The sets new places and names are added with, opened at the first
+    // name added and kept open: a batch such as an import adds thousands.
+    std::unique_ptr<CPlacesSet> m_placeRows;
+    std::unique_ptr<CPlacesNamesSet> m_nameRows;
     QString m_detail;
     QString m_telephone;
     QString m_postalCode;

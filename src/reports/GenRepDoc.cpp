@@ -1,6 +1,7 @@
 #include "reports/GenRepDoc.h"
 
 #include "reports/RepTokenTable.h"
+#include "reports/WebPages.h"
 
 #include "foundation/TextEncoding.h"
 #include "layout/LayoutArchive.h"
@@ -254,6 +255,18 @@ QString CGenRepDoc::SafePageName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("page") : safe;
 }
 
+QStringList CGenRepDoc::HtmlPageNames(int count, const QString& firstBase) const
+{
+    QStringList names = m_pageNames;
+    names.removeAll(QString());
+    QStringList result;
+    for (int i = 0; i < count; ++i) {
+        const QString name = (i == 0 && names.isEmpty() && !firstBase.isEmpty()) ? firstBase : names.value(i);
+        result.append(name.isEmpty() ? SafePageName(m_webPrefix + QString::asprintf("%02d", i)) : SafePageName(name));
+    }
+    return result;
+}
+
 void CGenRepDoc::PutPageObjectsInPageOrder()
 {
     // A stable sort by page keeps the order within each page: an object of
@@ -318,6 +331,15 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         PutPageObjectsInPageOrder();
     QList<QByteArray> files;
     const QList<CDrawObj*> objects = GetObjects();
+    // Web pages link to each other: one page per object that starts an
+    // output page, after the first.
+    QStringList webPages;
+    if (format == kHtml) {
+        int pages = 1;
+        for (qsizetype i = 1; i < objects.size(); ++i)
+            pages += objects[i]->m_bNewOutputPage ? 1 : 0;
+        webPages = HtmlPageNames(pages, m_htmlFirstBase);
+    }
     qsizetype next = 0;
     bool more = true;
     while (more) {
@@ -368,6 +390,11 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
             m_sectionStartLast = false;
             m_bodyTextLast = true;
         }
+        if (format == kHtml) {
+            RepWebNavigation navigation;
+            navigation.pageNames = webPages;
+            write(WebNavigationBar(navigation, m_pageIndex, nullptr));
+        }
         write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
         QByteArray bytes = archive.Bytes();
         if (bytes.startsWith('\n'))
@@ -407,22 +434,24 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
         SetModifiedFlag(false);
         return true;
     }
+    const QFileInfo chosen(path);
+    m_htmlFirstBase = chosen.completeBaseName();
     const QList<QByteArray> files = OutputFiles(format);
     if (format != kHtml)
         return WriteFileAtomically(path, files.value(0)) && (SetModifiedFlag(false), true);
     // Web pages go into the folder the user chose; the page names of the
     // report only name the files, never leave that folder.
-    QStringList names = m_pageNames;
-    names.removeAll(QString());
-    const QFileInfo chosen(path);
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
+    const QStringList names = HtmlPageNames(int(files.size()), m_htmlFirstBase);
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString name = (i == 0 && names.isEmpty()) ? chosen.completeBaseName() : names.value(i);
-        const QString target = name.isEmpty()
-            ? m_webFolder + SafePageName(m_webPrefix + QString::asprintf("%02d", int(i))) + QStringLiteral(".htm")
-            : m_webFolder + SafePageName(name) + QStringLiteral(".htm");
-        if (!WriteFileAtomically(target, files[i]))
+        if (!WriteFileAtomically(m_webFolder + names[i] + QStringLiteral(".htm"), files[i]))
             return false;
+    }
+    // The buttons of the navigation bars; a missing picture only leaves a
+    // broken picture, the pages stand.
+    if (files.size() > 1) {
+        for (const int picture : {383, 384, 385, 386})
+            EnsureNavigationImage(m_webFolder, picture);
     }
     SetModifiedFlag(false);
     return true;

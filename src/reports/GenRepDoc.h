@@ -28,11 +28,13 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 class CLayoutArchive;
 class CRepOptionsDoc;
 class CRepSection;
 class CRichBox;
+class CTamrixDoc;
 
 class CGenRepDoc : public CGenDoc
 {
@@ -64,6 +66,9 @@ public:
     CRepOptionsDoc* Options() const { return m_options.get(); }
     // Appends a section (owned by the document) and returns it.
     CRepSection* AddReportSection(std::unique_ptr<CRepSection> section);
+    // The section the next flushed text boxes belong to.
+    void SetCurrentSection(CRepSection* section) { m_currentSection = section; }
+    CRepSection* CurrentSection() const { return m_currentSection; }
 
     // --- Tokens and paragraph primitives ----------------------------------------
     QString GetLineBreak(int count = 1) const;
@@ -89,6 +94,10 @@ public:
     void SetParagraphText(const QString& text) { m_text = text; }
     const QString& ParagraphOpening() const { return m_textStart; }
     CRichBox* FlushText(bool addToDocument, bool force);
+    // Resolves the markup codes of a finished paragraph text into the
+    // output format (MarkupCodes.h): the position of the first code, or -1.
+    // Citation groups become notes through m_citationGroupNotes when set.
+    int ApplyMarkupCodes(QString& text);
     void StartNewPage(bool oddPage);
 
     // --- Styles, fonts and colours -----------------------------------------------
@@ -128,6 +137,12 @@ public:
 
     // A page name made safe to stand as a file name in the web folder.
     static QString SafePageName(const QString& name);
+    // The file names (without ".htm") of count web pages: the report's page
+    // names, else the prefix and the page index; the first page is named
+    // firstBase when the report names no pages.
+    QStringList HtmlPageNames(int count, const QString& firstBase) const;
+    // The name the first web page is saved under (set while saving).
+    QString m_htmlFirstBase;
 
     // Where the key person's formatted name comes from (none: empty).
     std::function<QString(int individualId)> m_nameSource;
@@ -135,6 +150,11 @@ public:
     static quint32 DisplayColour(const QString& name);
     // The program's version text in generator lines and [TAMRIXVERSION].
     static QString VersionText();
+
+    // Writes the current section as a list section over the database: one
+    // row, label or line per record of the options' record list. False when
+    // it was cancelled or a saved query failed.
+    bool WriteListSection(CTamrixDoc& database);
 
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
@@ -148,6 +168,8 @@ public:
     QList<quint32> m_colours;
     QString m_webPrefix, m_webFolder;
     QString m_noteOpen, m_noteClose;
+    QString m_noteSepOpen, m_noteSepClose;
+    std::function<QString(const QString& ids, bool insideNote)> m_citationGroupNotes;
     int m_flowY = 0;
     std::array<int, 4> m_reportMargins{};
     int m_pageNumber = 1;
@@ -165,6 +187,8 @@ public:
     // Set while a person's further events are told: the next non-empty
     // sentence begins with two line breaks (TakePendingParagraphEnd).
     int m_pendingParagraphEnd = 0;
+    // Set while the note section writes its notes as plain text.
+    bool m_plainNotes = false;
     QStringList m_suretyLabels;
     CRepSection* m_currentSection = nullptr;
     // Title page and section objects the file refers to, in file order.
@@ -198,6 +222,9 @@ public:
         std::array<int, 3> words49{};
         std::array<int, 11> optionSwitches{};
     } m_generator;
+    // The data items whose citation marks a list cell already wrote: group
+    // + record id x 8, kept for the whole report.
+    std::set<qint64> m_listCitedItems;
     bool m_styleClosedInBox = false;
     bool m_centreClosedInBox = false;
 

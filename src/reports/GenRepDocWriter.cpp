@@ -2,6 +2,7 @@
 // primitives, the styles, the font table and the colour table.
 #include "reports/GenRepDoc.h"
 
+#include "reports/MarkupCodes.h"
 #include "reports/RepTokenTable.h"
 
 #include "foundation/RichText.h"
@@ -200,14 +201,21 @@ void CGenRepDoc::ApplyStyleCase(QString& text, int style) const
 
 QString CGenRepDoc::EscapeText(const QString& text, int outputFormat)
 {
-    if (outputFormat == kHtml)
-        return text.toHtmlEscaped();
+    if (outputFormat == kHtml) {
+        // A paragraph box takes text that holds "{\\" or "\\par" for RTF and
+        // converts it: such a backslash is written as its character
+        // reference, which the page shows the same.
+        QString escaped = text.toHtmlEscaped();
+        escaped.replace(QLatin1String("{\\"), QLatin1String("{&#92;"));
+        escaped.replace(QLatin1String("\\par"), QLatin1String("&#92;par"));
+        return NeutraliseMarkupCodes(escaped, outputFormat);
+    }
     // Text reports keep their boxes in RTF too (the box turns it into plain
     // text when written), so their texts are escaped as RTF.
     if (outputFormat == kRtf || outputFormat == kNative || outputFormat == kText) {
         QString escaped = text;
         EscapeRtfSpecials(escaped);
-        return escaped;
+        return NeutraliseMarkupCodes(escaped, outputFormat);
     }
     return text;
 }

@@ -414,8 +414,12 @@ void CNarrativeRefs::Reset(unsigned flags)
             entry.lastForm = 5;
         }
     }
-    if (flags & kForgetPlaces)
+    if (flags & kForgetPlaces) {
         mentionedPlaces.clear();
+        previousDate = 0;
+        lastPlaceId = 0;
+        lastPlacePreposition.clear();
+    }
 }
 
 void CNarrativeRefs::RememberPlace(unsigned placeId, const QString& text)

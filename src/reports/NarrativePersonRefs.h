@@ -173,6 +173,12 @@ public:
     int inSentence = 0;
     int lastPunctuation = 0;
     int language = 0;
+    // What the event phrases remember of the paragraph: the last date told
+    // (a sort date, 0 for none), and the last place told with its
+    // preposition, for "the same day" and "there".
+    int previousDate = 0;
+    int lastPlaceId = 0;
+    QString lastPlacePreposition;
 
 private:
     int* SlotOf(int kind);

@@ -29,6 +29,7 @@ protected:
         options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
         chart = std::make_unique<CGenChartDoc>(&doc, &options);
         ASSERT_TRUE(chart->BuildChart());
+        ASSERT_TRUE(chart->FillBoxes());
     }
     QList<CBox*> Boxes() const
     {

@@ -6,7 +6,7 @@
 
 #include "model/PeopleFixture.h"
 
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 #include "eventtags/SentenceContext.h"
 #include "eventtags/SentenceFormatter.h"
 #include "eventtags/SentencePreview.h"
@@ -25,7 +25,7 @@
 class NestingReport : public SentenceReportDocument
 {
 public:
-    NestingReport(DbDatabase* database, CNarrativeRefs* narrative)
+    NestingReport(DbDatabase* database, CSentenceRefs* narrative)
         : m_database(database), m_narrative(narrative)
     {
     }
@@ -54,7 +54,7 @@ public:
 
 private:
     DbDatabase* m_database;
-    CNarrativeRefs* m_narrative;
+    CSentenceRefs* m_narrative;
 };
 
 
@@ -143,7 +143,7 @@ public:
         events = std::make_unique<CEventsSet>(db);
         events->Open();
         ASSERT_TRUE(events->FindByID(event));
-        narrative = std::make_unique<CNarrativeRefs>();
+        narrative = std::make_unique<CSentenceRefs>();
         context = SentenceContext();
         CEventSentenceSource source(db, 1033);
         source.Prepare(*events, principal, *narrative, context, witness);
@@ -152,7 +152,7 @@ public:
     // sentence of a test starts from the prepared persons.
     QString format(const QString& text, unsigned flags = 0, SentenceReportDocument* report = nullptr)
     {
-        const CNarrativeRefs before = *narrative;
+        const CSentenceRefs before = *narrative;
         const auto restore = qScopeGuard([&] { *narrative = before; });
         context.sentenceTemplate = text;
         CSentenceFormatter formatter;
@@ -169,6 +169,6 @@ public:
     int citation = 0, excludedCitation = 0;
     int language = 1033;
     std::unique_ptr<CEventsSet> events;
-    std::unique_ptr<CNarrativeRefs> narrative;
+    std::unique_ptr<CSentenceRefs> narrative;
     SentenceContext context;
 };

@@ -43,7 +43,7 @@ TEST_F(SentenceDbTest, EveryExampleOfTheEngineAndItsCodes)
         t.context.datePhrase.clear();
         t.context.placePhrase.clear();
     };
-    const auto noSecond = [](SentenceDbTest& t) { t.narrative->SetSlot(CNarrativeRefs::kSecond, -1); };
+    const auto noSecond = [](SentenceDbTest& t) { t.narrative->SetSlot(CSentenceRefs::kSecond, -1); };
     const auto noDate = [](SentenceDbTest& t) { t.context.datePhrase.clear(); };
     const auto noPlace = [](SentenceDbTest& t) { t.context.placePhrase.clear(); };
     const auto shortPlace = [](SentenceDbTest& t) { t.context.placePhrase = QStringLiteral(" in Leeds"); };
@@ -157,9 +157,9 @@ TEST_F(SentenceDbTest, EveryExampleOfTheEngineAndItsCodes)
             CSentenceFormatter::kSuppressEmpty},
         {"[CHILD] by the sex of the third person", Birth, "[P] had a [child] [O]",
             [](SentenceDbTest& t) {
-                t.narrative->SetSlot(CNarrativeRefs::kPrincipal, t.narrative->SlotPerson(CNarrativeRefs::kEventPerson1));
-                t.narrative->SetSlot(CNarrativeRefs::kThird, t.narrative->SlotPerson(CNarrativeRefs::kEventPerson3));
-                t.narrative->SetSlot(CNarrativeRefs::kEventPerson3, -1);
+                t.narrative->SetSlot(CSentenceRefs::kPrincipal, t.narrative->SlotPerson(CSentenceRefs::kEventPerson1));
+                t.narrative->SetSlot(CSentenceRefs::kThird, t.narrative->SlotPerson(CSentenceRefs::kEventPerson3));
+                t.narrative->SetSlot(CSentenceRefs::kEventPerson3, -1);
             },
             "John Smith had a daughter Anne Smith"},
         {"kind-0 and format codes", Birth, "[BOLD][P][BOLD0] [<]x[>] [sic]", nothing, "\\b Anne Smith\\b0  <x> [sic]"},
@@ -290,7 +290,7 @@ TEST_F(SentenceDbTest, CollectionListsTheCodesWithTheirModifiers)
         0);
     ASSERT_EQ(uses.size(), 7);
     EXPECT_EQ(uses[0].code, kCodeP);
-    EXPECT_EQ(uses[0].nameForm, CNarrativeRefs::kFormPossessive);
+    EXPECT_EQ(uses[0].nameForm, CSentenceRefs::kFormPossessive);
     EXPECT_EQ(uses[1].code, kCodeL); // place first, by the options
     EXPECT_EQ(uses[2].code, kCodeD);
     EXPECT_EQ(uses[3].code, kCodeW);
@@ -301,7 +301,7 @@ TEST_F(SentenceDbTest, CollectionListsTheCodesWithTheirModifiers)
     EXPECT_EQ(uses[4].genderFilter, QLatin1Char('f'));
     EXPECT_EQ(uses[5].code, kCodeL);
     EXPECT_EQ(uses[5].leadingNumber, 0);
-    EXPECT_EQ(uses[5].referenceMode, CNarrativeRefs::kModeShortName);
+    EXPECT_EQ(uses[5].referenceMode, CSentenceRefs::kModeShortName);
     EXPECT_EQ(uses[6].code, kCodeT);
     EXPECT_TRUE(uses[6].test);
 }

@@ -361,4 +361,127 @@ TEST_F(PlaceTextTest, ASiteIsFoundByNameParentAndTypeOrCreated)
         (QVariantList{QStringLiteral("SLAKE"), 0x21}));
 }
 
+TEST_F(PlaceTextTest, OneParserAddsRightAfterItsRowsAndTheRecentFlagChangedElsewhere)
+{
+    // The places with the RECENT flag, and the rows of that flag.
+    const auto recentPlaces = [&] {
+        return value(QStringLiteral("SELECT count(*) FROM [Place Flags] f JOIN [Place Flag Names] n "
+                                    "ON n.[Flag ID] = f.[Flag ID] WHERE n.[Tag] = 'RECENT'")).toInt();
+    };
+    const auto recentRows = [&] {
+        return value(QStringLiteral("SELECT count(*) FROM [Place Flag Names] WHERE [Tag] = 'RECENT'")).toInt();
+    };
+    const int ashby = Parse(QStringLiteral("Ashby, Leicestershire"));
+    ASSERT_GT(ashby, 0);
+    EXPECT_EQ(Chain(ashby).join(QLatin1Char('|')), QStringLiteral("Ashby@5|Leicestershire@3"));
+    EXPECT_EQ(recentRows(), 1);
+    EXPECT_EQ(recentPlaces(), 2);
+
+    // The flag and one of the names go behind the parser's back.
+    db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
+    db->Execute(QStringLiteral("DELETE FROM [Place Flag Names] WHERE [Tag] = 'RECENT'"));
+    db->Execute(QStringLiteral("DELETE FROM [Places] WHERE [ID] = (SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?)"),
+        {ashby});
+    db->Execute(QStringLiteral("DELETE FROM [Place Names] WHERE [ID] = ?"), {ashby});
+
+    const int hinckley = Parse(QStringLiteral("Hinckley, Leicestershire"));
+    ASSERT_GT(hinckley, 0);
+    EXPECT_EQ(Chain(hinckley).join(QLatin1Char('|')), QStringLiteral("Hinckley@5|Leicestershire@3"));
+    EXPECT_EQ(recentRows(), 1) << "the flag is made again, once";
+    EXPECT_EQ(recentPlaces(), 1) << "only the new place has it";
+    EXPECT_EQ(count(QStringLiteral("Places")), 2);
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Name] = 'Ashby'")).toInt(), 0);
+
+    // Closed and opened again under the parser: it goes on adding.
+    const QString path = dir.filePath(QStringLiteral("Family.tdb"));
+    ASSERT_TRUE(db->Close());
+    db->Open(path);
+    const int lutterworth = Parse(QStringLiteral("Lutterworth, Leicestershire"));
+    ASSERT_GT(lutterworth, 0);
+    EXPECT_EQ(Chain(lutterworth).join(QLatin1Char('|')), QStringLiteral("Lutterworth@5|Leicestershire@3"));
+    EXPECT_EQ(count(QStringLiteral("Places")), 3);
+    EXPECT_EQ(recentPlaces(), 2);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
+{
+    const auto add = [&](int id, int parent, int level, const QString& name) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                   "VALUES (?, 0, ?, ?, ?, 1)"),
+            {id, level, parent, name});
+    };
+    add(1, 0, 1, QStringLiteral("England"));
+    add(2, 1, 3, QStringLiteral("Kent"));
+    add(3, 2, 4, QStringLiteral("Shepway"));
+    add(4, 3, 5, QStringLiteral("Hythe"));
+    add(5, 0, 1, QStringLiteral("Wales"));
+    // A loop of two names and a name that is its own parent.
+    add(6, 7, 5, QStringLiteral("Loop"));
+    add(7, 6, 4, QStringLiteral("Loop Top"));
+    add(8, 8, 5, QStringLiteral("Self"));
+    // A chain of 70 names under Wales: "Deep" 64 steps below id 100, 65
+    // below id 99.
+    add(99, 5, 2, QStringLiteral("Deep Top"));
+    for (int id = 100; id < 164; ++id)
+        add(id, id - 1, 3, QStringLiteral("Link %1").arg(id));
+    add(164, 163, 5, QStringLiteral("Deep"));
+
+    const struct {
+        const char* part;
+        int parent;
+        int found;
+    } cases[] = {
+        {"Kent", 1, 2}, // a child
+        {"Hythe", 1, 4}, // three steps up
+        {"Hythe", 2, 4},
+        {"Hythe", 5, 0}, // not below Wales
+        {"Hythe", 4, 0}, // not below itself
+        {"Loop", 1, 0}, // the walk ends in the loop
+        {"Loop", 7, 6},
+        {"Self", 1, 0},
+        {"Self", 8, 8}, // its parent as stored
+        {"Deep", 163, 164},
+        {"Deep", 100, 164}, // the 64th step up
+        {"Deep", 99, 0}, // the 65th
+        {"Deep", 5, 0},
+    };
+    for (const auto& c : cases) {
+        QString part = QString::fromUtf8(c.part);
+        SCOPED_TRACE((part + QLatin1Char('/') + QString::number(c.parent)).toStdString());
+        EXPECT_EQ(parserOwned->FindPartInNames(part, c.parent, 6, 5), c.found);
+        EXPECT_EQ(part, QString::fromUtf8(c.part));
+    }
+}
+
+TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
+{
+    // Two stored "Mere" under one upper name X, which lies 6 steps below
+    // England: the first 10 steps below X (16 from England), the second,
+    // of a better level, 58 below X (64 from England, the last step the
+    // walk takes), then with one link more (65: beyond it).
+    const auto add = [&](int id, int parent, int level, const QString& name) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                   "VALUES (?, 0, ?, ?, ?, 1)"),
+            {id, level, parent, name});
+    };
+    // A chain of count links from above, its ids from first; the last id.
+    const auto chain = [&](int above, int first, int count) {
+        for (int i = 0; i < count; ++i)
+            add(first + i, i == 0 ? above : first + i - 1, 3, QStringLiteral("Link %1").arg(first + i));
+        return first + count - 1;
+    };
+    add(1, 0, 1, QStringLiteral("England"));
+    const int x = chain(1, 10, 6); // X is 6 steps below England
+    add(500, chain(x, 100, 9), 5, QStringLiteral("Mere"));
+    add(600, chain(x, 200, 57), 4, QStringLiteral("Mere"));
+    QString part = QStringLiteral("Mere");
+    EXPECT_EQ(parserOwned->FindPartInNames(part, 1, 6, 3), 600) << "the second, at the limit, has the better level";
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = 300 WHERE [ID] = 600"));
+    add(300, 256, 3, QStringLiteral("Link 300"));
+    EXPECT_EQ(parserOwned->FindPartInNames(part, 1, 6, 3), 500) << "the second is beyond the limit";
+    EXPECT_EQ(parserOwned->FindPartInNames(part, x, 6, 3), 600) << "from X it is in reach";
+}
+
 } // namespace

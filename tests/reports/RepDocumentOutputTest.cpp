@@ -134,7 +134,7 @@ QString HtmlProblem(const QString& html)
         }
         const QString name = m.captured(2).toLower();
         if (name == QLatin1String("p") || name == QLatin1String("br") || name == QLatin1String("hr")
-            || name == QLatin1String("meta"))
+            || name == QLatin1String("meta") || name == QLatin1String("img"))
             continue;
         if (m.captured(1).isEmpty()) {
             open.append(name);
@@ -228,6 +228,34 @@ TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
     EXPECT_EQ(file.readAll(), rtf->OutputFiles(CGenDoc::kRtf).value(0));
     EXPECT_FALSE(rtf->OnSaveDocument(dir.filePath(QStringLiteral("nowhere/out.rtf"))));
     EXPECT_FALSE(rtf->ErrorMessage().isEmpty());
+}
+
+TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QString site = dir.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    ASSERT_TRUE(html->OnSaveDocument(site + QStringLiteral("/start.htm")));
+    const QStringList pages = QDir(site).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("family01.htm"), QStringLiteral("family02.htm"), QStringLiteral("start.htm")}));
+    static const QRegularExpression target(QStringLiteral("(?:href|src)=\"([^\"]+)\""));
+    int links = 0;
+    for (const QString& page : pages) {
+        QFile file(QDir(site).filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        EXPECT_EQ(HtmlProblem(text), QString()) << qPrintable(page);
+        for (auto it = target.globalMatch(text); it.hasNext(); ++links) {
+            const QString linked = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(linked))) << qPrintable(page) << " links " << qPrintable(linked);
+        }
+    }
+    // First and last pages have two buttons each, the middle one four,
+    // each a link and a picture.
+    EXPECT_EQ(links, 16);
 }
 
 } // namespace

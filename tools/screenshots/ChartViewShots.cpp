@@ -43,18 +43,13 @@ std::unique_ptr<CChartOptionsDoc> DescendantOptions(CTamrixDoc* database, int pe
 CGenChartView* ShowChart(const ShotContext& context, std::unique_ptr<CChartOptionsDoc> options,
     const ChartLayoutSettings& settings)
 {
+    // Generated as the options window's Generate does: by the groups, or
+    // along a time line; the legend with every row it can show.
+    options->Value(kChartValueArrangement) = settings.timeline ? 2 : 0;
+    options->Value(CChartOptionsDoc::kValueLegendPlacement) = settings.timeline ? 0 : 4;
+    options->ExpandTitles();
     auto chart = std::make_unique<CGenChartDoc>(context.doc, options.get());
-    if (!chart->BuildChart())
-        return nullptr;
-    if (!settings.timeline) {
-        // The legend with every row it can show.
-        LegendSettings legend;
-        legend.placement = 4;
-        legend.showKeyIndividuals = legend.showSelection = legend.showStyleList = true;
-        AddChartLegend(*chart, legend);
-    }
-    CMyDC dc;
-    if (!LayOutChartByGeneration(*chart, dc, settings))
+    if (!GenerateChartLayout(*chart))
         return nullptr;
     chart->m_DocText = settings.timeline ? QStringLiteral("Time line") : QStringLiteral("Descendant chart");
     auto* view = qobject_cast<CGenChartView*>(ChartDocuments::OpenChart(std::move(chart), std::move(options)));

@@ -81,12 +81,16 @@ int CGEDCOMLoader::TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& du
     *known = it != ids.constEnd();
     if (!*known)
         return 0;
-    if (opened.contains(key)) {
+    // One look-up: the key goes in, and was there when the set kept its size.
+    if (opened.isEmpty())
+        opened.reserve(ids.size());
+    const qsizetype before = opened.size();
+    opened.insert(key);
+    if (opened.size() == before) {
         QList<int>& more = duplicates[key];
         if (!more.isEmpty())
             return more.takeFirst();
     }
-    opened.insert(key);
     return it.value();
 }
 

@@ -106,9 +106,12 @@ void CGEDCOMLoader::DemoteParsedNames(int nameRow)
 {
     if (nameRow <= 0 || m_recordId <= 0)
         return;
-    m_db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? "
-                                 "AND [Principal] <> 0"),
-        {m_recordId, nameRow});
+    DbStatement& demote = m_db->CachedStatement(QStringLiteral(
+        "UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? AND [Principal] <> 0"));
+    demote.BindInt64(1, m_recordId);
+    demote.BindInt64(2, nameRow);
+    demote.Execute();
+    demote.Reset();
 }
 
 int CGEDCOMLoader::FindNameOf(int person, const QString& text, int type)

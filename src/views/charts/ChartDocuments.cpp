@@ -92,17 +92,9 @@ QWidget* GenerateChart(std::unique_ptr<CChartOptionsDoc> options, CTamrixDoc* da
     // The title and legend texts of this chart's key people.
     options->ExpandTitles();
     auto chart = std::make_unique<CGenChartDoc>(database, options.get());
-    if (!chart->BuildChart()) {
-        ShowErrorText(QCoreApplication::translate("ChartDocuments", "The chart could not be made from these options."));
+    // The chart says why it could not be made when it knows.
+    if (!GenerateChartLayout(*chart))
         return nullptr;
-    }
-    ChartLayoutSettings settings;
-    settings.underParents = options->ChartType() == CChartOptionsDoc::kAncestor;
-    CMyDC dc;
-    if (!LayOutChartByGeneration(*chart, dc, settings)) {
-        ShowErrorText(QCoreApplication::translate("ChartDocuments", "Nobody is on the chart these options describe."));
-        return nullptr;
-    }
     chart->m_DocText = ResString(options->CaptionStringId());
     chart->SetModifiedFlag(true);
     return OpenChart(std::move(chart), std::move(options));

@@ -251,12 +251,7 @@ bool CGenChartView::Relayout()
     CGenChartDoc* chart = Chart();
     if (!chart)
         return false;
-    ChartLayoutSettings settings;
-    settings.timeline = chart->m_bTimeline;
-    settings.yearsPerStep = chart->m_nTimelineYearsPerStep;
-    settings.stepLength = chart->m_nTimelineStepLength;
-    CMyDC dc;
-    if (!LayOutChartByGeneration(*chart, dc, settings))
+    if (!RelayOutChart(*chart))
         return false;
     chart->SetModifiedFlag(true);
     m_edit.ClearSelection();

@@ -5,14 +5,19 @@
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/TemplateMenus.h"
+#include "foundation/StringLoader.h"
 #include "ui/FrameHost.h"
+#include "ui/KindMenu.h"
 #include "ui/ViewKinds.h"
 #include "views/charts/ChartOptionsView.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 
 namespace {
+
+constexpr int kStrChartsMenu = 415;
 
 QPointer<CChartWindows>& ChartWindowsInstance()
 {
@@ -61,6 +66,18 @@ CChartWindows* CChartWindows::Install()
         [windows = QPointer<CChartWindows>(windows)](const QString& path) {
             return windows && windows->OpenFile(path) != nullptr;
         });
+    // The Charts menu: one entry per chart kind, with its saved options.
+    if (auto* mainWindow = dynamic_cast<QMainWindow*>(host)) {
+        QList<KindMenuItem> items;
+        for (size_t menu = 0; menu < menus.size(); ++menu) {
+            if (!menus[menu].chart)
+                continue;
+            const int kind = menus[menu].position + 1;
+            items.append({ResString(CChartOptionsDoc::CaptionStringIdOfKind(kind)), QStringLiteral("chart%1").arg(kind),
+                int(menu)});
+        }
+        AddKindMenu(*mainWindow, ResString(kStrChartsMenu), QStringLiteral("chartsMenu"), items);
+    }
     return windows;
 }
 

@@ -5,7 +5,10 @@
 #include "platform/MessageBoxes.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
+#include "prefs/OptionsDoc.h"
+#include "prefs/TemplateMenus.h"
 #include "ui/FrameHost.h"
+#include "ui/KindMenu.h"
 #include "ui/ViewKinds.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepOptionsView.h"
@@ -88,32 +91,22 @@ QWidget* ShowReportOptions(CRepOptionsFile* file)
 void AddReportsMenu(CFrameHost& host)
 {
     auto* frame = dynamic_cast<QMainWindow*>(&host);
-    if (!frame || frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu")))
+    if (!frame)
         return;
-    auto* menu = new QMenu(ResString(RepStr::kReportsMenu), frame->menuBar());
-    menu->setObjectName(QStringLiteral("reportsMenu"));
-    QAction* before = nullptr;
-    if (auto* windowMenu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("windowMenu")))
-        before = windowMenu->menuAction();
-    frame->menuBar()->insertMenu(before, menu);
     const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
+    QList<KindMenuItem> items;
+    const auto& submenus = TemplateSubmenus();
     for (int type = ReportType::kFirst; type <= ReportType::kLast; ++type) {
         if (type == ReportType::kBare)
             continue;
+        // The type's template menu is the one whose default entry is its command.
         const int command = TemplateCommandId(kViewReportOptions, type, 0);
-        QAction* action = menu->addAction(names.value(type));
-        action->setObjectName(QStringLiteral("report%1").arg(type));
-        action->setData(command);
-        QObject::connect(action, &QAction::triggered, menu, [command] {
-            if (CFrameHost* main = CFrameHost::Main())
-                main->RunCommand(command);
-        });
+        for (size_t menu = 0; menu < submenus.size(); ++menu) {
+            if (!submenus[menu].chart && submenus[menu].firstCommandId == command)
+                items.append({names.value(type), QStringLiteral("report%1").arg(type), int(menu)});
+        }
     }
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        const bool database = AppServices::activeDatabase() != nullptr;
-        for (QAction* action : menu->actions())
-            action->setEnabled(database);
-    });
+    AddKindMenu(*frame, ResString(RepStr::kReportsMenu), QStringLiteral("reportsMenu"), items);
 }
 
 } // namespace
@@ -179,6 +172,19 @@ void RegisterViews()
                 ShowReportOptions(NewReportOptions(type));
             },
             [] { return AppServices::activeDatabase() != nullptr; });
+    }
+    // The saved option files the template menus list after each default.
+    const auto& submenus = TemplateSubmenus();
+    for (size_t menu = 0; menu < submenus.size(); ++menu) {
+        if (submenus[menu].chart)
+            continue;
+        for (int entry = 1; entry <= kTemplateFilesPerMenu; ++entry) {
+            const auto file = [menu, entry] { return GetOptionsDoc().TemplateFiles[menu].value(entry); };
+            host->RegisterCommand(
+                submenus[menu].firstCommandId + entry,
+                [file] { ShowReportOptions(OpenReportOptionsFile(file())); },
+                [file] { return !file().isEmpty(); });
+        }
     }
     AddReportsMenu(*host);
 }

@@ -12,7 +12,7 @@ class CEventsSet;
 
 // One person the narrative knows: the texts it refers to him by and what a
 // sentence may say of him. Texts are rich text (record texts escaped).
-struct NarrativePerson
+struct SentencePerson
 {
     int recordId = 0;      // the individual's [ID]; 0 when not recorded
     QString sex;           // "M", "F", "U" or "O"
@@ -30,15 +30,16 @@ struct NarrativePerson
 // A person from his stored name ("John /Smith/": surname marks): the name
 // without marks, the given names before the surname, both escaped for rich
 // text.
-NarrativePerson MakeNarrativePerson(int recordId, const QString& storedName, const QString& sex);
+SentencePerson MakeSentencePerson(int recordId, const QString& storedName, const QString& sex);
 
 // The tracker of the persons of a narrative: who the principal, the second
 // and third persons, the event's persons and the witnesses of the sentence
 // are, how each was last referred to, and where the sentence stands. The
 // report generator keeps one per paragraph; a preview makes one per sentence.
-// This is the tracker of a preview; the report's tracker derives from it and
-// replaces the references with its own rules.
-class CNarrativeRefs
+// This is the sentence engine's own view of the persons, with the rules of a
+// preview; a report adapts its tracker to it by deriving from it and
+// replacing the references and the saved states with its own.
+class CSentenceRefs
 {
 public:
     enum Slot : int {
@@ -62,12 +63,12 @@ public:
     enum : int { kFormNominative = 1, kFormPossessive = 2, kFormIndirect = 3, kFormDirect = 4, kFormReflexive = 5 };
     static constexpr int kKindNamed = 256;
 
-    CNarrativeRefs();
-    virtual ~CNarrativeRefs();
+    CSentenceRefs();
+    virtual ~CSentenceRefs();
 
     // Persons, by index; an index below 0 is an unknown person.
-    int AddPerson(const NarrativePerson& person);
-    NarrativePerson* Person(int index);
+    int AddPerson(const SentencePerson& person);
+    SentencePerson* Person(int index);
     int PersonCount() const { return int(m_persons.size()); }
     int SlotPerson(Slot slot) const { return m_slots[slot]; }
     void SetSlot(Slot slot, int index) { m_slots[slot] = index; }
@@ -77,7 +78,7 @@ public:
     // The text for the person: see the .cpp for the rules of a preview.
     virtual QString& GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm);
     // Adds the person, or finds him by record ID and marks him; his index.
-    virtual int MarkPerson(int kind, const NarrativePerson& person, int related);
+    virtual int MarkPerson(int kind, const SentencePerson& person, int related);
 
     // Sentence state: a sentence starts after "." "!" "?" and is no longer
     // fresh once text is written.
@@ -100,9 +101,9 @@ public:
     PlacePhraseContext& Places() { return m_places; }
 
 private:
-    QString Pronoun(const NarrativePerson& person, int nameForm) const;
+    QString Pronoun(const SentencePerson& person, int nameForm) const;
 
-    QList<NarrativePerson> m_persons;
+    QList<SentencePerson> m_persons;
     std::array<int, kSlotCount> m_slots;
     QList<int> m_witnesses;
     CEventsSet* m_event = nullptr;
@@ -111,7 +112,7 @@ private:
     int m_sentenceState = 0;
     struct SavedState
     {
-        QList<NarrativePerson> persons;
+        QList<SentencePerson> persons;
         std::array<int, kSlotCount> slotPersons;
         int sentenceState;
     };

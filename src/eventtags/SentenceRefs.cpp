@@ -1,4 +1,4 @@
-#include "eventtags/NarrativeRefs.h"
+#include "eventtags/SentenceRefs.h"
 
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
@@ -27,9 +27,9 @@ bool SexMatches(const QString& sex, QChar filter)
 
 } // namespace
 
-NarrativePerson MakeNarrativePerson(int recordId, const QString& storedName, const QString& sex)
+SentencePerson MakeSentencePerson(int recordId, const QString& storedName, const QString& sex)
 {
-    NarrativePerson person;
+    SentencePerson person;
     person.recordId = recordId;
     person.sex = sex;
     QString name = storedName;
@@ -46,25 +46,25 @@ NarrativePerson MakeNarrativePerson(int recordId, const QString& storedName, con
     return person;
 }
 
-CNarrativeRefs::CNarrativeRefs()
+CSentenceRefs::CSentenceRefs()
 {
     m_slots.fill(-1);
 }
 
-CNarrativeRefs::~CNarrativeRefs() = default;
+CSentenceRefs::~CSentenceRefs() = default;
 
-int CNarrativeRefs::AddPerson(const NarrativePerson& person)
+int CSentenceRefs::AddPerson(const SentencePerson& person)
 {
     m_persons.append(person);
     return int(m_persons.size()) - 1;
 }
 
-NarrativePerson* CNarrativeRefs::Person(int index)
+SentencePerson* CSentenceRefs::Person(int index)
 {
     return index >= 0 && index < m_persons.size() ? &m_persons[index] : nullptr;
 }
 
-int CNarrativeRefs::MarkPerson(int, const NarrativePerson& person, int)
+int CSentenceRefs::MarkPerson(int, const SentencePerson& person, int)
 {
     if (person.recordId > 0) {
         for (int i = 0; i < m_persons.size(); ++i) {
@@ -75,7 +75,7 @@ int CNarrativeRefs::MarkPerson(int, const NarrativePerson& person, int)
     return AddPerson(person);
 }
 
-QString CNarrativeRefs::Pronoun(const NarrativePerson& person, int nameForm) const
+QString CSentenceRefs::Pronoun(const SentencePerson& person, int nameForm) const
 {
     static const char* const kWords[3][5] = {
         {"he", "his", "him", "him", "himself"},
@@ -88,10 +88,10 @@ QString CNarrativeRefs::Pronoun(const NarrativePerson& person, int nameForm) con
 
 // A preview's rules: the first mention names the person in full, later ones
 // use a pronoun, or the given name where a pronoun is to be avoided.
-QString& CNarrativeRefs::GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm)
+QString& CSentenceRefs::GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm)
 {
     out.clear();
-    NarrativePerson* person = Person(index);
+    SentencePerson* person = Person(index);
     if (!person) {
         if (request & kRequestKeepUnknown)
             out = kUnknownPerson;
@@ -144,23 +144,23 @@ QString& CNarrativeRefs::GetReference(QString& out, int index, int request, int 
     return out;
 }
 
-void CNarrativeRefs::StartSentence()
+void CSentenceRefs::StartSentence()
 {
     m_continuation = false;
     m_sentenceState = 0;
 }
 
-void CNarrativeRefs::TextWritten()
+void CSentenceRefs::TextWritten()
 {
     m_sentenceState = 1;
 }
 
-void CNarrativeRefs::PushState()
+void CSentenceRefs::PushState()
 {
     m_saved.append({m_persons, m_slots, m_sentenceState});
 }
 
-void CNarrativeRefs::PopState(bool restore)
+void CSentenceRefs::PopState(bool restore)
 {
     if (m_saved.isEmpty())
         return;

@@ -1,0 +1,39 @@
+// The order in which the couples of a chart bring their partners' trees
+// together. Each couple (family pair) joins the top groups of its two
+// partners' trees; couples whose tops differ are chained so that each
+// couple's second top is the next couple's first: the chain is seeded with
+// the couple whose tops are most shared, grown on either free side with the
+// open couple whose other top is most shared, and a new chain is seeded when
+// nothing fits. Couples whose partners share one top follow at the end.
+//
+// Guarantees:
+//   * Every couple appears exactly once in the result.
+//   * A chain reads its tops in one direction: the result's couples, with
+//     their reversals applied, have topB of one equal to topA of the next
+//     within a chain.
+//   * Equal scores go to the couple listed later.
+#pragma once
+
+#include <vector>
+
+// A couple by the tops of its two partners' trees.
+struct FamilyPairTops {
+    int topA = 0;
+    int topB = 0;
+};
+
+// A couple in placing order: its index in the list given and whether its
+// partners change places (topA and topB exchanged).
+struct OrderedFamilyPair {
+    int pair = 0;
+    bool reversed = false;
+    bool operator==(const OrderedFamilyPair& other) const
+    {
+        return pair == other.pair && reversed == other.reversed;
+    }
+};
+
+// The couples in placing order; chainLengths, when given, receives the
+// number of couples of each chain (the shared-top couples not counted).
+std::vector<OrderedFamilyPair> ChainFamilyPairs(
+    const std::vector<FamilyPairTops>& pairs, std::vector<int>* chainLengths = nullptr);

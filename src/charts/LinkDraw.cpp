@@ -1,0 +1,540 @@
+// Drawing the links of a chart: the route of each kind of link between its
+// boxes' anchors, the parents' bus lanes that keep the lines of neighbouring
+// families apart, and the labels and numbers at the links' ends.
+#include "charts/Box.h"
+#include "charts/ChartLink.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
+#include "charts/GenChartDoc.h"
+#include "layout/MyDC.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Pixels apart the two lines of a side-by-side couple lie at least.
+constexpr int kMinCoupleGap = 2;
+// Page units a parent's run of children must leave free to start a new run.
+constexpr int kBusRunGap = 10;
+// The steps of an arc or radial segment of a circular chart's link.
+constexpr int kArcSteps = 16;
+// The height of the link labels, in points.
+constexpr int kLinkLabelPoints = 8;
+
+int LinkOrientation(const CChartOptionsDoc* options)
+{
+    if (!options)
+        return 2;
+    if (options->m_bCircular)
+        return 4;
+    return options->Value(CChartOptionsDoc::kValueOrientation);
+}
+
+bool IsAcross(int orientation)
+{
+    return orientation == 1 || orientation == 3;
+}
+
+// The coordinate along the sibling axis and along the generation axis.
+int Along(const QPoint& p, bool across)
+{
+    return across ? p.y() : p.x();
+}
+int Down(const QPoint& p, bool across)
+{
+    return across ? p.x() : p.y();
+}
+QPoint FromAxes(int along, int down, bool across)
+{
+    return across ? QPoint(down, along) : QPoint(along, down);
+}
+
+Qt::PenStyle PenStyleOf(int lineStyle)
+{
+    switch (lineStyle) {
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 5: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+// The point where a parent's line leaves the parent (or the couple the
+// parent stands in): the middle of the side facing the children.
+QPoint ParentDropPoint(const CBox& parent, const CBox* partner, bool across, bool inverted, int orientation)
+{
+    const PageRect p = parent.m_position.Normalized();
+    const bool towardsLower = across ? orientation == 1 : !inverted;
+    int down = across ? (towardsLower ? p.right : p.left) : (towardsLower ? p.bottom : p.top);
+    int along = across ? (p.top + p.bottom) / 2 : (p.left + p.right) / 2;
+    if (partner && !partner->IsHidden()) {
+        // Between the two partners, from the line that joins them.
+        const PageRect q = partner->m_position.Normalized();
+        const int a1 = across ? p.top : p.left, a2 = across ? p.bottom : p.right;
+        const int b1 = across ? q.top : q.left, b2 = across ? q.bottom : q.right;
+        along = a2 <= b1 ? (a2 + b1) / 2 : (b2 <= a1 ? (b2 + a1) / 2 : along);
+        down = across ? (p.left + p.right) / 2 : (p.top + p.bottom) / 2;
+    }
+    return FromAxes(along, down, across);
+}
+
+// The middle of the child's side facing its parents.
+QPoint ChildTopPoint(const CBox& child, bool across, bool inverted, int orientation)
+{
+    const PageRect c = child.m_position.Normalized();
+    const bool fromUpper = across ? orientation == 1 : !inverted;
+    const int down = across ? (fromUpper ? c.left : c.right) : (fromUpper ? c.top : c.bottom);
+    const int along = across ? (c.top + c.bottom) / 2 : (c.left + c.right) / 2;
+    return FromAxes(along, down, across);
+}
+
+// The partner a parent's children hang from together with the parent: the
+// other end of a side-by-side couple link.
+const CBox* SideBySidePartner(const CGenChartDoc& chart, const CBox& box)
+{
+    for (const auto& link : chart.Links()) {
+        if (!link->IsCouple() || !(link->m_nType & CLink::kSideBySide))
+            continue;
+        if (link->m_pFirst == &box)
+            return dynamic_cast<const CBox*>(link->m_pSecond);
+        if (link->m_pSecond == &box)
+            return dynamic_cast<const CBox*>(link->m_pFirst);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CLink::GetCoupleEnds(QPoint& first, QPoint& second) const
+{
+    const auto* a = dynamic_cast<const CBox*>(m_pFirst);
+    const auto* b = dynamic_cast<const CBox*>(m_pSecond);
+    if (!a || !b)
+        return false;
+    const bool across = IsAcross(LinkOrientation(m_pChartOptions));
+    const PageRect ra = a->m_position.Normalized(), rb = b->m_position.Normalized();
+    const int pa = across ? ra.top : ra.left, pb = across ? rb.top : rb.left;
+    if (pa == pb)
+        return false;
+    const CBox* before = pa < pb ? a : b;
+    const CBox* after = pa < pb ? b : a;
+    QPoint far, near;
+    before->GetFarSidePoint(far);
+    after->GetNearSidePoint(near);
+    first = pa < pb ? far : near;
+    second = pa < pb ? near : far;
+    if (a->m_nLevel == b->m_nLevel) {
+        // One generation: the two ends level with each other.
+        if (across) {
+            const int x = LinkOrientation(m_pChartOptions) == 3 ? std::max(first.x(), second.x())
+                                                                : std::min(first.x(), second.x());
+            first.setX(x);
+            second.setX(x);
+        } else {
+            const int y = std::min(first.y(), second.y());
+            first.setY(y);
+            second.setY(y);
+        }
+    }
+    return true;
+}
+
+bool CLink::GetPictureEnds(QPoint& first, QPoint& second) const
+{
+    if (!m_pFirst || !m_pSecond)
+        return false;
+    const bool across = IsAcross(LinkOrientation(m_pChartOptions));
+    const PageRect a = m_pFirst->m_position.Normalized(), b = m_pSecond->m_position.Normalized();
+    // Across the overlap of the two ranges (each at its nearer edge when
+    // they do not overlap); between the facing sides.
+    const auto middle = [](int a1, int a2, int b1, int b2, int& ma, int& mb) {
+        const int lo = std::max(a1, b1), hi = std::min(a2, b2);
+        if (lo <= hi) {
+            ma = mb = (lo + hi) / 2;
+        } else if (a2 < b1) {
+            ma = a2;
+            mb = b1;
+        } else {
+            ma = a1;
+            mb = b2;
+        }
+    };
+    int ma = 0, mb = 0;
+    if (across) {
+        if (a.top == b.top)
+            return false;
+        middle(a.left, a.right, b.left, b.right, ma, mb);
+        const bool firstHigher = a.top < b.top;
+        first = QPoint(ma, firstHigher ? a.bottom : a.top);
+        second = QPoint(mb, firstHigher ? b.top : b.bottom);
+    } else {
+        if (a.left == b.left)
+            return false;
+        middle(a.top, a.bottom, b.top, b.bottom, ma, mb);
+        const bool firstLeft = a.left < b.left;
+        first = QPoint(firstLeft ? a.right : a.left, ma);
+        second = QPoint(firstLeft ? b.left : b.right, mb);
+    }
+    return true;
+}
+
+int CLink::Draw(CMyDC& dc)
+{
+    QPainter* painter = dc.Painter();
+    const auto* firstBox = dynamic_cast<CBox*>(m_pFirst);
+    const auto* secondBox = dynamic_cast<CBox*>(m_pSecond);
+    if (!painter || !m_pFirst || !m_pSecond || m_pFirst->IsHidden() || m_pSecond->IsHidden())
+        return 0;
+    // The style sets hold no line of their own: links draw solid, in the
+    // base colour, unless a pattern bit asks otherwise.
+    const int lineStyle = 1;
+    const int kind = DrawingKind();
+    if (kind == kKindNone)
+        return 0;
+    const int orientation = LinkOrientation(m_pChartOptions);
+    const bool across = IsAcross(orientation);
+    const bool inverted = m_pChartOptions && m_pChartOptions->m_bInverted;
+    const double scale = m_pChart ? m_pChart->m_dChartScale : 1.0;
+    const double width = std::max(1.0, double(dc.m_zoom) * (scale > 0 ? scale : 1.0));
+    if (kind == kKindNumbered && m_nNumber == 0 && m_pChart) {
+        int highest = 0;
+        for (const auto& link : m_pChart->Links())
+            highest = std::max(highest, link->m_nNumber);
+        m_nNumber = highest + 1;
+    }
+
+    // The route in page units: one or more polylines.
+    QList<QList<QPoint>> strokes;
+    QPoint firstEnd, secondEnd;
+    switch (kind) {
+    case kKindChild: {
+        if (!firstBox || !secondBox || secondBox->m_nLevel >= firstBox->m_nLevel)
+            return 0;
+        const CBox* partner = m_pChart ? SideBySidePartner(*m_pChart, *secondBox) : nullptr;
+        const QPoint parent = ParentDropPoint(*secondBox, partner, across, inverted, orientation);
+        QPoint child = ChildTopPoint(*firstBox, across, inverted, orientation);
+        if (m_nType & kOtherGroup) {
+            // A child hanging from another group joins off its middle.
+            const PageRect c = firstBox->m_position.Normalized();
+            const int extent = across ? c.Height() : c.Width();
+            const int shift = extent / 4 * (Along(parent, across) < Along(child, across) ? -1 : 1);
+            child = FromAxes(Along(child, across) + shift, Down(child, across), across);
+        }
+        // The bus runs across the gap, moved by the parent's lane.
+        const PageRect pr = secondBox->m_position.Normalized();
+        const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
+        const int from = partner ? parentEdge : Down(parent, across);
+        const int to = Down(child, across);
+        const int gap = to - from;
+        int bus = from + gap / 2;
+        if (m_pChart)
+            bus += m_pChart->BusLane(secondBox) * gap / 8;
+        if (gap > 0)
+            bus = std::clamp(bus, from + 1, to - 1);
+        else if (gap < 0)
+            bus = std::clamp(bus, to + 1, from - 1);
+        firstEnd = child;
+        secondEnd = parent;
+        if (Along(parent, across) == Along(child, across) && !partner) {
+            strokes.append({parent, child});
+        } else {
+            strokes.append({parent, FromAxes(Along(parent, across), bus, across), FromAxes(Along(child, across), bus, across),
+                child});
+        }
+        break;
+    }
+    case kKindSideBySide: {
+        if (!GetCoupleEnds(firstEnd, secondEnd))
+            return 0;
+        const bool sameLevel = m_pFirst->m_nLevel == m_pSecond->m_nLevel;
+        if (!sameLevel) {
+            strokes.append({firstEnd, secondEnd});
+            break;
+        }
+        const int e = std::max(kMinCoupleGap, int(std::lround(2 * scale)));
+        const QPoint off = across ? QPoint(e, 0) : QPoint(0, e);
+        strokes.append({firstEnd - off, secondEnd - off});
+        strokes.append({firstEnd + off, secondEnd + off});
+        break;
+    }
+    case kKindJoined:
+    case kKindNumbered: {
+        if (!firstBox || !secondBox)
+            return 0;
+        // From each box's side facing the next generation out to the lane
+        // and along it.
+        const QPoint a = ParentDropPoint(*firstBox, nullptr, across, inverted, orientation);
+        const QPoint b = ParentDropPoint(*secondBox, nullptr, across, inverted, orientation);
+        const int lane = std::max(1, m_nLane);
+        const int step = std::max(4, (m_pChart ? m_pChart->m_nThirdSpacing : 40) / 8);
+        const int direction = (across ? orientation == 3 : inverted) ? -1 : 1;
+        const int bus = direction > 0 ? std::max(Down(a, across), Down(b, across)) + lane * step
+                                      : std::min(Down(a, across), Down(b, across)) - lane * step;
+        strokes.append({a, FromAxes(Along(a, across), bus, across), FromAxes(Along(b, across), bus, across), b});
+        firstEnd = a;
+        secondEnd = b;
+        break;
+    }
+    case kKindPicture:
+        if (!GetPictureEnds(firstEnd, secondEnd))
+            return 0;
+        strokes.append({firstEnd, secondEnd});
+        break;
+    default: return 0;
+    }
+
+    // In a circular chart a point is (arc length, radius): a step along the
+    // generations is a radial line and a step along a ring an arc, so each
+    // segment is followed in small steps of angle and radius.
+    const bool circular = m_pChart && m_pChart->m_nCircular;
+    if (circular) {
+        for (QList<QPoint>& stroke : strokes) {
+            QList<QPoint> page;
+            for (qsizetype i = 0; i < stroke.size(); ++i) {
+                const QPoint to = stroke[i];
+                const int steps = i == 0 ? 1 : kArcSteps;
+                const QPoint from = i == 0 ? to : stroke[i - 1];
+                const double a0 = from.y() != 0 ? double(from.x()) / from.y() : 0.0;
+                const double a1 = to.y() != 0 ? double(to.x()) / to.y() : 0.0;
+                for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
+                    const double t = i == 0 ? 1.0 : double(k) / steps;
+                    const double radius = from.y() + (to.y() - from.y()) * t;
+                    const double angle = a0 + (a1 - a0) * t;
+                    QPoint point(int(std::lround(angle * radius)), int(std::lround(radius)));
+                    m_pChart->PolarToPage(point);
+                    page.append(point);
+                }
+            }
+            stroke = page;
+        }
+    }
+
+    // To the device; ends one unit apart are made equal so that straight
+    // lines stay straight.
+    QList<QPolygon> device;
+    QRect bound;
+    for (const QList<QPoint>& stroke : std::as_const(strokes)) {
+        QPolygon polygon;
+        for (QPoint point : stroke) {
+            if (!dc.LPtoDPPoint(point, circular))
+                return 0;
+            polygon << point;
+        }
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            if (std::abs(polygon[i].x() - polygon[i - 1].x()) == 1)
+                polygon[i].setX(polygon[i - 1].x());
+            if (std::abs(polygon[i].y() - polygon[i - 1].y()) == 1)
+                polygon[i].setY(polygon[i - 1].y());
+        }
+        bound = bound.united(polygon.boundingRect());
+        device << polygon;
+    }
+    const int margin = int(width) + 1;
+    if (!dc.m_nCircular
+        && !dc.IsRectVisible(PageRect{bound.left() - margin, bound.top() - margin, bound.right() + margin + 1,
+            bound.bottom() + margin + 1}))
+        return 1;
+
+    painter->save();
+    Qt::PenStyle style = PenStyleOf(lineStyle);
+    if (kind == kKindNumbered)
+        style = Qt::DotLine;
+    else if (m_nType & kPatternB)
+        style = Qt::DashDotLine;
+    else if (m_nType & kPatternA)
+        style = Qt::DashLine;
+    QPen pen(m_pChartOptions ? QColor(Qt::black) : QColor(Qt::black), width, style, Qt::FlatCap, Qt::MiterJoin);
+    if (m_nType & kMarked)
+        pen.setColor(QColor(192, 0, 0));
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    for (const QPolygon& polygon : std::as_const(device))
+        painter->drawPolyline(polygon);
+
+    // The labels at the ends, and the number of a numbered couple.
+    QString second = m_strSecondLabel;
+    if (kind == kKindChild && secondBox && secondBox->m_families.empty())
+        second.clear();
+    QStringList texts = {m_strFirstLabel, second};
+    if (kind == kKindNumbered && m_nNumber > 0) {
+        texts[0] = texts[0].isEmpty() ? NumberLabel() : texts[0] + QLatin1Char(' ') + NumberLabel();
+        texts[1] = texts[1].isEmpty() ? NumberLabel() : texts[1] + QLatin1Char(' ') + NumberLabel();
+    }
+    if (!texts[0].isEmpty() || !texts[1].isEmpty()) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(std::max(1, int(std::lround(kLinkLabelPoints * 100.0 / 72.0 * dc.m_zoom))));
+        painter->setFont(font);
+        painter->setPen(QColor(Qt::black));
+        const QFontMetrics metrics(font);
+        const int w = metrics.averageCharWidth();
+        const int a = metrics.ascent();
+        QPoint ends[2] = {firstEnd, secondEnd};
+        if (circular) {
+            m_pChart->PolarToPage(ends[0]);
+            m_pChart->PolarToPage(ends[1]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (texts[i].isEmpty())
+                continue;
+            QPoint at = ends[i];
+            dc.LPtoDPPoint(at, circular);
+            const int cx = metrics.horizontalAdvance(texts[i]);
+            // Beside the end, on the side away from the other end, above
+            // the line.
+            QPoint other = ends[1 - i];
+            dc.LPtoDPPoint(other, circular);
+            int x = at.x() + w;
+            if (across || kind == kKindChild)
+                x = at.x() + w;
+            else if (other.x() > at.x())
+                x = at.x() - w - cx;
+            const int y = at.y() - a / 2;
+            painter->drawText(QPoint(x, y), texts[i]);
+        }
+    }
+    painter->restore();
+    return 1;
+}
+
+int CGenChartDoc::BusLane(const CDrawObj* box) const
+{
+    return m_BusLanes.value(box, 0);
+}
+
+std::vector<int> CGenChartDoc::BusLanesOf(const std::vector<ChartBusParent>& parents)
+{
+    std::vector<int> lanes(parents.size(), 0);
+    std::vector<size_t> run;
+    int lane = 0, lowest = 0, highest = 0;
+    int runningEnd = INT_MIN;
+    const auto closeRun = [&]() {
+        CentreBusLanes(lanes, run, lowest, highest);
+        run.clear();
+        lane = lowest = highest = 0;
+        runningEnd = INT_MIN;
+    };
+    for (size_t i = 0; i < parents.size(); ++i) {
+        const ChartBusParent& parent = parents[i];
+        if (i > 0 && parent.level != parents[i - 1].level)
+            closeRun();
+        if (run.empty() || qint64(std::min(parent.anchor, parent.firstChild)) >= qint64(runningEnd) + kBusRunGap) {
+            // Far enough from the lines before: a new run in the middle lane.
+            if (!run.empty())
+                closeRun();
+        } else if (parent.firstChild < parent.anchor || runningEnd >= parent.lastChild) {
+            ++lane;
+            highest = std::max(highest, lane);
+        } else {
+            --lane;
+            lowest = std::min(lowest, lane);
+        }
+        lanes[i] = lane;
+        run.push_back(i);
+        runningEnd = std::max({runningEnd, parent.lastChild, parent.anchor});
+    }
+    closeRun();
+    return lanes;
+}
+
+void CGenChartDoc::CentreBusLanes(std::vector<int>& lanes, const std::vector<size_t>& run, int lowest, int highest)
+{
+    const int sum = lowest + highest;
+    if (unsigned(sum) <= 1u)
+        return;
+    // Half the run's spread (rounded down) off every lane, so that the
+    // lanes of a run sit around the middle of the gap.
+    const int half = int(std::floor(sum / 2.0));
+    for (size_t index : run)
+        lanes[index] -= half;
+}
+
+void CGenChartDoc::AssignBusLanes()
+{
+    m_BusLanes.clear();
+    if (m_nSimpleLayout)
+        return;
+    const bool across = m_pChartOptions
+        && IsAcross(m_pChartOptions->Value(CChartOptionsDoc::kValueOrientation));
+    // The children of each parent box along the sibling axis.
+    QHash<const CDrawObj*, std::pair<int, int>> spans;
+    for (const auto& link : m_Links) {
+        if (!(link->m_nType & CLink::kParentChild) || !link->m_pFirst || !link->m_pSecond)
+            continue;
+        const PageRect c = link->m_pFirst->m_position.Normalized();
+        const int at = across ? (c.top + c.bottom) / 2 : (c.left + c.right) / 2;
+        auto it = spans.find(link->m_pSecond);
+        if (it == spans.end())
+            spans.insert(link->m_pSecond, {at, at});
+        else
+            *it = {std::min(it->first, at), std::max(it->second, at)};
+    }
+    QList<const CDrawObj*> order;
+    for (const CDrawObj* object : GetObjects())
+        if (spans.contains(object) && !object->IsHidden())
+            order.append(object);
+    std::stable_sort(order.begin(), order.end(), [across](const CDrawObj* x, const CDrawObj* y) {
+        if (x->m_nLevel != y->m_nLevel)
+            return x->m_nLevel < y->m_nLevel;
+        const PageRect a = x->m_position.Normalized(), b = y->m_position.Normalized();
+        return across ? a.top < b.top : a.left < b.left;
+    });
+    std::vector<ChartBusParent> parents;
+    for (const CDrawObj* parent : std::as_const(order)) {
+        const auto* box = dynamic_cast<const CBox*>(parent);
+        const CBox* partner = box ? SideBySidePartner(*this, *box) : nullptr;
+        const PageRect r = parent->m_position.Normalized();
+        // A couple's lines leave from between the two.
+        int anchor = across ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2;
+        if (partner) {
+            const PageRect q = partner->m_position.Normalized();
+            anchor = across ? (std::min(r.top, q.top) + std::max(r.bottom, q.bottom)) / 2
+                            : (std::min(r.left, q.left) + std::max(r.right, q.right)) / 2;
+        }
+        const auto span = spans.value(parent);
+        parents.push_back({parent->m_nLevel, anchor, span.first, span.second});
+    }
+    const std::vector<int> lanes = BusLanesOf(parents);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        m_BusLanes.insert(order[i], lanes[size_t(i)]);
+}
+
+void CGenChartDoc::ArrangeLinks()
+{
+    // Couples standing side by side with nothing between them are joined
+    // directly; the others are numbered in the order of the links.
+    int number = 0;
+    for (const auto& link : m_Links) {
+        if (!link->IsCouple() || !link->m_pFirst || !link->m_pSecond)
+            continue;
+        const bool beside = link->m_pFirst->m_nLevel == link->m_pSecond->m_nLevel
+            && (IsClearBetween(link->m_pFirst, link->m_pSecond) || IsClearBetween(link->m_pSecond, link->m_pFirst));
+        if (beside) {
+            link->m_nType |= CLink::kSideBySide;
+            link->m_nNumber = 0;
+        } else {
+            link->m_nType &= ~CLink::kSideBySide;
+            link->m_nNumber = ++number;
+        }
+    }
+    m_nNumberedLinks = number;
+    for (const auto& link : m_Links)
+        link->UpdateStyle();
+    AssignLinkLanes();
+    AssignBusLanes();
+}
+
+void CGenChartDoc::DrawLinks(CMyDC& dc)
+{
+    if (m_nSimpleLayout || m_bTimeline)
+        return;
+    for (const auto& link : m_Links)
+        link->Draw(dc);
+}

@@ -1,0 +1,91 @@
+// The phrases of a narrative event sentence: the date, the place, the
+// person's age, the event's detail text, its name variation and its contact,
+// each in the report's output format and each followed by its citation codes
+// so that the citations of a date or a place stand right after it.
+//
+// The date and place phrases remember the paragraph's last date and place in
+// the tracker: a second event on the same day is told "on the same day", a
+// few days later "3 days later", and a second event at the same place
+// "there" (with relative dates switched on).
+#pragma once
+
+#include "reports/PlaceIndexEntries.h"
+
+#include <QString>
+
+#include <functional>
+
+class CEventsSet;
+class CGenRepDoc;
+class CNarrativeRefs;
+class CRepOptionsDoc;
+class DbDatabase;
+
+// The options of the report the phrases read, for one relationship kind.
+struct CEventPhraseSettings
+{
+    int reportType = 6;
+    // The content set's fixed bits: 0x4 prepositions for dates without a
+    // day, 0x20 the detail text, 0x40 day, 0x80 month and 0x100 year.
+    unsigned contentBits = 0x1FF;
+    int dateFormatBits = 0;
+    bool relativeDates = false;
+    // The levels of a place shown (0x80 << (level - 1)); 0x1000 alone the
+    // local site without the place.
+    int placeFormat = 0x1F80;
+    bool placeModifier = true;
+    bool includePrivate = false;
+    int bracedTextFlags = 0;
+    // 2: every event a sentence of its own; 0 and 1: joined clauses.
+    int clauseMode = 2;
+    int language = 1033;
+
+    static CEventPhraseSettings FromOptions(const CRepOptionsDoc& options, int relKind);
+};
+
+// How an event of a tag joins the narrative: 2 a sentence of its own, 0 and
+// 1 a clause of the running sentence; by the report's clause options (the
+// first for tags with flag 0x80, the second for the others), else by the
+// report type.
+int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags);
+
+// Flags of the phrase calls.
+enum : unsigned {
+    kPhraseWithPreposition = 0x1,
+    kPhraseCite = 0x2,          // citations follow, and the tracker remembers
+    kPhraseRelative = 0x4,      // a place told last may become "there"
+    kPhraseClauseBit = 0x4000000,
+};
+
+
+class CRepEventPhrases
+{
+public:
+    CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings);
+
+    // The citation codes of a data item of the event (empty: none).
+    std::function<QString(int dataItem, int eventId)> citations;
+    CNarrativeRefs* tracker = nullptr;
+    // Which index entries follow a place.
+    CPlaceIndexSettings indexSettings;
+
+    // Each phrase of the event the set is positioned on; a non-empty phrase
+    // begins with a blank.
+    QString FormatEventDate(const CEventsSet& event, unsigned flags);
+    QString FormatEventPlace(const CEventsSet& event, unsigned flags, int* placeFirst);
+    QString FormatEventAge(const CEventsSet& event, int personId, int birthSortDate, unsigned flags);
+    QString FormatEventText(const CEventsSet& event, unsigned flags);
+    QString FormatEventNameVariation(const CEventsSet& event, unsigned flags);
+    QString FormatEventContact(const CEventsSet& event, unsigned flags);
+
+    const CEventPhraseSettings& Settings() const { return m_settings; }
+    void SetClauseMode(int mode) { m_settings.clauseMode = mode; }
+
+private:
+    QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
+    QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
+
+    CGenRepDoc& m_report;
+    DbDatabase& m_db;
+    CEventPhraseSettings m_settings;
+};

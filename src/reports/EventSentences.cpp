@@ -1,0 +1,504 @@
+#include "reports/EventSentences.h"
+
+#include "database/LookupCaches.h"
+#include "eventtags/SentenceFormatter.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reports/EventPhrases.h"
+#include "reports/GenRepDoc.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/NarrativeTagFilter.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/ReportSentenceRefs.h"
+#include "reports/WitnessedEvents.h"
+
+#include <utility>
+
+const QString& BuiltInGlobalTemplate()
+{
+    static const QString text = QStringLiteral("[...]<. Witness: [WWR']|. Witnesses: [WWR]>");
+    return text;
+}
+
+namespace {
+
+const QString kLineCode = QStringLiteral("[CR]");
+constexpr int kEventRowPrivate = 0x8;
+constexpr int kWitnessLinkPrivate = 0x8;
+constexpr int kTagSecondGroup = 0x80;
+// The done-flags of a tracked person told with an event.
+constexpr unsigned kToldBirthOf = 0x1, kToldDeathOf = 0x2, kToldMarriageOf = 0x4, kToldBurialOf = 0x8;
+constexpr int kRelationGroupChild = 4;
+constexpr int kEventPartiesSwapped = 0x10;
+constexpr int kPunctuationWhoClause = 4;
+constexpr int kPunctuationAnd = 1;
+
+QString StripLayoutCodes(QString text)
+{
+    text.remove(kLineCode);
+    text.remove(QStringLiteral("[TAB]"));
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Whether a directional tag is told from the other side for the person:
+// by the tag's secondary class, the side the person stands on.
+bool IsReversedFor(const CEventTagEntry& entry, int individualId, const CEventsSet& event)
+{
+    if (!entry.directional || individualId <= 0 || entry.reverseIndex < 0)
+        return false;
+    return (entry.secondary == 1 && (individualId == event.m_Primary || individualId == event.m_Spouse))
+        || (entry.secondary == 2 && individualId == event.m_Spouse)
+        || (entry.secondary == 3 && individualId == event.m_Other);
+}
+
+QString NeutralEventSentence()
+{
+    return QStringLiteral("[P]: [1E] [D+L]");
+}
+
+} // namespace
+
+QString BriefEventTemplate(QString label, EventParticipants participants, bool labelMode, bool keepLabel,
+                           const QString& andWord)
+{
+    if (label.endsWith(QLatin1Char('.'))) {
+        label.chop(1);
+        label += QStringLiteral("[TMRa]");
+    }
+    QString sentence = QLatin1Char(' ') + label;
+    switch (participants) {
+    case EventParticipants::Alone:
+        sentence += labelMode ? QStringLiteral(" [P+] [D+L]") : QStringLiteral(" [D+L]");
+        break;
+    case EventParticipants::OtherPerson:
+        sentence += labelMode ? QStringLiteral("< [O+]> [D+L]") : QStringLiteral("< [OD]> [D+L]");
+        break;
+    case EventParticipants::Spouse:
+        sentence += labelMode ? QStringLiteral(" [P+]< %1 [S+]> [D+L]").arg(andWord) : QStringLiteral("< [SD/]> [D+L]");
+        break;
+    }
+    if (!keepLabel)
+        sentence = QLatin1Char('<') + sentence + QLatin1Char('>');
+    return sentence;
+}
+
+QString TableRowTemplate(QString sentence)
+{
+    sentence.replace(QStringLiteral("[D+L]"), QStringLiteral("[D] [L]"));
+    const bool hasDate = sentence.contains(QStringLiteral("[D]"));
+    const bool hasPlace = sentence.contains(QStringLiteral("[L]"));
+    if (!hasDate && !hasPlace)
+        sentence.prepend(QStringLiteral("[D] [L] "));
+    else if (!hasDate)
+        sentence.prepend(QStringLiteral("[D] "));
+    else if (!hasPlace)
+        sentence.prepend(QStringLiteral("[L] "));
+    if (!sentence.contains(QStringLiteral("[T]")))
+        sentence.prepend(QStringLiteral("[T] "));
+    return sentence;
+}
+
+bool IsWitnessListTemplate(QString sentence)
+{
+    sentence = StripLayoutCodes(sentence);
+    return sentence == QLatin1String("[G]") || sentence == QLatin1String("[R]")
+        || sentence == QLatin1String("{\\cf2 [G]}") || sentence == QLatin1String("{\\cf2 [R]}");
+}
+
+QString CutTrailingBreaks(QString sentence, int* breaks)
+{
+    for (;;) {
+        while (sentence.endsWith(QLatin1Char(' ')))
+            sentence.chop(1);
+        if (!sentence.endsWith(kLineCode))
+            break;
+        sentence.chop(kLineCode.size());
+        if (breaks)
+            ++*breaks;
+    }
+    return sentence;
+}
+
+QString ApplyGlobalTemplate(const QString& global, const QString& sentence, int* breaks)
+{
+    QString wrapped = CutTrailingBreaks(global, breaks);
+    if (!wrapped.contains(QStringLiteral("[...]")))
+        return sentence;
+    wrapped.replace(QStringLiteral("[...]"), sentence);
+    return wrapped;
+}
+
+int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType)
+{
+    if (tagFlags & kTagSecondGroup) {
+        if (styleBits & 0x1)
+            return 1;
+        if (styleBits & 0x100)
+            return 0;
+    } else {
+        if (styleBits & 0x8000)
+            return 1;
+        if (styleBits & 0x10000)
+            return 0;
+    }
+    return reportType == 2 || reportType == 5 ? 1 : 2;
+}
+
+CRepEventSentences::CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options,
+                                       const CEventTagCache& tags, CRepEventPhrases& phrases)
+    : m_report(report)
+    , m_db(db)
+    , m_options(options)
+    , m_tags(tags)
+    , m_phrases(phrases)
+{
+}
+
+int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related)
+{
+    if (id <= 0) {
+        refs->ClearKind(kind);
+        return -1;
+    }
+    CRepIndividual* entry = individual ? individual(id) : nullptr;
+    if (!entry) {
+        for (int i = 0; i < refs->persons.size(); ++i) {
+            if (refs->persons.at(i).id == id && refs->persons.at(i).person) {
+                entry = refs->persons.at(i).person;
+                break;
+            }
+        }
+    }
+    if (!entry) {
+        refs->ClearKind(kind);
+        return -1;
+    }
+    return refs->MarkPerson(kind, entry, related);
+}
+
+void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
+{
+    if (!refs || eventId == m_witnessEvent)
+        return;
+    m_witnessEvent = eventId;
+    refs->ClearKind(CNarrativeRefs::kGroupMember);
+    const QString tag = m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {eventId}).toString();
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
+                       "ORDER BY [Sequence], [ID]"),
+        {eventId});
+    for (const QVariantList& row : rows) {
+        if ((row.at(3).toInt() & kWitnessLinkPrivate) && !m_phrases.Settings().includePrivate)
+            continue;
+        const int index = TrackedIndividual(refs, CNarrativeRefs::kGroupMember, row.at(1).toInt(), -1);
+        if (index < 0)
+            continue;
+        // The role's names from the tag's roles, in the report's language
+        // first; without a plural the role gets an "s".
+        QString role = row.at(2).toString().toLower();
+        QString plural;
+        const QList<QVariantList> roles = m_db.Query(
+            QStringLiteral("SELECT [Singular], [Plural] FROM [Event Roles] WHERE [Tag] = ? AND [Role] = ? "
+                           "ORDER BY [Language] = ? DESC, [ID] LIMIT 1"),
+            {tag, row.at(2).toString(), refs->language});
+        if (!roles.isEmpty()) {
+            if (!roles.first().at(0).toString().isEmpty())
+                role = roles.first().at(0).toString().toLower();
+            plural = roles.first().at(1).toString().toLower();
+        }
+        if (plural.isEmpty() && !role.isEmpty())
+            plural = role + QLatin1Char('s');
+        NarrativePerson& witness = refs->persons[index];
+        witness.roleName = m_report.EscapeText(role);
+        witness.roleText = m_report.EscapeText(plural);
+        witness.linkId = row.at(0).toInt();
+        witness.ageText.clear();
+    }
+}
+
+bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind,
+                                             unsigned flags, const QString& givenSentence)
+{
+    if (cancelled && cancelled())
+        return false;
+    if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return false;
+    if (!(flags & kSentenceAdmitAll)) {
+        if ((event.GetFlags() & kEventRowPrivate) && !m_phrases.Settings().includePrivate)
+            return false;
+        if (event.m_AlternateID > 0 && !tellAlternates)
+            return false;
+    }
+    const int subjectId = refs->persons.at(personIndex).id;
+    int tagIndex = m_tags.Find(event.m_Tag);
+    const bool reverse = tagIndex >= 0 && IsReversedFor(m_tags.entries.at(tagIndex), subjectId, event);
+    if (reverse)
+        tagIndex = m_tags.entries.at(tagIndex).reverseIndex;
+    QString sentence = givenSentence.trimmed().isEmpty() ? (reverse ? event.m_Reverse : event.m_Sentence) : givenSentence;
+    if (tagIndex < 0) {
+        // A tag that lost its definition is still told, plainly: the
+        // person, the tag as written, the date and place.
+        if (sentence.trimmed().isEmpty())
+            sentence = NeutralEventSentence();
+    }
+    const CEventTagEntry* tag = tagIndex >= 0 ? &m_tags.entries.at(tagIndex) : nullptr;
+    if (tag && !(flags & (kSentenceAdmitAll | kSentenceNoSelection)) && relKind >= 0
+        && relKind < m_options.m_ContentSets.size()) {
+        const CRepContentSet& content = m_options.m_ContentSets.at(relKind);
+        if (!IsTagIncluded(tag, unsigned(content.m_EventBits), content.m_EventList, relKind, m_options.m_ReportType))
+            return false;
+    }
+    const bool continues = (flags & kSentenceContinues) != 0;
+    const bool labelMode = (flags & kSentenceLabelMode) != 0;
+    if (sentence.trimmed().isEmpty() && tag)
+        sentence = tag->sentence;
+    if (sentence.trimmed().isEmpty())
+        sentence = NeutralEventSentence();
+
+    int breaks = 0;
+    const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
+    if (form < 2) {
+        QString label = tag ? (tag->chartLabel.trimmed().isEmpty() ? tag->name : tag->chartLabel.trimmed())
+                            : event.m_Tag.toLower();
+        const EventParticipants participants = tag && tag->secondary == 2 ? EventParticipants::Spouse
+            : event.m_Other > 0                                        ? EventParticipants::OtherPerson
+                                                                       : EventParticipants::Alone;
+        QString andWord;
+        GetSentenceWord(andWord, SW_AND, refs->language);
+        sentence = BriefEventTemplate(m_report.EscapeText(label), participants, labelMode, keepBriefLabel, andWord);
+    } else {
+        const bool wrap = !continues && !IsWitnessListTemplate(sentence);
+        sentence = CutTrailingBreaks(sentence, &breaks);
+        if (wrap) {
+            const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));
+            const QString global = globalIndex >= 0 && !m_tags.entries.at(globalIndex).sentence.trimmed().isEmpty()
+                ? m_tags.entries.at(globalIndex).sentence
+                : BuiltInGlobalTemplate();
+            sentence = ApplyGlobalTemplate(global, sentence, &breaks);
+        }
+    }
+    if (m_options.m_ReportType == 5)
+        sentence = TableRowTemplate(sentence);
+
+    // The persons of the event, as the tracker knows them.
+    refs->PushState();
+    refs->currentEvent = &event;
+    TrackedIndividual(refs, CNarrativeRefs::kEventOther, event.m_Other, personIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kEventPrimary, event.m_Primary, personIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kEventSpouse, event.m_Spouse, personIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kOtherParty,
+                      event.m_Other == subjectId ? event.m_Primary : event.m_Other, personIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kPartner, event.m_Spouse == subjectId ? event.m_Primary : event.m_Spouse,
+                      personIndex);
+    LoadEventWitnesses(event.m_ID, refs);
+
+    QString paragraph = m_report.GetParagraphText();
+    const int sex = refs->persons.at(personIndex).person ? refs->persons.at(personIndex).person->sex
+                                                         : refs->persons.at(personIndex).sex;
+    // A sentence ends the one before. A member of a clause ("who was born
+    // ... and died ...") follows its opening word, or the one before it
+    // after "and", with the subject understood.
+    const bool clauseMember = (flags & kSentenceClauseMember) && refs->inSentence
+        && (refs->conjunctionUsed || refs->lastPunctuation == kPunctuationWhoClause || refs->lastPunctuation == kPunctuationAnd);
+    if (clauseMember) {
+        if (!refs->conjunctionUsed)
+            refs->AppendPunctuation(paragraph, kPunctuationAnd, QString(), sex);
+    } else if (!continues && refs->inSentence) {
+        refs->AppendPunctuation(paragraph, 0, QString(), sex);
+    }
+
+    SentenceContext context;
+    context.sentenceTemplate = sentence;
+    m_phrases.tracker = refs;
+    context.datePhrase = m_phrases.FormatEventDate(event, kPhraseCite);
+    context.placePhrase = m_phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
+                                                     nullptr);
+    context.description = m_phrases.FormatEventText(event, kPhraseCite);
+    context.nameText = m_phrases.FormatEventNameVariation(event, kPhraseCite);
+    context.contactText = m_phrases.FormatEventContact(event, kPhraseCite);
+    context.eventWord = m_report.EscapeText(tag ? tag->name.toLower() : event.m_Tag);
+
+    CReportSentenceRefs engineRefs(*refs);
+    engineRefs.Mirror(personIndex);
+    engineRefs.SetContinuation(continues || clauseMember);
+    if (!continues && !clauseMember)
+        engineRefs.StartSentence();
+    if (clauseMember)
+        engineRefs.SetUnderstoodSubject(personIndex);
+    CSentenceFormatter formatter;
+    formatter.SetDatabase(&m_db);
+    // The sentence end is the tracker's punctuation, not the engine's.
+    unsigned formatFlags = CSentenceFormatter::kFromReport;
+    if (flags & kSentenceKeepCodes)
+        formatFlags |= CSentenceFormatter::kKeepNarrative;
+    QString text;
+    formatter.Format(text, context, &engineRefs, nullptr, formatFlags);
+    if (text == QLatin1String("[TMR*]"))
+        text.clear();
+    refs->currentEvent = nullptr;
+    refs->PopState();
+
+    if (text.trimmed().isEmpty())
+        return false;
+    // Joining: a trailing comma code gives way, and a blank separates.
+    if (paragraph.endsWith(QLatin1String(", ")))
+        paragraph.chop(2);
+    if (paragraph.endsWith(QLatin1String("[TMR,]")))
+        paragraph.chop(6);
+    if (paragraph.endsWith(QLatin1Char(' ')) && text.startsWith(QLatin1Char(' ')))
+        paragraph.chop(1);
+    else if (!paragraph.isEmpty() && !paragraph.endsWith(QLatin1Char(' ')) && !text.startsWith(QLatin1Char(' '))
+             && paragraph != m_report.ParagraphOpening())
+        paragraph += QLatin1Char(' ');
+    paragraph += text;
+    if (breaks > 0)
+        paragraph += m_report.GetLineBreak(breaks);
+    refs->inSentence = 1;
+    refs->conjunctionUsed = 0;
+    if (flags & (kSentenceAdmitAll | kSentencePunctuate))
+        refs->AppendPunctuation(paragraph, 0, QString(), sex);
+    m_report.SetParagraphText(paragraph);
+
+    if (!(flags & (kSentenceKeepCodes | kSentenceWitnessed))) {
+        NarrativePerson& told = refs->persons[personIndex];
+        told.toldEventIds.append(event.m_ID);
+        told.toldTagIndices.append(tagIndex);
+        // A birth is the person's own when told from the person's side
+        // (not as a parent); a death or burial when the person is its
+        // principal.
+        if (event.m_Tag == QLatin1String("BIRT") && !reverse)
+            told.toldFlags |= kToldBirthOf;
+        else if (event.m_Tag == QLatin1String("DEAT") && event.m_Primary == subjectId)
+            told.toldFlags |= kToldDeathOf;
+        else if (event.m_Tag == QLatin1String("BURI") && event.m_Primary == subjectId)
+            told.toldFlags |= kToldBurialOf;
+        else if (event.m_Tag == QLatin1String("MARR") && (event.m_Primary == subjectId || event.m_Spouse == subjectId))
+            told.toldFlags |= kToldMarriageOf;
+    }
+    return true;
+}
+
+bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind,
+                                        unsigned flags)
+{
+    if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return false;
+    const int id = refs->persons.at(personIndex).id;
+    if (id <= 0)
+        return false;
+    // The person's own events of the tag: a birth is its child's ([Other]),
+    // a couple's event either partner's, any other its principal's.
+    const int at = m_tags.Find(tag);
+    const int secondary = at >= 0 ? m_tags.entries.at(at).secondary : 0;
+    const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+        : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                        : QStringLiteral("[Primary] = ?2");
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
+        {tag, id});
+    CEventsSet event(&m_db);
+    event.Open();
+    bool told = false;
+    for (const QVariantList& row : rows) {
+        const int eventId = row.at(0).toInt();
+        if (refs->persons.at(personIndex).toldEventIds.contains(eventId) || !event.FindByID(eventId))
+            continue;
+        told |= FormatEventSentence(event, personIndex, refs, relKind, flags);
+    }
+    return told;
+}
+
+QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* refs)
+{
+    if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return QString();
+    // Copies: marking the parents appends to the tracker's persons.
+    const int personId = refs->persons.at(personIndex).id;
+    const CRepIndividual* entry = refs->persons.at(personIndex).person;
+    const int sex = entry ? entry->sex : refs->persons.at(personIndex).sex;
+    if (personId <= 0)
+        return QString();
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
+        {personId});
+    if (rows.isEmpty())
+        return QString();
+    QStringList names;
+    for (int column = 0; column < 2; ++column) {
+        const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, rows.first().at(column).toInt(),
+                                                  personIndex);
+        if (parentIndex < 0)
+            continue;
+        QString name = refs->GetReference(parentIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
+        if (!name.isEmpty())
+            names << name + QStringLiteral("[TMR*]");
+    }
+    refs->ClearKind(CNarrativeRefs::kSentencePerson);
+    if (names.isEmpty())
+        return QString();
+    QString child, of, andWord;
+    GetRelationshipWord(child, qBound(0, sex, 2), kRelationGroupChild, refs->language, QStringLiteral("child"));
+    GetSentenceWord(of, SW_OF, refs->language);
+    GetSentenceWord(andWord, SW_AND, refs->language);
+    return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '));
+}
+
+bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs,
+                                               int relKind, unsigned flags)
+{
+    if (cancelled && cancelled())
+        return false;
+    if (!refs || witnessIndex < 0 || witnessIndex >= refs->persons.size())
+        return false;
+    CEventsSet event(&m_db);
+    event.Open();
+    if (!event.FindByID(link.eventId))
+        return false;
+    const int tagIndex = m_tags.Find(event.m_Tag);
+    if (tagIndex < 0)
+        return false;
+    const CEventTagEntry& tag = m_tags.entries.at(tagIndex);
+
+    QString sentence = link.templateText;
+    if (sentence.trimmed().isEmpty()) {
+        sentence = tag.witnessed;
+        if (!link.role.isEmpty()) {
+            const QString roleTemplate = m_db.QueryValue(
+                QStringLiteral("SELECT [Template] FROM [Event Roles] WHERE [Tag] = ? AND [Role] = ? "
+                               "ORDER BY [Language] = ? DESC, [ID] LIMIT 1"),
+                {event.m_Tag, link.role, refs->language}).toString();
+            if (!roleTemplate.trimmed().isEmpty())
+                sentence = roleTemplate;
+        }
+    }
+    if (sentence.trimmed().isEmpty())
+        sentence = QStringLiteral("[W] witnessed [WE]");
+    sentence.replace(QStringLiteral("[WE]"), tag.witnessEvent.trimmed().isEmpty()
+                                                 ? QStringLiteral("the [1E] of [P] [D+L]")
+                                                 : tag.witnessEvent);
+
+    refs->PushState();
+    CRepIndividual* witness = refs->persons.at(witnessIndex).person;
+    refs->MarkPerson(CNarrativeRefs::kSentencePerson, witness, -1);
+    refs->MarkPerson(CNarrativeRefs::kFocus, witness, -1);
+    int first = event.m_Primary, second = event.m_Spouse, third = event.m_Other;
+    if (event.GetFlags() & kEventPartiesSwapped)
+        std::swap(first, second);
+    if (tag.secondary == 1)
+        std::swap(first, third);
+    const int firstIndex = TrackedIndividual(refs, CNarrativeRefs::kPrincipal, first, -1);
+    TrackedIndividual(refs, CNarrativeRefs::kPartner, second, firstIndex);
+    TrackedIndividual(refs, CNarrativeRefs::kOtherParty, third, firstIndex);
+    bool told = false;
+    if (firstIndex >= 0)
+        told = FormatEventSentence(event, firstIndex, refs, relKind, flags | kSentenceLabelMode | kSentenceNoSelection
+                                   | kSentenceWitnessed, sentence);
+    refs->PopState();
+    return told;
+}

@@ -1,0 +1,110 @@
+// The event sentences of a narrative report: each event a person is told
+// with becomes one sentence from its template, e.g. "He was born on 14 March
+// 1851 in Ashby de la Zouch." The template is the event's own sentence, else
+// the tag's; a brief form ("b. 14 March 1851") when the report asks for one;
+// the language's global template wraps it (the witnesses after the
+// sentence). Dates, places, ages and texts come from the report's event
+// phrases, persons from the report's tracker, and the sentence engine
+// expands the template; the sentence is appended to the report's paragraph.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CEventsSet;
+class CGenRepDoc;
+class CNarrativeRefs;
+class CRepEventPhrases;
+class CRepIndividual;
+class CRepOptionsDoc;
+struct CRepWitnessedEvent;
+class DbDatabase;
+struct CEventTagCache;
+
+// The built-in global template of a language: the sentence, then its
+// witnesses when the event has any.
+const QString& BuiltInGlobalTemplate();
+
+// Who else takes part in an event of a tag, for the brief templates.
+enum class EventParticipants { Alone, OtherPerson, Spouse };
+
+// The brief template of an event label ("b."): a label ending in "." ends
+// in the name's own full stop code instead. In label mode the person leads
+// ("b. John 1850"); outside it the whole brief sentence is optional (wrapped
+// in "<" ">") unless keepLabel asks for the label even without data.
+QString BriefEventTemplate(QString label, EventParticipants participants, bool labelMode, bool keepLabel,
+                           const QString& andWord);
+// The template of an event row of a family sheet's table: "[D+L]" split,
+// and the date, place and text codes put first when missing.
+QString TableRowTemplate(QString sentence);
+// A template that only tells the witnesses ("[G]", "{\cf2 [R]}").
+bool IsWitnessListTemplate(QString sentence);
+// Cuts trailing blanks and "[CR]" codes, counting the line breaks cut.
+QString CutTrailingBreaks(QString sentence, int* breaks);
+// The sentence set into the global template at "[...]".
+QString ApplyGlobalTemplate(const QString& global, const QString& sentence, int* breaks);
+// 0 and 1: the brief forms; 2 the full sentence. By the tag's group (tag
+// flag 0x80), the report's sentence-style bits and the report type.
+int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType);
+
+// Flags of FormatEventSentence.
+enum : unsigned {
+    kSentenceClauseMember = 0x2,   // part of the clause the writer opened
+    kSentenceKeepCodes = 0x10,     // leave the markup codes in the paragraph
+    kSentenceLabelMode = 0x200,
+    kSentenceAdmitAll = 0x400,     // private and alternate events too; punctuate after
+    kSentenceNoSelection = 0x2000, // the tag need not be selected
+    kSentenceContinues = 0x40000,  // continues the previous sentence
+    kSentencePunctuate = 0x1000000,
+    kSentenceWitnessed = 0x2000000, // told of a witness: not the principal's own event
+};
+
+class CRepEventSentences
+{
+public:
+    CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options, const CEventTagCache& tags,
+                       CRepEventPhrases& phrases);
+
+    // The report's entry of an individual (made when missing), so that the
+    // tracker knows every person of an event by one entry.
+    std::function<CRepIndividual*(int id)> individual;
+    std::function<bool()> cancelled;
+    // Sentence-style bits of the report (brief forms).
+    unsigned styleBits = 0;
+    bool tellAlternates = false;
+    // Keeps the label of a brief form even when the event has no data.
+    bool keepBriefLabel = false;
+
+    // Appends the sentence of the event (the set positioned on it) told of
+    // the tracked person; true when text was added. Records the event as
+    // told of the person.
+    // A given sentence stands for the event's own.
+    bool FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags,
+                             const QString& givenSentence = QString());
+    // The sentence of an event the tracked person witnessed: the link's own
+    // sentence, else the role's, else the tag's witness sentence, else
+    // "[W] witnessed [WE]", where "[WE]" is the tag's witnessed phrase
+    // ("the [1E] of [P] [D+L]" by default: the bare event word).
+    bool FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs, int relKind,
+                               unsigned flags);
+    // Every event of a tag of the tracked person not told yet, in date
+    // order; true when one was told.
+    bool WriteTagEvents(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags);
+    // The witnesses of an event into the tracker (the group members), each
+    // with the singular and plural of its role.
+    void LoadEventWitnesses(int eventId, CNarrativeRefs* refs);
+    // "son of Thomas Hartwell and Eliza Brook": the parents of the tracked
+    // person's birth family; empty without a known parent.
+    QString FormatParentage(int personIndex, CNarrativeRefs* refs);
+
+private:
+    int TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related);
+
+    CGenRepDoc& m_report;
+    DbDatabase& m_db;
+    const CRepOptionsDoc& m_options;
+    const CEventTagCache& m_tags;
+    CRepEventPhrases& m_phrases;
+    int m_witnessEvent = 0;
+};

@@ -1,0 +1,262 @@
+// List cells of sources (kind 13) and their contents (kind 14), media
+// records (kind 16) and their flags (kind 17), and lists (kind 18): one row
+// per sub-kind.
+#include "reports/ListCells.h"
+#include "reports/ListSection.h"
+
+#include "reportdefs/RepSelections.h"
+
+namespace {
+
+void SrText(const QVariantList& r, int column, ListCellRecord& c, int flags = 0)
+{
+    c.text = r[column].toString();
+    if (flags)
+        c.flags = flags;
+}
+
+// --- Kind 13: the source --------------------------------------------------------------------
+enum : int {
+    kSrId, kSrName, kSrTitle, kSrShort, kSrAuthorType, kSrAuthor, kSrQualifier, kSrPlace, kSrPublisher, kSrSortDate,
+    kSrDate, kSrPubSort, kSrPubDate, kSrChange, kSrRepoType, kSrRepoRef, kSrLocater, kSrText, kSrMediaType,
+    kSrStorage, kSrFlags, kSrAgency, kSrType
+};
+
+const ListSubKindRow kSourceCells[] = {
+    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kSrId].toLongLong()); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrName, c, 0x100); }},
+    {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = s.Rows(QStringLiteral("SELECT [Name] FROM [Source Templates] WHERE [ID] = ?"), {r[kSrType]})
+                      .value(0).value(0).toString();
+     }},
+    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrTitle, c, 0x100); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrShort, c, 0x100); }},
+    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41532, r[kSrAuthorType].toInt()); }},
+    {6, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrAuthor, c); }},
+    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrQualifier, c); }},
+    {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = s.PlaceFullName(r[kSrPlace].toLongLong());
+         c.flags = 0x100;
+     }},
+    {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrPublisher, c, 0x100); }},
+    {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetDate(s, c, r[kSrSortDate].toInt(), r[kSrDate].toString());
+     }},
+    {11, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetDate(s, c, r[kSrPubSort].toInt(), r[kSrPubDate].toString());
+     }},
+    {12, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kSrChange]); }},
+    {14, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         if (r[kSrRepoType].isNull())
+             return;
+         const qint64 ref = r[kSrRepoRef].toLongLong();
+         switch (r[kSrRepoType].toInt()) {
+         case 0: s.PersonName(ref, &c.text, nullptr); break;
+         case 34: c.text = s.PlaceFullName(ref); break;
+         case 60: {
+             const QList<QVariantList> who =
+                 s.Rows(QStringLiteral("SELECT [Name], [Surname] FROM [Researchers] WHERE [ID] = ?"), {ref});
+             if (!who.isEmpty())
+                 c.text = (who.first().value(0).toString() + u' ' + who.first().value(1).toString()).trimmed();
+             break;
+         }
+         default: return;
+         }
+         c.flags = 0x100;
+     }},
+    {15, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrLocater, c, 0x100); }},
+    {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrText, c, 0x2); }},
+    {17, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrMediaType, c); }},
+    {18, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrStorage, c, 0x100); }},
+    {19, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x40); }},
+    {20, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x80); }},
+    {21, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kSrAgency, c); }},
+    {22, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "C"); }},
+    {23, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
+    {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "G"); }},
+    {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "R"); }},
+    {29, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x8); }},
+    {30, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x10); }},
+    {31, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x4); }},
+};
+
+void WriteSourceCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
+{
+    const ListSubKindRow* row = FindListSubKind(kSourceCells, int(std::size(kSourceCells)), field.m_Variant);
+    if (!row)
+        return;
+    const QList<QVariantList> rows = s.Rows(QStringLiteral(
+        "SELECT [ID], [Name], [Title], [Short Name], [Author Type], [Author], [Qualifier], [Place], [Publisher], "
+        "[Sort Date], [Date], [Pub Original Sort Date], [Pub Original Date], [Change Date], [Repository Type], "
+        "[Repository Ref], [Locater], [Source Text], [Media Type], [External Storage], [Flags], [Agency], [Type] "
+        "FROM [Sources] WHERE [ID] = ?"), {s.m_rowId});
+    // A source that cannot be found gives an empty cell.
+    if (rows.isEmpty())
+        return;
+    row->cell(s, rows.first(), cell);
+}
+
+// --- Kind 14: the contents of a source --------------------------------------------------------
+enum : int { kScId, kScEvent, kScSortDate, kScDate, kScJurisdiction, kScChange };
+
+const ListSubKindRow kContentCells[] = {
+    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kScId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         const QString tag = r[kScEvent].toString();
+         const QString name = s.Rows(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [Tag] = ? "
+                                                    "ORDER BY [Language], [ID] LIMIT 1"), {tag})
+                                  .value(0).value(0).toString();
+         c.text = name.isEmpty() ? tag : name;
+     }},
+    {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetDate(s, c, r[kScSortDate].toInt(), r[kScDate].toString());
+     }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = s.PlaceFullName(r[kScJurisdiction].toLongLong());
+         c.flags |= 0x100;
+     }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kScChange]); }},
+};
+
+void WriteContentCells(CListSection& s, const CRepField& field, ListCellRecord& cell)
+{
+    const ListSubKindRow* row = FindListSubKind(kContentCells, int(std::size(kContentCells)), field.m_Variant);
+    if (!row)
+        return;
+    const QList<QVariantList> contents = s.Rows(QStringLiteral(
+        "SELECT [ID], [Event], [Sort Date], [Date], [Jurisdiction], [Change Date] FROM [Source Contents] "
+        "WHERE [Source Ref] = ? ORDER BY [Sequence], [ID]"), {s.m_rowId});
+    WriteLinkedRows(s, field, cell, contents, [&](const QVariantList& r, ListCellRecord& c) {
+        c.recordId = r[kScId].toLongLong();
+        row->cell(s, r, c);
+        return true;
+    });
+}
+
+// --- Kind 16: the media record -----------------------------------------------------------------
+enum : int {
+    kMeId, kMeType, kMeFile, kMeName, kMeTitle, kMeFormat, kMeCondition, kMeSortDate, kMeDate, kMeChange,
+    kMeLocation, kMeSubject, kMeSetting, kMeDescription, kMeStart, kMePreview, kMeStop
+};
+
+void MePosition(const QVariantList& r, int column, ListCellRecord& c)
+{
+    if (r[kMeType].toInt() == 3)
+        c.text = QString::asprintf("%2.4f", r[column].toDouble());
+}
+
+const ListSubKindRow kMediaCells[] = {
+    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kMeId].toLongLong()); }},
+    {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41539, r[kMeType].toInt()); }},
+    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFile, c, 0x100); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeName, c, 0x100); }},
+    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeTitle, c, 0x100); }},
+    {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetNote(s, c, "M", r[kMeId].toLongLong(), "C");
+         c.citeItem = 51;
+     }},
+    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFormat, c); }},
+    {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeCondition, c); }},
+    {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetDate(s, c, r[kMeSortDate].toInt(), r[kMeDate].toString());
+     }},
+    {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kMeChange]); }},
+    {12, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeLocation, c, 0x100); }},
+    {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41540, r[kMeSubject].toInt()); }},
+    {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41541, r[kMeSetting].toInt()); }},
+    {15, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeDescription, c, 0x2); }},
+    {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { MePosition(r, kMeStart, c); }},
+    {17, [](CListSection&, const QVariantList& r, ListCellRecord& c) { MePosition(r, kMePreview, c); }},
+    {18, [](CListSection&, const QVariantList& r, ListCellRecord& c) { MePosition(r, kMeStop, c); }},
+    {19, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         const qint64 n = s.Rows(QStringLiteral("SELECT count(*) FROM [Multimedia Link] WHERE [Multimedia Ref] = ?"),
+                              {r[kMeId]}).value(0).value(0).toLongLong();
+         c.text = QString::asprintf("%4lld", n);
+     }},
+};
+
+void WriteMediaCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
+{
+    const ListSubKindRow* row = FindListSubKind(kMediaCells, int(std::size(kMediaCells)), field.m_Variant);
+    if (!row)
+        return;
+    const QList<QVariantList> rows = s.Rows(QStringLiteral(
+        "SELECT [ID], [Media Type], [File Name], [Name], [Title], [Media Format], [Condition], [Creation Sort Date], "
+        "[Creation Date], [Change Date], [Location], [Subject], [Setting], [Description], [StartPos], [PreviewPos], "
+        "[StopPos] FROM [Multimedia] WHERE [ID] = ?"), {s.m_rowId});
+    if (rows.isEmpty())
+        return;
+    cell.recordId = s.m_rowId;
+    row->cell(s, rows.first(), cell);
+}
+
+// --- Kind 17: the flags of a media record --------------------------------------------------------
+void WriteMediaFlagCells(CListSection& s, const CRepField& field, ListCellRecord& cell)
+{
+    const QList<QVariantList> flags = s.Rows(QStringLiteral(
+        "SELECT f.[Flag ID], (SELECT n.[Name] FROM [Media Flag Names] AS n WHERE n.[Flag ID] = f.[Flag ID] "
+        "ORDER BY n.[Language], n.[ID] LIMIT 1), (SELECT n.[Tag] FROM [Media Flag Names] AS n "
+        "WHERE n.[Flag ID] = f.[Flag ID] ORDER BY n.[Language], n.[ID] LIMIT 1) "
+        "FROM [Media Flags] AS f WHERE f.[Media ID] = ? ORDER BY f.[Flag ID]"), {s.m_rowId});
+    const QString& tags = field.m_SelectList;
+    const bool single = tags.count(u';') == 2;
+    for (const QVariantList& r : flags) {
+        if (!tags.isEmpty() && (r.value(2).isNull() || !tags.contains(QStringLiteral(";%") + r.value(2).toString() + u';')))
+            continue;
+        ListCellRecord value;
+        value.text = single ? QStringLiteral("*")
+            : r.value(1).isNull() ? QStringLiteral("(Flag %1)").arg(r.value(0).toLongLong()) : r.value(1).toString();
+        if (field.m_FieldSwitch == 0) {
+            cell = value;
+            return;
+        }
+        s.WriteRepeatedValue(value);
+        cell.written = true;
+    }
+}
+
+// --- Kind 18: the list ------------------------------------------------------------------------------
+enum : int { kLsId, kLsName, kLsRefType, kLsDescription, kLsChange };
+
+const ListSubKindRow kListCells[] = {
+    {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kLsId].toLongLong()); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kLsRefType].toString(); }},
+    {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsName, c, 0x100); }},
+    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsDescription, c, 0x100); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kLsChange]); }},
+};
+
+void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord& cell)
+{
+    // Only the first member row of a list entry carries the list's values.
+    if (s.EntryMemberIndex() > 0)
+        return;
+    const qint64 listId = s.EntryListId();
+    if (listId <= 0) {
+        if (field.m_Variant == 0 && s.EntryListCode() != 0)
+            ListSetNumber(cell, -qint64(s.EntryListCode()));
+        return;
+    }
+    const ListSubKindRow* row = FindListSubKind(kListCells, int(std::size(kListCells)), field.m_Variant);
+    if (!row)
+        return;
+    const QList<QVariantList> rows = s.Rows(
+        QStringLiteral("SELECT [ID], [Name], [Ref Type], [Description], [Change Date] FROM [Lists] WHERE [ID] = ?"),
+        {listId});
+    if (!rows.isEmpty())
+        row->cell(s, rows.first(), cell);
+}
+
+} // namespace
+
+ListKindWriter ListSourceKindWriter(int kind)
+{
+    switch (kind) {
+    case 13: return WriteSourceCell;
+    case 14: return WriteContentCells;
+    case 16: return WriteMediaCell;
+    case 17: return WriteMediaFlagCells;
+    case 18: return WriteListCellOfList;
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,532 @@
+// The list section: set-up by layout, the walk over the record list and its
+// members, the start of each row, the field loop and the close.
+#include "reports/ListSection.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/ListCells.h"
+
+#include "charts/ChartOptionsDoc.h"
+#include "charts/GenChartDoc.h"
+#include "database/BrowserCategories.h"
+#include "database/LineageStruct.h"
+#include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
+#include "layout/DrawTable.h"
+#include "layout/Measurement.h"
+#include "layout/RichBox.h"
+#include "model/IndividualsSet.h"
+#include "model/ListsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "queries/QueryDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+#include <algorithm>
+
+CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database) : m_report(report), m_database(database) {}
+
+CListSection::~CListSection() = default;
+
+DbDatabase& CListSection::db() { return *m_database.GetDatabase(); }
+
+const CRepOptionsDoc& CListSection::options() const { return *m_report.Options(); }
+
+int CListSection::OutputFormat() const { return m_report.m_nOutputFormat; }
+
+QList<QVariantList> CListSection::Rows(const QString& sql, const QVariantList& params)
+{
+    // The fields of one row read the same records again and again (every
+    // event field reads the person's events): each query runs once per row.
+    QString key = sql;
+    for (const QVariant& value : params) {
+        key += QChar(0);
+        key += value.toString();
+    }
+    auto cached = m_rowQueries.constFind(key);
+    if (cached != m_rowQueries.cend())
+        return *cached;
+    QList<QVariantList> rows = db().Query(sql, params);
+    m_rowQueries.insert(key, rows);
+    return rows;
+}
+
+bool CListSection::PersonName(qint64 id, QString* display, QString* sortName)
+{
+    if (id <= 0 || id > INT32_MAX)
+        return false;
+    auto cached = m_nameCache.constFind(id);
+    if (cached == m_nameCache.cend()) {
+        if (!m_people) {
+            m_people = std::make_unique<CIndividualsSet>(&db());
+            m_people->Open();
+        }
+        if (!m_people->FindByID(int(id)))
+            return false;
+        const QString sort = m_people->m_Surname.isEmpty() ? m_people->m_Name
+                                                           : m_people->m_Surname + QStringLiteral("  ") + m_people->m_Name;
+        cached = m_nameCache.insert(id, {m_people->GetDisplayName(), sort});
+    }
+    if (display)
+        *display = cached->first;
+    if (sortName)
+        *sortName = cached->second;
+    return true;
+}
+
+QString CListSection::PlaceFullName(qint64 nameId)
+{
+    if (nameId <= 0 || nameId > INT32_MAX)
+        return QString();
+    auto cached = m_placeCache.constFind(nameId);
+    if (cached != m_placeCache.cend())
+        return *cached;
+    if (!m_placeNames) {
+        m_placeNames = std::make_unique<CPlacesNamesSet>(&db());
+        m_placeNames->Open();
+    }
+    const QString name = m_placeNames->ValidateNameID(int(nameId)) ? m_placeNames->GetFullName(int(nameId), -1, 0)
+                                                                   : QString();
+    m_placeCache.insert(nameId, name);
+    return name;
+}
+
+QString CListSection::PlaceDisplayName(qint64 placeId)
+{
+    if (placeId <= 0 || placeId > INT32_MAX)
+        return QString();
+    if (!m_places) {
+        m_places = std::make_unique<CPlacesSet>(&db());
+        m_places->Open();
+    }
+    if (!m_places->FindByID(int(placeId)))
+        return QString();
+    return m_places->GetDisplayName(0);
+}
+
+QString CListSection::FormatSortDate(int sortDate, const QString& text) const
+{
+    if (sortDate == 0 && text.isEmpty())
+        return QString();
+    return FormatDate(sortDate, text, kDateOutput);
+}
+
+void CListSection::WriteRepeatedValue(ListCellRecord& cell, int continuation)
+{
+    ListCellRecord value = cell;
+    // A value that continues its line (the later witnesses of an event)
+    // keeps its own mark.
+    value.continuation = cell.continuation ? cell.continuation : continuation;
+    m_current = WriteListCell(m_current, m_fieldIndex, value);
+    cell.written = true;
+    cell.text.clear();
+    cell.sortText.clear();
+    cell.value = 0;
+}
+
+qint64 CListSection::ReferencePerson() const
+{
+    for (int member : options().GetLineage().m_Members)
+        if (member > 0)
+            return member;
+    return 0;
+}
+
+QString CListSection::Relationship(qint64 first, qint64 second, int flags)
+{
+    if (first <= 0 || second <= 0 || first > INT32_MAX || second > INT32_MAX)
+        return QString();
+    if (!m_chart) {
+        m_chartOptions = std::make_unique<CChartOptionsDoc>();
+        m_chartOptions->m_pDatabaseDoc = &m_database;
+        m_chart = std::make_unique<CGenChartDoc>(&m_database, m_chartOptions.get());
+    }
+    QString result;
+    QStringList shortNames, sentences;
+    m_chart->CalcRelationship(result, m_chartOptions.get(), long(first), long(second), shortNames, sentences, flags);
+    return result;
+}
+
+QString CListSection::RecordLetter() const
+{
+    static const struct {
+        int type;
+        char letter;
+    } kLetters[] = {{8, 'I'}, {9, 'P'}, {10, 'S'}, {11, 'M'}, {12, 'R'}, {13, 'C'}, {14, 'H'}, {15, 'K'}, {16, 'L'},
+                    {17, 'E'}, {19, 'T'}};
+    for (const auto& l : kLetters)
+        if (l.type == options().m_ReportType)
+            return QString(QLatin1Char(l.letter));
+    return QString();
+}
+
+void CListSection::SetEmptyPasses(bool on)
+{
+    m_runs[size_t(m_fieldIndex)].emptyPasses = on;
+}
+
+void CListSection::SetUp()
+{
+    const CRepOptionsDoc& opts = options();
+    m_fields = &opts.m_Fields;
+    m_runs.assign(size_t(m_fields->size()), ListFieldRun());
+    m_layout = opts.m_ReportSubtype;
+    m_witnessColumn = std::any_of(m_fields->begin(), m_fields->end(), [](const CRepField& f) {
+        return f.m_FieldKind == 7 && f.m_Variant == 5 && !(f.m_FieldFlags & kFieldHidden);
+    });
+    includePrivate = opts.m_TextSwitchA != 0;
+
+    // Heading.
+    CRepSection* section = m_report.m_currentSection;
+    if (section && section->m_NewPage)
+        m_report.StartNewPage(opts.m_SectionSwitch1280 != 0);
+    m_report.BeginParagraph(false);
+    const QString title = section ? m_report.ExpandHeaderText(section->m_Title, 0, 0, true, CGenRepDoc::kStyleSectionHeader)
+                                  : QString();
+    if (!title.isEmpty()) {
+        m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+        m_report.m_text += m_report.GetAlignment(opts.m_SectionTitleAlignment, m_report.m_pageNumber);
+        m_report.m_text += title + m_report.GetLineBreak(2);
+        m_report.FlushText(true, true);
+        m_report.BeginParagraph(false);
+    }
+
+    if (m_layout >= 4 && m_layout <= 6) {
+        m_outline = QList<int>(10, 0);
+        m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+        m_textBefore = m_report.m_text.size();
+        return;
+    }
+    auto table = std::make_unique<CTableBox>(m_report.m_pOptions, &m_report);
+    table->m_pSection = section;
+    table->SetTableWidth(m_report.m_nPaperWidth - opts.m_LeftMargin / 10 - opts.m_RightMargin / 10);
+    table->m_nAvailableHeight = m_report.m_nPaperHeight - opts.m_TopMargin / 10 - opts.m_BottomMargin / 10;
+    table->AddStyle(opts.m_BodyFont);
+    table->AddStyle(opts.m_LabelFont);
+    m_table = table.get();
+    m_report.AddObject(std::move(table));
+
+    switch (m_layout) {
+    case 0: m_table->m_nTableFlags |= 0x11; break;
+    case 1: m_table->m_nTableFlags |= 0x12; break;
+    case 2: {
+        m_table->m_nTableFlags |= 0x12;
+        if (opts.m_ListOption1279)
+            m_table->m_nTableFlags |= 0x4;
+        if (opts.m_ListOption1280)
+            m_table->m_nTableFlags |= 0x8;
+        m_table->AddRow(1, 1, 1);
+        int column = 0, pending = 0;
+        for (const CRepField& field : *m_fields) {
+            if (field.m_FieldKind == 0) {
+                if (field.m_Variant == -1)
+                    pending |= CTableBox::kGroupEnd;
+                continue;
+            }
+            const bool hidden = (field.m_FieldFlags & kFieldHidden) != 0;
+            if (hidden)
+                pending |= CTableBox::kHiddenColumn;
+            m_table->AddCell(-1, hidden ? 0 : field.m_FieldOptionB, field.m_HeadingLabel, QString(), 0, QString(), 0,
+                -1, -1, 0xFFFFFF, 1);
+            m_table->SetColumnFlag(column++, pending);
+            pending = 0;
+        }
+        break;
+    }
+    case 3:
+        m_table->m_nTableFlags |= 0x4;
+        break;
+    default:
+        break;
+    }
+
+    // Label grid.
+    m_labelColumn = m_labelRow = m_gapX = m_gapY = 0;
+    m_labelWidth = MeasureToPageUnitsTruncated(opts.m_LabelWidth);
+    m_labelHeight = MeasureToPageUnitsTruncated(opts.m_LabelHeight);
+    if (m_layout == 3) {
+        const int tableWidth = m_table->TableWidth();
+        const int tableHeight = m_table->m_nAvailableHeight;
+        m_gapX = ListLabelGap(tableWidth, m_labelWidth, opts.m_LabelsAcross);
+        m_gapY = ListLabelGap(tableHeight, m_labelHeight, opts.m_LabelsDown);
+    }
+}
+
+int ListLabelGap(int room, int size, int count)
+{
+    if (count <= 1)
+        return 0;
+    return std::max(0, (room - size * count) / (count - 1));
+}
+
+bool CListSection::Write()
+{
+    SetUp();
+    const bool finished = WriteEntries();
+    if (finished)
+        Close();
+    return finished && m_messages.isEmpty();
+}
+
+bool CListSection::WriteEntries()
+{
+    const CRepOptionsDoc& opts = options();
+    const CLineageStruct& lineage = opts.GetLineage();
+    QList<qint64> entries;
+    if (opts.m_ReportType == 15 && opts.m_ProjectOption) {
+        for (const ListObjectiveRow& row : OpenObjectiveHierarchySet(m_database, lineage.m_Members))
+            entries.append(row.id);
+    } else {
+        for (int member : lineage.m_Members)
+            entries.append(member);
+    }
+    for (qint64 entry : entries) {
+        if (cancelled && cancelled())
+            return false;
+        m_entryMemberIndex = -1;
+        if (entry > 0) {
+            if (!WriteMember(entry, 0))
+                return false;
+            continue;
+        }
+        if (entry == -1) {
+            const QString path = lineage.m_MemberNames.value(m_savedQueryIndex++);
+            QString sql;
+            QVariantList params;
+            if (path.isEmpty())
+                continue;
+            if (savedQuery) {
+                if (!savedQuery(path, &sql, &params))
+                    continue;
+            } else {
+                // The query engine builds the statement; the values typed
+                // into the query stay bound parameters.
+                CQueryDoc query(&m_database);
+                QString error;
+                if (!query.ReadFile(path, error))
+                    continue;
+                if (!query.BuildSQL()) {
+                    m_messages.append(query.m_strRefusal);
+                    return false;
+                }
+                sql = query.m_strSQL;
+                params = query.m_Params.Values();
+            }
+            QList<QVariantList> rows;
+            try {
+                rows = db().Query(sql, params);
+            } catch (const DbException& e) {
+                // The engine's own words, and the report stops here.
+                m_messages.append(e.GetDescription());
+                return false;
+            }
+            for (const QVariantList& row : rows) {
+                if (!row.isEmpty() && !WriteMember(row.first().toLongLong(), 0))
+                    return false;
+            }
+            continue;
+        }
+        int code = int(-1 - entry);
+        int subtype = -1;
+        int id = code;
+        DecodeRefTypeCode(code, &id, &subtype);
+        m_entryListId = IsPackedCode(code) ? id : 0;
+        m_entryListCode = IsPackedCode(code) ? 0 : code;
+        m_entryMemberIndex = -1;
+        int flags = 0;
+        std::unique_ptr<CIDNameSet> owned;
+        CIDNameSet* members = nullptr;
+        try {
+            members = CListsSet::OpenMemberSet(m_database, id, subtype, &flags, 0, &owned);
+        } catch (const DbException& e) {
+            m_messages.append(e.GetDescription());
+            continue;
+        }
+        if (!members)
+            continue;
+        // A lists report gives every list its row, an empty one too, and
+        // each member a row of its own only when a member field asks.
+        const bool listsReport = opts.m_ReportType == 16;
+        const bool memberRows = std::any_of(m_fields->begin(), m_fields->end(),
+            [](const CRepField& f) { return f.m_FieldKind == 19; });
+        if (members->IsEOF() && listsReport && !WriteMember(0, code))
+            return false;
+        for (; !members->IsEOF(); members->MoveNext()) {
+            if (listsReport && !memberRows && m_entryMemberIndex >= 0)
+                break;
+            if (!WriteMember(members->m_ID, code))
+                return false;
+        }
+        m_entryListId = 0;
+        m_entryListCode = 0;
+    }
+    return true;
+}
+
+bool CListSection::WriteMember(qint64 id, int listCode)
+{
+    Q_UNUSED(listCode);
+    const CRepOptionsDoc& opts = options();
+    if (opts.m_ListOptionNumber > 0 && m_table && m_table->RowCount() >= opts.m_ListOptionNumber)
+        return true;
+    m_writtenBefore = int(m_kept.size());
+    if (id > 0) {
+        m_kept.append(id);
+        m_seen.append(id);
+    }
+    ++m_visited;
+    ++m_entryMemberIndex;
+    m_rowQueries.clear();
+    m_joinRequest = 0;
+    StartRow(id);
+    m_suppressed.clear();
+    m_mentioned.clear();
+    for (ListFieldRun& run : m_runs) {
+        run.matched = run.failed = false;
+        run.emptyPasses = false;
+    }
+    m_column = 0;
+    if (m_layout == 3)
+        m_current = nullptr;
+    m_rejected = false;
+    for (qsizetype i = 0; i < m_fields->size() && !m_rejected; ++i) {
+        if (cancelled && cancelled())
+            return false;
+        const CRepField& field = (*m_fields)[i];
+        m_fieldIndex = int(i);
+        m_field = &field;
+        if (m_layout != 3 && m_layout != 4)
+            m_current = nullptr;
+        ++m_column;
+        ListCellRecord cell;
+        if (field.m_FieldKind == 0) {
+            if (m_layout == 5 || m_layout == 6)
+                m_report.m_text += m_report.GetLineBreak(1);
+            --m_column;
+            continue;
+        }
+        ComputeCell(field, cell);
+        if (!cell.written)
+            m_current = WriteListCell(m_current, int(i), cell);
+    }
+    ApplyRowFilter();
+    return true;
+}
+
+void CListSection::StartRow(qint64 id)
+{
+    m_rowId = id;
+    if (!m_table) {
+        if (m_layout != 4)
+            m_report.FlushText(true, false);
+        if (m_layout == 4 && m_visited > 1 && !m_report.m_text.isEmpty()) {
+            m_report.FlushText(true, true);
+            m_report.BeginParagraph(false);
+            m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+            m_report.m_text += m_report.GetAlignment(1, 0);
+            QString separator = separatorText;
+            separator.replace(QStringLiteral("\r\n"), m_report.GetLineBreak(1));
+            m_report.m_text += separator + u' ';
+            m_report.FlushText(true, true);
+            m_separatorWritten = true;
+        }
+        if (m_layout != 4 || m_report.m_text.isEmpty())
+            m_report.BeginParagraph(false);
+        m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+        if (m_layout == 5 || m_layout == 6) {
+            const QList<QVariantList> rows = Rows(
+                QStringLiteral("SELECT [Level], [Sequence] FROM [Project Objectives] WHERE [ID] = ?"), {id});
+            const int level = rows.isEmpty() ? 0 : std::max(0, rows.first().value(0).toInt());
+            const int sequence = rows.isEmpty() ? 0 : rows.first().value(1).toInt();
+            if (m_layout == 5) {
+                // The indent is an RTF paragraph setting; the other formats
+                // would show it as text.
+                if (OutputFormat() == 0)
+                    m_report.m_text += ListIndentText(indentStep, level);
+            } else {
+                m_report.m_text += ListOutlineNumber(m_outline, level, sequence) + QStringLiteral("    ");
+            }
+        }
+        m_textBefore = m_report.m_text.size();
+        return;
+    }
+    if (m_layout == 3) {
+        m_current = nullptr;
+        m_labelBefore = {m_table->RowCount(), m_table->GetCurrentRow() ? m_table->GetCurrentRow()->CellCount() : 0,
+                         m_labelColumn, m_labelRow, m_labelRowsMade};
+        m_recordFirstRow = std::max(0, m_table->RowCount() - 1);
+        return;
+    }
+    m_table->AddRow(0, 0, 0);
+    m_recordFirstRow = m_table->RowCount() - 1;
+}
+
+QString ListIndentText(int indentStep, int level)
+{
+    return QStringLiteral("\\li%1 ").arg(indentStep / 10 * level * 1440 / 100);
+}
+
+QString ListOutlineNumber(QList<int>& numbers, int level, int sequence)
+{
+    if (numbers.size() < level + 1)
+        numbers.resize(level + 10, 0);
+    numbers[level] = sequence + 1;
+    QStringList parts;
+    for (int i = 0; i <= level; ++i)
+        parts.append(QString::number(numbers[i]));
+    return parts.join(u'.');
+}
+
+void CListSection::ComputeCell(const CRepField& field, ListCellRecord& cell)
+{
+    if (ListKindWriter writer = ListKindWriterOf(field.m_FieldKind))
+        writer(*this, field, cell);
+}
+
+void CListSection::Close()
+{
+    if (m_table) {
+        // The table column of each field: fields that make no cell take none.
+        int column = 0;
+        for (qsizetype i = 0; i < m_fields->size(); ++i) {
+            const CRepField& field = (*m_fields)[i];
+            if (field.m_FieldKind == 0)
+                continue;
+            const bool makesCell = m_layout == 2 || !(field.m_FieldFlags & kFieldHidden);
+            if (field.m_SortPosition >= 1 && makesCell)
+                m_table->SetSortKey(column, field.m_SortPosition, field.m_SortDirection, m_runs[size_t(i)].valueClass);
+            if (makesCell)
+                ++column;
+        }
+        if (m_layout != 3)
+            m_table->SortRows();
+        if ((m_layout == 0 || m_layout == 1) && options().m_ListOption1280)
+            m_table->RemoveEmptyCells();
+        if (m_layout == 1)
+            m_table->SplitLabels();
+        if (m_layout == 2 && options().m_ListOption1282)
+            m_table->ExpandMultiLineRows();
+        m_table->FinishTable(m_layout != 3 && m_layout != 4);
+        return;
+    }
+    if (!m_report.m_text.isEmpty() && m_report.m_text != m_report.ParagraphOpening()) {
+        m_report.FlushText(true, m_layout == 4);
+        if (m_layout == 4) {
+            m_report.BeginParagraph(false);
+            m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+            m_report.m_text += m_report.GetAlignment(1, 0);
+            QString separator = separatorText;
+            separator.replace(QStringLiteral("\r\n"), m_report.GetLineBreak(1));
+            m_report.m_text += separator + u' ';
+            m_report.FlushText(true, true);
+        }
+    }
+}
+
+bool CGenRepDoc::WriteListSection(CTamrixDoc& database)
+{
+    CListSection section(*this, database);
+    return section.Write();
+}

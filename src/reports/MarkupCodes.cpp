@@ -1,0 +1,207 @@
+#include "reports/MarkupCodes.h"
+
+#include "layout/GenDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reports/GenRepDoc.h"
+#include "reports/RepTokenTable.h"
+
+namespace {
+
+const QString kCodeStart = QStringLiteral("[TMR");
+constexpr qsizetype kCodeLength = 6;
+
+QString MarkupCode(char c)
+{
+    return kCodeStart + QLatin1Char(c) + QLatin1Char(']');
+}
+
+// True when every character of text strictly between from and to is a
+// closing brace (or there is none).
+bool OnlyClosingBracesBetween(const QString& text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from + 1; i < to; ++i) {
+        if (text.at(i) != QLatin1Char('}'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CRepMarkupResolver::CRepMarkupResolver(int outputFormat)
+    : m_format(outputFormat)
+{
+}
+
+int CRepMarkupResolver::Apply(QString& text)
+{
+    const qsizetype first = text.indexOf(kCodeStart);
+    if (first < 0)
+        return -1;
+    qsizetype pending = -1;  // where the sentence may end
+    QChar endMark = QLatin1Char('.');
+    QChar punctuation;       // to place at the pending position
+    qsizetype lastStop = -1; // the last stop written here
+    bool insideNote = false;
+    const QString lineBreak = CRepTokenTable::Get(CRepTokenTable::kLineBreak, m_format == CGenDoc::kHtml ? CGenDoc::kHtml : CGenDoc::kRtf);
+
+    qsizetype search = 0;
+    for (;;) {
+        qsizetype f = text.indexOf(kCodeStart, search);
+        if (f < 0 || f + 5 >= text.size())
+            break;
+        if (text.at(f + 5) != QLatin1Char(']')) {
+            search = f + kCodeLength;
+            continue;
+        }
+        const char code = text.at(f + 4).toLatin1();
+        switch (code) {
+        case '*': pending = f; endMark = QLatin1Char('.'); break;
+        case 'Q': pending = f; endMark = QLatin1Char('?'); break;
+        case 'X': pending = f; endMark = QLatin1Char('!'); break;
+        case ',': case '.': case ':': case ';': punctuation = QLatin1Char(code); break;
+        case '#': break;
+        case '$':
+            MoveDeferredIds(text, f);
+            search = f;
+            continue;
+        case '+':
+            search = f + ExpandGroup(text, f, insideNote);
+            continue;
+        case '^':
+        case '_':
+            insideNote = code == '^';
+            search = f + kCodeLength;
+            continue;
+        case 'a':
+        case 'f':
+            if (lastStop >= 0 && OnlyClosingBracesBetween(text, lastStop, f))
+                break;
+            lastStop = f;
+            [[fallthrough]];
+        case 'b':
+            text.insert(f, endMark);
+            endMark = QLatin1Char('.');
+            ++f;
+            break;
+        case 'c':
+            text.insert(f, lineBreak);
+            f += lineBreak.size();
+            break;
+        case 'e':
+            if (lastStop >= 0 && OnlyClosingBracesBetween(text, lastStop, f)) {
+                text.remove(lastStop, 1);
+                --f;
+            }
+            text.insert(f, QStringLiteral("..."));
+            lastStop = f + 2;
+            f += 3;
+            break;
+        case 't':
+            text.insert(f, QLatin1Char('\t'));
+            ++f;
+            break;
+        default:
+            // Not a code of ours: left in the text.
+            search = f + kCodeLength;
+            continue;
+        }
+        if (!punctuation.isNull()) {
+            if (pending >= 0) {
+                text.insert(pending, punctuation == QLatin1Char('.') ? endMark : punctuation);
+                ++f;
+                // A stop written just before (an ellipsis, a note's own
+                // full stop) takes the place of this one; a stop written
+                // after the pending position is not touched.
+                if (lastStop > 0 && lastStop < pending && punctuation == QLatin1Char('.') && endMark == QLatin1Char('.')
+                    && OnlyClosingBracesBetween(text, lastStop, pending)) {
+                    text.remove(lastStop, 1);
+                    --f;
+                }
+                pending = -1;
+                lastStop = -1;
+            }
+            punctuation = QChar();
+            endMark = QLatin1Char('.');
+        }
+        text.remove(f, kCodeLength);
+        search = f;
+    }
+
+    JoinAdjacentNotes(text);
+    text.replace(MarkupCode('^'), m_notes.open);
+    text.replace(MarkupCode('_'), m_notes.close);
+    return int(first);
+}
+
+void CRepMarkupResolver::JoinAdjacentNotes(QString& text) const
+{
+    const QString pair = MarkupCode('_') + MarkupCode('^');
+    if (m_notes.onePerCitation) {
+        text.replace(pair, MarkupCode('_') + m_notes.sepOpen + QLatin1Char(',') + m_notes.sepClose + MarkupCode('^'));
+    } else {
+        text.remove(pair);
+    }
+}
+
+void CRepMarkupResolver::MoveDeferredIds(QString& text, qsizetype pos) const
+{
+    text.remove(pos, kCodeLength);
+    const qsizetype close = text.indexOf(MarkupCode('%'), pos);
+    if (close < 0)
+        return;
+    const QString ids = text.mid(pos, close - pos);
+    text.remove(pos, close + kCodeLength - pos);
+    qsizetype anchor = text.indexOf(MarkupCode('#'), pos);
+    if (anchor < 0) {
+        anchor = text.size();
+        text += MarkupCode('#');
+    }
+    const qsizetype after = anchor + kCodeLength;
+    const qsizetype group = text.indexOf(MarkupCode('+'), after);
+    if (group < 0) {
+        text.insert(after, MarkupCode('+') + ids + MarkupCode('-'));
+        return;
+    }
+    const qsizetype groupEnd = text.indexOf(MarkupCode('-'), group);
+    if (groupEnd >= 0)
+        text.insert(groupEnd, ids);
+}
+
+qsizetype CRepMarkupResolver::ExpandGroup(QString& text, qsizetype pos, bool insideNote)
+{
+    text.remove(pos, kCodeLength);
+    const qsizetype close = text.indexOf(MarkupCode('-'), pos);
+    if (close < 0)
+        return 0;
+    const QString ids = text.mid(pos, close - pos);
+    text.remove(pos, close + kCodeLength - pos);
+    if (!m_expandGroup)
+        return 0;
+    const QString note = m_expandGroup(ids, insideNote);
+    text.insert(pos, note);
+    return note.size();
+}
+
+QString NeutraliseMarkupCodes(const QString& escaped, int outputFormat)
+{
+    if (!escaped.contains(kCodeStart))
+        return escaped;
+    QString text = escaped;
+    // HTML shows a character reference as the bracket; rich text (which
+    // text reports keep until written) shows an empty group as nothing.
+    text.replace(kCodeStart, outputFormat == CGenDoc::kHtml ? QStringLiteral("&#91;TMR") : QStringLiteral("[{}TMR"));
+    return text;
+}
+
+int CGenRepDoc::ApplyMarkupCodes(QString& text)
+{
+    CRepMarkupResolver resolver(m_nOutputFormat);
+    resolver.m_notes.open = m_noteOpen;
+    resolver.m_notes.close = m_noteClose;
+    resolver.m_notes.sepOpen = m_noteSepOpen;
+    resolver.m_notes.sepClose = m_noteSepClose;
+    resolver.m_notes.onePerCitation = m_options && m_options->m_CitationPlacement == 4;
+    resolver.m_expandGroup = m_citationGroupNotes;
+    return resolver.Apply(text);
+}

@@ -1,0 +1,181 @@
+#include "reports/MediaPlacer.h"
+
+#include "layout/DrawMediaObj.h"
+#include "layout/PictureBox.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reports/GenRepDoc.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/ReportMediaCollector.h"
+
+#include <memory>
+
+namespace {
+
+// Positions whose pictures span the text width, and the positions of the
+// first-picture mark.
+bool SpansTextWidth(int position)
+{
+    return position == 4 || position == 5;
+}
+
+// Picture sizes below this are taken as missing.
+constexpr int kSmallestPicture = 100;
+
+} // namespace
+
+CRepMediaPlacer::CRepMediaPlacer(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options,
+                                 CRepMediaCollector& collector)
+    : m_report(report)
+    , m_db(db)
+    , m_options(options)
+    , m_collector(collector)
+{
+}
+
+void CRepMediaPlacer::CollectEntryMedia(CRepIndividual* entry, int familyId, bool listChildren)
+{
+    if (!entry)
+        return;
+    m_collector.headPersonId = entry->id;
+    m_collector.CollectMedia({entry->id, familyId, entry}, 0, kMediaOfPerson);
+    const int type = m_options.m_ReportType;
+    for (qsizetype i = 0; i < entry->spouses.size(); ++i) {
+        CRepIndividual* spouse = entry->spouses.at(i).spouse;
+        if (!spouse)
+            continue;
+        // The chosen spouse is the first one.
+        m_collector.CollectMedia({spouse->id, 0, spouse}, 0, i == 0 ? kMediaOfChosenSpouse : kMediaOfOtherSpouse);
+    }
+    // Outline trees and pedigree charts show no family pictures.
+    if (type == 4 || type == 2)
+        return;
+    if (entry->flags & 0x2)
+        return;
+    for (const CRepSpouseLink& link : entry->spouses) {
+        if (!link.spouse)
+            continue;
+        m_collector.CollectMedia({link.spouse->id, familyId, nullptr}, 0, kMediaOfFamily);
+        if (!listChildren)
+            continue;
+        for (CRepIndividual* child : entry->children) {
+            if (child && child->spouseOf == link.spouse)
+                m_collector.CollectMedia({child->id, 0, nullptr}, 0,
+                                         (child->flags & CRepIndividual::kNoOwnEntry) ? kMediaOfChildWithoutEntry
+                                                                                      : kMediaOfChild);
+        }
+    }
+}
+
+bool CRepMediaPlacer::Matches(const CMediaPlacement& placement, const CRepIndividual* entry, int eventId, int kind,
+                              int position) const
+{
+    if (placement.placementKind != position)
+        return false;
+    if (!entry)
+        return placement.section == m_report.m_currentSection;
+    return placement.entryId == m_collector.headPersonId && placement.ownerId == entry->id
+        && placement.eventId == eventId && placement.recordKind == kind;
+}
+
+bool CRepMediaPlacer::HasMediaPlacement(const CRepIndividual* entry, int eventId, int kind, int position) const
+{
+    const QList<CMediaPlacement>& placements = m_collector.placements;
+    for (qsizetype i = nextPlacement; i < placements.size(); ++i) {
+        if (!entry && placements.at(i).placementKind == position)
+            return true;
+        if (entry && Matches(placements.at(i), entry, eventId, kind, position))
+            return true;
+    }
+    return false;
+}
+
+bool CRepMediaPlacer::PlaceMedia(const CRepIndividual* entry, int eventId, int kind, int position)
+{
+    const QList<CMediaPlacement>& placements = m_collector.placements;
+    if (placements.isEmpty() || (!entry && kind != -1))
+        return false;
+    bool placed = false;
+    for (qsizetype i = qMax(0, nextPlacement); i < placements.size(); ++i) {
+        if (!Matches(placements.at(i), entry, eventId, kind, position))
+            continue;
+        CPictureBox* picture = CreatePlacementObjects(placements.at(i));
+        if (!picture)
+            continue;
+        placed = true;
+        if (markFirstPicture && (position == 2 || position == 4)) {
+            picture->m_nFlags |= kFirstPictureMark;
+            markFirstPicture = false;
+        }
+    }
+    return placed;
+}
+
+int CRepMediaPlacer::ExtentOf(int mode, int size, int available, int preferred) const
+{
+    const int g = pictureGap;
+    int extent = 0;
+    switch (mode) {
+    case 1: extent = qMin(size * CGenRepDoc::kUnitsPerInch / 100, available); break;
+    case 2: extent = available; break;
+    case 3: extent = (available - g) / 2; break;
+    case 4: extent = (available - 2 * g) / 3; break;
+    case 5: extent = (available - 3 * g) / 4; break;
+    default: extent = qMin(preferred, available); break;
+    }
+    return extent > 0 ? extent : kSmallestPicture;
+}
+
+PageRect CRepMediaPlacer::PlacementRect(const CMediaPlacement& placement) const
+{
+    if (placement.recordKind < 0 || placement.recordKind >= m_options.m_MediaSets.size())
+        return PageRect();
+    const CRepMediaSet& set = m_options.m_MediaSets.at(placement.recordKind);
+    const QVariant preferredSize =
+        m_db.QueryValue(QStringLiteral("SELECT [Preferred Size] FROM [Multimedia] WHERE [ID] = ?"), {placement.mediaId});
+    if (!preferredSize.isValid())
+        return PageRect();
+    const int availableHeight = m_report.m_nPrinterPageHeight - m_report.m_marginBottom - m_report.m_marginTop;
+    const int availableWidth = SpansTextWidth(set.m_MediaPosition) ? m_report.m_textWidth : m_report.m_pictureWidth;
+    const int preferred = preferredSize.toInt();
+    int width = 0;
+    int left = 0;
+    if (set.m_MediaMode == 6) {
+        width = m_report.m_textWidth > 0 ? m_report.m_textWidth : kSmallestPicture;
+        left = m_report.m_marginLeft - m_report.m_pictureLeft;
+    } else {
+        width = ExtentOf(set.m_MediaMode, set.m_MediaSize, availableWidth, preferred);
+    }
+    const int height = ExtentOf(set.m_MediaModeB == 6 ? 0 : set.m_MediaModeB, set.m_MediaSizeB, availableHeight,
+                                preferred);
+    return PageRect{left, 0, left + width, height};
+}
+
+CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& placement)
+{
+    if (m_options.m_PicturesOnce) {
+        if (m_placedMedia.contains(placement.mediaId))
+            return nullptr;
+        m_placedMedia.append(placement.mediaId);
+    }
+    const PageRect rect = PlacementRect(placement);
+    if (rect.Width() <= 0)
+        return nullptr;
+    const CRepMediaSet& set = m_options.m_MediaSets.at(placement.recordKind);
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT [File Name], [Title], [Caption] FROM [Multimedia] WHERE [ID] = ?"), {placement.mediaId});
+    if (rows.isEmpty())
+        return nullptr;
+    const QVariantList& media = rows.first();
+    const QString stored = media.at(0).toString();
+    const QString path = resolveFile ? resolveFile(stored) : stored;
+    auto mediaObject = std::make_unique<CDrawMediaObj>(rect, m_report.m_pOptions, &m_report);
+    mediaObject->SetMedia(placement.mediaId, path, media.at(1).toString(), media.at(2).toString(), CDrawMediaObj::kPicture);
+    auto box = std::make_unique<CPictureBox>(rect, m_report.m_pOptions, &m_report, PictureFrame());
+    box->SetPicture(std::move(mediaObject), -1, true);
+    box->m_nPlacement = set.m_MediaPosition;
+    box->m_pSection = m_report.m_currentSection;
+    box->m_nPageValue = m_report.m_pageIndex;
+    return static_cast<CPictureBox*>(m_report.AddObject(std::move(box)));
+}

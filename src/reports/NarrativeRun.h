@@ -1,0 +1,64 @@
+// The narrative body of a descendant or an ancestor report: the key
+// person's descendants or ancestors gathered generation by generation, one section per generation, and each
+// person's narrative (parents, events, marriages, witnessed events, items)
+// written into the report as a paragraph of its own.
+//
+// Guarantees:
+//   * Progress is reported after each person; the run stops as soon as the
+//     progress callback answers false and says it was cancelled, so that
+//     the caller closes the half-built report instead of presenting it.
+//   * A failure (no key person) is reported with its cause and writes
+//     nothing.
+//   * Every person is told once, also where lines of descent meet.
+#pragma once
+
+#include "reports/PersonItems.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CGenRepDoc;
+class CRepEntryContext;
+class DbDatabase;
+struct CEventTagCache;
+
+class CRepNarrativeRun
+{
+public:
+    enum class Result { Written, Cancelled, Failed };
+
+    CRepNarrativeRun(CGenRepDoc& report, DbDatabase& db, const CEventTagCache& tags, CRepEntryContext& context);
+
+    // (persons done, persons in all); false cancels the run.
+    std::function<bool(int done, int total)> progress;
+    // 0: birth, death, burial, marriages first; 1: birth, marriages, death,
+    // burial first; 2: all by date.
+    int eventOrder = 2;
+    CPersonItemSettings items;
+
+    // The descendants of the key person, generation by generation (the key
+    // person is generation 1); at most `generations` generations.
+    static QList<QList<int>> CollectDescendants(DbDatabase& db, int keyPerson, int generations);
+
+    // The key person's ancestors, generation by generation: the parents of
+    // each person's first family (father, then mother).
+    static QList<QList<int>> CollectAncestors(DbDatabase& db, int keyPerson, int generations);
+
+    Result GenerateDescendants(int keyPerson, int generations);
+    Result GenerateAncestors(int keyPerson, int generations);
+    const QString& ErrorMessage() const { return m_error; }
+    // The persons written, in order.
+    const QList<int>& Written() const { return m_written; }
+
+private:
+    Result Generate(int keyPerson, int generations, bool ancestors);
+
+    CGenRepDoc& m_report;
+    DbDatabase& m_db;
+    const CEventTagCache& m_tags;
+    CRepEntryContext& m_context;
+    QString m_error;
+    QList<int> m_written;
+};

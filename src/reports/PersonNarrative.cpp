@@ -1,0 +1,155 @@
+#include "reports/PersonNarrative.h"
+
+#include "model/EventsSet.h"
+#include "platform/db/DbDatabase.h"
+#include "reports/EventSentences.h"
+#include "reports/GenRepDoc.h"
+#include "reports/MarriageSentences.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/WitnessedEvents.h"
+
+namespace {
+
+constexpr int kNarrativeStop = 0;
+
+} // namespace
+
+CRepPersonNarrative::CRepPersonNarrative(CGenRepDoc& report, DbDatabase& db, CRepEventSentences& sentences,
+                                         CMarriageWriter& marriages, CRepPersonItems& items)
+    : m_report(report)
+    , m_db(db)
+    , m_sentences(sentences)
+    , m_marriages(marriages)
+    , m_items(items)
+{
+}
+
+QString CRepPersonNarrative::FormatParentsClause(int personIndex, CNarrativeRefs* refs, bool markParents)
+{
+    if ((cancelled && cancelled()) || parentsMode == 0 || !refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return QString();
+    if (refs->persons.at(personIndex).toldFlags & kToldParents)
+        return QString();
+    const QString clause = m_sentences.FormatParentage(personIndex, refs);
+    if (markParents)
+        refs->persons[personIndex].toldFlags |= kToldParents;
+    return clause;
+}
+
+bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* refs, int role)
+{
+    if ((cancelled && cancelled()) || !refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return false;
+    CRepIndividual* entry = refs->persons.at(personIndex).person;
+    const int id = refs->persons.at(personIndex).id;
+    const int sex = entry ? entry->sex : refs->persons.at(personIndex).sex;
+    const QString before = m_report.GetParagraphText();
+
+    // The opening with the parents: "William Hartwell, son of ...," and the
+    // first event follows with the person understood as its subject. When
+    // the first thing told names its subject itself (a marriage, a
+    // witnessed event) or nothing is told, the opening becomes a sentence
+    // of its own: "William Hartwell was the son of ...".
+    bool pendingSubject = false;
+    qsizetype openingAt = -1;
+    QString standAlone;
+    {
+        // Naming the parents leaves the tracker inside a sentence; what
+        // stood before decides the stop.
+        const int wasInSentence = refs->inSentence;
+        const QString parents = FormatParentsClause(personIndex, refs, true);
+        refs->inSentence = wasInSentence;
+        if (!parents.isEmpty()) {
+            QString text = before;
+            if (refs->inSentence)
+                refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
+            openingAt = text.size();
+            const QString name =
+                refs->GetReference(personIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kSubject);
+            standAlone = name + QStringLiteral(" was the ") + parents;
+            text += name + QStringLiteral("[TMR,] ") + parents + QStringLiteral("[TMR,] ");
+            refs->inSentence = 1;
+            refs->conjunctionUsed = 1;
+            m_report.SetParagraphText(text);
+            pendingSubject = true;
+        }
+    }
+    const auto openAlone = [&]() {
+        if (!pendingSubject)
+            return;
+        QString text = m_report.GetParagraphText().left(openingAt) + standAlone;
+        refs->conjunctionUsed = 0;
+        refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
+        m_report.SetParagraphText(text);
+        pendingSubject = false;
+    };
+    const auto tell = [&](CEventsSet& event) {
+        const bool told = m_sentences.FormatEventSentence(event, personIndex, refs, role,
+                                                          pendingSubject ? unsigned(kSentenceClauseMember) : 0u);
+        if (told)
+            pendingSubject = false;
+        return told;
+    };
+    const auto tellTag = [&](const char* tag) {
+        const bool told = m_sentences.WriteTagEvents(QString::fromLatin1(tag), personIndex, refs, role,
+                                                     pendingSubject ? unsigned(kSentenceClauseMember) : 0u);
+        if (told)
+            pendingSubject = false;
+        return told;
+    };
+    const auto marriages = [&]() {
+        // The marriage sentence names its subject itself.
+        if (entry && !entry->spouses.isEmpty() && !(refs->persons.at(personIndex).toldFlags & kToldMarriages))
+            openAlone();
+        return m_marriages.WriteMarriages(personIndex, refs, role, 0);
+    };
+
+    if (eventOrder == 1) {
+        tellTag("BIRT");
+        marriages();
+        tellTag("DEAT");
+        tellTag("BURI");
+    } else if (eventOrder != 2) {
+        tellTag("BIRT");
+        tellTag("DEAT");
+        tellTag("BURI");
+        marriages();
+    }
+    CPersonEventsWriter writer;
+    writer.eventBits = eventBits;
+    writer.includePrivate = includePrivate;
+    writer.relKind = role;
+    writer.isTold = [refs, personIndex](int eventId, const QString&) {
+        return refs->persons.at(personIndex).toldEventIds.contains(eventId);
+    };
+    writer.writeOwn = [&](CEventsSet& event) {
+        if (event.m_Tag == QLatin1String("MARR"))
+            return marriages();
+        const bool own = event.m_Tag == QLatin1String("BIRT") ? event.m_Other == id : event.m_Primary == id;
+        return own && tell(event);
+    };
+    writer.writeWitnessed = [&](const CRepWitnessedEvent& witnessed) {
+        openAlone();
+        return m_sentences.FormatWitnessSentence(personIndex, witnessed, refs, role, 0);
+    };
+    writer.closeSentence = [&]() {
+        QString text = m_report.GetParagraphText();
+        refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
+        m_report.SetParagraphText(text);
+    };
+    if (entry)
+        writer.Write(m_db, entry, id, 1, 0);
+    if (pendingSubject)
+        openAlone();
+    else
+        writer.closeSentence();
+
+    m_items.WriteIdentifiers(id, items);
+    const int birthSortDate = m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' "
+                                                             "AND [Other] = ? ORDER BY [ID] LIMIT 1"),
+                                              {id}).toInt();
+    m_items.WriteAttributeItems(id, birthSortDate, items);
+    m_items.WriteContactItems(id, items);
+    return m_report.GetParagraphText() != before;
+}

@@ -1,0 +1,53 @@
+// A person's narrative within a narrative section: the person introduced by
+// name with the parents ("William Hartwell, son of Thomas Hartwell and Eliza
+// Brook, was born ..."), the person's events in the report's order with the
+// marriages and the events the person witnessed, then the identifiers,
+// attributes and contacts. The sentences come from the event sentence
+// builder and the marriage writer; the text goes to the report's paragraph.
+#pragma once
+
+#include "reports/PersonItems.h"
+
+#include <QString>
+
+#include <functional>
+
+class CGenRepDoc;
+class CMarriageWriter;
+class CNarrativeRefs;
+class CRepEventSentences;
+class DbDatabase;
+
+// The told-flag of a tracked person whose parents were told.
+constexpr unsigned kToldParents = 0x10;
+
+class CRepPersonNarrative
+{
+public:
+    CRepPersonNarrative(CGenRepDoc& report, DbDatabase& db, CRepEventSentences& sentences, CMarriageWriter& marriages,
+                        CRepPersonItems& items);
+
+    std::function<bool()> cancelled;
+    // 0: birth, death, burial, marriages, then the rest by date; 1: birth,
+    // marriages, death, burial, then the rest; 2: every event by date.
+    int eventOrder = 0;
+    // 0: no parents clause.
+    int parentsMode = 1;
+    // The event selection bits of the role (witnessed events: 0x1000).
+    int eventBits = 0x1;
+    bool includePrivate = false;
+    CPersonItemSettings items;
+
+    // "son of Thomas Hartwell and Eliza Brook", once per person (with
+    // markParents the person is marked as told).
+    QString FormatParentsClause(int personIndex, CNarrativeRefs* refs, bool markParents);
+    // The whole narrative of the tracked person; true when text was added.
+    bool WritePersonNarrative(int personIndex, CNarrativeRefs* refs, int role);
+
+private:
+    CGenRepDoc& m_report;
+    DbDatabase& m_db;
+    CRepEventSentences& m_sentences;
+    CMarriageWriter& m_marriages;
+    CRepPersonItems& m_items;
+};

@@ -1,0 +1,134 @@
+#include "reports/ReportCitationsDb.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/MarkupCodes.h"
+
+#include "layout/GenDoc.h"
+#include "model/CitationsSet.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "model/NotesSet.h"
+#include "model/SourceTemplateSet.h"
+#include "platform/db/DbDatabase.h"
+#include "sources/CitationFormatter.h"
+
+namespace {
+
+constexpr int kNameItemCode = 3;
+constexpr int kPrivateSourceFlag = 0x80;
+
+} // namespace
+
+CRepDbCitations::CRepDbCitations(DbDatabase& db, bool html)
+    : m_db(db)
+    , m_html(html)
+    , m_citations(std::make_unique<CCitationsSet>(&db))
+    , m_templates(std::make_unique<CSourceTemplateSet>(&db))
+{
+    m_citations->Open();
+    m_templates->Open();
+}
+
+CRepDbCitations::~CRepDbCitations() = default;
+
+bool CRepDbCitations::ReadCitation(qint32 id, RepCitationRow& row)
+{
+    if (id <= 0 || !m_citations->FindByID(id))
+        return false;
+    row.id = id;
+    row.sourceId = m_citations->m_SourceRef;
+    row.dataItemCode = m_citations->m_DataItemCode;
+    row.whereInSource = m_citations->m_WhereInSource;
+    row.ownText = !m_citations->m_LeadText.isEmpty();
+    if (!row.ownText) {
+        row.ownText = m_db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ?"),
+                                      {id}).toInt() > 0;
+    }
+    return true;
+}
+
+QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const QString& details, QStringList& values)
+{
+    values.clear();
+    CCitationService* service = GetCitationService();
+    if (!service || !m_citations->FindByID(citationId))
+        return {};
+    if (m_html)
+        style |= CCitationFormatter::kHtmlOutput;
+    return service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
+}
+
+QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPrivate)
+{
+    QString sql;
+    QVariantList params;
+    if (kind == kPrincipalNameItems) {
+        sql = QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
+                             "JOIN [Individual Names] n ON n.[ID] = c.[Data Item Ref] "
+                             "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
+                             "WHERE c.[Ind Ref] = ? AND c.[Data Item Code] = ? AND n.[Principal] <> 0 ORDER BY c.[Sequence], c.[ID]");
+        params = {recordId, kNameItemCode};
+    } else {
+        sql = QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
+                             "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
+                             "WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? ORDER BY c.[Sequence], c.[ID]");
+        params = {kind, recordId};
+    }
+    QList<qint32> ids;
+    for (const QVariantList& row : m_db.Query(sql, params)) {
+        const bool excluded = row.value(1).toInt() != 0 || (row.value(2).toInt() & kPrivateSourceFlag) != 0;
+        if (excluded && !withPrivate)
+            continue;
+        ids.append(row.value(0).toInt());
+    }
+    return ids;
+}
+
+namespace {
+
+// The citation notes of one report with the rows and the resolver they use.
+struct ReportCitationState
+{
+    ReportCitationState(CGenRepDoc& report, DbDatabase& db)
+        : rows(db, report.m_nOutputFormat == CGenDoc::kHtml)
+        , resolver(report.m_nOutputFormat)
+        , notes(rows, resolver, report.m_citedCitations)
+    {
+    }
+    CRepDbCitations rows;
+    CRepMarkupResolver resolver;
+    CRepCitationNotes notes;
+};
+
+} // namespace
+
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db)
+{
+    auto state = std::make_shared<ReportCitationState>(report, db);
+    RepCitationSettings& settings = state->notes.m_settings;
+    const QString lineBreak = report.GetLineBreak(1);
+    if (const CRepOptionsDoc* options = report.Options()) {
+        settings.mode = options->m_CitationMode;
+        settings.inText = options->m_CitationSwitch != 0;
+        settings.onePerCitation = options->m_CitationPlacement == 4;
+        settings.labelText = options->m_CitationText;
+        settings.separator = options->m_CitationSeparator;
+        settings.separator.replace(QStringLiteral("[CR]"), lineBreak);
+        settings.separator.replace(QStringLiteral("[TAB]"), QStringLiteral("\t"));
+        settings.switchA = options->m_TextSwitchA != 0;
+        settings.switchB = options->m_TextSwitchB != 0;
+        settings.switchC = options->m_TextSwitchC != 0;
+    }
+    settings.lineBreak = lineBreak;
+    RepNoteTexts& notes = state->resolver.m_notes;
+    notes.open = report.m_noteOpen;
+    notes.close = report.m_noteClose;
+    notes.sepOpen = report.m_noteSepOpen;
+    notes.sepClose = report.m_noteSepClose;
+    notes.onePerCitation = settings.onePerCitation;
+    CRepCitationNotes* citationNotes = &state->notes;
+    state->resolver.m_expandGroup = [citationNotes](const QString& ids, bool insideNote) {
+        return citationNotes->ExpandGroup(ids, insideNote);
+    };
+    report.m_citationGroupNotes = [state](const QString& ids, bool insideNote) { return state->notes.ExpandGroup(ids, insideNote); };
+    return std::shared_ptr<CRepCitationNotes>(state, &state->notes);
+}

@@ -1,0 +1,48 @@
+// The citations of a family database as the report's notes read them:
+// citation rows, their texts through the program's citation formatting, and
+// the citation ids of one fact of a record.
+#pragma once
+
+#include "reports/ReportCitations.h"
+
+#include <memory>
+
+class CCitationsSet;
+class CSourceTemplateSet;
+class DbDatabase;
+
+class CRepDbCitations : public CRepCitationSource
+{
+public:
+    // html: the texts are wanted as HTML rather than rich text.
+    CRepDbCitations(DbDatabase& db, bool html);
+    ~CRepDbCitations() override;
+
+    bool ReadCitation(qint32 id, RepCitationRow& row) override;
+    // The formatter does not report the field values it used yet: values
+    // comes back empty, so a repeated source always tries the "Ibid." form.
+    QString FormatCitation(qint32 citationId, unsigned style, const QString& details, QStringList& values) override;
+
+    // The ids of the citations of one fact: kind is a data item code and
+    // recordId the cited record; kind 72 takes the citations of the
+    // individual recordId's principal name. Excluded citations and those of
+    // sources flagged private (0x80) are left out unless withPrivate.
+    QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
+
+    static constexpr int kPrincipalNameItems = 72;
+
+private:
+    DbDatabase& m_db;
+    bool m_html;
+    std::unique_ptr<CCitationsSet> m_citations;
+    std::unique_ptr<CSourceTemplateSet> m_templates;
+};
+
+class CGenRepDoc;
+
+// Makes the report turn citation groups into notes of the database's
+// citations, with the report's options: the notes live as long as the
+// report's m_citationGroupNotes and record what they cite in the report's
+// m_citedCitations. The returned notes are the report's (for the list of
+// sources and for GetCitationRefs-style wrapping).
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db);

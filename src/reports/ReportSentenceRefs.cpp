@@ -1,0 +1,169 @@
+#include "reports/ReportSentenceRefs.h"
+
+#include "reports/NarrativePersonRefs.h"
+#include "reports/RepIndividualEntry.h"
+
+namespace {
+
+QString SexLetterOfTracked(int sex)
+{
+    switch (sex) {
+    case 0: return QStringLiteral("M");
+    case 1: return QStringLiteral("F");
+    default: return QStringLiteral("U");
+    }
+}
+
+// The report tracker's name form for the engine's reference mode.
+int ReportFormOfMode(int mode)
+{
+    switch (mode) {
+    case CSentenceRefs::kModeName: return 1;
+    case CSentenceRefs::kModeShortName:
+    case CSentenceRefs::kModeGivenName: return 3;
+    case CSentenceRefs::kModePronoun: return 4;
+    case CSentenceRefs::kModeMessage: return 6;
+    case CSentenceRefs::kModeNameText: return 7;
+    default: return -1; // the tracker chooses
+    }
+}
+
+int ReportCaseOfForm(int nameForm)
+{
+    switch (nameForm) {
+    case CSentenceRefs::kFormPossessive: return CNarrativeRefs::kPossessive;
+    case CSentenceRefs::kFormIndirect: return CNarrativeRefs::kObject;
+    case CSentenceRefs::kFormDirect: return CNarrativeRefs::kObject2;
+    case CSentenceRefs::kFormReflexive: return CNarrativeRefs::kReflexive;
+    default: return CNarrativeRefs::kSubject;
+    }
+}
+
+int ReportSexOfFilter(QChar filter)
+{
+    switch (filter.toUpper().unicode()) {
+    case 'M': return 0;
+    case 'F': return 1;
+    case 'U': return 2;
+    default: return -1;
+    }
+}
+
+unsigned ReportFlagsOfRequest(int request)
+{
+    unsigned flags = 0;
+    if (request & CSentenceRefs::kRequestKeepUnknown)
+        flags |= CNarrativeRefs::kKeepUnknown;
+    if (request & CSentenceRefs::kRequestAvoidPronoun)
+        flags |= CNarrativeRefs::kNoPronoun;
+    if (request & CSentenceRefs::kRequestForcePronoun)
+        flags |= CNarrativeRefs::kForcePronoun;
+    if (request & CSentenceRefs::kRequestKeepState)
+        flags |= CNarrativeRefs::kLookOnly;
+    if (request & CSentenceRefs::kRequestDropPronoun)
+        flags |= CNarrativeRefs::kUnderstoodSubject;
+    return flags;
+}
+
+} // namespace
+
+CReportSentenceRefs::CReportSentenceRefs(CNarrativeRefs& refs) : m_refs(refs)
+{
+    SetLanguage(refs.language);
+}
+
+void CReportSentenceRefs::Mirror(int subject)
+{
+    for (int i = PersonCount(); i < m_refs.persons.size(); ++i) {
+        const NarrativePerson& tracked = m_refs.persons.at(i);
+        SentencePerson person;
+        person.recordId = tracked.person ? tracked.person->id : tracked.id;
+        person.sex = SexLetterOfTracked(tracked.person ? tracked.person->sex : tracked.sex);
+        person.name = tracked.fullName;
+        person.shortName = tracked.shortName;
+        person.nameText = tracked.customText;
+        AddPerson(person);
+    }
+    m_mirrored = int(m_refs.persons.size());
+    for (int i = 0; i < m_mirrored; ++i) {
+        const NarrativePerson& tracked = m_refs.persons.at(i);
+        SentencePerson* person = Person(i);
+        person->age = tracked.ageText;
+        person->role = tracked.roleName;
+        person->pluralRole = tracked.roleText;
+        person->suffix = tracked.nameSuffix;
+        person->mentioned = tracked.nextForm != 1;
+    }
+    SetSlot(kPrincipal, subject);
+    SetSlot(kSubject, subject);
+    SetSlot(kSecond, m_refs.Slot(CNarrativeRefs::kPartner));
+    SetSlot(kThird, m_refs.Slot(CNarrativeRefs::kOtherParty));
+    SetSlot(kEventPerson1, m_refs.Slot(CNarrativeRefs::kEventPrimary));
+    SetSlot(kEventPerson2, m_refs.Slot(CNarrativeRefs::kEventSpouse));
+    SetSlot(kEventPerson3, m_refs.Slot(CNarrativeRefs::kEventOther));
+    SetSlot(kCurrentWitness, m_refs.Slot(CNarrativeRefs::kSentencePerson));
+    Witnesses() = QList<int>(m_refs.groupMembers.begin(), m_refs.groupMembers.end());
+    SetCurrentEvent(m_refs.currentEvent);
+}
+
+QString& CReportSentenceRefs::GetReference(QString& out, int index, int request, int mode, QChar genderFilter,
+                                          int nameForm)
+{
+    // Persons the template itself names ([I12]) are the engine's own.
+    if (index >= m_mirrored)
+        return CSentenceRefs::GetReference(out, index, request, mode, genderFilter, nameForm);
+    out.clear();
+    if (index < 0 && !(request & kRequestKeepUnknown))
+        return out;
+    m_refs.inSentence = IsFreshSentence() ? 0 : 1;
+    unsigned flags = ReportFlagsOfRequest(request);
+    int form = ReportFormOfMode(mode);
+    const bool understood = index == m_understood && !(request & kRequestKeepState)
+        && (nameForm == 0 || nameForm == kFormNominative);
+    if (understood) {
+        flags |= CNarrativeRefs::kForcePronoun | CNarrativeRefs::kUnderstoodSubject;
+        form = 4;
+        m_understood = -1;
+    }
+    out = m_refs.GetReference(index, flags, form, ReportSexOfFilter(genderFilter), ReportCaseOfForm(nameForm));
+    if (understood) {
+        // Nothing is written, but the person was referred to.
+        if (SentencePerson* person = Person(index))
+            person->mentioned = true;
+        return out;
+    }
+    if (!out.isEmpty() && !(request & kRequestKeepState)) {
+        if (SentencePerson* person = Person(index))
+            person->mentioned = true;
+    }
+    return out;
+}
+
+void CReportSentenceRefs::PushState()
+{
+    CSentenceRefs::PushState();
+    m_refs.PushState();
+    QList<int> forms;
+    for (const NarrativePerson& person : std::as_const(m_refs.persons))
+        forms << person.nextForm << person.lastForm;
+    m_savedForms.append(forms);
+    m_savedSubjects.append(m_refs.lastSubject);
+}
+
+void CReportSentenceRefs::PopState(bool restore)
+{
+    CSentenceRefs::PopState(restore);
+    m_refs.PopState();
+    if (m_savedForms.isEmpty())
+        return;
+    const QList<int> forms = m_savedForms.takeLast();
+    const int subject = m_savedSubjects.takeLast();
+    if (!restore)
+        return;
+    // A failed alternative takes back how its persons were named.
+    for (qsizetype i = 0; 2 * i + 1 < forms.size() && i < m_refs.persons.size(); ++i) {
+        m_refs.persons[i].nextForm = forms.at(2 * i);
+        m_refs.persons[i].lastForm = forms.at(2 * i + 1);
+    }
+    m_refs.lastSubject = subject;
+}

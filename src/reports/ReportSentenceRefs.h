@@ -1,0 +1,40 @@
+// The report's person tracker seen by the sentence engine. The engine keeps
+// its own small view of the persons of a sentence; a report hands it this
+// adapter instead, which mirrors the report tracker's persons index for
+// index and sends every reference back to the report tracker, so that the
+// report's naming rules (full name first, then a pronoun while the person
+// stays the subject) hold inside templates too.
+#pragma once
+
+#include "eventtags/SentenceRefs.h"
+
+#include <QList>
+
+class CNarrativeRefs;
+
+class CReportSentenceRefs : public CSentenceRefs
+{
+public:
+    explicit CReportSentenceRefs(CNarrativeRefs& refs);
+
+    // Copies the tracker's persons and roles: the principal is the person
+    // the sentence is about, the second and third persons the partner and
+    // the other party, the event's persons its primary, spouse and other,
+    // and the witnesses the tracker's group members.
+    void Mirror(int subject);
+
+    // The person whose first reference as subject is understood: written
+    // as nothing, after a clause's opening word.
+    void SetUnderstoodSubject(int index) { m_understood = index; }
+
+    QString& GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm) override;
+    void PushState() override;
+    void PopState(bool restore) override;
+
+private:
+    CNarrativeRefs& m_refs;
+    int m_mirrored = 0;
+    int m_understood = -1;
+    QList<QList<int>> m_savedForms;
+    QList<int> m_savedSubjects;
+};

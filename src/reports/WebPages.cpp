@@ -1,0 +1,145 @@
+#include "reports/WebPages.h"
+
+#include "reports/GenRepDoc.h"
+
+#include "foundation/StringLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+namespace {
+
+constexpr int kStartPicture = 383, kNextPicture = 384, kPrevPicture = 385, kEndPicture = 386;
+constexpr int kHomeLinkText = 33144;
+
+QString Inches(int units)
+{
+    return QString::number(units * 0.01, 'f', 2);
+}
+
+// A button of 19 x 22 pixels: a triangle pointing the way, with a bar at
+// the first and last page.
+QImage NavigationPicture(int pictureId)
+{
+    QImage image(19, 22, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x20, 0x40, 0x80));
+    const bool forward = pictureId == kNextPicture || pictureId == kEndPicture;
+    const QPolygon arrow = forward ? QPolygon({QPoint(5, 4), QPoint(14, 11), QPoint(5, 18)})
+                                   : QPolygon({QPoint(14, 4), QPoint(5, 11), QPoint(14, 18)});
+    painter.drawPolygon(arrow);
+    if (pictureId == kStartPicture)
+        painter.drawRect(2, 4, 2, 14);
+    if (pictureId == kEndPicture)
+        painter.drawRect(15, 4, 2, 14);
+    painter.end();
+    return image;
+}
+
+QString PageLink(const QString& name, const QString& inner)
+{
+    return QStringLiteral("<a href=\"%1.htm\">").arg(name) + inner + QStringLiteral("</a>");
+}
+
+} // namespace
+
+QStringList WebPageNames(const QString& prefix, int firstNumber, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(CGenRepDoc::SafePageName(prefix + QString::asprintf("%02d", firstNumber + i)));
+    return names;
+}
+
+QString WebPageHead(const RepWebHead& head, int pageIndex)
+{
+    QString text = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>") + head.title.toHtmlEscaped()
+        + QStringLiteral("</title>\n<style type=\"text/css\">\n");
+    int top = head.marginTop;
+    if (pageIndex > 0 || !head.titlePage)
+        top = std::max(0, top - 50);
+    text += QStringLiteral("body {margin-left:%1in; margin-top:%2in; margin-right:%3in;}")
+                .arg(Inches(head.marginLeft), Inches(top), Inches(head.marginRight));
+    text += QStringLiteral("\ndiv.float {float: left;}\ndiv.float p {text-align: center;}");
+    if (head.treeRules) {
+        static const char* const kTreeRules[] = {
+            "td.vbar {border-left: 1px solid #000000;vertical-align: top;width: 4%}",
+            "td.Lvbar {border-left: 1px solid #000000;vertical-align: top;width: 4%;line-height: 2.5mm}",
+            "td.L {border-left: 1px solid #000000; border-bottom: 1px solid #000000;vertical-align: top;width: 4%;line-height: 2.5mm}",
+            "td.Rvbar {border-left: 1px solid #000000;vertical-align: top;width: 4%;line-height: 2.5mm}",
+            "td.R {border-left: 1px solid #000000; border-top: 1px solid #000000;vertical-align: top;width: 4%;line-height: 2.5mm}",
+            "td.blank {width: 4%}",
+            "td.Lblank {width: 4%;line-height: 2.5mm}",
+            "td.Rblank {width: 4%;line-height: 2.5mm}",
+            "td.text {line-height: 5mm}",
+            "hr.hbar {color: #000000;height: 1px}",
+        };
+        for (const char* rule : kTreeRules)
+            text += QLatin1Char('\n') + QString::fromLatin1(rule);
+    }
+    text += QStringLiteral("\n</style>\n</head><body>");
+    return text;
+}
+
+QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QList<int>* pictures)
+{
+    const QStringList& names = navigation.pageNames;
+    const qsizetype n = names.size();
+    QString text = QStringLiteral("\n<hr><p align=center>");
+    const auto button = [&](const QString& target, int id, const char* file, const char* alt) {
+        text += PageLink(target, QStringLiteral("<img src=\"images/%1\" border=0 ALT=\"%2\">")
+                                     .arg(QString::fromLatin1(file), QString::fromLatin1(alt)));
+        if (pictures)
+            pictures->append(id);
+    };
+    if (pageIndex > 0 && n > 0) {
+        button(names.first(), kStartPicture, "start.jpg", "First");
+        button(names.value(pageIndex - 1), kPrevPicture, "prev.jpg", "Previous");
+    }
+    if (pageIndex < n - 1) {
+        button(names.value(pageIndex + 1), kNextPicture, "next.jpg", "Next");
+        button(names.last(), kEndPicture, "end.jpg", "Last");
+    }
+    text += QStringLiteral("</p>") + navigation.footnoteStyle + QStringLiteral("<p align=center>");
+    for (const RepWebSectionLink& section : navigation.sections) {
+        const QString page = CGenRepDoc::SafePageName(navigation.prefix + QString::asprintf("%02d", section.page + navigation.firstNumber));
+        text += PageLink(page, section.title.toHtmlEscaped()) + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+    }
+    if (!navigation.homeUrl.isEmpty()) {
+        const QString label = navigation.homeText.isEmpty() ? ResString(kHomeLinkText, kResOutput) : navigation.homeText;
+        text += QStringLiteral("<a href=\"%1\">%2</a>").arg(navigation.homeUrl.toHtmlEscaped(), label.toHtmlEscaped());
+    }
+    text += QStringLiteral("</p>");
+    return text;
+}
+
+QString NavigationImageName(int pictureId)
+{
+    switch (pictureId) {
+    case kStartPicture: return QStringLiteral("start.jpg");
+    case kNextPicture: return QStringLiteral("next.jpg");
+    case kPrevPicture: return QStringLiteral("prev.jpg");
+    case kEndPicture: return QStringLiteral("end.jpg");
+    default: return {};
+    }
+}
+
+bool EnsureNavigationImage(const QString& folder, int pictureId)
+{
+    const QString name = NavigationImageName(pictureId);
+    if (name.isEmpty())
+        return false;
+    const QString images = QDir(folder).filePath(QStringLiteral("images"));
+    if (!QDir().mkpath(images))
+        return false;
+    const QString path = QDir(images).filePath(name);
+    if (QFileInfo::exists(path))
+        return true;
+    return NavigationPicture(pictureId).save(path, "JPG");
+}

@@ -1,0 +1,56 @@
+// The frame of a report's web pages: the page names, the head with its
+// style rules, and the navigation bar with its picture buttons, links to
+// the contents, sources, index and endnotes sections and the home page.
+//
+// Guarantees:
+//   * Page names are safe file names; the prefix keeps only letters,
+//     digits, "_" and "-".
+//   * Titles, section titles, the home address and its text are escaped;
+//     every page head declares its character set and is closed.
+//   * A navigation picture already in the images folder is never replaced.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Base names of count pages: the prefix and the page number (the first
+// page's number, then one more each), at least two digits.
+QStringList WebPageNames(const QString& prefix, int firstNumber, int count);
+
+struct RepWebHead
+{
+    QString title;
+    int marginLeft = 0, marginTop = 0, marginRight = 0; // hundredths of an inch
+    bool titlePage = false; // the report begins with a title page
+    bool treeRules = false; // outline or ancestor text trees are drawn
+};
+// The head of page pageIndex through "<body>".
+QString WebPageHead(const RepWebHead& head, int pageIndex);
+
+struct RepWebSectionLink
+{
+    QString title;
+    int page = 0; // output page index of the section's heading
+};
+
+struct RepWebNavigation
+{
+    QStringList pageNames;
+    QString prefix;          // for the section links
+    int firstNumber = 1;     // the number of the first page
+    QList<RepWebSectionLink> sections;
+    QString footnoteStyle;   // the switch to the footnote text style
+    QString homeUrl, homeText;
+};
+
+// The navigation bar of page pageIndex. pictures receives the ids of the
+// button pictures the bar shows (383 start, 384 next, 385 prev, 386 end).
+QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QList<int>* pictures);
+
+// Makes sure the picture of a button exists in folder + "images/": writes
+// it when missing. False for an id that is not a button or when the
+// picture cannot be written.
+bool EnsureNavigationImage(const QString& folder, int pictureId);
+// The file name of a button picture, empty for other ids.
+QString NavigationImageName(int pictureId);

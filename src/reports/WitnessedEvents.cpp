@@ -1,0 +1,156 @@
+#include "reports/WitnessedEvents.h"
+
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/RepIndividualEntry.h"
+
+#include <algorithm>
+
+namespace {
+
+// A witness row's surety bit that marks it private, and an event's.
+constexpr int kPrivateWitnessRow = 0x8;
+constexpr int kPrivateEvent = 0x8;
+
+// The message of an event whose tag is not defined.
+constexpr int kMsgUnknownEventTag = 2535;
+
+// Done-flags of a tracked person.
+constexpr unsigned kToldBirth = 0x1;
+constexpr unsigned kToldDeath = 0x2;
+constexpr unsigned kToldMarriagesFlag = 0x4;
+constexpr unsigned kToldBurial = 0x8;
+
+} // namespace
+
+QStringList UntoldFormTags(const CEventTagCache& tags, const NarrativePerson& person, int relKind)
+{
+    QStringList untold;
+    for (qsizetype i = 0; i < tags.entries.size(); ++i) {
+        const CEventTagEntry& entry = tags.entries.at(i);
+        if (entry.reverse)
+            continue;
+        const QString& tag = entry.tag;
+        bool told = person.toldTagIndices.contains(qint32(i));
+        if (tag == QLatin1String("BIRT"))
+            told = told || (person.toldFlags & kToldBirth);
+        else if (tag == QLatin1String("DEAT"))
+            told = told || (person.toldFlags & kToldDeath);
+        else if (tag == QLatin1String("BURI"))
+            told = told || (person.toldFlags & kToldBurial);
+        else if (tag == QLatin1String("MARR"))
+            told = told || (person.toldFlags & kToldMarriagesFlag) || relKind == 1;
+        if (!told)
+            untold.append(tag);
+    }
+    return untold;
+}
+
+bool CPersonEventsWriter::WriteFormTags()
+{
+    if (!blankForms || !lookups || !person || !writeFormTag)
+        return false;
+    bool written = false;
+    for (const QString& tag : UntoldFormTags(lookups->GetEventTagCache(true), *person, relKind))
+        written = writeFormTag(tag) || written;
+    return written;
+}
+
+QList<CRepWitnessedEvent> CollectWitnessedEvents(DbDatabase& db, int individualId, bool includePrivate)
+{
+    QList<CRepWitnessedEvent> events;
+    if (individualId <= 0)
+        return events;
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT w.[ID], w.[Event ID], w.[Template], w.[Role], w.[Surety], e.[ID], e.[Sort Date], "
+                       "e.[Tag], e.[Flags] FROM [Witnesses] AS w LEFT JOIN [Events] AS e ON e.[ID] = w.[Event ID] "
+                       "WHERE w.[Ind ID] = ? ORDER BY w.[ID]"),
+        {individualId});
+    for (const QVariantList& row : rows) {
+        if ((row.at(4).toInt() & kPrivateWitnessRow) && !includePrivate)
+            continue;
+        if (row.at(5).isNull())
+            continue; // the witnessed event is gone
+        if ((row.at(8).toInt() & kPrivateEvent) && !includePrivate)
+            continue;
+        CRepWitnessedEvent event;
+        event.witnessId = row.at(0).toInt();
+        event.eventId = row.at(1).toInt();
+        event.templateText = row.at(2).toString();
+        event.role = row.at(3).toString();
+        event.sortDate = row.at(6).toInt();
+        event.tag = row.at(7).toString();
+        events.append(event);
+    }
+    SortWitnessedEvents(events);
+    return events;
+}
+
+void SortWitnessedEvents(QList<CRepWitnessedEvent>& events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CRepWitnessedEvent& a, const CRepWitnessedEvent& b) { return a.sortDate < b.sortDate; });
+}
+
+bool CPersonEventsWriter::WriteWitnessedUpTo(int sortDate, bool all)
+{
+    bool written = false;
+    while (m_next < m_witnessed.size() && (all || m_witnessed.at(m_next).sortDate < sortDate)) {
+        if (writeWitnessed && writeWitnessed(m_witnessed.at(m_next))) {
+            written = true;
+            if (!pedigreeChart && closeSentence)
+                closeSentence();
+        }
+        ++m_next;
+    }
+    return written;
+}
+
+bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int individualId, int select1, int select2)
+{
+    m_witnessed.clear();
+    m_next = 0;
+    bool result = false;
+    if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed)))
+        m_witnessed = CollectWitnessedEvents(db, individualId, includePrivate);
+
+    CEventsSet events(&db);
+    if (entry && entry->LoadRelatedIds(&events, select1, select2) > 0) {
+        // The entry may hold its ids from an earlier run: the set is then
+        // still closed.
+        if (!events.IsOpen())
+            events.Open();
+        const QList<qint32> ids = entry->eventIds;
+        for (const qint32 id : ids) {
+            if (!events.FindByID(id))
+                continue;
+            if ((events.GetFlags() & kPrivateEvent) && !includePrivate)
+                continue;
+            if (lookups && !lookups->ResolveFamilyRole(individualId, events, nullptr)) {
+                WarnBox(ResString(kMsgUnknownEventTag), events.m_Tag, events.m_ID);
+                continue;
+            }
+            const int sortDate = events.m_SortDate;
+            const QString tag = events.m_Tag;
+            const bool told = isTold && isTold(id, tag);
+            if (WriteWitnessedUpTo(sortDate, false)) {
+                result = true;
+                // The witnessed sentences moved the set: back to the event.
+                events.FindByID(id);
+            }
+            if (!told && writeOwn && writeOwn(events))
+                result = true;
+        }
+        if (!pedigreeChart && closeSentence)
+            closeSentence();
+    }
+    if (WriteWitnessedUpTo(0, true))
+        result = true;
+    if (WriteFormTags())
+        result = true;
+    return result;
+}

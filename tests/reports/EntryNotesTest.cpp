@@ -1,0 +1,212 @@
+// The notes of a report entry: which notes are fetched for which records,
+// the "*" marker, stops that do not double the sentence's own, a note as a
+// note body of the sentence or as a labelled paragraph, and the note
+// section's plain-text switch that gives the report its format back.
+#include "RepEntryFixture.h"
+
+#include "reports/EntryNotes.h"
+#include "reports/NarrativePersonRefs.h"
+
+#include "foundation/StringLoader.h"
+#include "model/FamilyDbFixture.h"
+#include "model/PersonRows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EntryNotesTest : public FamilyDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        person = AddPersonWithName(db, QStringLiteral("John /Ward/"), 0, QStringLiteral("M"));
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary]) VALUES ('OCCU', ?)"), {person});
+        event = int(db->GetLastInsertRowId());
+        options.SetDefaults(6);
+        SetNoteChoices(0x1, 0x1, 0, 0);
+    }
+
+    void Note(const char* type, int ref, const char* noteType, const char* text)
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES (?, ?, ?, ?)"),
+                    {QString::fromUtf8(type), ref, QString::fromUtf8(noteType), QString::fromUtf8(text)});
+    }
+    void SetNoteChoices(int general, int research, int generalOwn, int researchOwn)
+    {
+        CRepContentSet& set = options.m_ContentSets[0];
+        set.m_KindBitsA = general;
+        set.m_KindBitsB = research;
+        set.m_Flag1 = generalOwn;
+        set.m_Flag2 = researchOwn;
+    }
+
+    CRepOptionsDoc options;
+    int person = 0, event = 0;
+};
+
+} // namespace
+
+TEST_F(EntryNotesTest, NotesFetchedByRecordKindAndMarker)
+{
+    Note("I", person, "G", "*Weaver by trade");
+    Note("I", person, "R", "Check the census");
+    Note("E", event, "G", "Unmarked event note");
+    RepEntryWorld world;
+    struct Case {
+        int general;
+        int research;
+        int recordKind;
+        int record;
+        const char* generalText;
+        const char* researchText;
+        bool inlineLeft;
+    };
+    const Case cases[] = {
+        {0x1, 0x1, kNoteOfIndividual, person, "Weaver by trade", "Check the census", true},
+        {0x2, 0, kNoteOfIndividual, person, "Weaver by trade", "", true},
+        {0x8, 0x8, kNoteOfIndividual, person, "", "", false},
+        {0x8, 0, kNoteOfEvent, event, "Unmarked event note", "", true},
+        // Only marked notes: the marker goes, an unmarked note is dropped.
+        {0x81, 0x81, kNoteOfIndividual, person, "Weaver by trade", "", true},
+        {0x88, 0, kNoteOfEvent, event, "", "", false},
+        {0, 0, kNoteOfIndividual, person, "", "", false},
+        // A record that is not there.
+        {0x1, 0x1, kNoteOfIndividual, 999, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SetNoteChoices(c.general, c.research, 0, 0);
+        CRepEntryNotes notes(*world.report, *db, options);
+        QString general = QStringLiteral("old"), research = QStringLiteral("old");
+        EXPECT_EQ(notes.GetRecordNotes(c.record, c.recordKind, 0, &general, &research, 0), c.inlineLeft)
+            << c.general << " " << c.research << " " << c.recordKind;
+        EXPECT_EQ(general, QString::fromUtf8(c.generalText)) << c.general << " " << c.recordKind;
+        EXPECT_EQ(research, QString::fromUtf8(c.researchText)) << c.research << " " << c.recordKind;
+    }
+    // Notes set for paragraphs of their own leave nothing for the sentence.
+    SetNoteChoices(0x1, 0x1, 1, 1);
+    CRepEntryNotes notes(*world.report, *db, options);
+    QString general, research;
+    EXPECT_FALSE(notes.GetRecordNotes(person, kNoteOfIndividual, 0, &general, &research, 0));
+    EXPECT_EQ(general, QStringLiteral("Weaver by trade"));
+    // Forced notes come even when the content set asks for none.
+    SetNoteChoices(0, 0, 0, 0);
+    EXPECT_FALSE(notes.GetRecordNotes(person, kNoteOfIndividual, 0, &general, &research, kNotesForceResearch));
+    EXPECT_EQ(research, QStringLiteral("Check the census"));
+    EXPECT_EQ(general, QString());
+}
+
+TEST_F(EntryNotesTest, NoteStopsAndGroups)
+{
+    struct Case {
+        int format;
+        int style;
+        const char* note;
+        const char* prepared;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, 0, "Mr. Ward left... for good\\. Then", "{Mr[TMRf] Ward left[TMRe] for good[TMRb] Then}"},
+        {CGenDoc::kRtf, 0, "One\\par Two.", "{One\\line Two[TMRf]}"},
+        {CGenDoc::kRtf, 0, "Kept {private} out", "{Kept {private} out}"},
+        {CGenDoc::kRtf, 0, "Kept \\{private\\} out", "{Kept out}"},
+        {CGenDoc::kText, 0, "Mr. Ward", "Mr[TMRf] Ward"},
+        {CGenDoc::kHtml, 0, "Mr. Ward & {\\b son} and {\\i his} wife",
+         "Mr[TMRf] Ward &amp; <b>son</b> and <i>his</i> wife"},
+        {CGenDoc::kHtml, 0, "A \\b bold\\b0  and \\ul line", "A <b>bold</b> and <u>line</u>"},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world(c.format);
+        CRepEntryNotes notes(*world.report, *db, options);
+        QString note = QString::fromUtf8(c.note);
+        EXPECT_TRUE(notes.FormatNoteText(note, false, c.style, 0)) << c.note;
+        EXPECT_EQ(note, QString::fromUtf8(c.prepared)) << c.note;
+    }
+    RepEntryWorld world;
+    CRepEntryNotes notes(*world.report, *db, options);
+    QString unmarked = QStringLiteral("No marker");
+    EXPECT_FALSE(notes.FormatNoteText(unmarked, true, 0, 0));
+    EXPECT_EQ(unmarked, QString());
+    // A note's own style opens inside its group; the paragraph's style stays.
+    world.report->m_currentStyle = CGenRepDoc::kStyleBody;
+    QString styled = QStringLiteral("*Styled");
+    EXPECT_TRUE(notes.FormatNoteText(styled, true, 17, 0));
+    EXPECT_TRUE(styled.startsWith(QStringLiteral("{"))) << styled.toStdString();
+    EXPECT_TRUE(styled.endsWith(QStringLiteral("Styled}"))) << styled.toStdString();
+    EXPECT_TRUE(styled.contains(QStringLiteral("\\s17"))) << styled.toStdString();
+    EXPECT_EQ(world.report->m_currentStyle, CGenRepDoc::kStyleBody);
+}
+
+TEST_F(EntryNotesTest, NotesWrittenAsNoteBodiesOrParagraphs)
+{
+    Note("I", person, "G", "Weaver by trade.");
+    Note("I", person, "R", "Check the census");
+    Note("F", 0, "G", "");
+    struct Case {
+        int generalOwn;
+        int researchOwn;
+        unsigned flags;
+        const char* paragraph;
+    };
+    const Case cases[] = {
+        {0, 0, 0,
+         "John Ward was a weaver[TMR^]{Weaver by trade[TMRf]}[TMR_][TMR^]{Check the census}[TMR_]"},
+        {0, 1, 0,
+         "John Ward was a weaver[TMR^]{Weaver by trade[TMRf]}[TMR_][TMR.][TMR#] \n\\line {\\b Research notes:} {\\s18"},
+        {0, 0, kNotesForceResearch,
+         "John Ward was a weaver[TMR^]{Weaver by trade[TMRf]}[TMR_]{\\s18"},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world;
+        SetNoteChoices(0x1, 0x1, c.generalOwn, c.researchOwn);
+        CRepIndividual* entry = world.Person(person, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+        CNarrativeRefs refs;
+        refs.language = LANG_ENGLISH_US;
+        const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, entry, -1);
+        world.report->BeginParagraph(false);
+        world.report->SetParagraphText(refs.GetReference(row, 0, -1, -1, 0) + QStringLiteral(" was a weaver"));
+        CRepEntryNotes notes(*world.report, *db, options);
+        EXPECT_TRUE(notes.WriteNotesOf(person, kNoteOfIndividual, 0, &refs, c.flags));
+        const QString text = world.report->GetParagraphText();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.paragraph))) << text.toStdString();
+        if (c.researchOwn) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Check the census}"))) << text.toStdString();
+            EXPECT_EQ(refs.inSentence, 0);
+        }
+    }
+    // A record without notes writes nothing.
+    RepEntryWorld world;
+    world.report->BeginParagraph(false);
+    CRepEntryNotes notes(*world.report, *db, options);
+    EXPECT_FALSE(notes.WriteNotesOf(event, kNoteOfEvent, 0, nullptr));
+    EXPECT_EQ(world.report->GetParagraphText(), QString());
+}
+
+TEST_F(EntryNotesTest, PlainTextNoteSectionGivesTheFormatBack)
+{
+    for (const int format : {CGenDoc::kRtf, CGenDoc::kHtml}) {
+        RepEntryWorld world(format);
+        world.report->SetParagraphText(QStringLiteral("pending"));
+        {
+            CPlainTextNoteScope plain(*world.report);
+            EXPECT_EQ(world.report->m_nOutputFormat, CGenDoc::kText);
+            EXPECT_TRUE(world.report->m_plainNotes);
+            EXPECT_EQ(world.report->GetParagraphText(), QString());
+        }
+        EXPECT_EQ(world.report->m_nOutputFormat, format);
+        EXPECT_FALSE(world.report->m_plainNotes);
+    }
+}
+
+TEST_F(EntryNotesTest, NoteParagraphOpening)
+{
+    RepEntryWorld world(CGenDoc::kRtf);
+    world.report->m_noteOpen = QStringLiteral("<open>");
+    CRepEntryNotes notes(*world.report, *db, options);
+    notes.StartNoteParagraph();
+    const QString text = world.report->GetParagraphText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<open>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\\s2"))) << text.toStdString();
+    EXPECT_EQ(world.report->m_currentStyle, CGenRepDoc::kStyleBody);
+}

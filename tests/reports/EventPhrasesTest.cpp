@@ -1,0 +1,440 @@
+// The date, place, age, detail, name-variation and contact phrases of an
+// event sentence: every date form, the relative dates of one paragraph, the
+// place levels with their prepositions, "there", index entries and the
+// citation marks that follow each phrase.
+#include "RepEntryFixture.h"
+
+#include "reports/EventPhrases.h"
+#include "reports/NarrativePersonRefs.h"
+
+#include "foundation/DateParser.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "model/ContactsSet.h"
+#include "model/EventsSet.h"
+#include "model/FamilyDbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EventPhrasesTest : public FamilyDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        england = PlaceName("England", 1, 0);
+        county = PlaceName("Leicestershire", 3, england);
+        town = PlaceName("Ashby de la Zouch", 5, county);
+        church = PlaceName("St Helen's Church", 6, town);
+        netherlands = PlaceName("Netherlands", 1, 0, 0x10);
+        abbreviated = PlaceName("Ashby Co.", 5, 0);
+    }
+
+    int PlaceName(const char* name, int level, int parent, int flags = 0)
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Sequence], [Name], "
+                                   "[Flags]) VALUES (1, ?, ?, 1, ?, ?)"),
+                    {level, parent, QString::fromUtf8(name), flags});
+        return int(db->GetLastInsertRowId());
+    }
+
+    // An event with its date as typed.
+    int Event(const char* typedDate, int place = 0, const char* modifier = "")
+    {
+        QString text = QString::fromUtf8(typedDate);
+        const int sortDate = text.isEmpty() ? 0 : ParseDate(text);
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place], "
+                                   "[Place Modifier]) VALUES ('OCCU', 1, ?, ?, ?, ?)"),
+                    {sortDate, text, place, QString::fromUtf8(modifier)});
+        return int(db->GetLastInsertRowId());
+    }
+
+    CEventsSet& At(int id)
+    {
+        if (!events.IsOpen())
+            events.Open();
+        EXPECT_TRUE(events.FindByID(id));
+        return events;
+    }
+
+    CEventsSet events{nullptr};
+    int england = 0, county = 0, town = 0, church = 0, netherlands = 0, abbreviated = 0;
+};
+
+} // namespace
+
+TEST_F(EventPhrasesTest, DatePhraseOfEveryDateForm)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    struct Case {
+        const char* typed;
+        int clauseMode;
+        unsigned contentBits;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"14 Mar 1851", 2, 0x1FF, " on 14\u00a0March 1851"},
+        {"14 Mar 1851", 0, 0x1FF, " 14\u00a0March 1851"},
+        {"Mar 1851", 2, 0x1FF, " in March 1851"},
+        {"1851", 2, 0x1FF, " in 1851"},
+        {"abt 1851", 2, 0x1FF, " about 1851"},
+        {"bet 1850 and 1852", 2, 0x1FF, " between 1850 and 1852"},
+        {"bef 1851", 2, 0x1FF, " before 1851"},
+        {"Easter 1851", 2, 0x1FF, " Easter 1851"},
+        // The content set's parts of a date: year alone, month and year.
+        {"14 Mar 1851", 2, 0x100, " in 1851"},
+        {"14 Mar 1851", 2, 0x180, " on March 1851"},
+        // No date parts chosen: no date at all.
+        {"14 Mar 1851", 2, 0x20, ""},
+        {"", 2, 0x1FF, ""},
+    };
+    RepEntryWorld world;
+    for (const Case& c : cases) {
+        CEventPhraseSettings settings;
+        settings.clauseMode = c.clauseMode;
+        settings.contentBits = c.contentBits;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        EXPECT_EQ(phrases.FormatEventDate(At(Event(c.typed)), 0), QString::fromUtf8(c.phrase))
+            << c.typed << " mode " << c.clauseMode << " bits " << c.contentBits;
+    }
+}
+
+TEST_F(EventPhrasesTest, RelativeDatesWithinAParagraph)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    struct Step {
+        const char* typed;
+        const char* phrase;
+    };
+    struct Case {
+        int clauseMode;
+        unsigned contentBits;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // Sentences of their own: the day counts.
+        {2, 0x1FF,
+         {{"14 Mar 1851", " on 14\u00a0March 1851[TMR*]"},
+          {"14 Mar 1851", " on the same day[TMR*]"},
+          {"15 Mar 1851", " the next day[TMR*]"},
+          {"18 Mar 1851", " 3 days later[TMR*]"},
+          {"25 Mar 1851", " on 25\u00a0March 1851[TMR*]"},
+          {"abt 1852", " about 1852[TMR*]"},
+          {"26 Mar 1851", " on 26\u00a0March 1851[TMR*]"}}},
+        // Joined clauses: the same year told as such.
+        {0, 0x100,
+         {{"14 Mar 1851", " 1851[TMR*]"}, {"2 Jun 1851", " in the same year[TMR*]"}, {"1852", " 1852[TMR*]"}}},
+        {0, 0x180,
+         {{"14 Mar 1851", " March 1851[TMR*]"}, {"20 Mar 1851", " in the same month[TMR*]"},
+          {"20 Apr 1851", " April 1851[TMR*]"}}},
+        // The month alone: the same month of another year is not the same.
+        {0, 0x80, {{"14 Mar 1851", " March[TMR*]"}, {"20 Mar 1852", " March[TMR*]"}}},
+    };
+    for (const Case& c : cases) {
+        CNarrativeRefs tracker;
+        CEventPhraseSettings settings;
+        settings.relativeDates = true;
+        settings.clauseMode = c.clauseMode;
+        settings.contentBits = c.contentBits;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        phrases.tracker = &tracker;
+        for (const Step& step : c.steps)
+            EXPECT_EQ(phrases.FormatEventDate(At(Event(step.typed)), kPhraseCite), QString::fromUtf8(step.phrase))
+                << step.typed << " mode " << c.clauseMode;
+    }
+}
+
+TEST_F(EventPhrasesTest, RelativeDatesOnlyWhenSwitchedOnAndNotInFamilySheets)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    for (const auto& [relative, type] : {std::pair{false, 6}, std::pair{true, 5}}) {
+        CNarrativeRefs tracker;
+        CEventPhraseSettings settings;
+        settings.relativeDates = relative;
+        settings.reportType = type;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        phrases.tracker = &tracker;
+        phrases.FormatEventDate(At(Event("14 Mar 1851")), kPhraseCite);
+        EXPECT_EQ(phrases.FormatEventDate(At(Event("14 Mar 1851")), kPhraseCite),
+                  QStringLiteral(" on 14\u00a0March 1851[TMR*]"))
+            << relative << " " << type;
+    }
+    // Without the citation flag nothing is remembered nor compared.
+    CNarrativeRefs tracker;
+    CEventPhraseSettings settings;
+    settings.relativeDates = true;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    phrases.tracker = &tracker;
+    phrases.FormatEventDate(At(Event("14 Mar 1851")), 0);
+    EXPECT_EQ(tracker.previousDate, 0);
+    EXPECT_EQ(phrases.FormatEventDate(At(Event("14 Mar 1851")), 0), QStringLiteral(" on 14\u00a0March 1851"));
+}
+
+TEST_F(EventPhrasesTest, PlacePhraseByLevelSiteModifierAndArticle)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    struct Case {
+        int place;
+        int format;
+        const char* modifier;
+        unsigned flags;
+        const char* phrase;
+    };
+    const int all = 0x1F80;
+    const Case cases[] = {
+        {town, all, "", kPhraseWithPreposition, " in Ashby de la Zouch, Leicestershire, England"},
+        {town, all, "", 0, " Ashby de la Zouch, Leicestershire, England"},
+        {town, all, "", kPhraseClauseBit, " in Ashby de la Zouch, Leicestershire, England"},
+        // Levels: the town and the country only.
+        {town, 0x80 | 0x800, "", kPhraseWithPreposition, " in Ashby de la Zouch, England"},
+        // A site: left out without its bit, "at" it with the bit.
+        {church, all & ~0x1000, "", kPhraseWithPreposition, " in Ashby de la Zouch, Leicestershire, England"},
+        {church, all, "", kPhraseWithPreposition,
+         " at St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England"},
+        {church, 0x1000, "", kPhraseWithPreposition, " at St Helen's Church"},
+        // The modifier goes before the place, or before the site.
+        {town, all, "near", kPhraseWithPreposition, " in near Ashby de la Zouch, Leicestershire, England"},
+        {church, all, "near", kPhraseWithPreposition,
+         " at near St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England"},
+        // A name that takes the article.
+        {netherlands, all, "", kPhraseWithPreposition, " in the Netherlands"},
+        // An abbreviation period is kept out of the sentence's own stop.
+        {abbreviated, all, "", kPhraseWithPreposition, " in Ashby Co[TMRa]"},
+        // No place levels chosen: no place phrase.
+        {town, 0x40, "", kPhraseWithPreposition, ""},
+        {0, all, "", kPhraseWithPreposition, ""},
+    };
+    for (const Case& c : cases) {
+        CEventPhraseSettings settings;
+        settings.placeFormat = c.format;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        int placeFirst = 0;
+        EXPECT_EQ(phrases.FormatEventPlace(At(Event("1851", c.place, c.modifier)), c.flags, &placeFirst),
+                  QString::fromUtf8(c.phrase))
+            << c.place << " " << c.format << " " << c.modifier;
+        EXPECT_EQ(placeFirst, 0);
+    }
+}
+
+TEST_F(EventPhrasesTest, ArticleOnlyInEnglish)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    const int german = 1031;
+    CEventPhraseSettings settings;
+    settings.language = german;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    QString in;
+    GetSentenceWord(in, SW_IN, german);
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1851", netherlands)), kPhraseWithPreposition, nullptr),
+              QStringLiteral(" %1 Netherlands").arg(in));
+    // Family sheets and pedigree charts use no article either.
+    CEventPhraseSettings sheet;
+    sheet.reportType = 5;
+    CRepEventPhrases sheetPhrases(*world.report, *db, sheet);
+    EXPECT_EQ(sheetPhrases.FormatEventPlace(At(Event("1851", netherlands)), kPhraseWithPreposition, nullptr),
+              QStringLiteral(" in Netherlands"));
+}
+
+TEST_F(EventPhrasesTest, SecondMentionOfAPlaceIsThere)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    CNarrativeRefs tracker;
+    CEventPhraseSettings settings;
+    settings.relativeDates = true;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    phrases.tracker = &tracker;
+    const unsigned flags = kPhraseWithPreposition | kPhraseCite | kPhraseRelative;
+    int placeFirst = 0;
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1851", town)), flags, &placeFirst),
+              QStringLiteral(" in Ashby de la Zouch, Leicestershire, England[TMR*]"));
+    EXPECT_EQ(placeFirst, 0);
+    EXPECT_EQ(tracker.lastPlaceId, town);
+    EXPECT_EQ(tracker.lastPlacePreposition, QStringLiteral("in"));
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1852", town)), flags, &placeFirst), QStringLiteral(" there[TMR*]"));
+    EXPECT_EQ(placeFirst, 1);
+    // Another place, then the same again without asking for "there".
+    placeFirst = 0;
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1853", netherlands)), flags, &placeFirst),
+              QStringLiteral(" in the Netherlands[TMR*]"));
+    EXPECT_EQ(phrases.FormatEventPlace(At(Event("1854", netherlands)), flags & ~kPhraseRelative, &placeFirst),
+              QStringLiteral(" in the Netherlands[TMR*]"));
+    EXPECT_EQ(placeFirst, 0);
+    // Without relative phrases the place is named again.
+    CEventPhraseSettings plain;
+    CRepEventPhrases plainPhrases(*world.report, *db, plain);
+    plainPhrases.tracker = &tracker;
+    EXPECT_EQ(plainPhrases.FormatEventPlace(At(Event("1855", netherlands)), flags, &placeFirst),
+              QStringLiteral(" in the Netherlands[TMR*]"));
+}
+
+TEST_F(EventPhrasesTest, CitationsFollowEachPhraseByDataItem)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    CEventPhraseSettings settings;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    phrases.citations = [](int item, int event) { return QStringLiteral("<%1:%2>").arg(item).arg(event); };
+    const int id = Event("14 Mar 1851", church);
+    EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]<22:%1>").arg(id));
+    EXPECT_EQ(phrases.FormatEventPlace(At(id), kPhraseCite | kPhraseWithPreposition, nullptr),
+              QStringLiteral(" at St Helen's Church[TMR*]<24:%1>[TMR,] in Ashby de la Zouch, Leicestershire, "
+                             "England[TMR*]<23:%1>")
+                  .arg(id));
+    EXPECT_EQ(phrases.FormatEventDate(At(id), 0), QStringLiteral(" on 14\u00a0March 1851"));
+}
+
+TEST_F(EventPhrasesTest, PlaceIndexEntriesFollowThePlaceOnlyInRtf)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    for (const int format : {CGenDoc::kRtf, CGenDoc::kHtml, CGenDoc::kText}) {
+        RepEntryWorld world(format);
+        CEventPhraseSettings settings;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        phrases.indexSettings.placeIndex = true;
+        phrases.indexSettings.intermediateLevels = true;
+        phrases.indexSettings.region = true;
+        const QString phrase = phrases.FormatEventPlace(At(Event("1851", town)), kPhraseWithPreposition, nullptr);
+        if (format == CGenDoc::kRtf)
+            EXPECT_EQ(phrase, QStringLiteral(" in Ashby de la Zouch, Leicestershire, England"
+                                             "{\\xe \\v {Ashby de la Zouch\\:Leicestershire, England}}"
+                                             "{\\xe \\v {Leicestershire, England\\:Ashby de la Zouch}}"));
+        else
+            EXPECT_EQ(phrase, QStringLiteral(" in Ashby de la Zouch, Leicestershire, England")) << format;
+    }
+}
+
+TEST_F(EventPhrasesTest, AgeByRoleOrFromTheBirth)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    CEventPhraseSettings settings;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    const int id = Event("14 Mar 1851");
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = 1, [Spouse] = 2, [Other] = 3, [Age Primary] = '30', "
+                               "[Age Spouse] = '' , [Age Other] = 'about 5' WHERE [ID] = ?"),
+                {id});
+    const int birth1820 = 182003152, birth1820Later = 182003162;
+    struct Case {
+        int person;
+        int birth;
+        unsigned flags;
+        const char* age;
+    };
+    const Case cases[] = {
+        {1, birth1820, 0, " 30"},
+        {3, 0, 0, " about 5"},
+        {3, 0, kPhraseCite, " about 5[TMR*]"},
+        // No age stored for the spouse: the whole years from the birth.
+        {2, birth1820, 0, " 30"},
+        {2, birth1820Later, 0, " 30"},
+        {2, 185001012, 0, " 1"},
+        {2, 185103152, 0, ""},
+        {2, 0, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(phrases.FormatEventAge(At(id), c.person, c.birth, c.flags), QString::fromUtf8(c.age))
+            << c.person << " " << c.birth;
+}
+
+TEST_F(EventPhrasesTest, NameVariationEscapedForEachFormat)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname], [Flags]) "
+                               "VALUES (1, 'Jo {\\} <&', 'Bell', 0)"));
+    const int name = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname], [Flags]) "
+                               "VALUES (1, 'Hidden', 'Bell', 1)"));
+    const int privateName = int(db->GetLastInsertRowId());
+    const int id = Event("1851");
+    struct Case {
+        int format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, "Jo \\{\\\\\\} <& Bell"},
+        {CGenDoc::kHtml, "Jo {&#92;} &lt;&amp; Bell"},
+        // Text reports keep their paragraphs in RTF until the file is written.
+        {CGenDoc::kText, "Jo \\{\\\\\\} <& Bell"},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world(c.format);
+        CEventPhraseSettings settings;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = ? WHERE [ID] = ?"), {name, id});
+        EXPECT_EQ(phrases.FormatEventNameVariation(At(id), 0), QString::fromUtf8(c.text)) << c.format;
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = ? WHERE [ID] = ?"), {privateName, id});
+        EXPECT_EQ(phrases.FormatEventNameVariation(At(id), 0), QString()) << c.format;
+        settings.includePrivate = true;
+        CRepEventPhrases withPrivate(*world.report, *db, settings);
+        EXPECT_EQ(withPrivate.FormatEventNameVariation(At(id), kPhraseCite), QStringLiteral("Hidden Bell[TMR*]"));
+    }
+}
+
+TEST_F(EventPhrasesTest, DetailTextOnlyWithItsContentBit)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    const int id = Event("1851");
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Text] = ' weaver & {private} dyer \\ ' WHERE [ID] = ?"), {id});
+    struct Case {
+        int format;
+        unsigned bits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CGenDoc::kText, 0x1FF, "weaver & dyer \\\\"},
+        {CGenDoc::kRtf, 0x1FF, "weaver & dyer \\\\"},
+        {CGenDoc::kHtml, 0x1FF, "weaver &amp; dyer \\"},
+        {CGenDoc::kText, 0x1DF, ""},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world(c.format);
+        CEventPhraseSettings settings;
+        settings.contentBits = c.bits;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        EXPECT_EQ(phrases.FormatEventText(At(id), 0), QString::fromUtf8(c.text)) << c.format << " " << c.bits;
+    }
+}
+
+TEST_F(EventPhrasesTest, ContactOfTheEventEscaped)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([Name], [Address 1], [Telephone]) "
+                               "VALUES ('Smith', '12 Mill Lane & {Yard} <rear>', '0123')"));
+    const int contact = int(db->GetLastInsertRowId());
+    const int id = Event("1851");
+    for (const int format : {CGenDoc::kRtf, CGenDoc::kHtml}) {
+        RepEntryWorld world(format);
+        CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+        EXPECT_EQ(phrases.FormatEventContact(At(id), 0), QString()) << "no contact";
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Contact Ref] = ? WHERE [ID] = ?"), {contact, id});
+        CContactsSet contacts(db);
+        contacts.Open();
+        ASSERT_TRUE(contacts.FindByID(contact));
+        const QString address = contacts.FormatAddress(7, QStringLiteral(";"));
+        EXPECT_TRUE(address.contains(QStringLiteral("12 Mill Lane & {Yard} <rear>"))) << address.toStdString();
+        EXPECT_EQ(phrases.FormatEventContact(At(id), kPhraseCite),
+                  CGenRepDoc::EscapeText(address, format) + QStringLiteral("[TMR*]"))
+            << format;
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Contact Ref] = 0 WHERE [ID] = ?"), {id});
+    }
+}

@@ -1,0 +1,443 @@
+// Event sentences of the sample family told through the sentence engine with
+// the report's tracker: the template rules as tables, then whole sentences
+// with witnesses, brief forms, private and alternate events, lost tag
+// definitions, the parentage phrase and the told-event record.
+#include "RepEntryFixture.h"
+
+#include "reports/EventPhrases.h"
+#include "reports/EventSentences.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/WitnessedEvents.h"
+
+#include "support/SampleDocumentFixture.h"
+
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EventSentenceTemplates, BriefForms)
+{
+    struct Case {
+        const char* label;
+        EventParticipants participants;
+        bool labelMode;
+        bool keepLabel;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"b.", EventParticipants::Alone, false, false, "< b[TMRa] [D+L]>"},
+        {"b.", EventParticipants::Alone, false, true, " b[TMRa] [D+L]"},
+        {"born", EventParticipants::Alone, true, false, "< born [P+] [D+L]>"},
+        {"adopted", EventParticipants::OtherPerson, false, false, "< adopted< [OD]> [D+L]>"},
+        {"adopted", EventParticipants::OtherPerson, true, true, " adopted< [O+]> [D+L]"},
+        {"m.", EventParticipants::Spouse, false, true, " m[TMRa]< [SD/]> [D+L]"},
+        {"m.", EventParticipants::Spouse, true, true, " m[TMRa] [P+]< and [S+]> [D+L]"},
+        // Only a trailing dot becomes the name's full stop.
+        {"bapt.d", EventParticipants::Alone, false, true, " bapt.d [D+L]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BriefEventTemplate(QString::fromLatin1(c.label), c.participants, c.labelMode, c.keepLabel,
+                                     QStringLiteral("and")),
+                  QString::fromLatin1(c.expected))
+            << c.label;
+}
+
+TEST(EventSentenceTemplates, TableRows)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[P] was born [D+L]", "[T] [P] was born [D] [L]"},
+        {"[P] died [L]", "[T] [D] [P] died [L]"},
+        {"[P] died [D]", "[T] [L] [P] died [D]"},
+        {"[P] emigrated", "[T] [D] [L] [P] emigrated"},
+        {"[T]: [P] [D] [L]", "[T]: [P] [D] [L]"},
+    };
+    for (const auto& [sentence, expected] : cases)
+        EXPECT_EQ(TableRowTemplate(QString::fromLatin1(sentence)), QString::fromLatin1(expected)) << sentence;
+}
+
+TEST(EventSentenceTemplates, WitnessListsGlobalWrapAndBreaks)
+{
+    const std::pair<const char*, bool> lists[] = {
+        {"[G]", true}, {"[R]", true}, {"{\\cf2 [G]}", true}, {"{\\cf2 [R]}", true}, {"[G][CR] [TAB]  ", true},
+        {"[P] [G]", false}, {"[W]", false}, {"", false},
+    };
+    for (const auto& [text, expected] : lists)
+        EXPECT_EQ(IsWitnessListTemplate(QString::fromLatin1(text)), expected) << text;
+
+    int breaks = 0;
+    EXPECT_EQ(CutTrailingBreaks(QStringLiteral("[P] was born [D+L] [CR][CR] "), &breaks),
+              QStringLiteral("[P] was born [D+L]"));
+    EXPECT_EQ(breaks, 2);
+    breaks = 0;
+    EXPECT_EQ(ApplyGlobalTemplate(BuiltInGlobalTemplate(), QStringLiteral("[P] was born [D+L]"), &breaks),
+              QStringLiteral("[P] was born [D+L]<. Witness: [WWR']|. Witnesses: [WWR]>"));
+    EXPECT_EQ(breaks, 0);
+    EXPECT_EQ(ApplyGlobalTemplate(QStringLiteral("<[...]>[CR]"), QStringLiteral("[P] died"), &breaks),
+              QStringLiteral("<[P] died>"));
+    EXPECT_EQ(breaks, 1);
+    // A global template without its place for the sentence leaves it alone.
+    EXPECT_EQ(ApplyGlobalTemplate(QStringLiteral("Witnesses: [WWR]"), QStringLiteral("[P] died"), nullptr),
+              QStringLiteral("[P] died"));
+}
+
+TEST(EventSentenceTemplates, SentenceForms)
+{
+    struct Case {
+        int tagFlags;
+        unsigned style;
+        int reportType;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 6, 2},           {0, 0, 2, 1},          {0, 0, 5, 1},        {0, 0x8000, 6, 1},
+        {0, 0x10000, 6, 0},     {0, 0x1, 6, 2},        {0x80, 0x1, 6, 1},   {0x80, 0x100, 6, 0},
+        {0x80, 0x8000, 6, 2},   {0x80, 0, 2, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EventSentenceForm(c.tagFlags, c.style, c.reportType), c.expected)
+            << c.tagFlags << " " << c.style << " " << c.reportType;
+}
+
+constexpr int kTellThomas = 1, kTellEliza = 2, kTellWilliam = 3, kTellArthur = 9;
+
+class EventSentencesTest : public SampleDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleDocumentTest::SetUp();
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence], [Brief Forward]) "
+                                   "VALUES ('BAPM', 9, 'Baptism', '[P] was baptised [D+L]', 'baptised')"));
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        options.SetDefaults(6);
+        options.m_ContentSets[0].m_EventBits = 0x1;
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
+                                   "VALUES ('BAPM', ?, 190306072, '', 3)"),
+                    {kTellArthur});
+        baptism = int(db->GetLastInsertRowId());
+    }
+
+    void AddWitness(int eventId, int person, const char* role)
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID], [Role], [Template]) "
+                                   "VALUES (?, ?, ?, '')"),
+                    {eventId, person, QString::fromLatin1(role)});
+    }
+
+    const CEventTagCache& Tags() const { return doc.Lookups().GetEventTagCache(true); }
+
+    // A report, a tracker with the person as principal, and the sentence
+    // builder over them.
+    struct Run
+    {
+        explicit Run(EventSentencesTest& test, int principal)
+            : world(CGenDoc::kText)
+            , people(test.db)
+            , phrases(*world.report, *test.db, CEventPhraseSettings::FromOptions(test.options, 0))
+            , sentences(*world.report, *test.db, test.options, test.Tags(), phrases)
+        {
+            world.context.database = test.db;
+            people.Open();
+            refs.language = LANG_ENGLISH_US;
+            phrases.tracker = &refs;
+            sentences.individual = [this](int id) { return Individual(id); };
+            row = refs.MarkPerson(CNarrativeRefs::kPrincipal, Individual(principal), -1);
+            world.report->BeginParagraph(false);
+        }
+        CRepIndividual* Individual(int id)
+        {
+            if (!known.contains(id)) {
+                auto entry = std::make_unique<CRepIndividual>(&world.context, 4);
+                entry->id = id;
+                if (!people.FindByID(id))
+                    return nullptr;
+                entry->FormatName(&people);
+                world.entries.push_back(std::move(entry));
+                known.insert(id, world.entries.back().get());
+            }
+            return known.value(id);
+        }
+        bool Tell(DbDatabase* db, int eventId, unsigned flags = 0)
+        {
+            CEventsSet event(db);
+            event.Open();
+            EXPECT_TRUE(event.FindByID(eventId));
+            return sentences.FormatEventSentence(event, row, &refs, 0, flags);
+        }
+        // The paragraph with its no-break blanks (inside dates) as blanks.
+        QString Text() const { return world.report->GetParagraphText().replace(QChar(0xA0), QLatin1Char(' ')); }
+
+        RepEntryWorld world;
+        CIndividualsSet people;
+        CNarrativeRefs refs;
+        CRepEventPhrases phrases;
+        CRepEventSentences sentences;
+        QMap<int, CRepIndividual*> known;
+        int row = -1;
+    };
+
+    int EventOf(const char* tag, int person)
+    {
+        return db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR "
+                                             "[Other] = ?2) ORDER BY [ID] LIMIT 1"),
+                              {QString::fromLatin1(tag), person})
+            .toInt();
+    }
+
+    CRepOptionsDoc options;
+    int baptism = 0;
+};
+
+TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, const char*>> witnesses;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", {}, "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*]"},
+        {"one", {{kTellThomas, "Godfather"}},
+         "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
+         "Witness: Thomas Hartwell, godfather[TMR*]"},
+        {"two of one role", {{kTellThomas, "Godfather"}, {kTellWilliam, "Godfather"}},
+         "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
+         "Witnesses: Thomas Hartwell and William Hartwell, godfathers[TMR*]"},
+        {"two", {{kTellThomas, "Godfather"}, {kTellEliza, "Godmother"}},
+         "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*][TMRf] "
+         "Witnesses: Thomas Hartwell, godfather; and Eliza Brook, godmother[TMR*]"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [Event ID] = ?"), {baptism});
+        for (const auto& [person, role] : c.witnesses)
+            AddWitness(baptism, person, role);
+        Run run(*this, kTellArthur);
+        EXPECT_TRUE(run.Tell(db, baptism)) << c.name;
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << qPrintable(run.Text());
+        EXPECT_EQ(run.Text().contains(QStringLiteral("Witness")), !c.witnesses.isEmpty()) << c.name;
+        // The event is recorded as told of the person, with its tag.
+        ASSERT_EQ(run.refs.persons[run.row].toldEventIds, QList<qint32>{baptism});
+        EXPECT_EQ(run.refs.persons[run.row].toldTagIndices, QList<qint32>{Tags().Find(QStringLiteral("BAPM"))});
+    }
+}
+
+TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
+{
+    Run run(*this, kTellThomas);
+    ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kTellThomas)));
+    ASSERT_TRUE(run.Tell(db, EventOf("DEAT", kTellThomas)));
+    EXPECT_EQ(run.Text(), QStringLiteral("Thomas Hartwell was born on 14 March 1851[TMR*] in Ashby de la Zouch, "
+                                         "Leicestershire, England[TMR*][TMR.][TMR#] He died on 2 November 1922[TMR*] "
+                                         "there[TMR*]"));
+    EXPECT_EQ(run.refs.persons[run.row].toldFlags & 0x3u, 0x3u);
+}
+
+TEST_F(EventSentencesTest, FailedAlternativeTakesBackTheNaming)
+{
+    Run run(*this, kTellThomas);
+    const int birth = EventOf("BIRT", kTellThomas);
+    // The first alternative names Thomas and then fails on the empty text;
+    // the second must name him in full again, not by a pronoun.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Reverse] = '<[P] in [T]|[P] came [D]>', "
+                               "[Sentence] = '<[P] in [T]|[P] came [D]>' WHERE [ID] = ?"),
+                {birth});
+    ASSERT_TRUE(run.Tell(db, birth));
+    EXPECT_EQ(run.Text(), QStringLiteral("Thomas Hartwell came on 14 March 1851[TMR*]"));
+}
+
+TEST_F(EventSentencesTest, EventsLeftOutOrToldAnyway)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    struct Case {
+        const char* name;
+        const char* update;
+        unsigned flags;
+        bool includePrivate;
+        bool told;
+    };
+    const Case cases[] = {
+        {"plain", "", 0, false, true},
+        {"private", "[Flags] = 8", 0, false, false},
+        {"private, private data included", "[Flags] = 8", 0, true, true},
+        {"private, all admitted", "[Flags] = 8", kSentenceAdmitAll, false, true},
+        {"alternate", "[Alternate ID] = 1", 0, false, false},
+        {"alternate, all admitted", "[Alternate ID] = 1", kSentenceAdmitAll, false, true},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Flags] = 0, [Alternate ID] = 0 WHERE [ID] = ?"), {death});
+        if (*c.update)
+            db->Execute(QStringLiteral("UPDATE [Events] SET %1 WHERE [ID] = ?").arg(QString::fromLatin1(c.update)),
+                        {death});
+        options.ContentSwitch(2) = c.includePrivate ? 1 : 0;
+        Run run(*this, kTellWilliam);
+        EXPECT_EQ(run.Tell(db, death, c.flags), c.told) << c.name;
+        EXPECT_EQ(run.Text().contains(QStringLiteral("28 August 1950")), c.told) << c.name << qPrintable(run.Text());
+        EXPECT_EQ(run.refs.persons[run.row].toldEventIds.contains(death), c.told) << c.name;
+    }
+}
+
+TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
+                               "VALUES ('XMIG', ?, 188001010, '', 3)"),
+                {kTellWilliam});
+    const int migration = int(db->GetLastInsertRowId());
+    Run run(*this, kTellWilliam);
+    EXPECT_TRUE(run.Tell(db, migration, kSentenceNoSelection));
+    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell: xmig "))) << qPrintable(run.Text());
+    EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
+    EXPECT_TRUE(run.refs.persons[run.row].toldEventIds.contains(migration));
+    EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
+}
+
+TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        ASSERT_TRUE(run.Tell(db, death));
+        EXPECT_TRUE(run.Text().contains(QStringLiteral("D[TMRa] on 28 August 1950"))) << qPrintable(run.Text());
+        EXPECT_FALSE(run.Text().contains(QStringLiteral("William"))) << qPrintable(run.Text());
+    }
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
+    for (const bool keep : {false, true}) {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        run.sentences.keepBriefLabel = keep;
+        EXPECT_EQ(run.Tell(db, death), keep);
+        EXPECT_EQ(run.Text().trimmed().isEmpty(), !keep) << qPrintable(run.Text());
+    }
+}
+
+TEST_F(EventSentencesTest, TagEventsAreToldOnceAndParentageNamesBothParents)
+{
+    Run run(*this, kTellWilliam);
+    EXPECT_TRUE(run.sentences.WriteTagEvents(QStringLiteral("DEAT"), run.row, &run.refs, 0, 0));
+    const QString once = run.Text();
+    EXPECT_TRUE(once.contains(QStringLiteral("died on 28 August 1950"))) << qPrintable(once);
+    EXPECT_FALSE(run.sentences.WriteTagEvents(QStringLiteral("DEAT"), run.row, &run.refs, 0, 0));
+    EXPECT_EQ(run.Text(), once);
+
+    EXPECT_EQ(run.sentences.FormatParentage(run.row, &run.refs),
+              QStringLiteral("son of Thomas Hartwell[TMR*] and Eliza Brook[TMR*]"));
+    Run founder(*this, kTellThomas);
+    EXPECT_EQ(founder.sentences.FormatParentage(founder.row, &founder.refs), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSentencesTest, ChildsBirthIsToldFromTheParentsSide)
+{
+    const int williamsBirth = EventOf("BIRT", kTellWilliam);
+    Run father(*this, kTellThomas);
+    ASSERT_TRUE(father.Tell(db, williamsBirth, kSentenceNoSelection));
+    EXPECT_TRUE(father.Text().startsWith(QStringLiteral("Thomas Hartwell had a son William Hartwell on 3 February 1877")))
+        << qPrintable(father.Text());
+    // Not Thomas's own birth.
+    EXPECT_EQ(father.refs.persons[father.row].toldFlags & 0x1u, 0u);
+
+    Run child(*this, kTellWilliam);
+    ASSERT_TRUE(child.Tell(db, williamsBirth));
+    EXPECT_TRUE(child.Text().startsWith(QStringLiteral("William Hartwell was born on 3 February 1877")))
+        << qPrintable(child.Text());
+    EXPECT_EQ(child.refs.persons[child.row].toldFlags & 0x1u, 0x1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSentencesTest, WitnessSentenceFromLinkRoleTagOrDefault)
+{
+    AddWitness(baptism, kTellThomas, "Godfather");
+    struct Case {
+        const char* name;
+        const char* linkTemplate;
+        const char* roleTemplate;
+        const char* tagSentence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"default", "", "", "", "Thomas Hartwell witnessed the baptism of Arthur Hartwell on 7 June 1903[TMR*] in Leicester"},
+        {"tag", "", "", "[W] attended [WE]", "Thomas Hartwell attended the baptism of Arthur Hartwell on 7 June 1903"},
+        {"role", "", "[W] stood [WR] at [WE]", "[W] attended [WE]",
+         "Thomas Hartwell stood godfather at the baptism of Arthur Hartwell on 7 June 1903"},
+        {"link", "[W] carried [P]", "[W] stood [WR] at [WE]", "[W] attended [WE]",
+         "Thomas Hartwell carried Arthur Hartwell"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Witnessed] = ? WHERE [Tag] = 'BAPM'"),
+                    {QString::fromLatin1(c.tagSentence)});
+        db->Execute(QStringLiteral("DELETE FROM [Event Roles] WHERE [Tag] = 'BAPM'"));
+        if (*c.roleTemplate)
+            db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Role], [Language], [Template]) "
+                                       "VALUES ('BAPM', 'Godfather', 9, ?)"),
+                        {QString::fromLatin1(c.roleTemplate)});
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        Run run(*this, kTellThomas);
+        CRepWitnessedEvent link;
+        link.eventId = baptism;
+        link.role = QStringLiteral("Godfather");
+        link.templateText = QString::fromLatin1(c.linkTemplate);
+        EXPECT_TRUE(run.sentences.FormatWitnessSentence(run.row, link, &run.refs, 0, 0)) << c.name;
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.name << ": " << qPrintable(run.Text());
+        // The witness is not listed again after his own sentence.
+        EXPECT_FALSE(run.Text().contains(QStringLiteral("Witness"))) << c.name;
+        // The baptism is not recorded as told: Arthur's own entry tells it.
+        for (const NarrativePerson& person : run.refs.persons)
+            EXPECT_TRUE(person.toldEventIds.isEmpty()) << c.name << " " << person.id;
+        EXPECT_EQ(run.refs.Slot(CNarrativeRefs::kPrincipal), run.row) << c.name;
+    }
+    // A link to an event that is gone tells nothing.
+    Run run(*this, kTellThomas);
+    CRepWitnessedEvent gone;
+    gone.eventId = 99999;
+    EXPECT_FALSE(run.sentences.FormatWitnessSentence(run.row, gone, &run.refs, 0, 0));
+    EXPECT_TRUE(run.Text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The engine's reference modifiers reach the report's tracker: the name in
+// full, the short name, a forced pronoun, the possessive.
+TEST_F(EventSentencesTest, TemplateReferencesUseTheReportTracker)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    struct Case {
+        const char* sentence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[P] died", "William Hartwell died"},
+        {"[P+] died", "William died"},
+        {"[PP] life ended", "William Hartwell's life ended"},
+        {"[P] knew [PP] end", "William Hartwell knew his end"},
+        {"[P] and [P=] died", "William Hartwell and he died"},
+        {"[P] and [P-] died", "William Hartwell and William died"},
+    };
+    for (const Case& c : cases) {
+        Run run(*this, kTellWilliam);
+        CEventsSet event(db);
+        event.Open();
+        ASSERT_TRUE(event.FindByID(death));
+        ASSERT_TRUE(run.sentences.FormatEventSentence(event, run.row, &run.refs, 0, kSentenceNoSelection,
+                                                      QString::fromLatin1(c.sentence)));
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.sentence << ": " << qPrintable(run.Text());
+    }
+}
+
+} // namespace

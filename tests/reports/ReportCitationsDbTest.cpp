@@ -1,0 +1,193 @@
+// Citations of the sample family as report notes: the ids of one fact in
+// their order, excluded and private ones left out, the principal name's
+// citations, and notes formatted through the program's citation texts.
+#include "reports/MarkupCodes.h"
+#include "reports/GenRepDoc.h"
+#include "reports/ReportCitationsDb.h"
+
+#include "support/SampleDocumentFixture.h"
+
+#include "foundation/StringLoader.h"
+#include "layout/GenDoc.h"
+#include "model/CitationsSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "sources/CitationEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kEventItem = 16;
+constexpr int kNameItem = 3;
+
+class ReportCitationsDbTest : public SampleDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleDocumentTest::SetUp();
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        previous = InstallCitationService(nullptr);
+        InstallCitationFormatting();
+        CSourceTemplateSet templates(db);
+        templates.Open();
+        templates.AddNew();
+        templates.m_Name = QStringLiteral("Register");
+        templates.m_Level = 1;
+        templates.m_Primary = QStringLiteral("[SOURCE TITLE], [CD]");
+        templates.m_Secondary = QStringLiteral("[SOURCE TITLE] (short), [CD]");
+        templates.Update();
+        registerTemplate = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Source Templates]")).toInt();
+        parish = AddSource(QStringLiteral("Ashby parish register"), 0);
+        hidden = AddSource(QStringLiteral("Private letters"), 0x80);
+    }
+    void TearDown() override
+    {
+        InstallCitationService(std::move(previous));
+        SampleDocumentTest::TearDown();
+    }
+
+    int AddSource(const QString& title, int flags)
+    {
+        CSourcesSet set(db);
+        set.Open();
+        set.AddNew();
+        set.m_Type = registerTemplate;
+        set.m_Level = 1;
+        set.m_Title = title;
+        set.Update();
+        const int id = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
+        db->Execute(QStringLiteral("UPDATE [Sources] SET [Flags] = ? WHERE [ID] = ?"), {flags, id});
+        return id;
+    }
+    // An event of the sample family without citations, whose next id is
+    // one too.
+    int UncitedEvent()
+    {
+        return db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] e WHERE NOT EXISTS (SELECT 1 FROM [Citations] "
+                                             "WHERE [Data Item Code] = 16 AND [Data Item Ref] IN (e.[ID], e.[ID] + 1))"))
+            .toInt();
+    }
+    int AddCitation(int code, int person, int item, int source, const QString& where)
+    {
+        CCitationsSet set(db);
+        set.Open();
+        const int id = set.AddCitation(code, person, 0, 0, 0, 0, 0, item, source);
+        set.FindByID(id);
+        set.Edit();
+        set.m_WhereInSource = where;
+        set.Update();
+        return id;
+    }
+
+    std::unique_ptr<CCitationService> previous;
+    int registerTemplate = 0, parish = 0, hidden = 0;
+};
+
+} // namespace
+
+TEST_F(ReportCitationsDbTest, IdsOfAFactInOrderWithoutExcludedOrPrivate)
+{
+    const int event = UncitedEvent();
+    const int first = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int excluded = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {excluded});
+    const int secret = AddCitation(kEventItem, 1, event, hidden, QString());
+    const int last = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
+    const int otherEvent = AddCitation(kEventItem, 1, event + 1, parish, QString());
+    const int otherKind = AddCitation(22, 1, event, parish, QString());
+
+    CRepDbCitations citations(*db, false);
+    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, false), QList<qint32>({first, last}));
+    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
+    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
+    EXPECT_EQ(citations.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+}
+
+TEST_F(ReportCitationsDbTest, CitationsOfThePrincipalName)
+{
+    const QList<QVariantList> names =
+        db->Query(QStringLiteral("SELECT [ID], [Principal] FROM [Individual Names] WHERE [Ind ID] = 1 ORDER BY [ID]"));
+    ASSERT_FALSE(names.isEmpty());
+    const int principal = names.first().value(0).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Surname], [Name], [Principal]) VALUES (1, 'Hartwel', 'Tom', 0)"));
+    const int variant = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Principal] = 1 WHERE [ID] = ?"), {principal});
+    CRepDbCitations citations(*db, false);
+    QList<qint32> expected = citations.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false);
+    const int ofPrincipal = AddCitation(kNameItem, 1, principal, parish, QString());
+    AddCitation(kNameItem, 1, variant, parish, QString());
+    AddCitation(kNameItem, 2, principal, parish, QString());
+    expected.append(ofPrincipal);
+    // Only the principal name's citations that name the person.
+    EXPECT_EQ(citations.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false), expected);
+}
+
+TEST_F(ReportCitationsDbTest, NotesFormattedFromTheTemplates)
+{
+    const int event = UncitedEvent();
+    const int a = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int b = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
+    const int c = AddCitation(kEventItem, 1, event + 1, parish, QStringLiteral("p. 12"));
+
+    CRepDbCitations rows(*db, false);
+    CRepMarkupResolver resolver(CGenDoc::kRtf);
+    QList<qint32> cited;
+    CRepCitationNotes notes(rows, resolver, cited);
+    notes.m_settings.separator = QStringLiteral("; ");
+    resolver.m_notes.open = QStringLiteral("<N>");
+    resolver.m_notes.close = QStringLiteral("</N>");
+    resolver.m_expandGroup = [&](const QString& ids, bool insideNote) { return notes.ExpandGroup(ids, insideNote); };
+
+    QString text = QStringLiteral("Born[TMR*]") + notes.WrapCitationRefs(rows.CitationIdsOf(kEventItem, event, false), false)
+        + QStringLiteral("[TMR.] Died[TMR*]") + notes.WrapCitationRefs(rows.CitationIdsOf(kEventItem, event + 1, false), false)
+        + QStringLiteral("[TMR.]");
+    resolver.Apply(text);
+    // One note for both citations of the birth, the places joined; the
+    // death's note of the same source in the short form.
+    EXPECT_EQ(text, QStringLiteral("Born.<N>Ashby parish register, p. 4; p. 9.</N> Died.<N>Ashby parish register (short), p. 12.</N>"))
+        << text.toStdString();
+    EXPECT_EQ(cited, QList<qint32>({a, c}));
+    (void)b;
+}
+
+TEST_F(ReportCitationsDbTest, AReportResolvesItsCitationsIntoNotes)
+{
+    const int event = UncitedEvent();
+    const int a = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int b = AddCitation(kEventItem, 1, event + 1, hidden, QStringLiteral("p. 12"));
+    struct Case {
+        int format;
+        int placement;
+        const char* separator;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, 0, "; ", "Born.<N>Ashby parish register, p. 4; Private letters, p. 12.</N> Later."},
+        {CGenDoc::kRtf, 4, "; ", "Born.<N>Ashby parish register, p. 4.</N><s>,</s><N>Private letters, p. 12.</N> Later."},
+        {CGenDoc::kHtml, 0, "[CR]", "Born.<N>Ashby parish register, p. 4\n<br>Private letters, p. 12.</N> Later."},
+    };
+    for (const Case& c : cases) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_CitationMode = 1;
+        options->m_CitationPlacement = c.placement;
+        options->m_CitationSeparator = QString::fromLatin1(c.separator);
+        CGenRepDoc report;
+        report.SetupFromOptions(std::move(options), c.format);
+        report.m_noteOpen = QStringLiteral("<N>");
+        report.m_noteClose = QStringLiteral("</N>");
+        report.m_noteSepOpen = QStringLiteral("<s>");
+        report.m_noteSepClose = QStringLiteral("</s>");
+        const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db);
+        ASSERT_TRUE(notes);
+        CRepDbCitations rows(*db, false);
+        const QList<qint32> ids = {a, b};
+        QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
+        report.ApplyMarkupCodes(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.format << " " << c.placement << " " << text.toStdString();
+        EXPECT_EQ(report.m_citedCitations, ids);
+    }
+}
