@@ -1,0 +1,415 @@
+#include "reports/CalendarReport.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/ReportLines.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/Calendars.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/Languages.h"
+#include "foundation/SortDate.h"
+#include "layout/DrawTable.h"
+#include "layout/RichBox.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbFieldExchange.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+namespace {
+
+// The weekday a column shows as the name lists number them: 1 Monday to
+// 7 Sunday, from a weekday counted 0 Sunday to 6 Saturday.
+int CalendarWeekdayNumber(int sundayBased)
+{
+    const int day = ((sundayBased % 7) + 7) % 7;
+    return day == 0 ? 7 : day;
+}
+
+QString CalendarYearText(int year)
+{
+    QString text;
+    return FormatYearWithEra(text, year, 0);
+}
+
+} // namespace
+
+CCalendarReport::CCalendarReport(CGenRepDoc& report)
+    : m_report(report)
+{
+    for (int i = 0; i < kCellCount; ++i)
+        m_cells.append(QStringList());
+}
+
+int CCalendarReport::DaysInMonth(int year, int month)
+{
+    // Sort dates and the options count years before Christ as negative.
+    return GetDaysInMonth(year < 0 ? -year : year, month, year < 0, false);
+}
+
+int CCalendarReport::LeadingBlankDays(int year, int month, int firstWeekday)
+{
+    return ((GetDayOfWeek(year, month, 1) - firstWeekday) % 7 + 7) % 7;
+}
+
+void CCalendarReport::AddLine(int month, int day, const QString& line, bool onlyOnce)
+{
+    QStringList& cell = m_cells[CellIndex(month, day)];
+    if (onlyOnce && cell.contains(line))
+        return;
+    cell.append(line);
+}
+
+QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
+    const std::function<QString(int id)>& nameOf)
+{
+    QList<CalendarPerson> people;
+    if (!database)
+        return people;
+    // Whole tables read once: a calendar of everyone asks for every row.
+    struct Summary {
+        bool male = false;
+        int birth = 0;
+    };
+    QHash<int, Summary> summaries;
+    for (const QVariantList& row : database->Query(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]")))
+        summaries.insert(row.value(0).toInt(), {row.value(1).toString() == QLatin1String("M"), row.value(2).toInt()});
+    // The first dated marriage event of each couple, in the events' own order.
+    QHash<quint64, int> marriageDates;
+    for (const QVariantList& row : database->Query(
+             QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
+                            "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
+             {QStringLiteral("MARR")})) {
+        const int date = row.value(2).toInt();
+        if (date == 0 || date == NO_VALUE)
+            continue;
+        const quint32 a = quint32(row.value(0).toInt()), b = quint32(row.value(1).toInt());
+        const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
+        if (!marriageDates.contains(couple))
+            marriageDates.insert(couple, date);
+    }
+    CSpousetoFamSet links(database);
+    for (int id : ids) {
+        const auto found = summaries.constFind(id);
+        if (id < 1 || found == summaries.cend())
+            continue;
+        CalendarPerson person;
+        person.id = id;
+        person.name = nameOf ? nameOf(id) : QString();
+        person.male = found->male;
+        person.birthDate = found->birth;
+        QList<SpouseFamilyEntry> families;
+        links.GetFamiliesOfSpouse(id, families, false);
+        for (const SpouseFamilyEntry& family : families) {
+            if (family.partner < 1)
+                continue;
+            const quint32 a = quint32(id), b = quint32(family.partner);
+            const int date = marriageDates.value((quint64(std::min(a, b)) << 32) | std::max(a, b));
+            if (date == 0)
+                continue;
+            person.marriages.append({family.partner, nameOf ? nameOf(family.partner) : QString(), date});
+        }
+        people.append(person);
+    }
+    return people;
+}
+
+void CCalendarReport::CollectCalendarEntries(const QList<CalendarPerson>& people)
+{
+    const CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return;
+    for (QStringList& cell : m_cells)
+        cell.clear();
+    const int year = options->m_CalendarYear;
+    QString word;
+    const QString join = QLatin1Char(' ') + GetSentenceWord(word, 6, 0, 2).trimmed() + QLatin1Char(' ');
+    for (const CalendarPerson& person : people) {
+        if (options->m_ShowBirthdays) {
+            int bornYear = 0, month = 0, day = 0, q = 0;
+            SplitSortDate(person.birthDate, bornYear, month, day, q);
+            if (day > 0 && month > 0 && month <= 12 && !(bornYear != 0 && bornYear > year)) {
+                QString line = person.name;
+                if (bornYear != 0 && options->m_BirthdayAnnotation == 1) {
+                    line += QStringLiteral(" (%1)").arg(CalendarYearText(bornYear));
+                } else if (bornYear != 0 && options->m_BirthdayAnnotation == 2) {
+                    int age = year - bornYear;
+                    // There is no year 0 between 1 BC and AD 1.
+                    if (bornYear < 0 && year > 0)
+                        --age;
+                    if (!(options->m_AgeLimit > 0 && age >= options->m_AgeLimit))
+                        line += QStringLiteral(" (%1)").arg(age);
+                }
+                // A leap-day birthday shows on the last day of a short February.
+                const int shown = std::min(day, DaysInMonth(year, month));
+                AddLine(month, shown, line, false);
+            }
+        }
+        if (options->m_ShowAnniversaries) {
+            for (const CalendarMarriage& marriage : person.marriages) {
+                int married = 0, month = 0, day = 0, q = 0;
+                SplitSortDate(marriage.marriageDate, married, month, day, q);
+                if (day <= 0 || month <= 0 || month > 12 || (married != 0 && married > year))
+                    continue;
+                if (day > DaysInMonth(year, month))
+                    continue;
+                QString line;
+                if (marriage.partnerName.isEmpty())
+                    line = person.name;
+                else if (person.male)
+                    line = person.name + join + marriage.partnerName;
+                else
+                    line = marriage.partnerName + join + person.name;
+                if (married != 0 && options->m_AnniversaryAnnotation == 1)
+                    line += QStringLiteral(" (%1)").arg(CalendarYearText(married));
+                AddLine(month, day, line, true);
+            }
+        }
+    }
+    // The report file keeps the cells, their lines joined by line feeds.
+    m_report.m_generator.calendarCells.clear();
+    for (const QStringList& cell : m_cells)
+        m_report.m_generator.calendarCells.append(cell.join(QLatin1Char('\n')));
+}
+
+CTableBox* CCalendarReport::WriteMonthTable(int month, bool compact)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || month < 1 || month > 12)
+        return nullptr;
+    const int year = options->m_CalendarYear;
+    auto owned = std::make_unique<CTableBox>(options, &m_report);
+    CTableBox* table = owned.get();
+    table->m_nXOnPage = m_report.m_flowX;
+    table->m_nYOnPage = m_report.m_flowY;
+    table->m_nFirstPage = m_report.m_pageNumber;
+    table->m_nOutputPage = m_report.m_pageIndex;
+    table->m_bNewOutputPage = m_report.m_newPagePending;
+    if (m_report.m_newPagePending) {
+        ++m_report.m_pageIndex;
+        table->m_nOutputPage = m_report.m_pageIndex;
+    }
+    m_report.m_newPagePending = 0;
+    table->m_pSection = m_report.m_currentSection;
+    const int width = m_report.m_textWidth > 0 ? m_report.m_textWidth : 650;
+    table->SetTableWidth(width);
+    table->m_nAvailableHeight = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom;
+    table->m_nBorderScheme = 0;
+    table->m_settings.colourIndex = [this](quint32 colour) { return m_report.GetColourIndex(colour); };
+    const int labelStyle = table->AddStyle(options->m_LabelFont);
+    const int bodyStyle = table->AddStyle(options->m_BodyFont);
+    table->m_nLabelStyle = labelStyle;
+    table->m_nTextStyle = bodyStyle;
+
+    const int lines = options->m_BoxSetting[2];
+    const bool vertical = lines == 1 || lines == 2 || lines < 0 || lines > 3;
+    const bool horizontal = lines == 1 || lines == 3 || lines < 0 || lines > 3;
+    const int lineValue = options->m_BoxValue[2] >= 2 ? 2 : 0;
+    const int lineColour = m_report.GetColourIndex(quint32(options->m_BoxColour[0]));
+    const quint32 fill = quint32(options->m_BoxColour[4]);
+    const int fillIndex = m_report.GetColourIndex(fill);
+    const int column = width / 7;
+    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
+    const auto addCell = [&](const QString& label, const QString& text, int style, int flags) {
+        CTableCell* cell = table->AddCell(-1, column, label, text, 0, QString(), flags | CTableCell::kIgnoreScheme,
+            labelStyle, style, fill, fillIndex);
+        cell->SetBorders(vertical ? lineValue : -1, horizontal ? lineValue : -1, vertical ? lineValue : -1,
+            horizontal ? lineValue : -1);
+        cell->SetBorderColours(lineColour, lineColour, lineColour, lineColour);
+        return cell;
+    };
+
+    const int headerStyle = options->m_GenerationHeadingStyle;
+    if (headerStyle > 0) {
+        table->AddRow(0, 0, 1);
+        for (int i = 0; i < 7; ++i) {
+            QString name;
+            GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i), std::min(headerStyle, 5) - 1);
+            CTableCell* cell = addCell(QString(), name, labelStyle, CTableCell::kCentreRich);
+            if (framedHeader)
+                cell->SetBorders(lineValue, lineValue, lineValue, -1);
+            else
+                cell->SetBorders(-1, -1, -1, lineValue);
+        }
+    }
+
+    const int leading = LeadingBlankDays(year, month, options->m_FirstWeekday);
+    const int days = DaysInMonth(year, month);
+    int inRow = 0;
+    bool firstDayRow = true;
+    const auto startRow = [&]() {
+        table->AddRow();
+        inRow = 0;
+    };
+    const auto place = [&](CTableCell* cell) {
+        if (firstDayRow && framedHeader && headerStyle > 0)
+            cell->SetBorders(-2, -1, -2, -2);
+        if (++inRow == 7)
+            firstDayRow = false;
+    };
+    startRow();
+    for (int i = 0; i < leading; ++i)
+        place(addCell(QString(), QString(), bodyStyle, 0));
+    for (int day = 1; day <= days; ++day) {
+        if (inRow == 7)
+            startRow();
+        const QStringList& entries = m_cells[CellIndex(month, day)];
+        // A day's number (its label) on a line of its own, the names below
+        // it, all in one cell.
+        CTableCell* cell = addCell(QString::number(day), QString(), bodyStyle, CTableCell::kJoinLines);
+        for (const QString& entry : entries)
+            cell->AddLine(entry);
+        if (entries.isEmpty() && !compact)
+            cell->AddLine(QString());
+        place(cell);
+    }
+    while (inRow < 7)
+        place(addCell(QString(), QString(), bodyStyle, 0));
+    table->FinishTable(false);
+    m_report.AddObject(std::move(owned));
+    return table;
+}
+
+void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return;
+    m_report.m_currentSection = &section;
+    if (section.m_NewPage)
+        m_report.StartNewPage(options->m_SectionSwitch1280 != 0);
+    m_report.BeginParagraph(false);
+    if (!section.m_Title.isEmpty()) {
+        m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+        m_report.m_text += m_report.GetAlignment(options->m_SectionTitleAlignment, m_report.m_pageNumber);
+        m_report.m_text += m_report.ExpandHeaderText(section.m_Title, 0, 0, false,
+            CGenRepDoc::kStyleSectionHeader);
+        m_report.m_text += m_report.GetParagraphEnd(2);
+    } else {
+        m_report.m_text += QStringLiteral(" ");
+    }
+    m_report.FlushText(true, false);
+    m_report.BeginParagraph(false);
+    if (gridStyle == kGridDrawn && m_report.m_nOutputFormat != CGenDoc::kHtml) {
+        DrawMonthGrid(section.m_KeyId);
+        m_report.FlushText(true, false);
+    } else if (gridStyle == kGridFull || gridStyle == kGridCompact) {
+        WriteMonthTable(section.m_KeyId, gridStyle == kGridCompact);
+    }
+}
+
+CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
+{
+    GridRect grid;
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || month < 1 || month > 12)
+        return grid;
+    const int year = options->m_CalendarYear;
+    // Room for the headers and the footer that the page keeps.
+    const int headerHeight = std::max(std::abs(options->m_OddHeaderFont.lfHeight), std::abs(options->m_EvenHeaderFont.lfHeight)) / 6;
+    const int footerHeight = std::abs(options->m_FooterFont.lfHeight) / 6;
+    const int above = std::max(0, headerHeight - m_report.m_marginTop + 50);
+    const int belowRoom = footerHeight - m_report.m_marginBottom + 50;
+    grid.left = 0;
+    grid.top = above + 50;
+    grid.width = m_report.m_textWidth > 0 ? m_report.m_textWidth : 650;
+    grid.height = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom - above
+        - (belowRoom < 0 ? 50 : footerHeight - m_report.m_marginBottom + 100);
+    const int layout = options->m_WeekRowLayout;
+    grid.rows = layout == 1 ? 6 : 5;
+    const int columnWidth = grid.width / 7;
+    const int rowHeight = grid.rows > 0 ? grid.height / grid.rows : 0;
+
+    // The frame, filled with the cells' colour.
+    auto frame = std::make_unique<CDrawObj>(PageRect{grid.left, grid.top, grid.left + grid.width, grid.top + grid.height}, &m_report);
+    frame->m_pen.colour = quint32(options->m_BoxColour[3]);
+    frame->m_brush.colour = quint32(options->m_BoxColour[4]);
+    frame->m_bFixedPosition = 1;
+    frame->m_nFirstPage = m_report.m_pageNumber;
+    frame->m_pSection = m_report.m_currentSection;
+    frame->m_nOutputPage = m_report.m_pageIndex;
+    m_report.AddObject(std::move(frame));
+
+    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
+    const auto placeBox = [&](const QString& text, int x, int y, int width, int height) {
+        m_report.m_text += text;
+        CRichBox* box = m_report.FlushText(true, true);
+        if (box)
+            box->SetFrame(m_report.m_pageNumber, width, 1, y, x, height);
+        return box;
+    };
+    if (options->m_GenerationHeadingStyle > 0) {
+        for (int i = 0; i < 7; ++i) {
+            QString name;
+            GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i),
+                std::min(options->m_GenerationHeadingStyle, 5) - 1);
+            placeBox(m_report.SwitchStyle(8, 0) + m_report.GetAlignment(0, m_report.m_pageNumber)
+                    + m_report.EscapeText(name) + m_report.GetParagraphEnd(),
+                grid.left + i * columnWidth, grid.top - (framedHeader ? 0 : 20), columnWidth, -1);
+        }
+    }
+    const int leading = LeadingBlankDays(year, month, options->m_FirstWeekday);
+    const int days = DaysInMonth(year, month);
+    const int weeks = (leading + days + 6) / 7;
+    const int headerOffset = framedHeader ? 20 : 0;
+    for (int day = 1; day <= days; ++day) {
+        const int slot = leading + day - 1;
+        int row = slot / 7;
+        const int column = slot % 7;
+        int x = grid.left + column * columnWidth;
+        int top = grid.top + row * rowHeight;
+        int textHeight = rowHeight - 30;
+        int numberX = x + 10;
+        if (row >= grid.rows) {
+            if (layout == 2) {
+                // The sixth week wraps into the first row.
+                row = 0;
+                top = grid.top;
+            } else {
+                // The sixth week shares the fifth row's lower half.
+                row = grid.rows - 1;
+                top = grid.top + row * rowHeight + rowHeight / 2;
+                numberX = x + columnWidth / 2;
+                textHeight = rowHeight / 2 - 30;
+            }
+        } else if (row == grid.rows - 1 && weeks > grid.rows && layout != 2 && slot + 7 < leading + days) {
+            textHeight = rowHeight / 2 - 30;
+        }
+        if (row == 0) {
+            top += headerOffset;
+            textHeight -= headerOffset;
+        }
+        placeBox(m_report.SwitchStyle(3, 0) + m_report.GetAlignment(1, m_report.m_pageNumber) + QString::number(day)
+                + m_report.GetParagraphEnd(),
+            numberX, top, columnWidth - 10, -1);
+        const QStringList& entries = m_cells[CellIndex(month, day)];
+        if (!entries.isEmpty()) {
+            QStringList escaped;
+            for (const QString& entry : entries)
+                escaped.append(m_report.EscapeText(entry));
+            placeBox(m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + m_report.GetAlignment(1, m_report.m_pageNumber)
+                    + escaped.join(m_report.GetLineBreak()) + m_report.GetParagraphEnd(),
+                x + 2, top + 30, columnWidth - 4, std::max(1, textHeight));
+        }
+    }
+    // The grid lines in the line colour with the line value.
+    const int lines = options->m_BoxSetting[2];
+    const int penWidth = options->m_BoxValue[2];
+    const quint32 colour = quint32(options->m_BoxColour[0]);
+    if (lines == 1 || lines == 3)
+        for (int r = 1; r < grid.rows; ++r)
+            AddReportConnectorLine(m_report, grid.left, grid.top + r * rowHeight, grid.left + grid.width,
+                grid.top + r * rowHeight, penWidth, colour);
+    if (lines == 1 || lines == 2) {
+        const int bottom = grid.rows == 6 && weeks <= 5 ? grid.top + 5 * rowHeight : grid.top + grid.height;
+        for (int c = 1; c < 7; ++c)
+            AddReportConnectorLine(m_report, grid.left + c * columnWidth, grid.top, grid.left + c * columnWidth, bottom,
+                penWidth, colour);
+    }
+    return grid;
+}
