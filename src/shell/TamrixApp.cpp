@@ -82,6 +82,11 @@ constexpr int kStrNotADatabase = 35841;
 constexpr int kRecentCommands = 16;
 constexpr int kStrExportOptionFiles = 47990;
 constexpr int kStrQueryFiles = 47991;
+constexpr int kStrChartFiles = 47993;
+constexpr int kStrChartOptionFiles = 47994;
+constexpr int kStrReportFiles = 47995;
+constexpr int kStrReportOptionFiles = 47996;
+constexpr int kStrWebPages = 47997;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -597,6 +602,32 @@ CTamrixApp::FilePrompt CTamrixApp::SetFilePrompt(FilePrompt prompt)
     return prompt;
 }
 
+QString CTamrixApp::FileDialogFilter(int fileKind, bool open)
+{
+    const auto named = [](int stringId, const char* patterns) {
+        return ResString(stringId) + QStringLiteral(" (%1)").arg(QLatin1String(patterns));
+    };
+    QStringList filters;
+    switch (fileKind) {
+    case kFileGedcom: filters << QStringLiteral("GEDCOM (*.ged)"); break;
+    case kFileExportOptions: filters << named(kStrExportOptionFiles, "*.txo"); break;
+    case kFileQuery: filters << named(kStrQueryFiles, "*.tqy"); break;
+    default:
+        filters << named(kStrDatabaseFiles, "*.tdb");
+        // Opening takes any file the program opens, each kind by its
+        // extension: every kind is offered.
+        if (open) {
+            filters << QStringLiteral("GEDCOM (*.ged)") << named(kStrChartFiles, "*.tct")
+                    << named(kStrChartOptionFiles, "*.tco") << named(kStrReportFiles, "*.trt *.rtf")
+                    << named(kStrReportOptionFiles, "*.tro") << named(kStrExportOptionFiles, "*.txo")
+                    << named(kStrQueryFiles, "*.tqy") << named(kStrWebPages, "*.htm *.html");
+        }
+        break;
+    }
+    filters << QStringLiteral("%1 (*)").arg(ResString(kStrAllFiles));
+    return filters.join(QStringLiteral(";;"));
+}
+
 bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open, int fileKind)
 {
     if (InstalledPrompt())
@@ -606,14 +637,7 @@ bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open
         folder = path;
         path.clear();
     }
-    QString kindFilter;
-    switch (fileKind) {
-    case kFileGedcom: kindFilter = QStringLiteral("GEDCOM (*.ged)"); break;
-    case kFileExportOptions: kindFilter = ResString(kStrExportOptionFiles) + QStringLiteral(" (*.txo)"); break;
-    case kFileQuery: kindFilter = ResString(kStrQueryFiles) + QStringLiteral(" (*.tqy)"); break;
-    default: kindFilter = ResString(kStrDatabaseFiles) + QStringLiteral(" (*.tdb)"); break;
-    }
-    const QString filter = kindFilter + QStringLiteral(";;%1 (*)").arg(ResString(kStrAllFiles));
+    const QString filter = FileDialogFilter(fileKind, open);
     const QString start = path.isEmpty() ? folder : path;
     const QString chosen = open ? QFileDialog::getOpenFileName(m_mainFrame, title, start, filter)
                                 : QFileDialog::getSaveFileName(m_mainFrame, title, start, filter, nullptr,

@@ -112,6 +112,10 @@ public:
     void OnFileOpen();
     // The file prompt; open or save, for a kind of file (0 databases, 49
     // GEDCOM). True with the chosen path.
+    // The file dialog's filters for a kind of file: the kind's own, and for
+    // opening any file (kind 0) every kind the program opens; "all files"
+    // last.
+    static QString FileDialogFilter(int fileKind, bool open);
     bool DoPromptFileName(QString& path, const QString& title, bool open, int fileKind);
     bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) override
     {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/SampleProgramFixture.h"
+#include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -521,4 +525,34 @@ TEST_F(TamrixAppTest, WindowsOpenedBeforeTheEventsRunAreNotClosedByTheFirstLayou
         EXPECT_EQ(ShownKinds(frame).mid(1), QList<int>({kViewExportOptions, kViewQuery, kViewIndividuals}));
         EXPECT_EQ(ShownKinds(frame).value(0), kViewIndividuals);
     });
+}
+
+// The file dialog's filters: opening offers every kind of file the program
+// opens, by the extensions its openers know; saving a database, or a file
+// of one kind, offers that kind alone; "all files" always comes last.
+class TamrixAppFileFilters : public SampleProgramTest
+{
+};
+
+TEST_F(TamrixAppFileFilters, OpeningOffersEveryKindTheProgramOpens)
+{
+    const QString open = CTamrixApp::FileDialogFilter(0, true);
+    const QStringList filters = open.split(QStringLiteral(";;"));
+    ASSERT_GE(filters.size(), 10);
+    EXPECT_TRUE(filters.first().endsWith(QStringLiteral("(*.tdb)"))) << open.toStdString();
+    EXPECT_TRUE(filters.last().endsWith(QStringLiteral("(*)"))) << open.toStdString();
+    for (const char* pattern : {"*.ged", "*.tct", "*.tco", "*.trt *.rtf", "*.tro", "*.txo", "*.tqy", "*.htm *.html"})
+        EXPECT_TRUE(open.contains(QLatin1String(pattern))) << pattern;
+    // Each extension the filters name is one the running program opens.
+    for (const char* extension : {"tdb", "ged", "tct", "tco", "trt", "rtf", "tro", "txo", "tqy", "htm", "html"}) {
+        if (QLatin1String(extension) != QLatin1String("tdb")) {
+            EXPECT_TRUE(bool(CFrameHost::FileOpenerOf(QString::fromLatin1(extension)))) << extension;
+        }
+    }
+    const QStringList save = CTamrixApp::FileDialogFilter(0, false).split(QStringLiteral(";;"));
+    ASSERT_EQ(save.size(), 2);
+    EXPECT_TRUE(save.first().endsWith(QStringLiteral("(*.tdb)")));
+    const QStringList gedcom = CTamrixApp::FileDialogFilter(CApplicationHost::kFileGedcom, true).split(QStringLiteral(";;"));
+    EXPECT_EQ(gedcom.first(), QStringLiteral("GEDCOM (*.ged)"));
+    EXPECT_EQ(gedcom.size(), 2);
 }
