@@ -16,23 +16,6 @@
 
 namespace {
 
-void IndSetNumber(ListCellRecord& cell, qint64 n)
-{
-    cell.text = QString::number(n);
-    cell.value = qint32(n);
-    cell.valueClass = kListClassNumber;
-}
-
-void IndSetChangeDate(ListCellRecord& cell, const QVariant& stamp)
-{
-    const QDateTime when = stamp.toDateTime();
-    if (!when.isValid())
-        return;
-    FormatDateTime(cell.text, when, false);
-    cell.value = SortDateFromDateTime(when);
-    cell.valueClass = kListClassDate;
-}
-
 // --- Kind 2: the names of the individual --------------------------------------------
 // Columns of a name row.
 enum : int { kNameId, kNameType, kNameText, kNameSurname, kNamePhonetic, kNamePrincipal, kNameDefining };
@@ -86,7 +69,7 @@ const ListSubKindRow kNameCells[] = {
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          c.text = r[kNamePrincipal].toInt() ? QStringLiteral("*") : QString();
      }},
-    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { IndSetNumber(c, r[kNameDefining].toLongLong()); }},
+    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kNameDefining].toLongLong()); }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "N", r[kNameId].toLongLong(), "G"); }},
     {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "N", r[kNameId].toLongLong(), "R"); }},
     {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -147,7 +130,7 @@ qint64 IndCount(CListSection& s, const char* sql)
 
 const ListSubKindRow kIndividualCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         IndSetNumber(c, r[kIndId].toLongLong());
+         ListSetNumber(c, r[kIndId].toLongLong());
          c.citeItem = 0;
      }},
     {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -166,13 +149,13 @@ const ListSubKindRow kIndividualCells[] = {
          c.value = r[kIndTo].toInt();
          c.valueClass = kListClassDate;
      }},
-    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { IndSetChangeDate(c, r[kIndChange]); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kIndChange]); }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kIndSex].toString(); }},
     {6, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
     {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          const int from = r[kIndFrom].toInt();
          if (from > 0)
-             IndSetNumber(c, AgeFromSortDate(from));
+             ListSetNumber(c, AgeFromSortDate(from));
      }},
     {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          ListSetNote(s, c, "I", r[kIndId].toLongLong(), "G");
@@ -183,30 +166,30 @@ const ListSubKindRow kIndividualCells[] = {
          c.flags = 0x2;
      }},
     {10, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"));
      }},
     {11, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?"));
      }},
     {12, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Individual Flags] WHERE [Ind ID] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Individual Flags] WHERE [Ind ID] = ?"));
      }},
     {13, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"));
      }},
     {14, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Child to Family Links] AS c "
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Child to Family Links] AS c "
                                      "JOIN [Spouse to Family Links] AS p ON c.[Family Ref] = p.[Family Ref] "
                                      "WHERE p.[Spouse Ref] = ?"));
      }},
     {15, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Events] WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Events] WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ?"));
      }},
     {16, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"));
      }},
     {17, [](CListSection& s, const QVariantList&, ListCellRecord& c) {
-         IndSetNumber(c, IndCount(s, "SELECT count(*) FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?"));
+         ListSetNumber(c, IndCount(s, "SELECT count(*) FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?"));
      }},
 };
 

@@ -13,43 +13,12 @@
 
 namespace {
 
-void PlSetNumber(ListCellRecord& c, qint64 n)
-{
-    c.text = QString::number(n);
-    c.value = qint32(n);
-    c.valueClass = kListClassNumber;
-}
-
-void PlSetDate(CListSection& s, ListCellRecord& c, int sortDate, const QString& text)
-{
-    c.text = s.FormatSortDate(sortDate, text);
-    c.value = sortDate;
-    c.sortText = text;
-    c.valueValid = DateTextHasPhrase(text) ? 0 : 1;
-    c.valueClass = kListClassDate;
-}
-
-void PlSetChangeDate(ListCellRecord& c, const QVariant& stamp)
-{
-    const QDateTime when = stamp.toDateTime();
-    if (!when.isValid())
-        return;
-    FormatDateTime(c.text, when, false);
-    c.value = SortDateFromDateTime(when);
-    c.valueClass = kListClassDate;
-}
-
-void PlMark(ListCellRecord& c, int flags, int bit)
-{
-    c.text = (flags & bit) ? QStringLiteral("*") : QString();
-}
-
 // --- Kind 20: the place ----------------------------------------------------------------
 enum : int { kPlId, kPlLevel, kPlType, kPlFlags, kPlSortDate, kPlDate, kPlLatitude, kPlLongitude, kPlChange };
 
 const ListSubKindRow kPlaceCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         PlSetNumber(c, r[kPlId].toLongLong());
+         ListSetNumber(c, r[kPlId].toLongLong());
          c.citeItem = 54;
      }},
     {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -67,7 +36,7 @@ const ListSubKindRow kPlaceCells[] = {
          c.citeItem = 54;
      }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         PlSetNumber(c, 7 - r[kPlLevel].toLongLong());
+         ListSetNumber(c, 7 - r[kPlLevel].toLongLong());
          c.citeItem = 54;
      }},
     {5, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -75,14 +44,14 @@ const ListSubKindRow kPlaceCells[] = {
              "SELECT [Parent ID] FROM [Place Names] WHERE [Place ID] = ? AND ([Flags] & 1) <> 0 "
              "ORDER BY [Sequence] LIMIT 1"), {r[kPlId]});
          if (!rows.isEmpty())
-             PlSetNumber(c, rows.first().value(0).toLongLong());
+             ListSetNumber(c, rows.first().value(0).toLongLong());
      }},
     {6, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          if (r[kPlLevel].toInt() == 6)
              c.text = ListWord(41569, r[kPlType].toInt());
      }},
     {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         PlSetDate(s, c, r[kPlSortDate].toInt(), r[kPlDate].toString());
+         ListSetDate(s, c, r[kPlSortDate].toInt(), r[kPlDate].toString());
      }},
     {8, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          if (r[kPlLatitude].isNull())
@@ -98,11 +67,11 @@ const ListSubKindRow kPlaceCells[] = {
          c.value = r[kPlLongitude].toInt();
          c.valueClass = kListClassNumber;
      }},
-    {10, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPlFlags].toInt(), 0x2); }},
-    {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPlFlags].toInt(), 0x4); }},
+    {10, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPlFlags].toInt() & 0x2) != 0); }},
+    {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPlFlags].toInt() & 0x4) != 0); }},
     {12, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "P", r[kPlId].toLongLong(), "G"); }},
     {13, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "P", r[kPlId].toLongLong(), "R"); }},
-    {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetChangeDate(c, r[kPlChange]); }},
+    {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kPlChange]); }},
 };
 
 void WritePlaceCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
@@ -125,7 +94,7 @@ enum : int { kPnId, kPnParent, kPnFlags, kPnSortDate, kPnDate, kPnSequence, kPnW
 
 const ListSubKindRow kPlaceNameCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         PlSetNumber(c, r[kPnId].toLongLong());
+         ListSetNumber(c, r[kPnId].toLongLong());
          c.citeItem = 34;
      }},
     {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
@@ -138,21 +107,21 @@ const ListSubKindRow kPlaceNameCells[] = {
          c.flags = 0x100;
          c.citeItem = 34;
      }},
-    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetNumber(c, r[kPnParent].toLongLong()); }},
-    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x1); }},
+    {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kPnParent].toLongLong()); }},
+    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPnFlags].toInt() & 0x1) != 0); }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         PlSetDate(s, c, r[kPnSortDate].toInt(), r[kPnDate].toString());
+         ListSetDate(s, c, r[kPnSortDate].toInt(), r[kPnDate].toString());
      }},
-    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetNumber(c, r[kPnSequence].toLongLong()); }},
-    {8, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x4); }},
-    {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x2); }},
-    {10, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x20); }},
-    {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlMark(c, r[kPnFlags].toInt(), 0x10); }},
+    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kPnSequence].toLongLong()); }},
+    {8, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPnFlags].toInt() & 0x4) != 0); }},
+    {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPnFlags].toInt() & 0x2) != 0); }},
+    {10, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPnFlags].toInt() & 0x20) != 0); }},
+    {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, (r[kPnFlags].toInt() & 0x10) != 0); }},
     {12, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
     {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kPnWording].toString(); }},
     {14, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "A", r[kPnId].toLongLong(), "G"); }},
     {15, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "A", r[kPnId].toLongLong(), "R"); }},
-    {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { PlSetChangeDate(c, r[kPnChange]); }},
+    {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kPnChange]); }},
 };
 
 void WritePlaceNameCells(CListSection& s, const CRepField& field, ListCellRecord& cell)

@@ -27,7 +27,12 @@ CRepNarrativeRun::CRepNarrativeRun(CGenRepDoc& report, DbDatabase& db, const CEv
 {
 }
 
-QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPerson, int generations)
+namespace {
+
+// The people generation by generation from the key person, each once: the
+// next generation is every positive id the query (bound to one person of
+// the current generation) gives in any of its columns, in order.
+QList<QList<int>> CollectGenerations(DbDatabase& db, int keyPerson, int generations, const QString& nextOf)
 {
     QList<QList<int>> result;
     if (keyPerson <= 0 || generations <= 0)
@@ -37,17 +42,14 @@ QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPe
     while (!current.isEmpty() && result.size() < generations) {
         result.append(current);
         QList<int> next;
-        for (const int parent : std::as_const(current)) {
-            const QList<QVariantList> rows = db.Query(
-                QStringLiteral("SELECT c.[Child Ref] FROM [Families] AS f JOIN [Child to Family Links] AS c "
-                               "ON c.[Family Ref] = f.[ID] WHERE f.[Father] = ?1 OR f.[Mother] = ?1 "
-                               "ORDER BY f.[ID], c.[ID]"),
-                {parent});
-            for (const QVariantList& row : rows) {
-                const int child = row.at(0).toInt();
-                if (child > 0 && !seen.contains(child)) {
-                    seen.insert(child);
-                    next.append(child);
+        for (const int person : std::as_const(current)) {
+            for (const QVariantList& row : db.Query(nextOf, {person})) {
+                for (const QVariant& value : row) {
+                    const int id = value.toInt();
+                    if (id > 0 && !seen.contains(id)) {
+                        seen.insert(id);
+                        next.append(id);
+                    }
                 }
             }
         }
@@ -56,35 +58,22 @@ QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPe
     return result;
 }
 
+} // namespace
+
+QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPerson, int generations)
+{
+    return CollectGenerations(db, keyPerson, generations,
+        QStringLiteral("SELECT c.[Child Ref] FROM [Families] AS f JOIN [Child to Family Links] AS c "
+                       "ON c.[Family Ref] = f.[ID] WHERE f.[Father] = ?1 OR f.[Mother] = ?1 "
+                       "ORDER BY f.[ID], c.[ID]"));
+}
+
 QList<QList<int>> CRepNarrativeRun::CollectAncestors(DbDatabase& db, int keyPerson, int generations)
 {
-    QList<QList<int>> result;
-    if (keyPerson <= 0 || generations <= 0)
-        return result;
-    QSet<int> seen{keyPerson};
-    QList<int> current{keyPerson};
-    while (!current.isEmpty() && result.size() < generations) {
-        result.append(current);
-        QList<int> next;
-        for (const int child : std::as_const(current)) {
-            // The parents of the child's first family link: father, mother.
-            const QList<QVariantList> rows = db.Query(
-                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-                {child});
-            for (const QVariantList& row : rows) {
-                for (const QVariant& parentValue : row) {
-                    const int parent = parentValue.toInt();
-                    if (parent > 0 && !seen.contains(parent)) {
-                        seen.insert(parent);
-                        next.append(parent);
-                    }
-                }
-            }
-        }
-        current = next;
-    }
-    return result;
+    // The parents of the child's first family link: father, mother.
+    return CollectGenerations(db, keyPerson, generations,
+        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"));
 }
 
 CRepNarrativeRun::Result CRepNarrativeRun::GenerateDescendants(int keyPerson, int generations)

@@ -5,6 +5,8 @@
 #include "ui/DataExchange.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -241,4 +243,36 @@ void COptionsPage::DoDataExchange(CDataExchange& dx)
             row.store();
     }
     StoreOptions();
+}
+
+QCheckBox* COptionsPage::MakeCheck(int id, const QString& text)
+{
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QStringLiteral("control%1").arg(id));
+    return box;
+}
+
+QRadioButton* COptionsPage::MakeRadio(int id, const QString& text)
+{
+    auto* button = new QRadioButton(text, this);
+    button->setObjectName(QStringLiteral("control%1").arg(id));
+    return button;
+}
+
+QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editable)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("control%1").arg(id));
+    combo->setEditable(editable);
+    combo->addItems(items);
+    return combo;
+}
+
+QLineEdit* COptionsPage::MakeEdit(int id, int width)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    if (width > 0)
+        edit->setMaximumWidth(width);
+    return edit;
 }

@@ -32,6 +32,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QCheckBox;
+class QRadioButton;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -100,6 +102,13 @@ public:
     const Row* RowOf(const QWidget* control) const;
 
 protected:
+    // Controls of a page, named "control<id>" by their ids (tests and
+    // pictures find them by those names).
+    QCheckBox* MakeCheck(int id, const QString& text);
+    QRadioButton* MakeRadio(int id, const QString& text);
+    QComboBox* MakeCombo(int id, const QStringList& items, bool editable = false);
+    // A width above 0 caps the edit's width.
+    QLineEdit* MakeEdit(int id, int width = 0);
     // Pages apply their enabling rules here, after the rows were shown.
     virtual void LoadOptions() {}
     // Pages copy what no row holds into their options here, after the rows

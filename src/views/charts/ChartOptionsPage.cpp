@@ -46,34 +46,9 @@ void CChartOptionsPage::StoreChangeLoad(const std::function<void()>& change)
     TransferData(false);
 }
 
-QCheckBox* CChartOptionsPage::MakeCheck(int id, const QString& text)
-{
-    auto* box = new QCheckBox(text, this);
-    box->setObjectName(QStringLiteral("control%1").arg(id));
-    return box;
-}
 
-QRadioButton* CChartOptionsPage::MakeRadio(int id, const QString& text)
-{
-    auto* button = new QRadioButton(text, this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
-    return button;
-}
 
-QComboBox* CChartOptionsPage::MakeCombo(int id, const QStringList& items)
-{
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("control%1").arg(id));
-    combo->addItems(items);
-    return combo;
-}
 
-QLineEdit* CChartOptionsPage::MakeEdit(int id)
-{
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("control%1").arg(id));
-    return edit;
-}
 
 CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
 {

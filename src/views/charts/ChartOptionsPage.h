@@ -52,10 +52,6 @@ protected:
     void StoreChangeLoad(const std::function<void()>& change);
 
     // Controls named by id.
-    QCheckBox* MakeCheck(int id, const QString& text);
-    QRadioButton* MakeRadio(int id, const QString& text);
-    QComboBox* MakeCombo(int id, const QStringList& items);
-    QLineEdit* MakeEdit(int id);
     CColorChooserButton* MakeColour(int id, int& colour);
     QLabel* MakeLabel(int id, const QString& text);
     // A group of radio buttons whose ids are 0, 1, ... in order.

@@ -108,24 +108,7 @@ void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
         CGenView::PaintPages(painter, clip);
         return;
     }
-    // The pages, their shadows under them.
-    const int across = std::max(1, chart->m_nPagesAcross), down = std::max(1, chart->m_nPagesDown);
-    const int stepX = chart->m_nPaperWidth + chart->m_nPageGap - (chart->m_nPageMarginLeft + chart->m_nPageMarginRight);
-    const int stepY = chart->m_nPaperHeight + chart->m_nPageGap - (chart->m_nPageMarginTop + chart->m_nPageMarginBottom);
-    for (int row = 0; row < down; ++row) {
-        for (int column = 0; column < across; ++column) {
-            const PageRect page{column * stepX, row * stepY, column * stepX + chart->m_nPaperWidth,
-                row * stepY + chart->m_nPaperHeight};
-            const PageRect shadow = DocRectToDevice(page.Translated(m_nPageShadow, m_nPageShadow), 0);
-            if (!shadow.ToQRect().intersects(clip))
-                continue;
-            painter.fillRect(shadow.ToQRect(), Qt::black);
-            const QRect white = DocRectToDevice(page, 0).ToQRect();
-            painter.fillRect(white, Qt::white);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawRect(white.adjusted(0, 0, -1, -1));
-        }
-    }
+    PaintPaperSheets(painter, clip);
     // The time scale and the connecting lines under the boxes, which draw
     // over them.
     painter.save();

@@ -765,13 +765,13 @@ void CGenView::paintEvent(QPaintEvent* event)
     DrawSelection(painter);
 }
 
-void CGenView::PaintPages(QPainter& painter, const QRect& clip)
+void CGenView::PaintPaperSheets(QPainter& painter, const QRect& clip)
 {
     const CGenDoc* doc = Doc();
     const int across = std::max(1, doc->m_nPagesAcross), down = std::max(1, doc->m_nPagesDown);
     const int stepX = doc->m_nPaperWidth + doc->m_nPageGap - (doc->m_nPageMarginLeft + doc->m_nPageMarginRight);
     const int stepY = doc->m_nPaperHeight + doc->m_nPageGap - (doc->m_nPageMarginTop + doc->m_nPageMarginBottom);
-    // The pages first, their shadows under them, then the drawing across them.
+    // Each page on grey, its shadow under it.
     for (int row = 0; row < down; ++row) {
         for (int column = 0; column < across; ++column) {
             const PageRect page{column * stepX, row * stepY, column * stepX + doc->m_nPaperWidth,
@@ -786,6 +786,13 @@ void CGenView::PaintPages(QPainter& painter, const QRect& clip)
             painter.drawRect(white.adjusted(0, 0, -1, -1));
         }
     }
+}
+
+void CGenView::PaintPages(QPainter& painter, const QRect& clip)
+{
+    const CGenDoc* doc = Doc();
+    // The pages first, then the drawing across them.
+    PaintPaperSheets(painter, clip);
     CMyDC dc;
     painter.save();
     const QPoint scroll = ScrollPosition();

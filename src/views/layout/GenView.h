@@ -184,6 +184,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
+    // The paper of every page with its shadow, where the clip reaches.
+    void PaintPaperSheets(QPainter& painter, const QRect& clip);
     // Paints the pages and the objects (device units) of the clip rectangle.
     virtual void PaintPages(QPainter& painter, const QRect& clip);
     // Draws the objects of a page (0: the whole drawing); with a visible

@@ -49,19 +49,7 @@ QStringList CRepBodyPage::Items(int stringId)
     return ResString(stringId).split(u';');
 }
 
-QCheckBox* CRepBodyPage::MakeCheck(int id, const QString& text)
-{
-    auto* box = new QCheckBox(text, this);
-    box->setObjectName(QStringLiteral("control%1").arg(id));
-    return box;
-}
 
-QRadioButton* CRepBodyPage::MakeRadio(int id, const QString& text)
-{
-    auto* button = new QRadioButton(text, this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
-    return button;
-}
 
 QButtonGroup* CRepBodyPage::MakeGroup(const QList<QRadioButton*>& buttons, int firstId)
 {
@@ -71,23 +59,7 @@ QButtonGroup* CRepBodyPage::MakeGroup(const QList<QRadioButton*>& buttons, int f
     return group;
 }
 
-QComboBox* CRepBodyPage::MakeCombo(int id, const QStringList& items, bool editable)
-{
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("control%1").arg(id));
-    combo->setEditable(editable);
-    combo->addItems(items);
-    return combo;
-}
 
-QLineEdit* CRepBodyPage::MakeEdit(int id, int width)
-{
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("control%1").arg(id));
-    if (width > 0)
-        edit->setMaximumWidth(width);
-    return edit;
-}
 
 QLabel* CRepBodyPage::MakeLabel(int id, const QString& text)
 {

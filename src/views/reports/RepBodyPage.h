@@ -52,11 +52,7 @@ protected:
     QString Text(int part) const;
     static QStringList Items(int stringId);
 
-    QCheckBox* MakeCheck(int id, const QString& text);
-    QRadioButton* MakeRadio(int id, const QString& text);
     QButtonGroup* MakeGroup(const QList<QRadioButton*>& buttons, int firstId = 0);
-    QComboBox* MakeCombo(int id, const QStringList& items, bool editable = false);
-    QLineEdit* MakeEdit(int id, int width = 0);
     QLabel* MakeLabel(int id, const QString& text);
     QPushButton* MakeButton(int id, const QString& text);
     // A font button bound to the entry; the ring is closed by MakeRing.

@@ -6,6 +6,7 @@
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionLookups.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -272,9 +273,7 @@ QString CRepCalMediaPage::ResolvePicture(const QString& text, bool forcePicker, 
         path.clear();
         CTamrixDoc* database = options().m_pDatabaseDoc;
         if (id > 0 && database && database->GetDatabase()) {
-            const QString file = database->GetDatabase()
-                                     ->QueryValue(QStringLiteral("SELECT [File Name] FROM [Multimedia] WHERE [ID] = ?"), {id})
-                                     .toString();
+            const QString file = RepMediaFileName(*database->GetDatabase(), id);
             path = database->ResolveFilePath(file);
             chosen = id;
         }

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionLookups.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -114,10 +115,7 @@ void CRepContentPage::BindOptions()
             // in the selection's list of tags; without one, the usual tags.
             QList<std::pair<QString, QString>> tags;
             if (o.m_pDatabaseDoc && o.m_pDatabaseDoc->GetDatabase()) {
-                for (const QVariantList& r : o.m_pDatabaseDoc->GetDatabase()->Query(QStringLiteral(
-                         "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' "
-                         "GROUP BY [Tag] ORDER BY 2")))
-                    tags.append({r.value(0).toString(), r.value(1).toString()});
+                tags = RepEventTagChoices(*o.m_pDatabaseDoc->GetDatabase());
             }
             if (tags.isEmpty()) {
                 for (int i = 0; i < int(std::size(kContentTagCodes)) && i < texts.size(); ++i)

@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionLookups.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
@@ -161,9 +162,8 @@ void CRepMediaPage::BindOptions()
     QComboBox* flags = MakeCombo(1799, {});
     flags->addItem(QString(), -1);
     if (DbDatabase* db = MediaPageDatabase(o)) {
-        for (const QVariantList& r : db->Query(QStringLiteral(
-                 "SELECT [Flag ID], MIN([Name]) FROM [Media Flag Names] GROUP BY [Flag ID] ORDER BY 2")))
-            flags->addItem(r.value(1).toString(), r.value(0).toInt());
+        for (const auto& [id, name] : RepMediaFlagChoices(*db))
+            flags->addItem(name, id);
     }
     BindRow({flags, [this, flags] { flags->setCurrentIndex(std::max(0, flags->findData(Edited().m_MediaSelect))); },
         {}, [this, flags] {
@@ -217,14 +217,12 @@ void CRepMediaPage::BindOptions()
                      return;
                  }
                  if (o.m_TitlePictureId > 0) {
-                     const QString name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Multimedia] WHERE [ID] = ?"),
-                                                         {o.m_TitlePictureId}).toString();
+                     const QString name = RepMediaName(*db, o.m_TitlePictureId);
                      if (name.compare(text, Qt::CaseInsensitive) != 0)
                          o.m_TitlePictureId = 0;
                  }
                  if (o.m_TitlePictureId == 0)
-                     o.m_TitlePictureId = db->QueryValue(QStringLiteral(
-                         "SELECT MIN([ID]) FROM [Multimedia] WHERE [Name] = ? COLLATE NOCASE"), {text}).toInt();
+                     o.m_TitlePictureId = RepMediaNamed(*db, text);
              }});
     connect(title, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
     QPushButton* pick = MakeButton(kPickTitle, Text(18));
@@ -281,7 +279,7 @@ void CRepMediaPage::PickTitlePicture()
     DbDatabase* db = MediaPageDatabase(options());
     if (id <= 0 || !db)
         return;
-    const QString name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Multimedia] WHERE [ID] = ?"), {id}).toString();
+    const QString name = RepMediaName(*db, id);
     control<QLineEdit>(1694)->setText(name);
     options().m_TitlePictureText = name;
     options().m_TitlePictureId = id;

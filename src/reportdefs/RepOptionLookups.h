@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class DbDatabase;
+
+// What the report option pages show of the database: read-only lookups,
+// every value bound.
+
+// The media flags by name: their [Flag ID] and one name each.
+QList<std::pair<int, QString>> RepMediaFlagChoices(DbDatabase& db);
+// The event tags that can be chosen (not of class 6), by name: code, name.
+QList<std::pair<QString, QString>> RepEventTagChoices(DbDatabase& db);
+// A media record's name and stored file name; empty when there is none.
+QString RepMediaName(DbDatabase& db, int mediaId);
+QString RepMediaFileName(DbDatabase& db, int mediaId);
+// The first media record of that name (letter case ignored); 0 for none.
+int RepMediaNamed(DbDatabase& db, const QString& name);
