@@ -316,12 +316,6 @@ QString CGenRepDoc::RtfHead()
     return head;
 }
 
-QString CGenRepDoc::HtmlHead() const
-{
-    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n")
-        .arg(m_title.toHtmlEscaped());
-}
-
 QList<QByteArray> CGenRepDoc::OutputFiles(int format)
 {
     const int savedFormat = m_nOutputFormat;
@@ -362,10 +356,12 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         if (format == kRtf)
             write(RtfHead());
         else if (format == kHtml)
-            write(HtmlHead());
+            write(ReportWebPageHead(*this, m_pageIndex));
         bool first = true;
         for (; next < objects.size(); ++next) {
             CDrawObj* object = objects[next];
+            if (!IsWrittenIn(object, format))
+                continue;
             auto* section = dynamic_cast<CRepSection*>(object->m_pSection);
             if (object->m_bNewOutputPage && !first) {
                 if (format == kHtml) {
@@ -391,9 +387,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
             m_bodyTextLast = true;
         }
         if (format == kHtml) {
-            RepWebNavigation navigation;
-            navigation.pageNames = webPages;
-            write(WebNavigationBar(navigation, m_pageIndex, nullptr));
+            write(ReportWebNavigationBar(*this, webPages, m_pageIndex));
         }
         write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
         QByteArray bytes = archive.Bytes();

@@ -21,6 +21,9 @@
 #include "platform/LogFontEx.h"
 
 #include <QList>
+#include <QRect>
+#include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +32,14 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class CLayoutArchive;
 class CRepOptionsDoc;
 class CRepSection;
+class CMyDC;
+class CPictureBox;
+class CRepCitationSource;
 class CRichBox;
 class CTamrixDoc;
 
@@ -156,6 +163,57 @@ public:
     // it was cancelled or a saved query failed.
     bool WriteListSection(CTamrixDoc& database);
 
+    // Section writers
+    // The title page, the section starts of kinds 1, 2, 3, 5, 6, 8 and 9
+    // and the second passes of the sources and endnotes: each works on the
+    // current section (m_currentSection).
+    void WriteTitlePage();
+    bool WriteDocumentSection();      // kind 1 (false: the file named is no RTF file; message shown, generation goes on)
+    void WriteContentsSection();      // kind 2
+    void WriteChapterHeading();       // kind 3 (heading only)
+    void WriteSourcesSection();       // kind 5, first pass
+    void FillSourcesSection();        // kind 5, second pass
+    void WriteIndexSection();         // kind 6
+    void WriteEndnotesSection();      // kind 8, first pass
+    void GatherEndnotes(bool final);  // kind 8, second pass
+    void WriteContentsListSection();  // kind 9
+    // The title page and section objects the writers make, kept in
+    // m_objectRefs in the report file's order.
+    enum : int {
+        kRefTitle = 0, kRefSubtitle, kRefAuthor, kRefTitlePicture, kRefTable, kRefContentsHeading,
+        kRefContentsBody, kRefSecondContentsHeading, kRefSecondContentsBody, kRefIndexHeading,
+        kRefEndnotesHeading, kRefSourcesHeading, kRefIndexBody, kRefSourcesBody,
+    };
+    CRichBox* SectionBox(int ref) const;
+    CPictureBox* TitlePicture() const;
+    // Screen-only objects (the visible contents and index, the gathered
+    // endnotes) are drawn and written to web pages, never to RTF or text.
+    bool IsScreenOnly(const CDrawObj* object) const;
+    void SetScreenOnly(const CDrawObj* object, bool screenOnly);
+    // Whether the output of a format writes the object.
+    bool IsWrittenIn(const CDrawObj* object, int format) const;
+    // The contents again: the TOC field result behind the contents heading
+    // and the visible contents, with the first page of every section when
+    // paginated (pagination calls it with true).
+    void BuildContents(bool paginated);
+    // The index from the index entries of the page objects: the INDEX field
+    // result behind the index heading and the visible index.
+    void BuildIndex();
+    // Places the title page objects from the sizes their texts were laid
+    // out to (pagination measures them); the picture keeps its own size.
+    // Returns where the body continues on the title page.
+    int PlaceTitlePage(QSize title, QSize subtitle, QSize author);
+    // The page border of the options around the margins of a page, and the
+    // frame around a page-number area.
+    void DrawPageBorder(CMyDC& dc);
+    void DrawNumberFrame(CMyDC& dc, const QRect& rect, int shape, int lineWidth, quint32 colour);
+    // Where the list of sources reads the cited citations (none: the
+    // report's database).
+    CRepCitationSource* m_sourcesCitationSource = nullptr;
+    QSet<const CDrawObj*> m_screenOnlyObjects;
+    // The frames of section and body headings, drawn by their headings.
+    std::vector<std::unique_ptr<CDrawObj>> m_headingFrames;
+
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     int m_gutter = 0, m_mirrorMargins = 0;
@@ -236,7 +294,6 @@ private:
     int Twips(int units) const { return units * 1440 / kUnitsPerInch; }
     void PutPageObjectsInPageOrder();
     QString RtfHead();
-    QString HtmlHead() const;
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
     // The record after the options and page base of a report file.

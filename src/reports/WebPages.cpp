@@ -3,6 +3,10 @@
 #include "reports/GenRepDoc.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/DrawObj.h"
+#include "prefs/OptionsDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,4 +146,46 @@ bool EnsureNavigationImage(const QString& folder, int pictureId)
     if (QFileInfo::exists(path))
         return true;
     return NavigationPicture(pictureId).save(path, "JPG");
+}
+
+QString ReportWebPageHead(const CGenRepDoc& report, int pageIndex)
+{
+    RepWebHead head;
+    head.title = report.m_title;
+    head.marginLeft = report.m_reportMargins[0];
+    head.marginTop = report.m_reportMargins[1];
+    head.marginRight = report.m_reportMargins[2];
+    head.titlePage = report.Options() && report.Options()->m_TitlePageOn != 0;
+    // Outline and ancestor text trees draw their lines with these rules.
+    head.treeRules = report.m_generator.trees[0] != 0 || report.m_generator.trees[2] != 0;
+    return WebPageHead(head, pageIndex);
+}
+
+QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& pageNames, int pageIndex)
+{
+    constexpr int kFootnoteStyle = 23;
+    RepWebNavigation navigation;
+    navigation.pageNames = pageNames;
+    navigation.prefix = report.m_webPrefix;
+    navigation.firstNumber = report.Options() ? report.Options()->m_PedigreeNumber : 0;
+    navigation.footnoteStyle = report.m_styleOpen.value(kFootnoteStyle);
+    for (const auto& layoutSection : report.Sections()) {
+        const auto* section = dynamic_cast<const CRepSection*>(layoutSection.get());
+        if (!section || (section->m_nFlags & (CRepSection::kFlagNoStart | CRepSection::kFlagNoStartB)))
+            continue;
+        int ref = -1;
+        switch (section->m_SectionType) {
+        case CRepSection::kContents: ref = CGenRepDoc::kRefContentsHeading; break;
+        case CRepSection::kSources: ref = CGenRepDoc::kRefSourcesHeading; break;
+        case CRepSection::kIndex: ref = CGenRepDoc::kRefIndexHeading; break;
+        case CRepSection::kEndnotes: ref = CGenRepDoc::kRefEndnotesHeading; break;
+        default: continue;
+        }
+        const CDrawObj* heading = report.m_objectRefs[size_t(ref)];
+        navigation.sections.append({section->m_Title, heading ? heading->m_nOutputPage : section->m_PageGroup});
+    }
+    const COptionsDoc& preferences = GetOptionsDoc();
+    navigation.homeUrl = preferences.HomePageURL;
+    navigation.homeText = preferences.HomePageText;
+    return WebNavigationBar(navigation, pageIndex, nullptr) + report.m_styleClose.value(kFootnoteStyle);
 }

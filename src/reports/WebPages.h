@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+class CGenRepDoc;
+
 // Base names of count pages: the prefix and the page number (the first
 // page's number, then one more each), at least two digits.
 QStringList WebPageNames(const QString& prefix, int firstNumber, int count);
@@ -54,3 +56,12 @@ QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QLis
 bool EnsureNavigationImage(const QString& folder, int pictureId);
 // The file name of a button picture, empty for other ids.
 QString NavigationImageName(int pictureId);
+
+// The head of page pageIndex of a report's web pages: the report's title,
+// its margins and, when the report draws text trees, the tree rules.
+QString ReportWebPageHead(const CGenRepDoc& report, int pageIndex);
+// The navigation bar of page pageIndex of a report: the buttons, the links
+// to its contents, sources, index and endnotes sections (those not
+// removed) and the home page of the preferences; the footnote style the
+// links stand in is closed again.
+QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& pageNames, int pageIndex);

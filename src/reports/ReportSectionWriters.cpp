@@ -1,0 +1,861 @@
+// The report's apparatus around its body: the title page, the starts of the
+// file, contents, chapter, sources, index, endnotes and second contents
+// sections, the second passes that fill the list of sources and gather the
+// endnotes, and the contents and index built from the finished objects.
+//
+// Every heading is a rich-text box of its own written in the section
+// header style; the contents entry a word processor's TOC field reads goes
+// in front of its RTF output. The contents and the index are written twice:
+// as the finished result of their field in RTF, and as a screen-only box
+// the report view and the web pages show.
+#include "reports/GenRepDoc.h"
+
+#include "reports/ContentsIndex.h"
+#include "reports/IndexOrder.h"
+#include "reports/ReportCitations.h"
+#include "reports/ReportCitationsDb.h"
+#include "reports/TitlePage.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/DrawTable.h"
+#include "layout/Measurement.h"
+#include "layout/MyDC.h"
+#include "layout/PictureBox.h"
+#include "layout/RichBox.h"
+#include "layout/RtfImport.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/RepSelections.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+// Texts of the report language.
+constexpr int kStrNotRtfFile = 2243;          // "%s" is no RTF file
+constexpr int kStrIndexPlaceholder = 2797;    // "Index"
+constexpr int kStrSourcesPlaceholder = 41944; // "Sources"
+constexpr int kStrContentsListPlaceholder = 41945; // "Contents"
+constexpr int kStrUpdateFieldHint = 41946;    // "(right-click here, choose 'Update Field')"
+
+constexpr int kStyleTitle = 4, kStyleSubtitle = 5, kStyleAuthor = 12;
+constexpr int kStyleContents = 13;
+
+// The word processor's table of contents field; its result stays "TOC"
+// until the contents are built.
+const QString kSectionTocField = QStringLiteral("{\\field{\\*\\fldinst{ TOC \\\\f}}{\\fldrslt{TOC}}}");
+
+// A typed title page text is text: its backslashes are written as
+// backslashes, except the line-break codes "\n" and "\N" the header
+// expansion turns into line breaks.
+QString SectionWriterEscapeBackslashes(const QString& text, int format)
+{
+    const QString escaped = format == CGenDoc::kHtml ? QStringLiteral("&#92;") : QStringLiteral("\\\\");
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\') && next != QLatin1Char('n') && next != QLatin1Char('N'))
+            out += escaped;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The output text of a section title: in the letter case of the style,
+// then escaped for the format.
+QString SectionWriterTitle(CGenRepDoc& report, QString title, int style)
+{
+    report.ApplyStyleCase(title, style);
+    return report.EscapeText(title);
+}
+
+CRepSection* SectionWriterFirstOfKind(CGenRepDoc& report, int kind)
+{
+    for (const auto& section : report.Sections()) {
+        auto* s = dynamic_cast<CRepSection*>(section.get());
+        if (s && s->m_SectionType == kind)
+            return s;
+    }
+    return nullptr;
+}
+
+// An RTF file included in a report: its pieces join the report's objects
+// and its fonts the report's font table; the sections its breaks begin are
+// the report's sections.
+class CIncludedRtfTarget : public CRtfImportTarget
+{
+public:
+    explicit CIncludedRtfTarget(CGenRepDoc& report)
+        : m_report(report)
+    {
+        nextFont = report.m_nextFont;
+        if (!report.m_fontTable.isEmpty())
+            fontTable = report.m_fontTable;
+        colourTable = report.m_colourTable;
+        pageNumber = report.m_pageNumber;
+    }
+
+    CGenDoc& Document() override { return m_report; }
+    CGenOptionsDoc* Options() override { return m_report.m_pOptions; }
+    CLogFontEx ReportTextFont() const override
+    {
+        const CLogFontEx* font = m_report.GetStyleFont(CGenRepDoc::kStyleBody);
+        return font ? *font : CLogFontEx();
+    }
+    CLayoutSection* CurrentSection() override
+    {
+        if (!m_report.m_currentSection)
+            BeginSection();
+        return m_report.m_currentSection;
+    }
+    CLayoutSection* BeginSection() override
+    {
+        auto section = std::make_unique<CRepSection>();
+        if (const CRepSection* from = m_report.m_currentSection) {
+            section->CopyFrom(*from);
+            section->m_Title.clear();
+        }
+        section->m_NewPage = 0;
+        m_report.m_currentSection = m_report.AddReportSection(std::move(section));
+        made.append(m_report.m_currentSection);
+        return m_report.m_currentSection;
+    }
+    // The file's page geometry is not the report's: the sections the file
+    // begins take the report's margins once the file is read.
+    void ApplySection(const RtfSectionGeometry& geometry) override
+    {
+        if (!made.isEmpty() && m_report.m_currentSection == made.last())
+            made.last()->m_NewPage = geometry.breakKind >= 2 ? 1 : 0;
+    }
+    void AddHeaderPart(int, int, const QString&) override {}
+
+    void WriteBack()
+    {
+        m_report.m_nextFont = nextFont;
+        m_report.m_fontTable = fontTable;
+        m_report.m_colourTable = colourTable;
+        m_report.m_pageNumber = pageNumber;
+    }
+
+    QList<CRepSection*> made;
+
+private:
+    CGenRepDoc& m_report;
+};
+
+} // namespace
+
+// --- Shared heading steps ---------------------------------------------------------------------
+
+namespace {
+
+void SectionWriterNewPageWhenAsked(CGenRepDoc& report)
+{
+    const CRepSection* section = report.m_currentSection;
+    if (section && section->m_NewPage == 1)
+        report.StartNewPage(report.Options() && report.Options()->m_SectionSwitch1280 != 0);
+}
+
+// The contents entry the word processor's TOC field reads, in front of the
+// heading's RTF (the other formats never write it).
+void SectionWriterContentsEntry(CGenRepDoc& report, CRichBox* heading, const QString& title, int level)
+{
+    if (!heading || !report.Options() || !report.Options()->m_ContentsOn || report.m_nOutputFormat == CGenDoc::kHtml)
+        return;
+    heading->AppendPrefix(ContentsEntryField(title, level));
+}
+
+// The frame of a heading: a picture box without a picture, drawn by the
+// heading around itself, made only when the heading's box setting asks
+// for one (settings, values and colours counted from 1).
+void SectionWriterAttachFrame(CGenRepDoc& report, CRichBox* heading, int setting, int colour)
+{
+    const CRepOptionsDoc* options = report.Options();
+    if (!heading || !options || options->m_BoxSetting[size_t(setting - 1)] <= 0)
+        return;
+    PictureFrame frame;
+    frame.fillColour = 0xFFFFFF;
+    frame.shadowKind = 0;
+    frame.cornerCode = options->m_BoxSetting[size_t(setting - 1)];
+    frame.frameWidth = options->m_BoxValue[size_t(setting - 1)];
+    frame.frameColour = quint32(options->m_BoxColour[size_t(colour - 1)]);
+    auto box = std::make_unique<CPictureBox>(PageRect(), report.m_pOptions, nullptr, frame);
+    box->m_placement.frames = true;
+    box->m_nBorderWidth = frame.frameWidth;
+    box->m_pSection = heading->m_pSection;
+    heading->m_pFrame = box.get();
+    report.m_headingFrames.push_back(std::move(box));
+}
+
+// A section heading: style 11, the alignment, the title and its ends.
+CRichBox* SectionWriterHeading(CGenRepDoc& report, const QString& title, int alignment, int paragraphEnds, int lineBreaks)
+{
+    report.m_text += report.SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+    report.m_text += report.GetAlignment(alignment, report.m_pageNumber);
+    report.m_text += SectionWriterTitle(report, title, CGenRepDoc::kStyleSectionHeader) + report.GetParagraphEnd(paragraphEnds);
+    if (lineBreaks > 0)
+        report.m_text += report.GetLineBreak(lineBreaks);
+    return report.FlushText(true, true);
+}
+
+void SectionWriterRemoveObject(CGenRepDoc& report, CDrawObj* object)
+{
+    if (!object)
+        return;
+    report.SetScreenOnly(object, false);
+    report.RemoveObject(object, false);
+}
+
+// A heading that began a page goes with its page: one page less, and in
+// HTML its page keeps no name.
+void SectionWriterDropHeading(CGenRepDoc& report, CRichBox* heading, int kind)
+{
+    if (!heading)
+        return;
+    if (heading->m_bNewOutputPage) {
+        report.m_pageNumber = std::max(1, report.m_pageNumber - 1);
+        if (report.m_nOutputFormat == CGenDoc::kHtml && heading->m_nOutputPage >= 0
+            && heading->m_nOutputPage < report.m_pageNames.size())
+            report.m_pageNames[heading->m_nOutputPage].clear();
+    }
+    SectionWriterRemoveObject(report, heading);
+    if (CRepSection* section = SectionWriterFirstOfKind(report, kind))
+        section->m_nFlags |= CRepSection::kFlagNoStart;
+}
+
+// Saves the writer's open style and alignment around text built aside, so
+// that the paragraph being written does not close what the aside opened.
+struct SectionWriterStyleState
+{
+    explicit SectionWriterStyleState(CGenRepDoc& report)
+        : m_report(report)
+        , style(report.m_currentStyle)
+        , alignment(report.m_currentAlignment)
+        , styleClosed(report.m_styleClosedInBox)
+        , centreClosed(report.m_centreClosedInBox)
+        , text(report.m_text)
+        , textStart(report.m_textStart)
+    {
+    }
+    ~SectionWriterStyleState()
+    {
+        m_report.m_currentStyle = style;
+        m_report.m_currentAlignment = alignment;
+        m_report.m_styleClosedInBox = styleClosed;
+        m_report.m_centreClosedInBox = centreClosed;
+        m_report.m_text = text;
+        m_report.m_textStart = textStart;
+    }
+    SectionWriterStyleState(const SectionWriterStyleState&) = delete;
+    SectionWriterStyleState& operator=(const SectionWriterStyleState&) = delete;
+
+    CGenRepDoc& m_report;
+    int style, alignment;
+    bool styleClosed, centreClosed;
+    QString text, textStart;
+};
+
+// HTML: what a built text opened is closed at its end.
+QString SectionWriterCloseOpen(CGenRepDoc& report)
+{
+    if (report.m_nOutputFormat != CGenDoc::kHtml)
+        return {};
+    QString close;
+    if (report.m_currentAlignment == 0)
+        close += QStringLiteral("</CENTER>");
+    if (report.m_currentStyle >= 0 && report.m_currentStyle < report.m_styleClose.size())
+        close += report.m_styleClose[report.m_currentStyle];
+    return close;
+}
+
+} // namespace
+
+// --- Objects of the writers ---------------------------------------------------------------------
+
+CRichBox* CGenRepDoc::SectionBox(int ref) const
+{
+    if (ref < 0 || ref >= int(m_objectRefs.size()))
+        return nullptr;
+    return dynamic_cast<CRichBox*>(m_objectRefs[size_t(ref)]);
+}
+
+CPictureBox* CGenRepDoc::TitlePicture() const
+{
+    return dynamic_cast<CPictureBox*>(m_objectRefs[kRefTitlePicture]);
+}
+
+bool CGenRepDoc::IsScreenOnly(const CDrawObj* object) const
+{
+    if (!object)
+        return false;
+    // The visible contents and index stay screen-only in a reopened report.
+    if (object == m_objectRefs[kRefContentsBody] || object == m_objectRefs[kRefIndexBody])
+        return true;
+    return m_screenOnlyObjects.contains(object);
+}
+
+void CGenRepDoc::SetScreenOnly(const CDrawObj* object, bool screenOnly)
+{
+    if (screenOnly)
+        m_screenOnlyObjects.insert(object);
+    else
+        m_screenOnlyObjects.remove(object);
+}
+
+bool CGenRepDoc::IsWrittenIn(const CDrawObj* object, int format) const
+{
+    return format == kHtml || !IsScreenOnly(object);
+}
+
+// --- Title page -------------------------------------------------------------------------------------
+
+void CGenRepDoc::WriteTitlePage()
+{
+    if (!m_options || !m_options->m_TitlePageOn)
+        return;
+    const CRepOptionsDoc& o = *m_options;
+    if (m_currentSection)
+        m_currentSection->m_nFlags |= CRepSection::kFlagTitlePage;
+    m_pictureWidth = m_nPaperWidth - m_pictureRight - m_pictureLeft;
+    m_textWidth = m_nPaperWidth - m_marginRight - m_marginLeft;
+
+    // The picture: the title media set's (the calendar keeps it in set 0).
+    const int setIndex = o.m_ReportType == 7 ? 0 : CRepMediaSet::kTitlePageIndex;
+    const CRepMediaSet* set = setIndex < o.m_MediaSets.size() ? &o.m_MediaSets.at(setIndex) : nullptr;
+    DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
+    if (m_options->m_nFurther > 0 && set && set->m_MediaOn == 1 && o.m_TitlePictureId > 0 && db) {
+        const QList<QVariantList> rows = db->Query(
+            QStringLiteral("SELECT [File Name], [Title], [Caption] FROM [Multimedia] WHERE [ID] = ?"), {o.m_TitlePictureId});
+        if (!rows.isEmpty()) {
+            const QVariantList& media = rows.first();
+            const PageRect origin(0, 0, 100, 100);
+            auto mediaObject = std::make_unique<CDrawMediaObj>(origin, m_pOptions, this);
+            mediaObject->SetMedia(o.m_TitlePictureId, media.at(0).toString(), media.at(1).toString(),
+                media.at(2).toString(), CDrawMediaObj::kPicture);
+            auto box = std::make_unique<CPictureBox>(origin, m_pOptions, this, PictureFrame());
+            box->SetPicture(std::move(mediaObject), -1, true);
+            box->m_nPlacement = set->m_MediaPosition;
+            box->m_bFixedPosition = 1;
+            box->m_pSection = m_currentSection;
+            box->m_nPageValue = m_pageIndex;
+            box->m_nOutputPage = m_pageIndex;
+            m_objectRefs[kRefTitlePicture] = AddObject(std::move(box));
+        }
+    }
+
+    const auto titleText = [this](const QString& text, int style, int ref) {
+        m_text += SwitchStyle(style, 0);
+        m_text += GetAlignment(0, 0);
+        m_text += ExpandHeaderText(SectionWriterEscapeBackslashes(text, m_nOutputFormat), m_keyIndividual, 0, false, style);
+        CRichBox* box = FlushText(true, true);
+        box->m_bFixedPosition = 1;
+        box->SetAnchor(0, m_textWidth / 2);
+        m_objectRefs[size_t(ref)] = box;
+    };
+    titleText(o.m_TitleText, kStyleTitle, kRefTitle);
+    if (!o.m_SubtitleText.isEmpty())
+        titleText(o.m_SubtitleText, kStyleSubtitle, kRefSubtitle);
+    if (!o.m_AuthorTitleText.isEmpty())
+        titleText(o.m_AuthorTitleText, kStyleAuthor, kRefAuthor);
+    if (!o.m_CompactTitlePage)
+        StartNewPage(o.m_SectionSwitch1280 != 0);
+}
+
+int CGenRepDoc::PlaceTitlePage(QSize title, QSize subtitle, QSize author)
+{
+    CRichBox* titleBox = SectionBox(kRefTitle);
+    if (!m_options || !m_options->m_TitlePageOn || !titleBox)
+        return m_flowY;
+    const CRepOptionsDoc& o = *m_options;
+    m_textWidth = m_nPaperWidth - m_marginRight - m_marginLeft;
+    m_pictureWidth = m_nPaperWidth - m_pictureRight - m_pictureLeft;
+    RepTitlePageInput in;
+    in.usableHeight = m_nPaperHeight - m_marginTop - m_marginBottom;
+    in.spacing = m_nVertSpacing;
+    in.pictureSpacing = m_nHorzSpacing;
+    in.textWidth = m_textWidth;
+    in.pictureWidth = m_pictureWidth;
+    in.compact = o.m_CompactTitlePage != 0;
+    in.title = title;
+    in.hasSubtitle = SectionBox(kRefSubtitle) != nullptr;
+    in.subtitle = subtitle;
+    in.hasAuthor = SectionBox(kRefAuthor) != nullptr;
+    in.author = author;
+    CPictureBox* picture = TitlePicture();
+    const int setIndex = o.m_ReportType == 7 ? 0 : CRepMediaSet::kTitlePageIndex;
+    if (picture && setIndex < o.m_MediaSets.size()) {
+        const CRepMediaSet& set = o.m_MediaSets.at(setIndex);
+        in.hasPicture = true;
+        in.pictureSize = QSize(picture->GetTotalWidth(), picture->GetTotalHeight());
+        in.position = set.m_MediaPosition;
+        in.widthMode = set.m_MediaMode;
+        in.widthSize = set.m_MediaSize;
+        in.heightMode = set.m_MediaModeB;
+        in.heightSize = set.m_MediaSizeB;
+    }
+    const RepTitlePagePlaces places = LayOutTitlePage(in);
+    const auto place = [](CDrawObj* object, const QRect& rect) {
+        if (!object)
+            return;
+        object->m_nXOnPage = rect.left();
+        object->m_nYOnPage = rect.top();
+        object->m_nWidth = rect.width();
+        object->m_nHeight = rect.height();
+    };
+    place(titleBox, places.title);
+    place(SectionBox(kRefSubtitle), places.subtitle);
+    place(SectionBox(kRefAuthor), places.author);
+    if (picture) {
+        PageRect rect(places.picture.left(), places.picture.top(), places.picture.right() + 1, places.picture.bottom() + 1);
+        picture->MoveTo(rect);
+        picture->FitPicture(&rect, false, false, true);
+        picture->m_nXOnPage = places.picture.left();
+        picture->m_nYOnPage = places.picture.top();
+    }
+    m_flowY = places.flowY;
+    return m_flowY;
+}
+
+void CGenRepDoc::DrawPageBorder(CMyDC& dc)
+{
+    if (!m_options || !dc.Painter())
+        return;
+    const CRepOptionsDoc& o = *m_options;
+    const int grow = MeasureToDeviceUnits(o.m_FrameA.width, 1.0);
+    PageRect rect(m_marginLeft - grow, m_marginTop - grow, m_nPaperWidth - m_marginRight + grow,
+        m_nPaperHeight - m_marginBottom + grow);
+    if (!dc.LPtoDPRect(rect))
+        return;
+    PageRect widthRect(0, 0, grow, grow);
+    dc.LPtoDPRect(widthRect);
+    const int radius = std::abs(widthRect.Width());
+    const QPen saved = dc.Pen();
+    const auto drawGroup = [&](const CRepOptionsFrameGroup& group, const PageRect& r) {
+        QPen pen(QColor(int(group.colour & 0xFF), int((group.colour >> 8) & 0xFF), int((group.colour >> 16) & 0xFF)));
+        pen.setWidth(group.count);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        dc.SetPen(pen);
+        dc.DrawShape(r.left, r.top, r.right, r.bottom, group.choice, group.choice, group.on, group.on,
+            quint32(group.colour), radius, false, group.lineStyle);
+        dc.SetPen(saved);
+    };
+    if (o.m_FrameA.choice > 0 || o.m_FrameA.lineStyle > 0)
+        drawGroup(o.m_FrameA, rect);
+    if (o.m_FrameB.choice > 0 || o.m_FrameB.lineStyle > 0) {
+        const int inset = radius / 2;
+        drawGroup(o.m_FrameB, PageRect(rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset));
+    }
+}
+
+void CGenRepDoc::DrawNumberFrame(CMyDC& dc, const QRect& area, int shape, int lineWidth, quint32 colour)
+{
+    if (!dc.Painter())
+        return;
+    const int width = dc.IsPrinting() ? lineWidth : int(lineWidth * dc.m_zoom);
+    PageRect rect(area.left() - width / 2 - 8, area.top() - width / 2 - 3, area.right() + 1 + width / 2 + 8,
+        area.bottom() + 1 + width / 2 + 3);
+    dc.LPtoDPRect(rect);
+    const QPen saved = dc.Pen();
+    QPen pen(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    pen.setWidth(std::max(width, 0));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    dc.SetPen(pen);
+    dc.DrawShape(rect.left, rect.top, rect.right, rect.bottom, shape, shape, 0, 0, colour, 0, false, 0);
+    dc.SetPen(saved);
+}
+
+// --- Kind 1: an included RTF file ----------------------------------------------------------------
+
+bool CGenRepDoc::WriteDocumentSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return true;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    if (!section->m_Title.isEmpty()) {
+        const int alignment = m_options ? m_options->m_SectionTitleAlignment : 0;
+        CRichBox* heading = SectionWriterHeading(*this, section->m_Title, alignment, 2, 0);
+        SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+        SectionWriterAttachFrame(*this, heading, 2, 4);
+    }
+    const QString path = section->m_Detail;
+    if (path.isEmpty())
+        return true;
+    if (path.right(4).toLower() != QLatin1String(".rtf")) {
+        ErrorBox(ResString(kStrNotRtfFile), path);
+        return false;
+    }
+    QFile file(path);
+    QString rtf;
+    if (file.open(QIODevice::ReadOnly))
+        rtf = QString::fromLatin1(file.readAll());
+    if (!rtf.startsWith(QLatin1String("{\\rtf"))) {
+        ErrorBox(ResString(kStrNotRtfFile), path);
+        return false;
+    }
+    CIncludedRtfTarget target(*this);
+    QString message;
+    const bool read = ImportRtfDocument(rtf, target, &message);
+    if (read) {
+        target.WriteBack();
+    } else if (!message.isEmpty()) {
+        ErrorBox(QStringLiteral("%s"), message);
+    }
+    // The sections the file began go on with the report's page.
+    for (CRepSection* made : target.made) {
+        made->m_LeftMargin = m_marginLeft;
+        made->m_TopMargin = m_marginTop;
+        made->m_RightMargin = m_marginRight;
+        made->m_BottomMargin = m_marginBottom;
+        made->m_Gutter = m_reportGutter;
+        made->m_MirrorMargins = m_reportMirror;
+    }
+    BeginParagraph(false);
+    return read;
+}
+
+// --- Kind 2: the contents -----------------------------------------------------------------------
+
+void CGenRepDoc::WriteContentsSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    heading->AppendSuffix(kSectionTocField);
+    SectionWriterAttachFrame(*this, heading, 2, 4);
+    m_objectRefs[kRefContentsHeading] = heading;
+    m_text = QStringLiteral("TOC");
+    CRichBox* body = FlushText(true, true);
+    SetScreenOnly(body, true);
+    m_objectRefs[kRefContentsBody] = body;
+    BuildContents(false);
+}
+
+void CGenRepDoc::BuildContents(bool paginated)
+{
+    CRichBox* body = SectionBox(kRefContentsBody);
+    CRichBox* heading = SectionBox(kRefContentsHeading);
+    if (!body)
+        return;
+    const bool html = m_nOutputFormat == kHtml;
+    QList<RepContentsLine> lines;
+    for (const auto& layoutSection : Sections()) {
+        auto* section = dynamic_cast<CRepSection*>(layoutSection.get());
+        if (!section)
+            continue;
+        // A list of sources or endnotes the second pass removed is gone.
+        if (paginated && (section->m_nFlags & CRepSection::kFlagNoStart)
+            && (section->m_SectionType == CRepSection::kSources || section->m_SectionType == CRepSection::kEndnotes))
+            continue;
+        RepContentsLine line;
+        line.title = section->m_Title;
+        line.kind = section->m_SectionType;
+        int first = -1;
+        for (const CDrawObj* object : GetObjects()) {
+            if (object->m_pSection != section || IsScreenOnly(object))
+                continue;
+            const int page = html ? object->m_nOutputPage : object->m_nFirstPage;
+            if (first < 0 || page < first)
+                first = page;
+        }
+        line.firstPage = html ? std::max(first, 0) : (paginated ? first : -1);
+        lines.append(line);
+    }
+    const int firstNumber = m_options ? m_options->m_PedigreeNumber : 0;
+    SectionWriterStyleState keep(*this);
+    BeginParagraph(false);
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    const QString field = BuildContentsPass(*this, lines, 0, paginated, firstNumber);
+    if (heading)
+        heading->m_suffix = field;
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    QString visible = BuildContentsPass(*this, lines, 1, paginated, firstNumber);
+    visible += SectionWriterCloseOpen(*this);
+    body->m_text = visible;
+}
+
+// --- Kind 3: a chapter heading ------------------------------------------------------------------
+
+void CGenRepDoc::WriteChapterHeading()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    QString title = section->m_Title;
+    if (title.isEmpty())
+        return;
+    // A title in square brackets is listed in the contents only.
+    const bool hidden = TakeHiddenHeading(title);
+    CRichBox* heading = nullptr;
+    if (hidden) {
+        heading = FlushText(true, true);
+    } else {
+        const int alignment = m_options ? m_options->m_SectionTitleAlignment : 0;
+        heading = SectionWriterHeading(*this, title, alignment, 2, 0);
+    }
+    SectionWriterContentsEntry(*this, heading, title, 1);
+    if (!hidden)
+        SectionWriterAttachFrame(*this, heading, 2, 4);
+}
+
+// --- Kind 5: the list of sources ---------------------------------------------------------------
+
+void CGenRepDoc::WriteSourcesSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 0, 1, 1);
+    m_objectRefs[kRefSourcesHeading] = heading;
+    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    SectionWriterAttachFrame(*this, heading, 2, 4);
+    // A placeholder the second pass fills with the sources cited.
+    m_text = EscapeText(ResString(kStrSourcesPlaceholder, kResOutput));
+    m_objectRefs[kRefSourcesBody] = FlushText(true, true);
+}
+
+void CGenRepDoc::FillSourcesSection()
+{
+    CRichBox* body = SectionBox(kRefSourcesBody);
+    if (!body)
+        return;
+    QStringList entries;
+    if (!m_citedCitations.isEmpty()) {
+        RepCitationSettings settings;
+        if (m_options) {
+            settings.mode = m_options->m_CitationMode;
+            settings.switchA = m_options->m_TextSwitchA != 0;
+            settings.switchB = m_options->m_TextSwitchB != 0;
+            settings.switchC = m_options->m_TextSwitchC != 0;
+        }
+        std::unique_ptr<CRepDbCitations> own;
+        CRepCitationSource* source = m_sourcesCitationSource;
+        DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
+        if (!source && db) {
+            own = std::make_unique<CRepDbCitations>(*db, m_nOutputFormat == kHtml);
+            source = own.get();
+        }
+        if (source)
+            entries = BuildSourcesList(*source, m_citedCitations, settings, GetLineBreak(1));
+    }
+    if (entries.isEmpty()) {
+        // Nothing cited: the section goes, heading and all.
+        m_objectRefs[kRefSourcesBody] = nullptr;
+        SectionWriterRemoveObject(*this, body);
+        CRichBox* heading = SectionBox(kRefSourcesHeading);
+        m_objectRefs[kRefSourcesHeading] = nullptr;
+        SectionWriterDropHeading(*this, heading, CRepSection::kSources);
+        if (!heading) {
+            if (CRepSection* section = SectionWriterFirstOfKind(*this, CRepSection::kSources))
+                section->m_nFlags |= CRepSection::kFlagNoStart;
+        }
+        return;
+    }
+    SectionWriterStyleState keep(*this);
+    BeginParagraph(false);
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    const QString prefix = SwitchStyle(kStyleBody, 0) + GetAlignment(1, 0);
+    const QString close = SectionWriterCloseOpen(*this);
+    body->m_text = prefix + entries.first() + close;
+    CDrawObj* previous = body;
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        auto entry = std::make_unique<CRichBox>(m_options.get(), this);
+        entry->m_text = prefix + entries.at(i) + close;
+        entry->m_nFirstPage = body->m_nFirstPage;
+        entry->m_nOutputPage = body->m_nOutputPage;
+        entry->m_nWidth = body->m_nWidth;
+        entry->m_pSection = body->m_pSection;
+        previous = InsertObjectAfter(std::move(entry), previous);
+    }
+}
+
+// --- Kind 6: the index ----------------------------------------------------------------------------
+
+void CGenRepDoc::WriteIndexSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    m_objectRefs[kRefIndexHeading] = heading;
+    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    const int columns = m_options ? std::clamp(m_options->m_IndexColumns + 1, 1, 3) : 1;
+    heading->AppendSuffix(QStringLiteral("{\\field{\\*\\fldinst{ INDEX \\\\c \"%1\"}}{\\fldrslt{%2}}}")
+                              .arg(columns)
+                              .arg(EscapeText(ResString(kStrUpdateFieldHint, kResOutput), kRtf)));
+    SectionWriterAttachFrame(*this, heading, 2, 4);
+    m_text = EscapeText(ResString(kStrIndexPlaceholder, kResOutput | kResUpper));
+    CRichBox* body = FlushText(true, true);
+    SetScreenOnly(body, true);
+    m_objectRefs[kRefIndexBody] = body;
+}
+
+void CGenRepDoc::BuildIndex()
+{
+    CRichBox* body = SectionBox(kRefIndexBody);
+    CRichBox* heading = SectionBox(kRefIndexHeading);
+    if (!body)
+        return;
+    QList<CRepIndexEntry> entries;
+    const auto collect = [&](const QString& text, int page, int pageIndex) {
+        entries.append(CollectIndexEntries(text, m_nOutputFormat, page, pageIndex));
+    };
+    for (CDrawObj* object : GetObjects()) {
+        if (IsScreenOnly(object) || object == heading)
+            continue;
+        if (auto* box = dynamic_cast<CRichBox*>(object)) {
+            if (box->m_nPageCount > 1 && !box->m_pieceEnds.isEmpty()) {
+                for (int i = 0; i < box->m_nPageCount; ++i)
+                    collect(box->GetPageText(i), box->m_nFirstPage + i, box->m_nOutputPage);
+            } else {
+                collect(box->m_text, box->m_nFirstPage, box->m_nOutputPage);
+            }
+        } else if (auto* picture = dynamic_cast<CPictureBox*>(object)) {
+            collect(picture->GetCaptionText(), picture->m_nFirstPage, picture->m_nOutputPage);
+        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            table->CollectFootnotes([&](const QString& line) { collect(line, table->m_nFirstPage, table->m_nOutputPage); });
+        }
+    }
+    const int firstNumber = m_options ? m_options->m_PedigreeNumber : 0;
+    if (m_nOutputFormat == kHtml) {
+        const bool bold = m_options && (m_options->m_IndexEntryForm == 1 || m_options->m_IndexEntryForm == 2
+                                           || m_options->m_IndexEntryForm == 4);
+        NameIndexEntriesForWeb(entries, *this, firstNumber, bold, m_nameSource);
+    }
+    SortIndexEntries(entries, 0);
+    MergeIndexEntries(entries);
+    RepIndexLayout layout;
+    layout.columns = m_options ? std::clamp(m_options->m_IndexColumns + 1, 1, 3) : 1;
+    layout.letterHeadings = m_options && m_options->m_IndexSwitch[1] != 0;
+    layout.textWidth = m_nPaperWidth - m_marginLeft - m_marginRight;
+    SectionWriterStyleState keep(*this);
+    BeginParagraph(false);
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    CRepIndexWriter writer(*this, layout);
+    const QString field = writer.Pass(entries, 0);
+    if (heading)
+        heading->m_suffix = field;
+    QString visible = writer.Pass(entries, 1);
+    visible += SectionWriterCloseOpen(*this);
+    body->m_text = visible;
+    body->m_nColumns = layout.columns;
+    body->m_nColumnWidth = writer.ColumnWidth();
+    body->m_nColumnSpacing = 50;
+}
+
+// --- Kind 8: endnotes -----------------------------------------------------------------------------
+
+void CGenRepDoc::WriteEndnotesSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    m_text += SwitchStyle(kStyleSectionHeader, 0);
+    m_text += SectionWriterTitle(*this, section->m_Title, kStyleSectionHeader) + GetParagraphEnd(1);
+    m_text += SwitchStyle(kStyleBody, 0);
+    CRichBox* heading = FlushText(true, true);
+    m_objectRefs[kRefEndnotesHeading] = heading;
+    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    if (m_nOutputFormat != kHtml)
+        heading->AppendPrefix(QStringLiteral("\\endnhere "));
+    section->m_nFlags |= CRepSection::kFlagSectionBreak;
+    SectionWriterAttachFrame(*this, heading, 2, 4);
+}
+
+void CGenRepDoc::GatherEndnotes(bool final)
+{
+    CRichBox* heading = SectionBox(kRefEndnotesHeading);
+    if (!heading)
+        return;
+    // Gathered once: the objects after the heading are the notes already.
+    const QList<CDrawObj*>& all = GetObjects();
+    const qsizetype at = all.indexOf(heading);
+    if (at >= 0 && at + 1 < all.size() && IsScreenOnly(all.at(at + 1)))
+        return;
+    // The notes of each object before the heading, in document order.
+    QStringList notes;
+    QList<CDrawObj*> owners;
+    for (CDrawObj* object : GetObjects()) {
+        if (object == heading)
+            break;
+        if (IsScreenOnly(object))
+            continue;
+        QString text;
+        if (auto* box = dynamic_cast<CRichBox*>(object)) {
+            box->GetNumberedText(true);
+            text = box->m_footnoteTexts;
+        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            table->CollectCellTexts();
+            text = table->m_cellTexts;
+        }
+        if (!text.isEmpty()) {
+            notes.append(text);
+            owners.append(object);
+        }
+    }
+    if (notes.isEmpty()) {
+        if (final) {
+            m_objectRefs[kRefEndnotesHeading] = nullptr;
+            SectionWriterDropHeading(*this, heading, CRepSection::kEndnotes);
+        }
+        return;
+    }
+    CDrawObj* previous = heading;
+    for (const QString& text : notes) {
+        auto box = std::make_unique<CRichBox>(m_options.get(), this);
+        box->m_text = text;
+        box->m_nFirstPage = heading->m_nFirstPage;
+        box->m_nOutputPage = heading->m_nOutputPage;
+        box->m_nWidth = heading->m_nWidth;
+        box->m_pSection = heading->m_pSection;
+        previous = InsertObjectAfter(std::move(box), previous);
+        SetScreenOnly(previous, true);
+    }
+}
+
+// --- Kind 9: the second contents -------------------------------------------------------------------
+
+void CGenRepDoc::WriteContentsListSection()
+{
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return;
+    FlushText(true, false);
+    SectionWriterNewPageWhenAsked(*this);
+    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    m_objectRefs[kRefSecondContentsHeading] = heading;
+    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    // The word processor fills this field; the program never does.
+    heading->AppendSuffix(kSectionTocField);
+    SectionWriterAttachFrame(*this, heading, 2, 4);
+    m_text = EscapeText(ResString(kStrContentsListPlaceholder, kResOutput | kResUpper));
+    m_objectRefs[kRefSecondContentsBody] = FlushText(true, true);
+}
