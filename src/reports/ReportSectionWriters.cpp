@@ -56,9 +56,9 @@ const QString kSectionTocField = QStringLiteral("{\\field{\\*\\fldinst{ TOC \\\\
 // A typed title page text is text: its backslashes are written as
 // backslashes, except the line-break codes "\n" and "\N" the header
 // expansion turns into line breaks.
-QString SectionWriterEscapeBackslashes(const QString& text, int format)
+QString SectionWriterEscapeBackslashes(const QString& text)
 {
-    const QString escaped = format == CGenDoc::kHtml ? QStringLiteral("&#92;") : QStringLiteral("\\\\");
+    const QString escaped = QStringLiteral("\\\\");
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -356,7 +356,14 @@ void CGenRepDoc::WriteTitlePage()
     const auto titleText = [this](const QString& text, int style, int ref) {
         m_text += SwitchStyle(style, 0);
         m_text += GetAlignment(0, 0);
-        m_text += ExpandHeaderText(SectionWriterEscapeBackslashes(text, m_nOutputFormat), m_keyIndividual, 0, false, style);
+        if (m_nOutputFormat == kHtml) {
+            // The page shows a backslash as it is; written as a character
+            // reference it never makes the box take its text for RTF.
+            QString expanded = ExpandHeaderText(text, m_keyIndividual, 0, false, style);
+            m_text += expanded.replace(QLatin1Char('\\'), QLatin1String("&#92;"));
+        } else {
+            m_text += ExpandHeaderText(SectionWriterEscapeBackslashes(text), m_keyIndividual, 0, false, style);
+        }
         CRichBox* box = FlushText(true, true);
         box->m_bFixedPosition = 1;
         box->SetAnchor(0, m_textWidth / 2);
@@ -762,7 +769,22 @@ void CGenRepDoc::BuildIndex()
     if (heading)
         heading->m_suffix = field;
     QString visible = writer.Pass(entries, 1);
-    visible += SectionWriterCloseOpen(*this);
+    // The writer took its three style switches at once: the style open at
+    // the end is the one whose opening came last.
+    if (m_nOutputFormat == kHtml) {
+        int open = -1;
+        qsizetype at = -1;
+        for (const int style : {15, 16, 21}) {
+            const QString opening = m_styleOpen.value(style);
+            const qsizetype found = opening.isEmpty() ? -1 : visible.lastIndexOf(opening);
+            if (found > at) {
+                at = found;
+                open = style;
+            }
+        }
+        if (open >= 0)
+            visible += m_styleClose.value(open);
+    }
     body->m_text = visible;
     body->m_nColumns = layout.columns;
     body->m_nColumnWidth = writer.ColumnWidth();
