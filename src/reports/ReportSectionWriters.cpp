@@ -666,6 +666,8 @@ void CGenRepDoc::FillSourcesSection()
         }
         if (source)
             entries = BuildSourcesList(*source, m_citedCitations, settings, GetLineBreak(1));
+        // A source without a text of its form lists nothing.
+        entries.removeAll(GetLineBreak(1));
     }
     if (entries.isEmpty()) {
         // Nothing cited: the section goes, heading and all.

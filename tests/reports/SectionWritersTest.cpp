@@ -370,7 +370,8 @@ TEST_F(SectionWritersTest, SourcesListEachCitedSourceOnceInOrder)
     CRichBox* body = world.report.SectionBox(CGenRepDoc::kRefSourcesBody);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->m_text, QStringLiteral("Sources"));
-    world.report.m_citedCitations = {2, 1, 99, 3, 4, 2};
+    // 99 is gone, 4 has the text of 1, 5 has no text of its form.
+    world.report.m_citedCitations = {2, 1, 99, 3, 4, 2, 5};
     world.report.FillSourcesSection();
     QStringList texts;
     for (CDrawObj* object : world.report.GetObjects())
