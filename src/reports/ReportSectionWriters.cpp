@@ -435,7 +435,9 @@ int CGenRepDoc::PlaceTitlePage(QSize title, QSize subtitle, QSize author)
 
 void CGenRepDoc::DrawPageBorder(CMyDC& dc)
 {
-    if (!m_options || !dc.Painter())
+    // The frames page's switch turns the border on: its groups keep their
+    // defaults while it is off.
+    if (!m_options || !m_options->m_FramesOn || !dc.Painter())
         return;
     const CRepOptionsDoc& o = *m_options;
     const int grow = MeasureToDeviceUnits(o.m_FrameA.width, 1.0);
@@ -479,7 +481,7 @@ void CGenRepDoc::DrawNumberFrame(CMyDC& dc, const QRect& area, int shape, int li
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     dc.SetPen(pen);
-    dc.DrawShape(rect.left, rect.top, rect.right, rect.bottom, shape, shape, 0, 0, colour, 0, false, 0);
+    dc.DrawShape(rect.left, rect.top, rect.right, rect.bottom, shape, shape, 0, 0, colour, 0, false, 1);
     dc.SetPen(saved);
 }
 

@@ -8,6 +8,7 @@
 #include "reports/WebPages.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "platform/ScopedAppServices.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -550,6 +553,97 @@ TEST_F(SectionWritersTest, WebPagesLinkTheSectionsAndTheHomePage)
         EXPECT_EQ(text.count(QStringLiteral("</head>")), 1);
     }
     EXPECT_GT(links, 30);
+}
+
+} // namespace
+
+namespace {
+
+// A page of 400 x 300 units drawn one pixel per unit.
+struct BorderCanvas {
+    QImage image{400, 300, QImage::Format_RGB32};
+    QPainter painter;
+    CMyDC dc;
+    BorderCanvas()
+    {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        dc.Prepare(&painter);
+    }
+    // Pixels of a colour (0x00BBGGRR) within the area.
+    int Count(const QRect& area, quint32 colour)
+    {
+        if (painter.isActive())
+            painter.end();
+        const QColor wanted(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixelColor(x, y) == wanted;
+        return count;
+    }
+};
+
+TEST_F(SectionWritersTest, PageBorderOfBothFrameGroupsAroundTheMargins)
+{
+    constexpr quint32 kRed = 0x0000FF, kBlue = 0xFF0000;
+    WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) {
+        o.m_FramesOn = 1;
+        o.m_FrameA = {};
+        o.m_FrameB = {};
+        o.m_FrameA.lineStyle = 2; // left and right
+        o.m_FrameA.count = 3;
+        o.m_FrameA.colour = int(kRed);
+        o.m_FrameB.lineStyle = 3; // top and bottom
+        o.m_FrameB.count = 1;
+        o.m_FrameB.colour = int(kBlue);
+    });
+    CGenRepDoc& r = world.report;
+    r.m_nPaperWidth = 400;
+    r.m_nPaperHeight = 300;
+    r.m_marginLeft = r.m_marginTop = r.m_marginRight = r.m_marginBottom = 50;
+    BorderCanvas canvas;
+    r.DrawPageBorder(canvas.dc);
+    EXPECT_GT(canvas.Count(QRect(47, 100, 7, 100), kRed), 100);  // left side
+    EXPECT_GT(canvas.Count(QRect(346, 100, 7, 100), kRed), 100); // right side
+    EXPECT_EQ(canvas.Count(QRect(100, 40, 200, 20), kRed), 0);   // no top side
+    EXPECT_GT(canvas.Count(QRect(100, 48, 200, 5), kBlue), 150); // inner top
+    EXPECT_GT(canvas.Count(QRect(100, 247, 200, 5), kBlue), 150);
+    EXPECT_EQ(canvas.Count(QRect(60, 60, 280, 180), kRed) + canvas.Count(QRect(60, 60, 280, 180), kBlue), 0);
+
+    // Frames off (the groups keep their defaults), or on with neither
+    // group asking for a line: nothing is drawn.
+    WriterWorld off(CGenDoc::kRtf);
+    off.report.m_nPaperWidth = 400;
+    off.report.m_nPaperHeight = 300;
+    BorderCanvas untouched;
+    off.report.DrawPageBorder(untouched.dc);
+    EXPECT_EQ(untouched.Count(QRect(0, 0, 400, 300), 0xFFFFFF), 400 * 300);
+    WriterWorld plain(CGenDoc::kRtf, [](CRepOptionsDoc& o) {
+        o.m_FramesOn = 1;
+        o.m_FrameA = {};
+        o.m_FrameB = {};
+        o.m_FrameA.count = 5;
+    });
+    plain.report.m_nPaperWidth = 400;
+    plain.report.m_nPaperHeight = 300;
+    BorderCanvas empty;
+    plain.report.DrawPageBorder(empty.dc);
+    EXPECT_EQ(empty.Count(QRect(0, 0, 400, 300), 0xFFFFFF), 400 * 300);
+}
+
+TEST_F(SectionWritersTest, NumberFrameAroundThePageNumberArea)
+{
+    constexpr quint32 kGreen = 0x008000;
+    WriterWorld world(CGenDoc::kRtf);
+    BorderCanvas canvas;
+    world.report.DrawNumberFrame(canvas.dc, QRect(100, 100, 101, 31), 0, 2, kGreen);
+    // Enlarged by 9 across and 4 down: the sides stand at 91 and 210, 96 and 135.
+    EXPECT_GT(canvas.Count(QRect(89, 105, 4, 20), kGreen), 20);
+    EXPECT_GT(canvas.Count(QRect(208, 105, 4, 20), kGreen), 20);
+    EXPECT_GT(canvas.Count(QRect(120, 94, 60, 4), kGreen), 60);
+    EXPECT_GT(canvas.Count(QRect(120, 133, 60, 4), kGreen), 60);
+    EXPECT_EQ(canvas.Count(QRect(95, 100, 110, 31), kGreen), 0);
 }
 
 } // namespace
