@@ -338,6 +338,38 @@ TEST_F(SectionWritersTest, DocumentSectionReadsAnRtfFileAndRefusesOthers)
         file.write("plain words");
     }
 
+    // The extension is compared in any letter case.
+    const QString upperPath = dir.filePath(QStringLiteral("Upper.RTF"));
+    ASSERT_TRUE(QFile::copy(rtfPath, upperPath));
+    WriterWorld upper(CGenDoc::kRtf);
+    upper.Section(CRepSection::kIncludedDocument, QString(), 0)->m_Detail = upperPath;
+    EXPECT_TRUE(upper.report.WriteDocumentSection());
+    EXPECT_TRUE(upper.services.messages().Messages().isEmpty());
+    // A file with a section break: the sections it begins take the
+    // report's margins, not the file's.
+    const QString brokenPath = dir.filePath(QStringLiteral("two-parts.rtf"));
+    {
+        QFile file(brokenPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\margl2880\\f0 Part one.\\par\\sect\\sectd\\margl4320 Part two.\\par}");
+    }
+    WriterWorld parts(CGenDoc::kRtf);
+    CRepSection* own = parts.Section(CRepSection::kIncludedDocument, QStringLiteral("Parts"), 0);
+    own->m_Detail = brokenPath;
+    EXPECT_TRUE(parts.report.WriteDocumentSection());
+    ASSERT_GE(parts.report.Sections().size(), 2u);
+    for (const auto& layoutSection : parts.report.Sections()) {
+        const auto* section = static_cast<const CRepSection*>(layoutSection.get());
+        if (section == own)
+            continue;
+        EXPECT_EQ(section->m_LeftMargin, parts.report.m_marginLeft);
+        EXPECT_EQ(section->m_TopMargin, parts.report.m_marginTop);
+        EXPECT_EQ(section->m_RightMargin, parts.report.m_marginRight);
+    }
+    EXPECT_EQ(parts.report.m_currentSection, static_cast<CRepSection*>(parts.report.Sections().back().get()));
+    const QString partsOut = WriterText(parts.Output(CGenDoc::kRtf));
+    EXPECT_LT(partsOut.indexOf(QStringLiteral("Part one.")), partsOut.indexOf(QStringLiteral("Part two.")));
+
     WriterWorld world(CGenDoc::kRtf);
     world.Section(CRepSection::kIncludedDocument, QStringLiteral("Preface"), 0)->m_Detail = rtfPath;
     EXPECT_TRUE(world.report.WriteDocumentSection());
