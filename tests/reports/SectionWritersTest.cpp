@@ -457,10 +457,13 @@ TEST_F(SectionWritersTest, EndnotesGatheredAfterTheirHeadingScreenOnly)
     ASSERT_NE(heading, nullptr);
     EXPECT_TRUE(heading->GetPrefix().endsWith(QStringLiteral("\\endnhere "))) << qPrintable(heading->GetPrefix());
     EXPECT_TRUE(notes->m_nFlags & CRepSection::kFlagSectionBreak);
+    // Notes after the heading are not its notes.
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("After"), 0);
+    world.Body({}, QStringLiteral("Late note"));
     world.report.GatherEndnotes(true);
     world.report.GatherEndnotes(true); // once only
     const QList<CDrawObj*> objects = world.report.GetObjects();
-    ASSERT_EQ(objects.size(), 6);
+    ASSERT_EQ(objects.size(), 7);
     EXPECT_EQ(objects[3], heading);
     const auto* first = static_cast<CRichBox*>(objects[4]);
     const auto* second = static_cast<CRichBox*>(objects[5]);
