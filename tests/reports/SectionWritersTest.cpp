@@ -313,6 +313,15 @@ TEST_F(SectionWritersTest, BracketedChapterTitleIsListedButNotPrinted)
     EXPECT_EQ(frame->m_nShadowKind, 0);
     // The frame is drawn by its heading, never on its own.
     EXPECT_EQ(framed.report.GetObjects().size(), 1);
+    // Without a box setting for section headings there is no frame.
+    WriterWorld unframed(CGenDoc::kRtf, [](CRepOptionsDoc& o) {
+        o.m_BoxSetting = {};
+        o.m_BoxValue[1] = 3;
+    });
+    unframed.Section(CRepSection::kKeyPerson, QStringLiteral("Chapter two"), 0);
+    unframed.report.WriteChapterHeading();
+    EXPECT_EQ(static_cast<CRichBox*>(unframed.report.GetObjects().first())->m_pFrame, nullptr);
+    EXPECT_TRUE(unframed.report.m_headingFrames.empty());
     // Without contents the heading carries no entry.
     WriterWorld bare(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_ContentsOn = 0; });
     bare.Section(CRepSection::kKeyPerson, QStringLiteral("[Hidden part]"), 0);
