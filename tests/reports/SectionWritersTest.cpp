@@ -179,6 +179,53 @@ QString WriterText(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
+// The depth of RTF groups never drops below 0 and ends at 0; escaped
+// braces do not count.
+bool SectionWriterRtfBalanced(const QByteArray& rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// Every element closes in order (p, br, hr, meta and img need no end tag);
+// no raw "<", ">" or "&" stands outside markup and character references.
+QString SectionWriterHtmlProblem(const QString& html)
+{
+    static const QRegularExpression token(QStringLiteral("<(/?)([A-Za-z]+)[^<>]*>|&(#[0-9]+|[a-z]+);|[<>&]"));
+    QStringList open;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2).isEmpty()) {
+            if (m.captured(3).isEmpty())
+                return QStringLiteral("raw %1 at %2").arg(m.captured(0)).arg(m.capturedStart());
+            continue;
+        }
+        const QString name = m.captured(2).toLower();
+        if (name == QLatin1String("p") || name == QLatin1String("br") || name == QLatin1String("hr")
+            || name == QLatin1String("meta") || name == QLatin1String("img"))
+            continue;
+        if (m.captured(1).isEmpty()) {
+            open.append(name);
+        } else {
+            if (open.isEmpty() || open.last() != name)
+                return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(m.capturedStart()).arg(open.value(open.size() - 1));
+            open.removeLast();
+        }
+    }
+    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
+}
+
 class SectionWritersTest : public ::testing::Test
 {
 protected:
@@ -199,6 +246,13 @@ TEST_F(SectionWritersTest, WholeApparatusInEveryFormat)
         WriterWorld world(c.format);
         world.WriteAll();
         ExpectWriterGolden(world.Output(c.format), c.golden);
+        if (c.format == CGenDoc::kRtf) {
+            EXPECT_TRUE(SectionWriterRtfBalanced(world.report.OutputFiles(c.format).value(0)));
+        }
+        if (c.format == CGenDoc::kHtml) {
+            for (const QByteArray& page : world.report.OutputFiles(c.format))
+                EXPECT_EQ(SectionWriterHtmlProblem(QString::fromUtf8(page)), QString()) << page.constData();
+        }
     }
 }
 
