@@ -210,7 +210,8 @@ public:
     // Where the list of sources reads the cited citations (none: the
     // report's database).
     CRepCitationSource* m_sourcesCitationSource = nullptr;
-    QSet<const CDrawObj*> m_screenOnlyObjects;
+    // Ids of the screen-only objects (ids outlive a deleted object's address).
+    QSet<int> m_screenOnlyIds;
     // The frames of section and body headings, drawn by their headings.
     std::vector<std::unique_ptr<CDrawObj>> m_headingFrames;
 

@@ -301,15 +301,17 @@ bool CGenRepDoc::IsScreenOnly(const CDrawObj* object) const
     // The visible contents and index stay screen-only in a reopened report.
     if (object == m_objectRefs[kRefContentsBody] || object == m_objectRefs[kRefIndexBody])
         return true;
-    return m_screenOnlyObjects.contains(object);
+    return object->m_nId != 0 && m_screenOnlyIds.contains(object->m_nId);
 }
 
 void CGenRepDoc::SetScreenOnly(const CDrawObj* object, bool screenOnly)
 {
+    if (!object || object->m_nId == 0)
+        return;
     if (screenOnly)
-        m_screenOnlyObjects.insert(object);
+        m_screenOnlyIds.insert(object->m_nId);
     else
-        m_screenOnlyObjects.remove(object);
+        m_screenOnlyIds.remove(object->m_nId);
 }
 
 bool CGenRepDoc::IsWrittenIn(const CDrawObj* object, int format) const
