@@ -200,7 +200,8 @@ public:
     // result behind the index heading and the visible index.
     void BuildIndex();
     // Places the title page objects from the sizes their texts were laid
-    // out to (pagination measures them); the picture keeps its own size.
+    // out to (pagination measures them); the title picture is sized by its
+    // media setting.
     // Returns where the body continues on the title page.
     int PlaceTitlePage(QSize title, QSize subtitle, QSize author);
     // The page border of the options around the margins of a page, and the
