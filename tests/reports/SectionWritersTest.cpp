@@ -328,6 +328,11 @@ TEST_F(SectionWritersTest, CompactTitlePageKeepsTheBodyOnItAndNoTitlePageWritesN
     compact.report.WriteTitlePage();
     EXPECT_EQ(compact.report.GetObjects().size(), 1);
     EXPECT_EQ(compact.report.SectionBox(CGenRepDoc::kRefSubtitle), nullptr);
+    // The body goes on below the title and one spacing.
+    compact.report.m_nVertSpacing = 20;
+    EXPECT_EQ(compact.report.PlaceTitlePage(QSize(300, 100), QSize(), QSize()), 120);
+    EXPECT_EQ(compact.report.m_flowY, 120);
+    EXPECT_EQ(compact.report.SectionBox(CGenRepDoc::kRefTitle)->m_nYOnPage, 0);
     compact.report.m_text = QStringLiteral("Body");
     EXPECT_EQ(compact.report.FlushText(true, false)->m_nFirstPage, 1);
 
@@ -453,6 +458,20 @@ TEST_F(SectionWritersTest, DocumentSectionReadsAnRtfFileAndRefusesOthers)
         ASSERT_EQ(refused.report.GetObjects().size(), 1);
         EXPECT_TRUE(static_cast<CRichBox*>(refused.report.GetObjects().first())->m_text.contains(QStringLiteral("Appendix")));
     }
+    // A damaged RTF file: the reader's own message; the objects read
+    // before the fault stay.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.rtf"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\pard A\\par{\\pict\\bin2000000000 abc}\\pard B\\par}");
+    }
+    WriterWorld broken(CGenDoc::kRtf);
+    broken.Section(CRepSection::kIncludedDocument, QStringLiteral("Damaged"), 0)->m_Detail = damaged;
+    EXPECT_FALSE(broken.report.WriteDocumentSection());
+    ASSERT_EQ(broken.services.messages().Messages().size(), 1);
+    EXPECT_FALSE(broken.services.messages().LastText().isEmpty());
+    EXPECT_FALSE(broken.services.messages().LastText().contains(QStringLiteral("is not an RTF file")));
     // A section without a file is its heading alone.
     WriterWorld headingOnly(CGenDoc::kRtf);
     headingOnly.Section(CRepSection::kIncludedDocument, QStringLiteral("Foreword"), 0);
@@ -589,17 +608,40 @@ TEST_F(SectionWritersTest, ContentsAndIndexPlaceholdersCarryTheirFields)
     EXPECT_EQ(indexBody->m_nColumnSpacing, 50);
 
     // After pagination the contents carry pages, one digit after two blanks.
+    // A section's first page is the lowest page of its objects.
+    int page = 14;
     for (CDrawObj* object : r.GetObjects()) {
         auto* section = dynamic_cast<CRepSection*>(object->m_pSection);
         if (section && section->m_Title == QLatin1String("[Hidden part]"))
-            object->m_nFirstPage = 12;
+            object->m_nFirstPage = page--;
     }
+    ASSERT_EQ(page, 12);
     r.BuildContents(true);
-    const QRegularExpression hiddenLine(QStringLiteral("\\\\par Hidden part\\\\plain[^\\n]*\\\\tab 12\\\\plain"));
+    const QRegularExpression hiddenLine(QStringLiteral("\\\\par Hidden part\\\\plain[^\\n]*\\\\tab 13\\\\plain"));
     EXPECT_TRUE(hiddenLine.match(contents->m_suffix).hasMatch()) << qPrintable(contents->m_suffix);
     const QRegularExpression chapterLine(QStringLiteral("\\\\par Smith [^\\n]*\\\\tab   3\\\\plain"));
     EXPECT_TRUE(chapterLine.match(contents->m_suffix).hasMatch());
-    EXPECT_TRUE(contentsBody->m_text.contains(QStringLiteral("\\tab 12")));
+    EXPECT_TRUE(contentsBody->m_text.contains(QStringLiteral("\\tab 13")));
+}
+
+TEST_F(SectionWritersTest, IndexCollectsTheEntriesOfPrintedObjectsOnly)
+{
+    WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_IndexColumns = 0; });
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({QStringLiteral("Smith, Ann")}, QString());
+    world.report.StartNewPage(false);
+    world.Body({QStringLiteral("Smith, Ann"), QStringLiteral("Cole, Ed")}, QString());
+    // A screen-only copy of a text on a later page adds nothing.
+    world.report.StartNewPage(false);
+    world.Body({QStringLiteral("Smith, Ann")}, QString());
+    world.report.SetScreenOnly(world.report.GetObjects().last(), true);
+    world.Section(CRepSection::kIndex, QStringLiteral("Index"));
+    world.report.WriteIndexSection();
+    world.report.BuildIndex();
+    const QString visible = world.report.SectionBox(CGenRepDoc::kRefIndexBody)->m_text;
+    EXPECT_TRUE(visible.contains(QStringLiteral("Cole, Ed, 2\n\\par Smith, Ann, 1, 2\n\\par "))) << qPrintable(visible);
+    EXPECT_EQ(world.report.SectionBox(CGenRepDoc::kRefIndexBody)->m_nColumns, 1);
+    EXPECT_TRUE(world.report.SectionBox(CGenRepDoc::kRefIndexHeading)->m_suffix.contains(QStringLiteral("INDEX \\\\c \"1\"")));
 }
 
 TEST_F(SectionWritersTest, IndexFieldBeforeBuildingSaysHowToUpdate)
