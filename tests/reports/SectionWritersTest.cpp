@@ -787,3 +787,26 @@ TEST_F(SectionWritersTest, NumberFrameAroundThePageNumberArea)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SectionWritersTest, WebHeadOfAReportWithTitlePageAndTextTrees)
+{
+    WriterWorld world(CGenDoc::kHtml);
+    const QString first = ReportWebPageHead(world.report, 0);
+    const QString later = ReportWebPageHead(world.report, 1);
+    // The title page keeps the whole top margin; later pages lose half an inch.
+    EXPECT_TRUE(first.contains(QStringLiteral("margin-top:1.00in;"))) << qPrintable(first);
+    EXPECT_TRUE(later.contains(QStringLiteral("margin-top:0.50in;"))) << qPrintable(later);
+    EXPECT_TRUE(first.contains(QStringLiteral("<title>Smith {&amp; Jones} \\ &lt;b&gt;</title>")));
+    EXPECT_FALSE(first.contains(QStringLiteral("td.vbar")));
+    // Outline and ancestor text trees bring their rules; other trees do not.
+    for (const int tree : {0, 1, 2}) {
+        world.report.m_generator.trees = {};
+        world.report.m_generator.trees[size_t(tree)] = 1;
+        EXPECT_EQ(ReportWebPageHead(world.report, 1).contains(QStringLiteral("td.vbar {border-left: 1px solid #000000;")), tree != 1)
+            << tree;
+    }
+}
+
+} // namespace
