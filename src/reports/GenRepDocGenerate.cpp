@@ -392,6 +392,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     m_fileCounter = 0;
 
     CProgressWnd& progress = AppServices::progress();
+    progress.ClearCancel();
     progress.SetCaption(ResString(kStrGeneratingReport));
     progress.Reset();
     progress.SetAnimation(kReportAnimation);
@@ -402,6 +403,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         m_cancelled = 1;
         progress.Close();
         AppServices::pumpMessages();
+        // The cancel ended this run; the next one starts afresh.
+        progress.ClearCancel();
         return 0;
     };
 
@@ -481,11 +484,11 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
 
     m_nDrawingWidth = m_nPaperWidth;
     m_nDrawingHeight = m_nPaperHeight * m_pageNumber;
-    int titleKey = m_keyIndividual;
+    // The title names the first chosen record; list reports other than
+    // the individuals list name nobody.
+    int titleKey = o.GetLineage().m_Members.isEmpty() ? 0 : std::max(0, o.GetLineage().m_Members.first());
     if (listReport && o.m_ReportType != ReportType::kIndividualsList)
         titleKey = 0;
-    else if (listReport)
-        titleKey = o.GetLineage().m_Members.isEmpty() ? 0 : std::max(0, o.GetLineage().m_Members.first());
     m_title = ExpandHeaderText(o.m_TitleText, titleKey, 0, true, 4);
 
     CMyDC dc;
