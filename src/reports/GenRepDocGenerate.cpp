@@ -285,6 +285,10 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         ErrorBox(QStringLiteral("%s"), ResString(kStrNoSections));
         return 0;
     }
+    // The options' own tokens of the header and footer lines filled in;
+    // the person's are filled in for each section.
+    for (QString* text : {&o.m_OddHeaderText, &o.m_EvenHeaderText, &o.m_FooterText})
+        *text = o.ExpandHeaderTokens(*text);
     const bool listReport = CRepOptionsDoc::IsTypeGroupB(o.m_ReportType);
     m_headersFootersOn = !(listReport && (o.m_ReportSubtype == 3 || o.m_ReportSubtype == 4));
     if (!m_nameSource) {
@@ -339,6 +343,9 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         }
         auto copy = std::make_unique<CRepSection>();
         copy->CopyFrom(*source);
+        // The options' own tokens ([TYPE], [DATATYPE], ...) filled in; the
+        // person's are filled in when the title is written.
+        copy->m_Title = o.ExpandHeaderTokens(copy->m_Title);
         if (copy->m_KeyId > 0)
             current = copy->m_KeyId;
         else
