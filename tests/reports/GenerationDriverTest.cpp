@@ -442,8 +442,11 @@ TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
     const QList<CRepIndividual*> first = report.GenerationEntries();
     ASSERT_EQ(first.size(), 5);
     const int boxes = int(report.GetObjects().size());
+    // What the first section left on its entries is still there.
+    first[1]->label = QStringLiteral("kept");
     ASSERT_EQ(report.GenerateNarrativeBody(), 1);
     EXPECT_EQ(report.GenerationEntries(), first);
+    EXPECT_EQ(first[1]->label, QStringLiteral("kept"));
     EXPECT_EQ(int(report.GetObjects().size()), 2 * boxes);
     section->m_KeyId = 3; // William: his descendants
     ASSERT_EQ(report.GenerateNarrativeBody(), 1);
@@ -451,6 +454,26 @@ TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
     ASSERT_FALSE(william.isEmpty());
     EXPECT_EQ(william.first()->id, 3);
     EXPECT_NE(william, first);
+}
+
+TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
+{
+    auto options = Options(ReportType::kDescendant, {kThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 2;
+    options->m_LastGeneration = 2;
+    AddSection(*options, CRepSection::kKeyPerson, kThomas, 1, 0, QStringLiteral("[Thomas]"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString all = AllText(report);
+    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell married"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Clara Hartwell, daughter of")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    // Thomas stays in the list, without an entry of his own.
+    ASSERT_EQ(report.GenerationEntries().size(), 5);
+    EXPECT_TRUE(report.GenerationEntries().first()->flags & 0x4u);
+    EXPECT_FALSE(report.GenerationEntries()[1]->flags & 0x4u);
 }
 
 TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)

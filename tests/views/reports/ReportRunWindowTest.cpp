@@ -12,6 +12,8 @@
 #include "reports/GenRepDoc.h"
 #include "ui/MySheet.h"
 #include "views/layout/GenRepView.h"
+#include "views/layout/GenWebView.h"
+#include "prefs/OptionsDoc.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOptionsView.h"
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDate>
+#include <QDir>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -205,6 +209,43 @@ TEST_F(ReportRunWindowTest, CalendarOfThomas)
     EXPECT_TRUE(text.contains("Thomas Hartwell")) << text.toStdString();
     ExpectGolden(SavedAs(window, QStringLiteral("calendar.rtf")), "calendar-of-thomas.rtf");
     ExpectGolden(text, "calendar-of-thomas.txt");
+}
+
+TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kThomas);
+    view->individualsPage()->webOutputBox()->click();
+    const QString folder = dir.filePath(QStringLiteral("web"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
+    COptionsDoc& prefs = GetOptionsDoc();
+    prefs.LocalFolder = folder;
+    prefs.FolderPrompt = 0;
+    prefs.PrefixPrompt = 1;
+    prefs.Browser = 0;
+    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
+        prefix = QStringLiteral("../thomas");
+        return true;
+    });
+    view->button(CRepOptionsView::kRun)->click();
+    for (int i = 0; i < 3; ++i)
+        Settle();
+    CRepOptionsView::SetWebPrompts({}, {});
+    // The report window handed its pages on and closed.
+    EXPECT_EQ(ReportWindows(), 0);
+    CGenWebView* web = nullptr;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
+            web = found;
+    }
+    ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
+    // The pages are named by the prefix the user gave, kept inside the folder.
+    const QStringList pages = web->Document()->m_web.m_pageFiles;
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.first(), QStringLiteral("thomas01"));
+    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on")))
+        << web->toPlainText().toStdString();
 }
 
 TEST_F(ReportRunWindowTest, AListWithoutARecordOpensNoReport)
