@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kThomas = 1, kArthur = 9;
+constexpr int kDriverThomas = 1, kDriverArthur = 9;
 
 class GenerationDriverTest : public SampleDocumentTest
 {
@@ -97,7 +97,7 @@ TEST_F(GenerationDriverTest, OutputFormatPlainTextWinsOverWebPages)
         EXPECT_EQ(CGenRepDoc::OutputFormatOf(c.web, c.plain), c.format);
         CGenRepDoc report;
         report.m_plainTextOutput = c.plain;
-        auto options = Options(ReportType::kDescendant, {kThomas});
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_WebOutput = c.web ? 1 : 0;
         options->m_Endnotes = 0;
         ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
@@ -125,7 +125,7 @@ TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
         {true, true, -133, "{\n\\super[\\chftn{\\footnote\\ftnalt", "\\tx595{\\chftn}.\\tab ", "}]}"},
     };
     for (const Case& c : cases) {
-        auto options = Options(ReportType::kDescendant, {kThomas});
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_NarrativeSwitch[4] = c.brackets ? 1 : 0;
         options->m_Endnotes = c.endnotes ? 1 : 0;
         options->m_GeneralNotesFont.lfHeight = c.noteHeight;
@@ -148,7 +148,7 @@ TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
 TEST_F(GenerationDriverTest, NoteTextsOfWebPagesLinkTheNotesPage)
 {
     for (const bool brackets : {false, true}) {
-        auto options = Options(ReportType::kDescendant, {kThomas});
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_WebOutput = 1;
         options->m_NarrativeSwitch[4] = brackets ? 1 : 0;
         AddSection(*options, CRepSection::kContents, 0);
@@ -194,7 +194,7 @@ TEST_F(GenerationDriverTest, DetailSwitchesFromTheDetailFlags)
             << std::hex << c.flags << " type " << std::dec << c.type;
     }
     // The set-up reads them from the options.
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
     options->m_ContentSets[0].m_EventBits = 0x10;
     CGenRepDoc report;
     ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
@@ -203,7 +203,7 @@ TEST_F(GenerationDriverTest, DetailSwitchesFromTheDetailFlags)
 
 TEST_F(GenerationDriverTest, SentenceWordsSeparatorAndGenerationsOfFamilyReports)
 {
-    auto options = Options(ReportType::kFamily, {kThomas});
+    auto options = Options(ReportType::kFamily, {kDriverThomas});
     options->m_NarrativeChoice[5] = 1;
     options->m_NarrativeChoice[6] = 1;
     options->m_PedigreeText = QStringLiteral("a[CR]b[TAB]c");
@@ -220,7 +220,7 @@ TEST_F(GenerationDriverTest, SentenceWordsSeparatorAndGenerationsOfFamilyReports
     EXPECT_EQ(report.m_pageNumber, 1);
     EXPECT_EQ(report.m_lastKeyIndividual, -1);
 
-    auto plain = Options(ReportType::kDescendant, {kThomas});
+    auto plain = Options(ReportType::kDescendant, {kDriverThomas});
     plain->m_NarrativeChoice[5] = plain->m_NarrativeChoice[6] = 0;
     CGenRepDoc second;
     ASSERT_EQ(second.PrepareGeneration(std::move(plain)), 1);
@@ -239,10 +239,10 @@ TEST_F(GenerationDriverTest, RefusalsLeaveNoReport)
         int messageId;
     };
     const Case cases[] = {
-        {"no sections", ReportType::kDescendant, {kThomas}, 0, 0, 0, 2246},
-        {"all excluded", ReportType::kDescendant, {kThomas}, 3, 0x20, 0, 2247},
+        {"no sections", ReportType::kDescendant, {kDriverThomas}, 0, 0, 0, 2246},
+        {"all excluded", ReportType::kDescendant, {kDriverThomas}, 3, 0x20, 0, 2247},
         {"list without a record", ReportType::kIndividualsList, {}, 1, 0, 0, 2245},
-        {"connection of one person", ReportType::kDescendant, {kThomas}, 1, 0, 3, 2244},
+        {"connection of one person", ReportType::kDescendant, {kDriverThomas}, 1, 0, 3, 2244},
     };
     for (const Case& c : cases) {
         services.messages().Clear();
@@ -250,7 +250,7 @@ TEST_F(GenerationDriverTest, RefusalsLeaveNoReport)
         options->m_SecondChoice = c.secondChoice;
         for (int i = 0; i < c.sections; ++i)
             AddSection(*options, c.type == ReportType::kIndividualsList ? CRepSection::kListBody : CRepSection::kKeyPerson,
-                       kThomas, 1, c.excludedFlags);
+                       kDriverThomas, 1, c.excludedFlags);
         CGenRepDoc report;
         EXPECT_EQ(report.Generate(std::move(options), nullptr), 0) << c.what;
         ASSERT_EQ(Messages().size(), 1) << c.what;
@@ -263,17 +263,17 @@ TEST_F(GenerationDriverTest, RefusalsLeaveNoReport)
 
 TEST_F(GenerationDriverTest, SectionListInheritsKeysAndNumbersTheOutputFiles)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas, kArthur});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas, kDriverArthur});
     options->m_WebOutput = 1;
     options->m_TitlePageOn = 1;
     options->m_CompactTitlePage = 0;
     options->m_PedigreeNumber = 1;
     options->m_GenerationSections = 1; // the headings only: no narrative here
     AddSection(*options, CRepSection::kContents, 0, 0);
-    AddSection(*options, CRepSection::kKeyPerson, kThomas, 0);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 0);
     AddSection(*options, CRepSection::kIndex, 0, 0, 0x20); // excluded
     AddSection(*options, CRepSection::kSources, 0, 0);
-    AddSection(*options, CRepSection::kKeyPerson, kArthur, 1);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverArthur, 1);
     AddSection(*options, CRepSection::kEndnotes, 0, 1);
     CGenRepDoc report;
     report.m_webPrefix = QStringLiteral("tm web");
@@ -289,7 +289,7 @@ TEST_F(GenerationDriverTest, SectionListInheritsKeysAndNumbersTheOutputFiles)
     }
     EXPECT_EQ(kinds, (QList<int>{2, 3, 5, 3, 8}));
     // A section without a key person takes the one before it.
-    EXPECT_EQ(keys, (QList<int>{0, kThomas, kThomas, kArthur, kArthur}));
+    EXPECT_EQ(keys, (QList<int>{0, kDriverThomas, kDriverThomas, kDriverArthur, kDriverArthur}));
     // The title page has file 0 to itself; new pages start new files.
     EXPECT_EQ(files, (QList<int>{1, 1, 1, 2, 3}));
     EXPECT_EQ(first, (QList<int>{1, 0, 0, 0, 0}));
@@ -317,10 +317,10 @@ TEST_F(GenerationDriverTest, WebPrefixCannotLeaveTheFolder)
     };
     const Case cases[] = {{"../up/", "up"}, {"c:\\pages\\x", "cpagesx"}, {"..", "tmweb"}, {"my pages-1", "mypages-1"}};
     for (const Case& c : cases) {
-        auto options = Options(ReportType::kDescendant, {kThomas});
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_WebOutput = 1;
         options->m_GenerationSections = 1;
-        AddSection(*options, CRepSection::kKeyPerson, kThomas);
+        AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
         CGenRepDoc report;
         report.m_webPrefix = QString::fromLatin1(c.prefix);
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
@@ -332,7 +332,7 @@ TEST_F(GenerationDriverTest, WebPrefixCannotLeaveTheFolder)
 
 TEST_F(GenerationDriverTest, CancelInTheThirdOfFiveSectionsGivesNoReport)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
     for (const int kind : {CRepSection::kContents, CRepSection::kSecondContents, CRepSection::kSources,
                            CRepSection::kEndnotes, CRepSection::kIndex})
         AddSection(*options, kind, 0, 0);
@@ -352,7 +352,7 @@ TEST_F(GenerationDriverTest, CancelInTheThirdOfFiveSectionsGivesNoReport)
 
     // Without the cancel the same report is built whole.
     AppServices::cancelAfterPumps(-1);
-    auto again = Options(ReportType::kDescendant, {kThomas});
+    auto again = Options(ReportType::kDescendant, {kDriverThomas});
     for (int i = 0; i < 5; ++i)
         AddSection(*again, CRepSection::kContents, 0, 0);
     CGenRepDoc whole;
@@ -364,8 +364,8 @@ TEST_F(GenerationDriverTest, CancelInTheThirdOfFiveSectionsGivesNoReport)
 
 TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
-    AddSection(*options, CRepSection::kKeyPerson, kThomas, 1, 0, QStringLiteral("[Thomas]"));
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
     CGenRepDoc report;
     // Cancel pressed once the second person is written.
     const auto previous = AppServices::installPump([&report] {
@@ -382,11 +382,11 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
 
 TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
     options->m_GenerationsMode = 1;
     options->m_FirstGeneration = 1;
     options->m_LastGeneration = 2;
-    AddSection(*options, CRepSection::kKeyPerson, kThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
@@ -409,7 +409,7 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     // Two generations: Thomas, his five children; no grandchildren.
     const QList<CRepIndividual*> entries = report.GenerationEntries();
     ASSERT_EQ(entries.size(), 5);
-    EXPECT_EQ(entries[0]->id, kThomas);
+    EXPECT_EQ(entries[0]->id, kDriverThomas);
     EXPECT_EQ(entries[0]->label, QStringLiteral("1"));
     EXPECT_EQ(entries[1]->generation, 2);
     EXPECT_EQ(entries[4]->label, QStringLiteral("5"));
@@ -427,7 +427,7 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
 
 TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
     options->m_GenerationsMode = 1;
     options->m_FirstGeneration = 1;
     options->m_LastGeneration = 2;
@@ -435,7 +435,7 @@ TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
     ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
     auto made = std::make_unique<CRepSection>();
     made->m_SectionType = CRepSection::kGeneration;
-    made->m_KeyId = kThomas;
+    made->m_KeyId = kDriverThomas;
     CRepSection* section = report.AddReportSection(std::move(made));
     report.SetCurrentSection(section);
     ASSERT_EQ(report.GenerateNarrativeBody(), 1);
@@ -458,11 +458,11 @@ TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
 
 TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
     options->m_GenerationsMode = 1;
     options->m_FirstGeneration = 2;
     options->m_LastGeneration = 2;
-    AddSection(*options, CRepSection::kKeyPerson, kThomas, 1, 0, QStringLiteral("[Thomas]"));
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
@@ -478,8 +478,8 @@ TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
 
 TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
 {
-    auto options = Options(ReportType::kIndividual, {kArthur});
-    AddSection(*options, CRepSection::kKeyPerson, kArthur, 1, 0, QStringLiteral("[Arthur]"));
+    auto options = Options(ReportType::kIndividual, {kDriverArthur});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverArthur, 1, 0, QStringLiteral("[Arthur]"));
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
@@ -492,8 +492,8 @@ TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
 
 TEST_F(GenerationDriverTest, TreeReportsAreRefusedByName)
 {
-    auto options = Options(ReportType::kOutline, {kThomas});
-    AddSection(*options, CRepSection::kKeyPerson, kThomas);
+    auto options = Options(ReportType::kOutline, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
     CGenRepDoc report;
     EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
     ASSERT_EQ(Messages().size(), 1);

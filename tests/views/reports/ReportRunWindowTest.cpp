@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int kThomas = 1;
+constexpr int kRunThomas = 1;
 
 class ReportRunWindowTest : public SampleProgramTest
 {
@@ -127,7 +127,7 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
-    ChoosePerson(view, kThomas);
+    ChoosePerson(view, kRunThomas);
     // Two generations: Thomas and his children.
     view->individualsPage()->generationsGroup()->button(1)->click();
     view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
@@ -140,7 +140,7 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     // The window's report is generated from a copy: the window's own
     // options keep their sections and selection.
     EXPECT_NE(report->Options(), &view->options());
-    EXPECT_EQ(view->options().GetLineage().m_Members, QList<int>{kThomas});
+    EXPECT_EQ(view->options().GetLineage().m_Members, QList<int>{kRunThomas});
     EXPECT_FALSE(report->IsModified());
     const QString all = AllText(report);
     for (const char* paragraph : {
@@ -179,7 +179,7 @@ TEST_F(ReportRunWindowTest, IndividualsListOfTheSampleFamily)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
     ASSERT_NE(view, nullptr);
-    ChoosePerson(view, kThomas);
+    ChoosePerson(view, kRunThomas);
     CGenRepView* window = Run(view);
     ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
     auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
@@ -198,7 +198,7 @@ TEST_F(ReportRunWindowTest, CalendarOfThomas)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kCalendar);
     ASSERT_NE(view, nullptr);
-    ChoosePerson(view, kThomas);
+    ChoosePerson(view, kRunThomas);
     view->options().m_CalendarYear = 1900;
     CGenRepView* window = Run(view);
     ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
@@ -215,7 +215,7 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
-    ChoosePerson(view, kThomas);
+    ChoosePerson(view, kRunThomas);
     view->individualsPage()->webOutputBox()->click();
     const QString folder = dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
