@@ -15,6 +15,7 @@
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
+#include "database/VocabularySetup.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
@@ -198,6 +199,9 @@ int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
     m_drawingMode = 1;
     m_cancelled = 0;
     m_textHeight = m_nPaperHeight - m_marginTop - m_marginBottom;
+    // The words of the three sureties, as the database names them.
+    if (CTamrixDoc* database = GetDatabaseDoc(); database && database->GetDatabase())
+        m_suretyLabels = ReadDatabaseDefaults(*database->GetDatabase()).suretyLabels;
 
     const int type = o.m_ReportType;
     const int subtype = o.m_ReportSubtype;

@@ -12,6 +12,7 @@
 #include "database/LookupCaches.h"
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/ProgressWnd.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -219,12 +220,16 @@ TEST_F(GenerationDriverTest, SentenceWordsSeparatorAndGenerationsOfFamilyReports
     EXPECT_EQ(report.Options()->m_LastGeneration, 1);
     EXPECT_EQ(report.m_pageNumber, 1);
     EXPECT_EQ(report.m_lastKeyIndividual, -1);
+    EXPECT_EQ(report.m_suretyLabels.size(), 3);
 
+    // The sureties' words come from the database's settings row.
+    db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Surety1] = 'Certain', [Surety2] = 'Likely', [Surety3] = 'Guess'"));
     auto plain = Options(ReportType::kDescendant, {kDriverThomas});
     plain->m_NarrativeChoice[5] = plain->m_NarrativeChoice[6] = 0;
     CGenRepDoc second;
     ASSERT_EQ(second.PrepareGeneration(std::move(plain)), 1);
     EXPECT_EQ(second.m_sentenceFlags, (std::array<int, 2>{3, 3}));
+    EXPECT_EQ(second.m_suretyLabels, (QStringList{QStringLiteral("Certain"), QStringLiteral("Likely"), QStringLiteral("Guess")}));
 }
 
 TEST_F(GenerationDriverTest, RefusalsLeaveNoReport)
