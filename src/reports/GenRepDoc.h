@@ -21,6 +21,7 @@
 #include "platform/LogFontEx.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,6 @@
 
 class CLayoutArchive;
 class CMyDC;
-class QObject;
 class CRepIndividual;
 class CRepOptionsDoc;
 class CRepSection;
@@ -189,8 +189,8 @@ public:
 
     // Plain text asked for by the caller (the options have no switch of it).
     bool m_plainTextOutput = false;
-    // The window that asked for the report; never owned.
-    QObject* m_caller = nullptr;
+    // The window that asked for the report; never owned, null once it is gone.
+    QPointer<QObject> m_caller;
     int m_cancelled = 0;
     // Report-kind switches.
     int m_treeReportA = 0, m_treeReportB = 0, m_treeReportC = 0;

@@ -21,6 +21,7 @@
 #include "views/reports/RepOContentPage.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepSectionsPage.h"
+#include "views/layout/GenRepView.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/RegisterViews.h"
 #include "reports/GenRepDoc.h"
@@ -424,12 +425,16 @@ void CRepOptionsView::OnRun()
     if (m_running)
         return;
     StorePages();
-    // The report shown before goes first, after its own save question.
+    // The report shown before goes first, after its own save question; or,
+    // kept open, it no longer belongs to this window.
     if (QWidget* last = LastReportWindow(); last && GetOptionsDoc().AutoCloseOutputViews) {
         if (CFrameHost* host = CFrameHost::Main())
             host->CloseView(last);
         if (LastReportWindow())
             return; // its save was refused: nothing is run
+    } else if (auto* shown = qobject_cast<CGenRepView*>(last)) {
+        if (auto* report = dynamic_cast<CGenRepDoc*>(shown->Doc()))
+            report->m_caller = nullptr;
     }
     LastReportWindow() = nullptr;
     m_running = true;

@@ -167,12 +167,25 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     ExpectGolden(SavedAs(window, QStringLiteral("thomas.rtf")), "descendants-of-thomas.rtf");
     ExpectGolden(SavedAs(window, QStringLiteral("thomas.txt")), "descendants-of-thomas.txt");
 
+    EXPECT_EQ(report->m_caller, view);
     // Running again replaces the report window shown before.
     ASSERT_EQ(ReportWindows(), 1);
     frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
     CGenRepView* second = Run(view);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(ReportWindows(), 1);
+
+    // Kept open (as the preferences can say), the earlier report no longer
+    // belongs to the options window.
+    GetOptionsDoc().AutoCloseOutputViews = 0;
+    auto* secondReport = dynamic_cast<CGenRepDoc*>(second->Doc());
+    ASSERT_NE(secondReport, nullptr);
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    CGenRepView* third = Run(view);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(ReportWindows(), 2);
+    EXPECT_EQ(secondReport->m_caller, nullptr);
+    EXPECT_EQ(dynamic_cast<CGenRepDoc*>(third->Doc())->m_caller, view);
 }
 
 TEST_F(ReportRunWindowTest, IndividualsListOfTheSampleFamily)
