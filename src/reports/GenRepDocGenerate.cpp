@@ -408,7 +408,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     progress.Reset();
     progress.SetAnimation(kReportAnimation);
     progress.SetRange(int(m_runSections.size()));
-    progress.SetMessageFormat(ResString(kStrWritingSection));
+    progress.SetMessageFormat(ResString(kStrWritingSection, kResEllipsis));
     progress.Show();
     const auto cancelRun = [this, &progress]() {
         m_cancelled = 1;

@@ -349,6 +349,11 @@ TEST_F(GenerationDriverTest, CancelInTheThirdOfFiveSectionsGivesNoReport)
     const ProgressState& progress = AppServices::progress().State();
     EXPECT_FALSE(progress.visible);
     EXPECT_FALSE(progress.cancelled);
+    // The window told the sections one by one, the second the last.
+    EXPECT_EQ(progress.caption, ResString(2712));
+    EXPECT_EQ(progress.message, QStringLiteral("Writing: Section 2..."));
+    EXPECT_EQ(progress.pos, 2);
+    EXPECT_EQ(progress.upper, 5);
     // Two sections were written before the cancel, the third was not begun.
     const QString all = AllText(report);
     EXPECT_TRUE(all.contains(QStringLiteral("Section 2")));
