@@ -79,6 +79,21 @@ QString SectionWriterTitle(CGenRepDoc& report, QString title, int style)
     return report.EscapeText(title);
 }
 
+// A section title with the section's key person filled in ("[KEY]",
+// "[KEYNUM]"); the option tokens were filled in when the section list was
+// made. Not yet escaped.
+QString SectionWriterPlainTitle(const CGenRepDoc& report, const CRepSection& section)
+{
+    QString title = section.m_Title;
+    if (title.contains(QLatin1String("[KEY]"))) {
+        const int key = section.m_KeyId > 0 ? section.m_KeyId : report.m_keyIndividual;
+        title.replace(QLatin1String("[KEY]"), key > 0 && report.m_nameSource ? report.m_nameSource(key) : QString());
+    }
+    if (section.m_KeyNumber > 0)
+        title.replace(QLatin1String("[KEYNUM]"), QString::number(section.m_KeyNumber));
+    return title;
+}
+
 CRepSection* SectionWriterFirstOfKind(CGenRepDoc& report, int kind)
 {
     for (const auto& section : report.Sections()) {
@@ -496,10 +511,11 @@ bool CGenRepDoc::WriteDocumentSection()
         return true;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    if (!section->m_Title.isEmpty()) {
+    const QString title = SectionWriterPlainTitle(*this, *section);
+    if (!title.isEmpty()) {
         const int alignment = m_options ? m_options->m_SectionTitleAlignment : 0;
-        CRichBox* heading = SectionWriterHeading(*this, section->m_Title, alignment, 2, 0);
-        SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+        CRichBox* heading = SectionWriterHeading(*this, title, alignment, 2, 0);
+        SectionWriterContentsEntry(*this, heading, title, 1);
         SectionWriterAttachFrame(*this, heading, 2, 4);
     }
     const QString path = section->m_Detail;
@@ -547,7 +563,7 @@ void CGenRepDoc::WriteContentsSection()
         return;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
     heading->AppendSuffix(kSectionTocField);
     SectionWriterAttachFrame(*this, heading, 2, 4);
     m_objectRefs[kRefContentsHeading] = heading;
@@ -575,7 +591,7 @@ void CGenRepDoc::BuildContents(bool paginated)
             && (section->m_SectionType == CRepSection::kSources || section->m_SectionType == CRepSection::kEndnotes))
             continue;
         RepContentsLine line;
-        line.title = section->m_Title;
+        line.title = SectionWriterPlainTitle(*this, *section);
         line.kind = section->m_SectionType;
         int first = -1;
         for (const CDrawObj* object : GetObjects()) {
@@ -612,7 +628,7 @@ void CGenRepDoc::WriteChapterHeading()
         return;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    QString title = section->m_Title;
+    QString title = SectionWriterPlainTitle(*this, *section);
     if (title.isEmpty())
         return;
     // A title in square brackets is listed in the contents only.
@@ -638,9 +654,9 @@ void CGenRepDoc::WriteSourcesSection()
         return;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 0, 1, 1);
+    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 0, 1, 1);
     m_objectRefs[kRefSourcesHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     SectionWriterAttachFrame(*this, heading, 2, 4);
     // A placeholder the second pass fills with the sources cited.
     m_text = EscapeText(ResString(kStrSourcesPlaceholder, kResOutput));
@@ -714,9 +730,9 @@ void CGenRepDoc::WriteIndexSection()
         return;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
     m_objectRefs[kRefIndexHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     const int columns = m_options ? std::clamp(m_options->m_IndexColumns + 1, 1, 3) : 1;
     heading->AppendSuffix(QStringLiteral("{\\field{\\*\\fldinst{ INDEX \\\\c \"%1\"}}{\\fldrslt{%2}}}")
                               .arg(columns)
@@ -807,11 +823,11 @@ void CGenRepDoc::WriteEndnotesSection()
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
     m_text += SwitchStyle(kStyleSectionHeader, 0);
-    m_text += SectionWriterTitle(*this, section->m_Title, kStyleSectionHeader) + GetParagraphEnd(1);
+    m_text += SectionWriterTitle(*this, SectionWriterPlainTitle(*this, *section), kStyleSectionHeader) + GetParagraphEnd(1);
     m_text += SwitchStyle(kStyleBody, 0);
     CRichBox* heading = FlushText(true, true);
     m_objectRefs[kRefEndnotesHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     if (m_nOutputFormat != kHtml)
         heading->AppendPrefix(QStringLiteral("\\endnhere "));
     section->m_nFlags |= CRepSection::kFlagSectionBreak;
@@ -878,9 +894,9 @@ void CGenRepDoc::WriteContentsListSection()
         return;
     FlushText(true, false);
     SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, section->m_Title, 1, 2, 0);
+    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
     m_objectRefs[kRefSecondContentsHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, section->m_Title, 1);
+    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     // The word processor fills this field; the program never does.
     heading->AppendSuffix(kSectionTocField);
     SectionWriterAttachFrame(*this, heading, 2, 4);

@@ -381,6 +381,15 @@ TEST_F(SectionWritersTest, BracketedChapterTitleIsListedButNotPrinted)
     unframed.report.WriteChapterHeading();
     EXPECT_EQ(static_cast<CRichBox*>(unframed.report.GetObjects().first())->m_pFrame, nullptr);
     EXPECT_TRUE(unframed.report.m_headingFrames.empty());
+    // The key person's name in a title.
+    WriterWorld keyed(CGenDoc::kRtf);
+    keyed.report.m_nameSource = [](int id) { return id == 7 ? QStringLiteral("Ann {Smith}") : QString(); };
+    CRepSection* keySection = keyed.Section(CRepSection::kKeyPerson, QStringLiteral("Descendants of [KEY]"), 0);
+    keySection->m_KeyId = 7;
+    keyed.report.WriteChapterHeading();
+    auto* keyedHeading = static_cast<CRichBox*>(keyed.report.GetObjects().first());
+    EXPECT_TRUE(keyedHeading->m_text.contains(QStringLiteral("Descendants of Ann \\{Smith\\}\n"))) << qPrintable(keyedHeading->m_text);
+    EXPECT_EQ(keyedHeading->GetPrefix(), QStringLiteral("{\\tc \\tcl1 \\v Descendants of Ann \\{Smith\\}}"));
     // Without contents the heading carries no entry.
     WriterWorld bare(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_ContentsOn = 0; });
     bare.Section(CRepSection::kKeyPerson, QStringLiteral("[Hidden part]"), 0);
