@@ -12,6 +12,7 @@
 
 #include "reports/ContentsIndex.h"
 #include "reports/IndexOrder.h"
+#include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitations.h"
 #include "reports/ReportCitationsDb.h"
 #include "reports/TitlePage.h"
@@ -774,7 +775,15 @@ void CGenRepDoc::BuildIndex()
     if (m_nOutputFormat == kHtml) {
         const bool bold = m_options && (m_options->m_IndexEntryForm == 1 || m_options->m_IndexEntryForm == 2
                                            || m_options->m_IndexEntryForm == 4);
-        NameIndexEntriesForWeb(entries, *this, firstNumber, bold, m_nameSource);
+        // An individual's entry is named as the report names the person in
+        // indexes: surname, a comma, the given names.
+        const auto indexName = [this](int id) -> QString {
+            if (!m_pDatabaseDoc)
+                return m_nameSource ? m_nameSource(id) : QString();
+            const CRepIndividual* entry = GetIndividual(id);
+            return entry ? entry->indexName : QString();
+        };
+        NameIndexEntriesForWeb(entries, *this, firstNumber, bold, indexName);
     }
     SortIndexEntries(entries, 0);
     MergeIndexEntries(entries);

@@ -2,6 +2,7 @@
 // media records and placed on the title page, and the list of sources
 // formatted from the database's citations.
 #include "reports/GenRepDoc.h"
+#include "reports/RepIndividualEntry.h"
 
 #include "foundation/StringLoader.h"
 #include "layout/DrawMediaObj.h"
@@ -36,7 +37,7 @@ protected:
         SampleDocumentTest::TearDown();
     }
 
-    void MakeReport(CGenRepDoc& report, const std::function<void(CRepOptionsDoc&)>& adjust)
+    void MakeReport(CGenRepDoc& report, const std::function<void(CRepOptionsDoc&)>& adjust, int format = CGenDoc::kRtf)
     {
         auto options = std::make_unique<CRepOptionsDoc>();
         options->m_ReportType = 3;
@@ -50,7 +51,7 @@ protected:
         options->m_RightMargin = 1000;
         options->m_BindingMargin = 0;
         adjust(*options);
-        report.SetupFromOptions(std::move(options), CGenDoc::kRtf);
+        report.SetupFromOptions(std::move(options), format);
         report.SetDatabaseDoc(&doc);
         auto section = std::make_unique<CRepSection>();
         section->m_SectionType = CRepSection::kKeyPerson;
@@ -130,6 +131,35 @@ TEST_F(SectionWritersSampleTest, MissingOrSwitchedOffTitlePictureLeavesTheTextsA
         EXPECT_EQ(report.TitlePicture(), nullptr) << c.id << c.on << c.mode;
         EXPECT_NE(report.SectionBox(CGenRepDoc::kRefTitle), nullptr);
     }
+}
+
+TEST_F(SectionWritersSampleTest, WebIndexNamesIndividualsAsTheReportDoes)
+{
+    CGenRepDoc html;
+    MakeReport(html, [](CRepOptionsDoc& o) {
+        o.m_TitlePageOn = 0;
+        o.m_IndexEntryForm = 1; // surnames in bold
+        o.m_PedigreeNumber = 1;
+    }, CGenDoc::kHtml);
+    const int thomas = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] LIMIT 1")).toInt();
+    html.m_text = QStringLiteral("Text<a name=\"I%1\"></a>").arg(thomas);
+    html.FlushText(true, false);
+    auto index = std::make_unique<CRepSection>();
+    index->m_SectionType = CRepSection::kIndex;
+    index->m_Title = QStringLiteral("Index");
+    html.m_currentSection = html.AddReportSection(std::move(index));
+    html.WriteIndexSection();
+    html.BuildIndex();
+    const QString visible = html.SectionBox(CGenRepDoc::kRefIndexBody)->m_text;
+    const CRepIndividual* entry = html.GetIndividual(thomas);
+    ASSERT_NE(entry, nullptr);
+    const qsizetype comma = entry->indexName.indexOf(QStringLiteral(", "));
+    ASSERT_GT(comma, 0) << qPrintable(entry->indexName);
+    // The surname in bold as main entry, the given names as sub-entry, the
+    // page linking to the anchor of its page.
+    EXPECT_TRUE(visible.contains(QStringLiteral("<b>") + entry->indexName.left(comma) + QStringLiteral("</b>"))) << qPrintable(visible);
+    EXPECT_TRUE(visible.contains(QStringLiteral("&nbsp;&nbsp;&nbsp;") + entry->indexName.mid(comma + 2)
+        + QStringLiteral(", <a href=\"01.htm#I%1\">1</a>").arg(thomas))) << qPrintable(visible);
 }
 
 TEST_F(SectionWritersSampleTest, SourcesFormattedFromTheDatabase)
