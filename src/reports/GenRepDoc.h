@@ -240,6 +240,9 @@ public:
     void WriteEndnotesSection();      // kind 8, first pass
     void GatherEndnotes(bool final);  // kind 8, second pass
     void WriteContentsListSection();  // kind 9
+    // The heading at the start of a section's body: the section title in
+    // the body heading style, listed one level down in the contents.
+    CRichBox* WriteBodyHeading();
     // The title page and section objects the writers make, kept in
     // m_objectRefs in the report file's order.
     enum : int {

@@ -503,6 +503,31 @@ void CGenRepDoc::DrawNumberFrame(CMyDC& dc, const QRect& area, int shape, int li
     dc.SetPen(saved);
 }
 
+// --- Body heading ---------------------------------------------------------------------------------
+
+CRichBox* CGenRepDoc::WriteBodyHeading()
+{
+    constexpr int kStyleBodyHeading = 8;
+    CRepSection* section = m_currentSection;
+    if (!section)
+        return nullptr;
+    FlushText(true, false);
+    if (section->m_NewPage == 1)
+        StartNewPage(m_options && m_options->m_SectionSwitch1280 != 0);
+    else if (m_hasContent)
+        m_text += GetParagraphEnd(1);
+    const QString title = SectionWriterPlainTitle(*this, *section);
+    if (title.isEmpty())
+        return nullptr;
+    m_text += SwitchStyle(kStyleBodyHeading, 0);
+    m_text += GetAlignment(m_options ? m_options->m_GenerationHeadingChoice : 0, m_pageNumber);
+    m_text += SectionWriterTitle(*this, title, kStyleBodyHeading) + GetParagraphEnd(1);
+    CRichBox* heading = FlushText(true, true);
+    SectionWriterContentsEntry(*this, heading, title, 2);
+    SectionWriterAttachFrame(*this, heading, 3, 1);
+    return heading;
+}
+
 // --- Kind 1: an included RTF file ----------------------------------------------------------------
 
 bool CGenRepDoc::WriteDocumentSection()

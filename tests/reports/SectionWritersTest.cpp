@@ -397,6 +397,38 @@ TEST_F(SectionWritersTest, BracketedChapterTitleIsListedButNotPrinted)
     EXPECT_TRUE(static_cast<CRichBox*>(bare.report.GetObjects().first())->GetPrefix().isEmpty());
 }
 
+TEST_F(SectionWritersTest, BodyHeadingOneLevelDownWithItsOwnFrame)
+{
+    WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) {
+        o.m_BoxSetting = {};
+        o.m_BoxSetting[2] = 4;
+        o.m_BoxValue[2] = 2;
+        o.m_BoxColour[0] = 0x00FF00;
+        o.m_GenerationHeadingChoice = 2;
+    });
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Before"), 0);
+    world.Body({}, QString());
+    world.Section(CRepSection::kGeneration, QStringLiteral("Children {of} Tom"), 0);
+    CRichBox* heading = world.report.WriteBodyHeading();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(world.report.GetObjects().size(), 2);
+    // After visible text a paragraph end first; the body heading style,
+    // the alignment of the generation headings.
+    EXPECT_TRUE(heading->m_text.startsWith(QStringLiteral("\n\\par "))) << qPrintable(heading->m_text);
+    EXPECT_TRUE(heading->m_text.contains(world.report.m_styleOpen.value(8) + QStringLiteral("\\qr Children \\{of\\} Tom\n\\par ")))
+        << qPrintable(heading->m_text);
+    EXPECT_EQ(heading->GetPrefix(), QStringLiteral("{\\tc \\tcl2 \\v Children \\{of\\} Tom}"));
+    ASSERT_NE(heading->m_pFrame, nullptr);
+    auto* frame = static_cast<CPictureBox*>(heading->m_pFrame);
+    EXPECT_EQ(frame->m_nCornerCode, 4);
+    EXPECT_EQ(frame->m_nFrameWidth, 2);
+    EXPECT_EQ(frame->m_frameColour, 0x00FF00u);
+    // A section without a title gets no body heading.
+    world.Section(CRepSection::kGeneration, QString(), 0);
+    EXPECT_EQ(world.report.WriteBodyHeading(), nullptr);
+    EXPECT_EQ(world.report.GetObjects().size(), 2);
+}
+
 TEST_F(SectionWritersTest, DocumentSectionReadsAnRtfFileAndRefusesOthers)
 {
     QTemporaryDir dir;
