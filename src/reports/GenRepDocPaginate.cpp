@@ -210,7 +210,11 @@ void CGenRepDoc::ResetPagination()
                 box->m_nHeight = 0;
                 box->m_nPageCount = 1;
             }
-        } else if (!dynamic_cast<CTableBox*>(object)) {
+        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            // Tables are laid out again: a writer leaves its rows at their
+            // first height until the table is measured.
+            table->m_nHeight = 0;
+        } else {
             object->m_nPageCount = 1;
         }
     }
