@@ -22,6 +22,7 @@
 #include "platform/LogFontEx.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,7 @@
 
 class CLayoutArchive;
 class CMyDC;
+class CRepIndividual;
 class CRepPage;
 class QObject;
 struct PageRect;
@@ -164,6 +166,79 @@ public:
     // it was cancelled or a saved query failed.
     bool WriteListSection(CTamrixDoc& database);
 
+    // --- Generation driver ----------------------------------------------------------
+    // Binds the options (the report takes them over), sets the page metrics,
+    // the output format, the note markup, the report-kind and detail
+    // switches, and checks the selection. 0: generation cannot go on (the
+    // reason was shown).
+    int PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options);
+    // Generates the whole report from the options, section by section, with
+    // the progress window. 1: the report was built; 0: refused, failed or
+    // cancelled (the reason was shown) -- the caller then closes the report.
+    int Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* caller);
+    // The narrative body of the current section: one entry per person of the
+    // report from the section's key person. 0: cancelled or refused.
+    int GenerateNarrativeBody();
+    // The entry of a person of the report; a person not in the report's own
+    // list gets a reference-only entry (flags 0x24) named from the database.
+    CRepIndividual* GetIndividual(int id);
+    // Deletes the person entries, the media placements and everything the
+    // run kept; the report's page objects stay.
+    void FreeGenerationData();
+    // The person entries of the last narrative body, in list order.
+    QList<CRepIndividual*> GenerationEntries() const;
+
+    // The output format of a report: HTML when asked for, plain text winning.
+    static int OutputFormatOf(bool html, bool plainText);
+    // The five detail switches of the event sentences from the detail flag
+    // word and the report type.
+    static std::array<bool, 5> DeriveDetailSwitches(int flagWord, int reportType);
+
+    // Plain text asked for by the caller (the options have no switch of it).
+    bool m_plainTextOutput = false;
+    // The window that asked for the report; never owned, null once it is gone.
+    QPointer<QObject> m_caller;
+    int m_cancelled = 0;
+    // Report-kind switches.
+    int m_treeReportA = 0, m_treeReportB = 0, m_treeReportC = 0;
+    int m_connectionReport = 0, m_wholeDatabaseBody = 0, m_headersFootersOn = 1;
+    // Cleared for report types 2 and 4; read by the family writers.
+    int m_familyOptionSwitch = 0;
+    std::array<bool, 5> m_detailSwitches{};
+    int m_notesAfterParagraph = 0, m_notesAtEnd = 0, m_notesThird = 0;
+    std::array<int, 2> m_sentenceFlags{{3, 3}};
+    QString m_superOpen, m_superClose;
+    QString m_separatorText;
+    int m_lastKeyIndividual = -1, m_lastPlace = -1, m_lastDate = -1;
+    int m_drawingMode = 1;
+    int m_textHeight = 0;
+    int m_blockGap = 0;
+    int m_footnoteCount = 0;
+    // Output files: the counter while sections are numbered, then the count.
+    int m_fileCounter = 0, m_outputFileCount = 1;
+    int m_secondPerson = 0;
+    int m_narrativeFirstPage = 0;
+    QString m_reportNote;
+    // The sections the run writes, in order (owned by the document).
+    QList<CRepSection*> m_runSections;
+    struct GenerationData;
+    struct GenerationDataDeleter {
+        void operator()(GenerationData* data) const;
+    };
+    std::unique_ptr<GenerationData, GenerationDataDeleter> m_generation;
+
+    // Section writers
+    void WriteTitlePage();
+    bool WriteDocumentSection();      // kind 1 (false: the file named is no RTF file; message shown, generation goes on)
+    void WriteContentsSection();      // kind 2
+    void WriteChapterHeading();       // kind 3 (heading only)
+    void WriteSourcesSection();       // kind 5, first pass
+    void FillSourcesSection();        // kind 5, second pass
+    void WriteIndexSection();         // kind 6
+    void WriteEndnotesSection();      // kind 8, first pass
+    void GatherEndnotes(bool final);  // kind 8, second pass
+    void WriteContentsListSection();  // kind 9
+
     // --- Pagination, page drawing and saving ------------------------------------
     // Lays the page objects out page by page on the context: one page record
     // per page, blocks split over pages, pictures that do not fit held back
@@ -186,11 +261,10 @@ public:
     CRepPage* PageRecord(int page) const;
     bool IsPaginated() const { return m_bPaginated; }
     // What pagination and drawing read of the report.
-    int m_nBlockGap = 0;           // page units added after each block
-    bool m_bPageHeadersOn = true;  // headers and footers laid out and drawn
+    // (The block gap, the headers-and-footers switch and the report note
+    // are the generation's: m_blockGap, m_headersFootersOn, m_reportNote.)
     bool m_bRepaginate = false, m_bReposition = false;
-    QString m_reportNote;          // placed on the first pages when asked
-    int m_nReportNotePlace = 0;    // 2: on pages 1 and 2
+    int m_nReportNotePlace = 0;    // 2: the report note on pages 1 and 2
     CDrawObj* m_pContentsBlock = nullptr;
     CDrawObj* m_pIndexBlock = nullptr;
     // Hooks of the title page, contents and index writers.

@@ -76,7 +76,7 @@ CRepPage* CGenRepDoc::PageRecord(int page) const
 
 int CGenRepDoc::BlockGapAfter(int flow) const
 {
-    return flow > 0 ? std::max(0, m_nBlockGap) : 0;
+    return flow > 0 ? std::max(0, m_blockGap) : 0;
 }
 
 namespace {
@@ -140,7 +140,7 @@ int ReportNotePage(const CGenRepDoc& report)
 void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& settings, bool draw, CMyDC* dc)
 {
     auto* section = dynamic_cast<CRepSection*>(record.m_Section);
-    if (!m_bPageHeadersOn || !section)
+    if (!m_headersFootersOn || !section)
         return;
     const bool odd = record.m_PageNumber % 2 != 0;
     const QString firstNumber = m_options ? m_options->m_FirstPageNumberText : QString();

@@ -140,42 +140,7 @@ CRepNarrativeRun::Result CRepNarrativeRun::Generate(int keyPerson, int generatio
                 continue;
             person->generation = g + 1;
             person->numberInGeneration = ++number;
-            person->spouses.clear();
-            for (const QVariantList& row : m_db.Query(
-                     QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
-                                    "ORDER BY [ID]"),
-                     {id})) {
-                const int spouseId = row.at(0).toInt() == id ? row.at(1).toInt() : row.at(0).toInt();
-                if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr)
-                    person->spouses.append(CRepSpouseLink{spouse, 0, 0});
-            }
-
-            // One tracker per person: each narrative names its people anew.
-            CNarrativeRefs refs;
-            refs.language = m_context.language;
-            refs.report = &m_report;
-            const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
-            refs.MarkPerson(CNarrativeRefs::kFocus, person, -1);
-            CRepEventPhrases phrases(m_report, m_db, CEventPhraseSettings::FromOptions(*options, 0));
-            phrases.tracker = &refs;
-            CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
-            sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
-            CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
-            marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker,
-                                                    int relKind, unsigned flags) {
-                return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);
-            };
-            CRepPersonItems personItems(m_report, m_db, m_tags);
-            CRepPersonNarrative narrative(m_report, m_db, sentences, marriages, personItems);
-            narrative.eventOrder = eventOrder;
-            narrative.items = items;
-            narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
-            narrative.includePrivate = phrases.Settings().includePrivate;
-
-            m_report.BeginParagraph(false);
-            narrative.WritePersonNarrative(row, &refs, 0);
-            m_report.SetParagraphText(m_report.GetParagraphText() + m_report.GetParagraphEnd());
-            m_report.FlushText(true, false);
+            WritePerson(*person, entryOf);
             m_written.append(id);
             ++done;
         }
@@ -183,4 +148,53 @@ CRepNarrativeRun::Result CRepNarrativeRun::Generate(int keyPerson, int generatio
     if (progress && !progress(done, total))
         return Result::Cancelled;
     return Result::Written;
+}
+
+bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& entryOf)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return false;
+    CRepIndividual* person = &entry;
+    const int id = entry.id;
+    person->spouses.clear();
+    for (const QVariantList& row : m_db.Query(
+             QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                            "ORDER BY [ID]"),
+             {id})) {
+        const int spouseId = row.at(0).toInt() == id ? row.at(1).toInt() : row.at(0).toInt();
+        if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr)
+            person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+    }
+
+    // One tracker per person: each narrative names its people anew.
+    CNarrativeRefs refs;
+    refs.language = m_context.language;
+    refs.report = &m_report;
+    const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+    refs.MarkPerson(CNarrativeRefs::kFocus, person, -1);
+    CRepEventPhrases phrases(m_report, m_db, CEventPhraseSettings::FromOptions(*options, 0));
+    phrases.tracker = &refs;
+    CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
+    sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
+    CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
+    marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker,
+                                            int relKind, unsigned flags) {
+        return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);
+    };
+    CRepPersonItems personItems(m_report, m_db, m_tags);
+    CRepPersonNarrative narrative(m_report, m_db, sentences, marriages, personItems);
+    narrative.eventOrder = eventOrder;
+    narrative.items = items;
+    narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
+    narrative.includePrivate = phrases.Settings().includePrivate;
+
+    m_report.BeginParagraph(false);
+    narrative.WritePersonNarrative(row, &refs, 0);
+    QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
+    if (resolveMarkup)
+        m_report.ApplyMarkupCodes(text);
+    m_report.SetParagraphText(text);
+    m_report.FlushText(true, false);
+    return true;
 }

@@ -21,6 +21,7 @@
 
 class CGenRepDoc;
 class CRepEntryContext;
+class CRepIndividual;
 class DbDatabase;
 struct CEventTagCache;
 
@@ -36,6 +37,9 @@ public:
     // 0: birth, death, burial, marriages first; 1: birth, marriages, death,
     // burial first; 2: all by date.
     int eventOrder = 2;
+    // Each paragraph's markup codes resolved before it becomes a block
+    // (the finished text of a generated report).
+    bool resolveMarkup = false;
     CPersonItemSettings items;
 
     // The descendants of the key person, generation by generation (the key
@@ -49,6 +53,12 @@ public:
     Result GenerateDescendants(int keyPerson, int generations);
     Result GenerateAncestors(int keyPerson, int generations);
     const QString& ErrorMessage() const { return m_error; }
+
+    // Writes one person's narrative as a paragraph of the report's current
+    // section. entryOf gives the entries of the people the narrative names
+    // (the caller keeps them); false when nothing could be written.
+    using EntryLookup = std::function<CRepIndividual*(int id, int role)>;
+    bool WritePerson(CRepIndividual& person, const EntryLookup& entryOf);
     // The persons written, in order.
     const QList<int>& Written() const { return m_written; }
 

@@ -68,7 +68,8 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
             const QString name =
                 refs->GetReference(personIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kSubject);
             standAlone = name + QStringLiteral(" was the ") + parents;
-            text += name + QStringLiteral("[TMR,] ") + parents + QStringLiteral("[TMR,] ");
+            // The stop mark after the name is where the comma goes.
+            text += name + QStringLiteral("[TMR*][TMR,] ") + parents + QStringLiteral("[TMR,] ");
             refs->inSentence = 1;
             refs->conjunctionUsed = 1;
             m_report.SetParagraphText(text);

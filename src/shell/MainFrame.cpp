@@ -897,8 +897,13 @@ void CMainFrame::ApplyPlacement(QMdiSubWindow* window, int templateId)
     // the area. A size given by a saved layout or a re-created window stays.
     QRect geometry = placement.geometry;
     const QSize area = m_mdiArea->viewport()->size();
-    if (!(input.override.flags & PlacementOverride::kSize))
+    if (!(input.override.flags & PlacementOverride::kSize)) {
         geometry.setSize(geometry.size().expandedTo(window->minimumSizeHint().boundedTo(area)));
+        // An options window opens as large as its pages where the area has
+        // room (its pages scroll where it has not).
+        if (const ViewKindInfo* info = FindViewTemplate(templateId); info && info->optionsWindow)
+            geometry.setSize(geometry.size().expandedTo(window->sizeHint().boundedTo(area)));
+    }
     if (geometry.right() >= area.width())
         geometry.moveLeft(qMax(0, area.width() - geometry.width()));
     if (geometry.bottom() >= area.height())

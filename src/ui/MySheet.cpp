@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,20 @@ CMySheet::~CMySheet()
         delete m_pages.at(i);
     m_pages.clear();
     m_shown.clear();
+}
+
+void CMySheet::ScrollPagesWhenCramped()
+{
+    if (m_scroll)
+        return;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    // The sheet paints the pages' background; the area lets it through.
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    layout()->replaceWidget(m_stack, m_scroll);
+    m_scroll->setWidget(m_stack);
 }
 
 void CMySheet::AddPage(CMyPage* page)

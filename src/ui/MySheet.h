@@ -9,6 +9,7 @@
 class CColorTabCtrl;
 class CMyDaoRecordView;
 class CMyPage;
+class QScrollArea;
 class QStackedWidget;
 
 // The sheet of property pages inside a record view: it owns its pages, shows
@@ -65,6 +66,10 @@ public:
     void ShowPage(CMyPage* page, bool show);
     void ShowTabPicture(int flags);
     CColorTabCtrl* GetTabControl() const { return m_tabs; }
+    // Puts the pages in a scrolling area: a window with pages taller or
+    // wider than the main window has room for can then be made smaller than
+    // its pages and still show the buttons around them.
+    void ScrollPagesWhenCramped();
     CMyDaoRecordView* view() const { return m_view; }
 
 protected:
@@ -78,6 +83,7 @@ private:
     CMyDaoRecordView* m_view = nullptr;
     CColorTabCtrl* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QList<CMyPage*> m_pages;  // every page, in order
     QList<CMyPage*> m_shown;  // the pages with a tab, in tab order
     QColor m_backColor;

@@ -217,6 +217,9 @@ TEST(MarkupCodesTest, NarrativeParagraphsResolvePerFormat)
         EXPECT_GE(note, 0) << c.raw;
         EXPECT_EQ(finished.indexOf(QStringLiteral("the Leicester road... until 1890.}"), note) > note, true) << c.raw;
         EXPECT_TRUE(finished.contains(QStringLiteral("Eliza died on 19\u00a0January 1930 there. "))) << c.raw;
+        // The opening name's stop mark takes the comma before the parents.
+        EXPECT_TRUE(finished.contains(QStringLiteral("William Hartwell, son of Thomas Hartwell and Eliza Brook, was born on ")))
+            << c.raw;
         const QString path = dir + QString::fromLatin1(c.finished);
         if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
             QFile out(path);

@@ -143,7 +143,7 @@ TEST_F(PersonNarrativeTest, ParentsOpenTheNarrativeOnce)
 {
     Run run(*this, kWilliamHartwell);
     EXPECT_TRUE(run.narrative.WritePersonNarrative(run.row, &run.refs, 0));
-    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell[TMR,] son of Thomas Hartwell[TMR*] and Eliza "
+    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell[TMR*][TMR,] son of Thomas Hartwell[TMR*] and Eliza "
                                                      "Brook[TMR*][TMR,] was born on 3 February 1877")))
         << qPrintable(run.Text());
     EXPECT_TRUE(run.refs.persons[run.row].toldFlags & kToldParents);

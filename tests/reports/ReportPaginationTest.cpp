@@ -103,7 +103,7 @@ TEST(ReportPagination, AReportWithoutObjectsHasOnePage)
 TEST(ReportPagination, ThreeHundredParagraphsFillWholePagesInOrderWithTheGapBetweenThem)
 {
     auto report = MakePagedReport();
-    report->m_nBlockGap = 7;
+    report->m_blockGap = 7;
     QList<CRichBox*> blocks;
     for (int i = 1; i <= 300; ++i)
         blocks.append(AddParagraph(*report, QStringLiteral("Paragraph %1 of the Carver family.").arg(i), false));

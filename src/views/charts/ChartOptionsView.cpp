@@ -141,7 +141,16 @@ void CChartOptionsView::OnInitialUpdate()
     QSize largest;
     for (CChartOptionsPage* p : std::as_const(m_pages))
         largest = largest.expandedTo(p->sizeHint());
-    setMinimumSize(largest.width() + 24, largest.height() + 64 + m_generate->sizeHint().height());
+    m_pagesSize = QSize(largest.width() + 24, largest.height() + 64 + m_generate->sizeHint().height());
+    // The layout page alone is taller than a main window of 720 pixels
+    // leaves room for: pages scroll rather than push the buttons out of
+    // sight.
+    sheet()->ScrollPagesWhenCramped();
+}
+
+QSize CChartOptionsView::sizeHint() const
+{
+    return m_pagesSize.isValid() ? m_pagesSize : CMyDaoRecordView::sizeHint();
 }
 
 bool CChartOptionsView::SaveRecord()

@@ -63,6 +63,9 @@ public:
     QString Caption() const;
 
     void OnInitialUpdate() override;
+    // As large as the largest page with the buttons: the window opens so
+    // where the workspace has room, and its pages scroll where it has not.
+    QSize sizeHint() const override;
     bool SaveRecord() override;
     // The caption names the database, the chart kind and the file.
     void UpdateCaption(bool withCount) override;
@@ -90,6 +93,7 @@ private:
     void ReloadAfterReset();
 
     CChartOptionsDoc& m_options;
+    QSize m_pagesSize;
     QList<CChartOptionsPage*> m_pages;
     QPushButton* m_generate = nullptr;
     QPushButton* m_save = nullptr;

@@ -21,9 +21,15 @@
 #include "views/reports/RepOContentPage.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepSectionsPage.h"
+#include "views/layout/GenRepView.h"
+#include "views/layout/PageLayoutDocument.h"
+#include "views/layout/RegisterViews.h"
+#include "reports/GenRepDoc.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QDir>
+#include <QPointer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -188,9 +194,6 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
     // Save and Revert answer whether they did it: their buttons drop that.
     connect(m_saveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
     connect(m_revert, &QPushButton::clicked, this, [this] { OnRevert(); });
-    // No report can be generated yet: the button says why.
-    m_run->setEnabled(false);
-    m_run->setToolTip(ResString(RepStr::kRunNotReady));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 6, 10, 10);
     for (QPushButton* b : {m_run, m_saveAs, m_revert, m_reset})
@@ -346,8 +349,7 @@ bool CRepOptionsView::IsCommandEnabled(int command)
 {
     switch (command) {
     case kColumnProperties: return m_columns && sheet()->GetActivePage() == m_columns;
-    case kRun: return false;
-    case kSaveAs: case kClose: return true;
+    case kRun: case kSaveAs: case kClose: return true;
     case kRevert: return m_revert->isEnabled();
     case kReset: return m_reset->isEnabled();
     default: return CMyDaoRecordView::IsCommandEnabled(command);
@@ -365,15 +367,102 @@ bool CRepOptionsView::OnCommand(int command)
     case kRevert: OnRevert(); return true;
     case kReset: OnReset(); return true;
     case kClose: OnClose(); return true;
-    case kRun: return true;
+    case kRun: OnRun(); return true;
     default: return CMyDaoRecordView::OnCommand(command);
     }
 }
 
+namespace {
+
+// The report window the last run opened; it goes when the next run starts
+// (the preference "AutoCloseOutputViews").
+QPointer<QWidget>& LastReportWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The body sections for the people chosen: a heading section (with the
+// narrative under it) for each person of the selection; calendars and list
+// reports get their own sections. Sections of people no longer chosen go.
+void PrepareRunSections(CRepOptionsDoc& options, DbDatabase* db)
+{
+    if (RepSectionList::PrepareSectionsWithoutPeople(options))
+        return;
+    options.m_GenerationSections = 0;
+    const QList<int>& chosen = options.GetLineage().m_Members;
+    bool added = false;
+    for (const int id : chosen) {
+        if (id <= 0 || RepSectionList::FindSection(options, CRepSection::kKeyPerson, id) >= 0)
+            continue;
+        auto section = std::make_unique<CRepSection>();
+        section->m_SectionType = CRepSection::kKeyPerson;
+        section->m_KeyId = id;
+        section->m_NewPage = options.m_NewPagePerPerson == 1 ? 1 : 0;
+        const QString name = RepSelectionRules::RecordName(db, options.m_ReportType, id);
+        QString title = options.ExpandHeaderTokens(options.m_SectionTitlePattern);
+        title.replace(QStringLiteral("[KEY]"), name);
+        title.replace(QStringLiteral("[KEYNUM]"), QString::number(chosen.indexOf(id) + 1));
+        section->m_Title = title.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(name) : title;
+        options.m_Sections.push_back(std::move(section));
+        added = true;
+    }
+    auto& sections = options.m_Sections;
+    for (auto it = sections.begin(); it != sections.end();) {
+        const CRepSection& s = **it;
+        const bool body = s.m_SectionType == CRepSection::kKeyPerson || s.m_SectionType == CRepSection::kGeneration;
+        const bool stale = body && !(s.m_nFlags & CRepSection::kFlagDefault) && !chosen.contains(s.m_KeyId);
+        it = stale ? sections.erase(it) : it + 1;
+    }
+    if (added)
+        RepSectionList::ReorderSections(options, false);
+}
+
+} // namespace
+
 void CRepOptionsView::OnRun()
 {
-    // Generation is not part of this version; the button stays disabled.
-    InfoBox(ResString(RepStr::kRunNotReady));
+    if (m_running)
+        return;
+    StorePages();
+    // The report shown before goes first, after its own save question; or,
+    // kept open, it no longer belongs to this window.
+    if (QWidget* last = LastReportWindow(); last && GetOptionsDoc().AutoCloseOutputViews) {
+        if (CFrameHost* host = CFrameHost::Main())
+            host->CloseView(last);
+        if (LastReportWindow())
+            return; // its save was refused: nothing is run
+    } else if (auto* shown = qobject_cast<CGenRepView*>(last)) {
+        if (auto* report = dynamic_cast<CGenRepDoc*>(shown->Doc()))
+            report->m_caller = nullptr;
+    }
+    LastReportWindow() = nullptr;
+    m_running = true;
+    PrepareRunSections(options(), database() ? database()->GetDatabase() : nullptr);
+
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetDatabaseDoc(database());
+    if (options().m_WebOutput) {
+        WebTarget target;
+        if (!SettleWebSettings(target)) {
+            m_running = false;
+            return;
+        }
+        report->m_webFolder = target.folder;
+        report->m_webPrefix = target.prefix;
+    }
+    auto copy = std::make_unique<CRepOptionsDoc>();
+    copy->CopyFrom(options());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int built = report->Generate(std::move(copy), this);
+    QApplication::restoreOverrideCursor();
+    if (built == 1) {
+        // The report window shows it; web output goes on to the web window.
+        LastReportWindow() =
+            LayoutViews::OpenReportDocument(std::make_unique<CPageLayoutDocument>(std::move(report)));
+    }
+    // A report refused, failed or cancelled is closed here: nothing of it stays.
+    m_running = false;
 }
 
 bool CRepOptionsView::OnSaveAs()

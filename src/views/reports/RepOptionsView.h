@@ -11,8 +11,9 @@
 //   be read leaves the pages and the options as they were.
 // - Reopening a file keeps the sections read from it; the section switches
 //   only add, remove or move the sections of their own types.
-// - Run stays disabled, with its reason as its tool tip, until the program
-//   can generate reports.
+// - Run generates the report from a copy of the options into a new report
+//   window; a report refused, failed or cancelled is closed again and no
+//   window shows it.
 #pragma once
 
 #include "ui/MyDaoRecordView.h"
@@ -101,6 +102,7 @@ public:
     void SetColumnDialogTarget(CRepField* column);
     CRepField* currentColumn() const { return m_currentColumn; }
     bool isReverting() const { return m_reverting; }
+    bool isRunning() const { return m_running; }
 
 private:
     void SetUpPages();
@@ -125,5 +127,6 @@ private:
     QPushButton* m_reset = nullptr;
     QPushButton* m_close = nullptr;
     bool m_reverting = false;
+    bool m_running = false;
     bool m_resetEnabled = true;
 };

@@ -10,15 +10,21 @@
 #include "prefs/SystemValues.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "ui/MySheet.h"
 #include "views/charts/ChartOptionsView.h"
+#include "views/charts/LayoutPage.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -142,3 +148,50 @@ TEST_F(ChartsMenuTest, AReportKindShowsItsSavedFiles)
 }
 
 } // namespace
+
+// At the main window's first size the chart options' layout page is taller
+// than the workspace: the window stays inside it with its buttons in sight
+// and the page scrolls; in a larger main window it opens as large as its
+// pages, which then need no scrolling.
+TEST_F(ChartsMenuTest, AnOptionsWindowKeepsItsButtonsInsideTheWorkspace)
+{
+    struct Case
+    {
+        QSize mainWindow;
+        bool pagesScroll;
+    };
+    for (const Case& c : {Case{{1024, 720}, true}, Case{{1600, 1300}, false}}) {
+        SCOPED_TRACE(c.mainWindow.height());
+        frame->resize(c.mainWindow);
+        frame->show();
+        Settle();
+        QAction* descendant = Entry(Menu("chartsMenu"), QStringLiteral("chart2"));
+        ASSERT_NE(descendant, nullptr);
+        descendant->trigger();
+        Settle();
+        CChartOptionsView* view = ActiveOptionsView();
+        ASSERT_NE(view, nullptr);
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        QWidget* workspace = window->mdiArea()->viewport();
+        EXPECT_TRUE(workspace->rect().contains(window->geometry())) << window->geometry().height();
+        for (auto id : {CChartOptionsView::kGenerate, CChartOptionsView::kSave, CChartOptionsView::kClose}) {
+            QPushButton* button = view->button(id);
+            const QRect shown(button->mapTo(workspace, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(workspace->rect().contains(shown)) << id;
+            EXPECT_TRUE(button->isVisible()) << id;
+        }
+        // The layout page is the tallest page.
+        CLayoutPage* layout = view->page<CLayoutPage>();
+        ASSERT_NE(layout, nullptr);
+        view->sheet()->SetActivePage(layout);
+        Settle();
+        auto* area = view->sheet()->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.pagesScroll);
+        if (!c.pagesScroll) {
+            EXPECT_GE(window->height(), layout->sizeHint().height());
+        }
+        frame->CloseView(view);
+        Settle();
+    }
+}

@@ -133,9 +133,9 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     EXPECT_EQ(view->options().m_ReportType, ReportType::kDescendant);
     EXPECT_EQ(view->options().m_pDatabaseDoc, database);
     EXPECT_TRUE(view->Caption().contains(QStringLiteral("Descendant Report"))) << view->Caption().toStdString();
-    // Nothing to generate with yet: the run says why.
-    EXPECT_FALSE(view->button(CRepOptionsView::kRun)->isEnabled());
-    EXPECT_FALSE(view->button(CRepOptionsView::kRun)->toolTip().isEmpty());
+    // The report can be run.
+    EXPECT_TRUE(view->button(CRepOptionsView::kRun)->isEnabled());
+    EXPECT_TRUE(view->IsCommandEnabled(CRepOptionsView::kRun));
     EXPECT_FALSE(view->button(CRepOptionsView::kRevert)->isEnabled());
     ASSERT_EQ(view->sheet()->GetPageCount(), 11);
     EXPECT_EQ(view->columnsPage(), nullptr);

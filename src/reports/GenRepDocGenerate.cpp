@@ -1,0 +1,615 @@
+// The report generation run: the options bound to the report, the section
+// list built from them, each section written by the writer of its kind with
+// the progress window and its Cancel, the second passes and the pagination
+// call; and the narrative body with its person list.
+//
+// A run that is refused, fails or is cancelled answers 0: the caller closes
+// the report, so nothing half-written is ever presented as a report.
+#include "reports/GenRepDoc.h"
+
+#include "reports/CalendarReport.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/NarrativeRun.h"
+#include "reports/RepIndividualEntry.h"
+
+#include "database/LineageStruct.h"
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "database/VocabularySetup.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "layout/MyDC.h"
+#include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepPage.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Messages and texts of the run.
+enum : int {
+    kStrNoRtfFile = 2243,
+    kStrConnectionPeople = 2244,
+    kStrListWithoutRecord = 2245,
+    kStrNoSections = 2246,
+    kStrAllSectionsExcluded = 2247,
+    kStrWritingSection = 2248,
+    kStrNotWrittenHere = 2249,
+    kStrGeneratingReport = 2712,
+};
+
+// Section flag bits of a run: the section is excluded; it is the first of
+// the report.
+constexpr int kSectionExcluded = 0x20;
+constexpr int kSectionFirst = 0x4;
+// Entry flag bits: no entry of its own (excluded), living left out; the two
+// together mark a reference-only entry.
+constexpr unsigned kEntryExcluded = 0x4;
+constexpr unsigned kEntryReferenceOnly = 0x24;
+
+// The progress window's animation while a report is generated.
+constexpr int kReportAnimation = 335;
+// Generations without a limit: as deep as a family goes.
+constexpr int kAllGenerations = 1000;
+
+// A file-name prefix reduced to characters that stay inside the web folder.
+QString ReportSafePrefix(const QString& prefix)
+{
+    QString safe;
+    for (const QChar c : prefix) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-')
+            safe += c;
+    }
+    return safe;
+}
+
+} // namespace
+
+struct CGenRepDoc::GenerationData
+{
+    CRepEntryContext context;
+    std::unique_ptr<CIndividualsSet> individuals;
+    // Every entry the run made (owned), the narrative's own list in order,
+    // and the lookup of entries by person.
+    std::vector<std::unique_ptr<CRepIndividual>> entries;
+    QList<CRepIndividual*> list;
+    QHash<int, CRepIndividual*> byId;
+    // The entries made for people the report only mentions.
+    QSet<int> referenceOnly;
+    // The key person the list was built from (-1: none yet).
+    int listKey = -1;
+    QList<int> generationCounts;
+    std::unique_ptr<CNarrativeRefs> refs;
+    std::unique_ptr<CCalendarReport> calendar;
+};
+
+void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
+{
+    delete data;
+}
+
+namespace {
+
+CGenRepDoc::GenerationData& EnsureGenerationData(CGenRepDoc& report,
+    std::unique_ptr<CGenRepDoc::GenerationData, CGenRepDoc::GenerationDataDeleter>& data)
+{
+    if (!data) {
+        data.reset(new CGenRepDoc::GenerationData);
+        data->context.report = &report;
+        data->context.language = ResolveOutputLanguage();
+        if (data->context.language <= 0)
+            data->context.language = LANG_ENGLISH_US;
+        CTamrixDoc* database = report.GetDatabaseDoc();
+        data->context.database = database ? database->GetDatabase() : nullptr;
+        if (data->context.database) {
+            data->individuals = std::make_unique<CIndividualsSet>(data->context.database);
+            data->individuals->Open();
+            data->context.individuals = data->individuals.get();
+        }
+        if (const CRepOptionsDoc* options = report.Options()) {
+            data->context.settings.reportType = options->m_ReportType;
+            data->context.settings.numberingScheme = options->m_NarrativeChoice[2];
+        }
+    }
+    return *data;
+}
+
+// The entry of a person: the existing one, or a new one named from the
+// database (none when the person is not there and no name can be found).
+CRepIndividual* ReportEntryOf(CGenRepDoc::GenerationData& data, int id, int role, bool referenceOnly)
+{
+    if (CRepIndividual* known = data.byId.value(id))
+        return known;
+    auto entry = std::make_unique<CRepIndividual>(&data.context, role);
+    entry->id = id;
+    const bool found = data.individuals && data.individuals->FindByID(id);
+    entry->FormatName(found ? data.individuals.get() : nullptr);
+    if (referenceOnly) {
+        entry->flags |= kEntryReferenceOnly;
+        data.referenceOnly.insert(id);
+    }
+    CRepIndividual* made = entry.get();
+    data.entries.push_back(std::move(entry));
+    data.byId.insert(id, made);
+    return made;
+}
+
+} // namespace
+
+int CGenRepDoc::OutputFormatOf(bool html, bool plainText)
+{
+    if (plainText)
+        return kText;
+    return html ? kHtml : kRtf;
+}
+
+std::array<bool, 5> CGenRepDoc::DeriveDetailSwitches(int flagWord, int reportType)
+{
+    std::array<bool, 5> d{};
+    if (flagWord & (0x1 | 0x4)) {
+        d.fill(true);
+    } else if (reportType == ReportType::kFamily && (flagWord & 0x2)) {
+        d.fill(true);
+    } else {
+        d[0] = flagWord & 0x8;
+        d[1] = d[2] = flagWord & 0x10;
+        d[3] = flagWord & 0x40;
+        d[4] = flagWord & 0x20;
+    }
+    if (flagWord & 0x80)
+        d[0] = true;
+    if (flagWord & 0x100)
+        d[1] = d[2] = true;
+    if (flagWord & 0x400)
+        d[3] = true;
+    if (flagWord & 0x200)
+        d[4] = true;
+    return d;
+}
+
+int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
+{
+    if (!options)
+        return 0;
+    options->CalcPageMetrics();
+    if (!m_pDatabaseDoc)
+        m_pDatabaseDoc = options->m_pDatabaseDoc;
+    const int format = OutputFormatOf(options->m_WebOutput != 0, m_plainTextOutput);
+    // Web pages keep their notes on a page of their own.
+    if (format == kHtml)
+        options->m_Endnotes = 1;
+    // Binds the options, takes the margins and the text width, builds the
+    // font table, the colour table and the stylesheet and begins a paragraph.
+    SetupFromOptions(std::move(options), format);
+    CRepOptionsDoc& o = *m_options;
+    m_lastKeyIndividual = m_lastPlace = m_lastDate = -1;
+    m_keyIndividual = 0;
+    m_pageNumber = 1;
+    m_drawingMode = 1;
+    m_cancelled = 0;
+    m_textHeight = m_nPaperHeight - m_marginTop - m_marginBottom;
+    // The words of the three sureties, as the database names them.
+    if (CTamrixDoc* database = GetDatabaseDoc(); database && database->GetDatabase())
+        m_suretyLabels = ReadDatabaseDefaults(*database->GetDatabase()).suretyLabels;
+
+    const int type = o.m_ReportType;
+    const int subtype = o.m_ReportSubtype;
+    const int selected = int(o.GetLineage().m_Members.size());
+    const int relationMode = o.m_SecondChoice;
+    m_treeReportA = type == ReportType::kOutline;
+    m_treeReportB = type == ReportType::kPedigree && subtype == 2;
+    m_treeReportC = type == ReportType::kPedigree && (subtype == 0 || subtype == 1);
+    const bool connectionType = type == ReportType::kDescendant || type == ReportType::kOutline;
+    m_connectionReport = connectionType && relationMode == 3 && selected == 2;
+    if (connectionType && relationMode == 3 && selected != 2) {
+        InfoBox(QStringLiteral("%s"), ResString(kStrConnectionPeople));
+        return 0;
+    }
+    if (type >= ReportType::kIndividualsList && type <= ReportType::kEventsList && selected < 1) {
+        ErrorBox(QStringLiteral("%s"), ResString(kStrListWithoutRecord));
+        return 0;
+    }
+    if (type == ReportType::kAncestor || type == ReportType::kPedigree)
+        o.m_FirstChoice = 0;
+
+    m_separatorText = o.m_PedigreeText;
+    m_separatorText.replace(QStringLiteral("[CR]"), GetLineBreak(1));
+    m_separatorText.replace(QStringLiteral("[TAB]"), QStringLiteral("\t"));
+
+    const int placement = o.m_CitationPlacement;
+    m_notesAfterParagraph = placement == 1 || placement == 2 || placement == 4;
+    m_notesAtEnd = placement == 1 || placement == 3 || placement == 4;
+    m_notesThird = placement == 1;
+    m_detailSwitches = DeriveDetailSwitches(o.m_ContentSets.isEmpty() ? 0 : o.m_ContentSets.at(0).m_EventBits, type);
+
+    m_sentenceFlags[0] = o.m_NarrativeChoice[5] ? 19 : 3;
+    m_sentenceFlags[1] = o.m_NarrativeChoice[6] ? 67 : 3;
+    if (o.m_NarrativeChoice[6] && type == ReportType::kFamily)
+        m_sentenceFlags[0] |= 0x40;
+
+    m_wholeDatabaseBody = (type == ReportType::kPedigree || type == ReportType::kFamily) && subtype == 0;
+    if (type == ReportType::kFamily || type == ReportType::kIndividual) {
+        o.m_GenerationsMode = 1;
+        o.m_FirstGeneration = o.m_LastGeneration = 1;
+    }
+
+    // The texts every note is wrapped in; web pages get theirs once the
+    // page names are known.
+    const bool brackets = o.m_NarrativeSwitch[4] != 0;
+    const bool endnotes = o.m_Endnotes != 0;
+    m_superOpen = QStringLiteral("{\\super ");
+    m_superClose = QStringLiteral("}");
+    const int h = o.m_GeneralNotesFont.lfHeight;
+    m_noteOpen = QStringLiteral("{\n\\super") + (brackets ? QStringLiteral("[") : QString()) + QStringLiteral("\\chftn{")
+        + QStringLiteral("\\footnote") + (endnotes ? QStringLiteral("\\ftnalt") : QString())
+        + SwitchStyle(kStyleFootnoteText, 1) + QString::asprintf("\\tx%d{\\chftn}.\\tab ", std::abs((h * 9) / 10 * 5));
+    m_noteClose = QStringLiteral("}") + (brackets ? QStringLiteral("]") : QString()) + QStringLiteral("}");
+    m_footnoteCount = 0;
+    return 1;
+}
+
+QList<CRepIndividual*> CGenRepDoc::GenerationEntries() const
+{
+    return m_generation ? m_generation->list : QList<CRepIndividual*>();
+}
+
+CRepIndividual* CGenRepDoc::GetIndividual(int id)
+{
+    GenerationData& data = EnsureGenerationData(*this, m_generation);
+    return ReportEntryOf(data, id, CRepIndividual::kRoleMain, true);
+}
+
+void CGenRepDoc::FreeGenerationData()
+{
+    m_generation.reset();
+    m_runSections.clear();
+}
+
+int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* caller)
+{
+    m_caller = caller;
+    // Without a printer the reference device gives the page metrics, so a
+    // report generates on any machine.
+    GetPrinterMetrics();
+    if (!PrepareGeneration(std::move(options)))
+        return 0;
+    CRepOptionsDoc& o = *m_options;
+    if (o.m_Sections.empty()) {
+        ErrorBox(QStringLiteral("%s"), ResString(kStrNoSections));
+        return 0;
+    }
+    // The options' own tokens of the header and footer lines filled in;
+    // the person's are filled in for each section.
+    for (QString* text : {&o.m_OddHeaderText, &o.m_EvenHeaderText, &o.m_FooterText})
+        *text = o.ExpandHeaderTokens(*text);
+    const bool listReport = CRepOptionsDoc::IsTypeGroupB(o.m_ReportType);
+    m_headersFootersOn = !(listReport && (o.m_ReportSubtype == 3 || o.m_ReportSubtype == 4));
+    if (!m_nameSource) {
+        m_nameSource = [this](int id) {
+            CRepIndividual* entry = id > 0 ? GetIndividual(id) : nullptr;
+            return entry ? entry->fullName : QString();
+        };
+    }
+
+    // The key person of the report: the first section's that has one.
+    for (const auto& section : o.m_Sections) {
+        if (section->m_nFlags & kSectionExcluded)
+            continue;
+        m_keyIndividual = section->m_KeyId;
+        if (section->m_KeyId > 0)
+            break;
+    }
+    GenerationData& data = EnsureGenerationData(*this, m_generation);
+    if (o.m_ReportType == ReportType::kCalendar) {
+        data.calendar = std::make_unique<CCalendarReport>(*this);
+        const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
+            data.context.database, o.GetLineage().m_Members, [this](int id) {
+                CRepIndividual* entry = GetIndividual(id);
+                return entry ? entry->plainName : QString();
+            });
+        data.calendar->CollectCalendarEntries(people);
+    }
+
+    // The sections the run writes: copies of those not excluded.
+    ReportPageSettings pageSettings;
+    pageSettings.paperWidth = m_nPaperWidth;
+    pageSettings.paperHeight = m_nPaperHeight;
+    pageSettings.leftMargin = m_marginLeft;
+    pageSettings.topMargin = m_marginTop;
+    pageSettings.rightMargin = m_marginRight;
+    pageSettings.bottomMargin = m_marginBottom;
+    pageSettings.gutter = m_gutter;
+    pageSettings.mirrorMargins = m_mirrorMargins;
+    m_runSections.clear();
+    int current = 0;
+    for (const auto& source : o.m_Sections) {
+        if (source->m_nFlags & kSectionExcluded)
+            continue;
+        if (m_connectionReport) {
+            const bool heading = source->m_SectionType == CRepSection::kKeyPerson;
+            if (heading && !m_runSections.isEmpty()) {
+                m_secondPerson = source->m_KeyId;
+                continue;
+            }
+            if (source->m_SectionType == CRepSection::kGeneration && m_secondPerson > 0)
+                continue;
+        }
+        auto copy = std::make_unique<CRepSection>();
+        copy->CopyFrom(*source);
+        // The options' own tokens ([TYPE], [DATATYPE], ...) filled in; the
+        // person's are filled in when the title is written.
+        copy->m_Title = o.ExpandHeaderTokens(copy->m_Title);
+        if (copy->m_KeyId > 0)
+            current = copy->m_KeyId;
+        else
+            copy->m_KeyId = current;
+        if (m_runSections.isEmpty()) {
+            copy->m_nFlags |= kSectionFirst;
+            if (m_nOutputFormat == kHtml)
+                copy->m_NewPage = 1;
+            else if (!o.m_TitlePageOn)
+                copy->m_NewPage = 0;
+        } else {
+            copy->m_nFlags &= ~kSectionFirst;
+        }
+        CRepSection* section = AddReportSection(std::move(copy));
+        section->BeginSection(this, m_options.get(), pageSettings);
+        BuildHeaderParts(*section);
+        m_runSections.append(section);
+    }
+    if (m_runSections.isEmpty()) {
+        ErrorBox(QStringLiteral("%s"), ResString(kStrAllSectionsExcluded));
+        return 0;
+    }
+
+    m_currentSection = m_runSections.first();
+    m_title = ExpandHeaderText(o.m_TitleText, m_keyIndividual, 0, true, 4);
+    m_webPrefix = ReportSafePrefix(ExpandHeaderText(m_webPrefix, m_keyIndividual, 0, true, 4).remove(u' '));
+    if (m_webPrefix.isEmpty())
+        m_webPrefix = QStringLiteral("tmweb");
+    if (m_nOutputFormat == kHtml) {
+        const bool brackets = o.m_NarrativeSwitch[4] != 0;
+        m_superOpen = QStringLiteral("<sup>");
+        m_superClose = QStringLiteral("</sup>");
+        m_noteOpen = QStringLiteral("\n<sup><a href=\"") + m_webPrefix + QStringLiteral("NotesPage.htm#Note\\chftn\">")
+            + (brackets ? QStringLiteral("[\\chftn]") : QStringLiteral("\\chftn")) + QStringLiteral("</sup>")
+            + QStringLiteral("{\\footnote") + (o.m_Endnotes ? QStringLiteral("\\ftnalt") : QString())
+            + m_styleOpen.value(kStyleFootnoteText) + QStringLiteral("<a name=\"Note\\chftn\"></a>\\chftn. ");
+        m_noteClose = QStringLiteral("}</a>");
+    }
+    if (o.m_TitlePageOn)
+        WriteTitlePage();
+    m_reportNote.clear();
+
+    // Output files: a title page of its own takes file 0.
+    m_fileCounter = (o.m_TitlePageOn && !o.m_CompactTitlePage) ? 1 : 0;
+    for (qsizetype i = 0; i < m_runSections.size(); ++i) {
+        if (i > 0 && m_runSections[i]->m_NewPage == 1)
+            ++m_fileCounter;
+        m_runSections[i]->m_PageGroup = m_fileCounter;
+    }
+    const int lastFile = m_fileCounter;
+    m_fileCounter = 0;
+
+    CProgressWnd& progress = AppServices::progress();
+    progress.ClearCancel();
+    progress.SetCaption(ResString(kStrGeneratingReport));
+    progress.Reset();
+    progress.SetAnimation(kReportAnimation);
+    progress.SetRange(int(m_runSections.size()));
+    progress.SetMessageFormat(ResString(kStrWritingSection, kResEllipsis));
+    progress.Show();
+    const auto cancelRun = [this, &progress]() {
+        m_cancelled = 1;
+        progress.Close();
+        AppServices::pumpMessages();
+        // The cancel ended this run; the next one starts afresh.
+        progress.ClearCancel();
+        return 0;
+    };
+
+    const bool perGeneration = o.m_GenerationSections != 0;
+    for (qsizetype i = 0; i < m_runSections.size(); ++i) {
+        CRepSection* section = m_runSections[i];
+        if (AppServices::pumpMessages() != 0)
+            return cancelRun();
+        progress.SetMessage(section->m_Title);
+        progress.StepIt();
+        m_currentSection = section;
+        if (i > 0 && section->m_NewPage == 1 && section->m_SectionType != CRepSection::kCalendarMonth)
+            StartNewPage(o.m_SectionSwitch1280 != 0);
+        bool force = false;
+        switch (section->m_SectionType) {
+        case CRepSection::kIncludedDocument: WriteDocumentSection(); break;
+        case CRepSection::kContents: WriteContentsSection(); break;
+        case CRepSection::kKeyPerson:
+            m_keyIndividual = section->m_KeyId;
+            WriteChapterHeading();
+            force = m_nOutputFormat == kHtml;
+            if (perGeneration)
+                break;
+            [[fallthrough]];
+        case CRepSection::kGeneration: {
+            FlushText(true, force);
+            force = false;
+            data.refs = std::make_unique<CNarrativeRefs>();
+            data.refs->report = this;
+            data.refs->language = data.context.language;
+            const int written = GenerateNarrativeBody();
+            data.refs.reset();
+            if (!written)
+                return cancelRun();
+            break;
+        }
+        case CRepSection::kSources: WriteSourcesSection(); break;
+        case CRepSection::kIndex: WriteIndexSection(); break;
+        case CRepSection::kListBody: {
+            CTamrixDoc* database = GetDatabaseDoc();
+            if (!database)
+                return cancelRun();
+            CProgressWnd::ScopedState keepProgress(progress);
+            if (!WriteListSection(*database))
+                return cancelRun();
+            break;
+        }
+        case CRepSection::kEndnotes: WriteEndnotesSection(); break;
+        case CRepSection::kSecondContents: WriteContentsListSection(); break;
+        case CRepSection::kCalendarMonth:
+            if (data.calendar)
+                data.calendar->WriteCalendarSection(*section, CCalendarReport::kGridDrawn);
+            break;
+        default: break;
+        }
+        FlushText(true, force);
+    }
+    FlushText(true, false);
+    data.calendar.reset();
+
+    m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
+    m_pageNames.clear();
+    if (m_nOutputFormat == kHtml) {
+        for (int f = 0; f < m_outputFileCount; ++f)
+            m_pageNames.append(QString::asprintf("%s%02d", qPrintable(m_webPrefix), o.m_PedigreeNumber + f));
+    }
+    for (CRepSection* section : std::as_const(m_runSections)) {
+        m_currentSection = section;
+        if (section->m_SectionType == CRepSection::kSources) {
+            FillSourcesSection();
+            FlushText(true, false);
+        } else if (section->m_SectionType == CRepSection::kEndnotes) {
+            GatherEndnotes(true);
+            FlushText(true, false);
+        }
+    }
+
+    m_nDrawingWidth = m_nPaperWidth;
+    m_nDrawingHeight = m_nPaperHeight * m_pageNumber;
+    // The title names the first chosen record; list reports other than
+    // the individuals list name nobody.
+    int titleKey = o.GetLineage().m_Members.isEmpty() ? 0 : std::max(0, o.GetLineage().m_Members.first());
+    if (listReport && o.m_ReportType != ReportType::kIndividualsList)
+        titleKey = 0;
+    m_title = ExpandHeaderText(o.m_TitleText, titleKey, 0, true, 4);
+
+    CMyDC dc;
+    if (!Paginate(dc) || m_cancelled)
+        return cancelRun();
+    SetModifiedFlag(false);
+    progress.Close();
+    AppServices::pumpMessages();
+    return 1;
+}
+
+int CGenRepDoc::GenerateNarrativeBody()
+{
+    if (m_cancelled || !m_options || !m_currentSection)
+        return 0;
+    CRepOptionsDoc& o = *m_options;
+    GenerationData& data = EnsureGenerationData(*this, m_generation);
+    const int key = m_currentSection->m_KeyId;
+    m_keyIndividual = key;
+    const int type = o.m_ReportType;
+
+    // Kinds of narrative this version does not write are refused with
+    // their name, never written half.
+    QString refused;
+    if (m_wholeDatabaseBody && key <= 0)
+        refused = CRepOptionsDoc::GetReportTypeName(type);
+    else if (m_treeReportA || m_treeReportB || m_treeReportC || m_connectionReport)
+        refused = CRepOptionsDoc::GetReportTypeName(type);
+    if (!refused.isEmpty() || !data.context.database) {
+        ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
+        return 0;
+    }
+
+    if (key != data.listKey) {
+        data.list.clear();
+        data.listKey = key;
+        QList<QList<int>> lines;
+        const int generations = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : kAllGenerations;
+        if (type == ReportType::kAncestor || type == ReportType::kPedigree)
+            lines = CRepNarrativeRun::CollectAncestors(*data.context.database, key, generations);
+        else if (type == ReportType::kDescendant || type == ReportType::kOutline)
+            lines = CRepNarrativeRun::CollectDescendants(*data.context.database, key, generations);
+        else if (key > 0)
+            lines = {{key}};
+        data.generationCounts = QList<int>(2, 0);
+        int next = 1;
+        for (int g = 0; g < lines.size(); ++g) {
+            int inGeneration = 0;
+            for (const int id : lines.at(g)) {
+                CRepIndividual* entry = ReportEntryOf(data, id, CRepIndividual::kRoleMain, false);
+                if (data.referenceOnly.remove(id)) {
+                    // Mentioned before: now an entry of its own, named anew.
+                    entry->flags = 0;
+                    entry->role = CRepIndividual::kRoleMain;
+                    const bool found = data.individuals && data.individuals->FindByID(id);
+                    entry->FormatName(found ? data.individuals.get() : nullptr);
+                }
+                entry->generation = g + 1;
+                entry->generationMark = g + 1;
+                entry->numberInGeneration = ++inGeneration;
+                entry->numberValue = next;
+                entry->number = CBigInt128(next);
+                entry->label = QString::number(next);
+                ++next;
+                data.list.append(entry);
+            }
+            if (data.generationCounts.size() <= g + 1)
+                data.generationCounts.resize(g + 2);
+            data.generationCounts[g + 1] = inGeneration;
+        }
+    }
+
+    // Who gets an entry of their own in this section.
+    const bool perGeneration = o.m_GenerationSections != 0;
+    for (CRepIndividual* entry : std::as_const(data.list)) {
+        entry->flags &= ~kEntryExcluded;
+        if (perGeneration)
+            continue;
+        if (type == ReportType::kFamily || type == ReportType::kIndividual) {
+            if (entry->generation != 1)
+                entry->flags |= kEntryExcluded;
+        } else if (o.m_GenerationsMode == 1
+                   && (entry->generation < o.m_FirstGeneration || entry->generation > o.m_LastGeneration)) {
+            entry->flags |= kEntryExcluded;
+        }
+    }
+
+    m_narrativeFirstPage = m_pageNumber;
+    const CEventTagCache& tags = GetDatabaseDoc()->Lookups().GetEventTagCache(true);
+    if (tags.entries.isEmpty())
+        GetDatabaseDoc()->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
+    CRepNarrativeRun run(*this, *data.context.database, GetDatabaseDoc()->Lookups().GetEventTagCache(true), data.context);
+    run.resolveMarkup = true;
+    const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
+        return ReportEntryOf(data, id, role, true);
+    };
+    for (CRepIndividual* entry : std::as_const(data.list)) {
+        if (entry->flags & kEntryReferenceOnly)
+            continue;
+        if (perGeneration && entry->generation != m_currentSection->m_Generation)
+            continue;
+        if (AppServices::pumpMessages() != 0) {
+            m_cancelled = 1;
+            return 0;
+        }
+        run.WritePerson(*entry, entryOf);
+    }
+    if (AppServices::pumpMessages() != 0) {
+        m_cancelled = 1;
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,514 @@
+// The report generation run on the sample family: the options bound to the
+// report (output format, note texts, detail switches), the refusals that
+// leave no report, the section list the run writes (key people inherited,
+// output files, web page names), a cancel part way, and the narrative body
+// with its person list.
+#include "support/SampleDocumentFixture.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/RepIndividualEntry.h"
+
+#include "database/LineageStruct.h"
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "layout/RichBox.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/ProgressWnd.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDriverThomas = 1, kDriverArthur = 9;
+
+class GenerationDriverTest : public SampleDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleDocumentTest::SetUp();
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    }
+    void TearDown() override
+    {
+        AppServices::cancelAfterPumps(-1);
+        SampleDocumentTest::TearDown();
+    }
+
+    std::unique_ptr<CRepOptionsDoc> Options(int type, const QList<int>& selected = {}) const
+    {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->SetDefaults(type);
+        options->m_Sections.clear();
+        options->m_pDatabaseDoc = const_cast<CTamrixDoc*>(&doc);
+        options->GetLineage().m_Members = selected;
+        options->m_TitleText = QStringLiteral("Family of [KEY]");
+        // Every event of the people told.
+        if (!options->m_ContentSets.isEmpty())
+            options->m_ContentSets[0].m_EventBits = 0x1;
+        return options;
+    }
+    static void AddSection(CRepOptionsDoc& options, int kind, int key, int newPage = 1, int flags = 0,
+                           const QString& title = QString())
+    {
+        auto section = std::make_unique<CRepSection>();
+        section->m_SectionType = kind;
+        section->m_KeyId = key;
+        section->m_NewPage = newPage;
+        section->m_nFlags = flags;
+        section->m_Title = title.isEmpty() ? QStringLiteral("Section %1").arg(options.m_Sections.size() + 1) : title;
+        options.m_Sections.push_back(std::move(section));
+    }
+    QStringList Messages()
+    {
+        QStringList texts;
+        for (const auto& message : services.messages().Messages())
+            texts << message.text;
+        return texts;
+    }
+    static QString AllText(CGenRepDoc& report)
+    {
+        QString all;
+        for (CDrawObj* object : report.GetObjects()) {
+            if (auto* box = dynamic_cast<CRichBox*>(object))
+                all += box->m_text;
+        }
+        return all;
+    }
+};
+
+TEST_F(GenerationDriverTest, OutputFormatPlainTextWinsOverWebPages)
+{
+    struct Case {
+        bool web, plain;
+        int format;
+        int endnotes; // after the set-up, footnotes asked for
+    };
+    const Case cases[] = {
+        {false, false, CGenDoc::kRtf, 0},
+        {true, false, CGenDoc::kHtml, 1},
+        {false, true, CGenDoc::kText, 0},
+        {true, true, CGenDoc::kText, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGenRepDoc::OutputFormatOf(c.web, c.plain), c.format);
+        CGenRepDoc report;
+        report.m_plainTextOutput = c.plain;
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_WebOutput = c.web ? 1 : 0;
+        options->m_Endnotes = 0;
+        ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+        EXPECT_EQ(report.m_nOutputFormat, c.format) << c.web << c.plain;
+        EXPECT_EQ(report.Options()->m_Endnotes, c.endnotes) << c.web << c.plain;
+        // Set up, nothing written yet.
+        EXPECT_TRUE(report.GetObjects().isEmpty());
+    }
+}
+
+TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
+{
+    struct Case {
+        bool brackets, endnotes;
+        int noteHeight;
+        const char* open;  // before the footnote style switch
+        const char* tab;   // after it
+        const char* close;
+    };
+    const Case cases[] = {
+        {false, false, -130, "{\n\\super\\chftn{\\footnote", "\\tx585{\\chftn}.\\tab ", "}}"},
+        {true, false, -130, "{\n\\super[\\chftn{\\footnote", "\\tx585{\\chftn}.\\tab ", "}]}"},
+        {false, true, -130, "{\n\\super\\chftn{\\footnote\\ftnalt", "\\tx585{\\chftn}.\\tab ", "}}"},
+        // Each step an integer: -1197 / 10 is -119, times 5.
+        {true, true, -133, "{\n\\super[\\chftn{\\footnote\\ftnalt", "\\tx595{\\chftn}.\\tab ", "}]}"},
+    };
+    for (const Case& c : cases) {
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_NarrativeSwitch[4] = c.brackets ? 1 : 0;
+        options->m_Endnotes = c.endnotes ? 1 : 0;
+        options->m_GeneralNotesFont.lfHeight = c.noteHeight;
+        // The footnote style's own switch, from a report set up alike.
+        CGenRepDoc twin;
+        twin.SetupFromOptions(std::make_unique<CRepOptionsDoc>(), CGenDoc::kRtf);
+        CGenRepDoc report;
+        ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+        twin.SetupFromOptions(std::make_unique<CRepOptionsDoc>(), CGenDoc::kRtf);
+        const QString style = twin.SwitchStyle(CGenRepDoc::kStyleFootnoteText, 1);
+        ASSERT_FALSE(style.isEmpty());
+        EXPECT_EQ(report.m_noteOpen, QString::fromLatin1(c.open) + style + QString::fromLatin1(c.tab))
+            << c.brackets << c.endnotes;
+        EXPECT_EQ(report.m_noteClose, QString::fromLatin1(c.close)) << c.brackets << c.endnotes;
+        EXPECT_EQ(report.m_superOpen, QStringLiteral("{\\super "));
+        EXPECT_EQ(report.m_superClose, QStringLiteral("}"));
+    }
+}
+
+TEST_F(GenerationDriverTest, NoteTextsOfWebPagesLinkTheNotesPage)
+{
+    for (const bool brackets : {false, true}) {
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_WebOutput = 1;
+        options->m_NarrativeSwitch[4] = brackets ? 1 : 0;
+        AddSection(*options, CRepSection::kContents, 0);
+        CGenRepDoc report;
+        report.m_webPrefix = QStringLiteral("tmweb");
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+        const QString expected = QStringLiteral("\n<sup><a href=\"tmwebNotesPage.htm#Note\\chftn\">")
+            + (brackets ? QStringLiteral("[\\chftn]") : QStringLiteral("\\chftn"))
+            + QStringLiteral("</sup>{\\footnote\\ftnalt") + report.m_styleOpen.value(CGenRepDoc::kStyleFootnoteText)
+            + QStringLiteral("<a name=\"Note\\chftn\"></a>\\chftn. ");
+        EXPECT_EQ(report.m_noteOpen, expected);
+        EXPECT_EQ(report.m_noteClose, QStringLiteral("}</a>"));
+        EXPECT_EQ(report.m_superOpen, QStringLiteral("<sup>"));
+        EXPECT_EQ(report.m_superClose, QStringLiteral("</sup>"));
+    }
+}
+
+TEST_F(GenerationDriverTest, DetailSwitchesFromTheDetailFlags)
+{
+    struct Case {
+        int flags, type;
+        std::array<bool, 5> expected;
+    };
+    const Case cases[] = {
+        {0x0, ReportType::kDescendant, {false, false, false, false, false}},
+        {0x1, ReportType::kDescendant, {true, true, true, true, true}},
+        {0x4, ReportType::kAncestor, {true, true, true, true, true}},
+        // 0x2 means all only in a family report.
+        {0x2, ReportType::kFamily, {true, true, true, true, true}},
+        {0x2, ReportType::kDescendant, {false, false, false, false, false}},
+        {0x8, ReportType::kDescendant, {true, false, false, false, false}},
+        {0x10, ReportType::kDescendant, {false, true, true, false, false}},
+        {0x40, ReportType::kDescendant, {false, false, false, true, false}},
+        {0x20, ReportType::kDescendant, {false, false, false, false, true}},
+        // The later bits add to any type.
+        {0x80, ReportType::kFamily, {true, false, false, false, false}},
+        {0x100, ReportType::kDescendant, {false, true, true, false, false}},
+        {0x400, ReportType::kDescendant, {false, false, false, true, false}},
+        {0x200 | 0x8, ReportType::kDescendant, {true, false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGenRepDoc::DeriveDetailSwitches(c.flags, c.type), c.expected)
+            << std::hex << c.flags << " type " << std::dec << c.type;
+    }
+    // The set-up reads them from the options.
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_ContentSets[0].m_EventBits = 0x10;
+    CGenRepDoc report;
+    ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+    EXPECT_EQ(report.m_detailSwitches, (std::array<bool, 5>{false, true, true, false, false}));
+}
+
+TEST_F(GenerationDriverTest, SentenceWordsSeparatorAndGenerationsOfFamilyReports)
+{
+    auto options = Options(ReportType::kFamily, {kDriverThomas});
+    options->m_NarrativeChoice[5] = 1;
+    options->m_NarrativeChoice[6] = 1;
+    options->m_PedigreeText = QStringLiteral("a[CR]b[TAB]c");
+    options->m_GenerationsMode = 0;
+    options->m_LastGeneration = 4;
+    CGenRepDoc report;
+    ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+    EXPECT_EQ(report.m_sentenceFlags[0], 19 | 0x40);
+    EXPECT_EQ(report.m_sentenceFlags[1], 67);
+    EXPECT_EQ(report.m_separatorText, QStringLiteral("a") + report.GetLineBreak(1) + QStringLiteral("b\tc"));
+    EXPECT_EQ(report.Options()->m_GenerationsMode, 1);
+    EXPECT_EQ(report.Options()->m_FirstGeneration, 1);
+    EXPECT_EQ(report.Options()->m_LastGeneration, 1);
+    EXPECT_EQ(report.m_pageNumber, 1);
+    EXPECT_EQ(report.m_lastKeyIndividual, -1);
+    EXPECT_EQ(report.m_suretyLabels.size(), 3);
+
+    // The sureties' words come from the database's settings row.
+    db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Surety1] = 'Certain', [Surety2] = 'Likely', [Surety3] = 'Guess'"));
+    auto plain = Options(ReportType::kDescendant, {kDriverThomas});
+    plain->m_NarrativeChoice[5] = plain->m_NarrativeChoice[6] = 0;
+    CGenRepDoc second;
+    ASSERT_EQ(second.PrepareGeneration(std::move(plain)), 1);
+    EXPECT_EQ(second.m_sentenceFlags, (std::array<int, 2>{3, 3}));
+    EXPECT_EQ(second.m_suretyLabels, (QStringList{QStringLiteral("Certain"), QStringLiteral("Likely"), QStringLiteral("Guess")}));
+}
+
+TEST_F(GenerationDriverTest, RefusalsLeaveNoReport)
+{
+    struct Case {
+        const char* what;
+        int type;
+        QList<int> selected;
+        int sections; // body sections given
+        int excludedFlags;
+        int secondChoice;
+        int messageId;
+    };
+    const Case cases[] = {
+        {"no sections", ReportType::kDescendant, {kDriverThomas}, 0, 0, 0, 2246},
+        {"all excluded", ReportType::kDescendant, {kDriverThomas}, 3, 0x20, 0, 2247},
+        {"list without a record", ReportType::kIndividualsList, {}, 1, 0, 0, 2245},
+        {"connection of one person", ReportType::kDescendant, {kDriverThomas}, 1, 0, 3, 2244},
+    };
+    for (const Case& c : cases) {
+        services.messages().Clear();
+        auto options = Options(c.type, c.selected);
+        options->m_SecondChoice = c.secondChoice;
+        for (int i = 0; i < c.sections; ++i)
+            AddSection(*options, c.type == ReportType::kIndividualsList ? CRepSection::kListBody : CRepSection::kKeyPerson,
+                       kDriverThomas, 1, c.excludedFlags);
+        CGenRepDoc report;
+        EXPECT_EQ(report.Generate(std::move(options), nullptr), 0) << c.what;
+        ASSERT_EQ(Messages().size(), 1) << c.what;
+        EXPECT_EQ(Messages().first(), ResString(c.messageId)) << c.what;
+        EXPECT_TRUE(report.GetObjects().isEmpty()) << c.what;
+        EXPECT_TRUE(report.Sections().empty()) << c.what;
+        EXPECT_TRUE(report.m_runSections.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(GenerationDriverTest, SectionListInheritsKeysAndNumbersTheOutputFiles)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas, kDriverArthur});
+    options->m_WebOutput = 1;
+    options->m_TitlePageOn = 1;
+    options->m_CompactTitlePage = 0;
+    options->m_PedigreeNumber = 1;
+    options->m_GenerationSections = 1; // the headings only: no narrative here
+    AddSection(*options, CRepSection::kContents, 0, 0);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 0);
+    AddSection(*options, CRepSection::kIndex, 0, 0, 0x20); // excluded
+    AddSection(*options, CRepSection::kSources, 0, 0);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverArthur, 1);
+    AddSection(*options, CRepSection::kEndnotes, 0, 1);
+    CGenRepDoc report;
+    report.m_webPrefix = QStringLiteral("tm web");
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QList<CRepSection*>& sections = report.m_runSections;
+    ASSERT_EQ(sections.size(), 5);
+    QList<int> kinds, keys, files, first;
+    for (const CRepSection* section : sections) {
+        kinds << section->m_SectionType;
+        keys << section->m_KeyId;
+        files << section->m_PageGroup;
+        first << ((section->m_nFlags & 0x4) ? 1 : 0);
+    }
+    EXPECT_EQ(kinds, (QList<int>{2, 3, 5, 3, 8}));
+    // A section without a key person takes the one before it.
+    EXPECT_EQ(keys, (QList<int>{0, kDriverThomas, kDriverThomas, kDriverArthur, kDriverArthur}));
+    // The title page has file 0 to itself; new pages start new files.
+    EXPECT_EQ(files, (QList<int>{1, 1, 1, 2, 3}));
+    EXPECT_EQ(first, (QList<int>{1, 0, 0, 0, 0}));
+    // In web pages the first section always starts a page of its own.
+    EXPECT_EQ(sections.first()->m_NewPage, 1);
+    EXPECT_EQ(report.m_outputFileCount, 4);
+    // The prefix loses its blank; the names count from the first page number.
+    EXPECT_EQ(report.m_webPrefix, QStringLiteral("tmweb"));
+    EXPECT_EQ(report.m_pageNames,
+              (QStringList{QStringLiteral("tmweb01"), QStringLiteral("tmweb02"), QStringLiteral("tmweb03"),
+                           QStringLiteral("tmweb04")}));
+    EXPECT_EQ(report.m_title, QStringLiteral("Family of Thomas Hartwell"));
+    EXPECT_FALSE(report.IsModified());
+    // The options' own sections are untouched; the excluded one is not written.
+    EXPECT_EQ(report.Options()->m_Sections.size(), 6u);
+    EXPECT_FALSE(AllText(report).contains(QStringLiteral("Section 3")));
+    EXPECT_TRUE(AllText(report).contains(QStringLiteral("Section 4")));
+}
+
+TEST_F(GenerationDriverTest, WebPrefixCannotLeaveTheFolder)
+{
+    struct Case {
+        const char* prefix;
+        const char* safe;
+    };
+    const Case cases[] = {{"../up/", "up"}, {"c:\\pages\\x", "cpagesx"}, {"..", "tmweb"}, {"my pages-1", "mypages-1"}};
+    for (const Case& c : cases) {
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_WebOutput = 1;
+        options->m_GenerationSections = 1;
+        AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+        CGenRepDoc report;
+        report.m_webPrefix = QString::fromLatin1(c.prefix);
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+        EXPECT_EQ(report.m_webPrefix, QString::fromLatin1(c.safe)) << c.prefix;
+        // Numbered from the first page number.
+        EXPECT_EQ(report.m_pageNames, QStringList{QString::fromLatin1(c.safe) + QStringLiteral("01")}) << c.prefix;
+    }
+}
+
+TEST_F(GenerationDriverTest, CancelInTheThirdOfFiveSectionsGivesNoReport)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    for (const int kind : {CRepSection::kContents, CRepSection::kSecondContents, CRepSection::kSources,
+                           CRepSection::kEndnotes, CRepSection::kIndex})
+        AddSection(*options, kind, 0, 0);
+    CGenRepDoc report;
+    // One pump at the start of each section: the third one cancels.
+    AppServices::cancelAfterPumps(2);
+    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+    EXPECT_EQ(report.m_cancelled, 1);
+    const ProgressState& progress = AppServices::progress().State();
+    EXPECT_FALSE(progress.visible);
+    EXPECT_FALSE(progress.cancelled);
+    // The window told the sections one by one, the second the last.
+    EXPECT_EQ(progress.caption, ResString(2712));
+    EXPECT_EQ(progress.message, QStringLiteral("Writing: Section 2..."));
+    EXPECT_EQ(progress.pos, 2);
+    EXPECT_EQ(progress.upper, 5);
+    // Two sections were written before the cancel, the third was not begun.
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("Section 2")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Section 3")));
+    EXPECT_TRUE(Messages().isEmpty());
+
+    // Without the cancel the same report is built whole.
+    AppServices::cancelAfterPumps(-1);
+    auto again = Options(ReportType::kDescendant, {kDriverThomas});
+    for (int i = 0; i < 5; ++i)
+        AddSection(*again, CRepSection::kContents, 0, 0);
+    CGenRepDoc whole;
+    EXPECT_EQ(whole.Generate(std::move(again), nullptr), 1);
+    EXPECT_EQ(whole.m_cancelled, 0);
+    EXPECT_TRUE(AllText(whole).contains(QStringLiteral("Section 5")));
+    EXPECT_FALSE(AppServices::progress().State().exists); // closed
+}
+
+TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
+    CGenRepDoc report;
+    // Cancel pressed once the second person is written.
+    const auto previous = AppServices::installPump([&report] {
+        return AllText(report).contains(QStringLiteral("William Hartwell was the son of")) ? 1 : 0;
+    });
+    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+    AppServices::installPump(previous);
+    EXPECT_EQ(report.m_cancelled, 1);
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell married")));
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell"))) << all.toStdString();
+}
+
+TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("Descendants of Thomas Hartwell")));
+    EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
+    // Whole paragraphs, finished: the opening name with its comma where
+    // the parents follow as a clause, a sentence of its own where a
+    // marriage names its subject itself.
+    for (const char* paragraph : {
+             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
+             "Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
+             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
+             "Belgium. "}) {
+        // Each follows a control word and ends its line.
+        EXPECT_TRUE(all.contains(QStringLiteral(" ") + QString::fromUtf8(paragraph) + QStringLiteral("\n")))
+            << paragraph << "\n" << all.toStdString();
+    }
+    // Two generations: Thomas, his five children; no grandchildren.
+    const QList<CRepIndividual*> entries = report.GenerationEntries();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[0]->id, kDriverThomas);
+    EXPECT_EQ(entries[0]->label, QStringLiteral("1"));
+    EXPECT_EQ(entries[1]->generation, 2);
+    EXPECT_EQ(entries[4]->label, QStringLiteral("5"));
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    // Everyone mentioned has an entry; one who was only named is reference only.
+    CRepIndividual* spouse = report.GetIndividual(2);
+    ASSERT_NE(spouse, nullptr);
+    EXPECT_EQ(spouse->fullName, QStringLiteral("Eliza Brook"));
+    EXPECT_EQ(spouse->flags & 0x24u, 0x24u);
+    EXPECT_EQ(report.GetIndividual(2), spouse);
+    report.FreeGenerationData();
+    EXPECT_TRUE(report.GenerationEntries().isEmpty());
+    EXPECT_FALSE(report.GetObjects().isEmpty()); // the report's text stays
+}
+
+TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    CGenRepDoc report;
+    ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+    auto made = std::make_unique<CRepSection>();
+    made->m_SectionType = CRepSection::kGeneration;
+    made->m_KeyId = kDriverThomas;
+    CRepSection* section = report.AddReportSection(std::move(made));
+    report.SetCurrentSection(section);
+    ASSERT_EQ(report.GenerateNarrativeBody(), 1);
+    const QList<CRepIndividual*> first = report.GenerationEntries();
+    ASSERT_EQ(first.size(), 5);
+    const int boxes = int(report.GetObjects().size());
+    // What the first section left on its entries is still there.
+    first[1]->label = QStringLiteral("kept");
+    ASSERT_EQ(report.GenerateNarrativeBody(), 1);
+    EXPECT_EQ(report.GenerationEntries(), first);
+    EXPECT_EQ(first[1]->label, QStringLiteral("kept"));
+    EXPECT_EQ(int(report.GetObjects().size()), 2 * boxes);
+    section->m_KeyId = 3; // William: his descendants
+    ASSERT_EQ(report.GenerateNarrativeBody(), 1);
+    const QList<CRepIndividual*> william = report.GenerationEntries();
+    ASSERT_FALSE(william.isEmpty());
+    EXPECT_EQ(william.first()->id, 3);
+    EXPECT_NE(william, first);
+}
+
+TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 2;
+    options->m_LastGeneration = 2;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString all = AllText(report);
+    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell married"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Clara Hartwell, daughter of")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    // Thomas stays in the list, without an entry of his own.
+    ASSERT_EQ(report.GenerationEntries().size(), 5);
+    EXPECT_TRUE(report.GenerationEntries().first()->flags & 0x4u);
+    EXPECT_FALSE(report.GenerationEntries()[1]->flags & 0x4u);
+}
+
+TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
+{
+    auto options = Options(ReportType::kIndividual, {kDriverArthur});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverArthur, 1, 0, QStringLiteral("[Arthur]"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("Arthur Hartwell, son of William Hartwell and Margaret Fenn, was born on "
+                                            "11\u00a0May 1903 in Leicester, Leicestershire, England. ")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("[Arthur]")));
+    ASSERT_EQ(report.GenerationEntries().size(), 1);
+}
+
+TEST_F(GenerationDriverTest, TreeReportsAreRefusedByName)
+{
+    auto options = Options(ReportType::kOutline, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+    CGenRepDoc report;
+    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains(CRepOptionsDoc::GetReportTypeName(ReportType::kOutline)))
+        << Messages().first().toStdString();
+}
+
+} // namespace

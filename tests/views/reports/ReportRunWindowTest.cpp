@@ -1,0 +1,277 @@
+// Running a report from the report options window of the real main window
+// on the sample family: Reports menu, the person chosen, Run; the report
+// window that opens holds the report, which is saved as RTF and as text and
+// compared with the files expected.
+#include "support/SampleProgramFixture.h"
+
+#include "database/LineageStruct.h"
+#include "layout/RichBox.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
+#include "reports/GenRepDoc.h"
+#include "ui/MySheet.h"
+#include "views/layout/GenRepView.h"
+#include "views/layout/GenWebView.h"
+#include "prefs/OptionsDoc.h"
+#include "views/layout/PageLayoutDocument.h"
+#include "views/reports/RepIndividualsPage.h"
+#include "views/reports/RepOptionsView.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDate>
+#include <QDir>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kRunThomas = 1;
+
+class ReportRunWindowTest : public SampleProgramTest
+{
+protected:
+    CRepOptionsView* OpenFromReportsMenu(int type)
+    {
+        auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QStringLiteral("report%1").arg(type)) {
+                a->trigger();
+                Settle();
+                QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+                return window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
+            }
+        }
+        ADD_FAILURE() << "no menu entry for report type " << type;
+        return nullptr;
+    }
+    // The person typed into the selection page, as the user does.
+    static void ChoosePerson(CRepOptionsView* view, int id)
+    {
+        CRepIndividualsPage* selection = view->individualsPage();
+        ASSERT_NE(selection, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+        selection->TypeIntoRow(0, QString::number(id));
+    }
+    CGenRepView* Run(CRepOptionsView* view)
+    {
+        QPushButton* run = view->button(CRepOptionsView::kRun);
+        EXPECT_TRUE(run->isEnabled());
+        run->click();
+        Settle();
+        QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+        return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
+    }
+    // The blocks' texts, each on a line of its own.
+    static QString AllText(CGenDoc* doc)
+    {
+        QString all;
+        for (CDrawObj* object : doc->GetObjects()) {
+            if (auto* box = dynamic_cast<CRichBox*>(object))
+                all += QStringLiteral("\n") + box->m_text;
+        }
+        return all;
+    }
+    // The saved file with what changes from run to run (the program's
+    // version and today's date) put in words.
+    static QByteArray Normalised(QByteArray bytes)
+    {
+        QString text = QString::fromUtf8(bytes);
+        text.replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"));
+        text.replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<today>"));
+        return text.toUtf8();
+    }
+    QByteArray SavedAs(CGenRepView* window, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(window->Document()->Save(path)) << window->Document()->ErrorMessage().toStdString();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return Normalised(file.readAll());
+    }
+    static void ExpectGolden(const QByteArray& actual, const char* name)
+    {
+        const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/views/reports/golden/") + QString::fromLatin1(name);
+        if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+            out.write(actual);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), actual) << name;
+    }
+    int ReportWindows() const
+    {
+        int count = 0;
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+            count += qobject_cast<CGenRepView*>(window->widget()) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kRunThomas);
+    // Two generations: Thomas and his children.
+    view->individualsPage()->generationsGroup()->button(1)->click();
+    view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+    view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    // The window's report is generated from a copy: the window's own
+    // options keep their sections and selection.
+    EXPECT_NE(report->Options(), &view->options());
+    EXPECT_EQ(view->options().GetLineage().m_Members, QList<int>{kRunThomas});
+    EXPECT_FALSE(report->IsModified());
+    const QString all = AllText(report);
+    for (const char* paragraph : {
+             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
+             "Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
+             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
+             "Belgium. ",
+             "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, died on 22\u00a0February 1960 in Ashby de la "
+             "Zouch, Leicestershire, England. "}) {
+        // A whole paragraph: it starts a block or follows a control word.
+        const QString whole = QString::fromUtf8(paragraph) + QStringLiteral("\n");
+        EXPECT_TRUE(all.contains(QStringLiteral(" ") + whole) || all.contains(QStringLiteral("\n") + whole))
+            << paragraph << "\n" << all.toStdString();
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell"))); // third generation
+    EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
+    // The header names the report and its key person, every token filled in.
+    const CRepSection* first = report->m_runSections.value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->m_OddHeader.join(QString()).contains(u'[')) << first->m_OddHeader.join(u'|').toStdString();
+    EXPECT_TRUE(first->m_OddHeader.join(QString()).contains(QStringLiteral("Thomas Hartwell")));
+    ExpectGolden(SavedAs(window, QStringLiteral("thomas.rtf")), "descendants-of-thomas.rtf");
+    ExpectGolden(SavedAs(window, QStringLiteral("thomas.txt")), "descendants-of-thomas.txt");
+
+    EXPECT_EQ(report->m_caller, view);
+    // Running again replaces the report window shown before.
+    ASSERT_EQ(ReportWindows(), 1);
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    CGenRepView* second = Run(view);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ReportWindows(), 1);
+
+    // Kept open (as the preferences can say), the earlier report no longer
+    // belongs to the options window.
+    GetOptionsDoc().AutoCloseOutputViews = 0;
+    auto* secondReport = dynamic_cast<CGenRepDoc*>(second->Doc());
+    ASSERT_NE(secondReport, nullptr);
+    frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    CGenRepView* third = Run(view);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(ReportWindows(), 2);
+    EXPECT_EQ(secondReport->m_caller, nullptr);
+    EXPECT_EQ(dynamic_cast<CGenRepDoc*>(third->Doc())->m_caller, view);
+}
+
+TEST_F(ReportRunWindowTest, IndividualsListOfTheSampleFamily)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kRunThomas);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(report->GetObjects().isEmpty());
+    const QByteArray text = SavedAs(window, QStringLiteral("list.txt"));
+    // The title with the report's tokens filled in, the column heading and
+    // the one row of the person chosen (the default column shows the
+    // record's number).
+    EXPECT_TRUE(text.startsWith("Individuals\n\tName \n\t1\n")) << text.toStdString();
+    ExpectGolden(SavedAs(window, QStringLiteral("list.rtf")), "individuals-list.rtf");
+    ExpectGolden(text, "individuals-list.txt");
+}
+
+TEST_F(ReportRunWindowTest, CalendarOfThomas)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kCalendar);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kRunThomas);
+    view->options().m_CalendarYear = 1900;
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    const QByteArray text = SavedAs(window, QStringLiteral("calendar.txt"));
+    // Thomas was born on 14 March.
+    EXPECT_TRUE(text.contains("Thomas Hartwell")) << text.toStdString();
+    ExpectGolden(SavedAs(window, QStringLiteral("calendar.rtf")), "calendar-of-thomas.rtf");
+    ExpectGolden(text, "calendar-of-thomas.txt");
+}
+
+TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kRunThomas);
+    view->individualsPage()->webOutputBox()->click();
+    const QString folder = dir.filePath(QStringLiteral("web"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
+    COptionsDoc& prefs = GetOptionsDoc();
+    prefs.LocalFolder = folder;
+    prefs.FolderPrompt = 0;
+    prefs.PrefixPrompt = 1;
+    prefs.Browser = 0;
+    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
+        prefix = QStringLiteral("../thomas");
+        return true;
+    });
+    view->button(CRepOptionsView::kRun)->click();
+    for (int i = 0; i < 3; ++i)
+        Settle();
+    CRepOptionsView::SetWebPrompts({}, {});
+    // The report window handed its pages on and closed.
+    EXPECT_EQ(ReportWindows(), 0);
+    CGenWebView* web = nullptr;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
+            web = found;
+    }
+    ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
+    // The pages are named by the prefix the user gave, kept inside the folder.
+    const QStringList pages = web->Document()->m_web.m_pageFiles;
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.first(), QStringLiteral("thomas01"));
+    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on")))
+        << web->toPlainText().toStdString();
+}
+
+TEST_F(ReportRunWindowTest, AListWithoutARecordOpensNoReport)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    view->options().GetLineage().m_Members.clear();
+    view->LoadPages();
+    CGenRepView* window = Run(view);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(ReportWindows(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("at least one record"))) << messages[0].toStdString();
+}
+
+} // namespace
