@@ -211,9 +211,11 @@ void CGenRepDoc::ResetPagination()
                 box->m_nPageCount = 1;
             }
         } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
-            // Tables are laid out again: a writer leaves its rows at their
-            // first height until the table is measured.
-            table->m_nHeight = 0;
+            // A table never measured (a writer leaves its rows at their
+            // first height) is laid out when it is placed; one laid out
+            // already keeps its rows.
+            if (table->m_columnWidths.empty())
+                table->m_nHeight = 0;
         } else {
             object->m_nPageCount = 1;
         }

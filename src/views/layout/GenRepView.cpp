@@ -42,12 +42,8 @@ CGenRepView::CGenRepView(CPageLayoutDocument* document, QWidget* parent) : CGenV
     Doc()->m_nChartMarginTop = 0;
     // Pages come from pagination: a report that was not paginated yet is
     // laid out now, on the reference device the printer measures on too.
-    if (auto* report = dynamic_cast<CGenRepDoc*>(Doc()); report && !report->IsPaginated()) {
-        CMyDC measuring;
-        const bool modified = report->IsModified();
-        report->Paginate(measuring);
-        report->SetModifiedFlag(modified);
-    }
+    if (auto* report = dynamic_cast<CGenRepDoc*>(Doc()); report && !report->IsPaginated())
+        PaginateReport();
     m_geometry.TakeDocument(*Doc(), true);
     UpdateCaption();
 }
@@ -193,6 +189,31 @@ bool CGenRepView::HandOffToWeb()
         });
     }
     return true;
+}
+
+void CGenRepView::PaginateReport()
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (!report)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CMyDC measuring;
+    const bool modified = report->IsModified();
+    report->Paginate(measuring);
+    report->SetModifiedFlag(modified);
+    QApplication::restoreOverrideCursor();
+    m_geometry.TakeDocument(*Doc(), true);
+}
+
+void CGenRepView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
+{
+    CGenView::OnUpdate(sender, hint, object);
+    // Another printer, other pages.
+    if (hint == kHintPrinter && dynamic_cast<CGenRepDoc*>(Doc()) && Doc()->m_nOutputFormat != CGenDoc::kHtml) {
+        PaginateReport();
+        UpdateScrollSizes();
+        InvalidateAll();
+    }
 }
 
 bool CGenRepView::SaveReport(bool replace)

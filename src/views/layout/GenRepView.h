@@ -65,8 +65,12 @@ protected:
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void RefreshAfterZoom(bool centreDrawing) override;
     void DrawPrintedPage(QPainter& painter, int page) override;
+    void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
 
 private:
+    // Lays the report out again (wait cursor) and takes its page count.
+    void PaginateReport();
+
     int m_nCurrentPage = 1;
     bool m_bWebSwitch = false;
     bool m_bShownOnce = false;

@@ -243,6 +243,14 @@ TEST_F(ReportPagesTest, AReportFileOpensPagedPrintsItsPagesAndIsSavedAsRtf)
     EXPECT_GT(inkIn(5, second->m_TextArea.top), 20) << "the printed header";
     EXPECT_GT(inkIn(second->m_TextArea.top, second->m_TextArea.top + 40), 20) << "the printed text";
 
+    // Another printer: the report is laid out again, here with a wider gap
+    // between its blocks, and the window takes the new pages.
+    report->m_blockGap = 60;
+    view->Document()->UpdateAllViews(nullptr, CGenView::kHintPrinter, nullptr);
+    Settle();
+    EXPECT_GT(report->PageRecordCount(), pages);
+    EXPECT_EQ(view->PageCount(), report->PageRecordCount());
+
     // Save As: the report's name and types offered; saved as RTF.
     const QString rtf = dir.filePath(QStringLiteral("Whitfield.rtf"));
     QString offered;
