@@ -315,6 +315,109 @@ TEST(ReportPagination, HeadersAndFootersAreDrawnWithTheirLinesButNotOnATitlePage
     }
 }
 
+TEST(ReportPagination, FootnotesAndTheReportNoteAreDrawnAtTheFootOfTheirPages)
+{
+    for (const bool titlePage : {false, true}) {
+        SCOPED_TRACE(titlePage ? "with a title page" : "without");
+        auto report = MakePagedReport([titlePage](CRepOptionsDoc& options) { options.m_TitlePageOn = titlePage; });
+        report->m_reportNote = QStringLiteral("\\pard Compiled from the parish registers of Whitby.\\par");
+        report->m_nReportNotePlace = 2;
+        CRichBox* first = AddParagraph(*report, QStringLiteral("Agnes Carver{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} "
+                                                               "Baptism register of St Mary.} was born in 1843."));
+        CRichBox* second = AddParagraph(*report, QStringLiteral("John Whitfield married her in 1866."));
+        second->m_bNewOutputPage = 1;
+        ASSERT_NE(first, nullptr);
+        CMyDC dc;
+        report->Paginate(dc);
+        ASSERT_EQ(report->PageRecordCount(), 2);
+        const CRepPage* one = report->PageRecord(1);
+        EXPECT_TRUE(one->m_FootnoteText.contains(QStringLiteral("Baptism register of St Mary.")))
+            << one->m_FootnoteText.toStdString();
+        EXPECT_GT(one->m_FootnoteHeight, 0);
+        EXPECT_TRUE(report->PageRecord(2)->m_FootnoteText.isEmpty());
+        const int notePage = titlePage ? 2 : 1;
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const CRepPage* record = report->PageRecord(page);
+            const QImage image = DrawnPage(*report, page);
+            // The foot of the text area: the note (on its page) and the
+            // footnotes (on page 1) stand there, nothing else.
+            const int footInk = InkIn(image, record->m_TextArea.bottom - 90, record->m_TextArea.bottom);
+            EXPECT_EQ(footInk > 0, page == 1 || page == notePage) << footInk;
+        }
+        // The note leaves room for itself: the footnote area lies above it
+        // on the note's page.
+        const QImage noteless = DrawnPage(*report, notePage == 1 ? 2 : 1);
+        const CRepPage* noteRecord = report->PageRecord(notePage);
+        EXPECT_GT(InkIn(DrawnPage(*report, notePage), noteRecord->m_TextArea.bottom - 30, noteRecord->m_TextArea.bottom),
+            0) << "the note's line";
+        Q_UNUSED(noteless);
+    }
+}
+
+TEST(ReportPagination, TheReportNoteKeepsItsRoomAtTheFootOfItsPage)
+{
+    auto report = MakePagedReport();
+    report->m_reportNote = QStringLiteral("\\pard Compiled from the parish registers of Whitby.\\par");
+    report->m_nReportNotePlace = 2;
+    QString text = QStringLiteral("Line 0");
+    for (int i = 1; i <= 150; ++i)
+        text += QStringLiteral("\\line Line %1 of the Whitfield narrative").arg(i);
+    CRichBox* box = AddParagraph(*report, text);
+    CMyDC dc;
+    report->Paginate(dc);
+    ASSERT_GE(box->m_nPageCount, 3);
+    auto gapBelow = [&](int page) {
+        const QList<PageRect> pieces = PiecesOnPage(*box, page);
+        return pieces.isEmpty() ? -1 : report->PageRecord(page)->m_TextArea.bottom - pieces.last().bottom;
+    };
+    // Page 1 keeps the note's room free; page 2 is filled further down.
+    EXPECT_GE(gapBelow(1), CFlowPage::kFootnoteGap + 10);
+    EXPECT_GE(gapBelow(2), 0);
+    EXPECT_LT(gapBelow(2), gapBelow(1) - 10);
+}
+
+TEST(ReportPagination, TheIndexIsBuiltOnceAndTheContentsLaidOutAfterThePages)
+{
+    auto report = MakePagedReport();
+    CRichBox* contents = AddParagraph(*report, QStringLiteral("Contents"));
+    QList<CRichBox*> body;
+    for (int i = 1; i <= 80; ++i)
+        body.append(AddParagraph(*report, QStringLiteral("Entry %1 of the Carver family.").arg(i)));
+    QString indexText = QStringLiteral("Index");
+    for (int i = 1; i <= 120; ++i)
+        indexText += QStringLiteral("\\line Carver, Agnes %1").arg(i);
+    CRichBox* index = AddParagraph(*report, indexText);
+    index->m_bNewOutputPage = 1;
+    report->m_pContentsBlock = contents;
+    report->m_pIndexBlock = index;
+    int indexBuilt = 0;
+    QList<int> pagesWhenBuilt;
+    report->m_buildIndex = [&] {
+        ++indexBuilt;
+        pagesWhenBuilt.append(report->PageRecordCount());
+    };
+    report->m_buildContents = [&] {
+        // The contents learn the pages: one line more.
+        contents->m_text += QStringLiteral("Carver family, page %1\\par Whitfield family, page 2\\par").arg(body.last()->m_nFirstPage);
+    };
+    CMyDC dc;
+    report->Paginate(dc);
+    EXPECT_EQ(indexBuilt, 1);
+    const int pages = report->PageRecordCount();
+    EXPECT_GT(index->m_nPageCount, 1) << "the index runs over pages";
+    EXPECT_EQ(index->m_nFirstPage + index->m_nPageCount - 1, pages);
+    EXPECT_EQ(pagesWhenBuilt, QList<int>{index->m_nFirstPage}) << "built when the index's first page was begun";
+    // The contents, laid out again after the pages, take their new lines
+    // whole, from the top of page 1.
+    ASSERT_EQ(contents->m_pieceRects.size(), 1) << contents->m_text.toStdString();
+    EXPECT_EQ(contents->m_pieceEnds.last(), contents->m_nCharCount);
+    EXPECT_GT(contents->m_nCharCount, 40) << "the lines the contents were given are laid out";
+    EXPECT_EQ(contents->m_pieceRects.first().top, report->PageRecord(1)->m_TextArea.top);
+    report->Paginate(dc);
+    EXPECT_EQ(indexBuilt, 2) << "once in each pagination";
+}
+
 TEST(ReportPagination, SaveNamesComeFromThePathOrTheTitleCutAtSpecialCharacters)
 {
     struct Case {
