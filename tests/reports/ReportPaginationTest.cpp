@@ -418,6 +418,27 @@ TEST(ReportPagination, TheIndexIsBuiltOnceAndTheContentsLaidOutAfterThePages)
     EXPECT_EQ(indexBuilt, 2) << "once in each pagination";
 }
 
+TEST(ReportPagination, TheTitlePageIsLaidOutAndDrawnOnPageOneOnly)
+{
+    for (const bool titlePage : {false, true}) {
+        SCOPED_TRACE(titlePage ? "with a title page" : "without");
+        auto report = MakePagedReport([titlePage](CRepOptionsDoc& options) { options.m_TitlePageOn = titlePage; });
+        AddParagraph(*report, QStringLiteral("The Carver family"));
+        CRichBox* body = AddParagraph(*report, QStringLiteral("Agnes Carver was born in 1843."));
+        body->m_bNewOutputPage = 1;
+        QList<int> laidOut, drawn;
+        report->m_layoutTitlePage = [&laidOut](CMyDC&, CRepPage& page) { laidOut.append(page.m_PageNumber); };
+        report->m_drawTitlePage = [&drawn](CMyDC&, CRepPage& page) { drawn.append(page.m_PageNumber); };
+        CMyDC dc;
+        report->Paginate(dc);
+        ASSERT_EQ(report->PageRecordCount(), 2);
+        DrawnPage(*report, 1);
+        DrawnPage(*report, 2);
+        EXPECT_EQ(laidOut, titlePage ? QList<int>{1} : QList<int>{});
+        EXPECT_EQ(drawn, titlePage ? QList<int>{1} : QList<int>{});
+    }
+}
+
 TEST(ReportPagination, SaveNamesComeFromThePathOrTheTitleCutAtSpecialCharacters)
 {
     struct Case {
