@@ -928,3 +928,28 @@ TEST(TableLayoutTest, ARowThatDoesNotFitAsksThePageToGrowFirst)
     EXPECT_GT(page.asked, 0);
     EXPECT_EQ(page.flow, table->TableHeight());
 }
+
+namespace {
+
+// A table keeps pointers to the measuring metrics of its styles between
+// measurements, while other tables add metrics of their own fonts.
+TEST(TableLayoutTest, AMeasuredTableStaysRightWhileOtherTablesMeasureManyFonts)
+{
+    LayoutFixture first;
+    first.table->AddRow();
+    CTableCell* cell = first.table->AddCell(-1, 2500, QString(), QStringLiteral("John Smith of Lower Wick"));
+    const int before = DesiredWidth(*cell);
+    ASSERT_GT(before, 0);
+    for (int height = 7; height < 400; ++height) {
+        LayoutFixture other;
+        CLogFontEx font;
+        font.lfHeight = -height;
+        const int style = other.table->AddStyle(font);
+        other.table->AddRow();
+        DesiredWidth(*other.table->AddCell(-1, 2500, QString(), QStringLiteral("Lower Wick"), 0, QString(), 0, style,
+            style));
+    }
+    EXPECT_EQ(DesiredWidth(*cell), before);
+}
+
+} // namespace
