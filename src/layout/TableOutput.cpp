@@ -119,11 +119,11 @@ QString CTableBox::CellDefinitionRtf(
     Q_UNUSED(row);
     QString rtf;
     if (cell.Is(CTableCell::kSpanLead))
-        rtf += QStringLiteral("\\clvmgf");
+        rtf += QLatin1String("\\clvmgf");
     if (cell.Is(CTableCell::kSpanContinue))
-        rtf += QStringLiteral("\\clvmrg");
+        rtf += QLatin1String("\\clvmrg");
     if (lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || WrittenLines(cell).size() < lineRows))
-        rtf += lineRow == 0 ? QStringLiteral("\\clvmgf") : QStringLiteral("\\clvmrg");
+        rtf += lineRow == 0 ? QLatin1String("\\clvmgf") : QLatin1String("\\clvmrg");
     const int top = lineRow == 0 ? cell.m_nTopBorder : -1;
     const int bottom = lineRow == lineRows - 1 ? cell.m_nBottomBorder : -1;
     const struct {
@@ -136,18 +136,28 @@ QString CTableBox::CellDefinitionRtf(
         {"\\clbrdrr", cell.m_nRightBorder, cell.m_nRightColour},
         {"\\clbrdrb", bottom, cell.m_nBottomColour},
     };
+    // Appended piece by piece: a list of 100,000 rows writes these words
+    // half a million times.
     for (const auto& side : sides) {
         rtf += QLatin1String(side.word);
-        if (side.width < 0)
-            rtf += QStringLiteral("\\brdrnone");
-        else
-            rtf += QStringLiteral("\\brdrs\\brdrw%1\\brdrcf%2").arg(TableTwips(side.width)).arg(side.colour);
+        if (side.width < 0) {
+            rtf += QLatin1String("\\brdrnone");
+        } else {
+            rtf += QLatin1String("\\brdrs\\brdrw");
+            rtf += QString::number(TableTwips(side.width));
+            rtf += QLatin1String("\\brdrcf");
+            rtf += QString::number(side.colour);
+        }
     }
-    if (cell.m_nBackgroundIndex != 1)
-        rtf += QStringLiteral("\\clcbpat%1").arg(cell.m_nBackgroundIndex);
+    if (cell.m_nBackgroundIndex != 1) {
+        rtf += QLatin1String("\\clcbpat");
+        rtf += QString::number(cell.m_nBackgroundIndex);
+    }
     if (cell.Picture() && !cell.Picture()->Media())
-        rtf += QStringLiteral("\\clpadt0\\clpadft3\\clpadl0\\clpadfl3\\clpadr0\\clpadfr3\\clpadb0\\clpadfb3");
-    rtf += QStringLiteral("\\clvertalt\\cellx%1\n").arg(TableTwips(rightEdge));
+        rtf += QLatin1String("\\clpadt0\\clpadft3\\clpadl0\\clpadfl3\\clpadr0\\clpadfr3\\clpadb0\\clpadfb3");
+    rtf += QLatin1String("\\clvertalt\\cellx");
+    rtf += QString::number(TableTwips(rightEdge));
+    rtf += QLatin1Char('\n');
     return rtf;
 }
 
@@ -219,8 +229,18 @@ void CTableBox::WriteRtf(CLayoutArchive& archive)
         rtf += QStringLiteral("\\par");
     if (doc)
         doc->m_nNoSeparator = 1;
-    for (const auto& row : m_rows)
+    // Written in pieces of some rows each, not as one text of the whole
+    // table: a long list would hold its RTF twice over (as text and as
+    // bytes). Every row and the closing start with a line break, so each
+    // piece after the first is encoded as it would be within the whole.
+    constexpr qsizetype kPieceChars = 1 << 16;
+    for (const auto& row : m_rows) {
         rtf += RowRtf(*row);
+        if (rtf.size() >= kPieceChars) {
+            archive.WriteRaw(EncodeEscapedText(CGenDoc::kRtf, rtf));
+            rtf.resize(0); // the buffer is kept for the next piece
+        }
+    }
     rtf += QStringLiteral("\n\\pard ");
     if (m_nSavedValue3 > 0)
         rtf += QStringLiteral("\\sa%1\\par").arg(TableTwips(m_nSavedValue3));
