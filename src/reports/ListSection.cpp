@@ -26,6 +26,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether a row's query ran with these values: compared as their texts, as
+// the parameters of one query may come as int or as 64-bit numbers.
+bool SameRowQueryValues(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a[i];
+        const QVariant& y = b[i];
+        const int type = x.metaType().id();
+        if (type == y.metaType().id() && (type == QMetaType::Int || type == QMetaType::LongLong)) {
+            if (x.toLongLong() != y.toLongLong())
+                return false;
+        } else if (x.toString() != y.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database) : m_report(report), m_database(database) {}
 
 CListSection::~CListSection() = default;
@@ -40,17 +64,12 @@ QList<QVariantList> CListSection::Rows(const QString& sql, const QVariantList& p
 {
     // The fields of one row read the same records again and again (every
     // event field reads the person's events): each query runs once per row.
-    QString key = sql;
-    for (const QVariant& value : params) {
-        key += QChar(0);
-        key += value.toString();
+    for (const RowQuery& query : m_rowQueries) {
+        if (query.sql == sql && SameRowQueryValues(query.params, params))
+            return query.rows;
     }
-    auto cached = m_rowQueries.constFind(key);
-    if (cached != m_rowQueries.cend())
-        return *cached;
-    QList<QVariantList> rows = db().Query(sql, params);
-    m_rowQueries.insert(key, rows);
-    return rows;
+    m_rowQueries.push_back({sql, params, db().Query(sql, params)});
+    return m_rowQueries.back().rows;
 }
 
 bool CListSection::PersonName(qint64 id, QString* display, QString* sortName)

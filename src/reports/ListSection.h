@@ -250,6 +250,14 @@ private:
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;
     QHash<qint64, std::pair<QString, QString>> m_nameCache;
-    QHash<QString, QList<QVariantList>> m_rowQueries;
+    // The queries the fields of the current row ran, with their rows: a
+    // few per row, found by comparing the text and the values.
+    struct RowQuery
+    {
+        QString sql;
+        QVariantList params;
+        QList<QVariantList> rows;
+    };
+    std::vector<RowQuery> m_rowQueries;
     QHash<qint64, QString> m_placeCache;
 };
