@@ -232,16 +232,13 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
         "[Text], [Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Flags], [Sentence], [Reverse], [Name Var] "
         "FROM [Events] ");
     static const QString kOrder = QStringLiteral("ORDER BY [Sort Date], [ID]");
-    static const QString kTakingPart =
-        kColumns + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? ") + kOrder;
     static const QString kTakingPartOrWitnessed = kColumns
         + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? OR [ID] IN "
                          "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ?) ")
         + kOrder;
-    QVariantList params{s.m_rowId, s.m_rowId, s.m_rowId};
-    if (witnessed)
-        params.append(s.m_rowId);
-    const QList<QVariantList> events = s.Rows(witnessed ? kTakingPartOrWitnessed : kTakingPart, params);
+    const QList<QVariantList> events = witnessed
+        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId})
+        : s.MemberEventRows(kColumns, kOrder, kEvPrimary, kEvSpouse, kEvOther);
     WriteLinkedRows(s, field, cell, events, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kEvFlags].toInt() & kEventPrivate) && !s.includePrivate)
             return false;
