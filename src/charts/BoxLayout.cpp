@@ -98,8 +98,14 @@ double CBox::FitRatio() const
 
 double CBox::ScaleRatio() const
 {
-    const CChartState* chart = ChartStateOf(m_pOwner);
-    return chart ? chart->m_dScaleRatio : 1.0;
+    if (const CChartState* chart = ChartStateOf(m_pOwner))
+        return chart->m_dScaleRatio;
+    // A circular chart is laid out in the options' finer layout units: its
+    // boxes measure and draw their texts at that scale.
+    if (m_pOwner && m_pOwner->IsChart() && m_pOwner->m_nCircular && m_pChartOptions
+        && m_pChartOptions->m_dLayoutScale > 0)
+        return m_pChartOptions->m_dLayoutScale;
+    return 1.0;
 }
 
 int CBox::ChartType() const

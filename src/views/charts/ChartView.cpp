@@ -120,10 +120,9 @@ void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
     dc.m_zoom = m_zoom.m_fZoom;
     dc.m_nPageOffsetX = m_geometry.m_nLeftInset;
     dc.m_nPageOffsetY = m_geometry.m_nTopInset;
-    DrawChartTimeScale(*chart, dc);
-    DrawChartConnectors(*chart, dc);
+    // The chart draws itself: circular charts around their centre.
     const PageRect visible = DeviceRectToDoc({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, nullptr);
-    DrawObjects(dc, 0, &visible);
+    chart->DrawChart(dc, &visible);
     painter.restore();
 }
 
@@ -177,9 +176,20 @@ void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
     const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
     dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
     dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
-    DrawChartTimeScale(*chart, dc);
-    DrawChartConnectors(*chart, dc);
-    DrawObjects(dc, 0);
+    chart->DrawChart(dc);
+}
+
+CDrawObj* CGenChartView::ObjectAtDevicePoint(QPoint device, int* page) const
+{
+    const CGenChartDoc* chart = Chart();
+    if (!chart || !chart->m_nCircular)
+        return CGenView::ObjectAtDevicePoint(device, page);
+    // The boxes of a circular chart are found by their ring sectors.
+    int found = 0;
+    const QPoint point = DeviceToDoc(device, &found);
+    if (page)
+        *page = found;
+    return chart->ObjectAtPagePoint(point);
 }
 
 // --- Commands -------------------------------------------------------------------------

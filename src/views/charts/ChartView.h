@@ -69,6 +69,9 @@ public:
     // Draws the chart part of a printed page: the links and the time scale
     // over the objects.
     void DrawPrintedPage(QPainter& painter, int page) override;
+    // The object under a point of the window: in a circular chart the box
+    // whose ring sector holds it.
+    CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const override;
 
 protected:
     // The first showing scrolls the chart's first key person to the middle.

@@ -118,7 +118,7 @@ public:
     void Deselect(CDrawObj* object);
     void SelectWithinRect(const PageRect& deviceRect, bool add);
     bool SelectLinked(CDrawObj* owner);
-    CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const;
+    virtual CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const;
     void InvalidateAll();
     virtual void DeleteSelection();
     void Undo();
