@@ -296,8 +296,17 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
     const CChartStyleSet& style = Style();
     if (shadowPass && (style.m_nShadowSide < 1 || style.m_nShadowDepth < 1))
         return;
-    if (m_bSizedInChart && !m_parts.empty())
-        Layout(dc, 0, m_position.Width(), m_position.Height());
+    if (m_bSizedInChart && !m_parts.empty()) {
+        if (IsCircularChart() && m_position.top <= 0) {
+            // The disc in the middle: its texts stand level in the largest
+            // rectangle it holds (half of it for a part of a circle).
+            const int r = m_position.Height();
+            const bool whole = !m_pChartOptions || m_pChartOptions->m_dSectorSpan >= kTwoPi - 1e-6;
+            Layout(dc, 0, int(r * (whole ? 1.41 : 1.2)), int(r * (whole ? 1.41 : 0.55)));
+        } else {
+            Layout(dc, 0, m_position.Width(), m_position.Height());
+        }
+    }
     m_bSizedInChart = 0;
 
     const double z = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
@@ -778,8 +787,8 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
 
 void CBox::DrawCentreParts(CMyDC& dc, double z)
 {
-    // A disc has no ring to follow: its rows stand level, centred on the
-    // centre, the texts of a row (label, text, marks) side by side.
+    // A disc has no ring to follow: its rows stand level, centred, the texts
+    // of a row (label, text, marks) side by side.
     QPainter* painter = dc.Painter();
     const double s = ScaleRatio() * FitRatio();
     struct Piece {
@@ -798,8 +807,14 @@ void CBox::DrawCentreParts(CMyDC& dc, double z)
         const CLogFontEx& textFont = PartFont(part, 0);
         if (!part.m_strLabel.isEmpty())
             rows.last().append({part.m_strLabel, BoxDeviceFont(labelFont, s * z), BoxColour(labelFont.colour)});
-        if (!part.m_strText.isEmpty())
-            rows.last().append({part.m_strText, BoxDeviceFont(textFont, s * z), BoxColour(textFont.colour)});
+        // A part broken into lines takes a row for each further line.
+        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                rows.append(QList<Piece>());
+            if (!lines[i].isEmpty())
+                rows.last().append({lines[i], BoxDeviceFont(textFont, s * z), BoxColour(textFont.colour)});
+        }
     }
     std::vector<int> widths, heights, ascents;
     int total = 0;
@@ -816,7 +831,17 @@ void CBox::DrawCentreParts(CMyDC& dc, double z)
         ascents.push_back(ascent);
         total += height;
     }
-    const QPoint centre = dc.ArcCentre();
+    // The whole disc: round its centre; a part of one (a fan's quadrants):
+    // halfway out along the middle of its angles.
+    QPoint centre = dc.ArcCentre();
+    const double span = m_pChartOptions && m_pChartOptions->m_dSectorSpan > 0 ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+    if (span < kTwoPi - 1e-6) {
+        PageRect device = m_position.Normalized();
+        dc.LPtoDPRect(device);
+        double x = 0, y = 0;
+        dc.PointOnArcRad(device.bottom / 2, span / 2 + dc.ArcRotation(), &x, &y);
+        centre += QPoint(int(x), int(y));
+    }
     int y = centre.y() - total / 2;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         int x = centre.x() - widths[size_t(i)] / 2;

@@ -516,7 +516,7 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
         ratio = 0;
     }
     if (target < 1)
-        target = int(u * 400);
+        target = int(u * 400 * ScaleRatio()); // in the texts' scale: a circular chart's finer units
     if (greatestHeight > 0 && ratio > 0 && qint64(target) * 1000 / greatestHeight > ratio)
         target = MulDivBox(ratio, greatestHeight, 1000);
     leastHeight -= mSum;

@@ -176,6 +176,9 @@ void CGenChartDoc::LayoutCircular()
     const int count = m_nLevelCount;
     if (!root || count <= 0)
         return;
+    // A pedigree fan's rings touch: the rings themselves show who belongs
+    // to whom, and no lines are drawn.
+    m_nSimpleLayout = m_bFan ? 1 : 0;
     const bool ancestor = options.ChartType() == CChartOptionsDoc::kAncestor;
     const bool hiddenCentre = options.Value(kValueHiddenCentre) != 0;
     const int centreLevel = ancestor ? count - 1 : 0;
@@ -309,6 +312,10 @@ void CGenChartDoc::LayoutCircular()
             object->m_nWidth = PolarTruncate(span / double(v) * radius) + gap;
             object->m_nHeight = level == 0 ? CircularRound(m_GenOffsets[count] - radius)
                                            : CircularRound(m_GenOffsets[level - 1] - radius);
+            // Its sector is not the size it was measured at: its texts are
+            // laid out again into it when it is first drawn.
+            if (auto* sized = dynamic_cast<CBox*>(object))
+                sized->m_bSizedInChart = 1;
         } else if (r1 > r0) {
             const bool own = level == centreLevel && c1 > c0;
             const int low = own ? c0 : r0;

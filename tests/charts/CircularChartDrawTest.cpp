@@ -158,6 +158,7 @@ TEST_F(CircularChartDrawTest, FanBoxesStandOnTheirRingsAtTheirAngles)
     for (const int quadrants : {3, 15}) {
         SCOPED_TRACE(quadrants);
         generate(CChartOptionsDoc::kAncestor, 38, quadrants, true);
+        EXPECT_EQ(chart->m_nSimpleLayout, 1) << "a fan's rings touch: no lines";
         const double span = chart->SectorSpan();
         EXPECT_NEAR(span, quadrants == 3 ? kPi : 2 * kPi, 1e-6);
         const QPointF centre = chart->CircleCentreOnPage();
@@ -252,7 +253,7 @@ TEST_F(CircularChartDrawTest, AFullCircleKeepsTheKeyPersonInTheMiddle)
     CMyDC ring;
     chart->PrepareRingContext(flat, ring);
     const QPoint centre = ring.ArcCentre();
-    EXPECT_GT(InkAround(image, centre, 6), 0) << "the name at the centre";
+    EXPECT_GT(InkAround(image, centre, 16), 0) << "the name at the centre";
     // Straight above the centre, near the disc's edge, clear of the name.
     const int inner = key->m_position.Normalized().bottom;
     const QPoint nearEdge = centre - QPoint(0, int(inner * 0.9 * double(ring.m_zoom)));
@@ -289,6 +290,7 @@ TEST_F(CircularChartDrawTest, APointInsideARingSectorFindsItsBox)
 TEST_F(CircularChartDrawTest, LinksLeaveTheirBoxesAnchorsAlongTheRadius)
 {
     generate(CChartOptionsDoc::kDescendant, 1, 15, false);
+    EXPECT_EQ(chart->m_nSimpleLayout, 0);
     expectSectorsApart();
     const QImage image = render();
     CMyDC measure;

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 bool s_bChartDrawing = false;
@@ -190,6 +192,45 @@ CDrawObj* CGenChartView::ObjectAtDevicePoint(QPoint device, int* page) const
     if (page)
         *page = found;
     return chart->ObjectAtPagePoint(point);
+}
+
+void CGenChartView::DrawSelection(QPainter& painter)
+{
+    const CGenChartDoc* chart = Chart();
+    if (!chart || !chart->m_nCircular) {
+        CGenView::DrawSelection(painter);
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::black);
+    for (CDrawObj* object : Selection()) {
+        if (object->IsHidden())
+            continue;
+        if (!chart->IsPolarObject(object)) {
+            for (int handle = 1; handle <= object->GetHandleCount(); ++handle) {
+                const QPoint point = DocToDevice(object->GetHandle(handle), 0);
+                painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
+            }
+            continue;
+        }
+        // Corners and middles of the sector: angles at its start, middle
+        // and end on its inner and outer radius, and the middle radius at
+        // both ends.
+        const PageRect r = object->m_position.Normalized();
+        const double from = r.top > 0 ? double(r.left) / r.top : 0.0;
+        const double to = r.top > 0 ? double(r.right) / r.top : chart->SectorSpan();
+        const double middle = (from + to) / 2;
+        const int mid = (r.top + r.bottom) / 2;
+        const std::pair<double, int> handles[] = {{from, r.top}, {middle, r.top}, {to, r.top}, {to, mid},
+            {to, r.bottom}, {middle, r.bottom}, {from, r.bottom}, {from, mid}};
+        for (const auto& [angle, radius] : handles) {
+            const QPointF page = chart->PolarPointToPage(QPoint(int(std::lround(angle * radius)), radius));
+            const QPoint point = DocToDevice(page.toPoint(), 0);
+            painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
+        }
+    }
+    painter.restore();
 }
 
 // --- Commands -------------------------------------------------------------------------

@@ -78,6 +78,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
+    // The handles of a circular chart's boxes stand on their ring sectors'
+    // corners and middles.
+    void DrawSelection(QPainter& painter) override;
 
 private:
     void PaintChart(QPainter& painter, const QRect& clip);

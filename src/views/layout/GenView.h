@@ -191,7 +191,7 @@ protected:
     // Draws the objects of a page (0: the whole drawing); with a visible
     // area (page units) only the objects near it.
     void DrawObjects(CMyDC& dc, int page, const PageRect* visible = nullptr);
-    void DrawSelection(QPainter& painter);
+    virtual void DrawSelection(QPainter& painter);
     virtual void OnUpdate(QObject* sender, int hint, CDrawObj* object);
     // After a zoom: the scroll range, keeping the last click in place.
     virtual void RefreshAfterZoom(bool centreDrawing);
