@@ -337,6 +337,9 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     if (IsTimelineChart(*options))
         return LayOutChartByGeneration(chart, dc, TimelineSettingsOf(*options));
     chart.m_bTimeline = false;
+    // A chart wider than a page, with page sections asked for, is cut
+    // into sections one page wide.
+    chart.SplitToPageWidth();
     PlaceLegendsUnderGroups(chart, dc);
     return true;
 }
