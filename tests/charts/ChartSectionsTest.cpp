@@ -12,6 +12,10 @@
 #include "charts/ChartRecords.h"
 #include "charts/GenerationLayout.h"
 
+#include "layout/MyDC.h"
+
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <map>
@@ -182,6 +186,62 @@ TEST_F(ChartSectionsTest, ACircularChartOrOneThatFitsIsNotCut)
     ASSERT_TRUE(GenerateChartLayout(*chart));
     ASSERT_TRUE(chart->m_nCircular);
     EXPECT_TRUE(boxes(CBox::kContinuedBox | CBox::kPageNumberBox).isEmpty());
+}
+
+TEST_F(ChartSectionsTest, PageNumbersStandAtEachPagesCorner)
+{
+    // Ink just above and left of a point (the number's lower right corner).
+    const auto inkBefore = [](const QImage& image, QPoint corner) {
+        int ink = 0;
+        for (int y = corner.y() - 14; y < corner.y(); ++y)
+            for (int x = corner.x() - 20; x < corner.x(); ++x)
+                if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                    ++ink;
+        return ink;
+    };
+    for (const int shown : {0, 2}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(generate(false, shown));
+        const int across = chart->m_nPagesAcross, down = chart->m_nPagesDown;
+        ASSERT_GT(across * down, 1);
+        QImage image(across * chart->m_nPrintableWidth + 100, down * chart->m_nPrintableHeight + 100,
+            QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            // Only the numbers: no boxes or lines in the way.
+            chart->DrawPageNumbers(dc);
+        }
+        int number = 0;
+        for (int row = 1; row <= down; ++row) {
+            for (int column = 1; column <= across; ++column) {
+                ++number;
+                const QPoint corner(column * chart->m_nPrintableWidth + chart->m_nPageMarginLeft,
+                    row * chart->m_nPrintableHeight + chart->m_nPageMarginTop);
+                if (shown)
+                    EXPECT_GT(inkBefore(image, corner), 0) << "page " << number;
+                else
+                    EXPECT_EQ(inkBefore(image, corner), 0) << "page " << number;
+                // Nothing in the middle of the page.
+                EXPECT_EQ(inkBefore(image, corner - QPoint(chart->m_nPrintableWidth / 2, chart->m_nPrintableHeight / 2)), 0);
+            }
+        }
+    }
+    // With sections the page-number boxes do it: no plain numbers.
+    ASSERT_TRUE(generate(true, 2));
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        chart->DrawPageNumbers(dc);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 } // namespace

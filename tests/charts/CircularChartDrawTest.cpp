@@ -359,4 +359,57 @@ TEST_F(CircularChartDrawTest, TheRingWindowLeavesOutSectorsNotShown)
         EXPECT_EQ(chart->IsInVisibleRing(box->m_position), box->m_position.Normalized().top == 0) << box->m_nId;
 }
 
+TEST_F(CircularChartDrawTest, AFlatObjectOnARingIsDrawnAsAQuadrilateral)
+{
+    generate(CChartOptionsDoc::kAncestor, 38, 3, true);
+    // A plain object at a polar place: 60 layout units of arc at radius
+    // 600, 100 out from it, at a quarter turn.
+    CDrawObj object(PageRect{0, 600, 0, 700});
+    const int arc = int(std::lround(kPi / 2 * 600));
+    object.m_position = PageRect{arc - 300, 600, arc + 300, 700};
+    object.m_nWidth = 600;
+    object.m_nHeight = 100;
+    object.m_bFixedPosition = true;
+    object.m_nBorderWidth = 2;
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CMyDC flat;
+    flat.m_zoom = 2.0f;
+    CMyDC ring;
+    {
+        QPainter painter(&image);
+        flat.Prepare(&painter, 0);
+        flat.m_zoom = 2.0f;
+        chart->PrepareRingContext(flat, ring);
+        object.DrawOnPage(ring, 0, 0, nullptr);
+    }
+    // Its inner edge is the chord between its two angles at the inner
+    // radius: the corners stand on the ring, and the chord's middle
+    // inside the ring (the arc bulges beyond it).
+    const double from = double(object.m_position.left) / 600, to = double(object.m_position.right) / 600;
+    const double r = 600 * double(ring.m_zoom);
+    const QPoint centre = ring.ArcCentre();
+    const double turn = chart->StartAngle();
+    const auto onRing = [&](double angle, double radius) {
+        return QPoint(centre.x() + int(radius * std::cos(angle + turn)), centre.y() - int(radius * std::sin(angle + turn)));
+    };
+    const auto inkNear = [&](QPoint at) {
+        int ink = 0;
+        for (int y = at.y() - 2; y <= at.y() + 2; ++y)
+            for (int x = at.x() - 2; x <= at.x() + 2; ++x)
+                ink += image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkNear(onRing(from, r)), 0);
+    EXPECT_GT(inkNear(onRing(to, r)), 0);
+    const QPoint chordMiddle = (onRing(from, r) + onRing(to, r)) / 2;
+    EXPECT_GT(inkNear(chordMiddle), 0);
+    EXPECT_EQ(inkNear(onRing((from + to) / 2, r)), 0) << "the ring's arc is not the frame";
+    // The outer edge stands a height out from the chord, square to it:
+    // the quadrilateral's far side, not a flat rectangle's.
+    const double m = std::hypot(double(onRing(to, r).x() - onRing(from, r).x()), double(onRing(to, r).y() - onRing(from, r).y()));
+    const int t = int(m * 100 / 600);
+    EXPECT_GT(inkNear(chordMiddle - QPoint(0, t)), 0);
+}
+
 } // namespace
