@@ -831,17 +831,7 @@ void CBox::DrawCentreParts(CMyDC& dc, double z)
         ascents.push_back(ascent);
         total += height;
     }
-    // The whole disc: round its centre; a part of one (a fan's quadrants):
-    // halfway out along the middle of its angles.
-    QPoint centre = dc.ArcCentre();
-    const double span = m_pChartOptions && m_pChartOptions->m_dSectorSpan > 0 ? m_pChartOptions->m_dSectorSpan : kTwoPi;
-    if (span < kTwoPi - 1e-6) {
-        PageRect device = m_position.Normalized();
-        dc.LPtoDPRect(device);
-        double x = 0, y = 0;
-        dc.PointOnArcRad(device.bottom / 2, span / 2 + dc.ArcRotation(), &x, &y);
-        centre += QPoint(int(x), int(y));
-    }
+    const QPoint centre = dc.ArcCentre();
     int y = centre.y() - total / 2;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         int x = centre.x() - widths[size_t(i)] / 2;

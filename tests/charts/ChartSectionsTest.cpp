@@ -231,7 +231,8 @@ TEST_F(ChartSectionsTest, PageNumbersStandAtEachPagesCorner)
     }
     // With sections the page-number boxes do it: no plain numbers.
     ASSERT_TRUE(generate(true, 2));
-    QImage image(200, 200, QImage::Format_RGB32);
+    QImage image(chart->m_nPagesAcross * chart->m_nPrintableWidth + 100,
+        chart->m_nPagesDown * chart->m_nPrintableHeight + 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);

@@ -207,37 +207,44 @@ TEST_F(CircularChartDrawTest, FanBoxesStandOnTheirRingsAtTheirAngles)
 
 TEST_F(CircularChartDrawTest, BoxesAreDrawnAsRingSectorsAroundTheCentre)
 {
-    generate(CChartOptionsDoc::kAncestor, 38, 3, true);
-    const QImage image = render();
-    for (const FanPlace& place : kJacksFan) {
-        SCOPED_TRACE(place.id);
-        const CBox* box = boxOf(place.id);
-        ASSERT_NE(box, nullptr);
-        // The outer arc of the frame crosses the middle angle.
-        const PageRect r = box->m_position.Normalized();
-        const auto [from, to] = anglesOf(*box);
-        const double middle = (from + to) / 2;
-        const QPoint edge = device(QPoint(int(std::lround(middle * r.bottom)), r.bottom));
-        EXPECT_GT(InkAround(image, edge, 1), 0) << "no frame at the outer edge";
-        // The fill inside, near the end of the sector where no text stands.
-        const QPoint fill = device(inside(*box, 0.95, 0.9));
-        EXPECT_EQ(image.pixel(fill) & 0xFFFFFF, QColor(0xFF, 0xFF, 0x80).rgb() & 0xFFFFFF)
-            << "at " << fill.x() << "," << fill.y();
+    // The upper half, starting to the right; the left half, turned a
+    // quarter to start upwards.
+    for (const int quadrants : {3, 6}) {
+        SCOPED_TRACE(quadrants);
+        generate(CChartOptionsDoc::kAncestor, 38, quadrants, true);
+        EXPECT_NEAR(chart->StartAngle(), quadrants == 3 ? 0.0 : kPi / 2, 1e-6);
+        const QImage image = render();
+        for (const FanPlace& place : kJacksFan) {
+            SCOPED_TRACE(place.id);
+            const CBox* box = boxOf(place.id);
+            ASSERT_NE(box, nullptr);
+            // The outer arc of the frame crosses the middle angle.
+            const PageRect r = box->m_position.Normalized();
+            const auto [from, to] = anglesOf(*box);
+            const double middle = (from + to) / 2;
+            const QPoint edge = device(QPoint(int(std::lround(middle * r.bottom)), r.bottom));
+            EXPECT_GT(InkAround(image, edge, 1), 0) << "no frame at the outer edge";
+            // The fill inside, near the end of the sector where no text stands.
+            const QPoint fill = device(inside(*box, 0.95, 0.9));
+            EXPECT_EQ(image.pixel(fill) & 0xFFFFFF, QColor(0xFF, 0xFF, 0x80).rgb() & 0xFFFFFF)
+                << "at " << fill.x() << "," << fill.y();
+        }
+        // The hole in the middle of the fan and the half below it stay white.
+        const CBox* key = boxOf(38);
+        const int hole = key->m_position.Normalized().top / 2;
+        ASSERT_GT(hole, 0);
+        EXPECT_EQ(image.pixel(device(QPoint(int(hole * kPi / 2), hole))) & 0xFFFFFF, 0xFFFFFFu);
+        CMyDC flat;
+        flat.m_zoom = 2.0f;
+        CMyDC ring;
+        chart->PrepareRingContext(flat, ring);
+        // Beside the half fan (below it, or right of it) nothing is drawn.
+        const QPoint beside = ring.ArcCentre() + (quadrants == 3 ? QPoint(0, 20) : QPoint(20, 0));
+        EXPECT_EQ(image.pixel(beside) & 0xFFFFFF, 0xFFFFFFu);
+        // The drawing's centre is the rings' centre on the page.
+        const QPointF centre = chart->CircleCentreOnPage();
+        EXPECT_EQ(ring.ArcCentre(), QPoint(CMyDC::Round(centre.x() * 2), CMyDC::Round(centre.y() * 2)));
     }
-    // The hole in the middle of the fan and the half below it stay white.
-    const CBox* key = boxOf(38);
-    const int hole = key->m_position.Normalized().top / 2;
-    ASSERT_GT(hole, 0);
-    EXPECT_EQ(image.pixel(device(QPoint(int(hole * kPi / 2), hole))) & 0xFFFFFF, 0xFFFFFFu);
-    CMyDC flat;
-    flat.m_zoom = 2.0f;
-    CMyDC ring;
-    chart->PrepareRingContext(flat, ring);
-    const QPoint below = ring.ArcCentre() + QPoint(0, 20);
-    EXPECT_EQ(image.pixel(below) & 0xFFFFFF, 0xFFFFFFu);
-    // The drawing's centre is the rings' centre on the page.
-    const QPointF centre = chart->CircleCentreOnPage();
-    EXPECT_EQ(ring.ArcCentre(), QPoint(CMyDC::Round(centre.x() * 2), CMyDC::Round(centre.y() * 2)));
 }
 
 TEST_F(CircularChartDrawTest, AFullCircleKeepsTheKeyPersonInTheMiddle)
@@ -258,6 +265,15 @@ TEST_F(CircularChartDrawTest, AFullCircleKeepsTheKeyPersonInTheMiddle)
     const int inner = key->m_position.Normalized().bottom;
     const QPoint nearEdge = centre - QPoint(0, int(inner * 0.9 * double(ring.m_zoom)));
     EXPECT_EQ(image.pixel(nearEdge) & 0xFFFFFF, QColor(0xFF, 0xFF, 0x80).rgb() & 0xFFFFFF);
+    // The rings turn from the start angle: each sector's fill where its
+    // polar place says (near its end, where no text stands).
+    EXPECT_NE(chart->StartAngle(), 0.0);
+    for (const CBox* box : boxes()) {
+        if (box->m_position.Normalized().top == 0)
+            continue;
+        const QPoint fill = device(inside(*box, 0.95, 0.9));
+        EXPECT_EQ(image.pixel(fill) & 0xFFFFFF, QColor(0xFF, 0xFF, 0x80).rgb() & 0xFFFFFF) << box->m_nId;
+    }
     // Every ring sector found by a point inside it, the centre too.
     for (const CBox* box : boxes()) {
         const QPointF page = chart->PolarPointToPage(inside(*box, 0.5, 0.5));
@@ -320,6 +336,10 @@ TEST_F(CircularChartDrawTest, LinksLeaveTheirBoxesAnchorsAlongTheRadius)
         const int step = int(std::lround(4 * chartOptions->m_dLayoutScale / 2.0)); // 4 pixels in
         const int radius = anchor.y() - step;
         EXPECT_GT(InkAround(image, device(QPoint(int(std::lround(angle * radius)), radius)), 1), 0);
+        // Still at that angle a quarter of the way to the parent's ring: a
+        // radial line, not a spiral.
+        const int quarter = anchor.y() - (anchor.y() - parent->m_position.Normalized().bottom) / 4;
+        EXPECT_GT(InkAround(image, device(QPoint(int(std::lround(angle * quarter)), quarter)), 1), 0);
         ++checked;
     }
     EXPECT_GT(checked, 5);

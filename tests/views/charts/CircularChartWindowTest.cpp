@@ -168,7 +168,18 @@ TEST_F(CircularChartWindowTest, AFanIsDrawnRoundItsCentreAndItsSectorsAreClicked
     EXPECT_EQ(view->ObjectAtDevicePoint(centre + QPoint(40, 15)), nullptr);
     ClickAt(view->viewport(), centre + QPoint(-40, 15));
     EXPECT_TRUE(view->Selection().isEmpty());
-    EXPECT_EQ(image.pixel(centre + QPoint(0, 20)) & 0xFFFFFF, 0xFFFFFFu);
+    // Nothing below the horizon: the key person's texts stand inside the
+    // half disc, above the centre.
+    int below = 0;
+    for (int y = centre.y() + 2; y < centre.y() + 40; ++y)
+        for (int x = centre.x() - 80; x <= centre.x() + 80; ++x)
+            below += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_EQ(below, 0);
+    int above = 0;
+    for (int y = centre.y() - 40; y < centre.y() - 3; ++y)
+        for (int x = centre.x() - 80; x <= centre.x() + 80; ++x)
+            above += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(above, 0) << "the key person's name";
 }
 
 TEST_F(CircularChartWindowTest, AFullCircleHasTheKeyPersonInTheMiddle)
