@@ -177,6 +177,19 @@ TEST_F(ChartSectionsTest, PageNumbersAtTheTopStandAboveTheFirstGeneration)
 
 TEST_F(ChartSectionsTest, ACircularChartOrOneThatFitsIsNotCut)
 {
+    // A chart whose generations run across: sections would cut its
+    // generations, not its rows; it is left whole.
+    ASSERT_TRUE(generate(true, 2));
+    ASSERT_FALSE(boxes(CBox::kContinuedBox).isEmpty());
+    chartOptions->Value(CChartOptionsDoc::kValueOrientation) = 1;
+    chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+    chart->m_measureObject = [](CDrawObj& object) {
+        const PageRect r = object.m_position.Normalized();
+        object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+    };
+    ASSERT_TRUE(GenerateChartLayout(*chart));
+    EXPECT_TRUE(boxes(CBox::kContinuedBox | CBox::kPageNumberBox).isEmpty());
+
     // Without the switch nothing is cut; a circular chart never is.
     ASSERT_TRUE(generate(false, 2));
     EXPECT_FALSE(chart->SplitToPageWidth());

@@ -9,11 +9,13 @@
 
 #include "charts/BoxPart.h"
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartRecords.h"
 #include "layout/MyDC.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QPainter>
 
 #include <cmath>
@@ -280,6 +282,56 @@ TEST_F(CircularChartDrawTest, AFullCircleKeepsTheKeyPersonInTheMiddle)
         EXPECT_EQ(chart->ObjectAtPagePoint(page), box) << box->m_nId;
     }
     expectSectorsApart();
+}
+
+TEST_F(CircularChartDrawTest, APictureOfTheChartHoldsTheWholeCircle)
+{
+    generate(CChartOptionsDoc::kAncestor, 38, 15, true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("circle.png"));
+    QString error;
+    ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPng, &error)) << error.toStdString();
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    // The paged size at 96 pixels an inch.
+    EXPECT_EQ(picture.width(), chart->m_nPagedWidth * 96 / 100);
+    EXPECT_EQ(picture.height(), chart->m_nPagedHeight * 96 / 100);
+    // The outer ring's frame at its top, bottom, left and right.
+    const QPointF centre = chart->CircleCentreOnPage();
+    const double outer = chart->m_GenOffsets[chart->LevelCount()] / chartOptions->m_dLayoutScale;
+    for (const QPointF& step : {QPointF(0, -1), QPointF(0, 1), QPointF(-1, 0), QPointF(1, 0)}) {
+        const QPointF page = centre + step * outer;
+        const QPoint at(int(page.x() * 0.96), int(page.y() * 0.96));
+        EXPECT_GT(InkAround(picture, at, 2), 0) << step.x() << "," << step.y();
+    }
+}
+
+TEST_F(CircularChartDrawTest, TheLegendStandsBelowTheRings)
+{
+    chartOptions = std::make_unique<CChartOptionsDoc>();
+    chartOptions->SetDefaults(CChartOptionsDoc::kAncestor);
+    chartOptions->m_pDatabaseDoc = doc.get();
+    ResetLineageForChartKind(chartOptions->GetLineage(), CChartOptionsDoc::kAncestor);
+    chartOptions->GetLineage().m_Members = {38};
+    for (const int n : {15, 16, 17, 18})
+        chartOptions->Value(n) = 1;
+    chartOptions->Value(24) = 1;
+    chartOptions->Value(CChartOptionsDoc::kValueLegendPlacement) = 4;
+    chartOptions->Text(CChartOptionsDoc::kTextLegend) = QStringLiteral("Legend");
+    chartOptions->ExpandTitles();
+    chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+    ASSERT_TRUE(GenerateChartLayout(*chart));
+    const CDrawObj* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CChartLegend*>(object))
+            legend = object;
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(chart->IsPolarObject(legend));
+    const double outer = chart->m_GenOffsets[chart->LevelCount()] / chartOptions->m_dLayoutScale;
+    const PageRect r = legend->m_position.Normalized();
+    EXPECT_GE(r.top, int(chart->CircleCentreOnPage().y() + outer));
+    EXPECT_LE(r.bottom, chart->m_nPagedHeight);
 }
 
 TEST_F(CircularChartDrawTest, APointInsideARingSectorFindsItsBox)

@@ -6,6 +6,7 @@
 #include "support/SampleProgramFixture.h"
 
 #include "charts/Box.h"
+#include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyNode.h"
@@ -143,6 +144,16 @@ TEST_F(CircularChartWindowTest, AFanIsDrawnRoundItsCentreAndItsSectorsAreClicked
         ClickAt(view->viewport(), Inside(*view, *chart, *box, 0.3, 0.6));
         ASSERT_EQ(view->Selection().size(), 1);
         EXPECT_EQ(view->Selection().front(), box);
+        // The selection's handles stand on the sector's corners.
+        const QImage shown = view->viewport()->grab().toImage();
+        for (const auto& [along, across] : {std::pair{0.0, 0.0}, std::pair{1.0, 1.0}, std::pair{0.5, 1.0}}) {
+            const QPoint handle = Inside(*view, *chart, *box, along, across);
+            int black = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    black += qGray(shown.pixel(handle + QPoint(dx, dy))) < 40 ? 1 : 0;
+            EXPECT_GE(black, 20) << "no handle at " << along << ", " << across;
+        }
         // The frame's outer arc crosses the middle angle.
         const QPoint edge = Inside(*view, *chart, *box, 0.5, 1.0);
         int ink = 0;
@@ -205,6 +216,13 @@ TEST_F(CircularChartWindowTest, AFullCircleHasTheKeyPersonInTheMiddle)
         for (int dx = -30; dx <= 30; ++dx)
             ink += qGray(image.pixel(centre + QPoint(dx, dy))) < 200 ? 1 : 0;
     EXPECT_GT(ink, 10);
+    // Its texts laid out again into the disc: no line wider than the
+    // square it holds.
+    for (const auto& part : key->m_parts) {
+        if (!part->IsHidden()) {
+            EXPECT_LE(part->m_nWidth, int(key->m_position.Normalized().Height() * 1.42)) << part->m_strText.toStdString();
+        }
+    }
     // All round: the parents' sectors share the whole circle, and every
     // sector is found under its middle.
     const CIndividualNode* person = key->m_pPerson;
