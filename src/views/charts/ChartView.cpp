@@ -366,7 +366,12 @@ void CGenChartView::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (CGenChartDoc* shown = Chart()) {
             UpdateScrollSizes();
-            ScrollToDocPoint(shown->m_FirstPersonCentre, 0, true);
+            // A circular chart keeps the centre of the person's sector in
+            // polar form.
+            QPoint target = shown->m_FirstPersonCentre;
+            if (shown->m_nCircular)
+                target = shown->PolarPointToPage(target).toPoint();
+            ScrollToDocPoint(target, 0, true);
         }
     });
 }

@@ -114,6 +114,18 @@ TEST_F(CircularChartWindowTest, AFanIsDrawnRoundItsCentreAndItsSectorsAreClicked
     ASSERT_TRUE(chart->m_nCircular);
     ASSERT_TRUE(chart->m_bFan);
     EXPECT_NEAR(chart->SectorSpan(), 3.14159265, 1e-6);
+    // The window opened on the key person's sector: scrolled as far as
+    // showing its middle asks, and the middle in view.
+    {
+        const CBox* key = BoxOf(*chart, kFanPerson);
+        ASSERT_NE(key, nullptr);
+        const QPoint opened = view->ScrollPosition();
+        const QPoint middle = chart->PolarPointToPage(chart->m_FirstPersonCentre).toPoint();
+        view->ScrollToDocPoint(middle, 0, true);
+        EXPECT_EQ(view->ScrollPosition(), opened);
+        const QPoint at = Inside(*view, *chart, *key, 0.5, 0.5);
+        EXPECT_TRUE(view->viewport()->rect().contains(at)) << at.x() << "," << at.y();
+    }
     // All of it in the window.
     view->ApplyZoomBox(CViewZoom::kBoxFitAll, QString(), true);
     Settle();
