@@ -253,6 +253,9 @@ private:
     void DrawMarkers(CMyDC& dc, double z);
     void DrawParts(CMyDC& dc, const PageRect& inner, double z);
     void DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z);
+    // The texts of the box in the middle of a circular chart: level rows
+    // centred on the centre.
+    void DrawCentreParts(CMyDC& dc, double z);
     const CLogFontEx& PartFont(const CBoxPart& part, int which) const;
     int PartnerOption(const CBox* partnerBox) const;
     CBoxSection* AddSection(int kind, CIndividualNode* person, CIndividualNode* partner, CFamilyNode* family);

@@ -350,7 +350,7 @@ int CBox::GetTextAnchorX(CMyDC& dc) const
     bool flipped = false;
     if (r.top > 0) {
         double x = 0, y = 0;
-        dc.PointOnArcRad(r.top, (r.left + r.right) / 2.0 / r.top, &x, &y);
+        dc.PointOnArcRad(r.top, (r.left + r.right) / 2.0 / r.top + dc.ArcRotation(), &x, &y);
         switch (OptionValue(kAnchorLineStyle)) {
         case 1: flipped = true; break;
         case 2: flipped = x < 0; break;

@@ -219,21 +219,48 @@ bool CBox::BuildSectionContent(int sectionIndex)
     // citations and those of private sources only with private items.
     const bool gatherCitations =
         database && options.m_nLegendPlacement != 0 && options.Value(kOptCitations) != 0;
+    // The citations of an event's items are read once per event, for the
+    // event and every item a box shows, and taken by item from there.
+    int eventCitationsRef = 0;
+    QList<QVariantList> eventCitations;
+    auto isEventItem = [](int code) {
+        return code == kBoxItemEvent || code == kBoxItemDate || code == kBoxItemPlace || code == kBoxItemPlaceDetail
+            || code == kBoxItemText;
+    };
     auto citationsOf = [&](int code, int ref) {
         QList<int> ids;
         if (!gatherCitations || ref <= 0)
             return ids;
-        auto gather = [&](int item) {
-            const QList<QVariantList> rows = database->Query(
-                QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c LEFT JOIN [Sources] s "
-                               "ON s.[ID] = c.[Source Ref] WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? "
-                               "ORDER BY c.[Sequence], c.[ID]"),
-                {item, ref});
+        auto take = [&](const QList<QVariantList>& rows, int item) {
             for (const QVariantList& row : rows) {
+                if (item >= 0 && row.value(3).toInt() != item)
+                    continue;
                 if (!privateShown && (row.value(1).toInt() != 0 || (row.value(2).toInt() & 0x80)))
                     continue;
                 ids.append(row.value(0).toInt());
             }
+        };
+        if (isEventItem(code)) {
+            if (eventCitationsRef != ref) {
+                eventCitations = database->Query(
+                    QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags], c.[Data Item Code] FROM [Citations] c "
+                                   "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] WHERE c.[Data Item Code] "
+                                   "IN (16, 22, 23, 24, 25) AND c.[Data Item Ref] = ? ORDER BY c.[Sequence], c.[ID]"),
+                    {ref});
+                eventCitationsRef = ref;
+            }
+            if (code != kBoxItemEvent)
+                take(eventCitations, kBoxItemEvent);
+            take(eventCitations, code);
+            return ids;
+        }
+        auto gather = [&](int item) {
+            take(database->Query(
+                     QStringLiteral("SELECT c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c LEFT JOIN [Sources] s "
+                                    "ON s.[ID] = c.[Source Ref] WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? "
+                                    "ORDER BY c.[Sequence], c.[ID]"),
+                     {item, ref}),
+                -1);
         };
         if (code >= 17 && code <= 32)
             gather(kBoxItemEvent);
@@ -459,11 +486,15 @@ bool CBox::BuildSectionContent(int sectionIndex)
     };
     QString shownTags = QStringLiteral(";");
     if (database && (eventFlags > 0 || (detailFlags & 0x1FA))) {
+        // The rows are read once, through a kept statement; each is put
+        // into the set's members in turn for the readers that take a set.
         CEventsSet events(database);
-        events.OpenIndividualEvents(individualId, 1, 0, 1);
+        std::vector<CEventsSet::RowCopy> eventRows;
+        events.ReadIndividualEventRows(individualId, eventRows);
         if (eventFlags > 0) {
             const size_t eventPartsStart = m_parts.size();
-            for (; !events.IsEOF(); events.MoveNext()) {
+            for (const CEventsSet::RowCopy& eventRow : eventRows) {
+                events.LoadRowCopy(eventRow);
                 const CEventTagEntry* entry = tagEntry(events.m_Tag);
                 const int tagClass = entry ? entry->eventClass : 0;
                 const int tagFlags = entry ? entry->flags : 0;
@@ -716,10 +747,9 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 if (detailFlags & detail)
                     classWord |= bit;
             }
-            // The rows of the same query, read again from the first.
-            if (events.IsOpen() && events.GetRecordCount() > 0)
-                events.MoveFirst();
-            for (; events.IsOpen() && !events.IsEOF(); events.MoveNext()) {
+            // The same rows again, from the first.
+            for (const CEventsSet::RowCopy& eventRow : eventRows) {
+                events.LoadRowCopy(eventRow);
                 if (events.m_Text.isEmpty())
                     continue;
                 if ((events.m_Flags & kEventPrivate) && !privateShown)
@@ -733,7 +763,6 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 addPart(entry->chartLabel + QLatin1Char(' '), events.m_Text, CBoxPart::kText, kCatMainEvent);
             }
         }
-        events.Close();
     }
     if (isFamily)
         section.m_nFlags = shownTags.contains(QLatin1String(";MARR;")) ? (section.m_nFlags | CBoxSection::kHasMarriage)

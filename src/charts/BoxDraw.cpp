@@ -180,7 +180,7 @@ bool CBox::IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const
     if (m_position.top == 0)
         return true;
     double x = 0, y = 0;
-    dc.PointOnArcRad(inner.top, (inner.left + inner.right) / 2.0 / m_position.top, &x, &y);
+    dc.PointOnArcRad(inner.top, (inner.left + inner.right) / 2.0 / m_position.top + dc.ArcRotation(), &x, &y);
     // The arc frame's y grows downward: a point above the centre has y < 0.
     const int mode = OptionValue(kDrawLineStyle);
     if (radial) {
@@ -296,8 +296,17 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
     const CChartStyleSet& style = Style();
     if (shadowPass && (style.m_nShadowSide < 1 || style.m_nShadowDepth < 1))
         return;
-    if (m_bSizedInChart && !m_parts.empty())
-        Layout(dc, 0, m_position.Width(), m_position.Height());
+    if (m_bSizedInChart && !m_parts.empty()) {
+        if (IsCircularChart() && m_position.top <= 0) {
+            // The disc in the middle: its texts stand level in the largest
+            // rectangle it holds (half of it for a part of a circle).
+            const int r = m_position.Height();
+            const bool whole = !m_pChartOptions || m_pChartOptions->m_dSectorSpan >= kTwoPi - 1e-6;
+            Layout(dc, 0, int(r * (whole ? 1.41 : 1.2)), int(r * (whole ? 1.41 : 0.55)));
+        } else {
+            Layout(dc, 0, m_position.Width(), m_position.Height());
+        }
+    }
     m_bSizedInChart = 0;
 
     const double z = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
@@ -331,7 +340,9 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
     QPainter* painter = dc.Painter();
     painter->save();
     const PageRect inner = InnerRect();
-    if ((m_nBoxFlags & kRingTextMask) == 1 && IsCircularChart())
+    if (IsCircularChart() && m_position.top <= 0 && (m_nBoxFlags & kRingTextMask) != 3)
+        DrawCentreParts(dc, z);
+    else if ((m_nBoxFlags & kRingTextMask) == 1 && IsCircularChart())
         DrawPartsRadial(dc, inner, z);
     else
         DrawParts(dc, inner, z);
@@ -772,6 +783,66 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
     if (ringMode == 0)
         flushBand();
     region.FreeTextRegion();
+}
+
+void CBox::DrawCentreParts(CMyDC& dc, double z)
+{
+    // A disc has no ring to follow: its rows stand level, centred, the texts
+    // of a row (label, text, marks) side by side.
+    QPainter* painter = dc.Painter();
+    const double s = ScaleRatio() * FitRatio();
+    struct Piece {
+        QString text;
+        QFont font;
+        QColor colour;
+    };
+    QList<QList<Piece>> rows;
+    for (const auto& owned : m_parts) {
+        const CBoxPart& part = *owned;
+        if (part.IsHidden() || part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon)
+            continue;
+        if (rows.isEmpty() || (part.m_nFlags & CBoxPart::kNewRow))
+            rows.append(QList<Piece>());
+        const CLogFontEx& labelFont = PartFont(part, 1);
+        const CLogFontEx& textFont = PartFont(part, 0);
+        if (!part.m_strLabel.isEmpty())
+            rows.last().append({part.m_strLabel, BoxDeviceFont(labelFont, s * z), BoxColour(labelFont.colour)});
+        // A part broken into lines takes a row for each further line.
+        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                rows.append(QList<Piece>());
+            if (!lines[i].isEmpty())
+                rows.last().append({lines[i], BoxDeviceFont(textFont, s * z), BoxColour(textFont.colour)});
+        }
+    }
+    std::vector<int> widths, heights, ascents;
+    int total = 0;
+    for (const QList<Piece>& row : std::as_const(rows)) {
+        int width = 0, height = 0, ascent = 0;
+        for (const Piece& piece : row) {
+            const QFontMetrics metrics(piece.font);
+            width += metrics.horizontalAdvance(piece.text + QLatin1Char(' '));
+            height = std::max(height, metrics.height());
+            ascent = std::max(ascent, metrics.ascent());
+        }
+        widths.push_back(width);
+        heights.push_back(height);
+        ascents.push_back(ascent);
+        total += height;
+    }
+    const QPoint centre = dc.ArcCentre();
+    int y = centre.y() - total / 2;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int x = centre.x() - widths[size_t(i)] / 2;
+        for (const Piece& piece : rows[i]) {
+            painter->setFont(piece.font);
+            painter->setPen(piece.colour);
+            painter->drawText(QPoint(x, y + ascents[size_t(i)]), piece.text);
+            x += QFontMetrics(piece.font).horizontalAdvance(piece.text + QLatin1Char(' '));
+        }
+        y += heights[size_t(i)];
+    }
 }
 
 void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)

@@ -480,6 +480,44 @@ int CBoxGroup::CalcExtent()
         }
     };
     widen(m_LeftSides, true);
+    if ((m_nFlags & kSplitRoot) && !m_pHead && m_pDocument && m_pDocument->m_nSectionWidth > 0) {
+        // A chart split into page sections: each section's members are
+        // centred in their own page-wide slot, one slot after another.
+        const int width = m_pDocument->m_nSectionWidth;
+        const int gap = m_pDocument->m_nHorzSpacing;
+        int section = -1;
+        QList<QList<CBoxGroup*>> sections;
+        for (CBoxGroup* member : std::as_const(m_Members)) {
+            if (sections.isEmpty() || (member->m_nFlags & kSectionStart))
+                sections.append(QList<CBoxGroup*>());
+            sections.last().append(member);
+        }
+        const auto isPageNumber = [](const CBoxGroup* member) {
+            return member->m_pHead && (member->m_pHead->m_nFlags & CBox::kPageNumberBox);
+        };
+        for (const QList<CBoxGroup*>& members : std::as_const(sections)) {
+            ++section;
+            int from = INT_MAX, to = INT_MIN;
+            for (CBoxGroup* member : members) {
+                // A page number stands in the middle of its page.
+                if (isPageNumber(member)) {
+                    member->Shift(width * section + (gap + width - member->m_pHead->m_nWidth) / 2
+                        - member->m_pHead->m_nPageX);
+                    continue;
+                }
+                if (member->m_nExtent <= 0 && !(member->m_pHead && member->m_pHead->m_nWidth > 0))
+                    continue;
+                from = std::min(from, member->m_nRowStart);
+                to = std::max(to, member->m_nRowStart + member->m_nExtent);
+            }
+            if (from > to)
+                continue;
+            const int target = (gap + width + from - to) / 2 + width * section;
+            for (CBoxGroup* member : members)
+                if (!isPageNumber(member))
+                    member->Shift(target - from);
+        }
+    }
     widen(m_Members, false);
     widen(m_RightSides, true);
     if (start > end) {

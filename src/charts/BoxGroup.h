@@ -97,6 +97,11 @@ public:
     void Collect(std::vector<CBoxGroup*>& out);
     // The deepest head level of the subtree.
     int GetMaxLevel();
+    // Splits a subtree wider than width into page sections: the members
+    // that do not fit go to a new section under a continued copy of the
+    // head, with continued-on-page boxes on both sides. True when something
+    // was split.
+    bool SplitWide(int width);
 
     CDrawObj* m_pHead = nullptr;
     // The chart: a head is centred over the members it has a parent-and-child

@@ -98,8 +98,14 @@ double CBox::FitRatio() const
 
 double CBox::ScaleRatio() const
 {
-    const CChartState* chart = ChartStateOf(m_pOwner);
-    return chart ? chart->m_dScaleRatio : 1.0;
+    if (const CChartState* chart = ChartStateOf(m_pOwner))
+        return chart->m_dScaleRatio;
+    // A circular chart is laid out in the options' finer layout units: its
+    // boxes measure and draw their texts at that scale.
+    if (m_pOwner && m_pOwner->IsChart() && m_pOwner->m_nCircular && m_pChartOptions
+        && m_pChartOptions->m_dLayoutScale > 0)
+        return m_pChartOptions->m_dLayoutScale;
+    return 1.0;
 }
 
 int CBox::ChartType() const
@@ -510,7 +516,7 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
         ratio = 0;
     }
     if (target < 1)
-        target = int(u * 400);
+        target = int(u * 400 * ScaleRatio()); // in the texts' scale: a circular chart's finer units
     if (greatestHeight > 0 && ratio > 0 && qint64(target) * 1000 / greatestHeight > ratio)
         target = MulDivBox(ratio, greatestHeight, 1000);
     leastHeight -= mSum;

@@ -91,8 +91,14 @@ int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int
 void PlaceLegendsUnderGroups(CGenChartDoc& chart, CMyDC& dc)
 {
     PageRect bound{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    if (chart.m_nCircular) {
+        // The rings' drawing on the page: its boxes stand at polar places.
+        const int left = chart.m_nChartMarginLeft + chart.m_nCentreX + chart.m_nGroupOffsetX + chart.m_nLayoutA;
+        const int top = chart.m_nChartMarginTop + chart.m_nCentreY + chart.m_nGroupOffsetY + chart.m_nLayoutA;
+        bound = PageRect{left, top, left + chart.m_nDrawingWidth, top + chart.m_nDrawingHeight};
+    }
     for (const CDrawObj* object : chart.GetObjects()) {
-        if (!dynamic_cast<const CBox*>(object) || object->IsHidden())
+        if (!dynamic_cast<const CBox*>(object) || object->IsHidden() || chart.m_nCircular)
             continue;
         const PageRect r = object->m_position.Normalized();
         bound = PageRect{std::min(bound.left, r.left), std::min(bound.top, r.top), std::max(bound.right, r.right),
@@ -331,6 +337,9 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     if (IsTimelineChart(*options))
         return LayOutChartByGeneration(chart, dc, TimelineSettingsOf(*options));
     chart.m_bTimeline = false;
+    // A chart wider than a page, with page sections asked for, is cut
+    // into sections one page wide.
+    chart.SplitToPageWidth();
     PlaceLegendsUnderGroups(chart, dc);
     return true;
 }

@@ -206,8 +206,9 @@ void CGenChartDoc::MeasureBoxes()
             continue;
         if (m_measureObject) {
             m_measureObject(*object);
-        } else if (auto* box = dynamic_cast<CBox*>(object); box && !m_nCircular) {
-            // The box sizes itself from its contents on a measuring context.
+        } else if (auto* box = dynamic_cast<CBox*>(object)) {
+            // The box sizes itself from its contents on a measuring context
+            // (in a circular chart's layout units: its texts at that scale).
             CMyDC measure;
             box->Layout(measure, 0, 0, 0);
             const PageRect r = box->m_position.Normalized();

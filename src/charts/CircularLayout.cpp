@@ -176,6 +176,9 @@ void CGenChartDoc::LayoutCircular()
     const int count = m_nLevelCount;
     if (!root || count <= 0)
         return;
+    // A pedigree fan's rings touch: the rings themselves show who belongs
+    // to whom, and no lines are drawn.
+    m_nSimpleLayout = m_bFan ? 1 : 0;
     const bool ancestor = options.ChartType() == CChartOptionsDoc::kAncestor;
     const bool hiddenCentre = options.Value(kValueHiddenCentre) != 0;
     const int centreLevel = ancestor ? count - 1 : 0;
@@ -238,6 +241,11 @@ void CGenChartDoc::LayoutCircular()
     }
     int r0 = INT_MAX;
     int r1 = INT_MIN;
+    // The centre level's ring is sized by its own boxes, not by the widest
+    // level: its row is spread round its ring by its own extent, or its
+    // boxes would overlap there.
+    int c0 = INT_MAX;
+    int c1 = INT_MIN;
     for (CDrawObj* object : std::as_const(m_GenOrder)) {
         const int difference = object->m_nWidth - object->m_nNaturalWidth;
         object->m_nWidth = object->m_nNaturalWidth;
@@ -247,6 +255,10 @@ void CGenChartDoc::LayoutCircular()
             object->m_nPageX += difference;
         r0 = std::min(r0, object->m_nPageX);
         r1 = std::max(r1, object->m_nPageX + object->m_nNaturalWidth - gap);
+        if (object->m_nLevel == centreLevel && !object->IsHidden()) {
+            c0 = std::min(c0, object->m_nPageX);
+            c1 = std::max(c1, object->m_nPageX + object->m_nNaturalWidth);
+        }
     }
     const int totalRadius = CircularRound(m_GenOffsets[count]);
     const int sectors = options.m_nSectorBits;
@@ -300,16 +312,24 @@ void CGenChartDoc::LayoutCircular()
             object->m_nWidth = PolarTruncate(span / double(v) * radius) + gap;
             object->m_nHeight = level == 0 ? CircularRound(m_GenOffsets[count] - radius)
                                            : CircularRound(m_GenOffsets[level - 1] - radius);
+            // Its sector is not the size it was measured at: its texts are
+            // laid out again into it when it is first drawn.
+            if (auto* sized = dynamic_cast<CBox*>(object))
+                sized->m_bSizedInChart = 1;
         } else if (r1 > r0) {
-            const double w = span * radius / (r1 - r0);
+            const bool own = level == centreLevel && c1 > c0;
+            const int low = own ? c0 : r0;
+            const double w = span * radius / (own ? c1 - c0 : r1 - r0);
             const double d = object->m_nWidth - gap;
             double arc = 0;
-            if (order == 2)
-                arc = w * (object->m_nPageX - r0);
+            if (own)
+                arc = w * (object->m_nPageX - low);
+            else if (order == 2)
+                arc = w * (object->m_nPageX - low);
             else if (order == 3)
-                arc = std::max(0.0, w * (object->m_nPageX - r0 + d) - d);
+                arc = std::max(0.0, w * (object->m_nPageX - low + d) - d);
             else
-                arc = std::max(0.0, w * (object->m_nPageX - r0 + d / 2) - d / 2);
+                arc = std::max(0.0, w * (object->m_nPageX - low + d / 2) - d / 2);
             object->m_nPageX = PolarTruncate(arc + 0.5);
         }
         object->RecalcPosition(nullptr);

@@ -37,6 +37,7 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QSet>
 #include <QString>
@@ -346,6 +347,48 @@ public:
     static QSize CircularDrawingSize(int sectors, int totalRadius, QPoint& origin);
     // Ahnentafel numbers (64 bits) of the key person's ancestors.
     QHash<const CIndividualNode*, qint64> AhnentafelNumbers(const CIndividualNode* key, int generations) const;
+
+    // --- Drawing around the centre, finding boxes on the rings, page sections -----
+    // Whether the object takes a polar place (arc length, radius in layout
+    // units): the boxes of a circular chart.
+    bool IsPolarObject(const CDrawObj* object) const;
+    // The rings' centre in page units.
+    QPointF CircleCentreOnPage() const;
+    // A page point as (arc length from the start angle, radius) in layout
+    // units, the arc taken counter-clockwise; and a polar point on the page.
+    QPoint PagePointToPolar(QPointF page) const;
+    QPointF PolarPointToPage(QPoint polar) const;
+    // A polar point in the device units of a context prepared for the
+    // chart's rings (PrepareRingContext).
+    static QPoint PolarToDevice(const CMyDC& dc, QPoint polar);
+    // Whether a page point lies inside the ring sector of a polar rectangle
+    // (arc start, inner radius, arc end, outer radius).
+    bool IsInRingSector(const PageRect& polar, QPointF page) const;
+    // The topmost object shown at a page point: ring sectors for the boxes
+    // of a circular chart, rectangles for everything else.
+    CDrawObj* ObjectAtPagePoint(QPointF page) const;
+    // Prepares ring for the polar objects of a circular chart drawn
+    // through flat (its zoom and page offsets): the arc frame's centre in
+    // device units, turned by the start angle, and the zoom of layout units.
+    void PrepareRingContext(const CMyDC& flat, CMyDC& ring) const;
+    // Notes the ring window a flat page rectangle shows (least and greatest
+    // radius, first and last angle); whether a polar rectangle reaches
+    // into the window last noted.
+    void NoteVisibleRing(const PageRect& visible);
+    bool IsInVisibleRing(const PageRect& polar) const;
+    // Draws the chart: shadows, the connecting lines (or the time scale),
+    // the objects and the page numbers; the boxes of a circular chart as
+    // ring sectors around the centre. The context maps page units (zoom,
+    // page offsets); visible, when given, skips flat objects outside it.
+    void DrawChart(CMyDC& dc, const PageRect* visible = nullptr, bool pageNumbers = true);
+    // The page numbers, "1" to the page count, at each page's lower right
+    // corner (the options' switch decides whether they are shown).
+    void DrawPageNumbers(CMyDC& dc);
+    // Splits a chart wider than its page section into sections (the
+    // options' page-sections switch): continued-on-page boxes, and a
+    // page-number box per section when the options ask for them. False
+    // when nothing was split.
+    bool SplitToPageWidth();
 
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }

@@ -430,7 +430,13 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
     // screen), page units being hundredths of an inch.
     constexpr int kDpi = 96;
     PageRect extent{0, 0, m_nDrawingWidth, m_nDrawingHeight};
+    // The rings of a circular chart fill its paged size; their boxes' polar
+    // places say nothing of the page.
+    if (m_nCircular)
+        extent = {0, 0, std::max(m_nPagedWidth, m_nDrawingWidth), std::max(m_nPagedHeight, m_nDrawingHeight)};
     for (const CDrawObj* object : GetObjects()) {
+        if (IsPolarObject(object))
+            continue;
         const PageRect r = object->m_position.Normalized();
         extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
             std::max(extent.bottom, r.bottom)};
@@ -449,12 +455,9 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         painter.translate(-extent.left, -extent.top);
         CMyDC dc;
         dc.Prepare(&painter);
-        for (CDrawObj* object : GetObjects())
-            object->Draw(dc, 0, 1);
-        DrawLinks(dc);
-        // The boxes themselves over the shadows and the links.
-        for (CDrawObj* object : GetObjects())
-            object->Draw(dc, 0, 0);
+        // The shadows, the links, then the boxes over them; a circular
+        // chart's boxes around its centre.
+        DrawChart(dc, nullptr, false);
     }
     // The encoder writes into a temporary file; only a complete picture is
     // renamed over the target.

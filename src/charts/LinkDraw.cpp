@@ -203,7 +203,13 @@ int CLink::Draw(CMyDC& dc)
     const bool across = IsAcross(orientation);
     const bool inverted = m_pChartOptions && m_pChartOptions->m_bInverted;
     const double scale = m_pChart ? m_pChart->m_dChartScale : 1.0;
-    const double width = std::max(1.0, double(dc.m_zoom) * (scale > 0 ? scale : 1.0));
+    // A ring context's zoom maps the layout's finer units: lines and labels
+    // keep the sizes they have on a flat page.
+    const double pageZoom = double(dc.m_zoom)
+        * (m_pChart && m_pChart->m_nCircular && m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0
+                ? m_pChartOptions->m_dLayoutScale
+                : 1.0);
+    const double width = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
     if (kind == kKindNumbered && m_nNumber == 0 && m_pChart) {
         int highest = 0;
         for (const auto& link : m_pChart->Links())
@@ -297,20 +303,29 @@ int CLink::Draw(CMyDC& dc)
     const bool circular = m_pChart && m_pChart->m_nCircular;
     if (circular) {
         for (QList<QPoint>& stroke : strokes) {
+            // A route keeps an end's arc length while it steps across the
+            // generations: such a point stands at that end's angle, so the
+            // step is a radial line and not a spiral.
+            const auto angleOf = [&stroke](qsizetype i) {
+                QPoint p = stroke[i];
+                if (p.x() == stroke.front().x())
+                    p = stroke.front();
+                else if (p.x() == stroke.back().x())
+                    p = stroke.back();
+                return p.y() != 0 ? double(p.x()) / p.y() : 0.0;
+            };
             QList<QPoint> page;
             for (qsizetype i = 0; i < stroke.size(); ++i) {
                 const QPoint to = stroke[i];
                 const int steps = i == 0 ? 1 : kArcSteps;
                 const QPoint from = i == 0 ? to : stroke[i - 1];
-                const double a0 = from.y() != 0 ? double(from.x()) / from.y() : 0.0;
-                const double a1 = to.y() != 0 ? double(to.x()) / to.y() : 0.0;
+                const double a0 = angleOf(i == 0 ? i : i - 1);
+                const double a1 = angleOf(i);
                 for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
                     const double t = i == 0 ? 1.0 : double(k) / steps;
                     const double radius = from.y() + (to.y() - from.y()) * t;
                     const double angle = a0 + (a1 - a0) * t;
-                    QPoint point(int(std::lround(angle * radius)), int(std::lround(radius)));
-                    m_pChart->PolarToPage(point);
-                    page.append(point);
+                    page.append(QPoint(int(std::lround(angle * radius)), int(std::lround(radius))));
                 }
             }
             stroke = page;
@@ -324,11 +339,14 @@ int CLink::Draw(CMyDC& dc)
     for (const QList<QPoint>& stroke : std::as_const(strokes)) {
         QPolygon polygon;
         for (QPoint point : stroke) {
-            if (!dc.LPtoDPPoint(point, circular))
+            // Polar points through the ring context's frame around the centre.
+            if (circular)
+                point = CGenChartDoc::PolarToDevice(dc, point);
+            else if (!dc.LPtoDPPoint(point))
                 return 0;
             polygon << point;
         }
-        for (qsizetype i = 1; i < polygon.size(); ++i) {
+        for (qsizetype i = 1; i < polygon.size() && !circular; ++i) {
             if (std::abs(polygon[i].x() - polygon[i - 1].x()) == 1)
                 polygon[i].setX(polygon[i - 1].x());
             if (std::abs(polygon[i].y() - polygon[i - 1].y()) == 1)
@@ -370,27 +388,27 @@ int CLink::Draw(CMyDC& dc)
     }
     if (!texts[0].isEmpty() || !texts[1].isEmpty()) {
         QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(std::max(1, int(std::lround(kLinkLabelPoints * 100.0 / 72.0 * dc.m_zoom))));
+        font.setPixelSize(std::max(1, int(std::lround(kLinkLabelPoints * 100.0 / 72.0 * pageZoom))));
         painter->setFont(font);
         painter->setPen(QColor(Qt::black));
         const QFontMetrics metrics(font);
         const int w = metrics.averageCharWidth();
         const int a = metrics.ascent();
-        QPoint ends[2] = {firstEnd, secondEnd};
-        if (circular) {
-            m_pChart->PolarToPage(ends[0]);
-            m_pChart->PolarToPage(ends[1]);
-        }
+        const auto toDevice = [&](QPoint point) {
+            if (circular)
+                return CGenChartDoc::PolarToDevice(dc, point);
+            dc.LPtoDPPoint(point);
+            return point;
+        };
+        const QPoint ends[2] = {firstEnd, secondEnd};
         for (int i = 0; i < 2; ++i) {
             if (texts[i].isEmpty())
                 continue;
-            QPoint at = ends[i];
-            dc.LPtoDPPoint(at, circular);
+            const QPoint at = toDevice(ends[i]);
             const int cx = metrics.horizontalAdvance(texts[i]);
             // Beside the end, on the side away from the other end, above
             // the line.
-            QPoint other = ends[1 - i];
-            dc.LPtoDPPoint(other, circular);
+            const QPoint other = toDevice(ends[1 - i]);
             int x = at.x() + w;
             if (across || kind == kKindChild)
                 x = at.x() + w;

@@ -436,16 +436,26 @@ int GetDefaultLanguage(bool user)
     Q_UNUSED(user);  // one locale serves both here
     const QLocale system = QLocale::system();
     const QString name = system.name();  // "de_DE"
-    int sameLanguage = 0;
-    for (const LanguageRow& row : kLanguages) {
-        const QString rowName = QString::fromLatin1(row.locale);
-        if (rowName == name)
-            return row.id;
-        if (sameLanguage == 0 && rowName.section(QLatin1Char('_'), 0, 0) == name.section(QLatin1Char('_'), 0, 0)
-            && (row.id >> 10) == 1)
-            sameLanguage = row.id;
-    }
-    return sameLanguage != 0 ? sameLanguage : LANG_ENGLISH_US;
+    // Asked for on every word a chart box or report looks up: the answer
+    // for the last locale name is kept.
+    thread_local QString lastName;
+    thread_local int lastAnswer = 0;
+    if (lastAnswer != 0 && name == lastName)
+        return lastAnswer;
+    lastName = name;
+    lastAnswer = [&name] {
+        int sameLanguage = 0;
+        for (const LanguageRow& row : kLanguages) {
+            const QString rowName = QString::fromLatin1(row.locale);
+            if (rowName == name)
+                return row.id;
+            if (sameLanguage == 0 && rowName.section(QLatin1Char('_'), 0, 0) == name.section(QLatin1Char('_'), 0, 0)
+                && (row.id >> 10) == 1)
+                sameLanguage = row.id;
+        }
+        return sameLanguage != 0 ? sameLanguage : LANG_ENGLISH_US;
+    }();
+    return lastAnswer;
 }
 
 QString& GetLanguageAbbrev(QString& out, int langId)

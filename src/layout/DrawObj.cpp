@@ -445,7 +445,8 @@ void CDrawObj::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
 
     PageRect device = rect;
     dc.LPtoDPRect(device);
-    if (!dc.IsRectVisible(device))
+    // A ring's polar rectangle says nothing of where it lies on the device.
+    if (!dc.m_nCircular && !dc.IsRectVisible(device))
         return;
     const double zoom = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
     dc.SetBrush(QBrush(ColourOf(m_fillColour)));
@@ -454,6 +455,27 @@ void CDrawObj::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
         dc.SetPen(QPen(ColourOf(m_borderColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     else
         dc.SetPen(QPen(ColourOf(m_borderColour), 0));
+    if (dc.m_nCircular && rect.top > 0 && rect.Width() > 0) {
+        // On a ring the frame leans with it: its inner edge is the chord
+        // between the rectangle's two angles at its top radius, its sides
+        // square to that chord, as long as the rectangle is high for wide.
+        const QPoint centre = dc.ArcCentre();
+        const double rotation = dc.ArcRotation();
+        const auto onRing = [&](double angle) {
+            return QPoint(centre.x() + int(device.top * std::cos(angle + rotation)),
+                centre.y() - int(device.top * std::sin(angle + rotation)));
+        };
+        const QPoint p1 = onRing(double(rect.right) / rect.top);
+        const QPoint p2 = onRing(double(rect.left) / rect.top);
+        const double m = std::hypot(double(p2.x() - p1.x()), double(p2.y() - p1.y()));
+        if (m >= 1) {
+            const int t = int(m * rect.Height() / rect.Width());
+            const QPoint v(int(t / m * (p2.y() - p1.y())), int(t / m * (p1.x() - p2.x())));
+            const PageRect reference{device.left, device.top, device.left + int(m), device.top + t};
+            dc.DrawQuadShape(reference, {p1, p2, p2 + v, p1 + v}, 1, 1, 1, 1, 0, 0, true, m_nBorderStyle);
+            return;
+        }
+    }
     dc.DrawShape(device.left, device.top, device.right, device.bottom, 1, 1, 1, 1, m_borderColour, 0, true,
         m_nBorderStyle);
 }

@@ -291,6 +291,8 @@ public:
     void WriteHtml(CLayoutArchive& archive);
     void WriteText(CLayoutArchive& archive);
     QString RowRtf(const CTableRow& row) const;
+    // The row's RTF added to the end of rtf (a long table's pieces).
+    void AppendRowRtf(QString& rtf, const CTableRow& row) const;
     QString RowHtml(const CTableRow& row) const;
     // Cells a row span of an earlier row covers are collected and left out.
     QString RowHtmlWith(const CTableRow& row, std::set<const CTableCell*>* covered) const;

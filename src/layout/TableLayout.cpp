@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -44,7 +45,10 @@ QFont TableMeasureFont(const CLogFontEx& description)
 // measures every cell several times.
 const QFontMetricsF& TableFontMetrics(const CLogFontEx& description)
 {
-    static QHash<QString, QFontMetricsF> cache;
+    // The tables keep pointers to these metrics between measurements: a
+    // node-based map keeps every entry where it is when it grows (a QHash
+    // moves its values when it rehashes).
+    static std::unordered_map<QString, QFontMetricsF> cache;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(description.lfFaceName)
                             .arg(description.lfHeight)
@@ -54,8 +58,9 @@ const QFontMetricsF& TableFontMetrics(const CLogFontEx& description)
                             .arg(quintptr(CRichTextFormatter::ReferenceDevice()));
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, QFontMetricsF(TableMeasureFont(description), CRichTextFormatter::ReferenceDevice()));
-    return *it;
+        it = cache.emplace(key, QFontMetricsF(TableMeasureFont(description), CRichTextFormatter::ReferenceDevice()))
+                 .first;
+    return it->second;
 }
 
 // Measures plain texts of the table's styles in page units.

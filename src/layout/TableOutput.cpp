@@ -21,6 +21,11 @@ int TableTwips(int units)
     return units * 1440 / kOutUnitsPerInch;
 }
 
+bool TableTextIsAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+}
+
 // A cell's line as RTF: rich lines as they stand, plain ones escaped.
 QString RtfLineOf(const CTableCell& cell, const QString& line)
 {
@@ -119,11 +124,11 @@ QString CTableBox::CellDefinitionRtf(
     Q_UNUSED(row);
     QString rtf;
     if (cell.Is(CTableCell::kSpanLead))
-        rtf += QStringLiteral("\\clvmgf");
+        rtf += QLatin1String("\\clvmgf");
     if (cell.Is(CTableCell::kSpanContinue))
-        rtf += QStringLiteral("\\clvmrg");
+        rtf += QLatin1String("\\clvmrg");
     if (lineRows > 1 && (cell.Is(CTableCell::kJoinLines) || WrittenLines(cell).size() < lineRows))
-        rtf += lineRow == 0 ? QStringLiteral("\\clvmgf") : QStringLiteral("\\clvmrg");
+        rtf += lineRow == 0 ? QLatin1String("\\clvmgf") : QLatin1String("\\clvmrg");
     const int top = lineRow == 0 ? cell.m_nTopBorder : -1;
     const int bottom = lineRow == lineRows - 1 ? cell.m_nBottomBorder : -1;
     const struct {
@@ -136,36 +141,53 @@ QString CTableBox::CellDefinitionRtf(
         {"\\clbrdrr", cell.m_nRightBorder, cell.m_nRightColour},
         {"\\clbrdrb", bottom, cell.m_nBottomColour},
     };
+    // Appended piece by piece: a list of 100,000 rows writes these words
+    // half a million times.
     for (const auto& side : sides) {
         rtf += QLatin1String(side.word);
-        if (side.width < 0)
-            rtf += QStringLiteral("\\brdrnone");
-        else
-            rtf += QStringLiteral("\\brdrs\\brdrw%1\\brdrcf%2").arg(TableTwips(side.width)).arg(side.colour);
+        if (side.width < 0) {
+            rtf += QLatin1String("\\brdrnone");
+        } else {
+            rtf += QLatin1String("\\brdrs\\brdrw");
+            rtf += QString::number(TableTwips(side.width));
+            rtf += QLatin1String("\\brdrcf");
+            rtf += QString::number(side.colour);
+        }
     }
-    if (cell.m_nBackgroundIndex != 1)
-        rtf += QStringLiteral("\\clcbpat%1").arg(cell.m_nBackgroundIndex);
+    if (cell.m_nBackgroundIndex != 1) {
+        rtf += QLatin1String("\\clcbpat");
+        rtf += QString::number(cell.m_nBackgroundIndex);
+    }
     if (cell.Picture() && !cell.Picture()->Media())
-        rtf += QStringLiteral("\\clpadt0\\clpadft3\\clpadl0\\clpadfl3\\clpadr0\\clpadfr3\\clpadb0\\clpadfb3");
-    rtf += QStringLiteral("\\clvertalt\\cellx%1\n").arg(TableTwips(rightEdge));
+        rtf += QLatin1String("\\clpadt0\\clpadft3\\clpadl0\\clpadfl3\\clpadr0\\clpadfr3\\clpadb0\\clpadfb3");
+    rtf += QLatin1String("\\clvertalt\\cellx");
+    rtf += QString::number(TableTwips(rightEdge));
+    rtf += QLatin1Char('\n');
     return rtf;
 }
 
 QString CTableBox::RowRtf(const CTableRow& row) const
 {
     QString rtf;
+    AppendRowRtf(rtf, row);
+    return rtf;
+}
+
+void CTableBox::AppendRowRtf(QString& rtf, const CTableRow& row) const
+{
     const int lineRows = LineRows(row, false);
     for (int k = 0; k < lineRows; ++k) {
-        rtf += QStringLiteral("\n\\trowd\\trgaph100");
+        rtf += QLatin1String("\n\\trowd\\trgaph100");
         if (m_nAlignment == 1)
-            rtf += QStringLiteral("\\trqc\\trautofit1");
+            rtf += QLatin1String("\\trqc\\trautofit1");
         if (row.m_nHeaderRow)
-            rtf += QStringLiteral("\\trhdr");
+            rtf += QLatin1String("\\trhdr");
         if (row.m_nHeight < m_settings.pageLimit) {
-            if (lineRows == 1)
-                rtf += QStringLiteral("\\trkeep\\trrh%1").arg(TableTwips(row.m_nHeight));
-            else
-                rtf += QStringLiteral("\\trkeep");
+            rtf += QLatin1String("\\trkeep");
+            if (lineRows == 1) {
+                rtf += QLatin1String("\\trrh");
+                rtf += QString::number(TableTwips(row.m_nHeight));
+            }
         }
         int edge = 0;
         for (const auto& cell : row.m_cells) {
@@ -174,39 +196,48 @@ QString CTableBox::RowRtf(const CTableRow& row) const
             edge += cell->m_nWidth;
             rtf += CellDefinitionRtf(*cell, row, k, lineRows, edge);
         }
+        const QLatin1String start("\n\\pard\\plain\\ql\\li0\\ri0\\intbl ");
         for (const auto& cell : row.m_cells) {
             if (!IsColumnVisible(cell->m_nColumn))
                 continue;
-            const QString start = QStringLiteral("\n\\pard\\plain\\ql\\li0\\ri0\\intbl ");
             if (k == 0) {
-                rtf += start + QLatin1Char('{');
+                rtf += start;
+                rtf += QLatin1Char('{');
                 if (!cell->m_label.isEmpty()) {
                     QString label = cell->m_label;
                     EscapeRtfSpecials(label);
-                    rtf += QLatin1Char('{') + cell->m_labelRtf + label + QStringLiteral(" }");
+                    rtf += QLatin1Char('{');
+                    rtf += cell->m_labelRtf;
+                    rtf += label;
+                    rtf += QLatin1String(" }");
                 }
                 rtf += cell->m_textRtf;
                 if (cell->Is(CTableCell::kRightAligned))
-                    rtf += QStringLiteral("\\qr ");
-                rtf += QLatin1Char('\n') + RtfLineOf(*cell, cell->NumberedLine(0));
+                    rtf += QLatin1String("\\qr ");
+                rtf += QLatin1Char('\n');
+                rtf += RtfLineOf(*cell, cell->NumberedLine(0));
                 if (cell->Is(CTableCell::kJoinLines))
                     for (int i = 1; i < cell->m_lines.size(); ++i)
-                        if (cell->m_lines[i] != CTableCell::kShareLine)
-                            rtf += QStringLiteral("\\line ") + RtfLineOf(*cell, cell->NumberedLine(i));
+                        if (cell->m_lines[i] != CTableCell::kShareLine) {
+                            rtf += QLatin1String("\\line ");
+                            rtf += RtfLineOf(*cell, cell->NumberedLine(i));
+                        }
                 if (CPictureBox* picture = cell->Picture())
                     rtf += PictureOutput(picture, m_pOwner);
             } else if (const QList<int> written = WrittenLines(*cell);
                        !cell->Is(CTableCell::kJoinLines) && k < written.size() && !cell->Is(CTableCell::kSpanLead)) {
-                rtf += start + QLatin1Char('{') + cell->m_textRtf + QLatin1Char('\n')
-                    + RtfLineOf(*cell, cell->NumberedLine(written[k]));
+                rtf += start;
+                rtf += QLatin1Char('{');
+                rtf += cell->m_textRtf;
+                rtf += QLatin1Char('\n');
+                rtf += RtfLineOf(*cell, cell->NumberedLine(written[k]));
             } else {
                 rtf += QLatin1Char('{');
             }
-            rtf += QStringLiteral("\\cell}");
+            rtf += QLatin1String("\\cell}");
         }
-        rtf += QStringLiteral("\\pard\\intbl\\row");
+        rtf += QLatin1String("\\pard\\intbl\\row");
     }
-    return rtf;
 }
 
 void CTableBox::WriteRtf(CLayoutArchive& archive)
@@ -219,8 +250,26 @@ void CTableBox::WriteRtf(CLayoutArchive& archive)
         rtf += QStringLiteral("\\par");
     if (doc)
         doc->m_nNoSeparator = 1;
-    for (const auto& row : m_rows)
-        rtf += RowRtf(*row);
+    // Written in pieces of some rows each, not as one text of the whole
+    // table: a long list would hold its RTF twice over (as text and as
+    // bytes). Every row and the closing start with a line break, so each
+    // piece after the first is encoded as it would be within the whole.
+    constexpr qsizetype kPieceChars = 1 << 16;
+    rtf.reserve(kPieceChars + kPieceChars / 4);
+    bool first = true;
+    for (const auto& row : m_rows) {
+        AppendRowRtf(rtf, *row);
+        if (rtf.size() >= kPieceChars) {
+            // A later piece of plain ASCII is its own encoding (no leading
+            // line break: it starts with one), taken in one conversion.
+            if (!first && TableTextIsAscii(rtf))
+                archive.WriteRaw(rtf.toLatin1());
+            else
+                archive.WriteRaw(EncodeEscapedText(CGenDoc::kRtf, rtf));
+            first = false;
+            rtf.resize(0); // the buffer is kept for the next piece
+        }
+    }
     rtf += QStringLiteral("\n\\pard ");
     if (m_nSavedValue3 > 0)
         rtf += QStringLiteral("\\sa%1\\par").arg(TableTwips(m_nSavedValue3));

@@ -12,6 +12,7 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
@@ -148,6 +149,121 @@ long CEventsSet::OpenIndividualEvents(int individual, int mode, int second, int 
         Close();
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return 0;
+    }
+}
+
+const std::vector<CEventsSet::RowCopyColumn>& CEventsSet::RowCopyColumns()
+{
+    // A box or report line reads the events of thousands of people, each
+    // with a set of its own: the bindings are taken from the first set only.
+    static const std::vector<RowCopyColumn> columns = [this] {
+        DbFieldExchange fx;
+        CEventsSet::DoFieldExchange(fx);
+        std::vector<RowCopyColumn> made;
+        for (const DbFieldExchange::Binding& binding : fx.Bindings()) {
+            made.push_back({binding.column, binding.kind,
+                static_cast<const char*>(binding.member) - reinterpret_cast<const char*>(this)});
+        }
+        return made;
+    }();
+    return columns;
+}
+
+int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows)
+{
+    rows.clear();
+    DbDatabase* database = GetDatabase();
+    // No one (0) and someone not identified (-1) own no events here, as in
+    // OpenIndividualEvents.
+    if (!database || individual == 0 || individual == -1)
+        return 0;
+    const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+    // The members' own columns, in the order of the bindings; the rows and
+    // their order are those of OpenIndividualEvents in mode 1, order 1. The
+    // columns are the same for every set: the text is made once.
+    static const QString sql = [&bindings] {
+        QString text = QStringLiteral("SELECT ");
+        for (size_t i = 0; i < bindings.size(); ++i) {
+            if (i > 0)
+                text += QStringLiteral(", ");
+            text += QStringLiteral("Events.") + DbQuoteName(bindings[i].column);
+        }
+        bool placeJoin = false;
+        text += QStringLiteral(" FROM Events WHERE ((Events.[Primary] = ?1) OR (Events.Spouse = ?1) OR "
+                               "(Events.Other = ?1)) ORDER BY ")
+            + IndividualOrder(1, placeJoin);
+        return text;
+    }();
+    DbStatement& stmt = database->CachedStatement(sql);
+    stmt.BindAll({individual});
+    sqlite3_stmt* handle = stmt.Handle();
+    try {
+        while (stmt.Step()) {
+            RowCopy row;
+            row.cells.resize(bindings.size());
+            for (int i = 0; i < int(bindings.size()); ++i) {
+                RowCopy::Cell& cell = row.cells[size_t(i)];
+                cell.null = sqlite3_column_type(handle, i) == SQLITE_NULL;
+                switch (bindings[size_t(i)].kind) {
+                case DbFieldExchange::KindLong:
+                case DbFieldExchange::KindByte:
+                case DbFieldExchange::KindBool:
+                    cell.number = sqlite3_column_int64(handle, i);
+                    break;
+                case DbFieldExchange::KindDouble:
+                case DbFieldExchange::KindDate:
+                    cell.real = sqlite3_column_double(handle, i);
+                    break;
+                case DbFieldExchange::KindText:
+                    if (!cell.null)
+                        cell.text = stmt.Text(i);
+                    break;
+                case DbFieldExchange::KindBinary:
+                    if (!cell.null)
+                        cell.bytes = stmt.Blob(i);
+                    break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    m_OwnerIndividual = individual;
+    return int(rows.size());
+}
+
+void CEventsSet::LoadRowCopy(const RowCopy& row)
+{
+    const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+    char* base = reinterpret_cast<char*>(this);
+    for (size_t i = 0; i < bindings.size() && i < row.cells.size(); ++i) {
+        const RowCopy::Cell& cell = row.cells[i];
+        void* member = base + bindings[i].offset;
+        switch (bindings[i].kind) {
+        case DbFieldExchange::KindLong:
+            *static_cast<qint32*>(member) = cell.null ? NO_VALUE : qint32(cell.number);
+            break;
+        case DbFieldExchange::KindByte:
+            *static_cast<quint8*>(member) = quint8(int(cell.number));
+            break;
+        case DbFieldExchange::KindBool:
+            *static_cast<bool*>(member) = cell.number != 0;
+            break;
+        case DbFieldExchange::KindDouble:
+            *static_cast<double*>(member) = cell.real;
+            break;
+        case DbFieldExchange::KindDate:
+            *static_cast<DbDateTime*>(member) = cell.null ? DbDateTime() : DbDateTime(cell.real);
+            break;
+        case DbFieldExchange::KindText:
+            *static_cast<QString*>(member) = cell.text;
+            break;
+        case DbFieldExchange::KindBinary:
+            *static_cast<QByteArray*>(member) = cell.bytes;
+            break;
+        }
     }
 }
 

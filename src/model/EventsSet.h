@@ -5,10 +5,12 @@
 #include "model/EventTagLookup.h"
 #include "model/IDNameSet.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CEventTagsSet;
 class CFamSet;
@@ -153,6 +155,30 @@ public:
     void ReopenDefault();
     int GetOwnerIndividual() const { return m_OwnerIndividual; }
 
+    // ---- A person's events read without a recordset -----------------------------
+    // One stored row, a cell per bound member, converted as the members
+    // take a row (a null Long as NO_VALUE, a null text empty).
+    struct RowCopy
+    {
+        struct Cell
+        {
+            bool null = true;
+            qint64 number = 0;
+            double real = 0;
+            QString text;
+            QByteArray bytes;
+        };
+        std::vector<Cell> cells;
+    };
+    // The rows OpenIndividualEvents(individual, 1, 0, 1) gives, read in one
+    // pass through a statement the database keeps prepared: nothing is
+    // counted and the set is not opened. The number of rows; engine
+    // failures throw DbException.
+    int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows);
+    // Puts a copied row into the members, for reading: on a set that is not
+    // open nothing can be saved through them.
+    void LoadRowCopy(const RowCopy& row);
+
     // ---- Texts, estimates, consistency --------------------------------------------
     QString GetDisplayName() override;
     QString FormatParticipants(int individual, int flags, int secondary);
@@ -213,6 +239,16 @@ private:
     // Writes the current row's estimate when the windows change it; true
     // when written.
     bool AssignEstimate(int owner, const EstimateWindows& estimates);
+
+    // The columns of a row copy: the set's own bindings, each member by its
+    // place in the set (the same in every set), taken once.
+    struct RowCopyColumn
+    {
+        QString column;
+        DbFieldExchange::Kind kind;
+        std::ptrdiff_t offset;
+    };
+    const std::vector<RowCopyColumn>& RowCopyColumns();
 
     int m_OwnerIndividual = 0;
     std::unique_ptr<CEventTagsSet> m_tags; // the tag lookups' own set

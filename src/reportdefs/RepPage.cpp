@@ -429,3 +429,26 @@ void CRepPage::Bind(CGenDoc* report, CRepOptionsDoc* options)
     m_LinkedObject = report->FindObject(m_nLinkedObjectId);
     m_Section = m_nSectionId ? report->FindSection(m_nSectionId) : nullptr;
 }
+
+void CRepFlowPage::BeginRecord(CRepPage& record, int bottomReserve)
+{
+    m_pRecord = &record;
+    paperWidth = record.m_PaperWidth;
+    paperHeight = record.m_PaperHeight;
+    marginLeft = record.m_TextArea.left;
+    marginTop = record.m_TextArea.top;
+    marginRight = record.m_PaperWidth - record.m_TextArea.right;
+    m_nBottomReserve = std::clamp(bottomReserve, 0, std::max(0, record.m_TextArea.Height() - 1));
+    marginBottom = record.m_PaperHeight - record.m_TextArea.bottom + m_nBottomReserve;
+    BeginPage(record.m_PageNumber);
+    flow = std::max(record.m_FlowPosition, 0);
+}
+
+void CRepFlowPage::EndRecord()
+{
+    if (!m_pRecord)
+        return;
+    m_pRecord->m_FlowPosition = flow;
+    m_pRecord->m_FootnoteText = FootnoteText();
+    m_pRecord->m_FootnoteHeight = FootnoteHeight();
+}

@@ -20,6 +20,7 @@
 //     areas is checked against the bytes left before anything is made.
 #pragma once
 
+#include "layout/FlowPage.h"
 #include "layout/PageRect.h"
 
 #include <QList>
@@ -132,4 +133,26 @@ public:
 
 private:
     int FindArea(const PageRect& area) const;
+};
+
+// A page record seen as the flowing page the page objects place themselves
+// on: the record's text area is the content, and what the objects leave
+// (the flow position, the footnotes placed) goes back into the record. One
+// adapter serves every page of a pagination, so footnotes that did not fit
+// on one page wait for the next.
+class CRepFlowPage : public CFlowPage
+{
+public:
+    // Starts the record's page: content from its text area less the room
+    // reserved at the bottom (the report note), the flow at the top.
+    void BeginRecord(CRepPage& record, int bottomReserve = 0);
+    // Copies the flow position and the footnotes placed on the page into
+    // the record; the reserve is added to the footnote height.
+    void EndRecord();
+    CRepPage* Record() const { return m_pRecord; }
+    int BottomReserve() const { return m_nBottomReserve; }
+
+private:
+    CRepPage* m_pRecord = nullptr;
+    int m_nBottomReserve = 0;
 };

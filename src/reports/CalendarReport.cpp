@@ -330,6 +330,10 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
     frame->m_pen.colour = quint32(options->m_BoxColour[3]);
     frame->m_brush.colour = quint32(options->m_BoxColour[4]);
     frame->m_bFixedPosition = 1;
+    // A fixed object stands at its offset from the page's text area, as the
+    // day boxes over it do.
+    frame->m_nXOnPage = grid.left;
+    frame->m_nYOnPage = grid.top;
     frame->m_nFirstPage = m_report.m_pageNumber;
     frame->m_pSection = m_report.m_currentSection;
     frame->m_nOutputPage = m_report.m_pageIndex;

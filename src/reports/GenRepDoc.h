@@ -18,6 +18,7 @@
 #pragma once
 
 #include "layout/GenDoc.h"
+#include "reportdefs/RepPage.h"
 #include "platform/LogFontEx.h"
 
 #include <QList>
@@ -31,6 +32,7 @@
 #include <array>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -38,6 +40,10 @@
 class CLayoutArchive;
 class CMyDC;
 class CRepIndividual;
+class CRepPage;
+class QObject;
+struct PageRect;
+struct ReportPageSettings;
 class CRepOptionsDoc;
 class CRepSection;
 class CPictureBox;
@@ -282,8 +288,62 @@ public:
     // The frames of section and body headings, drawn by their headings.
     std::vector<std::unique_ptr<CDrawObj>> m_headingFrames;
 
-    // Pagination
+    // --- Pagination, page drawing and saving ------------------------------------
+    // Lays the page objects out page by page on the context: one page record
+    // per page, blocks split over pages, pictures that do not fit held back
+    // behind the text that follows them, headers and footers, the report
+    // note and the contents. Always completes; returns 1.
     int Paginate(CMyDC& dc);
+    // Draws one page (1-based) for a window or a printer: headers and
+    // footers with their lines, the objects whose pages hold it, the page
+    // record's footnotes and note. The clip (page units) may be null.
+    void DrawPage(CMyDC& dc, QObject* view, int page, const PageRect* clip);
+    // Lays the contents placeholder out again over its pages.
+    void LayoutContentsBox(CMyDC& dc, CDrawObj* block);
+    // The save command: the name and type rules, the prompt, the save; a
+    // save that fails removes what it wrote. False when cancelled or failed.
+    bool DoSave(const QString& path, bool replace);
+    // The name a save suggests: the path's, else the title cut at the first
+    // of # % ; " / \ : and trimmed, with the extension.
+    static QString SuggestedSaveName(const QString& pathName, const QString& title, const QString& extension);
+    int PageRecordCount() const { return int(m_pageRecords.size()); }
+    CRepPage* PageRecord(int page) const;
+    bool IsPaginated() const { return m_bPaginated; }
+    // What pagination and drawing read of the report.
+    // (The block gap, the headers-and-footers switch and the report note
+    // are the generation's: m_blockGap, m_headersFootersOn, m_reportNote.)
+    bool m_bRepaginate = false, m_bReposition = false;
+    int m_nReportNotePlace = 0;    // 2: the report note on pages 1 and 2
+    CDrawObj* m_pContentsBlock = nullptr;
+    CDrawObj* m_pIndexBlock = nullptr;
+    // Hooks of the title page, contents and index writers.
+    std::function<void(CMyDC& dc, CRepPage& page)> m_layoutTitlePage;
+    std::function<void(CMyDC& dc, CRepPage& page)> m_drawTitlePage;
+    std::function<void()> m_buildIndex;
+    std::function<void()> m_buildContents;
+    // The save prompt (title text id, suggested path, file filters with the
+    // chosen one first); an empty answer cancels. The last report type
+    // preference and the recent-file list.
+    std::function<QString(int titleId, const QString& suggested, const QStringList& filters)> m_savePrompt;
+    QString m_lastReportType = QStringLiteral("trt");
+    std::function<void(const QString& path)> m_addRecentFile;
+    // Writes the file once the name is chosen (a window saves through its
+    // document); none: OnSaveDocument.
+    std::function<bool(const QString& path)> m_saveWriter;
+    QString m_pathName;
+
+private:
+    void ResetPagination();
+    void LayOutHeadersFooters(CRepPage& record, ReportPageSettings& settings, bool draw, CMyDC* dc);
+    int BlockGapAfter(int flow) const;
+    void RecalcPagedPositions();
+    std::vector<std::unique_ptr<CRepPage>> m_pageRecords;
+    std::map<std::pair<const CDrawObj*, int>, int> m_drawFlows;
+    bool m_bPaginating = false, m_bPaginated = false, m_bIndexBuilt = false;
+    bool m_bPrinterContext = false;
+    const PageRect* m_pDrawClip = nullptr;
+public:
+    // --- End of pagination, page drawing and saving ------------------------------
 
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;

@@ -226,18 +226,19 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
     if (!row)
         return;
     const bool witnessed = (field.m_SelectBits & 0x1) != 0;
+    // The texts are made once: every event field of every row asks.
     static const QString kColumns = QStringLiteral(
         "SELECT [ID], [Tag], [Type], [Primary], [Spouse], [Other], [Sort Date], [Date], [Place], [Place Modifier], "
         "[Text], [Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Flags], [Sentence], [Reverse], [Name Var] "
         "FROM [Events] ");
-    const QString where = witnessed
-        ? QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? OR [ID] IN "
+    static const QString kOrder = QStringLiteral("ORDER BY [Sort Date], [ID]");
+    static const QString kTakingPartOrWitnessed = kColumns
+        + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? OR [ID] IN "
                          "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ?) ")
-        : QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? ");
-    QVariantList params{s.m_rowId, s.m_rowId, s.m_rowId};
-    if (witnessed)
-        params.append(s.m_rowId);
-    const QList<QVariantList> events = s.Rows(kColumns + where + QStringLiteral("ORDER BY [Sort Date], [ID]"), params);
+        + kOrder;
+    const QList<QVariantList> events = witnessed
+        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId})
+        : s.MemberEventRows(kColumns, kOrder, kEvPrimary, kEvSpouse, kEvOther);
     WriteLinkedRows(s, field, cell, events, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kEvFlags].toInt() & kEventPrivate) && !s.includePrivate)
             return false;

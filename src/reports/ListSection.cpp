@@ -26,6 +26,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether a row's query ran with these values: compared as their texts, as
+// the parameters of one query may come as int or as 64-bit numbers.
+bool SameRowQueryValues(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a[i];
+        const QVariant& y = b[i];
+        const int type = x.metaType().id();
+        if (type == y.metaType().id() && (type == QMetaType::Int || type == QMetaType::LongLong)) {
+            if (x.toLongLong() != y.toLongLong())
+                return false;
+        } else if (x.toString() != y.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database) : m_report(report), m_database(database) {}
 
 CListSection::~CListSection() = default;
@@ -40,17 +64,54 @@ QList<QVariantList> CListSection::Rows(const QString& sql, const QVariantList& p
 {
     // The fields of one row read the same records again and again (every
     // event field reads the person's events): each query runs once per row.
-    QString key = sql;
-    for (const QVariant& value : params) {
-        key += QChar(0);
-        key += value.toString();
+    for (const RowQuery& query : m_rowQueries) {
+        if (query.sql == sql && SameRowQueryValues(query.params, params))
+            return query.rows;
     }
-    auto cached = m_rowQueries.constFind(key);
-    if (cached != m_rowQueries.cend())
-        return *cached;
-    QList<QVariantList> rows = db().Query(sql, params);
-    m_rowQueries.insert(key, rows);
-    return rows;
+    m_rowQueries.push_back({sql, params, db().Query(sql, params)});
+    return m_rowQueries.back().rows;
+}
+
+QList<QVariantList> CListSection::MemberEventRows(const QString& columns, const QString& order, int primaryColumn,
+    int spouseColumn, int otherColumn)
+{
+    const qint64 id = m_rowId;
+    if (m_entryAt < 0 || m_entryAt >= m_entries.size() || m_entries[m_entryAt] != id) {
+        return Rows(columns + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? ") + order,
+            {id, id, id});
+    }
+    if (auto found = m_blockEvents.constFind(id); found != m_blockEvents.cend())
+        return *found;
+    // The block: this member and the ids that follow it.
+    constexpr int kBlockMembers = 200;
+    m_blockEvents.clear();
+    QVariantList members;
+    for (qsizetype at = m_entryAt; at < m_entries.size() && members.size() < kBlockMembers; ++at) {
+        const qint64 member = m_entries[at];
+        if (member > 0 && !m_blockEvents.contains(member)) {
+            m_blockEvents.insert(member, {});
+            members.append(member);
+        }
+    }
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < members.size(); ++i)
+        marks += QStringLiteral(", ?");
+    const QString sql = columns + QStringLiteral("WHERE [Primary] IN (%1) OR [Spouse] IN (%1) OR [Other] IN (%1) ").arg(marks)
+        + order;
+    // In the block's order each member's rows keep the order of its own
+    // query; a row goes to each member taking part once.
+    const QList<QVariantList> rows = db().Query(sql, members + members + members);
+    for (const QVariantList& row : rows) {
+        const qint64 owners[] = {row.value(primaryColumn).toLongLong(), row.value(spouseColumn).toLongLong(),
+            row.value(otherColumn).toLongLong()};
+        for (int k = 0; k < 3; ++k) {
+            if ((k > 0 && owners[k] == owners[0]) || (k > 1 && owners[k] == owners[1]))
+                continue;
+            if (auto owner = m_blockEvents.find(owners[k]); owner != m_blockEvents.end())
+                owner->append(row);
+        }
+    }
+    return m_blockEvents.value(id);
 }
 
 bool CListSection::PersonName(qint64 id, QString* display, QString* sortName)
@@ -282,12 +343,17 @@ bool CListSection::WriteEntries()
         for (int member : lineage.m_Members)
             entries.append(member);
     }
-    for (qint64 entry : entries) {
+    m_entries = entries;
+    for (qsizetype at = 0; at < entries.size(); ++at) {
+        const qint64 entry = entries[at];
         if (cancelled && cancelled())
             return false;
         m_entryMemberIndex = -1;
         if (entry > 0) {
-            if (!WriteMember(entry, 0))
+            m_entryAt = at;
+            const bool written = WriteMember(entry, 0);
+            m_entryAt = -1;
+            if (!written)
                 return false;
             continue;
         }

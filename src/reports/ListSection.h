@@ -147,6 +147,13 @@ public:
     // The rows of a query with bound values (run once per row: the same
     // query of a later field of the row gives the same rows).
     QList<QVariantList> Rows(const QString& sql, const QVariantList& params);
+    // The events the row's individual takes part in: the rows of
+    // columns + "WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? " + order.
+    // While the rows are the record list's own ids they are read for a
+    // block of the members that come next at once (one query instead of one
+    // per row); the columns named hold the three participants.
+    QList<QVariantList> MemberEventRows(const QString& columns, const QString& order, int primaryColumn,
+        int spouseColumn, int otherColumn);
     // The display name and sort name of an individual; false when missing.
     bool PersonName(qint64 id, QString* display, QString* sortName);
     QString PlaceFullName(qint64 nameId);
@@ -250,6 +257,19 @@ private:
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;
     QHash<qint64, std::pair<QString, QString>> m_nameCache;
-    QHash<QString, QList<QVariantList>> m_rowQueries;
+    // The queries the fields of the current row ran, with their rows: a
+    // few per row, found by comparing the text and the values.
+    struct RowQuery
+    {
+        QString sql;
+        QVariantList params;
+        QList<QVariantList> rows;
+    };
+    std::vector<RowQuery> m_rowQueries;
+    // The record list's entries and where the walk is (-1: not on one of
+    // its ids), and the event rows read for a block of its members.
+    QList<qint64> m_entries;
+    qsizetype m_entryAt = -1;
+    QHash<qint64, QList<QVariantList>> m_blockEvents;
     QHash<qint64, QString> m_placeCache;
 };

@@ -10,6 +10,8 @@
 #include "layout/LayoutArchive.h"
 #include "layout/MyDC.h"
 
+#include "foundation/TextEncoding.h"
+
 #include <gtest/gtest.h>
 
 #include <libxml/HTMLparser.h>
@@ -517,6 +519,38 @@ TEST(TableLayoutTest, TheFamilyTableWritesItsGoldenRtfHtmlAndText)
     EXPECT_EQ(parsed.rows[38], (std::vector<QString>{"Note line 2"}));
 }
 
+// A table far longer than one written piece gives the bytes of its whole
+// RTF encoded at once: no line break added between pieces, non-ASCII
+// letters escaped wherever a piece ends, with and without the separator.
+TEST(TableLayoutTest, ALongTableIsWrittenAsTheWholeOfItsRtf)
+{
+    LayoutFixture f(600);
+    for (int i = 0; i < 2000; ++i) {
+        f.table->AddRow();
+        f.table->AddCell(-1, 200, QStringLiteral("No."), QString::number(i + 1));
+        f.table->AddCell(-1, -1, QString(), QStringLiteral("Zo\u00eb \u0141uk {%1}").arg(i));
+    }
+    f.table->FinishTable(false);
+    f.table->LayoutTable();
+    QString rows;
+    for (const auto& row : f.table->m_rows)
+        rows += f.table->RowRtf(*row);
+    ASSERT_GT(rows.size(), 4 << 16) << "several pieces";
+
+    const QByteArray rtf = TableOutputOf(f.doc, *f.table, CGenDoc::kRtf);
+    EXPECT_EQ(rtf, EncodeEscapedText(CGenDoc::kRtf, QStringLiteral("\\par") + rows + QStringLiteral("\n\\pard ")));
+    EXPECT_TRUE(rtf.startsWith("\n\\par\n\\trowd"));
+    EXPECT_EQ(rtf.count("\\row"), 2000);
+    EXPECT_TRUE(rtf.contains("Zo\\u235\\'eb \\u321?uk \\{1999\\}"));
+
+    // At the start of a page the table begins with its first row.
+    f.doc.m_nStartOfPage = 1;
+    CLayoutArchive archive(&f.doc);
+    f.table->WriteOutputForm(archive);
+    EXPECT_EQ(archive.Bytes(), EncodeEscapedText(CGenDoc::kRtf, rows + QStringLiteral("\n\\pard ")));
+    EXPECT_EQ(f.doc.m_nStartOfPage, 0);
+}
+
 TEST(TableLayoutTest, CellTextsAreEscapedForTheirFormat)
 {
     LayoutFixture f(600);
@@ -928,3 +962,28 @@ TEST(TableLayoutTest, ARowThatDoesNotFitAsksThePageToGrowFirst)
     EXPECT_GT(page.asked, 0);
     EXPECT_EQ(page.flow, table->TableHeight());
 }
+
+namespace {
+
+// A table keeps pointers to the measuring metrics of its styles between
+// measurements, while other tables add metrics of their own fonts.
+TEST(TableLayoutTest, AMeasuredTableStaysRightWhileOtherTablesMeasureManyFonts)
+{
+    LayoutFixture first;
+    first.table->AddRow();
+    CTableCell* cell = first.table->AddCell(-1, 2500, QString(), QStringLiteral("John Smith of Lower Wick"));
+    const int before = DesiredWidth(*cell);
+    ASSERT_GT(before, 0);
+    for (int height = 7; height < 400; ++height) {
+        LayoutFixture other;
+        CLogFontEx font;
+        font.lfHeight = -height;
+        const int style = other.table->AddStyle(font);
+        other.table->AddRow();
+        DesiredWidth(*other.table->AddCell(-1, 2500, QString(), QStringLiteral("Lower Wick"), 0, QString(), 0, style,
+            style));
+    }
+    EXPECT_EQ(DesiredWidth(*cell), before);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "model/EventsSet.h"
 #include "model/NotesSet.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
@@ -633,6 +634,70 @@ TEST_F(EventsSetTest, SameDayEventsSortBirthMarriageDeathBurial)
     EXPECT_EQ(ids(events), (QList<int>{birth, marriage, death, burial}));
     events.OpenIndividualEvents(me, 1, 0, 0);
     EXPECT_EQ(ids(events), (QList<int>{burial, death, marriage, birth}));
+}
+
+// Copies of a person's event rows hold what the recordset's own rows hold,
+// in its order, nulls included; no one and someone unknown own none.
+TEST_F(EventsSetTest, CopiedRowsOfAPersonMatchTheRecordsetsRows)
+{
+    const int me = addPerson(QStringLiteral("Ann")), wife = addPerson(QStringLiteral("Beth")),
+              child = addPerson(QStringLiteral("Carl")), other = addPerson(QStringLiteral("Dora"));
+    const int death = saveEvent(QStringLiteral("DEAT"), me, 0, 0, QStringLiteral("5 May 1950"));
+    const int birth = saveEvent(QStringLiteral("BIRT"), 0, 0, me, QStringLiteral("1 Jan 1900"));
+    const int marriage = saveEvent(QStringLiteral("MARR"), me, wife, 0, QStringLiteral("1 Jan 1925"));
+    const int childBirth = saveEvent(QStringLiteral("BIRT"), me, wife, child, QStringLiteral("1 Jan 1926"));
+    const int undated = saveEvent(QStringLiteral("OCCU"), me, 0, 0);
+    saveEvent(QStringLiteral("OCCU"), other, 0, 0, QStringLiteral("1930"));
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Text] = 'a {text}', [Place Modifier] = 'near', [Flags] = 9, "
+                               "[Surety] = NULL, [Sentence] = NULL WHERE [ID] = ?"),
+        {marriage});
+
+    CEventsSet reference(db);
+    const long count = reference.OpenIndividualEvents(me, 1, 0, 1);
+    CEventsSet copies(db);
+    std::vector<CEventsSet::RowCopy> rows;
+    ASSERT_EQ(copies.ReadIndividualEventRows(me, rows), int(count));
+    EXPECT_EQ(copies.GetOwnerIndividual(), me);
+    EXPECT_FALSE(copies.IsOpen());
+    QList<int> order;
+    size_t at = 0;
+    for (reference.MoveFirst(); !reference.IsEOF(); reference.MoveNext(), ++at) {
+        ASSERT_LT(at, rows.size());
+        copies.LoadRowCopy(rows[at]);
+        order << copies.m_ID;
+        SCOPED_TRACE(copies.m_ID);
+        EXPECT_EQ(copies.m_ID, reference.m_ID);
+        EXPECT_EQ(copies.m_Tag, reference.m_Tag);
+        EXPECT_EQ(copies.m_Primary, reference.m_Primary);
+        EXPECT_EQ(copies.m_Spouse, reference.m_Spouse);
+        EXPECT_EQ(copies.m_Other, reference.m_Other);
+        EXPECT_EQ(copies.m_SortDate, reference.m_SortDate);
+        EXPECT_EQ(copies.m_Date, reference.m_Date);
+        EXPECT_EQ(copies.m_Text, reference.m_Text);
+        EXPECT_EQ(copies.m_PlaceModifier, reference.m_PlaceModifier);
+        EXPECT_EQ(copies.m_Surety, reference.m_Surety);
+        EXPECT_EQ(copies.m_Flags, reference.m_Flags);
+        EXPECT_EQ(copies.m_Sentence, reference.m_Sentence);
+        EXPECT_EQ(copies.m_Estimate, reference.m_Estimate);
+        EXPECT_EQ(copies.m_ChangeDate, reference.m_ChangeDate);
+    }
+    EXPECT_EQ(order, (QList<int>{undated, birth, marriage, childBirth, death}));
+    copies.LoadRowCopy(rows[2]);
+    EXPECT_EQ(copies.m_Text, QStringLiteral("a {text}"));
+    EXPECT_EQ(copies.m_Flags, 9);
+    EXPECT_EQ(copies.m_Surety, NO_VALUE); // a null Long, as the recordset reads it
+    EXPECT_TRUE(copies.m_Sentence.isEmpty());
+    EXPECT_EQ(copies.GetFlags(), 9);
+
+    EXPECT_EQ(copies.ReadIndividualEventRows(0, rows), 0);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(copies.ReadIndividualEventRows(-1, rows), 0);
+    EXPECT_EQ(copies.ReadIndividualEventRows(other, rows), 1);
+    // A missing table is an engine failure for the caller.
+    db->Execute(QStringLiteral("ALTER TABLE [Events] RENAME TO [Hidden Events]"));
+    EXPECT_THROW(copies.ReadIndividualEventRows(me, rows), DbException);
+    db->Execute(QStringLiteral("ALTER TABLE [Hidden Events] RENAME TO [Events]"));
+    EXPECT_EQ(copies.ReadIndividualEventRows(me, rows), int(count));
 }
 
 TEST_F(EventsSetTest, EventsOfACoupleEitherWayRound)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 CRepField ListField(int kind, int subKind, const char* label = "", const char* criterion = "", int flags = 0)
@@ -194,6 +196,76 @@ TEST_F(ListSectionTest, MissingRecordsGiveEmptyCellsNotThePreviousRow)
     ASSERT_TRUE(placeSection.Write());
     EXPECT_EQ(Rows(placeSection.Table()),
         (QStringList{QStringLiteral("7|Leeds/Loidis"), QStringLiteral("|"), QStringLiteral("7|Leeds/Loidis")}));
+}
+
+// A long record list reads its members' events in blocks: every row still
+// shows exactly its own events in date order (as principal, spouse or
+// subject; an event shared by a couple in both rows, once in a row that
+// names the person twice), over members out of order, repeated, unknown,
+// and the members of a list among them.
+TEST_F(ListSectionTest, EventCellsOfALongListShowEachMembersOwnEvents)
+{
+    QList<int> people;
+    for (int i = 0; i < 450; ++i)
+        people.append(AddPersonWithName(db, QStringLiteral("P%1 /Many/").arg(i), 1, QStringLiteral("M")));
+    qint64 eventId = 1000;
+    for (int i = 0; i < people.size(); ++i) {
+        AddEvent(++eventId, "BIRT", i % 5 ? 0 : people[(i + 1) % people.size()], 0, people[i], 0,
+            QString::number(1800 + (i * 37) % 90).toUtf8().constData(), 0);
+        if (i % 3 == 0)
+            AddEvent(++eventId, "MARR", people[i], people[(i + 7) % people.size()], 0, 0, "1830", 0);
+        if (i % 11 == 0)
+            AddEvent(++eventId, "OCCU", people[i], people[i], people[i], 0, "", 0);
+    }
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (4, 'Some', 'I')"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (4, 'I', ?), "
+                               "(4, 'I', ?)"), {people[3], people[300]});
+    QList<int> members;
+    for (int i = people.size() - 1; i >= 0; i -= 2)
+        members.append(people[i]);
+    members.append(4242);
+    members.append(-1 - EncodeRefTypeCode(4, 0));
+    for (int i = 0; i < people.size(); i += 2)
+        members.append(people[i]);
+    members.append(people[7]);
+    members.append(ann);
+
+    auto report = Report(8, 0, {ListField(12, 0), ListField(7, 0)}, members);
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    QStringList expected;
+    for (const qint64 member : section.KeptRecords()) {
+        QStringList ids;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? "
+                                     "ORDER BY [Sort Date], [ID]"),
+                {member, member, member}))
+            ids.append(row.value(0).toString());
+        const bool known = value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = ?"), {member}).toInt();
+        expected.append((known ? QString::number(member) : QString()) + u'|' + ids.join(u'/'));
+    }
+    EXPECT_EQ(section.KeptRecords().size(), people.size() + 5);
+    const QStringList rows = Rows(section.Table());
+    EXPECT_EQ(rows, expected);
+    // Spot checks against the rows made above: the first person's birth
+    // (1001, as subject), marriage (1002) and occupation (1003, named three
+    // times) once each; the marriage also in the partner's rows.
+    const auto cellOf = [&rows](int person) {
+        for (const QString& row : rows) {
+            if (row.section(u'|', 0, 0) == QString::number(person))
+                return row.section(u'|', 1).split(u'/');
+        }
+        return QStringList();
+    };
+    const QStringList first = cellOf(people[0]);
+    EXPECT_EQ(first.count(QStringLiteral("1001")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("1002")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("1003")), 1);
+    EXPECT_TRUE(cellOf(people[7]).contains(QStringLiteral("1002")));
+    EXPECT_TRUE(cellOf(people[1]).contains(QStringLiteral("1001")));
+    const QStringList seventh = rows.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(people[7])));
+    ASSERT_EQ(seventh.size(), 2) << "named twice in the list";
+    EXPECT_EQ(seventh[0], seventh[1]);
 }
 
 TEST_F(ListSectionTest, RequiredFieldsKeepOnlyTheRecordsThatMatch)

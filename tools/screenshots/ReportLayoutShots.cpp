@@ -121,6 +121,22 @@ const ShotRegistration reportLayoutShots("report-layouts", [](const ShotContext&
     }
     sheet.WriteFamilySheet(family);
     ShowLayoutReport(context, std::move(sheetReport), "report-layout-family-sheet");
+
+    // Running text over pages with a header and its line on each page.
+    auto textReport = NewLayoutReport(1);
+    textReport->Options()->m_OddHeaderText = QStringLiteral("The Whitfield family");
+    textReport->Options()->m_EvenHeaderText = QStringLiteral("The Whitfield family");
+    CRepSection* textSection = textReport->AddReportSection(std::make_unique<CRepSection>());
+    textReport->BuildHeaderParts(*textSection);
+    textReport->SetCurrentSection(textSection);
+    for (int i = 1; i <= 60; ++i) {
+        textReport->BeginParagraph(false);
+        textReport->m_text += QStringLiteral("%1. John Whitfield was born on 3 May 1840 in Whitby, the son of a "
+                                             "shipwright, and married Agnes Carver in Scarborough in 1866.\\par")
+                                  .arg(i);
+        textReport->FlushText(true, false);
+    }
+    ShowLayoutReport(context, std::move(textReport), "report-layout-pages");
 });
 
 } // namespace

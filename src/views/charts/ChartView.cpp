@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 bool s_bChartDrawing = false;
@@ -120,10 +122,9 @@ void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
     dc.m_zoom = m_zoom.m_fZoom;
     dc.m_nPageOffsetX = m_geometry.m_nLeftInset;
     dc.m_nPageOffsetY = m_geometry.m_nTopInset;
-    DrawChartTimeScale(*chart, dc);
-    DrawChartConnectors(*chart, dc);
+    // The chart draws itself: circular charts around their centre.
     const PageRect visible = DeviceRectToDoc({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}, nullptr);
-    DrawObjects(dc, 0, &visible);
+    chart->DrawChart(dc, &visible);
     painter.restore();
 }
 
@@ -177,9 +178,59 @@ void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
     const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
     dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
     dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
-    DrawChartTimeScale(*chart, dc);
-    DrawChartConnectors(*chart, dc);
-    DrawObjects(dc, 0);
+    chart->DrawChart(dc);
+}
+
+CDrawObj* CGenChartView::ObjectAtDevicePoint(QPoint device, int* page) const
+{
+    const CGenChartDoc* chart = Chart();
+    if (!chart || !chart->m_nCircular)
+        return CGenView::ObjectAtDevicePoint(device, page);
+    // The boxes of a circular chart are found by their ring sectors.
+    int found = 0;
+    const QPoint point = DeviceToDoc(device, &found);
+    if (page)
+        *page = found;
+    return chart->ObjectAtPagePoint(point);
+}
+
+void CGenChartView::DrawSelection(QPainter& painter)
+{
+    const CGenChartDoc* chart = Chart();
+    if (!chart || !chart->m_nCircular) {
+        CGenView::DrawSelection(painter);
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::black);
+    for (CDrawObj* object : Selection()) {
+        if (object->IsHidden())
+            continue;
+        if (!chart->IsPolarObject(object)) {
+            for (int handle = 1; handle <= object->GetHandleCount(); ++handle) {
+                const QPoint point = DocToDevice(object->GetHandle(handle), 0);
+                painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
+            }
+            continue;
+        }
+        // Corners and middles of the sector: angles at its start, middle
+        // and end on its inner and outer radius, and the middle radius at
+        // both ends.
+        const PageRect r = object->m_position.Normalized();
+        const double from = r.top > 0 ? double(r.left) / r.top : 0.0;
+        const double to = r.top > 0 ? double(r.right) / r.top : chart->SectorSpan();
+        const double middle = (from + to) / 2;
+        const int mid = (r.top + r.bottom) / 2;
+        const std::pair<double, int> handles[] = {{from, r.top}, {middle, r.top}, {to, r.top}, {to, mid},
+            {to, r.bottom}, {middle, r.bottom}, {from, r.bottom}, {from, mid}};
+        for (const auto& [angle, radius] : handles) {
+            const QPointF page = chart->PolarPointToPage(QPoint(int(std::lround(angle * radius)), radius));
+            const QPoint point = DocToDevice(page.toPoint(), 0);
+            painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
+        }
+    }
+    painter.restore();
 }
 
 // --- Commands -------------------------------------------------------------------------
@@ -315,7 +366,12 @@ void CGenChartView::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (CGenChartDoc* shown = Chart()) {
             UpdateScrollSizes();
-            ScrollToDocPoint(shown->m_FirstPersonCentre, 0, true);
+            // A circular chart keeps the centre of the person's sector in
+            // polar form.
+            QPoint target = shown->m_FirstPersonCentre;
+            if (shown->m_nCircular)
+                target = shown->PolarPointToPage(target).toPoint();
+            ScrollToDocPoint(target, 0, true);
         }
     });
 }

@@ -69,12 +69,18 @@ public:
     // Draws the chart part of a printed page: the links and the time scale
     // over the objects.
     void DrawPrintedPage(QPainter& painter, int page) override;
+    // The object under a point of the window: in a circular chart the box
+    // whose ring sector holds it.
+    CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const override;
 
 protected:
     // The first showing scrolls the chart's first key person to the middle.
     void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
+    // The handles of a circular chart's boxes stand on their ring sectors'
+    // corners and middles.
+    void DrawSelection(QPainter& painter) override;
 
 private:
     void PaintChart(QPainter& painter, const QRect& clip);

@@ -14,6 +14,8 @@
 #include "views/layout/RegisterViews.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +40,10 @@ CGenRepView::CGenRepView(CPageLayoutDocument* document, QWidget* parent) : CGenV
     if (Doc()->m_nPageGap <= 0)
         Doc()->m_nPageGap = kReportPageGap;
     Doc()->m_nChartMarginTop = 0;
+    // Pages come from pagination: a report that was not paginated yet is
+    // laid out now, on the reference device the printer measures on too.
+    if (auto* report = dynamic_cast<CGenRepDoc*>(Doc()); report && !report->IsPaginated())
+        PaginateReport();
     m_geometry.TakeDocument(*Doc(), true);
     UpdateCaption();
 }
@@ -88,6 +94,7 @@ bool CGenRepView::IsCommandEnabled(int command)
     case kCmdNextPage:
     case kCmdPreviousPage: return PageCount() > 0 && !Doc()->GetObjects().isEmpty();
     case kCmdGoToPage: return PageCount() > 0;
+    case kCmdSaveAs: return dynamic_cast<CGenRepDoc*>(Doc()) != nullptr || CGenView::IsCommandEnabled(command);
     default: return CGenView::IsCommandEnabled(command);
     }
 }
@@ -108,6 +115,11 @@ bool CGenRepView::OnCommand(int command)
             GoToPage(page);
         break;
     }
+    case kCmdSaveAs:
+        if (!dynamic_cast<CGenRepDoc*>(Doc()))
+            return CGenView::OnCommand(command);
+        SaveReport(true);
+        return true;
     default: return CGenView::OnCommand(command);
     }
     viewport()->update();
@@ -179,6 +191,78 @@ bool CGenRepView::HandOffToWeb()
     return true;
 }
 
+void CGenRepView::PaginateReport()
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (!report)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CMyDC measuring;
+    const bool modified = report->IsModified();
+    report->Paginate(measuring);
+    report->SetModifiedFlag(modified);
+    QApplication::restoreOverrideCursor();
+    m_geometry.TakeDocument(*Doc(), true);
+}
+
+void CGenRepView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
+{
+    CGenView::OnUpdate(sender, hint, object);
+    // Another printer, other pages.
+    if (hint == kHintPrinter && dynamic_cast<CGenRepDoc*>(Doc()) && Doc()->m_nOutputFormat != CGenDoc::kHtml) {
+        PaginateReport();
+        UpdateScrollSizes();
+        InvalidateAll();
+    }
+}
+
+bool CGenRepView::SaveReport(bool replace)
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (!report)
+        return false;
+    EndTextEntry();
+    // The page view's prompt, when one is installed (tests answer it).
+    PathPrompt installed = SetPathPrompt({});
+    SetPathPrompt(installed);
+    report->m_pathName = m_document->PathName();
+    if (const COptionsDoc* options = AppServices::options())
+        report->m_lastReportType = options->LastReportType;
+    report->m_savePrompt = [this, installed](int titleId, const QString& suggested, const QStringList& filters) {
+        m_lastSaveFilters = filters;
+        const QString title = ResString(titleId);
+        if (installed)
+            return installed(title, suggested);
+        QString chosenFilter = filters.value(0);
+        return QFileDialog::getSaveFileName(this, title, suggested, filters.join(QStringLiteral(";;")), &chosenFilter);
+    };
+    QPointer<CPageLayoutDocument> document(m_document);
+    report->m_saveWriter = [document](const QString& path) { return document && document->Save(path); };
+    const bool saved = report->DoSave(QString(), replace);
+    report->m_savePrompt = nullptr;
+    report->m_saveWriter = nullptr;
+    if (!saved) {
+        if (document && !document->ErrorMessage().isEmpty())
+            ShowErrorText(document->ErrorMessage());
+        return false;
+    }
+    UpdateCaption();
+    return true;
+}
+
+void CGenRepView::DrawPrintedPage(QPainter& painter, int page)
+{
+    auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+    if (!report) {
+        CGenView::DrawPrintedPage(painter, page);
+        return;
+    }
+    CMyDC dc;
+    dc.Prepare(&painter, 0, 0, true);
+    dc.m_zoom = 1.0f;
+    report->DrawPage(dc, this, page, nullptr);
+}
+
 void CGenRepView::PaintPages(QPainter& painter, const QRect& clip)
 {
     if (m_bWebSwitch)
@@ -208,7 +292,12 @@ void CGenRepView::PaintPages(QPainter& painter, const QRect& clip)
         const QPoint origin = m_geometry.PageOrigin(page);
         dc.m_nPageOffsetX = origin.x();
         dc.m_nPageOffsetY = origin.y();
-        DrawObjects(dc, page);
+        if (auto* report = dynamic_cast<CGenRepDoc*>(Doc())) {
+            const PageRect visible{0, 0, doc->m_nPaperWidth, doc->m_nPaperHeight};
+            report->DrawPage(dc, this, page, &visible);
+        } else {
+            DrawObjects(dc, page);
+        }
         painter.restore();
     }
 }

@@ -10,6 +10,10 @@
 //     modified; the hidden objects are gone once the report is saved.
 //   * Going to page 0 or below does nothing; beyond the last page goes to
 //     the last.
+//   * A report that was never paginated (opened from a file, or written
+//     outside a whole run) is paginated before its pages are counted;
+//     every page, on the screen, on the printer and in the preview, is
+//     drawn by the report itself as pagination laid it out.
 #pragma once
 
 #include "views/layout/GenView.h"
@@ -49,13 +53,26 @@ public:
     bool HandOffToWeb();
     bool IsHandedToWeb() const { return m_bWebSwitch; }
 
+    // The report's save command: its name and type rules, the prompt (the
+    // page view's path prompt when one is installed), the save. False when
+    // cancelled or failed (the user was told why).
+    bool SaveReport(bool replace);
+    // The file filters the last save prompt offered, the chosen one first.
+    const QStringList& LastSaveFilters() const { return m_lastSaveFilters; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;
     void RefreshAfterZoom(bool centreDrawing) override;
+    void DrawPrintedPage(QPainter& painter, int page) override;
+    void OnUpdate(QObject* sender, int hint, CDrawObj* object) override;
 
 private:
+    // Lays the report out again (wait cursor) and takes its page count.
+    void PaginateReport();
+
     int m_nCurrentPage = 1;
     bool m_bWebSwitch = false;
     bool m_bShownOnce = false;
+    QStringList m_lastSaveFilters;
 };

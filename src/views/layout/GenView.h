@@ -118,7 +118,7 @@ public:
     void Deselect(CDrawObj* object);
     void SelectWithinRect(const PageRect& deviceRect, bool add);
     bool SelectLinked(CDrawObj* owner);
-    CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const;
+    virtual CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const;
     void InvalidateAll();
     virtual void DeleteSelection();
     void Undo();
@@ -191,7 +191,7 @@ protected:
     // Draws the objects of a page (0: the whole drawing); with a visible
     // area (page units) only the objects near it.
     void DrawObjects(CMyDC& dc, int page, const PageRect* visible = nullptr);
-    void DrawSelection(QPainter& painter);
+    virtual void DrawSelection(QPainter& painter);
     virtual void OnUpdate(QObject* sender, int hint, CDrawObj* object);
     // After a zoom: the scroll range, keeping the last click in place.
     virtual void RefreshAfterZoom(bool centreDrawing);

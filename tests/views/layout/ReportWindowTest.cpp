@@ -57,6 +57,12 @@ protected:
                 auto box = std::make_unique<CDrawObj>(PageRect{100 + 300 * i, 100 * page, 300 + 300 * i, 100 * page + 80},
                     &report);
                 box->m_nFirstPage = page;
+                // Fixed where the page's text area puts them; each page's
+                // first box starts a new page.
+                box->m_bFixedPosition = 1;
+                box->m_nXOnPage = 300 * i;
+                box->m_nYOnPage = 100 * (page - 1);
+                box->m_bNewOutputPage = i == 0 && page > 1;
                 report.AddObject(std::move(box));
             }
         }
