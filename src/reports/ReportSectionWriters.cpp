@@ -25,6 +25,7 @@
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
 #include "layout/RtfImport.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -394,6 +395,19 @@ void CGenRepDoc::WriteTitlePage()
         titleText(o.m_AuthorTitleText, kStyleAuthor, kRefAuthor);
     if (!o.m_CompactTitlePage)
         StartNewPage(o.m_SectionSwitch1280 != 0);
+    // Pagination lays the title page out from the texts' measured sizes.
+    m_layoutTitlePage = [this](CMyDC&, CRepPage&) {
+        const auto measured = [this](int ref) {
+            CRichBox* box = SectionBox(ref);
+            if (!box)
+                return QSize();
+            PageRect rect{0, 0, std::max(1, m_textWidth), 0};
+            TheRichTextFormatter().DrawRichText(nullptr, box->WorkingText(), 0, -1, &rect, CRichTextFormatter::kMeasure,
+                0xFFFFFF);
+            return QSize(std::max(0, rect.Width()), std::max(0, rect.Height()));
+        };
+        PlaceTitlePage(measured(kRefTitle), measured(kRefSubtitle), measured(kRefAuthor));
+    };
 }
 
 int CGenRepDoc::PlaceTitlePage(QSize title, QSize subtitle, QSize author)
@@ -598,6 +612,9 @@ void CGenRepDoc::WriteContentsSection()
     SetScreenOnly(body, true);
     m_objectRefs[kRefContentsBody] = body;
     BuildContents(false);
+    // Pagination builds the contents again with the pages it found.
+    m_pContentsBlock = body;
+    m_buildContents = [this] { BuildContents(true); };
 }
 
 void CGenRepDoc::BuildContents(bool paginated)
@@ -768,6 +785,9 @@ void CGenRepDoc::WriteIndexSection()
     CRichBox* body = FlushText(true, true);
     SetScreenOnly(body, true);
     m_objectRefs[kRefIndexBody] = body;
+    // Pagination builds the index once it knows the pages of the entries.
+    m_pIndexBlock = body;
+    m_buildIndex = [this] { BuildIndex(); };
 }
 
 void CGenRepDoc::BuildIndex()

@@ -851,3 +851,30 @@ TEST_F(SectionWritersTest, WebHeadOfAReportWithTitlePageAndTextTrees)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SectionWritersTest, PaginationBuildsTheContentsAndIndexAndPlacesTheTitlePage)
+{
+    WriterWorld world(CGenDoc::kRtf);
+    world.WriteAll();
+    CGenRepDoc& r = world.report;
+    // Back to the generation's state: contents without pages, index unbuilt.
+    r.BuildContents(false);
+    r.SectionBox(CGenRepDoc::kRefIndexHeading)->m_suffix.clear();
+    ASSERT_FALSE(r.SectionBox(CGenRepDoc::kRefContentsHeading)->m_suffix.contains(QStringLiteral("\\tab ")));
+    EXPECT_EQ(r.m_pContentsBlock, r.SectionBox(CGenRepDoc::kRefContentsBody));
+    EXPECT_EQ(r.m_pIndexBlock, r.SectionBox(CGenRepDoc::kRefIndexBody));
+    CMyDC dc;
+    r.Paginate(dc);
+    EXPECT_TRUE(r.SectionBox(CGenRepDoc::kRefContentsHeading)->m_suffix.contains(QStringLiteral("\\tab ")))
+        << qPrintable(r.SectionBox(CGenRepDoc::kRefContentsHeading)->m_suffix);
+    EXPECT_TRUE(r.SectionBox(CGenRepDoc::kRefIndexHeading)->m_suffix.contains(QStringLiteral("Smith, Ann")));
+    // The title page's texts were spread down the page.
+    CRichBox* title = r.SectionBox(CGenRepDoc::kRefTitle);
+    CRichBox* author = r.SectionBox(CGenRepDoc::kRefAuthor);
+    EXPECT_GT(title->m_nYOnPage, 0);
+    EXPECT_GT(author->m_nYOnPage, title->m_nYOnPage + title->m_nHeight);
+}
+
+} // namespace
