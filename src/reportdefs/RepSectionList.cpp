@@ -57,16 +57,18 @@ void GiveDefaultTexts(CRepSection& section)
         LoadResString(label, labelId, kResBrackets);
     };
     switch (section.m_SectionType) {
-    case CRepSection::kContents: both(41768, 41863); break;
-    case CRepSection::kSources: both(41866, 41866); break;
+    // The words are the report texts "Contents" and "Sources" (the
+    // language file gives the other numbers to other texts).
+    case CRepSection::kContents: both(41945, 41945); break;
+    case CRepSection::kSources: both(41944, 41944); break;
     case CRepSection::kIndex: both(2797, 2797); break;
     case CRepSection::kListBody:
         title = QStringLiteral("[REPTYPE]");
         LoadResString(label, 432, kResParens);
         section.m_NewPage = 0;
         break;
-    case CRepSection::kEndnotes: both(472, 41865); break;
-    case CRepSection::kSecondContents: both(41864, 41864); break;
+    case CRepSection::kEndnotes: both(472, 472); break;
+    case CRepSection::kSecondContents: both(41945, 41945); break;
     case CRepSection::kCalendarMonth:
         LoadResString(title, 563, kResOutput);
         label = QStringLiteral("(Body)");

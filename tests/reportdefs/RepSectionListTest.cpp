@@ -162,3 +162,33 @@ TEST(RepSectionList, ListReportsGetOneBodySection)
 }
 
 } // namespace
+
+namespace {
+
+// A section added to the list gets the report's word for what it holds, as
+// its title and, in brackets, as its label in the sections page.
+TEST(RepSectionList, AddedSectionsAreNamedForWhatTheyHold)
+{
+    struct Case {
+        int type;
+        const char* title;
+    };
+    const Case cases[] = {
+        {CRepSection::kContents, "Contents"},
+        {CRepSection::kSecondContents, "Contents"},
+        {CRepSection::kSources, "Sources"},
+        {CRepSection::kIndex, "Index"},
+        {CRepSection::kEndnotes, "Notes"},
+    };
+    for (const Case& c : cases) {
+        CRepOptionsDoc options;
+        SetTypes(options, {3, 4});
+        const int at = RepSectionList::SetSection(options, c.type, true, RepSectionList::kLast);
+        ASSERT_EQ(at, 2) << c.type;
+        EXPECT_EQ(options.m_Sections[2]->m_Title, QString::fromLatin1(c.title)) << c.type;
+        EXPECT_EQ(options.m_Sections[2]->m_Detail, QStringLiteral("[%1]").arg(QLatin1String(c.title))) << c.type;
+        EXPECT_TRUE(options.m_Sections[0]->m_Title.isEmpty());
+    }
+}
+
+} // namespace
