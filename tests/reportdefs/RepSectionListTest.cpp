@@ -2,6 +2,8 @@
 // moving sections to their natural places.
 #include "reportdefs/RepSectionList.h"
 
+#include "foundation/StringLoader.h"
+
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -180,6 +182,7 @@ TEST(RepSectionList, AddedSectionsAreNamedForWhatTheyHold)
         {CRepSection::kIndex, "Index"},
         {CRepSection::kEndnotes, "Notes"},
     };
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
     for (const Case& c : cases) {
         CRepOptionsDoc options;
         SetTypes(options, {3, 4});
