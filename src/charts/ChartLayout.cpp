@@ -544,14 +544,15 @@ bool CGenChartDoc::Layout(bool full)
         progress.SetRange(int(root->m_Members.size()));
         progress.Show();
         progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
-        // Couples' partners' trees side by side before anything is placed.
-        UntangleFamilyPairs();
         for (CBoxGroup* member : std::as_const(root->m_Members)) {
             member->OrderMembers(order);
             if (AppServices::pumpMessages() != 0)
                 return false;
             progress.StepIt();
         }
+        // Couples' partners side by side before anything is placed: after
+        // the ordering, which would otherwise undo the moves.
+        UntangleFamilyPairs();
     }
     if (full || firstPass) {
         root->ResetPositions();
