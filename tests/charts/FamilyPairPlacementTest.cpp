@@ -5,6 +5,7 @@
 #include "ChartFamilies.h"
 
 #include "charts/BoxGroup.h"
+#include "charts/ChartRecords.h"
 #include "charts/FamilyPairOrder.h"
 #include "layout/DrawObj.h"
 
@@ -253,5 +254,118 @@ TEST(FamilyPairPlacement, OneTreeTheOtherTreeAndNoTree)
         EXPECT_EQ(t.Members(QStringLiteral("T1")), QStringLiteral("X1 X2 X3"));
         EXPECT_EQ(t["X2"]->m_pRightPartner, nullptr);
         EXPECT_EQ(t["X2"]->m_pLeftPartner, nullptr);
+    }
+}
+
+TEST(FamilyPairPlacement, AChildPinnedAtAnEndTurnsTheCoupleRound)
+{
+    // A child pinned to the end of T1 (or to the start of T2) keeps its
+    // place: the couple cannot stand T1 then T2, so the trees change
+    // places and the partners go to the other ends.
+    struct Case {
+        const char* pinned;
+        int pin;
+        const char* a;
+        const char* b;
+        const char* t1;
+        const char* t2;
+    };
+    const Case cases[] = {
+        {"X3", CBoxGroup::kPinnedEnd, "X1", "Y1", "X1 X2 X3", "Y3 Y2 Y1"},
+        {"Y1", CBoxGroup::kPinnedStart, "X1", "Y3", "X1 X2 X3", "Y1 Y2 Y3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pinned);
+        auto tree = PairTree::TwoTrees();
+        PairTree& t = *tree;
+        t[QString::fromLatin1(c.pinned)]->m_nFlags |= c.pin;
+        CBoxGroup* a = t[QString::fromLatin1(c.a)];
+        CBoxGroup* b = t[QString::fromLatin1(c.b)];
+        EXPECT_EQ(PlaceFamilyPairGroups({{a, b}}, {}).failures, 0);
+        EXPECT_EQ(t.Members({}), QStringLiteral("T2 T1"));
+        EXPECT_EQ(t.Members(QStringLiteral("T1")), QString::fromLatin1(c.t1));
+        EXPECT_EQ(t.Members(QStringLiteral("T2")), QString::fromLatin1(c.t2));
+        EXPECT_EQ(a->m_pLeftPartner, b);
+        EXPECT_EQ(b->m_pRightPartner, a);
+        EXPECT_TRUE(t[QString::fromLatin1(c.pinned)]->m_nFlags & c.pin);
+    }
+}
+
+TEST(FamilyPairPlacement, ASpouseSideFacesOnlyAwayFromItsHead)
+{
+    // S stands right of Y2 as its spouse side: it cannot be the left edge
+    // of T2, so T2 goes before T1 and X2 to T1's start.
+    auto tree = PairTree::TwoTrees();
+    PairTree& t = *tree;
+    t.Add(QStringLiteral("S"), QStringLiteral("Y2"), 1, CBoxGroup::kRightSides);
+    EXPECT_EQ(PlaceFamilyPairGroups({{t["X2"], t["S"]}}, {}).failures, 0);
+    EXPECT_EQ(t.Members({}), QStringLiteral("T2 T1"));
+    EXPECT_EQ(t.Members(QStringLiteral("T1")), QStringLiteral("X2 X1 X3"));
+    EXPECT_EQ(t.Members(QStringLiteral("T2")), QStringLiteral("Y1 Y3 Y2"));
+    EXPECT_EQ(t["S"]->m_pRightPartner, t["X2"]);
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_EQ(t.X(QStringLiteral("X2")), t.X(QStringLiteral("S")) + 100);
+}
+
+namespace {
+
+class FamilyPairOptionsTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        InsertSampleChartFamily(*db);
+        doc->FamilyGraph();
+    }
+};
+
+} // namespace
+
+TEST_F(FamilyPairOptionsTest, AFixedTopOrderKeepsTreesApartAndCountsTheCouple)
+{
+    // Everyone related to Jack: Adam's tree and his wife Eve's are pulled
+    // apart by hand. With the top order fixed they stay apart and the
+    // couple is counted; otherwise they come together again.
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        CChartOptionsDoc options;
+        options.SetDefaults(CChartOptionsDoc::kEveryone);
+        options.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kEveryone);
+        options.GetLineage().m_Members = {38};
+        options.Value(39) = fixed ? 1 : 0;
+        CGenChartDoc chart(doc.get(), &options);
+        chart.m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart.Generate());
+        auto* root = dynamic_cast<CBoxGroup*>(chart.RootGroup());
+        ASSERT_NE(root, nullptr);
+        CBoxGroup* adam = nullptr;
+        CBoxGroup* eve = nullptr;
+        for (CBoxGroup* top : std::as_const(root->m_Members)) {
+            const auto* box = dynamic_cast<const CBox*>(top->m_pHead);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == 1)
+                adam = top;
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == 2)
+                eve = top;
+        }
+        ASSERT_TRUE(adam && eve);
+        ASSERT_GE(root->m_Members.size(), 4);
+        root->m_Members.removeAll(adam);
+        root->m_Members.removeAll(eve);
+        root->m_Members.prepend(eve);
+        root->m_Members.append(adam);
+        const QList<CBoxGroup*> before = root->m_Members;
+        adam->m_pLeftPartner = eve->m_pRightPartner = nullptr;
+        adam->m_pRightPartner = eve->m_pLeftPartner = nullptr;
+        EXPECT_EQ(chart.UntangleFamilyPairs(), fixed ? 1 : 0);
+        if (fixed) {
+            EXPECT_EQ(root->m_Members, before);
+        } else {
+            EXPECT_EQ(std::abs(root->m_Members.indexOf(adam) - root->m_Members.indexOf(eve)), 1);
+        }
     }
 }
