@@ -46,6 +46,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBox;
@@ -194,6 +195,20 @@ public:
     // A chart font's pixel height: tenths of a point x zoom x dpi x scale / 720
     // (+ 0.5 at zoom 1), truncated.
     static int ScaledFontHeight(int tenthsOfPoint, double zoom, int dpiY, double scale, bool measuring);
+
+    // --- Drawing fonts (made for one drawing or measuring pass) ---------------------
+    // The chart's own fonts: page numbers and the time scale, two further
+    // fonts, the link labels and the numbers of numbered couples.
+    enum : int { kPageFont = 0, kSecondFont, kThirdFont, kLinkLabelFont, kLinkNumberFont, kChartFontCount };
+    // The option font each of them is made from.
+    static int ChartFontOption(int slot);
+    // Makes every style set's fonts and the chart's five fonts for the
+    // device context (at zoom 1 when measuring or printing), scaled by the
+    // chart scale times the options scale; a font whose height comes to 0
+    // is not made.
+    void PrepareFonts(const CMyDC& dc, bool measuring);
+    // The font of the slot; none when it was not made.
+    const std::optional<QFont>& ChartFont(int slot) const;
 
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;
@@ -395,6 +410,7 @@ private:
     QHash<const CDrawObj*, int> m_BusLanes;
     void SetLinkLane(CLink* link, int lane);
     std::vector<CChartStyleSet> m_StyleSets;
+    std::array<std::optional<QFont>, kChartFontCount> m_ChartFonts;
     QHash<QString, int> m_StyleKeys;
     QHash<const CFamilyNode*, CBox*> m_FamilyFirstBoxes;
     QHash<const CFamilyNode*, CBox*> m_FamilySecondBoxes;
