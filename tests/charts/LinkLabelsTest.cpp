@@ -191,6 +191,10 @@ TEST_F(LinkStubTest, ANumberedCoupleShowsStubsWithItsLetterOrAFullRouteOrNothing
     EXPECT_GT(LabelInkIn(image, letterAt(seth)), 10);
     EXPECT_GT(LabelInkIn(image, letterAt(lea)), 10);
     EXPECT_GT(RedIn(image), 20); // in the numbers' colour
+    // The letters stand beyond the stubs' ends: their lower part lies
+    // further out than the stubs reach.
+    EXPECT_GT(LabelInkIn(image, QRect((seth.left + seth.right) / 2 - 12, bottom + 23, 25, 6)), 0);
+    EXPECT_EQ(LabelInkIn(image, QRect((seth.left + seth.right) / 2 - 1, bottom + 12, 3, 2)), 0);
     EXPECT_EQ(LabelInkIn(image, between), 0); // nothing runs across
     // No letter without a number font.
     const int heightBefore = options->Font(79).lfHeight;
@@ -243,6 +247,14 @@ TEST_F(LinkStubTest, LabelsNeedTheLabelFontAndStandByTheirEnds)
     options->Font(78).lfHeight = 0;
     const QImage unfonted = drawOnly(*child, drawn);
     EXPECT_EQ(unfonted, bare);
+    // A parent's box that shows none of its families loses the label for
+    // good.
+    options->Font(78).lfHeight = -80;
+    auto* parentBox = dynamic_cast<CBox*>(child->m_pSecond);
+    ASSERT_NE(parentBox, nullptr);
+    parentBox->m_families.clear();
+    EXPECT_EQ(drawOnly(*child, drawn), bare);
+    EXPECT_TRUE(child->m_strSecondLabel.isEmpty());
 }
 
 TEST_F(LinkStubTest, ChartFontsByZoomAndScale)
