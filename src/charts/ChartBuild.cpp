@@ -10,6 +10,7 @@
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
 #include "layout/LayoutGroup.h"
+#include "platform/MessageBoxes.h"
 
 #include <algorithm>
 
@@ -18,6 +19,9 @@ namespace {
 // The individual mark read as "shown with all families".
 constexpr quint32 kNodeAllFamilies = 0x800;
 constexpr quint32 kPassedGenerationLimit = 0x400000;
+// Messages of a chart that cannot be built.
+constexpr int kStrChartBuildNotGenerated = 2230;
+constexpr int kStrChartBuildAllLiving = 2232;
 
 bool IsIncluded(const CIndividualNode* node)
 {
@@ -462,6 +466,21 @@ bool CGenChartDoc::BuildChart()
         }
     }
     graph.ClearMarks(kNodeVisited | kNodeFound);
+    // With the box detail mode 0 living people stay out of the chart; a
+    // chart left with nobody says so.
+    if (m_pChartOptions->Value(CChartOptionsDoc::kValueDetailMode) == 0) {
+        bool anyone = false;
+        graph.ForEachIndividual([&anyone](CIndividualNode& node) {
+            if (node.m_DateFlags & CIndividualNode::kLiving)
+                node.m_WalkMarks &= ~kNodeIncluded;
+            anyone = anyone || (node.m_WalkMarks & kNodeIncluded);
+        });
+        if (!anyone) {
+            ShowErrorText(LoadMessageString(kStrChartBuildNotGenerated) + QLatin1Char('\n')
+                + LoadMessageString(kStrChartBuildAllLiving));
+            return false;
+        }
+    }
     switch (kind) {
     case CChartOptionsDoc::kAncestor:
         for (CIndividualNode* start : std::as_const(starters))

@@ -1,0 +1,80 @@
+// Options of chart generation itself: living people left out of a chart.
+#include "ChartFamilies.h"
+
+#include "charts/Box.h"
+#include "charts/ChartRecords.h"
+
+#include <set>
+
+namespace {
+
+class ChartGenerationOptionsTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        InsertSampleChartFamily(*db);
+    }
+    bool generate(int kind, const QList<int>& members, int detailMode)
+    {
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(kind);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), kind);
+        options->GetLineage().m_Members = members;
+        options->Value(CChartOptionsDoc::kValueDetailMode) = detailMode;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        return chart->Generate();
+    }
+    std::set<int> people() const
+    {
+        std::set<int> out;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (const auto* box = dynamic_cast<const CBox*>(object); box && box->m_pPerson && !box->IsHidden())
+                out.insert(box->m_pPerson->m_ID);
+        return out;
+    }
+
+    std::unique_ptr<CChartOptionsDoc> options;
+    std::unique_ptr<CGenChartDoc> chart;
+};
+
+} // namespace
+
+TEST_F(ChartGenerationOptionsTest, LivingPeopleAreLeftOutWithDetailModeZero)
+{
+    // Nobody has a death date: everyone counts as living. With detail
+    // mode 0 the chart has nobody and says so; with 1 everyone is shown.
+    doc->FamilyGraph();
+    messages().Clear();
+    EXPECT_FALSE(generate(CChartOptionsDoc::kDescendant, {1}, 0));
+    EXPECT_TRUE(allMessages().contains(QStringLiteral("living"))) << allMessages().toStdString();
+    messages().Clear();
+    ASSERT_TRUE(generate(CChartOptionsDoc::kDescendant, {1}, 1));
+    EXPECT_TRUE(allMessages().isEmpty());
+    const std::set<int> everyone = people();
+    EXPECT_EQ(everyone.size(), 24u); // the descendants and their spouses
+
+    // Adam's and John's and Mary's generations have died: only they stay
+    // (Eve is shown in Adam's box, as before).
+    const std::set<int> dead = {1, 2, 3, 4, 5, 6, 7, 9};
+    for (const int id : dead)
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [To Date] = 185001012 WHERE [ID] = ?"), {id});
+    doc->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
+    doc->FamilyGraph();
+    ASSERT_TRUE(generate(CChartOptionsDoc::kDescendant, {1}, 0));
+    std::set<int> expected;
+    for (const int id : everyone)
+        if (dead.count(id))
+            expected.insert(id);
+    EXPECT_EQ(people(), expected);
+    EXPECT_EQ(expected.size(), 7u);
+    // Detail mode 2 shows living people (with less in their boxes).
+    ASSERT_TRUE(generate(CChartOptionsDoc::kDescendant, {1}, 2));
+    EXPECT_EQ(people(), everyone);
+}
