@@ -420,7 +420,9 @@ void CGenChartDoc::FitToPagesAcross()
     const double r = ratio / widest;
     if (!(r > 0.0) || r >= 1.0)
         return;
-    m_dFitRatio = r;
+    // Sizes fitted before shrink again: the ratio is the whole shrink from
+    // the measured sizes.
+    m_dFitRatio *= r;
     const auto scaled = [r](int value) { return LayoutRound(value * r); };
     m_nDrawingWidth = scaled(m_nDrawingWidth);
     m_nDrawingHeight = scaled(m_nDrawingHeight);
@@ -433,7 +435,7 @@ void CGenChartDoc::FitToPagesAcross()
     m_nGroupOffsetY = scaled(m_nGroupOffsetY);
     m_nHorzSpacing = scaled(m_nHorzSpacing);
     m_nThirdSpacing = scaled(m_nThirdSpacing);
-    m_nVertSpacing = LayoutRound(m_pChartOptions->m_nVertSpacing * r);
+    m_nVertSpacing = LayoutRound(m_pChartOptions->m_nVertSpacing * m_dFitRatio);
     for (double& position : m_GenOffsets)
         position *= r;
     for (int& size : m_GenDepths)
@@ -537,8 +539,10 @@ bool CGenChartDoc::Layout(bool full)
     const bool firstPass = m_nDrawingWidth == 0;
     CollectChildLinks();
     if (firstPass) {
-        m_nHorzSpacing = m_bFan ? 0 : options.m_nHorzSpacing;
-        m_nThirdSpacing = m_bFan ? 0 : options.m_nThirdSpacing;
+        // The boxes of a chart fitted to its pages before keep their
+        // shrunk sizes: so do the gaps between them.
+        m_nHorzSpacing = m_bFan ? 0 : LayoutRound(options.m_nHorzSpacing * m_dFitRatio);
+        m_nThirdSpacing = m_bFan ? 0 : LayoutRound(options.m_nThirdSpacing * m_dFitRatio);
         CProgressWnd& progress = AppServices::progress();
         progress.Reset();
         progress.SetRange(int(root->m_Members.size()));

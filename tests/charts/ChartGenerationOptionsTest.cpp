@@ -1,4 +1,5 @@
-// Options of chart generation itself: living people left out of a chart.
+// Options of chart generation itself: living people left out of a chart,
+// the fit to pages across kept when the chart is laid out again.
 #include "ChartFamilies.h"
 
 #include "charts/Box.h"
@@ -77,4 +78,60 @@ TEST_F(ChartGenerationOptionsTest, LivingPeopleAreLeftOutWithDetailModeZero)
     // Detail mode 2 shows living people (with less in their boxes).
     ASSERT_TRUE(generate(CChartOptionsDoc::kDescendant, {1}, 2));
     EXPECT_EQ(people(), everyone);
+}
+
+TEST_F(ChartGenerationOptionsTest, TheFitToPagesIsKeptWhenTheChartIsLaidOutAgain)
+{
+    // Everyone on one page across: shrunk once. Laid out again, the gaps
+    // stay shrunk with the boxes and nothing shrinks further; asked for
+    // fewer pages, the shrink compounds on the sizes already fitted.
+    doc->FamilyGraph();
+    const auto prepare = [&](int pagesAcross) { options->Value(107) = pagesAcross; };
+    const auto regenerate = [&](int pagesAcross) {
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kEveryone);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kEveryone);
+        prepare(pagesAcross);
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 300, r.top + 50};
+        };
+        return chart->Generate();
+    };
+    // Boxes 300 wide: about five pages across, asked for two.
+    ASSERT_TRUE(regenerate(2));
+    const double first = chart->m_dFitRatio;
+    ASSERT_LT(first, 0.6);
+    const auto spacingFits = [&]() {
+        EXPECT_NEAR(chart->m_nHorzSpacing, options->m_nHorzSpacing * chart->m_dFitRatio, 1.0);
+        EXPECT_NEAR(chart->m_nThirdSpacing, options->m_nThirdSpacing * chart->m_dFitRatio, 1.0);
+    };
+    spacingFits();
+    const int pages = chart->m_nPagesAcross;
+    EXPECT_LE(pages, 2);
+    // Generated again, the chart is measured at full size and fitted anew.
+    ASSERT_TRUE(chart->Generate());
+    EXPECT_DOUBLE_EQ(chart->m_dFitRatio, first);
+
+    chart->m_nDrawingWidth = chart->m_nDrawingHeight = 0;
+    ASSERT_TRUE(chart->Layout(true));
+    EXPECT_DOUBLE_EQ(chart->m_dFitRatio, first);
+    spacingFits();
+    EXPECT_EQ(chart->m_nPagesAcross, pages);
+
+    prepare(1);
+    chart->m_nDrawingWidth = chart->m_nDrawingHeight = 0;
+    ASSERT_TRUE(chart->Layout(true));
+    EXPECT_LT(chart->m_dFitRatio, first);
+    EXPECT_EQ(chart->m_nPagesAcross, 1);
+    // The shrink is the whole way from the measured size: a box measured
+    // 300 wide is that times the ratio now.
+    const CDrawObj* any = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CBox*>(object) && !object->IsHidden())
+            any = object;
+    ASSERT_NE(any, nullptr);
+    EXPECT_NEAR(any->m_position.Normalized().Width(), 300 * chart->m_dFitRatio, 2.0);
 }
