@@ -203,8 +203,13 @@ void CBoxGroup::OrderMembers(int siblingOrder)
             const auto* box = dynamic_cast<const CBox*>(member->m_pHead);
             if (box && box->m_pPerson) {
                 record.box = true;
-                record.key1 = box->m_pPerson->m_FromKey;
-                record.key2 = box->m_pPerson->m_ID;
+                // The person's date and sequence as the chart's database
+                // holds them; without a reading, the graph's date and id.
+                if (!group->m_pDocument
+                    || !group->m_pDocument->SiblingKeys(box->m_pPerson->m_ID, record.key1, record.key2)) {
+                    record.key1 = box->m_pPerson->m_FromKey;
+                    record.key2 = box->m_pPerson->m_ID;
+                }
                 if (siblingOrder == 3) {
                     record.key1 = -record.key1;
                     record.key2 = -record.key2;

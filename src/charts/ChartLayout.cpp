@@ -548,6 +548,7 @@ bool CGenChartDoc::Layout(bool full)
         progress.SetRange(int(root->m_Members.size()));
         progress.Show();
         progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
+        ReadSiblingKeys();
         for (CBoxGroup* member : std::as_const(root->m_Members)) {
             member->OrderMembers(order);
             if (AppServices::pumpMessages() != 0)

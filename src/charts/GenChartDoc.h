@@ -210,6 +210,14 @@ public:
     // The font of the slot; none when it was not made.
     const std::optional<QFont>& ChartFont(int slot) const;
 
+    // --- Sibling order keys, read for each layout from the chart's own database ---
+    // [From Date] and [Sequence] of every person with a box; false (and no
+    // keys, so that the graph's dates order siblings) when they cannot be
+    // read.
+    bool ReadSiblingKeys();
+    // The keys of the person when they were read.
+    bool SiblingKeys(int personId, qint64& fromDate, qint64& sequence) const;
+
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;
     // false when the graph could not be prepared.
@@ -411,6 +419,7 @@ private:
     void SetLinkLane(CLink* link, int lane);
     std::vector<CChartStyleSet> m_StyleSets;
     std::array<std::optional<QFont>, kChartFontCount> m_ChartFonts;
+    QHash<int, std::pair<qint64, qint64>> m_SiblingKeys;
     QHash<QString, int> m_StyleKeys;
     QHash<const CFamilyNode*, CBox*> m_FamilyFirstBoxes;
     QHash<const CFamilyNode*, CBox*> m_FamilySecondBoxes;

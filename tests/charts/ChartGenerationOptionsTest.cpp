@@ -135,3 +135,66 @@ TEST_F(ChartGenerationOptionsTest, TheFitToPagesIsKeptWhenTheChartIsLaidOutAgain
     ASSERT_NE(any, nullptr);
     EXPECT_NEAR(any->m_position.Normalized().Width(), 300 * chart->m_dFitRatio, 2.0);
 }
+
+TEST_F(ChartGenerationOptionsTest, ChildrenFollowTheSequenceInTheChartsOwnDatabase)
+{
+    // John (3) and Mary (4) have no dates: their sequence orders them, as
+    // the database holds it when the chart is laid out.
+    doc->FamilyGraph();
+    const auto johnBeforeMary = [&]() {
+        const CDrawObj* john = nullptr;
+        const CDrawObj* mary = nullptr;
+        for (const CDrawObj* object : chart->GetObjects()) {
+            const auto* box = dynamic_cast<const CBox*>(object);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == 3)
+                john = box;
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == 4)
+                mary = box;
+        }
+        EXPECT_TRUE(john && mary);
+        return john && mary && john->m_position.Normalized().left < mary->m_position.Normalized().left;
+    };
+    struct Case {
+        int john, mary;
+        int siblingOrder;
+        bool johnFirst;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true},
+        {2, 1, 0, false},
+        {2, 1, 3, true}, // youngest first turns the sequence round
+        {1, 2, 0, true}, // read again for every chart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.john << " " << c.mary << " order " << c.siblingOrder);
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [Sequence] = ? WHERE [ID] = 3"), {c.john});
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [Sequence] = ? WHERE [ID] = 4"), {c.mary});
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Value(CChartOptionsDoc::kValueSiblingOrder) = c.siblingOrder;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        EXPECT_EQ(johnBeforeMary(), c.johnFirst);
+        qint64 from = -1, sequence = -1;
+        ASSERT_TRUE(chart->SiblingKeys(4, from, sequence));
+        EXPECT_EQ(sequence, c.mary);
+        EXPECT_EQ(from, 0);
+        EXPECT_FALSE(chart->SiblingKeys(9999, from, sequence));
+    }
+    // A database that cannot be read leaves no keys (the graph's dates
+    // order the children then), and no error escapes.
+    db->Execute(QStringLiteral("ALTER TABLE [Individuals] RENAME TO [Hidden Individuals]"));
+    EXPECT_FALSE(chart->ReadSiblingKeys());
+    qint64 from = -1, sequence = -1;
+    EXPECT_FALSE(chart->SiblingKeys(4, from, sequence));
+    db->Execute(QStringLiteral("ALTER TABLE [Hidden Individuals] RENAME TO [Individuals]"));
+    EXPECT_TRUE(chart->ReadSiblingKeys());
+    EXPECT_TRUE(chart->SiblingKeys(4, from, sequence));
+}
