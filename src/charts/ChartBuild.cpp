@@ -19,6 +19,8 @@ namespace {
 // The individual mark read as "shown with all families".
 constexpr quint32 kNodeAllFamilies = 0x800;
 constexpr quint32 kPassedGenerationLimit = 0x400000;
+// The option of a column of boxes naming the levels.
+constexpr int kOptionLevelBoxes = 132;
 // Messages of a chart that cannot be built.
 constexpr int kStrChartBuildNotGenerated = 2230;
 constexpr int kStrChartBuildAllLiving = 2232;
@@ -793,4 +795,29 @@ bool CGenChartDoc::SearchDescendants(CIndividualNode* node, int familyIndex, int
             return true;
     }
     return found;
+}
+
+void CGenChartDoc::BuildLevelBoxes()
+{
+    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
+    if (!root || !m_pChartOptions || m_pChartOptions->Value(kOptionLevelBoxes) == 0 || m_nCircular)
+        return;
+    CBoxGroup* above = nullptr;
+    for (int level = m_nLeadingLevels; level < m_nLevelCount; ++level) {
+        auto* box = static_cast<CBox*>(
+            AddObject(std::make_unique<CBox>(nullptr, nullptr, 0, m_pChartOptions, this)));
+        box->m_nFlags |= CBox::kLevelBox;
+        box->m_nLevel = level;
+        auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, box));
+        if (above) {
+            above->AddBox(group, CBoxGroup::kMembers);
+        } else {
+            root->AddBox(group, CBoxGroup::kMembers);
+            // The column stands at the start of the chart.
+            root->m_Members.removeOne(group);
+            root->m_Members.prepend(group);
+        }
+        box->FillParts();
+        above = group;
+    }
 }

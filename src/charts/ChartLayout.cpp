@@ -297,6 +297,7 @@ bool CGenChartDoc::Generate()
     CollectChildLinks();
     AdoptLooseGroups();
     NumberLevels();
+    BuildLevelBoxes();
     MeasureBoxes();
     m_nDrawingWidth = m_nDrawingHeight = 0;
     if (!Layout(true))

@@ -439,7 +439,11 @@ int CGenChartDoc::UntangleFamilyPairs()
     if (!placing.fixedRoot) {
         // The root's top groups in chain order, each couple's two tops side
         // by side; the others keep their places after them.
+        // A column of level boxes keeps its place at the start.
         QList<CBoxGroup*> order;
+        for (CBoxGroup* member : std::as_const(root->m_Members))
+            if (member->m_pHead && (member->m_pHead->m_nFlags & CBoxGroup::kHeadLevelBox))
+                order.append(member);
         for (const OrderedFamilyPair& placed : chained) {
             const FamilyPairTops& pair = tops[size_t(placed.pair)];
             for (const int id :

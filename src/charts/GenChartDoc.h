@@ -218,6 +218,12 @@ public:
     // The keys of the person when they were read.
     bool SiblingKeys(int personId, qint64& fromDate, qint64& sequence) const;
 
+    // --- Level boxes -----------------------------------------------------------------
+    // With the options' level boxes on, a column of boxes naming the
+    // levels: one per person level, each heading a group that is the only
+    // member of the one above, the first standing first below the root.
+    void BuildLevelBoxes();
+
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;
     // false when the graph could not be prepared.

@@ -1,5 +1,6 @@
 // Options of chart generation itself: living people left out of a chart,
-// the fit to pages across kept when the chart is laid out again.
+// the fit to pages across kept when the chart is laid out again, the
+// children's order read from the chart's database, the column of level boxes.
 #include "ChartFamilies.h"
 
 #include "charts/Box.h"
@@ -197,4 +198,61 @@ TEST_F(ChartGenerationOptionsTest, ChildrenFollowTheSequenceInTheChartsOwnDataba
     db->Execute(QStringLiteral("ALTER TABLE [Hidden Individuals] RENAME TO [Individuals]"));
     EXPECT_TRUE(chart->ReadSiblingKeys());
     EXPECT_TRUE(chart->SiblingKeys(4, from, sequence));
+}
+
+TEST_F(ChartGenerationOptionsTest, LevelBoxesStandInAColumnBeforeEachLevel)
+{
+    doc->FamilyGraph();
+    for (const int kind : {CChartOptionsDoc::kDescendant, CChartOptionsDoc::kEveryone}) {
+        SCOPED_TRACE(kind);
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(kind);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), kind);
+        options->GetLineage().m_Members = {1};
+        options->Value(132) = 1;
+        options->Value(CChartOptionsDoc::kValueDoubleLevels) = 0; // labels count single levels
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        QList<const CBox*> levelBoxes;
+        QList<const CBox*> others;
+        for (const CDrawObj* object : chart->GetObjects()) {
+            if (const auto* box = dynamic_cast<const CBox*>(object))
+                ((box->m_nFlags & CBox::kLevelBox) ? levelBoxes : others).append(box);
+        }
+        // One per level, in level order, each named, each before every
+        // other box of its level and on that level's row.
+        ASSERT_EQ(levelBoxes.size(), chart->LevelCount());
+        QStringList labels;
+        for (qsizetype i = 0; i < levelBoxes.size(); ++i) {
+            const CBox* level = levelBoxes[i];
+            EXPECT_EQ(level->m_nLevel, int(i));
+            EXPECT_EQ(level->m_pPerson, nullptr);
+            // One column: every level box at the first one's place across.
+            EXPECT_EQ(level->m_position.Normalized().left, levelBoxes.front()->m_position.Normalized().left);
+            labels.append(level->LabelText());
+            for (const CBox* other : std::as_const(others)) {
+                if (other->m_nLevel != level->m_nLevel || other->IsHidden())
+                    continue;
+                EXPECT_EQ(other->m_position.Normalized().top, level->m_position.Normalized().top);
+                EXPECT_GE(other->m_position.Normalized().left, level->m_position.Normalized().right);
+            }
+        }
+        EXPECT_EQ(labels.size(), QSet<QString>(labels.begin(), labels.end()).size());
+        EXPECT_FALSE(labels.front().isEmpty());
+        // Without the option, none.
+        options->Value(132) = 0;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        for (const CDrawObj* object : chart->GetObjects())
+            EXPECT_FALSE(object->m_nFlags & CBox::kLevelBox);
+    }
 }
