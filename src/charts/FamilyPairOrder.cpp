@@ -407,6 +407,15 @@ int CGenChartDoc::UntangleFamilyPairs()
     auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
     if (!root)
         return 0;
+    // The members were ordered afresh: pins and partners of an earlier
+    // untangling no longer hold, and would turn couples round.
+    std::vector<CBoxGroup*> all;
+    root->Collect(all);
+    for (CBoxGroup* group : all) {
+        group->m_nFlags &= ~(CBoxGroup::kPinnedStart | CBoxGroup::kPinnedEnd | CBoxGroup::kHasLeftPartner
+            | CBoxGroup::kHasRightPartner);
+        group->m_pLeftPartner = group->m_pRightPartner = nullptr;
+    }
     // The group just below the root that holds a box.
     const auto topOf = [root](const CDrawObj* box) -> CBoxGroup* {
         auto* group = box ? dynamic_cast<CBoxGroup*>(box->m_pGroup) : nullptr;

@@ -369,3 +369,44 @@ TEST_F(FamilyPairOptionsTest, AFixedTopOrderKeepsTreesApartAndCountsTheCouple)
         }
     }
 }
+
+TEST_F(FamilyPairOptionsTest, LaidOutAgainTheCouplesStandAsBefore)
+{
+    // A second first-pass layout orders the members afresh and untangles
+    // again: the pins and partners of the first must not turn couples
+    // round.
+    for (const auto& [kind, member] : {std::pair{CChartOptionsDoc::kAncestor, 15}, std::pair{CChartOptionsDoc::kRelated, 12},
+             std::pair{CChartOptionsDoc::kEveryone, 38}}) {
+        SCOPED_TRACE(kind);
+        CChartOptionsDoc options;
+        options.SetDefaults(kind);
+        options.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options.GetLineage(), kind);
+        options.GetLineage().m_Members = {member};
+        CGenChartDoc chart(doc.get(), &options);
+        chart.m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart.Generate());
+        const auto places = [&chart]() {
+            QList<PageRect> out;
+            for (const CDrawObj* object : chart.GetObjects())
+                if (dynamic_cast<const CBox*>(object))
+                    out.append(object->m_position.Normalized());
+            return out;
+        };
+        const QList<PageRect> before = places();
+        int partnered = 0;
+        std::vector<CBoxGroup*> groups;
+        dynamic_cast<CBoxGroup*>(chart.RootGroup())->Collect(groups);
+        for (const CBoxGroup* group : groups)
+            partnered += group->m_pRightPartner ? 1 : 0;
+        EXPECT_GT(partnered, 0);
+        for (int again = 0; again < 2; ++again) {
+            chart.m_nDrawingWidth = chart.m_nDrawingHeight = 0;
+            ASSERT_TRUE(chart.Layout(true));
+            EXPECT_EQ(places(), before);
+        }
+    }
+}
