@@ -19,6 +19,9 @@ namespace {
 // The individual mark read as "shown with all families".
 constexpr quint32 kNodeAllFamilies = 0x800;
 constexpr quint32 kPassedGenerationLimit = 0x400000;
+// The option that keeps a family in the person's box when its spouse has
+// a box of its own (partner option A).
+constexpr int kOptionKeepSpouseFamilies = 83;
 // The option of a column of boxes naming the levels.
 constexpr int kOptionLevelBoxes = 132;
 // Messages of a chart that cannot be built.
@@ -533,6 +536,13 @@ bool CGenChartDoc::BuildChart()
         break;
     }
     }
+    if (m_pChartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
+        // In page-object order; the boxes made here have no further families.
+        const QList<CDrawObj*> objects = GetObjects();
+        for (CDrawObj* object : objects)
+            if (auto* box = dynamic_cast<CBox*>(object))
+                AttachOtherSpouses(box);
+    }
     m_nIndividualsShown = int(m_NodeBoxes.size());
     QSet<const CFamilyNode*> families;
     for (const auto& link : m_Links)
@@ -819,5 +829,26 @@ void CGenChartDoc::BuildLevelBoxes()
         }
         box->FillParts();
         above = group;
+    }
+}
+
+void CGenChartDoc::AttachOtherSpouses(CBox* box)
+{
+    if (!box || !box->m_pPerson || !m_pChartOptions)
+        return;
+    const std::vector<CFamilyNode*> families = box->m_families;
+    for (CFamilyNode* family : families) {
+        CIndividualNode* spouse = family->OtherPartner(box->m_pPerson);
+        if (!spouse || spouse->m_ID <= 0 || !IsIncluded(spouse) || BoxOf(spouse))
+            continue;
+        CBox* spouseBox = MakeBox(spouse, family, kBoxSecondary);
+        if (!spouseBox || spouseBox == box)
+            continue;
+        if (!spouseBox->m_pGroup)
+            spouseBox->m_pGroup = NewSpouseGroup(box, spouseBox);
+        SetFamilyBox(box->m_pPerson, family, box);
+        AddLink(FamilyBox(family, 0), FamilyBox(family, 1), family, CLink::kCouple);
+        if (m_pChartOptions->Value(kOptionKeepSpouseFamilies) == 0)
+            std::erase(box->m_families, family);
     }
 }

@@ -223,6 +223,11 @@ public:
     // levels: one per person level, each heading a group that is the only
     // member of the one above, the first standing first below the root.
     void BuildLevelBoxes();
+    // With spouses in boxes of their own: each further family's spouse
+    // shown only in the person's box gets a box beside it (right, then
+    // left, then right again) and a couple line; unless the options keep
+    // it (partner option A), the family leaves the person's box.
+    void AttachOtherSpouses(CBox* box);
 
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;

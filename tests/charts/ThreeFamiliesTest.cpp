@@ -5,6 +5,7 @@
 #include "ChartFamilies.h"
 
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartRecords.h"
 
@@ -167,5 +168,61 @@ TEST_F(ThreeFamiliesTest, EveryoneChartHasAllThreeCoupleLines)
         EXPECT_TRUE(rows.contains(QString::fromLatin1(m.eve)));
         EXPECT_TRUE(rows.contains(QString::fromLatin1(m.gus)));
         EXPECT_TRUE(rows.contains(QStringLiteral("couple 1-3 '2' ''"))); // couples unmarked
+    }
+}
+
+TEST_F(ThreeFamiliesTest, SpousesInBoxesOfTheirOwnInTheDescendantChart)
+{
+    // Spouse boxes on: Ann and Beth, shown in Paul's box before, get boxes
+    // beside his (Cora's already stands on his right: the next on the
+    // left, the third on the right again), each with a couple line that
+    // carries Paul's number of the family; their families leave his box
+    // unless partner option A keeps them there.
+    for (const int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Value(CChartOptionsDoc::kValueSpouseBoxes) = 1;
+        options->Value(83) = keep;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        QStringList couples;
+        for (const QString& row : linkRows())
+            if (row.startsWith(QStringLiteral("couple")))
+                couples.append(row);
+        couples.sort();
+        EXPECT_EQ(couples, (QStringList{QStringLiteral("couple 1-3 '2' ''"), QStringLiteral("couple 1-4 '3' ''"),
+                               QStringLiteral("couple 2-1 '' '1'")}));
+        const CBox* paul = chart->BoxOf(doc->FamilyGraph().FindIndividual(1));
+        ASSERT_NE(paul, nullptr);
+        for (const int family : {201, 202}) {
+            const bool listed = std::any_of(paul->m_families.begin(), paul->m_families.end(),
+                [family](const CFamilyNode* f) { return f->m_ID == family; });
+            EXPECT_EQ(listed, keep == 1) << family;
+        }
+        const auto* group = dynamic_cast<const CBoxGroup*>(paul->m_pGroup);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->m_LeftSides.size(), 1);
+        ASSERT_EQ(group->m_RightSides.size(), 2);
+        const auto personOf = [](const CBoxGroup* side) {
+            const auto* box = dynamic_cast<const CBox*>(side->m_pHead);
+            return box && box->m_pPerson ? box->m_pPerson->m_ID : 0;
+        };
+        EXPECT_EQ(personOf(group->m_RightSides[0]), 4);
+        EXPECT_EQ(personOf(group->m_LeftSides[0]), 2);
+        EXPECT_EQ(personOf(group->m_RightSides[1]), 3);
+        // Every wife stands on Paul's level, none overlapping another box.
+        for (const int wife : {2, 3, 4}) {
+            const CBox* box = chart->BoxOf(doc->FamilyGraph().FindIndividual(wife));
+            ASSERT_NE(box, nullptr) << wife;
+            EXPECT_EQ(box->m_position.Normalized().top, paul->m_position.Normalized().top) << wife;
+        }
     }
 }
