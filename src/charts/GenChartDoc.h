@@ -251,8 +251,10 @@ public:
     bool m_bRelationshipMode = false;
     CLayoutGroup* RootGroup() const { return m_pRootGroup; }
     // Puts the top groups of the couples' partners side by side below the
-    // root, in the order of their chains; gives the number of couples
-    // whose partners' trees still stand apart.
+    // root, in the order of their chains (unless the top order is fixed),
+    // then brings each couple's own groups to the facing edges of their
+    // trees on one level (PlaceFamilyPairGroups); gives the number of
+    // couples that could not be brought together.
     int UntangleFamilyPairs();
     // Family pairs listed while building: families with two non-secondary boxes.
     const QList<CFamilyNode*>& FamilyPairs() const { return m_FamilyPairs; }
