@@ -258,8 +258,12 @@ void CBoxGroup::AddToContour(Contours& contours, bool left, int walk)
         const int level = GetLevel();
         const int x = m_pHead->m_nPageX;
         const int width = m_pHead->m_nWidth;
-        // The line down from the parent's head passes the levels between.
-        for (int between = ParentLevel() + 1; between < level; ++between) {
+        // The line down from the parent's head passes the levels between;
+        // with doubled levels the odd level right below a parent's even
+        // one stays free.
+        const int parentLevel = ParentLevel();
+        const bool doubled = m_pDocument && m_pDocument->m_bDoubleLevels && parentLevel % 2 == 0;
+        for (int between = parentLevel + (doubled ? 2 : 1); between < level; ++between) {
             if (left)
                 contours.LowerLeft(between, x + width / 2);
             else

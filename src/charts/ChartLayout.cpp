@@ -298,6 +298,7 @@ bool CGenChartDoc::Generate()
     AdoptLooseGroups();
     NumberLevels();
     BuildLevelBoxes();
+    DoubleLevels();
     MeasureBoxes();
     m_nDrawingWidth = m_nDrawingHeight = 0;
     if (!Layout(true))
@@ -611,4 +612,17 @@ bool CGenChartDoc::Layout(bool full)
     ArrangeLinks();
     m_nPageFlag2 = 0;
     return true;
+}
+
+void CGenChartDoc::DoubleLevels()
+{
+    m_bDoubleLevels = false;
+    if (!m_pChartOptions || m_pChartOptions->Value(CChartOptionsDoc::kValueDoubleLevels) == 0 || m_nCircular)
+        return;
+    for (CDrawObj* object : GetObjects())
+        if (object != m_pBackground)
+            object->m_nLevel *= 2;
+    m_nLeadingLevels *= 2;
+    m_nLevelCount *= 2;
+    m_bDoubleLevels = true;
 }

@@ -228,6 +228,12 @@ public:
     // left, then right again) and a couple line; unless the options keep
     // it (partner option A), the family leaves the person's box.
     void AttachOtherSpouses(CBox* box);
+    // With the options' double levels (not in circular charts): every
+    // object's level and the level count doubled, so that the odd levels
+    // between generations stay free; the contours then let a line from a
+    // parent on an even level pass the odd level below it.
+    void DoubleLevels();
+    bool m_bDoubleLevels = false;
 
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;

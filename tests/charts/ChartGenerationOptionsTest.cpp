@@ -256,3 +256,51 @@ TEST_F(ChartGenerationOptionsTest, LevelBoxesStandInAColumnBeforeEachLevel)
             EXPECT_FALSE(object->m_nFlags & CBox::kLevelBox);
     }
 }
+
+TEST_F(ChartGenerationOptionsTest, DoubledLevelsLeaveTheOddLevelsFreeAndTheChartAsItWas)
+{
+    // Everyone with and without double levels: every box on an even level,
+    // twice the levels, the same places; level boxes count generations.
+    doc->FamilyGraph();
+    const auto layout = [&](int doubled, int levelBoxes) {
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kEveryone);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kEveryone);
+        options->GetLineage().m_Members = {1};
+        options->Value(CChartOptionsDoc::kValueDoubleLevels) = doubled;
+        options->Value(132) = levelBoxes;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        EXPECT_TRUE(chart->Generate());
+        QStringList places;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (dynamic_cast<const CBox*>(object)) {
+                const PageRect r = object->m_position.Normalized();
+                places.append(QStringLiteral("%1:%2,%3").arg(object->m_nId).arg(r.left).arg(r.top));
+            }
+        return places;
+    };
+    const QStringList single = layout(0, 0);
+    const int singleLevels = chart->LevelCount();
+    const QStringList doubled = layout(1, 0);
+    EXPECT_EQ(chart->LevelCount(), 2 * singleLevels);
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CBox*>(object)) {
+            EXPECT_EQ(object->m_nLevel % 2, 0) << object->m_nId;
+        }
+    EXPECT_EQ(doubled, single);
+    // Level boxes on the even levels, named by generation.
+    layout(1, 1);
+    QStringList labels;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (const auto* box = dynamic_cast<const CBox*>(object); box && (box->m_nFlags & CBox::kLevelBox)) {
+            EXPECT_EQ(box->m_nLevel % 2, 0);
+            labels.append(box->LabelText());
+        }
+    EXPECT_EQ(labels.size(), singleLevels);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}

@@ -410,3 +410,26 @@ TEST_F(FamilyPairOptionsTest, LaidOutAgainTheCouplesStandAsBefore)
         }
     }
 }
+
+TEST(DoubledLevelContours, TheOddLevelBelowAParentStaysFree)
+{
+    // P (level 0) over C (level 2): its line passes level 1. A neighbour
+    // N with a box on level 1 is kept off that line with single levels
+    // and may stand over it with doubled ones (the odd level is free).
+    for (const bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled);
+        CGenChartDoc chart;
+        chart.m_bDoubleLevels = doubled;
+        PairTree t;
+        t.Add(QStringLiteral("P"), {}, 0);
+        t.Add(QStringLiteral("C"), QStringLiteral("P"), 2);
+        t.Add(QStringLiteral("N"), {}, 1);
+        for (const char* name : {"P", "C", "N"})
+            t[QString::fromLatin1(name)]->m_pDocument = &chart;
+        t.Root()->m_Members = {t["N"], t["P"]};
+        ASSERT_TRUE(t.Root()->Place(0));
+        // N first at 0; P's line at its centre (50 from its left) on level 1.
+        EXPECT_EQ(t.X(QStringLiteral("N")), 0);
+        EXPECT_EQ(t.X(QStringLiteral("P")), doubled ? 0 : 50);
+    }
+}
