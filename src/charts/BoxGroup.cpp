@@ -203,8 +203,13 @@ void CBoxGroup::OrderMembers(int siblingOrder)
             const auto* box = dynamic_cast<const CBox*>(member->m_pHead);
             if (box && box->m_pPerson) {
                 record.box = true;
-                record.key1 = box->m_pPerson->m_FromKey;
-                record.key2 = box->m_pPerson->m_ID;
+                // The person's date and sequence as the chart's database
+                // holds them; without a reading, the graph's date and id.
+                if (!group->m_pDocument
+                    || !group->m_pDocument->SiblingKeys(box->m_pPerson->m_ID, record.key1, record.key2)) {
+                    record.key1 = box->m_pPerson->m_FromKey;
+                    record.key2 = box->m_pPerson->m_ID;
+                }
                 if (siblingOrder == 3) {
                     record.key1 = -record.key1;
                     record.key2 = -record.key2;
@@ -253,8 +258,12 @@ void CBoxGroup::AddToContour(Contours& contours, bool left, int walk)
         const int level = GetLevel();
         const int x = m_pHead->m_nPageX;
         const int width = m_pHead->m_nWidth;
-        // The line down from the parent's head passes the levels between.
-        for (int between = ParentLevel() + 1; between < level; ++between) {
+        // The line down from the parent's head passes the levels between;
+        // with doubled levels the odd level right below a parent's even
+        // one stays free.
+        const int parentLevel = ParentLevel();
+        const bool doubled = m_pDocument && m_pDocument->m_bDoubleLevels && parentLevel % 2 == 0;
+        for (int between = parentLevel + (doubled ? 2 : 1); between < level; ++between) {
             if (left)
                 contours.LowerLeft(between, x + width / 2);
             else

@@ -44,6 +44,8 @@ public:
         kSide = 0x2000,
         kSplitRoot = 0x800000,
         kSectionStart = 0x1000000,
+        kHasRightPartner = 0x2000000,
+        kHasLeftPartner = 0x4000000,
     };
     // Head flags used here (the head's m_nFlags).
     enum : int { kHeadLevelBox = 0x4, kHeadFirstMember = 0x20, kHeadLastMember = 0x40 };
@@ -117,6 +119,10 @@ public:
     QList<CBoxGroup*> m_LeftSides;
     QList<CBoxGroup*> m_RightSides;
     QList<CBoxGroup*> m_Members;
+    // The groups of the partners a couple placed beside this one (the
+    // family-pair placing sets them; the chart file keeps them).
+    CBoxGroup* m_pLeftPartner = nullptr;
+    CBoxGroup* m_pRightPartner = nullptr;
 
 private:
     struct Contours;
@@ -129,6 +135,8 @@ private:
 
     // Ids as stored, until ResolveIds.
     int m_nStoredHead = 0;
+    int m_nStoredRightPartner = 0;
+    int m_nStoredLeftPartner = 0;
     QList<int> m_StoredLists[4];
 
     int m_nWalk = 0;      // the last walk that entered this group

@@ -27,8 +27,8 @@ void CBoxGroup::Serialize(CLayoutArchive& archive)
         archive.WriteInt(m_pParent ? m_pParent->m_nGroupId : m_nParentId);
         CLayoutGroup* top = FindTopGroup();
         archive.WriteInt(top && top != this ? top->m_nGroupId : 0);
-        archive.WriteInt(0); // right partner: the layout keeps none
-        archive.WriteInt(0); // left partner
+        archive.WriteInt(m_pRightPartner ? m_pRightPartner->m_nGroupId : m_nStoredRightPartner);
+        archive.WriteInt(m_pLeftPartner ? m_pLeftPartner->m_nGroupId : m_nStoredLeftPartner);
         for (const QList<CBoxGroup*>* list : lists) {
             archive.WriteInt(int(list->size()));
             for (const CBoxGroup* group : *list)
@@ -51,9 +51,10 @@ void CBoxGroup::Serialize(CLayoutArchive& archive)
     m_nStoredHead = archive.ReadInt();
     m_nParentId = archive.ReadInt();
     archive.ReadInt(); // top group: follows from the parents
-    archive.ReadInt();
-    archive.ReadInt();
+    m_nStoredRightPartner = archive.ReadInt();
+    m_nStoredLeftPartner = archive.ReadInt();
     m_pHead = nullptr;
+    m_pRightPartner = m_pLeftPartner = nullptr;
     m_pParent = nullptr;
     for (int i = 0; i < 4; ++i) {
         lists[i]->clear();
@@ -69,6 +70,14 @@ void CBoxGroup::ResolveIds(CGenDoc& document)
     CLayoutGroup::ResolveIds(document);
     m_pDocument = dynamic_cast<CGenChartDoc*>(&document);
     m_pHead = m_nStoredHead ? document.FindObject(m_nStoredHead) : nullptr;
+    // A partner naming nothing or this group itself is left out.
+    const auto partner = [&](int id) -> CBoxGroup* {
+        auto* group = id ? dynamic_cast<CBoxGroup*>(document.FindGroup(id)) : nullptr;
+        return group == this ? nullptr : group;
+    };
+    m_pRightPartner = partner(m_nStoredRightPartner);
+    m_pLeftPartner = partner(m_nStoredLeftPartner);
+    m_nStoredRightPartner = m_nStoredLeftPartner = 0;
     QList<CBoxGroup*>* lists[4] = {&m_Attached, &m_LeftSides, &m_RightSides, &m_Members};
     QSet<const CBoxGroup*> listed;
     for (int i = 0; i < 4; ++i) {

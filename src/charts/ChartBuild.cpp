@@ -10,6 +10,7 @@
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
 #include "layout/LayoutGroup.h"
+#include "platform/MessageBoxes.h"
 
 #include <algorithm>
 
@@ -18,6 +19,14 @@ namespace {
 // The individual mark read as "shown with all families".
 constexpr quint32 kNodeAllFamilies = 0x800;
 constexpr quint32 kPassedGenerationLimit = 0x400000;
+// The option that keeps a family in the person's box when its spouse has
+// a box of its own (partner option A).
+constexpr int kOptionKeepSpouseFamilies = 83;
+// The option of a column of boxes naming the levels.
+constexpr int kOptionLevelBoxes = 132;
+// Messages of a chart that cannot be built.
+constexpr int kStrChartBuildNotGenerated = 2230;
+constexpr int kStrChartBuildAllLiving = 2232;
 
 bool IsIncluded(const CIndividualNode* node)
 {
@@ -462,6 +471,21 @@ bool CGenChartDoc::BuildChart()
         }
     }
     graph.ClearMarks(kNodeVisited | kNodeFound);
+    // With the box detail mode 0 living people stay out of the chart; a
+    // chart left with nobody says so.
+    if (m_pChartOptions->Value(CChartOptionsDoc::kValueDetailMode) == 0) {
+        bool anyone = false;
+        graph.ForEachIndividual([&anyone](CIndividualNode& node) {
+            if (node.m_DateFlags & CIndividualNode::kLiving)
+                node.m_WalkMarks &= ~kNodeIncluded;
+            anyone = anyone || (node.m_WalkMarks & kNodeIncluded);
+        });
+        if (!anyone) {
+            ShowErrorText(LoadMessageString(kStrChartBuildNotGenerated) + QLatin1Char('\n')
+                + LoadMessageString(kStrChartBuildAllLiving));
+            return false;
+        }
+    }
     switch (kind) {
     case CChartOptionsDoc::kAncestor:
         for (CIndividualNode* start : std::as_const(starters))
@@ -511,6 +535,13 @@ bool CGenChartDoc::BuildChart()
                 AddFamilyBoxes(m_pRootGroup, node);
         break;
     }
+    }
+    if (m_pChartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
+        // In page-object order; the boxes made here have no further families.
+        const QList<CDrawObj*> objects = GetObjects();
+        for (CDrawObj* object : objects)
+            if (auto* box = dynamic_cast<CBox*>(object))
+                AttachOtherSpouses(box);
     }
     m_nIndividualsShown = int(m_NodeBoxes.size());
     QSet<const CFamilyNode*> families;
@@ -774,4 +805,50 @@ bool CGenChartDoc::SearchDescendants(CIndividualNode* node, int familyIndex, int
             return true;
     }
     return found;
+}
+
+void CGenChartDoc::BuildLevelBoxes()
+{
+    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
+    if (!root || !m_pChartOptions || m_pChartOptions->Value(kOptionLevelBoxes) == 0 || m_nCircular)
+        return;
+    CBoxGroup* above = nullptr;
+    for (int level = m_nLeadingLevels; level < m_nLevelCount; ++level) {
+        auto* box = static_cast<CBox*>(
+            AddObject(std::make_unique<CBox>(nullptr, nullptr, 0, m_pChartOptions, this)));
+        box->m_nFlags |= CBox::kLevelBox;
+        box->m_nLevel = level;
+        auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, box));
+        if (above) {
+            above->AddBox(group, CBoxGroup::kMembers);
+        } else {
+            root->AddBox(group, CBoxGroup::kMembers);
+            // The column stands at the start of the chart.
+            root->m_Members.removeOne(group);
+            root->m_Members.prepend(group);
+        }
+        box->FillParts();
+        above = group;
+    }
+}
+
+void CGenChartDoc::AttachOtherSpouses(CBox* box)
+{
+    if (!box || !box->m_pPerson || !m_pChartOptions)
+        return;
+    const std::vector<CFamilyNode*> families = box->m_families;
+    for (CFamilyNode* family : families) {
+        CIndividualNode* spouse = family->OtherPartner(box->m_pPerson);
+        if (!spouse || spouse->m_ID <= 0 || !IsIncluded(spouse) || BoxOf(spouse))
+            continue;
+        CBox* spouseBox = MakeBox(spouse, family, kBoxSecondary);
+        if (!spouseBox || spouseBox == box)
+            continue;
+        if (!spouseBox->m_pGroup)
+            spouseBox->m_pGroup = NewSpouseGroup(box, spouseBox);
+        SetFamilyBox(box->m_pPerson, family, box);
+        AddLink(FamilyBox(family, 0), FamilyBox(family, 1), family, CLink::kCouple);
+        if (m_pChartOptions->Value(kOptionKeepSpouseFamilies) == 0)
+            std::erase(box->m_families, family);
+    }
 }

@@ -298,6 +298,8 @@ bool CGenChartDoc::Generate()
     CollectChildLinks();
     AdoptLooseGroups();
     NumberLevels();
+    BuildLevelBoxes();
+    DoubleLevels();
     MeasureBoxes();
     m_nDrawingWidth = m_nDrawingHeight = 0;
     if (!Layout(true))
@@ -421,7 +423,9 @@ void CGenChartDoc::FitToPagesAcross()
     const double r = ratio / widest;
     if (!(r > 0.0) || r >= 1.0)
         return;
-    m_dFitRatio = r;
+    // Sizes fitted before shrink again: the ratio is the whole shrink from
+    // the measured sizes.
+    m_dFitRatio *= r;
     const auto scaled = [r](int value) { return LayoutRound(value * r); };
     m_nDrawingWidth = scaled(m_nDrawingWidth);
     m_nDrawingHeight = scaled(m_nDrawingHeight);
@@ -434,7 +438,7 @@ void CGenChartDoc::FitToPagesAcross()
     m_nGroupOffsetY = scaled(m_nGroupOffsetY);
     m_nHorzSpacing = scaled(m_nHorzSpacing);
     m_nThirdSpacing = scaled(m_nThirdSpacing);
-    m_nVertSpacing = LayoutRound(m_pChartOptions->m_nVertSpacing * r);
+    m_nVertSpacing = LayoutRound(m_pChartOptions->m_nVertSpacing * m_dFitRatio);
     for (double& position : m_GenOffsets)
         position *= r;
     for (int& size : m_GenDepths)
@@ -538,21 +542,25 @@ bool CGenChartDoc::Layout(bool full)
     const bool firstPass = m_nDrawingWidth == 0;
     CollectChildLinks();
     if (firstPass) {
-        m_nHorzSpacing = m_bFan ? 0 : options.m_nHorzSpacing;
-        m_nThirdSpacing = m_bFan ? 0 : options.m_nThirdSpacing;
+        // The boxes of a chart fitted to its pages before keep their
+        // shrunk sizes: so do the gaps between them.
+        m_nHorzSpacing = m_bFan ? 0 : LayoutRound(options.m_nHorzSpacing * m_dFitRatio);
+        m_nThirdSpacing = m_bFan ? 0 : LayoutRound(options.m_nThirdSpacing * m_dFitRatio);
         CProgressWnd& progress = AppServices::progress();
         progress.Reset();
         progress.SetRange(int(root->m_Members.size()));
         progress.Show();
         progress.SetMessage(LoadMessageString(kStrArrangingBoxes));
-        // Couples' partners' trees side by side before anything is placed.
-        UntangleFamilyPairs();
+        ReadSiblingKeys();
         for (CBoxGroup* member : std::as_const(root->m_Members)) {
             member->OrderMembers(order);
             if (AppServices::pumpMessages() != 0)
                 return false;
             progress.StepIt();
         }
+        // Couples' partners side by side before anything is placed: after
+        // the ordering, which would otherwise undo the moves.
+        UntangleFamilyPairs();
     }
     if (full || firstPass) {
         root->ResetPositions();
@@ -605,4 +613,17 @@ bool CGenChartDoc::Layout(bool full)
     ArrangeLinks();
     m_nPageFlag2 = 0;
     return true;
+}
+
+void CGenChartDoc::DoubleLevels()
+{
+    m_bDoubleLevels = false;
+    if (!m_pChartOptions || m_pChartOptions->Value(CChartOptionsDoc::kValueDoubleLevels) == 0 || m_nCircular)
+        return;
+    for (CDrawObj* object : GetObjects())
+        if (object != m_pBackground)
+            object->m_nLevel *= 2;
+    m_nLeadingLevels *= 2;
+    m_nLevelCount *= 2;
+    m_bDoubleLevels = true;
 }

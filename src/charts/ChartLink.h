@@ -77,6 +77,31 @@ public:
     // The number label: "(" letters ")".
     QString NumberLabel() const;
 
+    // Where a label's top-left corner lies from its end, in device units:
+    // beside the end, off the line, on the side the chart's direction and
+    // kind leave free. No place (false) in circular charts, where labels
+    // follow the rings.
+    struct LabelMetrics {
+        int ascent = 0;  // a
+        int average = 0; // w, the average character width
+        int width = 0;   // cx, the text's extent
+        int height = 0;  // cy
+    };
+    struct LabelSituation {
+        bool second = false;        // the second end's label
+        int kind = kKindChild;      // drawing kind
+        int orientation = 2;        // 0 to 3; other values circular
+        bool ancestorChart = false; // the chart type is 1
+        bool parentPlacementOne = false;
+        bool otherBefore = false; // the other end lies before this one (x)
+        bool otherAbove = false;  // the other end lies above this one (y)
+    };
+    static bool LabelOffset(const LabelSituation& situation, const LabelMetrics& metrics, QPoint& offset);
+    // The couple links' display (0 hidden, 2 short numbered stubs, other
+    // values full routes).
+    enum : int { kCoupleLinksHidden = 0, kCoupleLinkStubs = 2 };
+    int CoupleLinkDisplay() const;
+
     int m_nType = 0;
     QString m_strFirstLabel;
     QString m_strSecondLabel;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kStrRelationWords = 41548;
+// The child-to-family flag of a birth link.
+constexpr int kChildLinkBirth = 0x200;
 constexpr int kStrFatherPrefix = 41549;
 constexpr int kStrMotherPrefix = 41550;
 constexpr int kStrParentPrefix = 41551;
@@ -125,7 +127,11 @@ CLink* CGenChartDoc::AddLink(CBox* first, CBox* second, CFamilyNode* family, int
 
     bool relationApplied = false;
     if (childLink && m_nRelationLabelMode > 0) {
-        const int flags = int(childLink->linkFlags);
+        int flags = int(childLink->linkFlags);
+        // A link marked as a birth link counts as born to both, whatever
+        // codes it still carries.
+        if (flags & kChildLinkBirth)
+            flags &= ~0xFF;
         if ((flags & 0x0F) != 0 || ((flags >> 4) & 0x0F) != 0) {
             relationApplied = true;
             const LabelMode mode = LabelModeOf(m_nRelationLabelMode);

@@ -339,6 +339,7 @@ void CChartStyleSet::SetDefaults(int code, bool resetFormat, bool resetContent)
     }
     const bool ruleSet = m_nRuleKind != kRuleList || code < 0;
     if (resetFormat) {
+        FreeFonts(); // fonts of the old format are gone with it
         for (CLogFontEx& font : m_fonts)
             font.Reset();
         m_person.EventTags.clear();

@@ -26,9 +26,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFont>
+
 #include <array>
+#include <optional>
 
 class CLayoutArchive;
+class CMyDC;
 
 class CChartStyleSet
 {
@@ -144,7 +148,32 @@ public:
     std::array<int, 3> m_familyPictures{};
     quint32 m_nSetMask = 0;
 
+    // --- Drawing fonts: made for one drawing or measuring pass ---------------------
+    // Screen fonts of the eight descriptions at the drawing's zoom (1 with
+    // fixedSize or on a printer) times scale, the four reduced fonts (slots
+    // 0, 1, 2 and 5 at two thirds of their height) and the frame sizes in
+    // device units. When the first or the second font cannot be made no
+    // further one is made; FontsMade() is true either way until FreeFonts.
+    void CreateFonts(const CMyDC& dc, bool fixedSize, double scale);
+    void FreeFonts();
+    bool FontsMade() const { return m_bFontsMade; }
+    // Slot 0-7 (none outside); reduced font 0-3 for slots 0, 1, 2 and 5.
+    const std::optional<QFont>& ScreenFont(int slot) const;
+    const std::optional<QFont>& ReducedFont(int index) const;
+    // The reduced descriptions of the last CreateFonts.
+    const std::array<CLogFontEx, 4>& ReducedDescriptions() const { return m_reducedDescriptions; }
+    int m_nScaledFrameWidth = 0;
+    int m_nScaledMarkerWidth = 0;
+    int m_nScaledShadowDepth = 0;
+    int m_nScaledMarginA = 0;
+    int m_nScaledMarginB = 0;
+
 private:
+    std::array<std::optional<QFont>, kFontCount> m_screenFonts;
+    std::array<std::optional<QFont>, 4> m_reducedFonts;
+    std::array<CLogFontEx, 4> m_reducedDescriptions{};
+    bool m_bFontsMade = false;
+
     void ReadOldChoices(CLayoutArchive& archive);
     void WriteContent(CLayoutArchive& archive, const Content& content) const;
     void ReadContent(CLayoutArchive& archive, Content& content);

@@ -2,6 +2,7 @@
 
 #include "charts/Box.h"
 #include "charts/BoxGroup.h"
+#include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 
 #include <QHash>
@@ -11,6 +12,167 @@
 
 
 namespace {
+
+// Options that keep the order of the root's members (the top groups) and
+// of every other group's lists.
+constexpr int kFamilyPairFixedMemberOrder = 14;
+constexpr int kFamilyPairFixedRootOrder = 39;
+
+// Two groups that must stay neighbours, left then right, in one list.
+using FamilyPairJoin = std::pair<const CBoxGroup*, const CBoxGroup*>;
+
+// The group and its parents up to the top; a cycle of parents ends the climb.
+std::vector<CBoxGroup*> FamilyPairPathUp(CBoxGroup* group)
+{
+    std::vector<CBoxGroup*> path;
+    QSet<const CBoxGroup*> seen;
+    for (CBoxGroup* at = group; at && !seen.contains(at); at = at->Parent()) {
+        seen.insert(at);
+        path.push_back(at);
+    }
+    return path;
+}
+
+// The row list of the parent that holds the group (none for an attached
+// group, which moves with its head and has no place in a row).
+QList<CBoxGroup*>* FamilyPairRowList(CBoxGroup* parent, const CBoxGroup* group, int* kind)
+{
+    for (const int k : {int(CBoxGroup::kLeftSides), int(CBoxGroup::kMembers), int(CBoxGroup::kRightSides)}) {
+        QList<CBoxGroup*>* list = k == CBoxGroup::kLeftSides ? &parent->m_LeftSides
+            : k == CBoxGroup::kMembers                        ? &parent->m_Members
+                                                              : &parent->m_RightSides;
+        if (list->contains(const_cast<CBoxGroup*>(group))) {
+            *kind = k;
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+// A list order keeps every pin (a group pinned to the start first, one
+// pinned to the end last) and every join (the two groups side by side).
+bool FamilyPairOrderKeeps(const QList<CBoxGroup*>& list, const std::vector<FamilyPairJoin>& joins)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if ((list[i]->m_nFlags & CBoxGroup::kPinnedStart) && i != 0)
+            return false;
+        if ((list[i]->m_nFlags & CBoxGroup::kPinnedEnd) && i != list.size() - 1)
+            return false;
+    }
+    for (const auto& [left, right] : joins) {
+        const qsizetype l = list.indexOf(const_cast<CBoxGroup*>(left));
+        const qsizetype r = list.indexOf(const_cast<CBoxGroup*>(right));
+        if ((l >= 0 || r >= 0) && (l < 0 || r != l + 1))
+            return false;
+    }
+    return true;
+}
+
+bool FamilyPairMayReorder(const CBoxGroup* group, const FamilyPairPlacing& placing)
+{
+    return group->Parent() ? !placing.fixedMembers : !placing.fixedRoot;
+}
+
+// Makes two branches of the meeting group neighbours in their list: the
+// second branch moves next to the first on the side where it stands, or,
+// when pins or joins refuse that, the first next to the second. The result
+// is the side of the first where the second stands (+1 right, -1 left), or
+// 0 when they cannot be neighbours.
+int FamilyPairConnect(CBoxGroup* meeting, CBoxGroup* first, CBoxGroup* second, const FamilyPairPlacing& placing,
+    const std::vector<FamilyPairJoin>& joins)
+{
+    int kindFirst = 0, kindSecond = 0;
+    QList<CBoxGroup*>* list = FamilyPairRowList(meeting, first, &kindFirst);
+    if (!list || FamilyPairRowList(meeting, second, &kindSecond) != list)
+        return 0;
+    const qsizetype a = list->indexOf(first), b = list->indexOf(second);
+    const int d = b > a ? 1 : -1;
+    if (b == a + d)
+        return d;
+    if (!FamilyPairMayReorder(meeting, placing))
+        return 0;
+    for (const bool moveSecond : {true, false}) {
+        CBoxGroup* mover = moveSecond ? second : first;
+        CBoxGroup* staying = moveSecond ? first : second;
+        QList<CBoxGroup*> order = *list;
+        order.removeOne(mover);
+        const qsizetype at = order.indexOf(staying);
+        // The second ends on side d of the first either way.
+        const bool after = moveSecond ? d > 0 : d < 0;
+        order.insert(after ? at + 1 : at, mover);
+        if (FamilyPairOrderKeeps(order, joins)) {
+            *list = order;
+            return d;
+        }
+    }
+    return 0;
+}
+
+// Moves the group, and each group above it below the meeting group, to the
+// end of its parent's list that faces the direction (+1 the last place, -1
+// the first), pinning each there; with the branch included, the child of
+// the meeting group too. Below the meeting group a member may face either
+// way, a right side only right and a left side only left. With commit false
+// only tells whether the moves are allowed.
+bool FamilyPairMoveBeside(CBoxGroup* group, const CBoxGroup* meeting, bool includeBranch, int direction,
+    const FamilyPairPlacing& placing, const std::vector<FamilyPairJoin>& joins, bool commit)
+{
+    if ((direction > 0 ? group->m_pRightPartner : group->m_pLeftPartner) != nullptr)
+        return false;
+    for (CBoxGroup* at : FamilyPairPathUp(group)) {
+        CBoxGroup* parent = at->Parent();
+        if (!parent)
+            return false;
+        if (parent == meeting && !includeBranch)
+            return true;
+        int kind = 0;
+        QList<CBoxGroup*>* list = FamilyPairRowList(parent, at, &kind);
+        if (!list)
+            return false;
+        if (parent != meeting
+            && ((kind == CBoxGroup::kRightSides && direction < 0) || (kind == CBoxGroup::kLeftSides && direction > 0)))
+            return false;
+        const qsizetype from = list->indexOf(at);
+        const qsizetype to = direction > 0 ? list->size() - 1 : 0;
+        QList<CBoxGroup*> order = *list;
+        if (from != to) {
+            if (!FamilyPairMayReorder(parent, placing))
+                return false;
+            order.swapItemsAt(from, to);
+        }
+        const int pin = direction > 0 ? CBoxGroup::kPinnedEnd : CBoxGroup::kPinnedStart;
+        const int oldFlags = at->m_nFlags;
+        at->m_nFlags |= pin;
+        const bool keeps = FamilyPairOrderKeeps(order, joins);
+        if (!commit || !keeps)
+            at->m_nFlags = oldFlags;
+        if (!keeps)
+            return false;
+        if (commit)
+            *list = order;
+        if (parent == meeting)
+            return true;
+    }
+    return false;
+}
+
+// Moves the heads of the subtree (the sides and attached groups too) down
+// by the number of levels; the deepest level reached.
+int FamilyPairShiftLevels(CBoxGroup* group, int levels)
+{
+    std::vector<CBoxGroup*> all;
+    group->Collect(all);
+    QSet<const CDrawObj*> moved;
+    int deepest = -1;
+    for (CBoxGroup* member : all) {
+        if (!member->m_pHead || moved.contains(member->m_pHead))
+            continue;
+        moved.insert(member->m_pHead);
+        member->m_pHead->m_nLevel += levels;
+        deepest = std::max(deepest, member->GetLevel());
+    }
+    return deepest;
+}
 
 struct ChainedPair {
     int pair = 0;
@@ -136,11 +298,124 @@ std::vector<OrderedFamilyPair> ChainFamilyPairs(const std::vector<FamilyPairTops
     return result;
 }
 
+FamilyPairPlaced PlaceFamilyPairGroups(const std::vector<FamilyPairGroups>& pairs, const FamilyPairPlacing& placing)
+{
+    FamilyPairPlaced result;
+    std::vector<FamilyPairJoin> joins;
+    for (const FamilyPairGroups& pair : pairs) {
+        CBoxGroup* a = pair.first;
+        CBoxGroup* b = pair.second;
+        if (!a || !b || a == b)
+            continue;
+        const std::vector<CBoxGroup*> pathA = FamilyPairPathUp(a);
+        const std::vector<CBoxGroup*> pathB = FamilyPairPathUp(b);
+        const auto meetingB = std::find_if(pathB.begin(), pathB.end(),
+            [&pathA](const CBoxGroup* group) { return std::find(pathA.begin(), pathA.end(), group) != pathA.end(); });
+        if (meetingB == pathB.end())
+            continue; // no connection in the group tree
+        CBoxGroup* meeting = *meetingB;
+        const auto meetingA = std::find(pathA.begin(), pathA.end(), meeting);
+        // The child of the meeting group on each partner's way up (none for
+        // the partner whose group is the meeting group).
+        CBoxGroup* branchA = meetingA == pathA.begin() ? nullptr : *(meetingA - 1);
+        CBoxGroup* branchB = meetingB == pathB.begin() ? nullptr : *(meetingB - 1);
+        int d = 0;
+        QList<CBoxGroup*> meetingRows[3] = {meeting->m_LeftSides, meeting->m_Members, meeting->m_RightSides};
+        const auto restoreMeeting = [&]() {
+            meeting->m_LeftSides = meetingRows[0];
+            meeting->m_Members = meetingRows[1];
+            meeting->m_RightSides = meetingRows[2];
+        };
+        bool placed = false;
+        if (!branchA || !branchB) {
+            // One partner's group holds the other's: the other stands
+            // beside its head, as a side, facing it.
+            CBoxGroup* inner = branchA ? a : b;
+            CBoxGroup* branch = branchA ? branchA : branchB;
+            int kind = 0;
+            if (FamilyPairRowList(meeting, branch, &kind) && kind != CBoxGroup::kMembers) {
+                const int outward = kind == CBoxGroup::kRightSides ? 1 : -1;
+                if (FamilyPairMoveBeside(inner, meeting, true, -outward, placing, joins, false)) {
+                    FamilyPairMoveBeside(inner, meeting, true, -outward, placing, joins, true);
+                    d = inner == b ? outward : -outward;
+                    placed = true;
+                }
+            }
+        } else {
+            d = FamilyPairConnect(meeting, branchA, branchB, placing, joins);
+            if (d != 0) {
+                const bool forward = FamilyPairMoveBeside(a, meeting, false, d, placing, joins, false)
+                    && FamilyPairMoveBeside(b, meeting, false, -d, placing, joins, false);
+                if (!forward && FamilyPairMoveBeside(a, meeting, false, -d, placing, joins, false)
+                    && FamilyPairMoveBeside(b, meeting, false, d, placing, joins, false)) {
+                    // Both partners face the other way: the branches change places.
+                    int kind = 0;
+                    QList<CBoxGroup*>* list = FamilyPairRowList(meeting, branchA, &kind);
+                    QList<CBoxGroup*> order = *list;
+                    order.swapItemsAt(order.indexOf(branchA), order.indexOf(branchB));
+                    if (FamilyPairMayReorder(meeting, placing) && FamilyPairOrderKeeps(order, joins)) {
+                        *list = order;
+                        d = -d;
+                        placed = true;
+                    }
+                } else {
+                    placed = forward;
+                }
+                if (placed) {
+                    FamilyPairMoveBeside(a, meeting, false, d, placing, joins, true);
+                    FamilyPairMoveBeside(b, meeting, false, -d, placing, joins, true);
+                    joins.emplace_back(d > 0 ? branchA : branchB, d > 0 ? branchB : branchA);
+                }
+            }
+        }
+        if (!placed) {
+            restoreMeeting();
+            ++result.failures;
+            continue;
+        }
+        // Both partners on one generation: the one standing higher moves
+        // down with everything below and beside it, unless it holds the
+        // other.
+        const int levelA = a->GetLevel(), levelB = b->GetLevel();
+        if (levelA != levelB) {
+            CBoxGroup* higher = levelA < levelB ? a : b;
+            const CBoxGroup* lower = higher == a ? b : a;
+            std::vector<CBoxGroup*> below;
+            higher->Collect(below);
+            if (std::find(below.begin(), below.end(), lower) != below.end()) {
+                ++result.failures;
+            } else {
+                result.deepestLevel
+                    = std::max(result.deepestLevel, FamilyPairShiftLevels(higher, std::abs(levelA - levelB)));
+            }
+        }
+        // The two groups are each other's partners.
+        CBoxGroup* left = d > 0 ? a : b;
+        CBoxGroup* right = d > 0 ? b : a;
+        if (!left->m_pRightPartner && !right->m_pLeftPartner) {
+            left->m_pRightPartner = right;
+            right->m_pLeftPartner = left;
+            left->m_nFlags |= CBoxGroup::kHasRightPartner;
+            right->m_nFlags |= CBoxGroup::kHasLeftPartner;
+        }
+    }
+    return result;
+}
+
 int CGenChartDoc::UntangleFamilyPairs()
 {
     auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
     if (!root)
         return 0;
+    // The members were ordered afresh: pins and partners of an earlier
+    // untangling no longer hold, and would turn couples round.
+    std::vector<CBoxGroup*> all;
+    root->Collect(all);
+    for (CBoxGroup* group : all) {
+        group->m_nFlags &= ~(CBoxGroup::kPinnedStart | CBoxGroup::kPinnedEnd | CBoxGroup::kHasLeftPartner
+            | CBoxGroup::kHasRightPartner);
+        group->m_pLeftPartner = group->m_pRightPartner = nullptr;
+    }
     // The group just below the root that holds a box.
     const auto topOf = [root](const CDrawObj* box) -> CBoxGroup* {
         auto* group = box ? dynamic_cast<CBoxGroup*>(box->m_pGroup) : nullptr;
@@ -152,39 +427,54 @@ int CGenChartDoc::UntangleFamilyPairs()
         return group && group->Parent() == root ? group : nullptr;
     };
     std::vector<FamilyPairTops> tops;
+    std::vector<FamilyPairGroups> groups;
     QHash<int, CBoxGroup*> groupOfId;
     for (const CFamilyNode* family : std::as_const(m_FamilyPairs)) {
-        CBoxGroup* a = topOf(FamilyBox(family, 0));
-        CBoxGroup* b = topOf(FamilyBox(family, 1));
+        const CBox* first = FamilyBox(family, 0);
+        const CBox* second = FamilyBox(family, 1);
+        CBoxGroup* a = topOf(first);
+        CBoxGroup* b = topOf(second);
         if (!a || !b)
             continue;
         groupOfId.insert(a->m_nGroupId, a);
         groupOfId.insert(b->m_nGroupId, b);
         tops.push_back({a->m_nGroupId, b->m_nGroupId});
+        groups.push_back({dynamic_cast<CBoxGroup*>(first->m_pGroup), dynamic_cast<CBoxGroup*>(second->m_pGroup)});
     }
-    // The root's top groups in chain order, each couple's two tops side by
-    // side; the others keep their places after them.
-    QList<CBoxGroup*> order;
-    for (const OrderedFamilyPair& placed : ChainFamilyPairs(tops)) {
-        const FamilyPairTops& pair = tops[size_t(placed.pair)];
-        for (const int id : placed.reversed ? std::vector<int>{pair.topB, pair.topA} : std::vector<int>{pair.topA, pair.topB}) {
-            CBoxGroup* group = groupOfId.value(id);
-            if (group && !order.contains(group) && root->m_Members.contains(group))
-                order.append(group);
+    FamilyPairPlacing placing;
+    placing.fixedRoot = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedRootOrder) != 0;
+    placing.fixedMembers = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedMemberOrder) != 0;
+    const std::vector<OrderedFamilyPair> chained = ChainFamilyPairs(tops);
+    if (!placing.fixedRoot) {
+        // The root's top groups in chain order, each couple's two tops side
+        // by side; the others keep their places after them.
+        // A column of level boxes keeps its place at the start.
+        QList<CBoxGroup*> order;
+        for (CBoxGroup* member : std::as_const(root->m_Members))
+            if (member->m_pHead && (member->m_pHead->m_nFlags & CBoxGroup::kHeadLevelBox))
+                order.append(member);
+        for (const OrderedFamilyPair& placed : chained) {
+            const FamilyPairTops& pair = tops[size_t(placed.pair)];
+            for (const int id :
+                placed.reversed ? std::vector<int>{pair.topB, pair.topA} : std::vector<int>{pair.topA, pair.topB}) {
+                CBoxGroup* group = groupOfId.value(id);
+                if (group && !order.contains(group) && root->m_Members.contains(group))
+                    order.append(group);
+            }
         }
+        for (CBoxGroup* member : std::as_const(root->m_Members))
+            if (!order.contains(member))
+                order.append(member);
+        root->m_Members = order;
     }
-    for (CBoxGroup* member : std::as_const(root->m_Members))
-        if (!order.contains(member))
-            order.append(member);
-    root->m_Members = order;
-    // The couples whose tops do not stand next to each other.
-    int apart = 0;
-    for (const FamilyPairTops& pair : tops) {
-        if (pair.topA == pair.topB)
-            continue;
-        const qsizetype a = order.indexOf(groupOfId.value(pair.topA)), b = order.indexOf(groupOfId.value(pair.topB));
-        if (a < 0 || b < 0 || std::abs(a - b) != 1)
-            ++apart;
+    // Then each couple's own groups, in the chain's order and direction.
+    std::vector<FamilyPairGroups> inOrder;
+    for (const OrderedFamilyPair& placed : chained) {
+        const FamilyPairGroups& pair = groups[size_t(placed.pair)];
+        inOrder.push_back(placed.reversed ? FamilyPairGroups{pair.second, pair.first} : pair);
     }
-    return apart;
+    const FamilyPairPlaced result = PlaceFamilyPairGroups(inOrder, placing);
+    if (result.deepestLevel >= m_nLevelCount)
+        m_nLevelCount = result.deepestLevel + 1;
+    return result.failures;
 }

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class CBoxGroup;
+
 // A couple by the tops of its two partners' trees.
 struct FamilyPairTops {
     int topA = 0;
@@ -37,3 +39,32 @@ struct OrderedFamilyPair {
 // number of couples of each chain (the shared-top couples not counted).
 std::vector<OrderedFamilyPair> ChainFamilyPairs(
     const std::vector<FamilyPairTops>& pairs, std::vector<int>* chainLengths = nullptr);
+
+// Two partners' groups in placing order.
+struct FamilyPairGroups {
+    CBoxGroup* first = nullptr;
+    CBoxGroup* second = nullptr;
+};
+
+// What the placing of couples may change.
+struct FamilyPairPlacing {
+    bool fixedRoot = false;    // the root group's members keep their order
+    bool fixedMembers = false; // every other group's lists keep their order
+};
+
+struct FamilyPairPlaced {
+    int failures = 0;      // couples that could not be brought together
+    int deepestLevel = -1; // the deepest head level after generation shifts
+};
+
+// Brings the couples' groups together, one couple after another: the two
+// branches of the group where the partners' trees meet become neighbours in
+// its list, each partner's group is moved, level by level, to the end of its
+// lists that faces the other (and pinned there so that later couples keep
+// it), a partner standing a generation above the other is shifted down with
+// everything below and beside it, and the two groups become each other's
+// partners. A couple whose groups share no group above them is skipped
+// without counting; one whose branches lie in different lists, whose moves
+// are refused by pins, joins or the options, counts as a failure and leaves
+// the tree as it was for that couple.
+FamilyPairPlaced PlaceFamilyPairGroups(const std::vector<FamilyPairGroups>& pairs, const FamilyPairPlacing& placing);

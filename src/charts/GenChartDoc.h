@@ -47,6 +47,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBox;
@@ -196,6 +197,45 @@ public:
     // (+ 0.5 at zoom 1), truncated.
     static int ScaledFontHeight(int tenthsOfPoint, double zoom, int dpiY, double scale, bool measuring);
 
+    // --- Drawing fonts (made for one drawing or measuring pass) ---------------------
+    // The chart's own fonts: page numbers and the time scale, two further
+    // fonts, the link labels and the numbers of numbered couples.
+    enum : int { kPageFont = 0, kSecondFont, kThirdFont, kLinkLabelFont, kLinkNumberFont, kChartFontCount };
+    // The option font each of them is made from.
+    static int ChartFontOption(int slot);
+    // Makes every style set's fonts and the chart's five fonts for the
+    // device context (at zoom 1 when measuring or printing), scaled by the
+    // chart scale times the options scale; a font whose height comes to 0
+    // is not made.
+    void PrepareFonts(const CMyDC& dc, bool measuring);
+    // The font of the slot; none when it was not made.
+    const std::optional<QFont>& ChartFont(int slot) const;
+
+    // --- Sibling order keys, read for each layout from the chart's own database ---
+    // [From Date] and [Sequence] of every person with a box; false (and no
+    // keys, so that the graph's dates order siblings) when they cannot be
+    // read.
+    bool ReadSiblingKeys();
+    // The keys of the person when they were read.
+    bool SiblingKeys(int personId, qint64& fromDate, qint64& sequence) const;
+
+    // --- Level boxes -----------------------------------------------------------------
+    // With the options' level boxes on, a column of boxes naming the
+    // levels: one per person level, each heading a group that is the only
+    // member of the one above, the first standing first below the root.
+    void BuildLevelBoxes();
+    // With spouses in boxes of their own: each further family's spouse
+    // shown only in the person's box gets a box beside it (right, then
+    // left, then right again) and a couple line; unless the options keep
+    // it (partner option A), the family leaves the person's box.
+    void AttachOtherSpouses(CBox* box);
+    // With the options' double levels (not in circular charts): every
+    // object's level and the level count doubled, so that the odd levels
+    // between generations stay free; the contours then let a line from a
+    // parent on an even level pass the odd level below it.
+    void DoubleLevels();
+    bool m_bDoubleLevels = false;
+
     // --- Building -----------------------------------------------------------------
     // Builds the boxes and links of the chart from the options' selection;
     // false when the graph could not be prepared.
@@ -218,8 +258,10 @@ public:
     bool m_bRelationshipMode = false;
     CLayoutGroup* RootGroup() const { return m_pRootGroup; }
     // Puts the top groups of the couples' partners side by side below the
-    // root, in the order of their chains; gives the number of couples
-    // whose partners' trees still stand apart.
+    // root, in the order of their chains (unless the top order is fixed),
+    // then brings each couple's own groups to the facing edges of their
+    // trees on one level (PlaceFamilyPairGroups); gives the number of
+    // couples that could not be brought together.
     int UntangleFamilyPairs();
     // Family pairs listed while building: families with two non-secondary boxes.
     const QList<CFamilyNode*>& FamilyPairs() const { return m_FamilyPairs; }
@@ -438,6 +480,8 @@ private:
     QHash<const CDrawObj*, int> m_BusLanes;
     void SetLinkLane(CLink* link, int lane);
     std::vector<CChartStyleSet> m_StyleSets;
+    std::array<std::optional<QFont>, kChartFontCount> m_ChartFonts;
+    QHash<int, std::pair<qint64, qint64>> m_SiblingKeys;
     QHash<QString, int> m_StyleKeys;
     QHash<const CFamilyNode*, CBox*> m_FamilyFirstBoxes;
     QHash<const CFamilyNode*, CBox*> m_FamilySecondBoxes;

@@ -7,6 +7,7 @@
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "layout/MyDC.h"
+#include "platform/LogFontEx.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -25,8 +27,27 @@ constexpr int kMinCoupleGap = 2;
 constexpr int kBusRunGap = 10;
 // The steps of an arc or radial segment of a circular chart's link.
 constexpr int kArcSteps = 16;
-// The height of the link labels, in points.
-constexpr int kLinkLabelPoints = 8;
+// Options read by the drawing: the order and alignment of members (1 puts
+// a couple's parents centred as a pair), the couple links' display and the
+// label and link-number fonts.
+constexpr int kLinkParentPlacement = 12;
+constexpr int kLinkCoupleDisplay = 82;
+constexpr int kLinkLabelFontOption = 78;
+constexpr int kLinkNumberFontOption = 79;
+
+// a x b / c rounded half away from zero.
+int LinkMulDiv(int a, int b, int c)
+{
+    const long long product = 1LL * a * b;
+    const long long half = c / 2;
+    return int(product >= 0 ? (product + half) / c : -((-product + half) / c));
+}
+
+QColor LinkFontColour(const CLogFontEx& font)
+{
+    const unsigned c = font.colour == 0xFFFFFFFFu ? 0 : font.colour;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 int LinkOrientation(const CChartOptionsDoc* options)
 {
@@ -199,6 +220,8 @@ int CLink::Draw(CMyDC& dc)
     const int kind = DrawingKind();
     if (kind == kKindNone)
         return 0;
+    if (kind == kKindNumbered && CoupleLinkDisplay() == kCoupleLinksHidden)
+        return 0;
     const int orientation = LinkOrientation(m_pChartOptions);
     const bool across = IsAcross(orientation);
     const bool inverted = m_pChartOptions && m_pChartOptions->m_bInverted;
@@ -220,6 +243,8 @@ int CLink::Draw(CMyDC& dc)
     // The route in page units: one or more polylines.
     QList<QList<QPoint>> strokes;
     QPoint firstEnd, secondEnd;
+    // Where the numbers of a numbered couple in stubs go (none otherwise).
+    QList<QPoint> numberPoints;
     switch (kind) {
     case kKindChild: {
         if (!firstBox || !secondBox || secondBox->m_nLevel >= firstBox->m_nLevel)
@@ -282,11 +307,23 @@ int CLink::Draw(CMyDC& dc)
         const int lane = std::max(1, m_nLane);
         const int step = std::max(4, (m_pChart ? m_pChart->m_nThirdSpacing : 40) / 8);
         const int direction = (across ? orientation == 3 : inverted) ? -1 : 1;
+        firstEnd = a;
+        secondEnd = b;
+        if (kind == kKindNumbered && CoupleLinkDisplay() == kCoupleLinkStubs) {
+            // A short stub out of each box and the couple's letter beyond
+            // it, both measured from the link-number font's height.
+            const int height = m_pChartOptions ? m_pChartOptions->Font(kLinkNumberFontOption).lfHeight : 0;
+            const int stub = std::abs(LinkMulDiv(height, 8, 72)) * direction;
+            const int number = std::abs(LinkMulDiv(height, 16, 72)) * direction;
+            strokes.append({a, FromAxes(Along(a, across), Down(a, across) + stub, across)});
+            strokes.append({FromAxes(Along(b, across), Down(b, across) + stub, across), b});
+            numberPoints = {FromAxes(Along(a, across), Down(a, across) + number, across),
+                FromAxes(Along(b, across), Down(b, across) + number, across)};
+            break;
+        }
         const int bus = direction > 0 ? std::max(Down(a, across), Down(b, across)) + lane * step
                                       : std::min(Down(a, across), Down(b, across)) - lane * step;
         strokes.append({a, FromAxes(Along(a, across), bus, across), FromAxes(Along(b, across), bus, across), b});
-        firstEnd = a;
-        secondEnd = b;
         break;
     }
     case kKindPicture:
@@ -377,49 +414,134 @@ int CLink::Draw(CMyDC& dc)
     for (const QPolygon& polygon : std::as_const(device))
         painter->drawPolyline(polygon);
 
-    // The labels at the ends, and the number of a numbered couple.
+    // The labels at the ends, in the chart's link label font, beside each
+    // end on the side the direction and the chart's kind leave free.
     QString second = m_strSecondLabel;
-    if (kind == kKindChild && secondBox && secondBox->m_families.empty())
+    if (kind == kKindChild && secondBox && secondBox->m_families.empty()) {
+        // The parent's box shows none of its families: the label names none.
+        m_strSecondLabel.clear();
         second.clear();
-    QStringList texts = {m_strFirstLabel, second};
-    if (kind == kKindNumbered && m_nNumber > 0) {
-        texts[0] = texts[0].isEmpty() ? NumberLabel() : texts[0] + QLatin1Char(' ') + NumberLabel();
-        texts[1] = texts[1].isEmpty() ? NumberLabel() : texts[1] + QLatin1Char(' ') + NumberLabel();
     }
-    if (!texts[0].isEmpty() || !texts[1].isEmpty()) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(std::max(1, int(std::lround(kLinkLabelPoints * 100.0 / 72.0 * pageZoom))));
-        painter->setFont(font);
-        painter->setPen(QColor(Qt::black));
-        const QFontMetrics metrics(font);
-        const int w = metrics.averageCharWidth();
-        const int a = metrics.ascent();
-        const auto toDevice = [&](QPoint point) {
+    const QString texts[2] = {m_strFirstLabel, second};
+    const std::optional<QFont> noFont;
+    const std::optional<QFont>& labelFont = m_pChart ? m_pChart->ChartFont(CGenChartDoc::kLinkLabelFont) : noFont;
+    if (labelFont && (!texts[0].isEmpty() || !texts[1].isEmpty())) {
+        painter->setFont(*labelFont);
+        painter->setPen(m_pChartOptions ? LinkFontColour(m_pChartOptions->Font(kLinkLabelFontOption))
+                                        : QColor(Qt::black));
+        const QFontMetrics metrics(*labelFont);
+        QPoint ends[2] = {firstEnd, secondEnd};
+        for (QPoint& end : ends) {
+            // Polar points through the ring context's frame around the centre.
             if (circular)
-                return CGenChartDoc::PolarToDevice(dc, point);
-            dc.LPtoDPPoint(point);
-            return point;
-        };
-        const QPoint ends[2] = {firstEnd, secondEnd};
+                end = CGenChartDoc::PolarToDevice(dc, end);
+            else
+                dc.LPtoDPPoint(end);
+        }
         for (int i = 0; i < 2; ++i) {
             if (texts[i].isEmpty())
                 continue;
-            const QPoint at = toDevice(ends[i]);
-            const int cx = metrics.horizontalAdvance(texts[i]);
-            // Beside the end, on the side away from the other end, above
-            // the line.
-            const QPoint other = toDevice(ends[1 - i]);
-            int x = at.x() + w;
-            if (across || kind == kKindChild)
-                x = at.x() + w;
-            else if (other.x() > at.x())
-                x = at.x() - w - cx;
-            const int y = at.y() - a / 2;
-            painter->drawText(QPoint(x, y), texts[i]);
+            LabelSituation situation;
+            situation.second = i == 1;
+            situation.kind = kind;
+            situation.orientation = orientation;
+            situation.ancestorChart = m_pChartOptions && m_pChartOptions->ChartType() == CChartOptionsDoc::kAncestor;
+            situation.parentPlacementOne = m_pChartOptions && m_pChartOptions->Value(kLinkParentPlacement) == 1;
+            situation.otherBefore = ends[1 - i].x() < ends[i].x();
+            situation.otherAbove = ends[1 - i].y() < ends[i].y();
+            const LabelMetrics sizes{metrics.ascent(), metrics.averageCharWidth(), metrics.horizontalAdvance(texts[i]),
+                metrics.height()};
+            QPoint offset;
+            if (!LabelOffset(situation, sizes, offset))
+                continue;
+            // The offset places the text's top-left corner.
+            const QPoint at = ends[i] + offset;
+            painter->drawText(QPoint(at.x(), at.y() + sizes.ascent), texts[i]);
+        }
+    }
+    // The couple's letter on each stub, centred, in the link-number font.
+    const std::optional<QFont>& numberFont = m_pChart ? m_pChart->ChartFont(CGenChartDoc::kLinkNumberFont) : noFont;
+    if (!numberPoints.isEmpty() && m_nNumber > 0 && numberFont) {
+        painter->setFont(*numberFont);
+        painter->setPen(m_pChartOptions ? LinkFontColour(m_pChartOptions->Font(kLinkNumberFontOption)) : QColor(Qt::black));
+        const QFontMetrics metrics(*numberFont);
+        const QString text = NumberLabel();
+        for (QPoint point : std::as_const(numberPoints)) {
+            if (circular)
+                point = CGenChartDoc::PolarToDevice(dc, point);
+            else if (!dc.LPtoDPPoint(point))
+                continue;
+            painter->drawText(QPoint(point.x() - metrics.horizontalAdvance(text) / 2,
+                                  point.y() - metrics.height() / 2 + metrics.ascent()),
+                text);
         }
     }
     painter->restore();
     return 1;
+}
+
+int CLink::CoupleLinkDisplay() const
+{
+    return m_pChartOptions ? m_pChartOptions->Value(kLinkCoupleDisplay) : 1;
+}
+
+bool CLink::LabelOffset(const LabelSituation& situation, const LabelMetrics& metrics, QPoint& offset)
+{
+    const int o = situation.orientation;
+    if (o < 0 || o > 3)
+        return false;
+    const int a = metrics.ascent, w = metrics.average;
+    const bool ancestor = situation.ancestorChart;
+    const bool across = o == 1 || o == 3;
+    const int before = -(w + metrics.width); // ends a character before the end
+    const int raised = -(3 * a / 2);         // clear above a line at the end
+    int x = w;
+    int y = a / 2;
+    switch (situation.kind) {
+    case kKindNumbered:
+        if (across) {
+            if (ancestor)
+                x = before;
+            if (situation.otherAbove)
+                y = -metrics.height;
+        } else {
+            if (!ancestor)
+                y = o == 0 ? -a : 0;
+            // Only the first label, or any label with the first
+            // generation on top, goes before its end.
+            if (situation.otherBefore && (!situation.second || o == 0))
+                x = before;
+        }
+        break;
+    case kKindSideBySide:
+        if (across) {
+            x = ancestor ? before : 3 * w;
+            if (situation.otherAbove)
+                y = -metrics.height;
+            if (!situation.second && situation.parentPlacementOne)
+                y -= a / 2;
+        } else if (situation.second) {
+            if (!ancestor)
+                y = raised;
+            if (situation.otherBefore)
+                x = before;
+        } else if ((o == 0) == ancestor) {
+            y = raised;
+        }
+        break;
+    default:
+        if (across) {
+            // An ancestor chart runs the other way: its labels go before the
+            // end, except a second label read right to left.
+            if (situation.second ? (o == 1) == ancestor : ancestor)
+                x = before;
+        } else if ((o == 0) == (situation.second ? !ancestor : ancestor)) {
+            y = raised;
+        }
+        break;
+    }
+    offset = QPoint(x, y);
+    return true;
 }
 
 int CGenChartDoc::BusLane(const CDrawObj* box) const
@@ -553,6 +675,8 @@ void CGenChartDoc::DrawLinks(CMyDC& dc)
 {
     if (m_nSimpleLayout || m_bTimeline)
         return;
+    // The label and number fonts for this drawing's zoom.
+    PrepareFonts(dc, false);
     for (const auto& link : m_Links)
         link->Draw(dc);
 }

@@ -21,9 +21,11 @@ struct GroupFacts {
     QList<int> lists[4];
     int flags = 0;
     int levelOffset = 0;
+    int leftPartner = 0, rightPartner = 0;
     bool operator==(const GroupFacts& o) const
     {
         return head == o.head && parent == o.parent && flags == o.flags && levelOffset == o.levelOffset
+            && leftPartner == o.leftPartner && rightPartner == o.rightPartner
             && lists[0] == o.lists[0] && lists[1] == o.lists[1] && lists[2] == o.lists[2] && lists[3] == o.lists[3];
     }
 };
@@ -40,6 +42,8 @@ std::map<int, GroupFacts> GroupsOf(const CGenDoc& chart)
         facts.parent = group->Parent() ? group->Parent()->m_nGroupId : 0;
         facts.flags = group->m_nFlags & ~(CBoxGroup::kContourGuard | CBoxGroup::kLayoutGuard);
         facts.levelOffset = group->m_nLevelOffset;
+        facts.leftPartner = group->m_pLeftPartner ? group->m_pLeftPartner->m_nGroupId : 0;
+        facts.rightPartner = group->m_pRightPartner ? group->m_pRightPartner->m_nGroupId : 0;
         const QList<CBoxGroup*>* lists[4] = {&group->m_Attached, &group->m_LeftSides, &group->m_RightSides,
             &group->m_Members};
         for (int i = 0; i < 4; ++i)
@@ -115,6 +119,12 @@ TEST_F(BoxGroupRecordTest, ReopenedChartHasItsGroupsAndLaysOutAgainWhereItStood)
         generate(c.kind, c.members);
         const std::map<int, GroupFacts> groups = GroupsOf(*chart);
         ASSERT_GE(groups.size(), 3u);
+        // Couples placed side by side keep their partners (parents in the
+        // ancestor chart, Adam's wives' trees in the everyone chart; the
+        // descendant chart has no couple of two trees).
+        const bool partnered = std::any_of(groups.begin(), groups.end(),
+            [](const auto& entry) { return entry.second.rightPartner != 0; });
+        EXPECT_EQ(partnered, c.kind != CChartOptionsDoc::kDescendant);
         const std::map<int, PageRect> places = BoxPlaces(*chart);
         std::unique_ptr<CGenChartDoc> read = reopen();
         ASSERT_TRUE(read);

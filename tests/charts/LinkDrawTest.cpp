@@ -143,7 +143,11 @@ TEST_F(LinkDrawTest, SideBySideCoupleIsADoubleLineAndLabelsAreDrawn)
         EXPECT_GT(InkIn(image, QRect(x, a.y() - 3, 1, 2)), 0);
         EXPECT_GT(InkIn(image, QRect(x, a.y() + 2, 1, 2)), 0);
         EXPECT_EQ(InkIn(image, QRect(x, a.y(), 1, 1)), 0);
-        EXPECT_EQ(InkIn(image, QRect(x, a.y() + 5, 1, 8)), 0);
+        // Right of the middle the children's line carries the family's
+        // number below the couple (its second label, at the parents' end).
+        if (x < (left + right) / 2) {
+            EXPECT_EQ(InkIn(image, QRect(x, a.y() + 5, 1, 8)), 0);
+        }
     }
     // The children's line leaves from between the two.
     EXPECT_GT(InkIn(image, QRect((left + right) / 2 - 1, a.y() + 6, 3, 6)), 0);
