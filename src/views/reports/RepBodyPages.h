@@ -196,7 +196,6 @@ private:
     QString ResolvePicture(const QString& text, bool forcePicker, int& chosen);
     QTableWidget* m_table = nullptr;
     bool m_filling = false;
-    bool m_sizing = false;
 };
 
 // Page geometry, page numbers and the body fonts.

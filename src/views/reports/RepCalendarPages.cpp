@@ -176,15 +176,14 @@ void CRepCalMediaPage::BindOptions()
     m_table->setHorizontalHeaderLabels({Text(0), Text(1)});
     m_table->verticalHeader()->hide();
     // The columns keep the widths the user gave them, in the preferences'
-    // column-width table shared with the program's lists.
-    m_sizing = true;
+    // column-width table shared with the program's lists (the widths set
+    // here are not stored: the header is watched only after).
     for (const auto& [column, slot, width] : {std::tuple{0, int(kMonthWidthSlot), 150}, std::tuple{1, int(kPictureWidthSlot), 350}}) {
         const int saved = CMyListCtrl::GetSlotWidth(slot);
         m_table->setColumnWidth(column, saved > 0 ? saved : width);
     }
-    m_sizing = false;
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (m_sizing || width <= 0)
+        if (width <= 0)
             return;
         CMyListCtrl::SetSlotWidth(column == 0 ? int(kMonthWidthSlot) : int(kPictureWidthSlot), width);
     });
