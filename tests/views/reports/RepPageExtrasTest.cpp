@@ -7,14 +7,17 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/list/MyListCtrl.h"
 #include "platform/MessageBoxes.h"
 #include "views/reports/RepBodyPages.h"
+#include "views/reports/RepOContentPage.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -31,6 +34,41 @@ namespace {
 class RepPageExtrasTest : public SampleProgramTest
 {
 protected:
+    void SetUp() override
+    {
+        SampleProgramTest::SetUp();
+        previousSave = CRepOptionsView::SetSavePrompt([this](QString& path) {
+            path = savePath;
+            return !savePath.isEmpty();
+        });
+        previousOpen = CTamrixApp::SetFilePrompt([this](QString& path, const QString&, bool, int) {
+            path = openPath;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        CRepOptionsView::SetSavePrompt(previousSave);
+        CTamrixApp::SetFilePrompt(previousOpen);
+        SampleProgramTest::TearDown();
+    }
+    CRepOptionsView* SaveCloseAndOpenAgain(CRepOptionsView* view, const QString& name)
+    {
+        savePath = dir.filePath(name);
+        EXPECT_TRUE(view->OnSaveAs());
+        view->button(CRepOptionsView::kClose)->click();
+        Settle();
+        openPath = savePath;
+        EXPECT_TRUE(frame->RunCommand(kCmdFileOpen));
+        Settle();
+        QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+        return window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
+    }
+    QString savePath;
+    QString openPath;
+    CRepOptionsView::SavePrompt previousSave;
+    CTamrixApp::FilePrompt previousOpen;
+
     CRepOptionsView* OpenReport(int type)
     {
         auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
@@ -126,6 +164,42 @@ TEST_F(RepPageExtrasTest, CalendarPictureColumnsKeepTheWidthsTheUserGaveThem)
     EXPECT_EQ(pictures->table()->columnWidth(1), 420);
     CMyListCtrl::SetSlotWidth(CRepCalMediaPage::kMonthWidthSlot, 0);
     CMyListCtrl::SetSlotWidth(CRepCalMediaPage::kPictureWidthSlot, 0);
+}
+
+TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
+{
+    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_NE(columns, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    auto* first = columns->findChild<QCheckBox*>(QStringLiteral("check1710"));
+    auto* second = columns->findChild<QCheckBox*>(QStringLiteral("check1711"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->isChecked(), o.ContentSwitch(1) != 0);
+    EXPECT_EQ(second->isChecked(), o.ContentSwitch(2) != 0);
+    const int before1 = o.ContentSwitch(1), before2 = o.ContentSwitch(2), third = o.ContentSwitch(3);
+    view->file().modified = false;
+    second->click();
+    EXPECT_TRUE(view->file().modified);
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(o.ContentSwitch(2), before2 ? 0 : 1);
+    EXPECT_EQ(o.ContentSwitch(1), before1) << "only the switch clicked";
+    first->click();
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(o.ContentSwitch(1), before1 ? 0 : 1);
+    EXPECT_EQ(o.ContentSwitch(3), third);
+
+    CRepOptionsView* again = SaveCloseAndOpenAgain(view, QStringLiteral("switches.tro"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->options().ContentSwitch(1), before1 ? 0 : 1);
+    EXPECT_EQ(again->options().ContentSwitch(2), before2 ? 0 : 1);
+    ASSERT_TRUE(again->sheet()->SetActivePage(again->columnsPage()));
+    Settle();
+    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1710"))->isChecked(), before1 == 0);
+    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1711"))->isChecked(), before2 == 0);
 }
 
 } // namespace
