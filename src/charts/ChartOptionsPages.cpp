@@ -268,6 +268,21 @@ int AddSavedQuerySet(std::vector<CChartStyleSet>& sets, const QString& path)
     return int(sets.size()) - 1;
 }
 
+int AddRuleSet(std::vector<CChartStyleSet>& sets, int ruleKind, int ruleId, const QString& name)
+{
+    for (size_t i = 1; i < sets.size(); ++i) {
+        if (sets[i].m_nRuleKind == ruleKind && sets[i].m_nRuleId == ruleId)
+            return int(i);
+    }
+    CChartStyleSet added;
+    added.SetDefaults(-1, true, true);
+    added.m_nRuleKind = ruleKind;
+    added.m_nRuleId = ruleId;
+    added.m_strName = name;
+    sets.push_back(added);
+    return int(sets.size()) - 1;
+}
+
 bool ReorderStyleSets(std::vector<CChartStyleSet>& sets, const QList<int>& order, int& selected)
 {
     if (order.size() != qsizetype(sets.size()))

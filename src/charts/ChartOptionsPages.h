@@ -117,6 +117,10 @@ bool RemoveSetOfRow(std::vector<CChartStyleSet>& sets, int ruleId, const QString
 // The saved query's set: the existing one (path compared without regard to
 // case) or a new one with the defaults; its index.
 int AddSavedQuerySet(std::vector<CChartStyleSet>& sets, const QString& path);
+// The set of a rule (a list or category, a person or an event type, as
+// CChartStyleSet's rule kinds): the existing one, searching from set 1, or a
+// new one with the defaults of a rule set and the name; its index.
+int AddRuleSet(std::vector<CChartStyleSet>& sets, int ruleKind, int ruleId, const QString& name);
 // Puts the sets into a new order: order[i] is the old index of the set that
 // goes to place i. The selected index follows its set. False, with nothing
 // changed, when order is not a permutation of the sets.

@@ -2,7 +2,16 @@
 
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartOptionsPages.h"
+#include "database/TamrixDoc.h"
+#include "model/ListsSet.h"
+#include "model/ViewKind.h"
 #include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+#include "views/database/DataListModel.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 #include "ui/controls/CheckComboBox.h"
 
 #include <QAbstractItemModel>
@@ -15,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -81,6 +92,10 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
                                                                                           : tr("Second class"));
     QPushButton* first = button(2589, tr("First class"));
     QPushButton* query = button(1775, tr("Saved query..."));
+    QPushButton* person = button(1774, tr("Individuals..."));
+    QPushButton* eventType = button(1776, tr("Event types..."));
+    connect(person, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("I")); });
+    connect(eventType, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
     connect(classes, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(101); });
     connect(related, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(103); });
     connect(first, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(105); });
@@ -89,6 +104,8 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     adds->addWidget(related, 0, 1);
     adds->addWidget(first, 1, 0);
     adds->addWidget(query, 1, 1);
+    adds->addWidget(person, 2, 0);
+    adds->addWidget(eventType, 2, 1);
     left->addLayout(adds);
     auto* resets = new QHBoxLayout;
     QPushButton* resetSet = button(1165, tr("Reset"));
@@ -399,6 +416,51 @@ void CContentPage::OnAddSavedQuery()
         ResetList();
     NotifyViewChanged();
     TransferData(false);
+}
+
+int CContentPage::OnAddFromBrowser(const QString& letter)
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
+    if (!frame || !doc || !TransferData(true))
+        return -1;
+    const int result = frame->PickFromDataList(5, 5, letter);
+    // The options window is the user's again.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
+            sub->mdiArea()->setActiveSubWindow(sub);
+            break;
+        }
+    }
+    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+        return -1;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+    if (!browser)
+        return -1;
+    std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int code = browser->tree()->GetSelectedData();
+    int added = -1;
+    if (result == CSplitterFrame::kModalAcceptedOther) {
+        // Each record the browser's list offers: a person, or an event type
+        // when the list shows event types.
+        const bool eventTypes = CListsSet::GetRefTypeLetter(*doc, code).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+        for (const int row : browser->list()->RowsToCopy()) {
+            const int id = browser->list()->CopyValueOfRow(row);
+            if (id <= 0)
+                continue; // a folder's list is no record
+            added = ChartOptionsPages::AddRuleSet(sets, eventTypes ? CChartStyleSet::kRuleEventType : CChartStyleSet::kRulePerson,
+                id, browser->list()->listModel()->TextOfRow(row, 1));
+        }
+    } else if (code != 0) {
+        added = ChartOptionsPages::AddRuleSet(sets, CChartStyleSet::kRuleList, -1 - code, CListsSet::GetListName(*doc, code));
+    }
+    if (added >= 0) {
+        m_selected = added;
+        ResetList();
+        NotifyViewChanged();
+    }
+    TransferData(false);
+    return added;
 }
 
 void CContentPage::OnResetSet()

@@ -45,6 +45,11 @@ public:
     // --- The page's commands -------------------------------------------------
     void OnAddBuiltInLists(int firstCode);
     void OnAddSavedQuery();
+    // A set for what the user picks in the database browser, for records of
+    // the letter ("I" individuals, "Y" event types): the category or list
+    // its tree shows, or each record its list shows. The index of the last
+    // set added or found; -1 when nothing was picked.
+    int OnAddFromBrowser(const QString& letter);
     void OnResetSet();
     void OnResetAll();
     void OnRemoveRuleSets();

@@ -96,6 +96,8 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     button(2590, tr("Add relatives"), 0, 1, [this] { OnAddBuiltIn(103); });
     button(2589, tr("Add marked"), 0, 2, [this] { OnAddBuiltIn(105); });
     button(1775, tr("Add a saved query..."), 1, 0, [this] { OnAddSavedQuery(); });
+    button(1774, tr("Add individuals..."), 2, 1, [this] { OnAddFromBrowser(QStringLiteral("I")); });
+    button(1776, tr("Add event types..."), 2, 2, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
     button(1165, tr("Reset style"), 1, 1, [this] { OnResetStyle(); });
     button(1166, tr("Reset all"), 1, 2, [this] { OnResetAll(); });
     button(1671, tr("Remove added styles"), 2, 0, [this] { OnRemoveAdded(); });
@@ -464,6 +466,18 @@ void CStylesPage::OnAddSavedQuery()
     if (!content || !TransferData(true))
         return;
     content->OnAddSavedQuery();
+    m_current = content->selectedSet();
+    m_list->clear();
+    TransferData(false);
+}
+
+void CStylesPage::OnAddFromBrowser(const QString& letter)
+{
+    CContentPage* content = view() ? view()->page<CContentPage>() : nullptr;
+    if (!content || !TransferData(true))
+        return;
+    if (content->OnAddFromBrowser(letter) < 0)
+        return;
     m_current = content->selectedSet();
     m_list->clear();
     TransferData(false);
