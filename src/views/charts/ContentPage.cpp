@@ -24,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -425,13 +423,6 @@ int CContentPage::OnAddFromBrowser(const QString& letter)
     if (!frame || !doc || !TransferData(true))
         return -1;
     const int result = frame->PickFromDataList(5, 5, letter);
-    // The options window is the user's again.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
-            sub->mdiArea()->setActiveSubWindow(sub);
-            break;
-        }
-    }
     if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
         return -1;
     auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
