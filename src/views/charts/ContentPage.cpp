@@ -23,7 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -77,6 +80,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         OnRowsMoved(order);
     });
     m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     left->addWidget(new QLabel(tr("Box styles:"), this));
     left->addWidget(m_list, 1);
     auto* adds = new QGridLayout;
@@ -452,6 +456,46 @@ int CContentPage::OnAddFromBrowser(const QString& letter)
     }
     TransferData(false);
     return added;
+}
+
+bool CContentPage::OpenRuleOfSet(CTamrixDoc* doc, const CChartStyleSet& set)
+{
+    CFrameHost* frame = CFrameHost::Main();
+    if (!frame || !doc || set.m_nRuleKind != CChartStyleSet::kRuleList)
+        return false;
+    if (set.m_nRuleId == 0) {
+        // A saved query: its file opens as the File menu opens it.
+        if (set.m_strName.isEmpty())
+            return false;
+        const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(QFileInfo(set.m_strName).suffix());
+        return opener && opener(set.m_strName);
+    }
+    if (set.m_nRuleId > 0)
+        return false;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(
+        frame->OpenView(kViewDatabaseBrowser, doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!browser)
+        return false;
+    // A browser a pick made stays hidden when found: it is shown now.
+    for (QWidget* w = browser; w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
+            if (!sub->isVisible())
+                sub->show();
+            sub->mdiArea()->setActiveSubWindow(sub);
+            break;
+        }
+    }
+    return browser->tree()->SelectCode(-1 - set.m_nRuleId);
+}
+
+bool CContentPage::OnOpenRow(int row)
+{
+    QListWidgetItem* item = m_list->item(row);
+    const std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int index = item ? item->data(kSetIndexRole).toInt() : -1;
+    if (index < 1 || index >= int(sets.size()))
+        return false; // the default style stands for no rule
+    return OpenRuleOfSet(chartOptions()->m_pDatabaseDoc, sets[size_t(index)]);
 }
 
 void CContentPage::OnResetSet()

@@ -19,6 +19,8 @@
 #include <functional>
 
 class CCheckComboBox;
+class CChartStyleSet;
+class CTamrixDoc;
 class QListWidget;
 
 class CContentPage : public CChartOptionsPage
@@ -55,6 +57,12 @@ public:
     void OnRemoveRuleSets();
     void OnRowSelected(int row);
     void OnDeleteRow(int row);
+    // A row opened: a saved query's file in its own window, a list or
+    // category in the database browser. False when the row's set is
+    // neither (or the window could not be opened).
+    bool OnOpenRow(int row);
+    // What opening the row of a set shows (the content and styles pages).
+    static bool OpenRuleOfSet(CTamrixDoc* doc, const CChartStyleSet& set);
     // The rows now stand in this order of the sets as they were.
     void OnRowsMoved(const QList<int>& order);
 

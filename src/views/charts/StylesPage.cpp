@@ -84,6 +84,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         OnRowsMoved(order);
     });
     m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     grid->addWidget(m_list, 0, 0, 3, 1);
     auto* buttons = new QGridLayout;
     const auto button = [this, buttons](int id, const QString& text, int row, int column, auto handler) {
@@ -481,4 +482,14 @@ void CStylesPage::OnAddFromBrowser(const QString& letter)
     m_current = content->selectedSet();
     m_list->clear();
     TransferData(false);
+}
+
+bool CStylesPage::OnOpenRow(int row)
+{
+    QListWidgetItem* item = m_list->item(row);
+    const std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int index = item ? item->data(Qt::UserRole + 1).toInt() : -1;
+    if (index < 1 || index >= int(sets.size()))
+        return false;
+    return CContentPage::OpenRuleOfSet(chartOptions()->m_pDatabaseDoc, sets[size_t(index)]);
 }

@@ -11,6 +11,7 @@
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
+#include "queries/QueryDoc.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ChartWindows.h"
@@ -21,6 +22,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
+#include "views/queries/QueryView.h"
 
 #include <QListWidget>
 #include <QMdiArea>
@@ -151,6 +153,80 @@ TEST_F(ChartStyleRulesTest, TheStylesPageAddsTheCategoryTheBrowserShows)
     EXPECT_EQ(set.m_nRuleId, -1 - recent);
     EXPECT_EQ(styles->list()->count(), int(options.StyleSets().size()));
     EXPECT_EQ(styles->list()->currentRow(), int(options.StyleSets().size()) - 1) << "the new style is current";
+}
+
+TEST_F(ChartStyleRulesTest, OpeningARowShowsItsSavedQueryOrItsCategory)
+{
+    const QString queryPath = dir.filePath(QStringLiteral("Hartwells.tqy"));
+    {
+        CQueryDoc query(database);
+        query.m_Groups[0].m_strName = QStringLiteral("*Hartwell*");
+        ASSERT_TRUE(query.OnSaveDocument(queryPath));
+    }
+    const auto previousPrompt = CContentPage::SetQueryPrompt([&queryPath](QString& path) {
+        path = queryPath;
+        return true;
+    });
+    const int flag = db->QueryValue(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT'")).toInt();
+    const int recent = EncodeRefTypeCode(flag, kSubtypeIndividualFlag);
+    CChartOptionsView* view = OpenOptions(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    auto* content = view->page<CContentPage>();
+    view->sheet()->SetActivePage(content);
+    Settle();
+    content->control<QPushButton>(1775)->click();
+    AnswerPick(recent, CSplitterFrame::kModalAccepted);
+    content->control<QPushButton>(1774)->click();
+    Settle();
+    CContentPage::SetQueryPrompt(previousPrompt);
+    const std::vector<CChartStyleSet>& sets = view->options().StyleSets();
+    const auto rowOf = [&sets, content](int ruleId) {
+        for (int row = 0; row < content->list()->count(); ++row) {
+            const int index = content->list()->item(row)->data(Qt::UserRole + 1).toInt();
+            if (index > 0 && sets[size_t(index)].m_nRuleId == ruleId)
+                return row;
+        }
+        return -1;
+    };
+    const int queryRow = rowOf(0);
+    const int recentRow = rowOf(-1 - recent);
+    ASSERT_GE(queryRow, 0);
+    ASSERT_GE(recentRow, 0);
+
+    // The saved query opens in its own window.
+    emit content->list()->itemActivated(content->list()->item(queryRow));
+    Settle();
+    QMdiSubWindow* active = frame->ActiveChildFrame();
+    auto* query = active ? qobject_cast<CQueryView*>(active->widget()) : nullptr;
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->query().m_strPathName, QFileInfo(queryPath).absoluteFilePath());
+    EXPECT_EQ(query->query().m_Groups[0].m_strName, QStringLiteral("*Hartwell*"));
+
+    // The flag's category shows in the database browser.
+    emit content->list()->itemActivated(content->list()->item(recentRow));
+    Settle();
+    active = frame->ActiveChildFrame();
+    CDatabaseBrowser* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(active ? active->widget() : nullptr, browser) << (active && active->widget() ? active->widget()->metaObject()->className() : "none");
+    EXPECT_EQ(browser->tree()->GetSelectedData(), recent);
+
+    // The default style stands for nothing: no window opens.
+    browser->tree()->SelectCode(kKindPlace);
+    EXPECT_FALSE(content->OnOpenRow(0));
+    EXPECT_EQ(browser->tree()->GetSelectedData(), kKindPlace);
+
+    // The styles page opens the same.
+    auto* styles = view->page<CStylesPage>();
+    view->sheet()->SetActivePage(styles);
+    Settle();
+    int stylesRow = -1;
+    for (int row = 0; row < styles->list()->count(); ++row)
+        if (styles->list()->item(row)->data(Qt::UserRole).toInt() == -1 - recent)
+            stylesRow = row;
+    ASSERT_GE(stylesRow, 0);
+    EXPECT_TRUE(styles->OnOpenRow(stylesRow));
+    EXPECT_EQ(browser->tree()->GetSelectedData(), recent);
 }
 
 TEST(ChartStyleRuleSetsTest, ARuleIsAddedOnceByItsKindAndId)
