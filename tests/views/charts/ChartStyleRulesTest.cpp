@@ -211,9 +211,16 @@ TEST_F(ChartStyleRulesTest, OpeningARowShowsItsSavedQueryOrItsCategory)
     EXPECT_EQ(active ? active->widget() : nullptr, browser) << (active && active->widget() ? active->widget()->metaObject()->className() : "none");
     EXPECT_EQ(browser->tree()->GetSelectedData(), recent);
 
-    // The default style stands for nothing: no window opens.
+    // The default style stands for nothing: no window opens or comes up.
     browser->tree()->SelectCode(kKindPlace);
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+        if (window->widget() == view)
+            frame->mdiArea()->setActiveSubWindow(window);
+    Settle();
+    ASSERT_EQ(frame->ActiveChildFrame()->widget(), view);
     EXPECT_FALSE(content->OnOpenRow(0));
+    Settle();
+    EXPECT_EQ(frame->ActiveChildFrame()->widget(), view);
     EXPECT_EQ(browser->tree()->GetSelectedData(), kKindPlace);
 
     // The styles page opens the same.
