@@ -88,6 +88,17 @@ CRepIndividualsPage::CRepIndividualsPage()
     labels->addRow(ResString(RepStr::kLabelsDown), m_down);
     labels->addRow(ResString(RepStr::kLabelWidth), m_width);
     labels->addRow(ResString(RepStr::kLabelHeight), m_height);
+    m_pedigreeBox = new QWidget(this);
+    auto* pedigree = new QFormLayout(m_pedigreeBox);
+    pedigree->setContentsMargins(0, 0, 0, 0);
+    m_pedigree = new QComboBox(m_pedigreeBox);
+    m_pedigree->setObjectName(QStringLiteral("combo1747"));
+    m_pedigree->addItems(ResString(RepStr::kPedigreeChoices).split(u';'));
+    m_pedigreeNumber = new QLineEdit(m_pedigreeBox);
+    m_pedigreeNumber->setObjectName(QStringLiteral("edit1281"));
+    const QStringList pedigreeTexts = ResString(RepStr::kPedigreeTexts).split(u';');
+    pedigree->addRow(pedigreeTexts.value(0), m_pedigree);
+    pedigree->addRow(pedigreeTexts.value(1), m_pedigreeNumber);
     m_addressBox = new QWidget(this);
     auto* address = new QFormLayout(m_addressBox);
     address->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +116,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_lastLabel = new QLabel(ResString(RepStr::kLastGeneration), this);
     side->addRow(m_firstLabel, m_first);
     side->addRow(m_lastLabel, m_last);
+    side->addRow(m_pedigreeBox);
     side->addRow(m_web);
     for (QCheckBox* box : m_bits)
         side->addRow(box);
@@ -154,6 +166,7 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
         b->setVisible(genealogical);
     for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_last, m_firstLabel, m_lastLabel})
         w->setVisible(genealogical);
+    m_pedigreeBox->setVisible(type == ReportType::kPedigree);
     // The members the option bits stand for are listed from the start.
     for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
         if (options().m_SelectionBits & bit)
@@ -197,6 +210,13 @@ bool CRepIndividualsPage::OnInitDialog()
     BindMeasure(m_width, doc.m_LabelWidth, inches);
     BindMeasure(m_height, doc.m_LabelHeight, inches);
     BindText(m_address, doc.ReturnAddress());
+    // Generations per chart, 4 to 6, stored as such; anything below 5 shows
+    // as the first choice.
+    BindRow({m_pedigree,
+        [this] { m_pedigree->setCurrentIndex(options().m_PedigreeChoice >= 5 ? std::min(options().m_PedigreeChoice - 4, 2) : 0); },
+        {}, [this] { options().m_PedigreeChoice = std::max(0, m_pedigree->currentIndex()) + 4; }});
+    connect(m_pedigree, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
+    BindNumber(m_pedigreeNumber, doc.m_PedigreeNumber, 0, 99999);
     return true;
 }
 
@@ -215,6 +235,8 @@ void CRepIndividualsPage::ApplyEnabling()
     const bool list = ReportType::IsList(doc.m_ReportType);
     m_labelBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeLabels);
     m_addressBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeEnvelopes);
+    // The third pedigree form draws no separate charts.
+    m_pedigreeBox->setEnabled(!(doc.m_ReportType == ReportType::kPedigree && doc.m_ReportSubtype == 2));
 }
 
 void CRepIndividualsPage::StoreOptions()

@@ -68,6 +68,10 @@ private:
     QPushButton* m_clear = nullptr;
     QPushButton* m_pick = nullptr;
     QWidget* m_labelBox = nullptr;
+    // The pedigree report's charts: generations per chart, first number.
+    QWidget* m_pedigreeBox = nullptr;
+    QComboBox* m_pedigree = nullptr;
+    QLineEdit* m_pedigreeNumber = nullptr;
     QLineEdit* m_across = nullptr;
     QLineEdit* m_down = nullptr;
     QLineEdit* m_width = nullptr;

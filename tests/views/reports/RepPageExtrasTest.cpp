@@ -12,6 +12,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "platform/MessageBoxes.h"
 #include "views/reports/RepBodyPages.h"
+#include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOContentPage.h"
 #include "views/reports/RepOptionsFile.h"
 #include "views/reports/RepOptionsView.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -200,6 +202,64 @@ TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
     Settle();
     EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1710"))->isChecked(), before1 == 0);
     EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1711"))->isChecked(), before2 == 0);
+}
+
+TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
+{
+    CRepOptionsView* view = OpenReport(ReportType::kPedigree);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    auto* charts = selection->findChild<QComboBox*>(QStringLiteral("combo1747"));
+    auto* number = selection->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    ASSERT_TRUE(charts && number);
+    EXPECT_TRUE(charts->isVisibleTo(selection));
+    EXPECT_EQ(charts->count(), 3);
+    EXPECT_EQ(charts->currentIndex(), 0) << "4 generations per chart";
+
+    charts->setCurrentIndex(2);
+    emit charts->activated(2);
+    number->setText(QStringLiteral("12"));
+    emit number->textEdited(QStringLiteral("12"));
+    EXPECT_TRUE(view->file().modified);
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(o.m_PedigreeChoice, 6);
+    EXPECT_EQ(o.m_PedigreeNumber, 12);
+    // Six generations give the media page its sixth-generation choices.
+    auto* media = ShowPage<CRepMediaPage>(view);
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->control<QWidget>(1882)->isEnabled());
+
+    // The third form draws no separate charts: the controls rest.
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    auto* subtype = selection->findChild<QComboBox*>(QStringLiteral("combo1742"));
+    ASSERT_GE(subtype->count(), 3);
+    subtype->setCurrentIndex(2);
+    emit subtype->activated(2);
+    EXPECT_FALSE(charts->isEnabled());
+    subtype->setCurrentIndex(0);
+    emit subtype->activated(0);
+    EXPECT_TRUE(charts->isEnabled());
+
+    CRepOptionsView* again = SaveCloseAndOpenAgain(view, QStringLiteral("pedigree.tro"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->options().m_PedigreeChoice, 6);
+    EXPECT_EQ(again->options().m_PedigreeNumber, 12);
+    CRepIndividualsPage* read = again->page<CRepIndividualsPage>();
+    ASSERT_TRUE(again->sheet()->SetActivePage(read));
+    Settle();
+    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("combo1747"))->currentIndex(), 2);
+    EXPECT_EQ(read->findChild<QLineEdit*>(QStringLiteral("edit1281"))->text(), QStringLiteral("12"));
+
+    // Other reports have no pedigree charts.
+    CRepOptionsView* other = OpenReport(ReportType::kDescendant);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"))->isVisibleTo(
+        other->page<CRepIndividualsPage>()));
 }
 
 } // namespace
