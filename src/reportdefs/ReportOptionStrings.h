@@ -67,6 +67,7 @@ enum : int {
     kReportsMenu = 49221,
     kPedigreeChoices = 49222, // generations per pedigree chart, 4 to 6
     kPedigreeTexts = 49223,   // the pedigree controls' labels
+    kFromBrowser = 49224,
     // The body pages: captions, then each page's ";"-separated texts.
     kBodyPageCaptions = 49500,
     kSortTexts = 49501,

@@ -8,7 +8,14 @@
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
+#include "model/ViewKind.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/RecordPickService.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QButtonGroup>
@@ -57,6 +64,8 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_clear->setObjectName(QStringLiteral("button1671"));
     m_pick = new QPushButton(ResString(RepStr::kPick), this);
     m_pick->setObjectName(QStringLiteral("button2295"));
+    m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser), this);
+    m_fromBrowser->setObjectName(QStringLiteral("button1135"));
 
     m_subtype = new QComboBox(this);
     m_subtype->setObjectName(QStringLiteral("combo1742"));
@@ -123,16 +132,20 @@ CRepIndividualsPage::CRepIndividualsPage()
     side->addRow(m_labelBox);
     side->addRow(m_addressBox);
     side->addRow(m_pick);
+    side->addRow(m_fromBrowser);
     side->addRow(m_clear);
     grid->addLayout(side, 1, 1);
     grid->setColumnStretch(0, 1);
 
     connect(m_list, &QTableWidget::cellChanged, this, &CRepIndividualsPage::OnListEdited);
     connect(m_pick, &QPushButton::clicked, this, &CRepIndividualsPage::PickRecord);
+    connect(m_fromBrowser, &QPushButton::clicked, this, &CRepIndividualsPage::AddFromBrowser);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const QTableWidgetItem* item = m_list->item(row, 0);
         if (item && item->text().isEmpty())
             PickRecord();
+        else
+            OpenRow(row);
     });
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_loadingList = true;
@@ -201,7 +214,13 @@ bool CRepIndividualsPage::OnInitDialog()
         const int bit = kBits[i];
         BindRow({box, [this, box, bit] { box->setChecked(options().m_SelectionBits & bit); }, {}, {}});
         connect(box, &QCheckBox::clicked, this, [this, bit](bool on) {
-            Changed(ChangeShape::StoreNotifyReload, [this, bit, on] { RepSelectionRules::ApplyOptionBit(options(), bit, on); });
+            // The current record is read before the page changes anything.
+            const int current = bit == RepSelectionRules::kBitCurrent ? CurrentRecordMember() : 0;
+            Changed(ChangeShape::StoreNotifyReload, [this, bit, on, current] {
+                RepSelectionRules::ApplyOptionBit(options(), bit, on);
+                if (current != 0)
+                    options().GetLineage().SetMember(current, on);
+            });
         });
     }
     BindNumber(m_across, doc.m_LabelsAcross, 0, 99);
@@ -337,4 +356,66 @@ void CRepIndividualsPage::Rebuild()
         if (bits & bit)
             RepSelectionRules::ApplyOptionBit(doc, bit, true);
     }
+}
+
+int CRepIndividualsPage::CurrentRecordMember() const
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    if (!frame || !doc)
+        return 0;
+    const int type = options().m_ReportType;
+    if (type == ReportType::kListsList) {
+        // The list the database browser's tree shows.
+        auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+        const int code = browser ? browser->tree()->GetSelectedData() : 0;
+        return code > 0 ? -1 - code : 0;
+    }
+    // The record the open window of the report's kind shows.
+    auto* record = qobject_cast<CMyDaoRecordView*>(frame->OpenView(RepSelectionRules::RecordKindOf(type).viewKind, doc, 0));
+    const int id = record ? record->GetShownID() : 0;
+    return id > 0 ? id : 0;
+}
+
+void CRepIndividualsPage::AddFromBrowser()
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    if (!frame || !doc || !TransferData(true))
+        return;
+    const int result = frame->PickFromDataList(5, 5, QString(QLatin1Char(RepSelectionRules::RecordKindOf(options().m_ReportType).letter)));
+    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+        return;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+    if (!browser)
+        return;
+    QList<int> members;
+    if (result == CSplitterFrame::kModalAccepted) {
+        // The category or list the tree shows.
+        if (const int code = browser->tree()->GetSelectedData(); code > 0)
+            members << -1 - code;
+    } else {
+        for (const int row : browser->list()->RowsToCopy())
+            members << browser->list()->CopyValueOfRow(row);
+    }
+    Changed(ChangeShape::StoreNotifyReload, [this, members] {
+        for (const int member : members)
+            options().GetLineage().SetMember(member, true);
+    });
+}
+
+bool CRepIndividualsPage::OpenRow(int row)
+{
+    const QTableWidgetItem* item = m_list->item(row, 0);
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (id <= 0 || !frame || !doc)
+        return false;
+    auto* record = qobject_cast<CMyDaoRecordView*>(frame->OpenView(RepSelectionRules::RecordKindOf(options().m_ReportType).viewKind,
+        doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!record)
+        return false;
+    record->GoToRecord(id, true);
+    return true;
 }

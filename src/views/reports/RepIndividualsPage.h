@@ -37,6 +37,16 @@ public:
     QPushButton* pickButton() const { return m_pick; }
     // Picks a record of the report's kind and adds it (once).
     void PickRecord();
+    // The browser run as a picker: the category or list its tree shows, or
+    // the records its list offers, join the selection.
+    void AddFromBrowser();
+    // A listed record opened in the window of its kind; false for a row
+    // that stands for no record.
+    bool OpenRow(int row);
+    // The member the current-record bit stands for: the record the open
+    // window of the report's kind shows (for the lists list, the list the
+    // browser's tree shows); 0 when there is none.
+    int CurrentRecordMember() const;
     QLineEdit* labelsAcrossEdit() const { return m_across; }
     QLineEdit* labelWidthEdit() const { return m_width; }
     QLabel* selectionLabel() const { return m_label; }
@@ -67,6 +77,7 @@ private:
     QCheckBox* m_bits[3] = {};
     QPushButton* m_clear = nullptr;
     QPushButton* m_pick = nullptr;
+    QPushButton* m_fromBrowser = nullptr;
     QWidget* m_labelBox = nullptr;
     // The pedigree report's charts: generations per chart, first number.
     QWidget* m_pedigreeBox = nullptr;

@@ -8,7 +8,16 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/Commands.h"
+#include "database/LineageStruct.h"
+#include "model/RecordKinds.h"
+#include "model/ViewKind.h"
+#include "reportdefs/RepSelectionRules.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
+#include "views/database/DataListView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/SplitterFrame.h"
 #include "ui/list/MyListCtrl.h"
 #include "platform/MessageBoxes.h"
 #include "views/reports/RepBodyPages.h"
@@ -30,6 +39,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -260,6 +270,70 @@ TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"))->isVisibleTo(
         other->page<CRepIndividualsPage>()));
+}
+
+TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecordsAndOpensItsRows)
+{
+    const int first = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt();
+    const int person = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals] WHERE [Surname] = 'Hartwell'")).toInt();
+    ASSERT_GT(person, first);
+    auto* individuals = qobject_cast<CMyDaoRecordView*>(
+        frame->OpenView(kViewIndividuals, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(individuals, nullptr);
+    ASSERT_TRUE(individuals->GoToRecord(person, true));
+    CRepOptionsView* view = OpenReport(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    selection->findChild<QPushButton*>(QStringLiteral("button1671"))->click();
+    ASSERT_TRUE(o.GetLineage().m_Members.isEmpty());
+
+    // The current record bit: the person the individuals window shows.
+    QCheckBox* current = selection->bitBox(RepSelectionRules::kBitCurrent);
+    ASSERT_NE(current, nullptr);
+    current->click();
+    EXPECT_EQ(o.GetLineage().m_Members, QList<int>{person});
+    EXPECT_EQ(o.m_SelectionBits & RepSelectionRules::kBitCurrent, RepSelectionRules::kBitCurrent);
+    EXPECT_EQ(selection->selectionList()->rowCount(), 2) << "the person and the line for a new one";
+    current->click();
+    EXPECT_TRUE(o.GetLineage().m_Members.isEmpty());
+    EXPECT_EQ(o.m_SelectionBits & RepSelectionRules::kBitCurrent, 0);
+
+    // From the browser: the individuals its list offers.
+    QTimer::singleShot(0, frame, [this] {
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+            auto* picker = qobject_cast<CSplitterFrame*>(window);
+            if (!picker || !picker->isModal())
+                continue;
+            if (auto* browser = qobject_cast<CDatabaseBrowser*>(picker->widget()))
+                browser->tree()->SelectCode(kKindIndividual);
+            picker->EndModal(CSplitterFrame::kModalAcceptedOther);
+        }
+    });
+    selection->findChild<QPushButton*>(QStringLiteral("button1135"))->click();
+    Settle();
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, database, 0));
+    ASSERT_NE(browser, nullptr);
+    QList<int> listed;
+    for (const int row : browser->list()->RowsToCopy())
+        listed << browser->list()->CopyValueOfRow(row);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(o.GetLineage().m_Members, listed);
+    EXPECT_TRUE(view->file().modified);
+
+    // A listed person opened: the individuals window shows them.
+    ASSERT_TRUE(individuals->GoToRecord(first, true));
+    int row = 0;
+    while (row < selection->selectionList()->rowCount() && selection->selectionList()->item(row, 0)->data(Qt::UserRole).toInt() != person)
+        ++row;
+    ASSERT_LT(row, selection->selectionList()->rowCount());
+    emit selection->selectionList()->cellDoubleClicked(row, 0);
+    Settle();
+    EXPECT_EQ(individuals->GetShownID(), person);
+    EXPECT_FALSE(selection->OpenRow(selection->selectionList()->rowCount() - 1)) << "the line for a new one opens nothing";
+    EXPECT_EQ(individuals->GetShownID(), person);
 }
 
 } // namespace
