@@ -9,6 +9,8 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
 #include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "ui/ApplicationHost.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/RecordPickService.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -42,6 +45,12 @@ int SubtypeNamesId(int type)
     if (ReportType::IsList(type))
         return type == ReportType::kProjectsList ? RepStr::kSubtypesFirst + 19 : RepStr::kSubtypesFirst + 8;
     return type >= 0 && type <= 7 ? RepStr::kSubtypesFirst + type : RepStr::kSubtypesFirst;
+}
+
+CRepIndividualsPage::QueryPrompt& SelectionQueryPrompt()
+{
+    static CRepIndividualsPage::QueryPrompt prompt;
+    return prompt;
 }
 
 DbDatabase* ReportDatabaseOf(const CRepOptionsDoc& options)
@@ -66,6 +75,8 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_pick->setObjectName(QStringLiteral("button2295"));
     m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser), this);
     m_fromBrowser->setObjectName(QStringLiteral("button1135"));
+    m_queryFile = new QPushButton(ResString(RepStr::kFromBrowser, 0, 1), this);
+    m_queryFile->setObjectName(QStringLiteral("button1224"));
 
     m_subtype = new QComboBox(this);
     m_subtype->setObjectName(QStringLiteral("combo1742"));
@@ -133,6 +144,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     side->addRow(m_addressBox);
     side->addRow(m_pick);
     side->addRow(m_fromBrowser);
+    side->addRow(m_queryFile);
     side->addRow(m_clear);
     grid->addLayout(side, 1, 1);
     grid->setColumnStretch(0, 1);
@@ -140,6 +152,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     connect(m_list, &QTableWidget::cellChanged, this, &CRepIndividualsPage::OnListEdited);
     connect(m_pick, &QPushButton::clicked, this, &CRepIndividualsPage::PickRecord);
     connect(m_fromBrowser, &QPushButton::clicked, this, &CRepIndividualsPage::AddFromBrowser);
+    connect(m_queryFile, &QPushButton::clicked, this, &CRepIndividualsPage::AddQueryFile);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const QTableWidgetItem* item = m_list->item(row, 0);
         if (item && item->text().isEmpty())
@@ -254,6 +267,8 @@ void CRepIndividualsPage::ApplyEnabling()
     const bool list = ReportType::IsList(doc.m_ReportType);
     m_labelBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeLabels);
     m_addressBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeEnvelopes);
+    // Of the list reports only the individuals list reads saved queries.
+    m_queryFile->setEnabled(!list || doc.m_ReportType == ReportType::kIndividualsList);
     // The third pedigree form draws no separate charts.
     m_pedigreeBox->setEnabled(!(doc.m_ReportType == ReportType::kPedigree && doc.m_ReportSubtype == 2));
 }
@@ -418,4 +433,43 @@ bool CRepIndividualsPage::OpenRow(int row)
         return false;
     record->GoToRecord(id, true);
     return true;
+}
+
+CRepIndividualsPage::QueryPrompt CRepIndividualsPage::SetQueryPrompt(QueryPrompt prompt)
+{
+    std::swap(SelectionQueryPrompt(), prompt);
+    return prompt;
+}
+
+void CRepIndividualsPage::AddQueryFile()
+{
+    QString path;
+    bool chosen = false;
+    if (const QueryPrompt& prompt = SelectionQueryPrompt())
+        chosen = prompt(path);
+    else if (CApplicationHost* application = CApplicationHost::Current())
+        chosen = application->PromptFileName(path, ResString(RepStr::kFromBrowser, 0, 2), true, CApplicationHost::kFileQuery);
+    if (!chosen || path.isEmpty())
+        return;
+    const auto selectRowOf = [this](const QString& file) {
+        for (int r = 0; r < m_list->rowCount(); ++r) {
+            const QTableWidgetItem* item = m_list->item(r, 0);
+            if (item && item->data(Qt::UserRole).toInt() == -1 && item->text().compare(file, Qt::CaseInsensitive) == 0) {
+                m_list->setCurrentCell(r, 0);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (selectRowOf(path))
+        return;
+    if (!QFileInfo(path).isFile()) {
+        ErrorBox(ResString(RepStr::kFromBrowser, 0, 3), path);
+        return;
+    }
+    Changed(ChangeShape::StoreNotifyReload, [this, path] {
+        options().GetLineage().m_Members << -1;
+        options().GetLineage().m_MemberNames << path;
+    });
+    selectRowOf(path);
 }

@@ -4,6 +4,8 @@
 // add members, and the label and envelope values of list reports.
 #pragma once
 
+#include <functional>
+
 #include "reportdefs/RepSelectionRules.h"
 #include "views/reports/RepOptionsPage.h"
 
@@ -40,6 +42,12 @@ public:
     // The browser run as a picker: the category or list its tree shows, or
     // the records its list offers, join the selection.
     void AddFromBrowser();
+    // A saved query file joins the selection (one that is listed already is
+    // selected; one that cannot be found is refused with a message).
+    void AddQueryFile();
+    // The query file prompt, replaceable by tests: false when cancelled.
+    using QueryPrompt = std::function<bool(QString& path)>;
+    static QueryPrompt SetQueryPrompt(QueryPrompt prompt);
     // A listed record opened in the window of its kind; false for a row
     // that stands for no record.
     bool OpenRow(int row);
@@ -78,6 +86,7 @@ private:
     QPushButton* m_clear = nullptr;
     QPushButton* m_pick = nullptr;
     QPushButton* m_fromBrowser = nullptr;
+    QPushButton* m_queryFile = nullptr;
     QWidget* m_labelBox = nullptr;
     // The pedigree report's charts: generations per chart, first number.
     QWidget* m_pedigreeBox = nullptr;

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -334,6 +335,60 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
     EXPECT_EQ(individuals->GetShownID(), person);
     EXPECT_FALSE(selection->OpenRow(selection->selectionList()->rowCount() - 1)) << "the line for a new one opens nothing";
     EXPECT_EQ(individuals->GetShownID(), person);
+}
+
+TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
+{
+    const QString queryPath = dir.filePath(QStringLiteral("Hartwells.tqy"));
+    {
+        QFile file(queryPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("query");
+    }
+    QStringList prompted;
+    const auto previous = CRepIndividualsPage::SetQueryPrompt([&prompted](QString& path) {
+        if (prompted.isEmpty())
+            return false;
+        path = prompted.takeFirst();
+        return true;
+    });
+    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    selection->findChild<QPushButton*>(QStringLiteral("button1671"))->click();
+    auto* button = selection->findChild<QPushButton*>(QStringLiteral("button1224"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+
+    button->click(); // cancelled
+    EXPECT_TRUE(o.GetLineage().m_Members.isEmpty());
+    prompted = {queryPath};
+    button->click();
+    EXPECT_EQ(o.GetLineage().m_Members, QList<int>{-1});
+    EXPECT_EQ(o.GetLineage().m_MemberNames, QStringList{queryPath});
+    ASSERT_EQ(selection->selectionList()->rowCount(), 2);
+    EXPECT_EQ(selection->selectionList()->item(0, 0)->text(), queryPath);
+    // The same file again, in other letters: selected, not listed twice.
+    selection->selectionList()->setCurrentCell(1, 0);
+    prompted = {queryPath.toUpper() == queryPath ? queryPath : queryPath.left(queryPath.size() - 3) + QStringLiteral("TQY")};
+    button->click();
+    EXPECT_EQ(o.GetLineage().m_Members, QList<int>{-1});
+    EXPECT_EQ(selection->selectionList()->currentRow(), 0);
+    // A file that is not there is refused, with a message.
+    messages.clear();
+    prompted = {dir.filePath(QStringLiteral("Gone.tqy"))};
+    button->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(o.GetLineage().m_MemberNames, QStringList{queryPath});
+
+    // The places list reads no saved queries.
+    CRepOptionsView* places = OpenReport(ReportType::kPlacesList);
+    ASSERT_NE(places, nullptr);
+    EXPECT_FALSE(places->page<CRepIndividualsPage>()->findChild<QPushButton*>(QStringLiteral("button1224"))->isEnabled());
+    CRepIndividualsPage::SetQueryPrompt(previous);
 }
 
 } // namespace
