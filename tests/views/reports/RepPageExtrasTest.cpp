@@ -391,4 +391,45 @@ TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
     CRepIndividualsPage::SetQueryPrompt(previous);
 }
 
+TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (41, 'Wedding photograph', 'w.jpg')"));
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (42, 'Emigrants', 'I')"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (43, '', 'x.jpg')"));
+    const int place = db->QueryValue(QStringLiteral("SELECT min([Place ID]) FROM [Place Names]")).toInt();
+    const QString placeName = db->QueryValue(
+        QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID] LIMIT 1"), {place}).toString();
+    const int source = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    ASSERT_GT(place, 0);
+    ASSERT_GT(source, 0);
+    struct Case
+    {
+        int type;
+        int id;
+        QString name;
+    };
+    const Case cases[] = {
+        {ReportType::kPlacesList, place, placeName},
+        {ReportType::kSourcesList, source, QStringLiteral("Ashby de la Zouch parish registers")},
+        {ReportType::kMediaList, 41, QStringLiteral("Wedding photograph")},
+        {ReportType::kMediaList, 43, QStringLiteral("[Record 43]")}, // no name: the record's number
+        {ReportType::kMediaList, 999, QStringLiteral("[Record 999]")},
+        {ReportType::kListsList, 42, QStringLiteral("Emigrants")},
+        {ReportType::kSourcesList, 41, QStringLiteral("[Record 41]")}, // a media id is no source
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RepSelectionRules::RecordName(db, c.type, c.id), c.name) << c.type << " " << c.id;
+
+    // The places list shows the place by name.
+    CRepOptionsView* view = OpenReport(ReportType::kPlacesList);
+    ASSERT_NE(view, nullptr);
+    view->options().GetLineage().m_Members = {place};
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    selection->TransferData(false);
+    ASSERT_GE(selection->selectionList()->rowCount(), 1);
+    EXPECT_EQ(selection->selectionList()->item(0, 0)->text(), placeName);
+}
+
 } // namespace
