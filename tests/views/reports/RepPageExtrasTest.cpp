@@ -396,9 +396,12 @@ TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
     db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (41, 'Wedding photograph', 'w.jpg')"));
     db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (42, 'Emigrants', 'I')"));
     db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (43, '', 'x.jpg')"));
-    const int place = db->QueryValue(QStringLiteral("SELECT min([Place ID]) FROM [Place Names]")).toInt();
-    const QString placeName = db->QueryValue(
-        QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID] LIMIT 1"), {place}).toString();
+    // A place with two names: it is called by the first.
+    const int place = 900;
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (900, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Sequence], [Name]) "
+                               "VALUES (901, 900, 1, 2, 'Newtown'), (902, 900, 1, 1, 'Oldtown')"));
+    const QString placeName = QStringLiteral("Oldtown");
     const int source = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
     ASSERT_GT(place, 0);
     ASSERT_GT(source, 0);
