@@ -6,7 +6,9 @@
 #include "model/ListsSet.h"
 #include "model/ViewKind.h"
 #include "ui/ApplicationHost.h"
+#include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
+#include "ui/controls/SelectIconDlg.h"
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -187,6 +189,12 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         pictureGrid->addWidget(new QLabel(pictureLabels[i], this), 1 + i, 0);
         pictureGrid->addWidget(combo, 1 + i, 1, 1, 3);
     }
+    m_iconButton = new QPushButton(tr("Icon..."), this);
+    m_iconButton->setObjectName(QStringLiteral("control1172"));
+    m_iconButton->setIconSize(QSize(32, 32));
+    connect(m_iconButton, &QPushButton::clicked, this, &CContentPage::OnChooseIcon);
+    pictureGrid->addWidget(new QLabel(tr("Icon:"), this), 4, 0);
+    pictureGrid->addWidget(m_iconButton, 4, 1, 1, 3);
     right->addWidget(pictures);
     right->addStretch(1);
     layout->addLayout(right, 1);
@@ -290,6 +298,40 @@ void CContentPage::ShowPictures()
         combo->setCurrentIndex(decided && value >= 0 && value < combo->count() ? value : -1);
         m_loadedPictures[size_t(i)] = combo->currentIndex();
     }
+    m_icon = ChartOptionsPages::ShownIcon(*set, m_pictureModeInForce);
+    ShowIcon();
+}
+
+void CContentPage::ShowIcon()
+{
+    QIcon shown;
+    if (m_icon.IsSet()) {
+        const QList<QPixmap> icons = CSelectIconDlg::ReadIcons(m_icon.file);
+        if (m_icon.index < icons.size())
+            shown = QIcon(icons.at(m_icon.index));
+    }
+    m_iconButton->setIcon(shown);
+    m_iconButton->setToolTip(m_icon.IsSet() ? m_icon.file : QString());
+}
+
+void CContentPage::OnChooseIcon()
+{
+    CSelectIconDlg dialog(m_icon.file, std::max(0, m_icon.index), this);
+    if (CFrameHost::RunDialog(dialog) == QDialog::Accepted && dialog.m_nIconIndex >= 0) {
+        const ChartOptionsPages::ChartIconChoice chosen{dialog.GetPathName(), dialog.m_nIconIndex};
+        Changed(ChangeShape::StoreNotifyReload, [this, chosen] {
+            if (CChartStyleSet* set = SelectedSet())
+                ChartOptionsPages::StoreIcon(*set, m_pictureModeInForce, chosen);
+        });
+        return;
+    }
+    // Cancelled over an icon: the user may take it away.
+    if (!m_icon.IsSet() || !YesNoBox(QStringLiteral("%s"), tr("Remove the icon?")))
+        return;
+    Changed(ChangeShape::StoreNotifyReload, [this] {
+        if (CChartStyleSet* set = SelectedSet())
+            ChartOptionsPages::ClearIcons(*set, m_pictureModeInForce);
+    });
 }
 
 void CContentPage::Enable()

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "charts/ChartStyleSet.h"
+#include "charts/ChartOptionsPages.h"
 #include "views/charts/ChartOptionsPage.h"
 
 #include <array>
@@ -22,6 +23,7 @@ class CCheckComboBox;
 class CChartStyleSet;
 class CTamrixDoc;
 class QListWidget;
+class QPushButton;
 
 class CContentPage : public CChartOptionsPage
 {
@@ -61,6 +63,11 @@ public:
     // category in the database browser. False when the row's set is
     // neither (or the window could not be opened).
     bool OnOpenRow(int row);
+    // The icon of the picture group shown: chosen in the icon chooser;
+    // cancelling over an icon offers to remove it.
+    void OnChooseIcon();
+    ChartOptionsPages::ChartIconChoice shownIcon() const { return m_icon; }
+    QPushButton* iconButton() const { return m_iconButton; }
     // What opening the row of a set shows (the content and styles pages).
     static bool OpenRuleOfSet(CTamrixDoc* doc, const CChartStyleSet& set);
     // The rows now stand in this order of the sets as they were.
@@ -75,6 +82,7 @@ private:
     void RebuildList();
     void ShowContent();
     void ShowPictures();
+    void ShowIcon();
     void Enable();
     // The choices as the combos show them now.
     CChartStyleSet::Content ShownContent() const;
@@ -89,6 +97,8 @@ private:
     int m_pictureMode = kBoth;
     int m_contentModeInForce = kBoth;
     int m_pictureModeInForce = kBoth;
+    QPushButton* m_iconButton = nullptr;
+    ChartOptionsPages::ChartIconChoice m_icon;
     int m_definite = 0x1F;      // the content choices shown decided
     int m_definitePictures = 0x7;
     // What the load showed: a choice the user left as it was is not

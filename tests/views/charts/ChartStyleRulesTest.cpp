@@ -17,6 +17,8 @@
 #include "views/charts/ChartWindows.h"
 #include "views/charts/ContentPage.h"
 #include "views/charts/StylesPage.h"
+#include "ui/controls/SelectIconDlg.h"
+#include "platform/MessageBoxes.h"
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -24,6 +26,7 @@
 #include "views/database/SplitterFrame.h"
 #include "views/queries/QueryView.h"
 
+#include <QImage>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -234,6 +237,59 @@ TEST_F(ChartStyleRulesTest, OpeningARowShowsItsSavedQueryOrItsCategory)
     ASSERT_GE(stylesRow, 0);
     EXPECT_TRUE(styles->OnOpenRow(stylesRow));
     EXPECT_EQ(browser->tree()->GetSelectedData(), recent);
+}
+
+TEST_F(ChartStyleRulesTest, TheIconChosenForBothGroupsIsStoredAndCanBeTakenAway)
+{
+    const QString png = dir.filePath(QStringLiteral("star.png"));
+    QImage star(16, 16, QImage::Format_ARGB32);
+    star.fill(Qt::red);
+    ASSERT_TRUE(star.save(png));
+    CChartOptionsView* view = OpenOptions(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    auto* content = view->page<CContentPage>();
+    view->sheet()->SetActivePage(content);
+    Settle();
+    const CChartStyleSet& set = options.StyleSets()[size_t(content->selectedSet())];
+    const auto familyBefore = set.m_familyExtras;
+    EXPECT_TRUE(content->iconButton()->icon().isNull());
+
+    bool choose = true;
+    const auto previous = CFrameHost::SetDialogRunner([&choose, &png](QDialog& dialog) {
+        auto* icons = qobject_cast<CSelectIconDlg*>(&dialog);
+        if (!icons || !choose)
+            return int(QDialog::Rejected);
+        icons->SetFile(png);
+        icons->accept();
+        return dialog.result();
+    });
+    content->iconButton()->click();
+    EXPECT_EQ(set.m_personExtras.IconFiles, QStringList{png});
+    EXPECT_EQ(set.m_personExtras.IconNumbers, QList<int>{0});
+    EXPECT_EQ(set.m_partnerExtras.IconFiles, QStringList{png}) << "both groups are shown";
+    EXPECT_EQ(set.m_familyExtras, familyBefore);
+    EXPECT_FALSE(content->iconButton()->icon().isNull());
+    EXPECT_EQ(content->shownIcon().file, png);
+
+    // Cancelled, and the question answered No: the icon stays.
+    choose = false;
+    answers = {IDNO};
+    content->iconButton()->click();
+    EXPECT_EQ(set.m_personExtras.IconFiles, QStringList{png});
+    // Answered Yes: gone from both.
+    answers = {IDYES};
+    messages.clear();
+    content->iconButton()->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(set.m_personExtras.IconFiles.isEmpty());
+    EXPECT_TRUE(set.m_partnerExtras.IconNumbers.isEmpty());
+    EXPECT_TRUE(content->iconButton()->icon().isNull());
+    // Without an icon a cancel asks nothing.
+    messages.clear();
+    content->iconButton()->click();
+    EXPECT_TRUE(messages.isEmpty());
+    CFrameHost::SetDialogRunner(previous);
 }
 
 TEST(ChartStyleRuleSetsTest, ARuleIsAddedOnceByItsKindAndId)
