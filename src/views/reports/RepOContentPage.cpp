@@ -1,5 +1,6 @@
 #include "views/reports/RepOContentPage.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -168,8 +169,9 @@ void CRepOContentPage::ShowGroupChoices(int group)
         return;
     m_shownGroup = group;
     m_choices->RemoveAllItems();
-    for (const RepColumnChoice& choice : m_catalogue.ChoicesOf(group))
-        m_choices->AddItem(choice.text, choice.bit, 0);
+    DbDatabase* db = attached() && options().m_pDatabaseDoc ? options().m_pDatabaseDoc->GetDatabase() : nullptr;
+    for (const RepColumnChoice& choice : m_catalogue.DatabaseChoicesOf(group, db))
+        m_choices->AddItem(choice.text, choice.bit, 0, choice.code);
     const CRepColumnGroup& entry = m_catalogue.groups()[group];
     m_choices->setEnabled(entry.hasOptions && entry.hasChoices);
     for (QAbstractButton* b : m_marker->buttons())

@@ -20,6 +20,7 @@
 #include "views/database/SplitterFrame.h"
 #include "ui/list/MyListCtrl.h"
 #include "platform/MessageBoxes.h"
+#include "ui/controls/CheckComboBox.h"
 #include "views/reports/RepBodyPages.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOContentPage.h"
@@ -433,6 +434,43 @@ TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
     selection->TransferData(false);
     ASSERT_GE(selection->selectionList()->rowCount(), 1);
     EXPECT_EQ(selection->selectionList()->item(0, 0)->text(), placeName);
+}
+
+TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
+{
+    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    columns->button(CRepOContentPage::kClear)->click();
+    // The group of event columns: the second group of the list.
+    columns->SelectGroup(2);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    CCheckComboBox* choices = columns->choicesCombo();
+    const QList<QVariantList> tags = db->Query(QStringLiteral(
+        "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' GROUP BY [Tag] ORDER BY 2"));
+    ASSERT_FALSE(tags.isEmpty());
+    ASSERT_EQ(choices->Items().Count(), 1 + tags.size()) << "the default, then each event tag";
+    EXPECT_TRUE(choices->isEnabled());
+    int birth = -1;
+    for (int i = 0; i < tags.size(); ++i) {
+        EXPECT_EQ(choices->Items().At(1 + i).text, tags[i].value(1).toString());
+        EXPECT_EQ(choices->Items().At(1 + i).code, tags[i].value(0).toString());
+        if (tags[i].value(0).toString() == QStringLiteral("BIRT"))
+            birth = 1 + i;
+    }
+    ASSERT_GT(birth, 0);
+    choices->ToggleItem(birth);
+    EXPECT_EQ(choices->GetCheckedText(), QStringLiteral(";BIRT;"));
+    columns->availableList()->item(0)->setSelected(true);
+    columns->button(CRepOContentPage::kAdd)->click();
+    ASSERT_TRUE(view->StorePages());
+    const QList<CRepField>& fields = view->options().m_Fields;
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
+    EXPECT_GT(fields[0].m_SelectBits, 1) << "a list report writes only births into it";
 }
 
 } // namespace
