@@ -274,4 +274,40 @@ TEST_F(DataSetupListsTest, OnAReadOnlyDatabaseTheSaveWritesNothingAndSaysNothing
     EXPECT_EQ(SortedDump(*db), before);
 }
 
+TEST_F(DataSetupListsTest, TheStatusBarShowsTheResearcherChosenOnceSaved)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (7, 'Mary Clerk'), (8, 'John Reeve')"));
+    EXPECT_EQ(frame->GetPaneText(1).trimmed(), QString()) << "the sample names no researcher";
+    CDataSetupView* view = OpenSetupWindow();
+    ASSERT_TRUE(view);
+    view->sheet()->SetActivePage(view->defaultsPage());
+    Settle();
+    QComboBox* researcher = view->defaultsPage()->researcherCombo();
+    const int mary = researcher->findData(7);
+    ASSERT_GE(mary, 0);
+    researcher->setCurrentIndex(mary);
+    EXPECT_EQ(frame->GetPaneText(1).trimmed(), QString()) << "not before the save";
+    view->button(CDataSetupView::kSave)->click();
+    Settle();
+    EXPECT_EQ(frame->GetPaneText(1).trimmed(), QStringLiteral("Mary Clerk"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Researcher ID] FROM [Tamrix]")).toInt(), 7);
+
+    // On a read-only database the choice is neither stored nor shown.
+    {
+        EditingLockForTest lock(1);
+        ASSERT_TRUE(database->ReopenDatabase());
+    }
+    db = database->GetDatabase();
+    view = OpenSetupWindow();
+    ASSERT_TRUE(view);
+    view->sheet()->SetActivePage(view->defaultsPage());
+    Settle();
+    researcher = view->defaultsPage()->researcherCombo();
+    researcher->setCurrentIndex(researcher->findData(8));
+    view->button(CDataSetupView::kSave)->click();
+    Settle();
+    EXPECT_EQ(frame->GetPaneText(1).trimmed(), QStringLiteral("Mary Clerk"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Researcher ID] FROM [Tamrix]")).toInt(), 7);
+}
+
 } // namespace
