@@ -7,6 +7,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "shell/ShellPrefs.h"
 #include "ui/Commands.h"
 #include "database/LineageStruct.h"
 #include "model/RecordKinds.h"
@@ -471,6 +472,39 @@ TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
     EXPECT_GT(fields[0].m_SelectBits, 1) << "a list report writes only births into it";
+}
+
+TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
+{
+    CRepOptionsView* view = OpenReport(ReportType::kAncestor);
+    ASSERT_NE(view, nullptr);
+    savePath = dir.filePath(QStringLiteral("Ancestors.tro"));
+    ASSERT_TRUE(view->OnSaveAs());
+    view->button(CRepOptionsView::kClose)->click();
+    Settle();
+    const QString database = ShellPrefs::RecentDatabases().value(0);
+
+    openPath = savePath;
+    ASSERT_TRUE(frame->RunCommand(kCmdFileOpen));
+    Settle();
+    const QStringList recent = ShellPrefs::RecentDatabases();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent[0], QFileInfo(savePath).absoluteFilePath());
+    EXPECT_EQ(recent[1], database) << "the database stays in the list";
+    QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(window && qobject_cast<CRepOptionsView*>(window->widget()));
+    qobject_cast<CRepOptionsView*>(window->widget())->button(CRepOptionsView::kClose)->click();
+    Settle();
+
+    // From the recent files: the options window on that file.
+    ASSERT_TRUE(frame->RunCommand(kCmdFirstRecentDatabase));
+    Settle();
+    window = frame->mdiArea()->activeSubWindow();
+    auto* reopened = window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->file().path, QFileInfo(savePath).absoluteFilePath());
+    EXPECT_EQ(reopened->options().m_ReportType, ReportType::kAncestor);
+    EXPECT_EQ(app->databases().size(), 1u) << "no database was opened for it";
 }
 
 } // namespace
