@@ -119,6 +119,14 @@ CRepIndividualsPage::CRepIndividualsPage()
     const QStringList pedigreeTexts = ResString(RepStr::kPedigreeTexts).split(u';');
     pedigree->addRow(pedigreeTexts.value(0), m_pedigree);
     pedigree->addRow(pedigreeTexts.value(1), m_pedigreeNumber);
+    m_familyBox = new QWidget(this);
+    auto* family = new QFormLayout(m_familyBox);
+    family->setContentsMargins(0, 0, 0, 0);
+    m_family = new QComboBox(m_familyBox);
+    m_family->setObjectName(QStringLiteral("combo1027"));
+    const QStringList familyTexts = ResString(RepStr::kFamilyChoices).split(u';');
+    m_family->addItems(familyTexts.mid(1));
+    family->addRow(familyTexts.value(0), m_family);
     m_addressBox = new QWidget(this);
     auto* address = new QFormLayout(m_addressBox);
     address->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +145,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     side->addRow(m_firstLabel, m_first);
     side->addRow(m_lastLabel, m_last);
     side->addRow(m_pedigreeBox);
+    side->addRow(m_familyBox);
     side->addRow(m_web);
     for (QCheckBox* box : m_bits)
         side->addRow(box);
@@ -193,6 +202,7 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
     for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_last, m_firstLabel, m_lastLabel})
         w->setVisible(genealogical);
     m_pedigreeBox->setVisible(type == ReportType::kPedigree);
+    m_familyBox->setVisible(type == ReportType::kFamily);
     // The members the option bits stand for are listed from the start.
     for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
         if (options().m_SelectionBits & bit)
@@ -249,6 +259,7 @@ bool CRepIndividualsPage::OnInitDialog()
         {}, [this] { options().m_PedigreeChoice = std::max(0, m_pedigree->currentIndex()) + 4; }});
     connect(m_pedigree, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
     BindNumber(m_pedigreeNumber, doc.m_PedigreeNumber, 0, 99999);
+    BindIndex(m_family, doc.m_FamilyChoice);
     return true;
 }
 

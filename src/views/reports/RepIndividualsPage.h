@@ -92,6 +92,9 @@ private:
     QWidget* m_pedigreeBox = nullptr;
     QComboBox* m_pedigree = nullptr;
     QLineEdit* m_pedigreeNumber = nullptr;
+    // The family report's spouses: none, the chosen, the preferred, each.
+    QWidget* m_familyBox = nullptr;
+    QComboBox* m_family = nullptr;
     QLineEdit* m_across = nullptr;
     QLineEdit* m_down = nullptr;
     QLineEdit* m_width = nullptr;

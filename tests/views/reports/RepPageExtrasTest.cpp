@@ -507,4 +507,38 @@ TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFrom
     EXPECT_EQ(app->databases().size(), 1u) << "no database was opened for it";
 }
 
+TEST_F(RepPageExtrasTest, AFamilyReportsSpousesAreChosenOnTheSelectionPage)
+{
+    CRepOptionsView* view = OpenReport(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    CRepOptionsDoc& o = view->options();
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    auto* spouses = selection->findChild<QComboBox*>(QStringLiteral("combo1027"));
+    ASSERT_NE(spouses, nullptr);
+    EXPECT_TRUE(spouses->isVisibleTo(selection));
+    ASSERT_EQ(spouses->count(), 4);
+    EXPECT_EQ(spouses->currentIndex(), o.m_FamilyChoice);
+    view->file().modified = false;
+    spouses->setCurrentIndex(3);
+    emit spouses->activated(3);
+    EXPECT_TRUE(view->file().modified);
+    ASSERT_TRUE(view->StorePages());
+    EXPECT_EQ(o.m_FamilyChoice, 3) << "a sheet for each family";
+
+    CRepOptionsView* again = SaveCloseAndOpenAgain(view, QStringLiteral("family.tro"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->options().m_FamilyChoice, 3);
+    CRepIndividualsPage* read = again->page<CRepIndividualsPage>();
+    ASSERT_TRUE(again->sheet()->SetActivePage(read));
+    Settle();
+    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("combo1027"))->currentIndex(), 3);
+
+    CRepOptionsView* other = OpenReport(ReportType::kPedigree);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1027"))->isVisibleTo(
+        other->page<CRepIndividualsPage>()));
+}
+
 } // namespace
