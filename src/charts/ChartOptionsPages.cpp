@@ -268,6 +268,88 @@ int AddSavedQuerySet(std::vector<CChartStyleSet>& sets, const QString& path)
     return int(sets.size()) - 1;
 }
 
+namespace {
+
+ChartIconChoice FirstIconOf(const CChartStyleSet::Extras& extras)
+{
+    if (extras.IconFiles.isEmpty() || extras.IconNumbers.isEmpty())
+        return {};
+    return {extras.IconFiles.first(), extras.IconNumbers.first()};
+}
+
+CChartStyleSet::Extras* IconGroupOf(CChartStyleSet& set, int mode)
+{
+    switch (mode) {
+    case 0: return &set.m_personExtras;
+    case 1: return &set.m_partnerExtras;
+    case 3: return &set.m_familyExtras;
+    default: return nullptr;
+    }
+}
+
+void SetOneIcon(CChartStyleSet::Extras& extras, const ChartIconChoice& icon)
+{
+    extras.IconFiles.clear();
+    extras.IconNumbers.clear();
+    if (icon.IsSet()) {
+        extras.IconFiles << icon.file;
+        extras.IconNumbers << icon.index;
+    }
+}
+
+} // namespace
+
+ChartIconChoice ShownIcon(const CChartStyleSet& set, int mode)
+{
+    if (mode == 2) {
+        if (set.m_personExtras.IconFiles != set.m_partnerExtras.IconFiles
+            || set.m_personExtras.IconNumbers.value(0, -1) != set.m_partnerExtras.IconNumbers.value(0, -1))
+            return {};
+        return FirstIconOf(set.m_personExtras);
+    }
+    const CChartStyleSet::Extras* group = IconGroupOf(const_cast<CChartStyleSet&>(set), mode);
+    return group ? FirstIconOf(*group) : ChartIconChoice{};
+}
+
+void StoreIcon(CChartStyleSet& set, int mode, const ChartIconChoice& icon)
+{
+    if (mode == 2) {
+        if (!icon.IsSet())
+            return;
+        SetOneIcon(set.m_personExtras, icon);
+        SetOneIcon(set.m_partnerExtras, icon);
+        return;
+    }
+    if (CChartStyleSet::Extras* group = IconGroupOf(set, mode))
+        SetOneIcon(*group, icon);
+}
+
+void ClearIcons(CChartStyleSet& set, int mode)
+{
+    if (mode == 2) {
+        SetOneIcon(set.m_personExtras, {});
+        SetOneIcon(set.m_partnerExtras, {});
+        return;
+    }
+    if (CChartStyleSet::Extras* group = IconGroupOf(set, mode))
+        SetOneIcon(*group, {});
+}
+
+int AddRuleSet(std::vector<CChartStyleSet>& sets, int ruleKind, int ruleId, const QString& name)
+{
+    for (size_t i = 1; i < sets.size(); ++i) {
+        if (sets[i].m_nRuleKind == ruleKind && sets[i].m_nRuleId == ruleId)
+            return int(i);
+    }
+    CChartStyleSet added;
+    added.SetDefaults(-1, true, true);
+    added.m_nRuleKind = ruleKind;
+    added.m_nRuleId = ruleId;
+    added.m_strName = name;
+    sets.push_back(added);
+    return int(sets.size()) - 1;
+}
+
 bool ReorderStyleSets(std::vector<CChartStyleSet>& sets, const QList<int>& order, int& selected)
 {
     if (order.size() != qsizetype(sets.size()))

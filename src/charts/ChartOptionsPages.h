@@ -107,6 +107,27 @@ int DifferingPictures(const std::array<int, 3>& person, const std::array<int, 3>
 void StorePicturesToBoth(std::array<int, 3>& person, std::array<int, 3>& partner, const std::array<int, 3>& shown,
     int definite);
 
+// --- Content page: the icon of a picture group ------------------------------------------
+// One icon: a file and the index of the icon in it (-1: no icon).
+struct ChartIconChoice
+{
+    QString file;
+    int index = -1;
+    bool IsSet() const { return index >= 0 && !file.isEmpty(); }
+    friend bool operator==(const ChartIconChoice&, const ChartIconChoice&) = default;
+};
+// The icon a picture group shows (modes as the content page's: 0 person,
+// 1 partner, 2 both, 3 family): the group's first icon when it has both a
+// file and a number; for both, the person's only when the partner has the
+// same files and the same first number.
+ChartIconChoice ShownIcon(const CChartStyleSet& set, int mode);
+// Stores the icon into the group. For one group the group's icons become
+// that one icon (none when none is set); for both, the person's and the
+// partner's become it when one is set and stay as they are otherwise.
+void StoreIcon(CChartStyleSet& set, int mode, const ChartIconChoice& icon);
+// The icon cleared in the mode for both empties both groups' icons.
+void ClearIcons(CChartStyleSet& set, int mode);
+
 // --- Content page: the style-set list -----------------------------------------------------
 // The set a list row stands for: by rule id from set 0, or for a row with
 // id 0 (a saved query) by name from set 1; -1 when none.
@@ -117,6 +138,10 @@ bool RemoveSetOfRow(std::vector<CChartStyleSet>& sets, int ruleId, const QString
 // The saved query's set: the existing one (path compared without regard to
 // case) or a new one with the defaults; its index.
 int AddSavedQuerySet(std::vector<CChartStyleSet>& sets, const QString& path);
+// The set of a rule (a list or category, a person or an event type, as
+// CChartStyleSet's rule kinds): the existing one, searching from set 1, or a
+// new one with the defaults of a rule set and the name; its index.
+int AddRuleSet(std::vector<CChartStyleSet>& sets, int ruleKind, int ruleId, const QString& name);
 // Puts the sets into a new order: order[i] is the old index of the set that
 // goes to place i. The selected index follows its set. False, with nothing
 // changed, when order is not a permutation of the sets.

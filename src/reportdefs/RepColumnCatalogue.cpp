@@ -1,5 +1,7 @@
 #include "reportdefs/RepColumnCatalogue.h"
 
+#include "reportdefs/RepOptionLookups.h"
+
 #include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -218,15 +220,25 @@ QList<RepColumnChoice> CRepColumnCatalogue::ChoicesOf(int group) const
     QList<RepColumnChoice> choices;
     if (group < 0 || group >= m_groups.size() || m_groups[group].optionSource == 0)
         return choices;
-    choices.append({ResString(RepStr::kDefaultChoice), 1});
+    choices.append({ResString(RepStr::kDefaultChoice), 1, QString()});
     const int source = m_groups[group].optionSource;
     if (source > 0) {
         // A part counts only when a ";" follows it.
         const QStringList parts = ResString(source).split(u';');
         int bit = 2;
         for (int i = 0; i + 1 < parts.size(); ++i, bit <<= 1)
-            choices.append({parts[i], bit});
+            choices.append({parts[i], bit, QString()});
     }
+    return choices;
+}
+
+QList<RepColumnChoice> CRepColumnCatalogue::DatabaseChoicesOf(int group, DbDatabase* db) const
+{
+    if (group < 0 || group >= m_groups.size() || m_groups[group].optionSource != kTags || !db)
+        return ChoicesOf(group);
+    QList<RepColumnChoice> choices{{ResString(RepStr::kDefaultChoice), 1, QString()}};
+    for (const auto& [tag, name] : RepEventTagChoices(*db))
+        choices.append({name, 2, tag});
     return choices;
 }
 

@@ -13,6 +13,8 @@
 //     kind with a second form (9, 10, 11, 15, 16, 22, 29, 34) has variant 1.
 #pragma once
 
+class DbDatabase;
+
 #include "reportdefs/RepSelections.h"
 
 #include <QList>
@@ -38,6 +40,7 @@ struct RepColumnChoice
 {
     QString text;
     int bit = 0;
+    QString code; // a choice read from the database: its code (an event tag)
 };
 
 class CRepColumnCatalogue
@@ -56,6 +59,10 @@ public:
     QList<int> DefaultColumns(int subtype) const;
     // The choices of a group's check-combo: the default first.
     QList<RepColumnChoice> ChoicesOf(int group) const;
+    // What a group offers when its choices come from the database: the
+    // default first, then the event tags by name, each with its tag as its
+    // code (chosen ones read as ";TAG;..."). For other groups ChoicesOf.
+    QList<RepColumnChoice> DatabaseChoicesOf(int group, DbDatabase* db) const;
     // The text of the options label of a group; empty when it takes none.
     QString OptionsLabel(int group) const;
     const CRepColumnGroup* GroupOf(const CRepField& column) const;

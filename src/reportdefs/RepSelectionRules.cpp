@@ -3,6 +3,8 @@
 #include "database/LineageStruct.h"
 #include "database/PickerFilters.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordLookups.h"
+#include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "foundation/StringLoader.h"
@@ -34,8 +36,30 @@ RepRecordKind RecordKindOf(int reportType)
 QString RecordName(DbDatabase* db, int reportType, int id)
 {
     const QString missing = QStringLiteral("[Record %1]").arg(id);
-    if (!db || id <= 0 || RecordKindOf(reportType).recordKind != kKindIndividual)
+    if (!db || id <= 0)
         return missing;
+    const int kind = RecordKindOf(reportType).recordKind;
+    if (kind != kKindIndividual) {
+        QString name;
+        switch (kind) {
+        case kKindPlace:
+            // A place is called by its first name.
+            name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [Place ID] = ? "
+                                                 "ORDER BY [Sequence], [ID] LIMIT 1"),
+                          {id})
+                       .toString();
+            break;
+        case kKindSource: name = ::RecordName(*db, QStringLiteral("Sources"), id); break;
+        case kKindMedia: name = ::RecordName(*db, QStringLiteral("Multimedia"), id); break;
+        case kKindResearcher: name = ::RecordName(*db, QStringLiteral("Researchers"), id); break;
+        case kKindCorrespondence: name = ::RecordName(*db, QStringLiteral("Correspondence"), id); break;
+        case kKindResearch: name = ::RecordName(*db, QStringLiteral("Research"), id); break;
+        case kKindObjective: name = ::RecordName(*db, QStringLiteral("Project Objectives"), id); break;
+        case kKindList: name = ::RecordName(*db, QStringLiteral("Lists"), id); break;
+        default: break;
+        }
+        return name.isEmpty() ? missing : name;
+    }
     CIndividualsSet people(db);
     people.Open();
     if (!people.FindByID(id))

@@ -65,6 +65,10 @@ enum : int {
     kClearSelection = 49218,
     kPick = 49219,
     kReportsMenu = 49221,
+    kPedigreeChoices = 49222, // generations per pedigree chart, 4 to 6
+    kPedigreeTexts = 49223,   // the pedigree controls' labels
+    kFromBrowser = 49224,
+    kFamilyChoices = 49225,   // the family report's label and spouse choices
     // The body pages: captions, then each page's ";"-separated texts.
     kBodyPageCaptions = 49500,
     kSortTexts = 49501,

@@ -8,6 +8,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/ViewZoom.h"
 #include "model/RecordKindRegistry.h"
+#include "model/RecordLookups.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -702,9 +703,12 @@ QString CMainFrame::StatusMessage() const
 
 void CMainFrame::UpdateResearcherPane()
 {
-    // The researcher's name comes with the researchers' records; until then
-    // the pane shows nothing for a database without one.
-    SetPaneTextAndIcon(1, QString());
+    // The active database's current researcher; nothing without one.
+    QString name;
+    CTamrixDoc* active = AppServices::activeDatabase();
+    if (active && active->GetDatabase() && active->GetCurrentResearcher() > 0)
+        name = RecordName(*active->GetDatabase(), QStringLiteral("Researchers"), active->GetCurrentResearcher());
+    SetPaneTextAndIcon(1, name);
 }
 
 // --- Windows by view kind ----------------------------------------------------

@@ -356,7 +356,10 @@ void CTamrixApp::InstallCommands()
     for (int i = 0; i < kRecentCommands; ++i) {
         frame.SetCommandHandler(kCmdFirstRecentDatabase + i, [this, i] {
             const QStringList recent = ShellPrefs::RecentDatabases();
-            if (i < recent.size())
+            // A report option file among them opens in its own window.
+            if (i < recent.size() && CFrameHost::FileOpenerOf(GetFileExtension(recent[i])))
+                OpenFileFromPath(recent[i]);
+            else if (i < recent.size())
                 OpenDatabase(recent[i]);
         });
     }
@@ -532,8 +535,14 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
     if (IsGedcomName(path))
         return ImportGedcomFile(path);
     // Files of a registered kind open in a window of their own.
-    if (const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(GetFileExtension(path)))
-        return opener(path);
+    if (const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(GetFileExtension(path))) {
+        if (!opener(path))
+            return false;
+        // Report option files join the recent files.
+        if (GetFileExtension(path).compare(QLatin1String("tro"), Qt::CaseInsensitive) == 0)
+            ShellPrefs::AddRecentDatabase(QFileInfo(path).absoluteFilePath());
+        return true;
+    }
     if (!QFileInfo::exists(path)) {
         ErrorBox(LoadMessageString(kStrNotADatabase), path);
         return false;

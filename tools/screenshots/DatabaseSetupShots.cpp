@@ -6,9 +6,14 @@
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
+#include "platform/db/DbDatabase.h"
+#include "views/database/CustVocabularyPage.h"
 #include "views/database/DataSetupView.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QString>
 
 namespace {
@@ -31,6 +36,39 @@ const ShotRegistration databaseSetup("database-setup", [](const ShotContext& con
     }
     view->OnCloseSetup();
     QApplication::processEvents();
+});
+
+// The identifier types with a hidden type lit and the class chosen from its
+// drop list.
+const ShotRegistration databaseSetupLists("database-setup-lists", [](const ShotContext& context) {
+    DbDatabase* db = context.doc->GetDatabase();
+    db->Execute(QStringLiteral("UPDATE [Identifier Types] SET [Flags] = [Flags] | 2 WHERE [Tag] IN ('NICK', 'SSN')"));
+    context.frame->RunCommand(kCmdDatabaseSetup);
+    QApplication::processEvents();
+    auto* view = qobject_cast<CDataSetupView*>(context.frame->OpenView(kViewDatabaseSetup, context.doc, 0));
+    if (view) {
+        view->sheet()->SetActivePage(view->identTypesPage());
+        QApplication::processEvents();
+        QTableWidget* types = view->identTypesPage()->list();
+        for (int row = 0; row < types->rowCount(); ++row) {
+            if (types->item(row, 0) && types->item(row, 0)->text() == QStringLiteral("_ALIA")) {
+                types->setCurrentCell(row, 2);
+                types->editItem(types->item(row, 2));
+            }
+        }
+        QApplication::processEvents();
+    }
+    SaveShot(view, "database-setup-identifier-types-hidden-and-class");
+    if (view) {
+        // The drop list closes without a choice: nothing changed, nothing asked.
+        QTableWidget* types = view->identTypesPage()->list();
+        if (auto* choice = types->viewport()->findChild<QComboBox*>(QStringLiteral("classChoice")))
+            emit types->itemDelegateForColumn(2)->closeEditor(choice, QAbstractItemDelegate::RevertModelCache);
+        QApplication::processEvents();
+        view->OnCloseSetup();
+        QApplication::processEvents();
+    }
+    db->Execute(QStringLiteral("UPDATE [Identifier Types] SET [Flags] = [Flags] & ~2 WHERE [Tag] IN ('NICK', 'SSN')"));
 });
 
 } // namespace

@@ -115,4 +115,22 @@ const ShotRegistration reportOptions("report-options-window", [](const ShotConte
     QApplication::processEvents();
 });
 
+// The selection page of the reports with charts or family sheets: the
+// pedigree report's generations per chart, the family report's spouses.
+const ShotRegistration reportSelections("report-options-selections", [](const ShotContext& context) {
+    const std::pair<int, const char*> shots[] = {{2, "report-options-selection-pedigree"},
+        {5, "report-options-selection-family"}};
+    for (const auto& [type, name] : shots) {
+        CRepOptionsView* view = OpenReportOptions(context, type);
+        if (!view) {
+            SaveShot(nullptr, name);
+            continue;
+        }
+        Maximise(view);
+        SaveShot(view, name);
+        view->OnClose();
+        QApplication::processEvents();
+    }
+});
+
 } // namespace

@@ -110,6 +110,81 @@ CChartWindows::CChartWindows(QObject* frame)
         view->OnInitialUpdate();
         return view;
     });
+    RegisterOptionsKind();
+}
+
+void CChartWindows::RegisterOptionsKind()
+{
+    // What the application's cache of options documents needs of chart
+    // options. The documents it asks to be made are children of this object
+    // (not among the windows' own holders): the cache deletes them, or they
+    // go with this object.
+    const QPointer<CChartWindows> self(this);
+    CFrameHost::OptionsDocumentKind kind;
+    kind.findOpen = [self](const QString& path) -> QObject* { return self ? self->FindOpen(path) : nullptr; };
+    kind.openFile = [self](const QString& path) -> QObject* {
+        if (!self)
+            return nullptr;
+        auto* holder = new CChartOptionsHolder(self.data());
+        if (!holder->options().OnOpenDocument(QFileInfo(path).absoluteFilePath())) {
+            delete holder;
+            return nullptr;
+        }
+        holder->options().m_bModified = false;
+        return holder;
+    };
+    kind.createNew = [self](int type) -> QObject* {
+        if (!self || type < 1 || type > 5)
+            return nullptr;
+        auto* holder = new CChartOptionsHolder(self.data());
+        CChartOptionsDoc& options = holder->options();
+        if (!options.OnNewDocument()) {
+            delete holder;
+            return nullptr;
+        }
+        options.SetDefaults(type);
+        options.m_bHeldByApplication = 1;
+        return holder;
+    };
+    kind.setType = [](QObject* document, int type) {
+        auto* holder = qobject_cast<CChartOptionsHolder*>(document);
+        if (holder && type >= 1 && type <= 5 && holder->options().ChartType() != type)
+            holder->options().ChangeKind(type);
+    };
+    kind.pathName = [](const QObject* document) {
+        const auto* holder = qobject_cast<const CChartOptionsHolder*>(document);
+        return holder ? holder->options().m_strPathName : QString();
+    };
+    kind.closeWindows = [](QObject* document) {
+        CFrameHost* host = CFrameHost::Main();
+        if (!host)
+            return;
+        for (QWidget* view : host->ViewsOf(document)) {
+            if (auto* options = qobject_cast<CChartOptionsView*>(view))
+                options->OnClose();
+        }
+    };
+    CFrameHost::RegisterOptionsDocumentKind(kViewChartOptions, kind);
+}
+
+CChartOptionsHolder* CChartWindows::FindOpen(const QString& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const auto same = [&file](const CChartOptionsHolder* holder) {
+        const QString& own = holder->options().m_strPathName;
+        return !own.isEmpty() && QFileInfo(own).absoluteFilePath() == file;
+    };
+    for (const auto& open : m_holders) {
+        if (same(open.get()))
+            return open.get();
+    }
+    for (CChartOptionsHolder* loose : findChildren<CChartOptionsHolder*>(Qt::FindDirectChildrenOnly)) {
+        if (same(loose))
+            return loose;
+    }
+    return nullptr;
 }
 
 CChartWindows::~CChartWindows()
@@ -117,6 +192,7 @@ CChartWindows::~CChartWindows()
     // The factory and the opener reach this instance: they go with it.
     CFrameHost::RegisterViewFactory(kViewChartOptions, {});
     CFrameHost::RegisterFileOpener(QStringLiteral("tco"), {});
+    CFrameHost::RegisterOptionsDocumentKind(kViewChartOptions, {});
     if (ChartWindowsInstance() == this)
         ChartWindowsInstance() = nullptr;
 }
@@ -155,11 +231,7 @@ QWidget* CChartWindows::OpenFile(const QString& path)
     if (!host)
         return nullptr;
     const QString file = QFileInfo(path).absoluteFilePath();
-    CChartOptionsHolder* holder = nullptr;
-    for (const auto& open : m_holders) {
-        if (QFileInfo(open->options().m_strPathName).absoluteFilePath() == file && !open->options().m_strPathName.isEmpty())
-            holder = open.get();
-    }
+    CChartOptionsHolder* holder = FindOpen(file);
     if (!holder) {
         auto made = std::make_unique<CChartOptionsHolder>();
         if (!made->options().OnOpenDocument(file))

@@ -44,12 +44,16 @@ public:
     QWidget* OpenNew(int kind);
     // The window on an option file's options; none when it is refused.
     QWidget* OpenFile(const QString& path);
+    // The options of an option file that are open here (in a window or
+    // in the application's cache of options documents); none when none is.
+    CChartOptionsHolder* FindOpen(const QString& path) const;
     // The unnamed options of a kind, made on first use.
     CChartOptionsHolder* DefaultOptions(int kind);
     const std::vector<std::unique_ptr<CChartOptionsHolder>>& holders() const { return m_holders; }
 
 private:
     explicit CChartWindows(QObject* frame);
+    void RegisterOptionsKind();
 
     std::vector<std::unique_ptr<CChartOptionsHolder>> m_holders;
 };

@@ -2,7 +2,18 @@
 
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartOptionsPages.h"
+#include "database/TamrixDoc.h"
+#include "model/ListsSet.h"
+#include "model/ViewKind.h"
 #include "ui/ApplicationHost.h"
+#include "platform/MessageBoxes.h"
+#include "ui/FrameHost.h"
+#include "ui/controls/SelectIconDlg.h"
+#include "views/database/DataListModel.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 #include "ui/controls/CheckComboBox.h"
 
 #include <QAbstractItemModel>
@@ -14,7 +25,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -68,6 +82,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         OnRowsMoved(order);
     });
     m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     left->addWidget(new QLabel(tr("Box styles:"), this));
     left->addWidget(m_list, 1);
     auto* adds = new QGridLayout;
@@ -81,6 +96,10 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
                                                                                           : tr("Second class"));
     QPushButton* first = button(2589, tr("First class"));
     QPushButton* query = button(1775, tr("Saved query..."));
+    QPushButton* person = button(1774, tr("Individuals..."));
+    QPushButton* eventType = button(1776, tr("Event types..."));
+    connect(person, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("I")); });
+    connect(eventType, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
     connect(classes, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(101); });
     connect(related, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(103); });
     connect(first, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(105); });
@@ -89,6 +108,8 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     adds->addWidget(related, 0, 1);
     adds->addWidget(first, 1, 0);
     adds->addWidget(query, 1, 1);
+    adds->addWidget(person, 2, 0);
+    adds->addWidget(eventType, 2, 1);
     left->addLayout(adds);
     auto* resets = new QHBoxLayout;
     QPushButton* resetSet = button(1165, tr("Reset"));
@@ -168,6 +189,12 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         pictureGrid->addWidget(new QLabel(pictureLabels[i], this), 1 + i, 0);
         pictureGrid->addWidget(combo, 1 + i, 1, 1, 3);
     }
+    m_iconButton = new QPushButton(tr("Icon..."), this);
+    m_iconButton->setObjectName(QStringLiteral("control1172"));
+    m_iconButton->setIconSize(QSize(32, 32));
+    connect(m_iconButton, &QPushButton::clicked, this, &CContentPage::OnChooseIcon);
+    pictureGrid->addWidget(new QLabel(tr("Icon:"), this), 4, 0);
+    pictureGrid->addWidget(m_iconButton, 4, 1, 1, 3);
     right->addWidget(pictures);
     right->addStretch(1);
     layout->addLayout(right, 1);
@@ -271,6 +298,40 @@ void CContentPage::ShowPictures()
         combo->setCurrentIndex(decided && value >= 0 && value < combo->count() ? value : -1);
         m_loadedPictures[size_t(i)] = combo->currentIndex();
     }
+    m_icon = ChartOptionsPages::ShownIcon(*set, m_pictureModeInForce);
+    ShowIcon();
+}
+
+void CContentPage::ShowIcon()
+{
+    QIcon shown;
+    if (m_icon.IsSet()) {
+        const QList<QPixmap> icons = CSelectIconDlg::ReadIcons(m_icon.file);
+        if (m_icon.index < icons.size())
+            shown = QIcon(icons.at(m_icon.index));
+    }
+    m_iconButton->setIcon(shown);
+    m_iconButton->setToolTip(m_icon.IsSet() ? m_icon.file : QString());
+}
+
+void CContentPage::OnChooseIcon()
+{
+    CSelectIconDlg dialog(m_icon.file, std::max(0, m_icon.index), this);
+    if (CFrameHost::RunDialog(dialog) == QDialog::Accepted && dialog.m_nIconIndex >= 0) {
+        const ChartOptionsPages::ChartIconChoice chosen{dialog.GetPathName(), dialog.m_nIconIndex};
+        Changed(ChangeShape::StoreNotifyReload, [this, chosen] {
+            if (CChartStyleSet* set = SelectedSet())
+                ChartOptionsPages::StoreIcon(*set, m_pictureModeInForce, chosen);
+        });
+        return;
+    }
+    // Cancelled over an icon: the user may take it away.
+    if (!m_icon.IsSet() || !YesNoBox(QStringLiteral("%s"), tr("Remove the icon?")))
+        return;
+    Changed(ChangeShape::StoreNotifyReload, [this] {
+        if (CChartStyleSet* set = SelectedSet())
+            ChartOptionsPages::ClearIcons(*set, m_pictureModeInForce);
+    });
 }
 
 void CContentPage::Enable()
@@ -399,6 +460,84 @@ void CContentPage::OnAddSavedQuery()
         ResetList();
     NotifyViewChanged();
     TransferData(false);
+}
+
+int CContentPage::OnAddFromBrowser(const QString& letter)
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
+    if (!frame || !doc || !TransferData(true))
+        return -1;
+    const int result = frame->PickFromDataList(5, 5, letter);
+    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+        return -1;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+    if (!browser)
+        return -1;
+    std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int code = browser->tree()->GetSelectedData();
+    int added = -1;
+    if (result == CSplitterFrame::kModalAcceptedOther) {
+        // Each record the browser's list offers: a person, or an event type
+        // when the list shows event types.
+        const bool eventTypes = CListsSet::GetRefTypeLetter(*doc, code).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+        for (const int row : browser->list()->RowsToCopy()) {
+            const int id = browser->list()->CopyValueOfRow(row);
+            if (id <= 0)
+                continue; // a folder's list is no record
+            added = ChartOptionsPages::AddRuleSet(sets, eventTypes ? CChartStyleSet::kRuleEventType : CChartStyleSet::kRulePerson,
+                id, browser->list()->listModel()->TextOfRow(row, 1));
+        }
+    } else if (code != 0) {
+        added = ChartOptionsPages::AddRuleSet(sets, CChartStyleSet::kRuleList, -1 - code, CListsSet::GetListName(*doc, code));
+    }
+    if (added >= 0) {
+        m_selected = added;
+        ResetList();
+        NotifyViewChanged();
+    }
+    TransferData(false);
+    return added;
+}
+
+bool CContentPage::OpenRuleOfSet(CTamrixDoc* doc, const CChartStyleSet& set)
+{
+    CFrameHost* frame = CFrameHost::Main();
+    if (!frame || !doc || set.m_nRuleKind != CChartStyleSet::kRuleList)
+        return false;
+    if (set.m_nRuleId == 0) {
+        // A saved query: its file opens as the File menu opens it.
+        if (set.m_strName.isEmpty())
+            return false;
+        const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(QFileInfo(set.m_strName).suffix());
+        return opener && opener(set.m_strName);
+    }
+    if (set.m_nRuleId > 0)
+        return false;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(
+        frame->OpenView(kViewDatabaseBrowser, doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!browser)
+        return false;
+    // A browser a pick made stays hidden when found: it is shown now.
+    for (QWidget* w = browser; w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
+            if (!sub->isVisible())
+                sub->show();
+            sub->mdiArea()->setActiveSubWindow(sub);
+            break;
+        }
+    }
+    return browser->tree()->SelectCode(-1 - set.m_nRuleId);
+}
+
+bool CContentPage::OnOpenRow(int row)
+{
+    QListWidgetItem* item = m_list->item(row);
+    const std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int index = item ? item->data(kSetIndexRole).toInt() : -1;
+    if (index < 1 || index >= int(sets.size()))
+        return false; // the default style stands for no rule
+    return OpenRuleOfSet(chartOptions()->m_pDatabaseDoc, sets[size_t(index)]);
 }
 
 void CContentPage::OnResetSet()

@@ -13,13 +13,17 @@
 #pragma once
 
 #include "charts/ChartStyleSet.h"
+#include "charts/ChartOptionsPages.h"
 #include "views/charts/ChartOptionsPage.h"
 
 #include <array>
 #include <functional>
 
 class CCheckComboBox;
+class CChartStyleSet;
+class CTamrixDoc;
 class QListWidget;
+class QPushButton;
 
 class CContentPage : public CChartOptionsPage
 {
@@ -45,11 +49,27 @@ public:
     // --- The page's commands -------------------------------------------------
     void OnAddBuiltInLists(int firstCode);
     void OnAddSavedQuery();
+    // A set for what the user picks in the database browser, for records of
+    // the letter ("I" individuals, "Y" event types): the category or list
+    // its tree shows, or each record its list shows. The index of the last
+    // set added or found; -1 when nothing was picked.
+    int OnAddFromBrowser(const QString& letter);
     void OnResetSet();
     void OnResetAll();
     void OnRemoveRuleSets();
     void OnRowSelected(int row);
     void OnDeleteRow(int row);
+    // A row opened: a saved query's file in its own window, a list or
+    // category in the database browser. False when the row's set is
+    // neither (or the window could not be opened).
+    bool OnOpenRow(int row);
+    // The icon of the picture group shown: chosen in the icon chooser;
+    // cancelling over an icon offers to remove it.
+    void OnChooseIcon();
+    ChartOptionsPages::ChartIconChoice shownIcon() const { return m_icon; }
+    QPushButton* iconButton() const { return m_iconButton; }
+    // What opening the row of a set shows (the content and styles pages).
+    static bool OpenRuleOfSet(CTamrixDoc* doc, const CChartStyleSet& set);
     // The rows now stand in this order of the sets as they were.
     void OnRowsMoved(const QList<int>& order);
 
@@ -62,6 +82,7 @@ private:
     void RebuildList();
     void ShowContent();
     void ShowPictures();
+    void ShowIcon();
     void Enable();
     // The choices as the combos show them now.
     CChartStyleSet::Content ShownContent() const;
@@ -76,6 +97,8 @@ private:
     int m_pictureMode = kBoth;
     int m_contentModeInForce = kBoth;
     int m_pictureModeInForce = kBoth;
+    QPushButton* m_iconButton = nullptr;
+    ChartOptionsPages::ChartIconChoice m_icon;
     int m_definite = 0x1F;      // the content choices shown decided
     int m_definitePictures = 0x7;
     // What the load showed: a choice the user left as it was is not

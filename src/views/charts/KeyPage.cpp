@@ -5,6 +5,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartPageRules.h"
 #include "charts/GenChartDoc.h"
+#include "database/BrowserCategories.h"
 #include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
 #include "database/IndividualNode.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -133,6 +135,12 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("control1163"));
     grid->addWidget(m_list, 1, 0, 7, 1);
+    // The list's line for a new entry: a name typed here becomes a key
+    // individual once it is found.
+    m_typedName = new QLineEdit(this);
+    m_typedName->setObjectName(QStringLiteral("newRow1163"));
+    m_typedName->setPlaceholderText(tr("Type a name to add an individual"));
+    connect(m_typedName, &QLineEdit::returnPressed, this, [this] { OnNameTyped(m_typedName->text()); });
     const auto button = [this, grid](int id, const QString& text, int row, void (CKeyPage::*handler)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("control%1").arg(id));
@@ -149,9 +157,10 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     auto* missing = MakeLabel(1166, QString());
     missing->setWordWrap(true);
     missing->setStyleSheet(QStringLiteral("color: #a00000"));
-    grid->addWidget(missing, 8, 0, 1, 2);
+    grid->addWidget(m_typedName, 8, 0);
+    grid->addWidget(missing, 9, 0, 1, 2);
     m_preview = new CKeyPreview(options, this);
-    grid->addWidget(m_preview, 9, 0, 1, 2);
+    grid->addWidget(m_preview, 10, 0, 1, 2);
     grid->setRowStretch(7, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { FollowSelection(); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
@@ -243,6 +252,16 @@ void CKeyPage::ProposeFirstKey()
     CChartOptionsDoc* options = chartOptions();
     if (!frame || !options || !options->m_pDatabaseDoc)
         return;
+    // The individuals category or list the active database browser shows.
+    if (QMdiSubWindow* active = frame->ActiveChildFrame()) {
+        auto* browser = qobject_cast<CDatabaseBrowser*>(active->widget());
+        if (browser && &browser->document() == options->m_pDatabaseDoc) {
+            if (const int entry = KeyEntryOfBrowserCode(*options->m_pDatabaseDoc, browser->tree()->GetSelectedData())) {
+                options->GetLineage().SetMember(entry, true);
+                return;
+            }
+        }
+    }
     // The active window's person first, else any open individual window's.
     QList<QWidget*> views = frame->ViewsOf(options->m_pDatabaseDoc);
     if (QMdiSubWindow* active = frame->ActiveChildFrame()) {
@@ -259,6 +278,47 @@ void CKeyPage::ProposeFirstKey()
             return;
         }
     }
+}
+
+int CKeyPage::KeyEntryOfBrowserCode(CTamrixDoc& doc, int code)
+{
+    if (code <= 0)
+        return 0;
+    if (!IsPackedCode(code))
+        return CListsSet::GetRefTypeLetter(doc, code) == QLatin1String("I") ? -1 - code : 0;
+    // Individual flags, and user lists of individuals.
+    int id = 0, subtype = -1;
+    DecodeRefTypeCode(code, &id, &subtype);
+    if (subtype == kSubtypeIndividualFlag || (subtype == kSubtypeUserList && RecordTypeOfCode(doc, code) == 6))
+        return -1 - code;
+    return 0;
+}
+
+void CKeyPage::OnNameTyped(const QString& text)
+{
+    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
+    if (text.trimmed().isEmpty() || !doc || !doc->GetDatabase())
+        return;
+    int id = 0;
+    try {
+        CIndNamesSet names(doc->GetDatabase());
+        id = names.FindIndividual(text, -1, -1, -1, tr("Choose a key individual"), nullptr, QString(),
+            CIndNamesSet::kFindNeverAdd);
+    } catch (const DbException& e) {
+        ShowErrorText(tr("The individuals could not be read: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    // A name that is not found stays typed, and is not stored.
+    if (id <= 0 || PersonName(doc, id).isEmpty())
+        return;
+    m_typedName->clear();
+    StoreChangeLoad([this, id] {
+        chartOptions()->GetLineage().SetMember(id, true);
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        AddRow(QString(), id);
+        m_list->setCurrentRow(0);
+    });
 }
 
 void CKeyPage::OnAddByName()

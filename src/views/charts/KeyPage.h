@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class CTamrixDoc;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 
@@ -51,6 +53,14 @@ public:
     // the chart options window opens (unless already one).
     void ProposeFirstKey();
 
+    // The entry a database browser category stands for among the key
+    // individuals (an individuals category, flag or list); 0 for another.
+    static int KeyEntryOfBrowserCode(CTamrixDoc& doc, int code);
+    // A name typed into the list's new line: the individual found for it
+    // is added (the picker asks when several fit); else it stays typed.
+    void OnNameTyped(const QString& text);
+    QLineEdit* typedNameEdit() const { return m_typedName; }
+
     // The buttons as the user clicks them.
     void OnAddByName();
     // The database browser run as a picker: its individuals category or
@@ -75,5 +85,6 @@ private:
     void FollowSelection();
 
     QListWidget* m_list = nullptr;
+    QLineEdit* m_typedName = nullptr;
     CKeyPreview* m_preview = nullptr;
 };

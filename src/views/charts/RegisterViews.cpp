@@ -1,5 +1,6 @@
 #include "views/charts/RegisterViews.h"
 
+#include "charts/ChartStyleSetObject.h"
 #include "views/charts/ChartDocuments.h"
 #include "views/charts/ChartWindows.h"
 
@@ -7,6 +8,7 @@ namespace ChartViews {
 
 void RegisterViews()
 {
+    CChartStyleSetObject::Register();
     CChartWindows::Install();
     ChartDocuments::Register();
 }

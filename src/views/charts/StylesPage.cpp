@@ -84,6 +84,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         OnRowsMoved(order);
     });
     m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     grid->addWidget(m_list, 0, 0, 3, 1);
     auto* buttons = new QGridLayout;
     const auto button = [this, buttons](int id, const QString& text, int row, int column, auto handler) {
@@ -96,6 +97,8 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     button(2590, tr("Add relatives"), 0, 1, [this] { OnAddBuiltIn(103); });
     button(2589, tr("Add marked"), 0, 2, [this] { OnAddBuiltIn(105); });
     button(1775, tr("Add a saved query..."), 1, 0, [this] { OnAddSavedQuery(); });
+    button(1774, tr("Add individuals..."), 2, 1, [this] { OnAddFromBrowser(QStringLiteral("I")); });
+    button(1776, tr("Add event types..."), 2, 2, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
     button(1165, tr("Reset style"), 1, 1, [this] { OnResetStyle(); });
     button(1166, tr("Reset all"), 1, 2, [this] { OnResetAll(); });
     button(1671, tr("Remove added styles"), 2, 0, [this] { OnRemoveAdded(); });
@@ -467,4 +470,26 @@ void CStylesPage::OnAddSavedQuery()
     m_current = content->selectedSet();
     m_list->clear();
     TransferData(false);
+}
+
+void CStylesPage::OnAddFromBrowser(const QString& letter)
+{
+    CContentPage* content = view() ? view()->page<CContentPage>() : nullptr;
+    if (!content || !TransferData(true))
+        return;
+    if (content->OnAddFromBrowser(letter) < 0)
+        return;
+    m_current = content->selectedSet();
+    m_list->clear();
+    TransferData(false);
+}
+
+bool CStylesPage::OnOpenRow(int row)
+{
+    QListWidgetItem* item = m_list->item(row);
+    const std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
+    const int index = item ? item->data(Qt::UserRole + 1).toInt() : -1;
+    if (index < 1 || index >= int(sets.size()))
+        return false;
+    return CContentPage::OpenRuleOfSet(chartOptions()->m_pDatabaseDoc, sets[size_t(index)]);
 }

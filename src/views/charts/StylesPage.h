@@ -46,6 +46,11 @@ public:
     void OnRemoveAdded();
     void OnAddBuiltIn(int firstCode);
     void OnAddSavedQuery();
+    // Styles for individuals ("I") or event types ("Y") picked in the
+    // database browser.
+    void OnAddFromBrowser(const QString& letter);
+    // A row opened: its saved query or list shown (see CContentPage).
+    bool OnOpenRow(int row);
     // The rows now stand in this order of the styles as they were.
     void OnRowsMoved(const QList<int>& order);
     // The selected style removed (never the default).

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,6 +55,37 @@ constexpr int kVocabStrStandardType = 1957;
 
 // A cell's record row: the entry index, kept on the tag cell.
 constexpr int kVocabularyEntryRole = Qt::UserRole + 1;
+
+// The class cells are chosen from the class words, never typed.
+class VocabularyClassDelegate : public QStyledItemDelegate
+{
+public:
+    VocabularyClassDelegate(QStringList words, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_words(std::move(words))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("classChoice"));
+        combo->addItems(m_words);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentIndex(std::max(0, combo->findText(index.data().toString())));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText());
+    }
+
+private:
+    QStringList m_words;
+};
 
 QString LanguageNameOf(int language)
 {
@@ -149,6 +182,16 @@ void CCustVocabularyPage::Build()
     }
     m_list->horizontalHeader()->setSectionResizeMode(ColumnIndex(kColName), QHeaderView::Stretch);
     m_list->verticalHeader()->hide();
+    if (HasColumn(kColClass))
+        m_list->setItemDelegateForColumn(ColumnIndex(kColClass), new VocabularyClassDelegate(m_classWords, m_list));
+    if (m_kind == VocabularyKind::IdentifierTypes) {
+        // Rows are dragged to a new place: the list order is the sequence.
+        m_list->setDragEnabled(true);
+        m_list->setDragDropMode(QAbstractItemView::DragDrop);
+        m_list->setDropIndicatorShown(true);
+        m_list->viewport()->setAcceptDrops(true);
+        m_list->viewport()->installEventFilter(this);
+    }
 
     auto* details = new QWidget(splitter);
     auto* detailColumn = new QVBoxLayout(details);
@@ -165,12 +208,19 @@ void CCustVocabularyPage::Build()
         row->addWidget(m_label, 1);
         m_showLabel = new QCheckBox(ResString(kVocabStrShowLabel), details);
         m_hidden = new QCheckBox(ResString(kVocabStrHidden), details);
+        m_showLabel->setObjectName(QStringLiteral("showLabel2600"));
+        m_hidden->setObjectName(QStringLiteral("hidden1063"));
         row->addWidget(m_showLabel);
         row->addWidget(m_hidden);
         detailColumn->addLayout(row);
         connect(m_label, &QLineEdit::textEdited, this, [this] { StoreDetails(); TellView(); });
         connect(m_showLabel, &QCheckBox::clicked, this, [this] { StoreDetails(); TellView(); });
-        connect(m_hidden, &QCheckBox::clicked, this, [this] { StoreDetails(); TellView(); });
+        connect(m_hidden, &QCheckBox::clicked, this, [this] {
+            StoreDetails();
+            if (m_detailRow >= 0 && m_detailRow < m_rules->entries().size())
+                ShowHighlight(m_list->currentRow(), m_rules->entries().at(m_detailRow));
+            TellView();
+        });
     }
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
@@ -270,7 +320,7 @@ void CCustVocabularyPage::AddListRow(int row, const VocabularyEntry& e)
     const bool locked = m_kind == VocabularyKind::IdentifierTypes && CVocabularySetup::IsStandard(e);
     // Marked rows (shown in another language) are read-only, but on the
     // place page, where an edit becomes a version in the chosen language.
-    const bool readOnly = e.marked && m_kind != VocabularyKind::PlaceFlags;
+    const bool readOnly = (e.marked && m_kind != VocabularyKind::PlaceFlags) || !EditingAllowed();
     for (int c = 0; c < m_columns.size(); ++c) {
         auto* item = new QTableWidgetItem;
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -311,6 +361,30 @@ void CCustVocabularyPage::AddListRow(int row, const VocabularyEntry& e)
             item->setForeground(QColor(0x80, 0x80, 0x80));
         m_list->setItem(row, c, item);
     }
+    ShowHighlight(row, e);
+}
+
+bool CCustVocabularyPage::EditingAllowed()
+{
+    return GetOptionsDoc().Editing != 1;
+}
+
+QColor CCustVocabularyPage::HighlightColour()
+{
+    return QColor(0xFF, 0xF2, 0xB3);
+}
+
+void CCustVocabularyPage::ShowHighlight(int row, const VocabularyEntry& e)
+{
+    // Identifier types marked hidden stand out in the list.
+    const bool lit = m_kind == VocabularyKind::IdentifierTypes && (e.flags & kIdentHidden) != 0;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (QTableWidgetItem* item = m_list->item(row, c))
+            item->setBackground(lit ? QBrush(HighlightColour()) : QBrush());
+    }
+    m_loading = wasLoading;
 }
 
 void CCustVocabularyPage::AddNewRowLine()
@@ -320,7 +394,7 @@ void CCustVocabularyPage::AddNewRowLine()
         auto* item = new QTableWidgetItem;
         const Column column = m_columns.at(c);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (column == kColTag || column == kColName || column == kColClass)
+        if ((column == kColTag || column == kColName || column == kColClass) && EditingAllowed())
             flags |= Qt::ItemIsEditable;
         if (column == kColTag)
             item->setData(kVocabularyEntryRole, -1);
@@ -398,16 +472,16 @@ void CCustVocabularyPage::ShowDetails()
     const QList<VocabularyEntry>& entries = m_rules->entries();
     const bool has = m_detailRow >= 0 && m_detailRow < entries.size();
     const VocabularyEntry e = has ? entries.at(m_detailRow) : VocabularyEntry();
-    const bool readOnly = e.marked && m_kind != VocabularyKind::PlaceFlags;
+    const bool readOnly = (e.marked && m_kind != VocabularyKind::PlaceFlags) || !EditingAllowed();
     m_definition->setPlainText(e.definition);
     m_definition->setReadOnly(!has || readOnly);
     if (m_label) {
         m_label->setText(e.label);
-        m_label->setReadOnly(!has || e.marked);
+        m_label->setReadOnly(!has || readOnly);
         m_showLabel->setChecked((e.flags & kIdentLabel) != 0);
         m_hidden->setChecked((e.flags & kIdentHidden) != 0);
-        m_showLabel->setEnabled(has && !e.marked);
-        m_hidden->setEnabled(has && !e.marked);
+        m_showLabel->setEnabled(has && !readOnly);
+        m_hidden->setEnabled(has && !readOnly);
     }
     m_version->setEnabled(has && m_rules->language() > 0
         && CVocabularySetup::LanguageAbbrev(e.language) != CVocabularySetup::LanguageAbbrev(m_rules->language()));
@@ -514,5 +588,40 @@ bool CCustVocabularyPage::SaveRecord()
     const int row = m_list->currentRow();
     FillList();
     m_list->setCurrentCell(std::min(row, m_list->rowCount() - 1), 0);
+    return true;
+}
+
+bool CCustVocabularyPage::MoveEntry(int from, int to)
+{
+    QList<VocabularyEntry>& entries = m_rules->entries();
+    if (from < 0 || to < 0 || from >= entries.size() || to >= entries.size() || !EditingAllowed())
+        return false;
+    if (from == to)
+        return true;
+    StoreDetails();
+    entries.move(from, to);
+    FillList();
+    m_list->setCurrentCell(to, 0);
+    TellView();
+    return true;
+}
+
+bool CCustVocabularyPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport() || event->type() != QEvent::Drop)
+        return CMyPage::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    // The list's own move would shuffle cells: the entries move instead and
+    // the list is filled again from them.
+    drop->setDropAction(Qt::IgnoreAction);
+    drop->accept();
+    const int from = SelectedRow();
+    const QModelIndex target = m_list->indexAt(drop->position().toPoint());
+    QTableWidgetItem* tagItem = target.isValid() ? m_list->item(target.row(), ColumnIndex(kColTag)) : nullptr;
+    int to = tagItem ? tagItem->data(kVocabularyEntryRole).toInt() : -1;
+    // Dropped on the line for a new row or below the rows: to the end.
+    if (to < 0)
+        to = int(m_rules->entries().size()) - 1;
+    MoveEntry(from, to);
     return true;
 }

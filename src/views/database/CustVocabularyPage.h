@@ -16,6 +16,8 @@
 class CDataSetupView;
 class CTamrixDoc;
 class QCheckBox;
+class QColor;
+class QEvent;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -58,6 +60,15 @@ public:
     // The language chooser.
     void OnLanguageSelected();
     bool wasSetUp() const { return m_built; }
+    // Moves an entry to another place of the list (a dragged row); the list
+    // order is the identifier types' sequence at the save. False when
+    // either place is outside the entries.
+    bool MoveEntry(int from, int to);
+    // The colour of rows whose type carries the hidden mark.
+    static QColor HighlightColour();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
@@ -69,6 +80,9 @@ private:
     void ShowDetails();
     void StoreDetails();
     void TellView();
+    void ShowHighlight(int row, const VocabularyEntry& entry);
+    // Cells take edits unless the preferences lock editing.
+    static bool EditingAllowed();
     int SelectedRow() const;
     bool HasColumn(Column column) const;
     int ColumnIndex(Column column) const;

@@ -119,7 +119,8 @@ bool CCustomizeDefaults::SaveRecord()
         ErrorBox(QStringLiteral("%s"), error);
         return false;
     }
-    if (values.researcher != researcherBefore) {
+    // A read-only database keeps its researcher, and so does the window.
+    if (values.researcher != researcherBefore && !db.IsReadOnly()) {
         m_document->SetCurrentResearcher(values.researcher);
         if (CFrameHost* host = CFrameHost::Main())
             host->RefreshStatusBar();

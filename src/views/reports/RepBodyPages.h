@@ -131,6 +131,8 @@ public:
     void PickTitlePicture();
     bool OnSetActive() override;
     void OptionsReplaced() override;
+    // The flag choice's clear key: no flag chosen.
+    void ClearFlagChoice();
 
 protected:
     void BindOptions() override;
@@ -167,6 +169,8 @@ class CRepCalMediaPage : public CRepBodyPage
 
 public:
     enum : int { kList = 1258 };
+    // The preferences' column-width slots of the two columns.
+    enum : int { kMonthWidthSlot = 115, kPictureWidthSlot = 116 };
     // Picks a media record whose name fits the text: its id, 0 when
     // cancelled. None set: the program's media picker.
     using MediaPrompt = std::function<int(const QString& text)>;

@@ -12,6 +12,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "ui/RecordPickService.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/list/MyListCtrl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -172,8 +175,18 @@ void CRepCalMediaPage::BindOptions()
     m_table->setObjectName(QStringLiteral("control%1").arg(kList));
     m_table->setHorizontalHeaderLabels({Text(0), Text(1)});
     m_table->verticalHeader()->hide();
-    m_table->setColumnWidth(0, 150);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The columns keep the widths the user gave them, in the preferences'
+    // column-width table shared with the program's lists (the widths set
+    // here are not stored: the header is watched only after).
+    for (const auto& [column, slot, width] : {std::tuple{0, int(kMonthWidthSlot), 150}, std::tuple{1, int(kPictureWidthSlot), 350}}) {
+        const int saved = CMyListCtrl::GetSlotWidth(slot);
+        m_table->setColumnWidth(column, saved > 0 ? saved : width);
+    }
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (width <= 0)
+            return;
+        CMyListCtrl::SetSlotWidth(column == 0 ? int(kMonthWidthSlot) : int(kPictureWidthSlot), width);
+    });
     grid->addWidget(m_table, 0, 0, 1, 4);
     BindRow({m_table, [this] {
                  QStringList& texts = options().m_CalendarPictureTexts;

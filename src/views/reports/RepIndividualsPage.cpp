@@ -8,7 +8,16 @@
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "ui/ApplicationHost.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/RecordPickService.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QButtonGroup>
@@ -16,6 +25,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -35,6 +45,12 @@ int SubtypeNamesId(int type)
     if (ReportType::IsList(type))
         return type == ReportType::kProjectsList ? RepStr::kSubtypesFirst + 19 : RepStr::kSubtypesFirst + 8;
     return type >= 0 && type <= 7 ? RepStr::kSubtypesFirst + type : RepStr::kSubtypesFirst;
+}
+
+CRepIndividualsPage::QueryPrompt& SelectionQueryPrompt()
+{
+    static CRepIndividualsPage::QueryPrompt prompt;
+    return prompt;
 }
 
 DbDatabase* ReportDatabaseOf(const CRepOptionsDoc& options)
@@ -57,6 +73,10 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_clear->setObjectName(QStringLiteral("button1671"));
     m_pick = new QPushButton(ResString(RepStr::kPick), this);
     m_pick->setObjectName(QStringLiteral("button2295"));
+    m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser), this);
+    m_fromBrowser->setObjectName(QStringLiteral("button1135"));
+    m_queryFile = new QPushButton(ResString(RepStr::kFromBrowser, 0, 1), this);
+    m_queryFile->setObjectName(QStringLiteral("button1224"));
 
     m_subtype = new QComboBox(this);
     m_subtype->setObjectName(QStringLiteral("combo1742"));
@@ -88,6 +108,25 @@ CRepIndividualsPage::CRepIndividualsPage()
     labels->addRow(ResString(RepStr::kLabelsDown), m_down);
     labels->addRow(ResString(RepStr::kLabelWidth), m_width);
     labels->addRow(ResString(RepStr::kLabelHeight), m_height);
+    m_pedigreeBox = new QWidget(this);
+    auto* pedigree = new QFormLayout(m_pedigreeBox);
+    pedigree->setContentsMargins(0, 0, 0, 0);
+    m_pedigree = new QComboBox(m_pedigreeBox);
+    m_pedigree->setObjectName(QStringLiteral("combo1747"));
+    m_pedigree->addItems(ResString(RepStr::kPedigreeChoices).split(u';'));
+    m_pedigreeNumber = new QLineEdit(m_pedigreeBox);
+    m_pedigreeNumber->setObjectName(QStringLiteral("edit1281"));
+    const QStringList pedigreeTexts = ResString(RepStr::kPedigreeTexts).split(u';');
+    pedigree->addRow(pedigreeTexts.value(0), m_pedigree);
+    pedigree->addRow(pedigreeTexts.value(1), m_pedigreeNumber);
+    m_familyBox = new QWidget(this);
+    auto* family = new QFormLayout(m_familyBox);
+    family->setContentsMargins(0, 0, 0, 0);
+    m_family = new QComboBox(m_familyBox);
+    m_family->setObjectName(QStringLiteral("combo1027"));
+    const QStringList familyTexts = ResString(RepStr::kFamilyChoices).split(u';');
+    m_family->addItems(familyTexts.mid(1));
+    family->addRow(familyTexts.value(0), m_family);
     m_addressBox = new QWidget(this);
     auto* address = new QFormLayout(m_addressBox);
     address->setContentsMargins(0, 0, 0, 0);
@@ -105,22 +144,30 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_lastLabel = new QLabel(ResString(RepStr::kLastGeneration), this);
     side->addRow(m_firstLabel, m_first);
     side->addRow(m_lastLabel, m_last);
+    side->addRow(m_pedigreeBox);
+    side->addRow(m_familyBox);
     side->addRow(m_web);
     for (QCheckBox* box : m_bits)
         side->addRow(box);
     side->addRow(m_labelBox);
     side->addRow(m_addressBox);
     side->addRow(m_pick);
+    side->addRow(m_fromBrowser);
+    side->addRow(m_queryFile);
     side->addRow(m_clear);
     grid->addLayout(side, 1, 1);
     grid->setColumnStretch(0, 1);
 
     connect(m_list, &QTableWidget::cellChanged, this, &CRepIndividualsPage::OnListEdited);
     connect(m_pick, &QPushButton::clicked, this, &CRepIndividualsPage::PickRecord);
+    connect(m_fromBrowser, &QPushButton::clicked, this, &CRepIndividualsPage::AddFromBrowser);
+    connect(m_queryFile, &QPushButton::clicked, this, &CRepIndividualsPage::AddQueryFile);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const QTableWidgetItem* item = m_list->item(row, 0);
         if (item && item->text().isEmpty())
             PickRecord();
+        else
+            OpenRow(row);
     });
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_loadingList = true;
@@ -154,6 +201,8 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
         b->setVisible(genealogical);
     for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_last, m_firstLabel, m_lastLabel})
         w->setVisible(genealogical);
+    m_pedigreeBox->setVisible(type == ReportType::kPedigree);
+    m_familyBox->setVisible(type == ReportType::kFamily);
     // The members the option bits stand for are listed from the start.
     for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
         if (options().m_SelectionBits & bit)
@@ -188,7 +237,13 @@ bool CRepIndividualsPage::OnInitDialog()
         const int bit = kBits[i];
         BindRow({box, [this, box, bit] { box->setChecked(options().m_SelectionBits & bit); }, {}, {}});
         connect(box, &QCheckBox::clicked, this, [this, bit](bool on) {
-            Changed(ChangeShape::StoreNotifyReload, [this, bit, on] { RepSelectionRules::ApplyOptionBit(options(), bit, on); });
+            // The current record is read before the page changes anything.
+            const int current = bit == RepSelectionRules::kBitCurrent ? CurrentRecordMember() : 0;
+            Changed(ChangeShape::StoreNotifyReload, [this, bit, on, current] {
+                RepSelectionRules::ApplyOptionBit(options(), bit, on);
+                if (current != 0)
+                    options().GetLineage().SetMember(current, on);
+            });
         });
     }
     BindNumber(m_across, doc.m_LabelsAcross, 0, 99);
@@ -197,6 +252,14 @@ bool CRepIndividualsPage::OnInitDialog()
     BindMeasure(m_width, doc.m_LabelWidth, inches);
     BindMeasure(m_height, doc.m_LabelHeight, inches);
     BindText(m_address, doc.ReturnAddress());
+    // Generations per chart, 4 to 6, stored as such; anything below 5 shows
+    // as the first choice.
+    BindRow({m_pedigree,
+        [this] { m_pedigree->setCurrentIndex(options().m_PedigreeChoice >= 5 ? std::min(options().m_PedigreeChoice - 4, 2) : 0); },
+        {}, [this] { options().m_PedigreeChoice = std::max(0, m_pedigree->currentIndex()) + 4; }});
+    connect(m_pedigree, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
+    BindNumber(m_pedigreeNumber, doc.m_PedigreeNumber, 0, 99999);
+    BindIndex(m_family, doc.m_FamilyChoice);
     return true;
 }
 
@@ -215,6 +278,10 @@ void CRepIndividualsPage::ApplyEnabling()
     const bool list = ReportType::IsList(doc.m_ReportType);
     m_labelBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeLabels);
     m_addressBox->setVisible(list && doc.m_ReportSubtype == RepSelectionRules::kSubtypeEnvelopes);
+    // Of the list reports only the individuals list reads saved queries.
+    m_queryFile->setEnabled(!list || doc.m_ReportType == ReportType::kIndividualsList);
+    // The third pedigree form draws no separate charts.
+    m_pedigreeBox->setEnabled(!(doc.m_ReportType == ReportType::kPedigree && doc.m_ReportSubtype == 2));
 }
 
 void CRepIndividualsPage::StoreOptions()
@@ -315,4 +382,105 @@ void CRepIndividualsPage::Rebuild()
         if (bits & bit)
             RepSelectionRules::ApplyOptionBit(doc, bit, true);
     }
+}
+
+int CRepIndividualsPage::CurrentRecordMember() const
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    if (!frame || !doc)
+        return 0;
+    const int type = options().m_ReportType;
+    if (type == ReportType::kListsList) {
+        // The list the database browser's tree shows.
+        auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+        const int code = browser ? browser->tree()->GetSelectedData() : 0;
+        return code > 0 ? -1 - code : 0;
+    }
+    // The record the open window of the report's kind shows.
+    auto* record = qobject_cast<CMyDaoRecordView*>(frame->OpenView(RepSelectionRules::RecordKindOf(type).viewKind, doc, 0));
+    const int id = record ? record->GetShownID() : 0;
+    return id > 0 ? id : 0;
+}
+
+void CRepIndividualsPage::AddFromBrowser()
+{
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    if (!frame || !doc || !TransferData(true))
+        return;
+    const int result = frame->PickFromDataList(5, 5, QString(QLatin1Char(RepSelectionRules::RecordKindOf(options().m_ReportType).letter)));
+    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+        return;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
+    if (!browser)
+        return;
+    QList<int> members;
+    if (result == CSplitterFrame::kModalAccepted) {
+        // The category or list the tree shows.
+        if (const int code = browser->tree()->GetSelectedData(); code > 0)
+            members << -1 - code;
+    } else {
+        for (const int row : browser->list()->RowsToCopy())
+            members << browser->list()->CopyValueOfRow(row);
+    }
+    Changed(ChangeShape::StoreNotifyReload, [this, members] {
+        for (const int member : members)
+            options().GetLineage().SetMember(member, true);
+    });
+}
+
+bool CRepIndividualsPage::OpenRow(int row)
+{
+    const QTableWidgetItem* item = m_list->item(row, 0);
+    CFrameHost* frame = CFrameHost::Main();
+    CTamrixDoc* doc = options().m_pDatabaseDoc;
+    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (id <= 0 || !frame || !doc)
+        return false;
+    auto* record = qobject_cast<CMyDaoRecordView*>(frame->OpenView(RepSelectionRules::RecordKindOf(options().m_ReportType).viewKind,
+        doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!record)
+        return false;
+    record->GoToRecord(id, true);
+    return true;
+}
+
+CRepIndividualsPage::QueryPrompt CRepIndividualsPage::SetQueryPrompt(QueryPrompt prompt)
+{
+    std::swap(SelectionQueryPrompt(), prompt);
+    return prompt;
+}
+
+void CRepIndividualsPage::AddQueryFile()
+{
+    QString path;
+    bool chosen = false;
+    if (const QueryPrompt& prompt = SelectionQueryPrompt())
+        chosen = prompt(path);
+    else if (CApplicationHost* application = CApplicationHost::Current())
+        chosen = application->PromptFileName(path, ResString(RepStr::kFromBrowser, 0, 2), true, CApplicationHost::kFileQuery);
+    if (!chosen || path.isEmpty())
+        return;
+    const auto selectRowOf = [this](const QString& file) {
+        for (int r = 0; r < m_list->rowCount(); ++r) {
+            const QTableWidgetItem* item = m_list->item(r, 0);
+            if (item && item->data(Qt::UserRole).toInt() == -1 && item->text().compare(file, Qt::CaseInsensitive) == 0) {
+                m_list->setCurrentCell(r, 0);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (selectRowOf(path))
+        return;
+    if (!QFileInfo(path).isFile()) {
+        ErrorBox(ResString(RepStr::kFromBrowser, 0, 3), path);
+        return;
+    }
+    Changed(ChangeShape::StoreNotifyReload, [this, path] {
+        options().GetLineage().m_Members << -1;
+        options().GetLineage().m_MemberNames << path;
+    });
+    selectRowOf(path);
 }

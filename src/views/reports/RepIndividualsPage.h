@@ -4,6 +4,8 @@
 // add members, and the label and envelope values of list reports.
 #pragma once
 
+#include <functional>
+
 #include "reportdefs/RepSelectionRules.h"
 #include "views/reports/RepOptionsPage.h"
 
@@ -37,6 +39,22 @@ public:
     QPushButton* pickButton() const { return m_pick; }
     // Picks a record of the report's kind and adds it (once).
     void PickRecord();
+    // The browser run as a picker: the category or list its tree shows, or
+    // the records its list offers, join the selection.
+    void AddFromBrowser();
+    // A saved query file joins the selection (one that is listed already is
+    // selected; one that cannot be found is refused with a message).
+    void AddQueryFile();
+    // The query file prompt, replaceable by tests: false when cancelled.
+    using QueryPrompt = std::function<bool(QString& path)>;
+    static QueryPrompt SetQueryPrompt(QueryPrompt prompt);
+    // A listed record opened in the window of its kind; false for a row
+    // that stands for no record.
+    bool OpenRow(int row);
+    // The member the current-record bit stands for: the record the open
+    // window of the report's kind shows (for the lists list, the list the
+    // browser's tree shows); 0 when there is none.
+    int CurrentRecordMember() const;
     QLineEdit* labelsAcrossEdit() const { return m_across; }
     QLineEdit* labelWidthEdit() const { return m_width; }
     QLabel* selectionLabel() const { return m_label; }
@@ -67,7 +85,16 @@ private:
     QCheckBox* m_bits[3] = {};
     QPushButton* m_clear = nullptr;
     QPushButton* m_pick = nullptr;
+    QPushButton* m_fromBrowser = nullptr;
+    QPushButton* m_queryFile = nullptr;
     QWidget* m_labelBox = nullptr;
+    // The pedigree report's charts: generations per chart, first number.
+    QWidget* m_pedigreeBox = nullptr;
+    QComboBox* m_pedigree = nullptr;
+    QLineEdit* m_pedigreeNumber = nullptr;
+    // The family report's spouses: none, the chosen, the preferred, each.
+    QWidget* m_familyBox = nullptr;
+    QComboBox* m_family = nullptr;
     QLineEdit* m_across = nullptr;
     QLineEdit* m_down = nullptr;
     QLineEdit* m_width = nullptr;

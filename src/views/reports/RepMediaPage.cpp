@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace {
 
@@ -170,6 +171,11 @@ void CRepMediaPage::BindOptions()
             Edited().m_MediaSelect = flags->currentIndex() >= 0 ? flags->currentData().toInt() : -1;
         }});
     connect(flags, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
+    // The delete key empties the choice.
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* clear = new QShortcut(key, flags, this, &CRepMediaPage::ClearFlagChoice);
+        clear->setContext(Qt::WidgetShortcut);
+    }
     grid->addWidget(new QLabel(Text(9), this), sizeRow, 2);
     grid->addWidget(flags, sizeRow++, 3);
     const std::pair<int, int CRepMediaSet::*> switches[] = {{1905, &CRepMediaSet::m_MediaFlag},
@@ -340,4 +346,13 @@ bool CRepMediaPage::OnSetActive()
 void CRepMediaPage::OptionsReplaced()
 {
     m_combined = RepBodyPageRules::CombinedMedia(options().m_MediaSets, options().m_ReportType);
+}
+
+void CRepMediaPage::ClearFlagChoice()
+{
+    auto* flags = control<QComboBox>(1799);
+    if (!flags || flags->currentIndex() <= 0)
+        return;
+    flags->setCurrentIndex(0);
+    Changed(ChangeShape::Notify);
 }

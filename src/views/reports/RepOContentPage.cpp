@@ -1,5 +1,6 @@
 #include "views/reports/RepOContentPage.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -77,6 +78,18 @@ CRepOContentPage::CRepOContentPage()
     options->addWidget(m_qualifier);
     options->addWidget(m_brackets);
     grid->addLayout(options, 9, 0, 1, 3);
+    // The two content switches of the report, shared with the content page.
+    m_switch1 = new QCheckBox(ResString(RepStr::kContentTexts, 0, 16), this);
+    m_switch1->setObjectName(QStringLiteral("check1710"));
+    m_switch2 = new QCheckBox(ResString(RepStr::kContentTexts, 0, 17), this);
+    m_switch2->setObjectName(QStringLiteral("check1711"));
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(m_switch2);
+    switches->addWidget(m_switch1);
+    switches->addStretch(1);
+    grid->addLayout(switches, 10, 0, 1, 3);
+    for (QCheckBox* box : {m_switch1, m_switch2})
+        connect(box, &QCheckBox::clicked, this, [this] { NotifyViewChanged(); });
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
 
@@ -156,8 +169,9 @@ void CRepOContentPage::ShowGroupChoices(int group)
         return;
     m_shownGroup = group;
     m_choices->RemoveAllItems();
-    for (const RepColumnChoice& choice : m_catalogue.ChoicesOf(group))
-        m_choices->AddItem(choice.text, choice.bit, 0);
+    DbDatabase* db = attached() && options().m_pDatabaseDoc ? options().m_pDatabaseDoc->GetDatabase() : nullptr;
+    for (const RepColumnChoice& choice : m_catalogue.DatabaseChoicesOf(group, db))
+        m_choices->AddItem(choice.text, choice.bit, 0, choice.code);
     const CRepColumnGroup& entry = m_catalogue.groups()[group];
     m_choices->setEnabled(entry.hasOptions && entry.hasChoices);
     for (QAbstractButton* b : m_marker->buttons())
@@ -304,8 +318,12 @@ bool CRepOContentPage::TransferData(bool save)
     if (!CRepOptionsPage::TransferData(save))
         return false;
     if (save) {
+        options().ContentSwitch(1) = m_switch1->isChecked() ? 1 : 0;
+        options().ContentSwitch(2) = m_switch2->isChecked() ? 1 : 0;
         m_columns.Store(options());
     } else {
+        m_switch1->setChecked(options().ContentSwitch(1) != 0);
+        m_switch2->setChecked(options().ContentSwitch(2) != 0);
         const QSignalBlocker block(m_marker);
         if (QAbstractButton* b = m_marker->button(m_markerChoice))
             b->setChecked(true);

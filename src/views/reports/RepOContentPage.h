@@ -74,6 +74,8 @@ private:
     QComboBox* m_group = nullptr;
     QLineEdit* m_qualifier = nullptr;
     QCheckBox* m_brackets = nullptr;
+    QCheckBox* m_switch1 = nullptr;
+    QCheckBox* m_switch2 = nullptr;
     QButtonGroup* m_marker = nullptr;
     CCheckComboBox* m_choices = nullptr;
     QLabel* m_optionsLabel = nullptr;

@@ -578,6 +578,11 @@ TEST_F(RepBodyPagesWindowTest, PedigreeReportNumbersItsGenerationsAndKeepsMasksI
     CRepOptionsDoc& o = view->options();
     o.m_ReportSubtype = 1;
     o.m_PedigreeChoice = 6;
+    // The selection page shown first holds the charts' generations too: it
+    // keeps what it shows when it is left.
+    auto* charts = view->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"));
+    ASSERT_NE(charts, nullptr);
+    charts->setCurrentIndex(2);
     auto* content = Show<CRepContentPage>(view);
     ASSERT_NE(content, nullptr);
     auto* sixth = content->control<QRadioButton>(1884);
