@@ -394,14 +394,52 @@ bool CMyDaoRecordView::SaveShownRecord()
         CancelRecord();
         return true;
     }
+    // What was typed into the row, in the members alone for pages that are
+    // not shown: put back into the row should the change fail.
+    m_typedRow = recordset->GetEditMode() == dbEditInProgress ? FieldValuesOf(*recordset) : QVariantList();
+    QList<CMyPage*> holding;
+    for (CMyPage* page : m_sheet->allPages()) {
+        if (page->holdsData())
+            holding << page;
+    }
+    m_savingShown = true;
     const bool saved = RunAllOrNothing(
-        recordset->GetDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
+        recordset->GetDatabase(), [&] { return SavePages() && WriteRecord() && WritePendingRows(); });
+    m_savingShown = false;
     if (!saved) {
+        // The pages saved let their data go; nothing was kept, so each
+        // holds what it showed again.
+        for (CMyPage* page : holding)
+            page->HoldDataAgain();
+        PendingRowsLost();
         RestoreFailedEdit();
+        m_typedRow.clear();
         return false;
     }
+    m_typedRow.clear();
     PendingRowsWritten();
     return true;
+}
+
+bool CMyDaoRecordView::WritePendingRows()
+{
+    for (CMyPage* page : m_sheet->allPages()) {
+        if (!page->WritePendingRows())
+            return false;
+    }
+    return true;
+}
+
+void CMyDaoRecordView::PendingRowsWritten()
+{
+    for (CMyPage* page : m_sheet->allPages())
+        page->PendingRowsWritten();
+}
+
+void CMyDaoRecordView::PendingRowsLost()
+{
+    for (CMyPage* page : m_sheet->allPages())
+        page->PendingRowsLost();
 }
 
 void CMyDaoRecordView::RestoreFailedEdit()
@@ -410,11 +448,33 @@ void CMyDaoRecordView::RestoreFailedEdit()
     if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone || GetShownID() == 0)
         return;
     try {
+        // The edit starts from the row as stored (a write of it undone with
+        // the change would otherwise be taken for the stored values and never
+        // be written again), and takes what was typed back: what the save
+        // began with, or what the members still hold.
+        const QVariantList typed = m_typedRow.isEmpty() ? FieldValuesOf(*recordset) : m_typedRow;
+        recordset->Move(0);
         recordset->Edit();
+        for (int i = 0; i < typed.size() && i < recordset->GetFieldCount(); ++i) {
+            if (recordset->GetFieldValue(i) != typed.at(i))
+                recordset->SetFieldValue(i, typed.at(i));
+        }
     } catch (const DbException&) {
         return; // the row cannot be edited again: the failed save was already shown
     }
     TransferData(true);
+}
+
+QVariantList CMyDaoRecordView::FieldValuesOf(const DbRecordset& recordset)
+{
+    QVariantList values;
+    try {
+        for (int i = 0; i < recordset.GetFieldCount(); ++i)
+            values << recordset.GetFieldValue(i);
+    } catch (const DbException&) {
+        return {}; // no current row: nothing typed to keep
+    }
+    return values;
 }
 
 bool CMyDaoRecordView::WriteRecord()
