@@ -248,6 +248,13 @@ int CMyDaoRecordView::GetShownID()
     return recordset->m_ID;
 }
 
+DbDatabase* CMyDaoRecordView::HostDatabase()
+{
+    if (CIDNameSet* recordset = OnGetRecordset())
+        return recordset->GetDatabase();
+    return m_database ? m_database->GetDatabase() : nullptr;
+}
+
 bool CMyDaoRecordView::IsAddingRecord()
 {
     CIDNameSet* recordset = OnGetRecordset();
@@ -396,7 +403,8 @@ bool CMyDaoRecordView::SaveShownRecord()
     }
     // What was typed into the row, in the members alone for pages that are
     // not shown: put back into the row should the change fail.
-    m_typedRow = recordset->GetEditMode() == dbEditInProgress ? FieldValuesOf(*recordset) : QVariantList();
+    m_typedAdding = recordset->GetEditMode() == dbEditAdd;
+    m_typedRow = FieldValuesOf(*recordset);
     QList<CMyPage*> holding;
     for (CMyPage* page : m_sheet->allPages()) {
         if (page->holdsData())
@@ -414,9 +422,11 @@ bool CMyDaoRecordView::SaveShownRecord()
         PendingRowsLost();
         RestoreFailedEdit();
         m_typedRow.clear();
+        m_typedAdding = false;
         return false;
     }
     m_typedRow.clear();
+    m_typedAdding = false;
     PendingRowsWritten();
     return true;
 }
@@ -445,7 +455,25 @@ void CMyDaoRecordView::PendingRowsLost()
 void CMyDaoRecordView::RestoreFailedEdit()
 {
     CIDNameSet* recordset = OnGetRecordset();
-    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone || GetShownID() == 0)
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone)
+        return;
+    if (m_typedAdding && !m_typedRow.isEmpty()) {
+        // A new record whose write was undone: it is being added again,
+        // with what was typed.
+        try {
+            recordset->AddNew();
+            for (int i = 0; i < m_typedRow.size() && i < recordset->GetFieldCount(); ++i) {
+                if (m_typedRow.at(i).isValid() && recordset->GetFieldValue(i) != m_typedRow.at(i))
+                    recordset->SetFieldValue(i, m_typedRow.at(i));
+            }
+        } catch (const DbException&) {
+            return; // the record cannot be added again: the failed save was already shown
+        }
+        RefreshHeader();
+        TransferData(true);
+        return;
+    }
+    if (GetShownID() == 0)
         return;
     try {
         // The edit starts from the row as stored (a write of it undone with

@@ -4,6 +4,7 @@
 #include "ui/CommandTarget.h"
 #include "ui/ControlLayout.h"
 #include "ui/UpdatableView.h"
+#include "ui/tabs/PageHost.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QColor>
@@ -76,7 +77,7 @@ RecordViewHost& TheRecordViewHost();
 //   First and Last never leave the browse list while one is active.
 // - Saving a new record that fails leaves it being added, with its typed
 //   values, and answers false; an engine error is never taken as success.
-class CMyDaoRecordView : public QWidget, public CUpdatableView, public CCommandTarget
+class CMyDaoRecordView : public QWidget, public CUpdatableView, public CCommandTarget, public CPageHost
 {
     Q_OBJECT
 
@@ -139,6 +140,10 @@ public:
     // The shown record's [ID]; 0 when none or a new one is being added.
     int GetShownID();
     bool IsAddingRecord();
+    // What the shared tabs ask of their host: the shown record's id and the
+    // database of the view's table.
+    int HostRecordId() override { return GetShownID(); }
+    DbDatabase* HostDatabase() override;
     // The shown record could not be put into edit mode: it is read-only.
     bool isRecordReadOnly() const { return m_recordReadOnly; }
     // Whether the view is inside the one change of SaveShownRecord: a page
@@ -322,6 +327,7 @@ private:
     bool m_recordReadOnly = false;
     bool m_savingShown = false;
     QVariantList m_typedRow; // the row as typed, while SaveShownRecord runs
+    bool m_typedAdding = false; // ... and it was a new record
     QPointer<CMyRichEditCtrl> m_activeRichEdit;
     int m_citationItemCode = -1;
     QString m_frameTitle;
