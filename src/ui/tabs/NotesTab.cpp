@@ -121,8 +121,11 @@ bool CNotesTab::SaveRecord()
         return false;
     if (m_setup.writtenWithRecord || SavesWithRecord())
         return true;
-    if (!RunAllOrNothing(m_host.HostDatabase(), [this] { return WriteNotes(); }))
+    if (!RunAllOrNothing(m_host.HostDatabase(), [this] { return WriteNotes(); })) {
+        // Nothing was written: the tab keeps what was typed for the next save.
+        HoldDataAgain();
         return false;
+    }
     PendingRowsWritten();
     return true;
 }
