@@ -412,7 +412,7 @@ bool CMyDaoRecordView::SaveShownRecord()
     }
     m_savingShown = true;
     const bool saved = RunAllOrNothing(
-        recordset->GetDatabase(), [&] { return SavePages() && WriteRecord() && WritePendingRows(); });
+        recordset->GetDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
     m_savingShown = false;
     if (!saved) {
         // The pages saved let their data go; nothing was kept, so each

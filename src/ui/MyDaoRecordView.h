@@ -266,9 +266,9 @@ protected:
     // Saves the shown record of a view that edits one row of its table:
     // nothing to do while the row is not in edit; the controls go into the
     // row; a new record the view drops goes unwritten (DropsNewRecord); then,
-    // as one all-or-nothing change, the pages save, the record is written
-    // and then the rows the pages hold (WritePendingRows: by then a new
-    // record has its id). When the change fails, the pages hold their rows
+    // as one all-or-nothing change, the pages save, the rows they hold are
+    // written (WritePendingRows, while the row is still in edit) and the
+    // record is written. When the change fails, the pages hold their rows
     // again (PendingRowsLost), what the pages hold goes back into the row
     // (RestoreFailedEdit) and the user stays on the record; after it, the
     // pages forget what they wrote (PendingRowsWritten). The three pending
