@@ -4,7 +4,7 @@
 #include "ui/CommandTarget.h"
 #include "ui/ControlLayout.h"
 #include "ui/UpdatableView.h"
-#include "ui/tabs/PageHost.h"
+#include "ui/PageHost.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QColor>

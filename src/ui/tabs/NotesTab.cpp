@@ -10,7 +10,7 @@
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
-#include "ui/tabs/PageHost.h"
+#include "ui/PageHost.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
