@@ -248,6 +248,13 @@ int CMyDaoRecordView::GetShownID()
     return recordset->m_ID;
 }
 
+DbDatabase* CMyDaoRecordView::HostDatabase()
+{
+    if (CIDNameSet* recordset = OnGetRecordset())
+        return recordset->GetDatabase();
+    return m_database ? m_database->GetDatabase() : nullptr;
+}
+
 bool CMyDaoRecordView::IsAddingRecord()
 {
     CIDNameSet* recordset = OnGetRecordset();
@@ -394,27 +401,108 @@ bool CMyDaoRecordView::SaveShownRecord()
         CancelRecord();
         return true;
     }
+    // What was typed into the row, in the members alone for pages that are
+    // not shown: put back into the row should the change fail.
+    m_typedAdding = recordset->GetEditMode() == dbEditAdd;
+    m_typedRow = FieldValuesOf(*recordset);
+    QList<CMyPage*> holding;
+    for (CMyPage* page : m_sheet->allPages()) {
+        if (page->holdsData())
+            holding << page;
+    }
+    m_savingShown = true;
     const bool saved = RunAllOrNothing(
         recordset->GetDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
+    m_savingShown = false;
     if (!saved) {
+        // The pages saved let their data go; nothing was kept, so each
+        // holds what it showed again.
+        for (CMyPage* page : holding)
+            page->HoldDataAgain();
+        PendingRowsLost();
         RestoreFailedEdit();
+        m_typedRow.clear();
+        m_typedAdding = false;
         return false;
     }
+    m_typedRow.clear();
+    m_typedAdding = false;
     PendingRowsWritten();
     return true;
+}
+
+bool CMyDaoRecordView::WritePendingRows()
+{
+    for (CMyPage* page : m_sheet->allPages()) {
+        if (!page->WritePendingRows())
+            return false;
+    }
+    return true;
+}
+
+void CMyDaoRecordView::PendingRowsWritten()
+{
+    for (CMyPage* page : m_sheet->allPages())
+        page->PendingRowsWritten();
+}
+
+void CMyDaoRecordView::PendingRowsLost()
+{
+    for (CMyPage* page : m_sheet->allPages())
+        page->PendingRowsLost();
 }
 
 void CMyDaoRecordView::RestoreFailedEdit()
 {
     CIDNameSet* recordset = OnGetRecordset();
-    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone || GetShownID() == 0)
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone)
+        return;
+    if (m_typedAdding && !m_typedRow.isEmpty()) {
+        // A new record whose write was undone: it is being added again,
+        // with what was typed.
+        try {
+            recordset->AddNew();
+            for (int i = 0; i < m_typedRow.size() && i < recordset->GetFieldCount(); ++i) {
+                if (m_typedRow.at(i).isValid() && recordset->GetFieldValue(i) != m_typedRow.at(i))
+                    recordset->SetFieldValue(i, m_typedRow.at(i));
+            }
+        } catch (const DbException&) {
+            return; // the record cannot be added again: the failed save was already shown
+        }
+        RefreshHeader();
+        TransferData(true);
+        return;
+    }
+    if (GetShownID() == 0)
         return;
     try {
+        // The edit starts from the row as stored (a write of it undone with
+        // the change would otherwise be taken for the stored values and never
+        // be written again), and takes what was typed back: what the save
+        // began with, or what the members still hold.
+        const QVariantList typed = m_typedRow.isEmpty() ? FieldValuesOf(*recordset) : m_typedRow;
+        recordset->Move(0);
         recordset->Edit();
+        for (int i = 0; i < typed.size() && i < recordset->GetFieldCount(); ++i) {
+            if (recordset->GetFieldValue(i) != typed.at(i))
+                recordset->SetFieldValue(i, typed.at(i));
+        }
     } catch (const DbException&) {
         return; // the row cannot be edited again: the failed save was already shown
     }
     TransferData(true);
+}
+
+QVariantList CMyDaoRecordView::FieldValuesOf(const DbRecordset& recordset)
+{
+    QVariantList values;
+    try {
+        for (int i = 0; i < recordset.GetFieldCount(); ++i)
+            values << recordset.GetFieldValue(i);
+    } catch (const DbException&) {
+        return {}; // no current row: nothing typed to keep
+    }
+    return values;
 }
 
 bool CMyDaoRecordView::WriteRecord()

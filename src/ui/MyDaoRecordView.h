@@ -4,6 +4,7 @@
 #include "ui/CommandTarget.h"
 #include "ui/ControlLayout.h"
 #include "ui/UpdatableView.h"
+#include "ui/PageHost.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +20,7 @@
 class CIDNameSet;
 class CMyPage;
 class CPickDialog;
+class DbRecordset;
 
 class CMySheet;
 class CTamrixDoc;
@@ -74,7 +77,7 @@ RecordViewHost& TheRecordViewHost();
 //   First and Last never leave the browse list while one is active.
 // - Saving a new record that fails leaves it being added, with its typed
 //   values, and answers false; an engine error is never taken as success.
-class CMyDaoRecordView : public QWidget, public CUpdatableView, public CCommandTarget
+class CMyDaoRecordView : public QWidget, public CUpdatableView, public CCommandTarget, public CPageHost
 {
     Q_OBJECT
 
@@ -137,8 +140,16 @@ public:
     // The shown record's [ID]; 0 when none or a new one is being added.
     int GetShownID();
     bool IsAddingRecord();
+    // What the shared tabs ask of their host: the shown record's id and the
+    // database of the view's table.
+    int HostRecordId() override { return GetShownID(); }
+    DbDatabase* HostDatabase() override;
     // The shown record could not be put into edit mode: it is read-only.
     bool isRecordReadOnly() const { return m_recordReadOnly; }
+    // Whether the view is inside the one change of SaveShownRecord: a page
+    // saved then only takes what was typed, and writes its rows in
+    // WritePendingRows; saved at another time it writes them at once.
+    bool IsSavingShownRecord() const { return m_savingShown; }
 
     // --- Commands --------------------------------------------------------------
     // First, Last, Next and Previous; true when the move was made.
@@ -256,21 +267,28 @@ protected:
     // nothing to do while the row is not in edit; the controls go into the
     // row; a new record the view drops goes unwritten (DropsNewRecord); then,
     // as one all-or-nothing change, the pages save, the rows they hold are
-    // written (WritePendingRows) and the record is written. When the change
-    // fails, what the pages hold goes back into the row (RestoreFailedEdit)
-    // and the user stays on the record; after it, the pages forget what
-    // they wrote (PendingRowsWritten).
+    // written (WritePendingRows, while the row is still in edit) and the
+    // record is written. When the change fails, the pages hold their rows
+    // again (PendingRowsLost), what the pages hold goes back into the row
+    // (RestoreFailedEdit) and the user stays on the record; after it, the
+    // pages forget what they wrote (PendingRowsWritten). The three pending
+    // steps ask every page of the sheet unless a view says otherwise.
     bool SaveShownRecord();
     virtual bool DropsNewRecord() { return false; }
-    virtual bool WritePendingRows() { return true; }
-    virtual void PendingRowsWritten() {}
+    virtual bool WritePendingRows();
+    virtual void PendingRowsWritten();
+    virtual void PendingRowsLost();
     // A failed save may have ended the row's edit: the row is edited again
-    // and what the controls hold goes back into it, so nothing typed is lost.
+    // from what is stored, and what was typed (the row as the save began,
+    // then what the controls hold) goes back into it, so nothing typed is
+    // lost and all of it is written by the next save.
     virtual void RestoreFailedEdit();
 
     QHash<int, int> m_commandLabels;
 
 private:
+    // Every field of the row as the members hold it; none without a row.
+    static QVariantList FieldValuesOf(const DbRecordset& recordset);
     void BuildHeader();
     // The navigation state of the recordset at the shown record.
     void ReadScrollState(CIDNameSet* recordset);
@@ -307,6 +325,9 @@ private:
     bool m_lastPossible = false;
     bool m_backwardPossible = false;
     bool m_recordReadOnly = false;
+    bool m_savingShown = false;
+    QVariantList m_typedRow; // the row as typed, while SaveShownRecord runs
+    bool m_typedAdding = false; // ... and it was a new record
     QPointer<CMyRichEditCtrl> m_activeRichEdit;
     int m_citationItemCode = -1;
     QString m_frameTitle;

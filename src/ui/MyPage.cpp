@@ -168,6 +168,11 @@ bool CMyPage::SaveRecord()
     return true;
 }
 
+bool CMyPage::SavesWithRecord() const
+{
+    return m_ownerView && m_ownerView->IsSavingShownRecord();
+}
+
 bool CMyPage::TransferData(bool save)
 {
     if (!m_holdsData)

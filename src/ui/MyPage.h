@@ -74,6 +74,19 @@ public:
     virtual void CancelEdit();
     // Validates and saves; false keeps the user on the page.
     virtual bool SaveRecord();
+    // Rows of other tables that a page holds for the shown record, in views
+    // that save in one change (CMyDaoRecordView::SaveShownRecord): the page's
+    // SaveRecord only takes what was typed, and the rows are written here,
+    // inside the record's change; false when one was refused. When the
+    // change was kept the page forgets them (PendingRowsWritten); when it
+    // was undone, every row written in it is gone again and the page holds
+    // them once more, to be written by the next save (PendingRowsLost).
+    virtual bool WritePendingRows() { return true; }
+    virtual void PendingRowsWritten() {}
+    virtual void PendingRowsLost() {}
+    // Whether SaveRecord runs inside the owner view's one change (its rows
+    // are then written by WritePendingRows), not on its own.
+    bool SavesWithRecord() const;
     virtual void OnLeaveRecord() {}
     virtual void OnViewClosing() {}
     virtual void OnViewActivated(bool /*activated*/) {}
@@ -125,6 +138,9 @@ public:
 
     bool isSetUp() const { return m_setUp; }
     bool holdsData() const { return m_holdsData; }
+    // A save undone: the page that held data before it holds it again,
+    // its controls still showing what was typed.
+    void HoldDataAgain() { m_holdsData = true; }
     int markKind() const { return m_markKind; }
     void SetMarkKind(int kind) { m_markKind = kind; }
     int tabMark() const { return m_tabMark; }

@@ -183,62 +183,43 @@ void CEvtTagsView::RefreshHeader()
 
 bool CEvtTagsView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+    if (!m_set || !m_set->IsOpen())
         return true;
-    if (!TransferData(true))
+    m_savingNewTag = m_set->GetEditMode() == dbEditAdd;
+    m_tagChanged = false;
+    return SaveShownRecord();
+}
+
+bool CEvtTagsView::DropsNewRecord()
+{
+    return m_set->m_Tag.isEmpty() || !m_set->HasChangedFields() || !m_general->ValidateTag();
+}
+
+bool CEvtTagsView::WritePendingRows()
+{
+    if (!CMyDaoRecordView::WritePendingRows())
         return false;
-    const bool adding = m_set->GetEditMode() == dbEditAdd;
-    if (adding && (m_set->m_Tag.isEmpty() || !m_set->HasChangedFields() || !m_general->ValidateTag())) {
-        CancelRecord();
-        return true;
-    }
-    const auto savePages = [this] {
-        for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_sentences, m_witnesses}) {
-            if (!page->SaveRecord())
-                return false;
-        }
-        return true;
-    };
-    if (adding) {
+    m_tagChanged = m_set->HasChangedFields();
+    if (m_set->GetEditMode() == dbEditAdd) {
         // A new tag has no templates or roles yet: its row is all it writes.
-        if (!savePages())
-            return false;
         m_set->m_Flags = LongOrZero(m_set->m_Flags) | kTagRecent;
         if (m_set->m_Flags & kTagAttribute)
             attributesChanged = true;
-        if (!CommitNewRecord())
-            return false;
-        m_general->MarkListForRefill();
-        RunAllOrNothing(m_set->GetDatabase(), [&] {
-            PropagateTagValues(*m_set);
-            return true;
-        });
-    } else {
-        // The pages' rows, the tag row and its other languages are saved
-        // together or not at all.
-        bool unchanged = false;
-        const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
-            if (!savePages())
-                return false;
-            if (!m_set->HasChangedFields()) {
-                unchanged = true;
-                return true;
-            }
-            if (!WriteRecord())
-                return false;
-            // The other languages of the tag take its language-independent values.
-            PropagateTagValues(*m_set);
-            return true;
-        });
-        if (!saved) {
-            RestoreFailedEdit();
-            return false;
-        }
-        if (unchanged) {
-            m_set->CancelUpdate();
-            return true;
-        }
     }
+    // The other languages of the tag take its language-independent values,
+    // with the tag row.
+    if (m_tagChanged)
+        PropagateTagValues(*m_set);
+    return true;
+}
+
+void CEvtTagsView::PendingRowsWritten()
+{
+    CMyDaoRecordView::PendingRowsWritten();
+    if (m_savingNewTag)
+        m_general->MarkListForRefill();
+    if (!m_tagChanged)
+        return;
     RefreshTagCaches();
     if (participantsPending) {
         CEventsSet events(m_set->GetDatabase());
@@ -249,22 +230,6 @@ bool CEvtTagsView::SaveRecord()
         emit database()->updateHint(this, kHintAttributeTags, database());
         attributesChanged = false;
     }
-    return true;
-}
-
-void CEvtTagsView::RestoreFailedEdit()
-{
-    // A failed save ended the row's edit; what the general page shows goes
-    // back into it, so that nothing typed there is lost.
-    if (m_set->GetEditMode() != dbEditNone || GetShownID() == 0)
-        return;
-    try {
-        m_set->Edit();
-    } catch (const DbException&) {
-        return;
-    }
-    m_general->TransferData(true);
-    ShowRecord();
 }
 
 void CEvtTagsView::RefreshTagCaches()

@@ -37,6 +37,9 @@ public:
     bool TransferData(bool save) override;
     void RefreshHeader() override;
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
     bool GoToRecord(int id, bool quiet) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
@@ -87,13 +90,14 @@ public:
     // Set by the general page.
     bool participantsPending = false;
     bool attributesChanged = false;
+    bool m_savingNewTag = false; // the save under way writes a new tag
+    bool m_tagChanged = false;   // ... and the tag row changed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool EditingLocked() const;
-    void RestoreFailedEdit() override;
     // After a header lookup: to the tag found (when it is another tag), or
     // the user is told and the header shows the shown tag again.
     bool GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed);

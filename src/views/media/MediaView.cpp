@@ -144,27 +144,14 @@ void CMediaView::RefreshHeader()
 
 bool CMediaView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!TransferData(true))
-        return false;
-    const bool adding = m_set->GetEditMode() == dbEditAdd;
-    if (adding && (!m_set->HasChangedFields() || m_set->m_Name.trimmed().isEmpty())) {
-        CancelRecord();
-        return true;
-    }
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_content, m_clip, m_links}) {
-        if (!page->SaveRecord())
-            return false;
-    }
-    if (adding) {
-        if (!CommitNewRecord())
-            return false;
-    } else if (!WriteRecord()) {
-        return false;
-    }
-    // The save of the row brought the description's field-code links in line.
-    return true;
+    // The save of the row brings the description's field-code links in line.
+    return SaveShownRecord();
+}
+
+bool CMediaView::DropsNewRecord()
+{
+    // A new medium is written once something was typed and it has a name.
+    return !m_set->HasChangedFields() || m_set->m_Name.trimmed().isEmpty();
 }
 
 QString CMediaView::ChooseFile(const QString& current)

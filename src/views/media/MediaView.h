@@ -41,6 +41,7 @@ public:
     bool TransferData(bool save) override;
     void RefreshHeader() override;
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
     // Media flags changed elsewhere: the content page lists them anew; a

@@ -292,7 +292,7 @@ bool CContactPage::ShowContact(int index)
 {
     if (index < 0 || index >= m_contactIds.size())
         return false;
-    if (m_index >= 0 && holdsData() && !SaveRecord())
+    if (m_index >= 0 && holdsData() && !SaveShownContact())
         return false;
     m_new = false;
     m_changed = false;
@@ -433,8 +433,17 @@ bool CContactPage::WriteContact()
 
 bool CContactPage::SaveRecord()
 {
-    if (!holdsData())
+    if (!SavesWithRecord())
+        return SaveShownContact();
+    m_due = false;
+    if (!holdsData() || !ReadyToSave())
         return true;
+    return TakeTypedContact(m_due);
+}
+
+bool CContactPage::TakeTypedContact(bool& due)
+{
+    due = false;
     if (!CMyPage::SaveRecord())
         return false;
     if (!m_contacts->CanUpdate() || m_contacts->GetEditMode() == dbEditNone)
@@ -445,6 +454,19 @@ bool CContactPage::SaveRecord()
         CancelEdit();
         return true;
     }
+    due = true;
+    return true;
+}
+
+bool CContactPage::SaveShownContact()
+{
+    if (!holdsData() || !ReadyToSave())
+        return true;
+    bool due = false;
+    if (!TakeTypedContact(due))
+        return false;
+    if (!due)
+        return true;
     const bool adding = m_contacts->GetEditMode() == dbEditAdd;
     const bool written = RunAllOrNothing(m_contacts->GetDatabase(), [this] { return WriteContact(); });
     if (!written) {
@@ -452,6 +474,12 @@ bool CContactPage::SaveRecord()
         // typed is read into them again when the page saves next.
         return false;
     }
+    ContactWritten(adding);
+    return true;
+}
+
+void CContactPage::ContactWritten(bool adding)
+{
     if (adding && m_contacts->GetEditMode() == dbEditNone && m_contacts->m_ID > 0
         && !m_contactIds.contains(m_contacts->m_ID)) {
         m_contactIds << m_contacts->m_ID;
@@ -459,7 +487,55 @@ bool CContactPage::SaveRecord()
         m_new = false;
     }
     m_changed = false;
-    return true;
+}
+
+bool CContactPage::WritePendingRows()
+{
+    if (!m_due)
+        return true;
+    m_dueAdding = m_contacts->GetEditMode() == dbEditAdd;
+    return WriteContact();
+}
+
+void CContactPage::PendingRowsWritten()
+{
+    if (m_due)
+        ContactWritten(m_dueAdding);
+    m_due = false;
+}
+
+void CContactPage::PendingRowsLost()
+{
+    if (!m_due)
+        return;
+    m_due = false;
+    if (m_contacts->GetEditMode() != dbEditNone && m_links->GetEditMode() != dbEditNone)
+        return; // nothing was written: the rows still hold what was typed
+    // The rows written are gone again: the shown contact is edited anew
+    // and takes what the controls still show.
+    const int contactId = m_new ? 0 : ShownContactId();
+    try {
+        if (m_links->GetEditMode() != dbEditNone)
+            m_links->CancelUpdate();
+        if (m_contacts->GetEditMode() != dbEditNone)
+            m_contacts->CancelUpdate();
+        if (contactId <= 0) {
+            m_links->AddNew();
+            m_links->m_RefType = m_refType;
+            m_links->m_Ref = m_ownerId;
+            m_contacts->AddNew();
+        } else {
+            if (m_links->Seek(QStringLiteral("="), {m_refType, m_ownerId, contactId}) && m_links->CanUpdate())
+                m_links->Edit();
+            if (m_contacts->Seek(QStringLiteral("="), {contactId}) && m_contacts->CanUpdate())
+                m_contacts->Edit();
+        }
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+        return;
+    }
+    TransferData(true);
+    m_changed = true;
 }
 
 void CContactPage::CancelEdit()
@@ -481,7 +557,7 @@ bool CContactPage::SelectSubItem(int contactId)
 
 void CContactPage::NewContact()
 {
-    if (EditingLocked() || !SaveRecord())
+    if (EditingLocked() || !SaveShownContact())
         return;
     StartNewContact();
 }
@@ -562,7 +638,7 @@ void CContactPage::ToggleMark()
 {
     const int contactId = ShownContactId();
     CRecordsetOwner* owner = CRecordsetOwner::Find(m_contacts->GetDatabase());
-    if (contactId <= 0 || !owner || !SaveRecord())
+    if (contactId <= 0 || !owner || !SaveShownContact())
         return;
     owner->SetRecordMark(contactId, kContactMarks, CRecordsetOwner::kMarkRefreshLists);
     ShowContact(m_index);

@@ -48,6 +48,9 @@ public:
     void LoadRecord() override;
     bool TransferData(bool save) override;
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void CancelEdit() override;
     bool SelectSubItem(int contactId) override;
     void OnUpdateToggleMark(CommandState& state) const override;
@@ -100,7 +103,22 @@ public:
     QPushButton* newButton = nullptr;
     QPushButton* deleteButton = nullptr;
 
+protected:
+    // Whether the page may save now; a host may refuse (the page then drops
+    // its edit).
+    virtual bool ReadyToSave() { return true; }
+    // Writes the shown contact at once, as a change of its own: what
+    // SaveRecord does unless the view saves the record in one change
+    // (SavesWithRecord), when the contact is written with the record
+    // (WritePendingRows). The page's own saves (another contact shown, a
+    // new one, a mark) always write at once.
+    bool SaveShownContact();
+
 private:
+    // Takes what was typed into the rows; due tells whether a contact is
+    // to be written (an untouched one has its edit dropped).
+    bool TakeTypedContact(bool& due);
+    void ContactWritten(bool adding);
     void ReadContactList();
     void StartNewContact();
     void ApplyControlStates();
@@ -121,4 +139,6 @@ private:
     bool m_loading = false;
     QString m_note;
     GroupPicker m_groupPicker;
+    bool m_due = false;       // taken by SaveRecord, to be written with the record
+    bool m_dueAdding = false; // the contact due was a new one
 };

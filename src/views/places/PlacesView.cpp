@@ -195,6 +195,10 @@ bool CPlacesView::SaveRecord()
     if (!WriteRecord())
         return false;
     RefreshHeader();
+    // A page that refused keeps what was typed; the place stays in edit so
+    // that the next save reaches that page again.
+    if (!pagesSaved)
+        RestoreFailedEdit();
     return pagesSaved;
 }
 

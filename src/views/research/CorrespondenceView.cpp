@@ -70,11 +70,7 @@ void CCorrespondenceView::OnInitialUpdate()
 
 bool CCorrespondenceView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!SavePages())
-        return false;
-    return WriteRecord();
+    return SaveShownRecord();
 }
 
 bool CCorrespondenceView::IsCommandEnabled(int command)

@@ -26,12 +26,12 @@ void COwnedContactPage::UpdateSheetTab()
     CContactPage::UpdateSheetTab();
 }
 
-bool COwnedContactPage::SaveRecord()
+bool COwnedContactPage::ReadyToSave()
 {
     AssignOwner();
     if (!isEnabled()) {
         CancelEdit();
-        return true;
+        return false;
     }
-    return CContactPage::SaveRecord();
+    return true;
 }

@@ -27,10 +27,12 @@ public:
     COwnedContactPage(DbDatabase* database, std::function<Owner()> owner, QWidget* parent = nullptr);
 
     void UpdateSheetTab() override;
-    bool SaveRecord() override;
 
     // Takes the owner the view names now.
     void AssignOwner();
+
+protected:
+    bool ReadyToSave() override;
 
 private:
     std::function<Owner()> m_owner;

@@ -67,23 +67,31 @@ void CProjectView::RefreshHeader()
 
 bool CProjectView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!SavePages())
+    return SaveShownRecord();
+}
+
+bool CProjectView::DropsNewRecord()
+{
+    // An objective without a name is never written.
+    return m_set->m_Name.trimmed().isEmpty();
+}
+
+bool CProjectView::WritePendingRows()
+{
+    if (!CResearchRecordView::WritePendingRows())
         return false;
-    if (m_set->GetEditMode() == dbEditAdd && m_set->m_Name.trimmed().isEmpty()) {
-        // An objective without a name is never written.
-        CancelRecord();
-        return true;
-    }
-    if (!WriteRecord())
-        return false;
+    // The field codes of the description link what they name.
     if (const int id = GetShownID(); id > 0) {
         CFieldCodesLinkSet links(m_set->GetDatabase());
         links.SyncLinksForText(QStringLiteral("J"), id, m_set->m_Description, 0);
     }
-    m_tree->RefreshItem(GetShownID());
     return true;
+}
+
+void CProjectView::PendingRowsWritten()
+{
+    CResearchRecordView::PendingRowsWritten();
+    m_tree->RefreshItem(GetShownID());
 }
 
 QString CProjectView::DefaultName(int level)

@@ -31,6 +31,9 @@ public:
     static void RegisterView();
 
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
     void RefreshHeader() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;

@@ -290,14 +290,14 @@ void CResearchSearchPage::DateLeft(QLineEdit* edit)
     edit->setText(FormatDate(sortDate, QString(), 0));
 }
 
-bool CResearchSearchPage::SaveSearch()
+bool CResearchSearchPage::TakeTypedSearch(bool& due)
 {
+    due = false;
     if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
         return true;
     if (holdsData() && !TransferData(true))
         return false;
-    const bool adding = m_set->GetEditMode() == dbEditAdd;
-    if (adding) {
+    if (m_set->GetEditMode() == dbEditAdd) {
         const bool empty = m_set->m_Description.isEmpty() && m_set->m_Findings.isEmpty()
             && LongOrZero(m_set->m_RepositoryID) == 0 && LongOrZero(m_set->m_SourceID) == 0
             && LongOrZero(m_set->m_StartDate) == 0 && LongOrZero(m_set->m_StopDate) == 0;
@@ -305,11 +305,19 @@ bool CResearchSearchPage::SaveSearch()
             m_set->CancelUpdate();
             return true;
         }
-        m_set->m_ResearchID = m_view->GetShownID();
-        m_set->m_Sequence = int(m_ids.size());
     } else if (!m_set->HasChangedFields()) {
         m_set->CancelUpdate();
         return true;
+    }
+    due = true;
+    return true;
+}
+
+bool CResearchSearchPage::WriteTakenSearch()
+{
+    if (m_set->GetEditMode() == dbEditAdd) {
+        m_set->m_ResearchID = m_view->GetShownID();
+        m_set->m_Sequence = int(m_ids.size());
     }
     try {
         m_set->Update();
@@ -317,22 +325,85 @@ bool CResearchSearchPage::SaveSearch()
         ErrorBox("%s", error.GetDescription());
         return false;
     }
-    if (m_set->GetEditMode() != dbEditNone)
+    return m_set->GetEditMode() == dbEditNone;
+}
+
+void CResearchSearchPage::SearchWritten(bool adding)
+{
+    if (!adding)
+        return;
+    m_set->SetBookmarkSafe(m_set->GetLastModifiedBookmark());
+    m_ids.append(m_set->m_ID);
+    m_index = int(m_ids.size()) - 1;
+    m_view->targetPage()->FillSearches();
+}
+
+bool CResearchSearchPage::SaveSearch()
+{
+    bool due = false;
+    if (!TakeTypedSearch(due))
         return false;
-    if (adding) {
-        m_set->SetBookmarkSafe(m_set->GetLastModifiedBookmark());
-        m_ids.append(m_set->m_ID);
-        m_index = int(m_ids.size()) - 1;
-        m_view->targetPage()->FillSearches();
-    }
+    if (!due)
+        return true;
+    const bool adding = m_set->GetEditMode() == dbEditAdd;
+    if (!WriteTakenSearch())
+        return false;
+    SearchWritten(adding);
     return true;
 }
 
 bool CResearchSearchPage::SaveRecord()
 {
-    if (!SaveSearch())
+    // Within the view's save the search is written with the target, in its
+    // one change; saved on its own it is written at once.
+    m_due = false;
+    if (SavesWithRecord() ? !TakeTypedSearch(m_due) : !SaveSearch())
         return false;
     return CMyPage::SaveRecord();
+}
+
+bool CResearchSearchPage::WritePendingRows()
+{
+    if (!m_due)
+        return true;
+    m_dueAdding = m_set->GetEditMode() == dbEditAdd;
+    return WriteTakenSearch();
+}
+
+void CResearchSearchPage::PendingRowsWritten()
+{
+    if (m_due)
+        SearchWritten(m_dueAdding);
+    m_due = false;
+}
+
+void CResearchSearchPage::PendingRowsLost()
+{
+    if (!m_due)
+        return;
+    m_due = false;
+    if (m_set->GetEditMode() != dbEditNone)
+        return; // not written: the row still holds what was typed
+    // The search written is gone again: it is edited anew and takes what
+    // the controls still show.
+    try {
+        if (m_dueAdding) {
+            m_set->AddNew();
+            m_set->m_StartDate = 0;
+            m_set->m_StopDate = 0;
+            m_set->m_Priority = kNewPriority;
+        } else {
+            const int id = m_index >= 0 && m_index < m_ids.size() ? m_ids.at(m_index) : 0;
+            if (id <= 0 || !m_set->Seek(QStringLiteral("="), {id}))
+                return;
+            m_set->Edit();
+        }
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+        return;
+    }
+    if (holdsData())
+        TransferData(true);
 }
 
 void CResearchSearchPage::CancelEdit()

@@ -34,6 +34,9 @@ public:
     void SetupControls() override;
     void LoadRecord() override;
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void CancelEdit() override;
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
@@ -70,7 +73,14 @@ public:
 
 private:
     void CollectIds();
+    // Writes the shown search at once, as a change of its own (paging, a
+    // new search); the view's save writes it with the target instead.
     bool SaveSearch();
+    // Takes what was typed into the row; due tells whether it is to be
+    // written (an empty new search or an unchanged one is dropped).
+    bool TakeTypedSearch(bool& due);
+    bool WriteTakenSearch();
+    void SearchWritten(bool adding);
     bool EnsureOpen();
 
     CResearchView* m_view;
@@ -78,4 +88,6 @@ private:
     QList<int> m_ids;
     int m_index = -1;
     bool m_loading = false;
+    bool m_due = false;       // taken by SaveRecord, to be written with the target
+    bool m_dueAdding = false; // the search due was a new one
 };

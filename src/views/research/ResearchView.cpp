@@ -43,18 +43,13 @@ void CResearchView::RegisterView()
 
 bool CResearchView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!TransferData(true))
-        return false;
-    if (m_set->GetEditMode() == dbEditAdd) {
-        // A target never committed by its page goes.
-        CancelRecord();
-        return true;
-    }
-    if (!SavePages())
-        return false;
-    return WriteRecord();
+    return SaveShownRecord();
+}
+
+bool CResearchView::DropsNewRecord()
+{
+    // A target never committed by its page goes.
+    return true;
 }
 
 int CResearchView::DeleteRecordWithLinks(int id)

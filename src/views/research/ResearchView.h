@@ -28,6 +28,7 @@ public:
     static void RegisterView();
 
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
     int DeleteRecordWithLinks(int id) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;

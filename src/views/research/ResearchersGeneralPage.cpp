@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordsetOwner.h"
@@ -206,21 +207,47 @@ bool CResearchersGeneralPage::TransferData(bool save)
 
 bool CResearchersGeneralPage::SaveRecord()
 {
+    // What was typed goes into the row and the members; within the view's
+    // save the note is written with the researcher (WritePendingRows), on
+    // its own at once.
     if (!holdsData())
         return true;
     if (!TransferData(true))
         return false;
-    const int id = m_view->GetShownID();
-    if (id > 0) {
-        if (currentButton->isChecked())
-            m_view->database()->SetCurrentResearcher(id);
-        else if (m_view->database()->GetCurrentResearcher() == id)
-            m_view->database()->SetCurrentResearcher(-1);
-        CNotesSet notes(m_view->researchers()->GetDatabase());
-        if (m_note != m_loadedNote && notes.SetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), m_note, QString(), 0) >= 0)
-            m_loadedNote = m_note;
-    }
+    if (SavesWithRecord())
+        return true;
+    if (!RunAllOrNothing(m_view->researchers()->GetDatabase(), [this] { return WritePendingRows(); }))
+        return false;
+    PendingRowsWritten();
     return true;
+}
+
+bool CResearchersGeneralPage::WritePendingRows()
+{
+    const int id = m_view->GetShownID();
+    if (!holdsData() || id <= 0 || m_note == m_loadedNote)
+        return true;
+    CNotesSet notes(m_view->researchers()->GetDatabase());
+    notes.SetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), m_note, QString(), 0);
+    return true;
+}
+
+void CResearchersGeneralPage::PendingRowsWritten()
+{
+    if (!holdsData())
+        return;
+    m_loadedNote = m_note;
+    // The database's current researcher is a setting that reports its own
+    // failure, so it is stored once the researcher's change was kept, and
+    // only when the choice changed.
+    const int id = m_view->GetShownID();
+    if (id <= 0)
+        return;
+    CTamrixDoc& document = *m_view->database();
+    if (currentButton->isChecked() && document.GetCurrentResearcher() != id)
+        document.SetCurrentResearcher(id);
+    else if (!currentButton->isChecked() && document.GetCurrentResearcher() == id)
+        document.SetCurrentResearcher(-1);
 }
 
 void CResearchersGeneralPage::CurrentChosen()

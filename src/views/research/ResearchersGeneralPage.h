@@ -26,6 +26,8 @@ public:
     void SetupControls() override;
     void UpdateSheetTab() override;
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool TransferData(bool save) override;
 

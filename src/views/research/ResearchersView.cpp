@@ -51,17 +51,13 @@ void CResearchersView::RegisterView()
 
 bool CResearchersView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!TransferData(true))
-        return false;
-    if (m_set->GetEditMode() == dbEditAdd && m_set->m_Name.trimmed().isEmpty()) {
-        CancelRecord();
-        return true;
-    }
-    if (!WriteRecord())
-        return false;
-    return SavePages();
+    return SaveShownRecord();
+}
+
+bool CResearchersView::DropsNewRecord()
+{
+    // A researcher without a name is never written.
+    return m_set->m_Name.trimmed().isEmpty();
 }
 
 QString CResearchersView::CommandLabel(int command)

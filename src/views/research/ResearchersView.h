@@ -29,6 +29,7 @@ public:
     static void RegisterView();
 
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
     // Merge names what it does, or that a new record merges nothing.

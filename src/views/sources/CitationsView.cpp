@@ -7,7 +7,6 @@
 #include "model/DataItems.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/NotesSet.h"
-#include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/SourcesSet.h"
 #include "model/ViewKind.h"
@@ -150,34 +149,37 @@ bool CCitationsView::TransferData(bool save)
 
 bool CCitationsView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+    if (!m_set || !m_set->IsOpen())
         return true;
-    const bool adding = m_set->GetEditMode() == dbEditAdd;
-    if (adding && (!m_set->HasChangedFields() || LongOrZero(m_set->m_DataItemRef) == 0)) {
-        CancelRecord();
-        return true;
-    }
-    // The pages' rows and the citation are written together; the view's
-    // own save leaves the citation's stamps as they are.
+    // The view's own save leaves the citation's stamps as they are.
     m_set->m_UpdateOptions |= kUpdateKeepStamps;
-    const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
-        if (!TransferData(true) || !SavePages() || !WritePages() || !WriteRecord())
-            return false;
-        // The texts' record references stay indexed.
-        CFieldCodesLinkSet links(m_set->GetDatabase());
-        const int id = m_set->m_ID;
-        return links.SyncLinksForText(QStringLiteral("TL"), id, m_set->m_LeadText, CFieldCodesLinkSet::kRepair) >= 0
-            && links.SyncLinksForText(QStringLiteral("TR"), id, m_set->m_Rationale, CFieldCodesLinkSet::kRepair) >= 0;
-    });
+    const bool saved = SaveShownRecord();
     m_set->m_UpdateOptions &= ~kUpdateKeepStamps;
-    if (!saved) {
-        RestoreFailedEdit();
+    return saved;
+}
+
+bool CCitationsView::DropsNewRecord()
+{
+    // A new citation is written once something was typed for a data item.
+    return !m_set->HasChangedFields() || LongOrZero(m_set->m_DataItemRef) == 0;
+}
+
+bool CCitationsView::WritePendingRows()
+{
+    if (!WritePages())
         return false;
-    }
+    // The texts' record references stay indexed.
+    CFieldCodesLinkSet links(m_set->GetDatabase());
+    const int id = m_set->m_ID;
+    return links.SyncLinksForText(QStringLiteral("TL"), id, m_set->m_LeadText, CFieldCodesLinkSet::kRepair) >= 0
+        && links.SyncLinksForText(QStringLiteral("TR"), id, m_set->m_Rationale, CFieldCodesLinkSet::kRepair) >= 0;
+}
+
+void CCitationsView::PendingRowsWritten()
+{
     m_general->PendingWritten();
     m_names->PendingWritten();
     m_formatting->PendingWritten();
-    return true;
 }
 
 bool CCitationsView::WritePages()

@@ -41,6 +41,9 @@ public:
     void OnInitialUpdate() override;
     bool ShowRecord() override;
     bool SaveRecord() override;
+    bool DropsNewRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
     bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;

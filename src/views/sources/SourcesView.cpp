@@ -210,14 +210,14 @@ bool CSourcesView::WritePendingRows()
 {
     // What the pages hold for other tables is written with the source, not
     // when a page is left, so that one save is one change.
-    return m_contents->WritePending() && m_notes->WritePending() && m_text->WritePending();
+    return m_contents->WritePending() && m_text->WritePending() && CMyDaoRecordView::WritePendingRows();
 }
 
 void CSourcesView::PendingRowsWritten()
 {
     m_contents->PendingWritten();
-    m_notes->PendingWritten();
     m_text->PendingWritten();
+    CMyDaoRecordView::PendingRowsWritten();
 }
 
 bool CSourcesView::EditingLocked() const

@@ -545,6 +545,32 @@ TEST_F(EvtTagsViewTest, SavingATagIsAllOrNothingAtEveryRowWrite)
         QStringLiteral("Apprenticeship %1").arg(run));
 }
 
+// Typed once: every failed save keeps the tag's values and the role typed,
+// so that the next save writes all of it, the other language's row too.
+TEST_F(EvtTagsViewTest, AFailedSaveKeepsEverythingTypedForTheNextSave)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    ASSERT_TRUE(view->witnessesPage()->AddNamedRow(QStringLiteral("MASTER")));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general().ChooseLanguageFilter(1036);
+    ASSERT_TRUE(view->CopyToFilterLanguage());
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general().nameEdit->setText(QStringLiteral("Apprenticeship, typed once"));
+    general().flagBoxes.value(kTagGroupA)->setCheckState(Qt::Checked);
+    general().ClickFlag(kTagGroupA);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    TypeCell(*view->witnessesPage(), QStringLiteral("MASTER"), 2, QStringLiteral("master, typed once"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); }, QStringLiteral("typed once"));
+    EXPECT_GE(writes, 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
+        QStringLiteral("Apprenticeship, typed once"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Singular] FROM [Event Roles]")).toString(), QStringLiteral("master, typed once"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Language], [Flags] & 2 FROM [Event Tags] WHERE [Tag] = 'APPR' ORDER BY 1")),
+        (QStringList{QStringLiteral("%1|2").arg(newLanguage), QStringLiteral("1036|2")}));
+}
+
 TEST_F(EvtTagsViewTest, DeletingAnotherLanguagesRowFromTheSentencesGridAsksAndKeepsItsTemplatesAndRoles)
 {
     const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));

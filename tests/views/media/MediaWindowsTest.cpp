@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "support/WriteFaults.h"
+#include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/PickerFlagList.h"
@@ -741,3 +742,45 @@ TEST_F(MediaViewTest, AFlagAddedElsewhereReachesTheContentPageWithItsMarks)
 }
 
 } // namespace
+
+// The media window saves a medium in one change: an engine failure at any
+// row write leaves the database as it was and the save reports failure,
+// with everything typed still held, so that the next save (here the run
+// without a failure) writes it all; a new medium stays new until then.
+TEST_F(MediaViewTest, AMediumIsSavedWhollyOrNotAtAllAndWhatWasTypedStays)
+{
+    const int id = AddMediaRow(QStringLiteral("Tape"), CMediaSet::kDocument, QString());
+    ASSERT_TRUE(view->GoToRecord(id, false));
+    CMediaGeneralPage& general = *view->generalPage();
+    general.titleEdit->setText(QStringLiteral("Wedding of Ann"));
+    general.locationEdit->setText(QStringLiteral("Shelf 4"));
+    // A field typed on a page no longer shown is held by the row alone.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contentPage()));
+    view->contentPage()->dateEdit->setText(QStringLiteral("abt 1890"));
+    view->contentPage()->dateEdit->setModified(true);
+    emit view->contentPage()->dateEdit->editingFinished();
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general.titleEdit->setText(QStringLiteral("Wedding of Ann and John"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); }, QStringLiteral("medium"));
+    EXPECT_GE(writes, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Title], [Location] FROM [Multimedia] WHERE [ID] = ?"), {id}),
+        QStringList{QStringLiteral("Tape|Wedding of Ann and John|Shelf 4")});
+    EXPECT_GT(value(QStringLiteral("SELECT [Creation Sort Date] FROM [Multimedia] WHERE [ID] = ?"), {id}).toInt(), 189000000);
+
+    // A new medium with a name: written once, after every failed attempt.
+    const int before = value(QStringLiteral("SELECT count(*) FROM [Multimedia]")).toInt();
+    view->SetFileChooser([](const QString&) { return QString(); });
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    ASSERT_TRUE(view->IsAddingRecord());
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general.nameEdit->setText(QStringLiteral("Old Barn"));
+    general.titleEdit->setText(QStringLiteral("The barn at Ashby"));
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        const bool saved = view->SaveRecord();
+        EXPECT_EQ(view->IsAddingRecord(), !saved) << "a failed save leaves the medium being added";
+        return saved;
+    }, QStringLiteral("new medium"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Multimedia]")).toInt(), before + 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Title] FROM [Multimedia] WHERE [ID] = ?"), {view->GetShownID()}),
+        QStringList{QStringLiteral("Old Barn|The barn at Ashby")});
+}

@@ -33,6 +33,7 @@
 #include "ui/RecordPickService.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/controls/MyTreeCtrl.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/media/MediaButton.h"
@@ -64,6 +65,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -805,3 +807,145 @@ TEST_F(ResearchViewsTest, TheResearcherPageSplittersKeepTheirSplitAndResetIt)
 }
 
 } // namespace
+
+// Every research window saves its record and the rows its pages hold in one
+// change: an engine failure at any row write leaves the database as it was
+// and the save reports failure, with everything typed still held, so that
+// the next save (here the run without a failure) writes it all.
+class ResearchSaveInOneChangeTest : public ResearchViewsTest
+{
+protected:
+    static void TypeInto(CMyRichEditCtrl* editor, const QString& text)
+    {
+        QTextCursor cursor(editor->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
+    QString text(const QString& sql, const QVariantList& params = {}) { return value(sql, params).toString(); }
+};
+
+TEST_F(ResearchSaveInOneChangeTest, AResearcherWithItsNoteAndItsAddress)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname]) VALUES (501, 'Ann /Green/', 'Green')"));
+    auto view = Open<CResearchersView>();
+    ASSERT_TRUE(view->GoToRecord(501, true));
+    // The general page: a field of the researcher and the note, a row of
+    // another table.
+    CResearchersGeneralPage& general = *view->generalPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    general.rfnEdit->setText(QStringLiteral("RFN-7"));
+    TypeInto(general.noteEdit, QStringLiteral("Works at the county archive"));
+    const int noteWrites = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); },
+        QStringLiteral("researcher and note"));
+    EXPECT_GE(noteWrites, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT [RFN] FROM [Researchers] WHERE [ID] = 501")), QStringLiteral("RFN-7"));
+    EXPECT_TRUE(text(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'R' AND [Ref] = 501"))
+                    .contains(QStringLiteral("county archive")));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'R' AND [Ref] = 501")).toInt(), 1);
+    view->ShowRecord();
+
+    // The contact page: an address (contact and link) with the researcher's
+    // languages changed on the general page before.
+    general.languagesEdit->setText(QStringLiteral("English, Latin"));
+    COwnedContactPage& contact = *view->contactPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    TypeAddress(contact, QStringLiteral("12 Archive Road"));
+    const int addressWrites = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); },
+        QStringLiteral("researcher and address"));
+    EXPECT_GE(addressWrites, 3);
+    EXPECT_EQ(Addresses(QStringLiteral("R"), 501), QStringList{QStringLiteral("12 Archive Road|0")});
+    EXPECT_EQ(text(QStringLiteral("SELECT [Languages] FROM [Researchers] WHERE [ID] = 501")), QStringLiteral("English, Latin"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 0")).toInt(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // Reopened, the window shows what was stored, and a save with nothing
+    // changed writes nothing.
+    view.reset();
+    view = Open<CResearchersView>();
+    ASSERT_TRUE(view->GoToRecord(501, true));
+    EXPECT_EQ(view->generalPage()->rfnEdit->text(), QStringLiteral("RFN-7"));
+    EXPECT_TRUE(view->generalPage()->noteEdit->toPlainText().contains(QStringLiteral("county archive")));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contactPage()));
+    EXPECT_EQ(view->contactPage()->address1Edit->text(), QStringLiteral("12 Archive Road"));
+    const QStringList stored = SortedDump(*db);
+    EXPECT_TRUE(view->SaveRecord());
+    EXPECT_EQ(SortedDump(*db), stored);
+}
+
+TEST_F(ResearchSaveInOneChangeTest, ATargetWithANewSearch)
+{
+    auto research = Open<CResearchView>();
+    const int target = research->OpenTargetFor(kTargetIndividual, thomas, 0);
+    ASSERT_GT(target, 0);
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->targetPage()));
+    TypeInto(research->targetPage()->descriptionEdit, QStringLiteral("His baptism"));
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->searchPage()));
+    CResearchSearchPage& searches = *research->searchPage();
+    Type(searches.startEdit, QStringLiteral("1 Feb 2020"));
+    searches.whereEdit->setText(QStringLiteral("Parish chest"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return research->SaveRecord(); },
+        QStringLiteral("target and search"));
+    EXPECT_GE(writes, 2);
+    EXPECT_TRUE(text(QStringLiteral("SELECT [Description] FROM [Research] WHERE [ID] = ?"), {target})
+                    .contains(QStringLiteral("His baptism")));
+    EXPECT_EQ(row(QStringLiteral("SELECT count(*), [Start Date], [Where In Repository], [Priority] FROM [Searches]"
+                                 " WHERE [Research ID] = ?"),
+                  {target}),
+        QStringLiteral("1|%1|Parish chest|3").arg(MakeSortDate(2020, 2, 1, 2)));
+    EXPECT_EQ(searches.searchIds().size(), 1) << "the search written once, known once";
+
+    // An edit of the search written: the same again.
+    research->ShowRecord();
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->searchPage()));
+    Type(searches.stopEdit, QStringLiteral("3 Feb 2020"));
+    ExpectAllOrNothingAtEveryWrite(*db, [&] { return research->SaveRecord(); }, QStringLiteral("search edited"));
+    EXPECT_EQ(row(QStringLiteral("SELECT count(*), [Stop Date] FROM [Searches] WHERE [Research ID] = ?"), {target}),
+        QStringLiteral("1|%1").arg(MakeSortDate(2020, 2, 3, 2)));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(ResearchSaveInOneChangeTest, ALetterWithItsCorrespondentsAddress)
+{
+    // A correspondent without addresses: the page starts a new one.
+    const int person = value(QStringLiteral("SELECT MIN([ID]) FROM [Individuals] WHERE [ID] > 0 AND [ID] NOT IN"
+                                            " (SELECT [Ref] FROM [Contact Links] WHERE [Ref Type] = 'I')"))
+                           .toInt();
+    ASSERT_GT(person, 0);
+    auto view = Open<CCorrespondenceView>();
+    const int letter = TypeLetter(*view, person, QStringLiteral("Baptism of Thomas"), QStringLiteral("3 Mar 1901"));
+    ASSERT_GT(letter, 0);
+    view->ShowRecord();
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->detailsPage()));
+    Type(view->detailsPage()->subjectEdit, QStringLiteral("Baptism of Thomas Smith"));
+    COwnedContactPage& contact = *view->contactPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    ASSERT_TRUE(contact.isNewContact());
+    TypeAddress(contact, QStringLiteral("3 Mill Lane"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); },
+        QStringLiteral("letter and address"));
+    EXPECT_GE(writes, 3);
+    EXPECT_EQ(text(QStringLiteral("SELECT [Name] FROM [Correspondence] WHERE [ID] = ?"), {letter}),
+        QStringLiteral("Baptism of Thomas Smith"));
+    EXPECT_EQ(Addresses(QStringLiteral("I"), person), QStringList{QStringLiteral("3 Mill Lane|0")});
+    EXPECT_EQ(contact.contactIds().size(), 1) << "the contact written once, known once";
+    EXPECT_FALSE(contact.isNewContact());
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(ResearchSaveInOneChangeTest, AnObjectiveWithItsDescription)
+{
+    SeedProject();
+    auto view = Open<CProjectView>();
+    ASSERT_TRUE(view->GoToRecord(11, true));
+    CProjectGeneralPage& general = *view->generalPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    Type(general.nameEdit, QStringLiteral("Baptisms at Ashby"));
+    TypeInto(general.descriptionEdit, QStringLiteral("Every register of the parish"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); },
+        QStringLiteral("objective"));
+    EXPECT_GE(writes, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT [Name] FROM [Project Objectives] WHERE [ID] = 11")), QStringLiteral("Baptisms at Ashby"));
+    EXPECT_TRUE(text(QStringLiteral("SELECT [Description] FROM [Project Objectives] WHERE [ID] = 11"))
+                    .contains(QStringLiteral("Every register")));
+    EXPECT_EQ(text(QStringLiteral("SELECT [Name] FROM [Project Objectives] WHERE [ID] = 10")), QStringLiteral("Smith family"));
+}

@@ -299,6 +299,30 @@ TEST_F(CitationsViewTest, SavingAllPagesIsAllOrNothingAtEveryRowWrite)
                     .contains(QStringLiteral("pass %1").arg(run)));
 }
 
+// Typed once: every failed save keeps what was typed on the shown page,
+// on a page left before and in the pages' rows, so that the next save
+// writes all of it.
+TEST_F(CitationsViewTest, AFailedSaveKeepsEverythingTypedForTheNextSave)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    CCitGeneralPage& general = *view->generalPage();
+    Choose(general.credibilityCombo, 4);
+    general.whereEdit->setText(QStringLiteral("Baptisms, 1850, entry 3"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->formattingPage()));
+    view->formattingPage()->SetEditMode(true);
+    view->formattingPage()->texts.at(CCitFormattingPage::kShortFootnote)->setPlainText(QStringLiteral("Ashby registers, once"));
+    general.generalNote->setPlainText(QStringLiteral("Checked against the register once."));
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->SaveRecord(); }, QStringLiteral("typed once"));
+    EXPECT_GE(writes, 2);
+    EXPECT_EQ(column(QStringLiteral("Credibility")).toInt(), 25);
+    EXPECT_EQ(column(QStringLiteral("Where In Source")).toString(), QStringLiteral("Baptisms, 1850, entry 3"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Secondary Citation Text] FROM [Sources] WHERE [ID] = ?"), {source})
+                    .toString()
+                    .contains(QStringLiteral("Ashby registers, once")));
+}
+
 TEST_F(CitationsViewTest, TheListEditsSiblingsAndRenumbersThem)
 {
     const int person = value(QStringLiteral("SELECT [Ind Ref] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt();
