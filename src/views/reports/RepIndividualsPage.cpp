@@ -73,7 +73,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_clear->setObjectName(QStringLiteral("button1671"));
     m_pick = new QPushButton(ResString(RepStr::kPick), this);
     m_pick->setObjectName(QStringLiteral("button2295"));
-    m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser), this);
+    m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser, 0, 0), this);
     m_fromBrowser->setObjectName(QStringLiteral("button1135"));
     m_queryFile = new QPushButton(ResString(RepStr::kFromBrowser, 0, 1), this);
     m_queryFile->setObjectName(QStringLiteral("button1224"));

@@ -304,7 +304,12 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
     EXPECT_TRUE(o.GetLineage().m_Members.isEmpty());
     EXPECT_EQ(o.m_SelectionBits & RepSelectionRules::kBitCurrent, 0);
 
-    // From the browser: the individuals its list offers.
+    // From the browser: the individuals its list offers. Each button says
+    // what it does in words of its own.
+    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("button1135"))->text(),
+        QStringLiteral("From the browser..."));
+    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("button1224"))->text(),
+        QStringLiteral("Saved query..."));
     QTimer::singleShot(0, frame, [this] {
         for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
             auto* picker = qobject_cast<CSplitterFrame*>(window);
