@@ -9,6 +9,7 @@
 // as the finished result of their field in RTF, and as a screen-only box
 // the report view and the web pages show.
 #include "reports/GenRepDoc.h"
+#include "reports/RtfReportImport.h"
 
 #include "reports/ContentsIndex.h"
 #include "reports/IndexOrder.h"
@@ -109,32 +110,11 @@ CRepSection* SectionWriterFirstOfKind(CGenRepDoc& report, int kind)
 // An RTF file included in a report: its pieces join the report's objects
 // and its fonts the report's font table; the sections its breaks begin are
 // the report's sections.
-class CIncludedRtfTarget : public CRtfImportTarget
+class CIncludedRtfTarget : public CReportRtfTarget
 {
 public:
-    explicit CIncludedRtfTarget(CGenRepDoc& report)
-        : m_report(report)
-    {
-        nextFont = report.m_nextFont;
-        if (!report.m_fontTable.isEmpty())
-            fontTable = report.m_fontTable;
-        colourTable = report.m_colourTable;
-        pageNumber = report.m_pageNumber;
-    }
+    using CReportRtfTarget::CReportRtfTarget;
 
-    CGenDoc& Document() override { return m_report; }
-    CGenOptionsDoc* Options() override { return m_report.m_pOptions; }
-    CLogFontEx ReportTextFont() const override
-    {
-        const CLogFontEx* font = m_report.GetStyleFont(CGenRepDoc::kStyleBody);
-        return font ? *font : CLogFontEx();
-    }
-    CLayoutSection* CurrentSection() override
-    {
-        if (!m_report.m_currentSection)
-            BeginSection();
-        return m_report.m_currentSection;
-    }
     CLayoutSection* BeginSection() override
     {
         auto section = std::make_unique<CRepSection>();
@@ -156,18 +136,9 @@ public:
     }
     void AddHeaderPart(int, int, const QString&) override {}
 
-    void WriteBack()
-    {
-        m_report.m_nextFont = nextFont;
-        m_report.m_fontTable = fontTable;
-        m_report.m_colourTable = colourTable;
-        m_report.m_pageNumber = pageNumber;
-    }
+    void WriteBack() { WriteBackTables(); }
 
     QList<CRepSection*> made;
-
-private:
-    CGenRepDoc& m_report;
 };
 
 } // namespace

@@ -2,36 +2,15 @@
 
 #include "reports/GenRepDoc.h"
 
-#include "layout/RtfImport.h"
 #include "reportdefs/RepSection.h"
 
 namespace {
 
-class CReportImportTarget : public CRtfImportTarget
+class CReportImportTarget : public CReportRtfTarget
 {
 public:
-    explicit CReportImportTarget(CGenRepDoc& report) : m_report(report)
-    {
-        nextFont = report.m_nextFont;
-        if (!report.m_fontTable.isEmpty())
-            fontTable = report.m_fontTable;
-        colourTable = report.m_colourTable;
-        pageNumber = report.m_pageNumber;
-    }
+    using CReportRtfTarget::CReportRtfTarget;
 
-    CGenDoc& Document() override { return m_report; }
-    CGenOptionsDoc* Options() override { return m_report.m_pOptions; }
-    CLogFontEx ReportTextFont() const override
-    {
-        const CLogFontEx* font = m_report.GetStyleFont(CGenRepDoc::kStyleBody);
-        return font ? *font : CLogFontEx();
-    }
-    CLayoutSection* CurrentSection() override
-    {
-        if (!m_report.m_currentSection)
-            BeginSection();
-        return m_report.m_currentSection;
-    }
     CLayoutSection* BeginSection() override
     {
         m_report.m_currentSection = m_report.AddReportSection(std::make_unique<CRepSection>());
@@ -65,19 +44,54 @@ public:
 
     void WriteBack()
     {
-        m_report.m_nextFont = nextFont;
-        m_report.m_fontTable = fontTable;
-        m_report.m_colourTable = colourTable;
+        WriteBackTables();
         m_report.m_DocText = rtfHeader;
-        m_report.m_pageNumber = pageNumber;
         m_report.m_newPagePending = pageBreakBefore ? 1 : 0;
     }
-
-private:
-    CGenRepDoc& m_report;
 };
 
 } // namespace
+
+CReportRtfTarget::CReportRtfTarget(CGenRepDoc& report)
+    : m_report(report)
+{
+    nextFont = report.m_nextFont;
+    if (!report.m_fontTable.isEmpty())
+        fontTable = report.m_fontTable;
+    colourTable = report.m_colourTable;
+    pageNumber = report.m_pageNumber;
+}
+
+CGenDoc& CReportRtfTarget::Document()
+{
+    return m_report;
+}
+
+CGenOptionsDoc* CReportRtfTarget::Options()
+{
+    return m_report.m_pOptions;
+}
+
+CLogFontEx CReportRtfTarget::ReportTextFont() const
+{
+    const CLogFontEx* font = m_report.GetStyleFont(CGenRepDoc::kStyleBody);
+    return font ? *font : CLogFontEx();
+}
+
+CLayoutSection* CReportRtfTarget::CurrentSection()
+{
+    if (!m_report.m_currentSection)
+        BeginSection();
+    return m_report.m_currentSection;
+}
+
+void CReportRtfTarget::WriteBackTables()
+{
+    m_report.m_nextFont = nextFont;
+    m_report.m_fontTable = fontTable;
+    m_report.m_colourTable = colourTable;
+    m_report.m_pageNumber = pageNumber;
+}
 
 bool OpenRtfAsReport(CGenRepDoc& report, const QString& rtf, QString* message)
 {
