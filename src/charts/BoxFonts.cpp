@@ -14,12 +14,7 @@ constexpr double kBoxMeasureFactor = 8.0;
 
 QFont BoxFontAtPixels(const CLogFontEx& font, double pixels)
 {
-    QFont out(font.lfFaceName);
-    out.setPixelSize(std::max(1, int(pixels + 0.5)));
-    out.setWeight(QFont::Weight(std::clamp(font.lfWeight > 0 ? font.lfWeight : 400, 100, 900)));
-    out.setItalic(font.lfItalic);
-    out.setUnderline(font.lfUnderline);
-    out.setStrikeOut(font.lfStrikeOut);
+    QFont out = FontAtPixelHeight(font, int(pixels + 0.5));
     out.setHintingPreference(QFont::PreferNoHinting);
     return out;
 }

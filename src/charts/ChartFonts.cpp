@@ -3,6 +3,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 
+#include "foundation/FontFitting.h"
 #include "layout/MyDC.h"
 #include "platform/LogFontEx.h"
 
@@ -43,13 +44,7 @@ void CGenChartDoc::PrepareFonts(const CMyDC& dc, bool measuring)
         const int height = ScaledFontHeight(description.lfHeight, zoom, dpi, scale, false);
         if (height == 0)
             continue;
-        QFont font(description.lfFaceName);
-        font.setPixelSize(std::abs(height));
-        font.setWeight(QFont::Weight(std::clamp(description.lfWeight > 0 ? description.lfWeight : 400, 100, 900)));
-        font.setItalic(description.lfItalic);
-        font.setUnderline(description.lfUnderline);
-        font.setStrikeOut(description.lfStrikeOut);
-        m_ChartFonts[size_t(slot)] = font;
+        m_ChartFonts[size_t(slot)] = FontAtPixelHeight(description, height);
     }
 }
 

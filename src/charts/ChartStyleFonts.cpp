@@ -3,6 +3,7 @@
 // and its frame sizes in device units.
 #include "charts/ChartStyleSet.h"
 
+#include "foundation/FontFitting.h"
 #include "layout/Measurement.h"
 #include "layout/MyDC.h"
 
@@ -23,13 +24,7 @@ std::optional<QFont> StyleScreenFont(const CLogFontEx& font, int dpi, double sca
     const int height = int(std::trunc(double(font.lfHeight) * dpi * scale / 720.0));
     if (height == 0)
         return std::nullopt;
-    QFont made(font.lfFaceName);
-    made.setPixelSize(std::abs(height));
-    made.setWeight(QFont::Weight(std::clamp(font.lfWeight > 0 ? font.lfWeight : 400, 100, 900)));
-    made.setItalic(font.lfItalic);
-    made.setUnderline(font.lfUnderline);
-    made.setStrikeOut(font.lfStrikeOut);
-    return made;
+    return FontAtPixelHeight(font, height);
 }
 
 // Two thirds of a height, rounded half away from zero.

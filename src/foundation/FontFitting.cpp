@@ -1,5 +1,7 @@
 #include "foundation/FontFitting.h"
 
+#include <algorithm>
+
 #include "platform/LogFontEx.h"
 
 #include <QFontMetricsF>
@@ -17,16 +19,6 @@ constexpr QStringView kPunctuation = u".;,!?-";
 constexpr QStringView kVowels = u"aeiouyAEIOUY";
 constexpr QStringView kOnsets = u"BlBrChClDrDwFlFrGlGnGrKlKnKrPlPrPfPhScShSkSlSmSnStSwTrTwThWhWr";
 
-QFont makeFont(const CLogFontEx& font, int pixelHeight)
-{
-    QFont qfont(font.lfFaceName);
-    qfont.setPixelSize(std::abs(pixelHeight));
-    qfont.setWeight(QFont::Weight(qBound(1, font.lfWeight / 10, 1000)));
-    qfont.setItalic(font.lfItalic);
-    qfont.setUnderline(font.lfUnderline);
-    qfont.setStrikeOut(font.lfStrikeOut);
-    return qfont;
-}
 
 void TrimRightSpaces(QString& text)
 {
@@ -161,6 +153,18 @@ QString& BuildRtfFontFormat(QString& out, const CLogFontEx& font, unsigned optio
     return out;
 }
 
+QFont FontAtPixelHeight(const CLogFontEx& font, int pixelHeight)
+{
+    QFont qfont(font.lfFaceName);
+    qfont.setPixelSize(std::max(1, std::abs(pixelHeight)));
+    // The described weights are Qt's own scale (400 normal, 700 bold).
+    qfont.setWeight(QFont::Weight(std::clamp(font.lfWeight > 0 ? int(font.lfWeight) : 400, 100, 900)));
+    qfont.setItalic(font.lfItalic);
+    qfont.setUnderline(font.lfUnderline);
+    qfont.setStrikeOut(font.lfStrikeOut);
+    return qfont;
+}
+
 std::optional<QFont> CreateScaledFont(QPaintDevice* device, bool measure, CLogFontEx& font, double scale)
 {
     if (!device)
@@ -168,7 +172,7 @@ std::optional<QFont> CreateScaledFont(QPaintDevice* device, bool measure, CLogFo
     int height = int(std::trunc(double(font.lfHeight) * device->logicalDpiY() * scale / 720.0));
     if (height == 0)
         return std::nullopt;
-    QFont qfont = makeFont(font, height);
+    QFont qfont = FontAtPixelHeight(font, height);
 
     if (measure) {
         const QFontMetricsF metrics(qfont, device);
@@ -185,7 +189,7 @@ std::optional<QFont> CreateScaledFont(QPaintDevice* device, bool measure, CLogFo
             height += height > 0 ? -1 : 1;
             if (height == 0)
                 return std::nullopt;
-            qfont = makeFont(font, height);
+            qfont = FontAtPixelHeight(font, height);
         }
     }
     return qfont;

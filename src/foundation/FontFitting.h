@@ -33,6 +33,11 @@ enum : unsigned {
 // control words of a font: "\plain\fs24..." and "\sl%d\slmult0 ".
 QString& BuildRtfFontFormat(QString& out, const CLogFontEx& font, unsigned options = 0);
 
+// The described font at a pixel height (its sign ignored): face, weight on
+// the described scale (100 to 900; 0 is normal), italic, underline and
+// strike-out.
+QFont FontAtPixelHeight(const CLogFontEx& font, int pixelHeight);
+
 // A font for device at scale: height = height * dpi * scale / 720. With
 // measure the sample text is measured and its width (and, at scale 1.0, its
 // height) and the scale are stored in font. Without it, when a sample width

@@ -156,3 +156,30 @@ TEST_F(FontOnPdf, MeasureFirstWordCutsAfterTheFirstBreak)
 }
 
 } // namespace
+
+namespace {
+
+// A described font keeps its weight on the scale it is described in:
+// normal stays normal and bold stays bold (not a tenth of either).
+TEST(FontAtPixelHeight, KeepsFaceWeightAndStylesAtTheHeight)
+{
+    struct Case {
+        int weight;
+        QFont::Weight expected;
+    };
+    for (const Case& c : {Case{0, QFont::Normal}, Case{400, QFont::Normal}, Case{700, QFont::Bold},
+             Case{900, QFont::Black}, Case{1000, QFont::Black}, Case{50, QFont::Thin}}) {
+        CLogFontEx described;
+        described.lfFaceName = QStringLiteral("Arial");
+        described.lfWeight = c.weight;
+        described.lfItalic = 1;
+        const QFont font = FontAtPixelHeight(described, -24);
+        EXPECT_EQ(font.weight(), c.expected) << c.weight;
+        EXPECT_EQ(font.pixelSize(), 24);
+        EXPECT_TRUE(font.italic());
+        EXPECT_FALSE(font.underline());
+        EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+    }
+}
+
+} // namespace
