@@ -32,6 +32,8 @@ enum : int { kTags = -6, kTagGroups = -5, kEvents = -4, kIndividualFlags = -3, k
 // Names, column names and choices of the groups live in the language file,
 // numbered from these.
 constexpr int kGroupName = 49300;
+// The kind of the address columns.
+constexpr int kAddressKind = 8;
 constexpr int kGroupColumns = 49350;
 constexpr int kChoiceMedia = 49450;
 constexpr int kChoiceFamily = 49451;
@@ -159,8 +161,10 @@ void CRepColumnCatalogue::Configure(int reportType)
     for (int g = 1; g < m_groups.size(); ++g) {
         const QStringList names = SplitNames(m_groups[g].names);
         for (int n = 0; n < names.size(); ++n) {
-            // Contact lists have no names to offer.
-            if (names[n] == QLatin1String("<Contact Lists>"))
+            // A name's position is the sub-kind its cells show, so a sub-kind
+            // a list cannot use keeps an empty name that offers no column;
+            // contact lists have no names to offer.
+            if (names[n].isEmpty() || names[n] == QLatin1String("<Contact Lists>"))
                 continue;
             CRepField entry;
             entry.m_Label = names[n];
@@ -196,22 +200,25 @@ int CRepColumnCatalogue::DefaultRow(int group) const
 QList<int> CRepColumnCatalogue::DefaultColumns(int subtype) const
 {
     const QList<int> listed = EntriesOfGroup(0);
-    const int defaultRow = DefaultRow(0);
-    QList<int> rows;
-    if (m_type == ReportType::kIndividualsList && (subtype == 3 || subtype == 4) && defaultRow >= 0) {
-        // Labels and envelopes: the name and the address lines after it.
-        for (const int step : {0, 1, 2, 3, 9, 10})
-            rows.append(defaultRow + step);
-    } else {
-        rows.append(0);
-        if (defaultRow > 0)
-            rows.append(defaultRow);
-    }
     QList<int> columns;
-    for (const int row : std::as_const(rows)) {
-        if (row >= 0 && row < listed.size())
-            columns.append(listed[row]);
+    if (m_type == ReportType::kIndividualsList && (subtype == 3 || subtype == 4)) {
+        // Labels and envelopes: the address's mailing name, site, two street
+        // lines, the town line and the country.
+        for (const int variant : {2, 3, 4, 5, 12, 13}) {
+            for (const int entry : listed) {
+                if (m_entries[entry].m_FieldKind == kAddressKind && m_entries[entry].m_Variant == variant) {
+                    columns.append(entry);
+                    break;
+                }
+            }
+        }
+        return columns;
     }
+    const int defaultRow = DefaultRow(0);
+    if (!listed.isEmpty())
+        columns.append(listed[0]);
+    if (defaultRow > 0)
+        columns.append(listed[defaultRow]);
     return columns;
 }
 

@@ -6,6 +6,15 @@
 //
 // Guarantees:
 //   * Types that are no list reports have an empty catalogue.
+//   * An entry's variant is the position of its name in the group's names,
+//     which is the sub-kind of the group's kind whose cells the column
+//     shows; an empty name (a sub-kind no list uses) offers no entry but
+//     keeps the later variants in place. Columns are stored by kind and
+//     variant, never by their label.
+//   * A new report starts with the first column (the record's id number)
+//     and the first one named "Name", "Short Title", "Reference Name",
+//     "Citation" or "Mailing Name"; labels and envelopes start
+//     with the address lines.
 //   * The chosen list refers to its working columns by index; removing a row
 //     keeps the column in the working columns, but only listed columns are
 //     stored, in row order.

@@ -14,6 +14,7 @@
 #include "reportdefs/ReportTypes.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -318,31 +319,48 @@ TEST(RepColumnCatalogue, DefaultColumnsOfNewReports)
 {
     CRepColumnCatalogue catalogue;
     catalogue.Configure(ReportType::kIndividualsList);
-    const QList<int> all = catalogue.EntriesOfGroup(0);
-    const int name = catalogue.DefaultRow(0);
-    // Envelopes: the name and the five rows 1, 2, 3, 9 and 10 after it.
+    const auto labelsOf = [](const CRepColumnCatalogue& c, const QList<int>& columns) {
+        QStringList labels;
+        for (const int entry : columns)
+            labels.append(c.entries()[entry].m_Label + u'=' + QString::number(c.entries()[entry].m_FieldKind) + u'/'
+                          + QString::number(c.entries()[entry].m_Variant));
+        return labels;
+    };
+    // Labels and envelopes: the address lines.
     for (const int subtype : {3, 4}) {
-        const QList<int> columns = catalogue.DefaultColumns(subtype);
-        ASSERT_EQ(columns.size(), 6) << subtype;
-        const int steps[] = {0, 1, 2, 3, 9, 10};
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(columns[i], all[name + steps[i]]);
+        EXPECT_EQ(labelsOf(catalogue, catalogue.DefaultColumns(subtype)),
+                  (QStringList{"Mailing Name=8/2", "Local site=8/3", "Address 1=8/4", "Address 2=8/5",
+                               "City, state and postal code=8/12", "Country=8/13"}))
+            << subtype;
     }
-    EXPECT_EQ(catalogue.DefaultColumns(0), (QList<int>{all[0]}));
-    CRepColumnCatalogue sources;
-    sources.Configure(ReportType::kSourcesList);
-    const QList<int> two = sources.DefaultColumns(0);
-    ASSERT_EQ(two.size(), 1);
-    EXPECT_EQ(sources.entries()[two[0]].m_Label, QStringLiteral("Short Title"));
+    // Every other list: the record's id number and its name.
+    const std::pair<int, QStringList> cases[] = {
+        {ReportType::kIndividualsList, {"ID number=12/0", "Name=12/1"}},
+        {ReportType::kPlacesList, {"ID number=20/0", "Name=20/1"}},
+        {ReportType::kSourcesList, {"ID number=13/0", "Name=13/1"}},
+        {ReportType::kMediaList, {"ID number=16/0", "Name=16/4"}},
+        {ReportType::kResearchersList, {"ID number=28/0", "Name=28/1"}},
+        {ReportType::kCorrespondenceList, {"ID number=30/0", "Name=30/1"}},
+        {ReportType::kResearchList, {"ID number=23/0", "Name=23/1"}},
+        {ReportType::kProjectsList, {"ID number=25/0", "Name=25/1"}},
+        {ReportType::kListsList, {"ID number=18/0", "Name=18/2"}},
+        {ReportType::kEventsList, {"ID number=33/0"}},
+        {ReportType::kCitationsList, {"ID number=36/0", "Citation=36/2"}},
+    };
+    for (const auto& [type, labels] : cases) {
+        CRepColumnCatalogue other;
+        other.Configure(type);
+        EXPECT_EQ(labelsOf(other, other.DefaultColumns(0)), labels) << type;
+    }
 }
 
 TEST(RepColumnCatalogue, RowTextsOfColumns)
 {
     CRepColumnCatalogue catalogue;
     catalogue.Configure(ReportType::kIndividualsList);
-    const int name = catalogue.EntriesOfGroup(1)[0];      // group 1: no options
-    const int spouse = catalogue.EntriesOfGroup(6)[0];    // group without choices
-    const int picture = catalogue.EntriesOfGroup(9)[0];   // group with choices
+    const int name = catalogue.EntriesOfGroup(1)[1];      // group 1: no options
+    const int spouse = catalogue.EntriesOfGroup(6)[1];    // group without choices
+    const int picture = catalogue.EntriesOfGroup(9)[1];   // group with choices
     struct Case
     {
         int entry;
@@ -357,9 +375,9 @@ TEST(RepColumnCatalogue, RowTextsOfColumns)
     const Case cases[] = {
         {name, 0, "", false, 0, nullptr, "Name", "Name"},
         {name, 0, "aka", false, 0, nullptr, "Name [aka]", "Name [aka]"},
-        {spouse, 0, "x", false, 0, nullptr, "Spouse names {x}", "Spouse names {x}"},
-        {spouse, 0, "x", true, 0, nullptr, "Spouse names [x]", "Spouse names [x]"},
-        {spouse, 1, "", false, 0, nullptr, "Spouse names", "Spouse names"},
+        {spouse, 0, "x", false, 0, nullptr, "Spouse {x}", "Spouse {x}"},
+        {spouse, 0, "x", true, 0, nullptr, "Spouse [x]", "Spouse [x]"},
+        {spouse, 1, "", false, 0, nullptr, "Spouse", "Spouse"},
         {picture, 1, "", false, 0, nullptr, "Picture (1)", "Picture (1)"},
         {picture, 0, "", false, CRepField::kFlagCapitals, nullptr, "PICTURE", "PICTURE"},
         {picture, 0, "", false, CRepField::kFlagParentheses, nullptr, "Picture", "(Picture)"},
@@ -390,10 +408,10 @@ TEST(RepColumnCatalogue, OneCheckedChoiceOrTagNamesTheColumn)
     ASSERT_EQ(choices.size(), 3);
     EXPECT_EQ(choices[0].bit, 1);
     EXPECT_EQ(choices[2].bit, 4);
-    CRepField picture = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[0], 0, QString(), false, 4, QString());
+    CRepField picture = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[1], 0, QString(), false, 4, QString());
     EXPECT_EQ(picture.m_ShownLabel, choices[2].text + QStringLiteral(" Picture"));
     EXPECT_EQ(picture.m_HeadingLabel, picture.m_ShownLabel);
-    CRepField two = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[0], 0, QString(), false, 6, QString());
+    CRepField two = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[1], 0, QString(), false, 6, QString());
     EXPECT_EQ(two.m_ShownLabel, QStringLiteral("Picture"));
     CRepField flag = catalogue.MakeColumn(catalogue.EntriesOfGroup(4)[0], 0, QString(), false, 2, QStringLiteral(";Adopted;"));
     EXPECT_EQ(flag.m_ShownLabel, QStringLiteral("Adopted"));
@@ -404,7 +422,7 @@ TEST(RepColumnEdit, TheDialogsValuesGoIntoTheColumn)
 {
     CRepColumnCatalogue catalogue;
     catalogue.Configure(ReportType::kIndividualsList);
-    CRepField column = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[0], 0, QString(), false, 0, QString());
+    CRepField column = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[1], 0, QString(), false, 0, QString());
     RepColumnEdit edit = RepColumnEdit::From(&column, catalogue);
     ASSERT_TRUE(edit.editable);
     EXPECT_EQ(edit.markerChoice, 0);
@@ -453,7 +471,7 @@ TEST(RepColumnList, OnlyListedColumnsAreStoredAndSetTheVariantFlag)
     CRepOptionsDoc options;
     options.SetDefaults(ReportType::kIndividualsList);
     CRepColumnList list;
-    list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(1)[0], 0, QString(), false, 0, QString()));
+    list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(1)[1], 0, QString(), false, 0, QString()));
     const int sound = list.Append(catalogue.MakeColumn(catalogue.EntriesOfGroup(10)[1], 0, QString(), false, 0, QString()));
     list.Append(CRepColumnCatalogue::LineBreak());
     // A sound column in its first form does not set the flag.
@@ -550,4 +568,142 @@ TEST(RepSelectionRules, RecordKindsOfTheListReports)
     EXPECT_EQ(RepSelectionRules::RecordKindOf(ReportType::kListsList).recordKind, 110);
     EXPECT_EQ(RepSelectionRules::RecordKindOf(ReportType::kCitationsList).letter, 'T');
     EXPECT_EQ(RepSelectionRules::RecordName(nullptr, ReportType::kAncestor, 12), QStringLiteral("[Record 12]"));
+}
+
+// Each list report type's columns, by kind: the label of each variant, the
+// variant being the sub-kind whose cells the column shows. A sub-kind left
+// out (an empty cell in every list) keeps its place: the later labels keep
+// their variants.
+TEST(RepColumnCatalogue, EachLabelNamesTheSubKindItsVariantShows)
+{
+    struct Row
+    {
+        int type;
+        int kind;
+        const char* labels; // variant n is the n-th, "-" none offered
+    };
+    const Row rows[] = {
+        // The individual: id, display name, from date (birth), to date
+        // (death), change date, sex, nothing, age today, notes, counts.
+        {8, 12, "ID number|Name|Birth date|Death date|Changed|Sex|-|Present age|Notes|Research notes|Number of names|"
+                "Number of parent families|Number of flags|Number of spouse families|Number of children|"
+                "Number of events|Number of addresses|Number of media"},
+        {8, 2, "Name type|Full name|Surname|Phonetic name|Principal name|Name event|Name notes|Name research notes|"
+               "Given name|Second surname|First surname"},
+        {8, 3, "Role|Role event text|Role event ID"},
+        {8, 4, "Flags"},
+        {8, 5, "Parent family ID|Parents|Father|Mother|Father relation|Mother relation|Preferred parents|"
+               "Parents event|Parents from date|Parents notes|Parents research notes"},
+        {8, 6, "Spouse family ID|Spouse|Family notes|Family research notes|Family changed"},
+        {8, 7, "Event ID|Participants|Tag|Event|Event type|Witnessed|Date|Site|Place|Event text|Person|Partner|"
+               "Other person|Age at event|Age in role|Partner's age|Other person's age|Sentence|Reverse sentence|"
+               "Witnesses|Number of witnesses|Private|Alternate ID|Name used|Event notes|Event research notes"},
+        {8, 8, "Address ID|Address name|Mailing Name|Local site|Address 1|Address 2|Address place|City|District|"
+               "County|State|Postal code|City, state and postal code|Country|Telephone|Fax|E-mail|Web link|"
+               "Address notes|Address type|Preferred address|Historical address"},
+        {8, 9, "Media ID|Picture|Media type|Media file|Media name|Media title|Media notes|Media format|"
+               "Media condition|Media created|Media changed|Media location|Media subject|Media setting|"
+               "Media description|Linked record ID|Linked record"},
+        {8, 10, "Family media ID|Family picture|Family media type|Family media file|Family media name|"
+                "Family media title|Family media notes|Family media format|Family media condition|"
+                "Family media created|Family media changed|Family media location|Family media subject|"
+                "Family media setting|Family media description|Family ID|Family spouse"},
+        {8, 11, "Event media ID|Event picture|Event media type|Event media file|Event media name|Event media title|"
+                "Event media notes|Event media format|Event media condition|Event media created|"
+                "Event media changed|Event media location|Event media subject|Event media setting|"
+                "Event media description|Media event ID|Media event"},
+        {8, 31, "Relationship|Relationship sentence"},
+        {9, 39, "Number of uses|Uses|Use ID|Use text 1|Use text 2|Use text 3|Use text 4"},
+        {10, 40, "Number of citations|Citations|Citation ID|Citation text 1|Citation text 2|Citation text 3"},
+        {15, 26, "Research ID|Research item|Research subject type|Research subject ID|Research subject|"
+                 "Research detail type|Research detail ID|Research detail|Research description|Research changed|"
+                 "Research searches"},
+        {9, 20, "ID number|Name|Standard name|Display name|Level|Parent ID|Site type|Date|Latitude|Longitude|"
+                "Default place|Well-known place|Notes|Research notes|Changed"},
+        {9, 21, "Place name ID|Place name|Name chain|Full name|Name parent ID|Standard|Name date|Name sequence|"
+                "Autoreplace name|Short name|Postal name|The-prefix name|-|Wording|Name notes|Name research notes|"
+                "Name changed"},
+        {10, 13, "ID number|Name|Template|Title|Short Title|Author type|Author|Qualifier|Place|Publisher|Date|"
+                 "First published|Changed|Repository type|Repository|Locator|Source text|Source medium|Storage|"
+                 "Marked|Highlighted|Agency|Comments|-|Notes|Research notes|Footnote template|"
+                 "Short footnote template|Bibliography template|Own footnote|Own short footnote|Own bibliography|"
+                 "Footnote|Short footnote|Bibliography"},
+        {10, 14, "Content ID|Content event|Content date|Jurisdiction|Content changed"},
+        {11, 16, "ID number|Picture|Media type|File|Name|Title|Notes|Format|Size|Condition|Created|Changed|Location|"
+                 "Subject|Setting|Description|Start position|Preview position|Stop position|Number of links"},
+        {12, 28, "ID number|Name|Surname|Languages|RFN|Individual ID|Individual|Current researcher|Notes|Changed"},
+        {13, 30, "ID number|Name|Kind|Sent or received|Date|Correspondent type|Correspondent|Subject|Researcher|File|"
+                 "Description|Changed"},
+        {14, 23, "ID number|Name|Subject type|Subject ID|Subject|Detail type|Detail ID|Detail|Description|Changed|"
+                 "Number of searches"},
+        {14, 24, "Search ID|Search number|Search|Started|Stopped|Search priority|Source|Repository|"
+                 "Where in repository|Findings|Search changed"},
+        {15, 25, "ID number|Name|Level|Sequence|Parent objective|Start date|Stop date|Priority|Type|Hours|Description|"
+                 "Changed|Number of research items|Indented name|Outline number"},
+        {15, 27, "Letter ID|Letter"},
+        {16, 18, "ID number|Record type|Name|Description|Changed|Number of members"},
+        {16, 19, "Member ID|Member|Member type|Member description|Member list changed|Member list size|"
+                 "Description as number|Description as individual"},
+        {17, 33, "ID number|Participants|Tag|Event|Type|Date|Place|Text|Principal|Spouse|Other person|"
+                 "Principal's age|Spouse's age|Other person's age|Sentence|Reverse sentence|Number of witnesses|"
+                 "Private|Alternate ID|Name used|Notes|Research notes"},
+        {17, 32, "Witness ID|Witness|Witness role|Witness sentence"},
+        {19, 36, "ID number|Footnote|Citation|Cited item|Cited item ID|Researcher|Cited item level|Excerpt|Flag 2|"
+                 "Lead text|Flag 4|Where in source|Notes|Flag 3|Excluded|Support|Credibility|Rationale|Changed|"
+                 "Flag 1|Person 1|Person 2|Person 3|Name 1|Name 2|Name 3|Short footnote|Bibliography"},
+        {19, 38, "Source ID|Source name|Source template|Source title|Source short title|Source author type|"
+                 "Source author|Source qualifier|Source place|Source publisher|Source date|"
+                 "Source first published|Source changed|Source repository type|Source repository|Source locator|"
+                 "Source text|Source medium|Source storage|Source marked|Source highlighted|Source agency|"
+                 "Source comments|-|Source notes|Source research notes|Source footnote template|"
+                 "Source short footnote template|Source bibliography template|Source own footnote|"
+                 "Source own short footnote|Source own bibliography|Source footnote|Source short footnote|"
+                 "Source bibliography"},
+        {19, 37, "Event ID|Participants|Event|Event date|Place detail|Event place|Event text|Age|Principal|Spouse|"
+                 "Other person|Witnesses|Number of witnesses|Name used|Event notes|Event research notes"},
+    };
+    for (const Row& row : rows) {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(row.type);
+        QStringList offered;
+        for (const CRepField& entry : catalogue.entries()) {
+            if (entry.m_FieldKind != row.kind)
+                continue;
+            while (offered.size() < entry.m_Variant)
+                offered.append(QStringLiteral("-"));
+            // The first group of the kind names it.
+            if (offered.size() == entry.m_Variant)
+                offered.append(entry.m_Label);
+        }
+        EXPECT_EQ(offered.join(u'|'), QString::fromUtf8(row.labels)) << row.type << " kind " << row.kind;
+    }
+    // Kinds with the same sub-kinds offer the same labels: the media of any
+    // record, the addresses, the searches, the flags.
+    const auto labelsOf = [](int type, int kind) {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(type);
+        QStringList labels;
+        for (const CRepField& entry : catalogue.entries()) {
+            if (entry.m_FieldKind == kind)
+                labels.append(QString::number(entry.m_Variant) + u'=' + entry.m_Label);
+        }
+        return labels;
+    };
+    const std::pair<std::pair<int, int>, std::pair<int, int>> same[] = {
+        {{10, 15}, {8, 9}}, {{9, 22}, {8, 9}}, {{12, 29}, {8, 9}}, {{17, 34}, {8, 9}},
+        {{12, 8}, {8, 8}}, {{13, 8}, {8, 8}}, {{15, 35}, {14, 24}}, {{11, 17}, {8, 4}}};
+    for (const auto& [one, other] : same) {
+        EXPECT_FALSE(labelsOf(one.first, one.second).isEmpty());
+        EXPECT_EQ(labelsOf(one.first, one.second), labelsOf(other.first, other.second)) << one.second;
+    }
+    // Within a report no two columns share a label.
+    for (int type = ReportType::kIndividualsList; type <= ReportType::kCitationsList; ++type) {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(type);
+        QSet<QString> seen;
+        for (const CRepField& entry : catalogue.entries()) {
+            EXPECT_FALSE(seen.contains(entry.m_Label)) << type << " " << entry.m_Label.toStdString();
+            seen.insert(entry.m_Label);
+        }
+    }
 }

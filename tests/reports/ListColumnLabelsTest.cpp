@@ -1,0 +1,616 @@
+// The columns the list columns page offers show what their labels name:
+// every column of every list report, generated alone on a small database,
+// gives the cell its label promises; on the sample family the individual's
+// columns agree with the person's own records.
+#include "model/FamilyDbFixture.h"
+#include "support/SampleDocumentFixture.h"
+
+#include "database/BrowserCategories.h"
+#include "database/LineageStruct.h"
+#include "foundation/DateParser.h"
+#include "foundation/SortDate.h"
+#include "layout/DrawTable.h"
+#include "reportdefs/RepColumnCatalogue.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportTypes.h"
+#include "reports/GenRepDoc.h"
+#include "reports/ListSection.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <map>
+
+namespace {
+
+// The one cell of a one-column list of one record; its lines joined by "/".
+// Empty when the record got no row.
+QString OneColumnCell(CTamrixDoc& doc, int type, const CRepField& column, int member)
+{
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = type;
+    options->m_ReportSubtype = 0;
+    options->m_ProjectOption = 0;
+    options->m_Fields = {column};
+    options->GetLineage().m_Members = {member};
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(report.operator*(), doc);
+    EXPECT_TRUE(section.Write());
+    const CTableBox* table = section.Table();
+    if (!table || table->RowCount() != 1 || table->Row(0)->CellCount() != 1)
+        return QString();
+    return table->Row(0)->Cell(0)->m_lines.join(u'/');
+}
+
+// The cells of a one-column list, one per row; lines joined by "/".
+QStringList ColumnCells(CTamrixDoc& doc, int type, const CRepField& column, const QList<int>& members)
+{
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = type;
+    options->m_Fields = {column};
+    options->GetLineage().m_Members = members;
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(report.operator*(), doc);
+    EXPECT_TRUE(section.Write());
+    QStringList cells;
+    const CTableBox* table = section.Table();
+    for (int row = 0; table && row < table->RowCount(); ++row)
+        cells.append(table->Row(row)->CellCount() ? table->Row(row)->Cell(0)->m_lines.join(u'/') : QString());
+    return cells;
+}
+
+// A catalogue column as the page adds it: every value, the default choice.
+CRepField ColumnOf(const CRepColumnCatalogue& catalogue, int entry)
+{
+    return catalogue.MakeColumn(entry, 0, QString(), false, 1, QString());
+}
+
+class ListColumnLabelsTest : public FamilyDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        const int born = MakeSortDate(1850, 3, 4, 2);
+        const int died = MakeSortDate(1910, 1, 2, 2);
+        // The date text as the date parser stores it.
+        QString married = QStringLiteral("1872");
+        const int marriedSort = ParseDate(married);
+        const QString statements[] = {
+            QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], [Flags], "
+                           "[Sequence]) VALUES (1, 'NAME', 9, 2, 'Birth name', 16, 1)"),
+            QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [From Date], [To Date]) VALUES "
+                           "(1, 'Ann /Smith/', 'Smith', 'F', %1, %2), (2, 'Bob /Jones/', 'Jones', 'M', 0, 0), "
+                           "(3, 'Cara /Jones/', 'Jones', 'F', 0, 0), (4, 'Dan /Jones/', 'Jones', 'M', 0, 0)")
+                .arg(born)
+                .arg(died),
+            QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], "
+                           "[Phonetic Name], [Principal]) VALUES (11, 1, 1, 1, 'Ann /Smith/', 'Smith', 'SM', 1), "
+                           "(12, 2, 1, 1, 'Bob /Jones/', 'Jones', '', 1)"),
+            QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (10, 2, 1, 0), (11, 4, 0, 0)"),
+            QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (1, 2, 10), "
+                           "(2, 1, 10)"),
+            QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags], "
+                           "[Defining Event]) VALUES (5, 3, 10, 256, 7), (6, 1, 11, 256, 7)"),
+            QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Ref Type], [Language], [Name]) VALUES "
+                           "(50, 'RESEARCH', 'I', 9, 'Research')"),
+            QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 50)"),
+            QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Address 1], [Address 2], [Zip/Postal Code], "
+                           "[Telephone], [Fax], [E-Mail], [Web Link]) VALUES (30, 'Home', '1 High St', 'Flat 2', "
+                           "'LS1', '0113', '0119', 'ann@home', 'home.example')"),
+            QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Address Type], "
+                           "[Preferred], [Mailing Name]) VALUES ('I', 1, 30, 1, 1, 1, 'Mrs A. Smith'), "
+                           "('R', 60, 30, 1, 0, 0, '')"),
+            QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title], [Short Name], [Author], [Publisher], "
+                           "[Flags], [Repository Type], [Repository Ref], [Agency], [Locater]) VALUES (40, "
+                           "'Parish register', 'Leeds St Peter', 'Leeds PR', 'Clerk', 'Vestry', 72, 0, 1, "
+                           "'Diocese', 'Shelf 9')"),
+            QStringLiteral("INSERT INTO [Source Contents] ([ID], [Source Ref], [Sequence], [Event], [Sort Date]) "
+                           "VALUES (400, 40, 1, 'BAPM', 0)"),
+            QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Title], [Media Type], [Location], [Condition], "
+                           "[Media Format], [Description]) VALUES (20, 'Wedding', 'The wedding', 1, 'Box 3', 'Faded', "
+                           "'JPEG', 'Church steps')"),
+            QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES "
+                           "(5, 'SCAN', 9, 'Scanned')"),
+            QStringLiteral("INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (20, 5)"),
+            QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 1, 20), "
+                           "('F', 10, 20), ('E', 7, 20), ('S', 40, 20), ('P', 7, 20), ('R', 60, 20)"),
+            QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], "
+                           "[Ind Ref], [Flags], [Where In Source], [Support], [Credibility]) VALUES "
+                           "(95, 16, 7, 40, 2, 2, 'p. 12', 3, 2)"),
+            QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID], [Main Name], "
+                           "[Description]) VALUES (70, 'Find Ann', 257, 1, 2, 'Ann Smith', 'Where was she born?')"),
+            QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Sequence], [Description], [Priority], "
+                           "[Source ID], [Findings]) VALUES (700, 70, 1, 'Registers', 1, 40, 'Found')"),
+            QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Level], [Sequence], [Hierarchy], [Name], "
+                           "[Parent ID], [Hours], [Priority], [Description]) VALUES (80, 0, 0, '1', 'Smiths', 0, 150, "
+                           "2, 'All of them'), (81, 1, 1, '1.1', 'Ann', 80, 0, 0, '')"),
+            QStringLiteral("INSERT INTO [Project to Research Links] ([Project Ref], [Research Ref], [Sequence]) "
+                           "VALUES (80, 70, 1)"),
+            QStringLiteral("INSERT INTO [Correspondence] ([ID], [Name], [Type], [Correspondent Type], "
+                           "[Correspondent], [Researcher], [Description], [Storage Filename]) VALUES (90, "
+                           "'Letter to archive', 3, 60, 60, 60, 'Asked for copies', 'letter.txt')"),
+            QStringLiteral("INSERT INTO [Project to Correspondence Links] ([Project Ref], [Correspondence Ref], "
+                           "[Sequence]) VALUES (80, 90, 1)"),
+            QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname], [Ind ID], [Languages], [RFN]) "
+                           "VALUES (60, 'Rita', 'Reed', 2, 'en', 'R-60')"),
+            QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID], [Role]) VALUES "
+                           "(1, 7, 1, 3, 'Guest')"),
+            QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('MARR', 9, 'Marriage'), "
+                           "('BAPM', 9, 'Baptism')"),
+            QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Age Primary], "
+                           "[Age Spouse], [Alternate ID], [Sort Date], [Date], [Text], [Type], [Place]) VALUES "
+                           "(7, 'MARR', 2, 1, 0, 0, '30', '25', 4, ?, ?, 'at church', 'civil', 70)"),
+            QStringLiteral("INSERT INTO [Places] ([ID], [Level], [Flags], [Latitude], [Longitude]) VALUES "
+                           "(7, 5, 6, 0, 0)"),
+            QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Sequence], [Name], "
+                           "[Flags], [Wording]) VALUES (70, 7, 5, 0, 1, 'Leeds', 1, 'in')"),
+            QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                           "('I', 1, 'G', 'Ann note'), ('I', 1, 'R', 'Ann research'), ('P', 7, 'G', 'Leeds note'), "
+                           "('S', 40, 'G', 'Register note'), ('R', 60, 'G', 'Rita note'), ('E', 7, 'G', 'Wedding note')"),
+            QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Description]) VALUES "
+                           "(4, 'Smiths', 'I', 'The Smith line')"),
+            QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (4, 'I', 1)"),
+        };
+        for (const QString& sql : statements)
+            db->Execute(sql, sql.contains(u'?') ? QVariantList{marriedSort, married} : QVariantList{});
+    }
+};
+
+// The record each list type is tried on.
+int MemberOf(int type)
+{
+    switch (type) {
+    case ReportType::kIndividualsList: return 1;
+    case ReportType::kPlacesList: return 7;
+    case ReportType::kSourcesList: return 40;
+    case ReportType::kMediaList: return 20;
+    case ReportType::kResearchersList: return 60;
+    case ReportType::kCorrespondenceList: return 90;
+    case ReportType::kResearchList: return 70;
+    case ReportType::kProjectsList: return 80;
+    case ReportType::kListsList: return -1 - EncodeRefTypeCode(4, 0);
+    case ReportType::kEventsList: return 7;
+    case ReportType::kCitationsList: return 95;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+// Every column of every list report shows, on its record, the cell its label
+// names; a label not in the table shows an empty cell on that record.
+TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
+{
+    struct Expected
+    {
+        int type;
+        const char* label;
+        const char* text;
+    };
+    const Expected table[] = {
+        {8, "ID number", "1"},
+        {8, "Name", "Ann Smith"},
+        {8, "Birth date", "4 March 1850"},
+        {8, "Death date", "2 January 1910"},
+        {8, "Sex", "F"},
+        {8, "Present age", "@age"},
+        {8, "Notes", "Ann note"},
+        {8, "Research notes", "Ann research"},
+        {8, "Number of names", "1"},
+        {8, "Number of parent families", "1"},
+        {8, "Number of flags", "1"},
+        {8, "Number of spouse families", "1"},
+        {8, "Number of children", "1"},
+        {8, "Number of events", "1"},
+        {8, "Number of addresses", "1"},
+        {8, "Number of media", "1"},
+        {8, "Name type", "Birth name"},
+        {8, "Full name", "Ann Smith"},
+        {8, "Surname", "Smith"},
+        {8, "Phonetic name", "SM"},
+        {8, "Principal name", "*"},
+        {8, "Name event", "0"},
+        {8, "Given name", "Ann"},
+        {8, "First surname", "Smith"},
+        {8, "Role event text", "at church"},
+        {8, "Role event ID", "7"},
+        {8, "Flags", "Research"},
+        {8, "Parent family ID", "11"},
+        {8, "Parents", "Dan Jones"},
+        {8, "Father", "Dan Jones"},
+        {8, "Father relation", "natural"},
+        {8, "Mother relation", "natural"},
+        {8, "Preferred parents", "*"},
+        {8, "Parents event", "7"},
+        {8, "Spouse family ID", "10"},
+        {8, "Spouse", "Bob Jones"},
+        {8, "Event ID", "7"},
+        {8, "Tag", "MARR"},
+        {8, "Event", "Marriage"},
+        {8, "Event type", "civil"},
+        {8, "Date", "1872"},
+        {8, "Place", "Leeds"},
+        {8, "Event text", "at church"},
+        {8, "Person", "Ann Smith"},
+        {8, "Partner", "Bob Jones"},
+        {8, "Age at event", "25"},
+        {8, "Age in role", "25"},
+        {8, "Partner's age", "30"},
+        {8, "Witnesses", "Cara Jones"},
+        {8, "Number of witnesses", "1"},
+        {8, "Alternate ID", "4"},
+        {8, "Event notes", "Wedding note"},
+        {8, "Address ID", "30"},
+        {8, "Address name", "Home"},
+        {8, "Mailing Name", "Mrs A. Smith"},
+        {8, "Address 1", "1 High St"},
+        {8, "Address 2", "Flat 2"},
+        {8, "Postal code", "LS1"},
+        {8, "Telephone", "0113"},
+        {8, "Fax", "0119"},
+        {8, "E-mail", "ann@home"},
+        {8, "Web link", "home.example"},
+        {8, "Preferred address", "*"},
+        {8, "Media ID", "20"},
+        {8, "Picture", "[MEDIA] 20"},
+        {8, "Media type", "Picture"},
+        {8, "Media name", "Wedding"},
+        {8, "Media title", "The wedding"},
+        {8, "Media format", "JPEG"},
+        {8, "Media condition", "Faded"},
+        {8, "Media location", "Box 3"},
+        {8, "Media subject", "Individual"},
+        {8, "Media setting", "Personal/Family"},
+        {8, "Media description", "Church steps"},
+        {8, "Linked record ID", "1"},
+        {8, "Linked record", "Ann Smith"},
+        {8, "Family media ID", "20"},
+        {8, "Family picture", "[MEDIA] 20"},
+        {8, "Family media type", "Picture"},
+        {8, "Family media name", "Wedding"},
+        {8, "Family media title", "The wedding"},
+        {8, "Family media format", "JPEG"},
+        {8, "Family media condition", "Faded"},
+        {8, "Family media location", "Box 3"},
+        {8, "Family media subject", "Individual"},
+        {8, "Family media setting", "Personal/Family"},
+        {8, "Family media description", "Church steps"},
+        {8, "Family ID", "10"},
+        {8, "Family spouse", "Bob Jones"},
+        {8, "Event media ID", "20"},
+        {8, "Event picture", "[MEDIA] 20"},
+        {8, "Event media type", "Picture"},
+        {8, "Event media name", "Wedding"},
+        {8, "Event media title", "The wedding"},
+        {8, "Event media format", "JPEG"},
+        {8, "Event media condition", "Faded"},
+        {8, "Event media location", "Box 3"},
+        {8, "Event media subject", "Individual"},
+        {8, "Event media setting", "Personal/Family"},
+        {8, "Event media description", "Church steps"},
+        {8, "Media event ID", "7"},
+        {8, "Media event", "MARR"},
+        {8, "Relationship", "Same person"},
+        {8, "Relationship sentence", "Ann Smith and Ann Smith are the same person."},
+        {9, "ID number", "7"},
+        {9, "Name", "Leeds"},
+        {9, "Standard name", "Leeds"},
+        {9, "Display name", "Leeds"},
+        {9, "Level", "2"},
+        {9, "Parent ID", "0"},
+        {9, "Default place", "*"},
+        {9, "Well-known place", "*"},
+        {9, "Notes", "Leeds note"},
+        {9, "Place name ID", "70"},
+        {9, "Place name", "Leeds"},
+        {9, "Full name", "Leeds"},
+        {9, "Name parent ID", "0"},
+        {9, "Standard", "*"},
+        {9, "Name sequence", "1"},
+        {9, "Wording", "in"},
+        {9, "Media ID", "20"},
+        {9, "Picture", "[MEDIA] 20"},
+        {9, "Media type", "Picture"},
+        {9, "Media name", "Wedding"},
+        {9, "Media title", "The wedding"},
+        {9, "Media format", "JPEG"},
+        {9, "Media condition", "Faded"},
+        {9, "Media location", "Box 3"},
+        {9, "Media subject", "Individual"},
+        {9, "Media setting", "Personal/Family"},
+        {9, "Media description", "Church steps"},
+        {9, "Linked record ID", "7"},
+        {9, "Linked record", "Leeds"},
+        {10, "ID number", "40"},
+        {10, "Name", "Parish register"},
+        {10, "Title", "Leeds St Peter"},
+        {10, "Short Title", "Leeds PR"},
+        {10, "Author type", "compiler"},
+        {10, "Author", "Clerk"},
+        {10, "Publisher", "Vestry"},
+        {10, "Repository", "Ann Smith"},
+        {10, "Locator", "Shelf 9"},
+        {10, "Marked", "*"},
+        {10, "Agency", "Diocese"},
+        {10, "Notes", "Register note"},
+        {10, "Own footnote", "*"},
+        {10, "Content ID", "400"},
+        {10, "Content event", "Baptism"},
+        {10, "Media ID", "20"},
+        {10, "Picture", "[MEDIA] 20"},
+        {10, "Media type", "Picture"},
+        {10, "Media name", "Wedding"},
+        {10, "Media title", "The wedding"},
+        {10, "Media format", "JPEG"},
+        {10, "Media condition", "Faded"},
+        {10, "Media location", "Box 3"},
+        {10, "Media subject", "Individual"},
+        {10, "Media setting", "Personal/Family"},
+        {10, "Media description", "Church steps"},
+        {10, "Linked record ID", "40"},
+        {10, "Linked record", "Parish register"},
+        {11, "ID number", "20"},
+        {11, "Media type", "Picture"},
+        {11, "Name", "Wedding"},
+        {11, "Title", "The wedding"},
+        {11, "Format", "JPEG"},
+        {11, "Condition", "Faded"},
+        {11, "Location", "Box 3"},
+        {11, "Subject", "Individual"},
+        {11, "Setting", "Personal/Family"},
+        {11, "Description", "Church steps"},
+        {11, "Number of links", "   6"},
+        {11, "Flags", "Scanned"},
+        {12, "ID number", "60"},
+        {12, "Name", "Rita Reed"},
+        {12, "Surname", "Reed"},
+        {12, "Languages", "en"},
+        {12, "RFN", "R-60"},
+        {12, "Individual ID", "2"},
+        {12, "Individual", "Bob Jones"},
+        {12, "Notes", "Rita note"},
+        {12, "Media ID", "20"},
+        {12, "Picture", "[MEDIA] 20"},
+        {12, "Media type", "Picture"},
+        {12, "Media name", "Wedding"},
+        {12, "Media title", "The wedding"},
+        {12, "Media format", "JPEG"},
+        {12, "Media condition", "Faded"},
+        {12, "Media location", "Box 3"},
+        {12, "Media subject", "Individual"},
+        {12, "Media setting", "Personal/Family"},
+        {12, "Media description", "Church steps"},
+        {12, "Linked record ID", "60"},
+        {12, "Linked record", "Rita Reed"},
+        {12, "Address ID", "30"},
+        {12, "Address name", "Home"},
+        {12, "Address 1", "1 High St"},
+        {12, "Address 2", "Flat 2"},
+        {12, "Postal code", "LS1"},
+        {12, "Telephone", "0113"},
+        {12, "Fax", "0119"},
+        {12, "E-mail", "ann@home"},
+        {12, "Web link", "home.example"},
+        {13, "ID number", "90"},
+        {13, "Name", "Letter to archive"},
+        {13, "Kind", "letter"},
+        {13, "Correspondent type", "researcher"},
+        {13, "Correspondent", "Rita Reed"},
+        {13, "Subject", "Letter to archive"},
+        {13, "Researcher", "Rita Reed"},
+        {13, "File", "letter.txt"},
+        {13, "Description", "Asked for copies"},
+        {13, "Address ID", "30"},
+        {13, "Address name", "Home"},
+        {13, "Address 1", "1 High St"},
+        {13, "Address 2", "Flat 2"},
+        {13, "Postal code", "LS1"},
+        {13, "Telephone", "0113"},
+        {13, "Fax", "0119"},
+        {13, "E-mail", "ann@home"},
+        {13, "Web link", "home.example"},
+        {14, "ID number", "70"},
+        {14, "Name", "Find Ann"},
+        {14, "Subject ID", "1"},
+        {14, "Subject", "Ann Smith"},
+        {14, "Detail ID", "2"},
+        {14, "Description", "Where was she born?"},
+        {14, "Number of searches", "1"},
+        {14, "Search ID", "700"},
+        {14, "Search number", "1"},
+        {14, "Search", "Registers"},
+        {14, "Search priority", "Highest"},
+        {14, "Source", "Parish register"},
+        {14, "Findings", "Found"},
+        {15, "ID number", "80"},
+        {15, "Name", "Smiths"},
+        {15, "Level", "0"},
+        {15, "Sequence", "0"},
+        {15, "Priority", "High"},
+        {15, "Hours", "1.50"},
+        {15, "Description", "All of them"},
+        {15, "Number of research items", "1"},
+        {15, "Indented name", "Smiths"},
+        {15, "Outline number", "1"},
+        {15, "Letter ID", "90"},
+        {15, "Letter", "Letter to archive"},
+        {15, "Research ID", "70"},
+        {15, "Research item", "Find Ann"},
+        {15, "Research subject ID", "1"},
+        {15, "Research subject", "Ann Smith"},
+        {15, "Research detail ID", "2"},
+        {15, "Research description", "Where was she born?"},
+        {15, "Research searches", "1"},
+        {15, "Search ID", "700"},
+        {15, "Search number", "1"},
+        {15, "Search", "Registers"},
+        {15, "Search priority", "Highest"},
+        {15, "Source", "Parish register"},
+        {15, "Findings", "Found"},
+        {16, "ID number", "4"},
+        {16, "Record type", "I"},
+        {16, "Name", "Smiths"},
+        {16, "Description", "The Smith line"},
+        {16, "Member ID", "1"},
+        {16, "Member", "Ann Smith"},
+        {17, "ID number", "7"},
+        {17, "Tag", "MARR"},
+        {17, "Type", "civil"},
+        {17, "Date", "1872"},
+        {17, "Place", "Leeds"},
+        {17, "Text", "at church"},
+        {17, "Principal", "Bob Jones"},
+        {17, "Spouse", "Ann Smith"},
+        {17, "Principal's age", "30"},
+        {17, "Spouse's age", "25"},
+        {17, "Number of witnesses", "1"},
+        {17, "Alternate ID", "4"},
+        {17, "Notes", "Wedding note"},
+        {17, "Witness ID", "1"},
+        {17, "Witness", "Cara Jones"},
+        {17, "Witness role", "Guest"},
+        {17, "Media ID", "20"},
+        {17, "Picture", "[MEDIA] 20"},
+        {17, "Media type", "Picture"},
+        {17, "Media name", "Wedding"},
+        {17, "Media title", "The wedding"},
+        {17, "Media format", "JPEG"},
+        {17, "Media condition", "Faded"},
+        {17, "Media location", "Box 3"},
+        {17, "Media subject", "Individual"},
+        {17, "Media setting", "Personal/Family"},
+        {17, "Media description", "Church steps"},
+        {17, "Linked record ID", "7"},
+        {17, "Linked record", "MARR"},
+        {19, "ID number", "95"},
+        {19, "Citation", "Parish register"},
+        {19, "Cited item ID", "7"},
+        {19, "Flag 2", "*"},
+        {19, "Where in source", "p. 12"},
+        {19, "Support", "3"},
+        {19, "Credibility", "2"},
+        {19, "Person 1", "Bob Jones"},
+        {19, "Source ID", "40"},
+        {19, "Source name", "Parish register"},
+        {19, "Source title", "Leeds St Peter"},
+        {19, "Source short title", "Leeds PR"},
+        {19, "Source author type", "compiler"},
+        {19, "Source author", "Clerk"},
+        {19, "Source publisher", "Vestry"},
+        {19, "Source repository", "Ann Smith"},
+        {19, "Source locator", "Shelf 9"},
+        {19, "Source marked", "*"},
+        {19, "Source agency", "Diocese"},
+        {19, "Source notes", "Register note"},
+        {19, "Source own footnote", "*"},
+        {19, "Event ID", "7"},
+        {19, "Event", "Marriage"},
+        {19, "Event date", "1872"},
+        {19, "Event place", "Leeds"},
+        {19, "Event text", "at church"},
+        {19, "Age", "30"},
+        {19, "Principal", "Bob Jones"},
+        {19, "Spouse", "Ann Smith"},
+        {19, "Witnesses", "Cara Jones"},
+        {19, "Number of witnesses", "1"},
+        {19, "Event notes", "Wedding note"},
+    };
+    // The age today of someone born on 4 March 1850.
+    const QDate today = QDate::currentDate();
+    const int age = today.year() - 1850 - (today < QDate(today.year(), 3, 4) ? 1 : 0);
+    std::map<std::pair<int, QString>, QString> expected;
+    for (const Expected& e : table) {
+        const QString text = QString::fromUtf8(e.text);
+        expected[{e.type, QString::fromUtf8(e.label)}] = text == u"@age" ? QString::number(age) : text;
+    }
+    const bool dump = qEnvironmentVariableIsSet("TAMRIX_DUMP_COLUMNS");
+    for (int type = ReportType::kIndividualsList; type <= ReportType::kCitationsList; ++type) {
+        if (!ReportType::IsList(type))
+            continue;
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(type);
+        ASSERT_FALSE(catalogue.entries().isEmpty()) << type;
+        for (int entry = 0; entry < catalogue.entries().size(); ++entry) {
+            const CRepField column = ColumnOf(catalogue, entry);
+            const QString cell = OneColumnCell(*doc, type, column, MemberOf(type));
+            if (dump && !cell.isEmpty())
+                printf("        {%d, \"%s\", \"%s\"},\n", type, qPrintable(column.m_Label), qPrintable(cell));
+            const auto found = expected.find({type, column.m_Label});
+            EXPECT_EQ(cell, found == expected.end() ? QString() : found->second)
+                << type << " " << column.m_Label.toStdString() << " = kind " << column.m_FieldKind << " variant "
+                << column.m_Variant;
+        }
+    }
+}
+
+// On the sample family the individual's columns agree with each person's
+// own records: the id, the name, the birth and death dates of the person's
+// events, the sex.
+class SampleColumnLabelsTest : public SampleDocumentTest
+{};
+
+TEST_F(SampleColumnLabelsTest, TheIndividualsColumnsShowWhatTheyName)
+{
+    QList<int> ids;
+    QStringList surnames, sexes;
+    for (const QVariantList& row :
+         db->Query(QStringLiteral("SELECT [ID], [Surname], [Sex] FROM [Individuals] ORDER BY [ID]"))) {
+        ids.append(row[0].toInt());
+        surnames.append(row[1].toString());
+        sexes.append(row[2].toString());
+    }
+    ASSERT_GT(ids.size(), 5);
+    CRepColumnCatalogue catalogue;
+    catalogue.Configure(ReportType::kIndividualsList);
+    const auto column = [&](const char* label) {
+        for (int entry = 0; entry < catalogue.entries().size(); ++entry) {
+            if (catalogue.entries()[entry].m_Label == QLatin1String(label) && catalogue.entries()[entry].m_SourceId == 1)
+                return ColumnOf(catalogue, entry);
+        }
+        ADD_FAILURE() << label;
+        return CRepField();
+    };
+    // The date of each person's own event of a tag, as an event column shows it.
+    const auto eventDates = [&](const char* tag) {
+        CRepField date = column("ID number");
+        date.m_FieldKind = 7;
+        date.m_Variant = 6;
+        date.m_FieldSwitch = 0;
+        date.m_SelectBits = 4;
+        date.m_SelectList = QStringLiteral(";%1;").arg(QLatin1String(tag));
+        return ColumnCells(doc, ReportType::kIndividualsList, date, ids);
+    };
+    const QStringList idCells = ColumnCells(doc, ReportType::kIndividualsList, column("ID number"), ids);
+    const QStringList names = ColumnCells(doc, ReportType::kIndividualsList, column("Name"), ids);
+    const QStringList births = ColumnCells(doc, ReportType::kIndividualsList, column("Birth date"), ids);
+    const QStringList deaths = ColumnCells(doc, ReportType::kIndividualsList, column("Death date"), ids);
+    const QStringList sexCells = ColumnCells(doc, ReportType::kIndividualsList, column("Sex"), ids);
+    const QStringList birthEvents = eventDates("BIRT");
+    const QStringList deathEvents = eventDates("DEAT");
+    ASSERT_EQ(idCells.size(), ids.size());
+    for (const QStringList* cells : {&names, &births, &deaths, &sexCells, &birthEvents, &deathEvents})
+        ASSERT_EQ(cells->size(), ids.size());
+    int datesSeen = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(idCells[i], QString::number(ids[i]));
+        EXPECT_TRUE(surnames[i].isEmpty() || names[i].contains(surnames[i])) << names[i].toStdString();
+        bool isNumber = false;
+        names[i].toInt(&isNumber);
+        EXPECT_FALSE(isNumber) << names[i].toStdString();
+        EXPECT_EQ(sexCells[i], sexes[i]);
+        // A person born or dead on a known day shows that date.
+        if (!birthEvents[i].isEmpty() && !births[i].isEmpty()) {
+            EXPECT_EQ(births[i], birthEvents[i]) << ids[i];
+            ++datesSeen;
+        }
+        if (!deathEvents[i].isEmpty() && !deaths[i].isEmpty()) {
+            EXPECT_EQ(deaths[i], deathEvents[i]) << ids[i];
+            ++datesSeen;
+        }
+    }
+    EXPECT_GT(datesSeen, 4);
+}
