@@ -243,7 +243,10 @@ TEST_F(RepOptionsWindowTest, ListColumnsChangedInTheColumnDialogSurviveSaveAndRe
     ASSERT_NE(columns, nullptr);
     // A list report opens on its selection page with its columns built.
     EXPECT_EQ(view->sheet()->GetActivePage(), view->individualsPage());
-    EXPECT_EQ(columns->chosenList()->count(), 1);
+    // A new list shows each record's id number and name.
+    ASSERT_EQ(columns->chosenList()->count(), 2);
+    EXPECT_EQ(columns->chosenList()->item(0)->text(), QStringLiteral("ID number"));
+    EXPECT_EQ(columns->chosenList()->item(1)->text(), QStringLiteral("Name"));
     EXPECT_FALSE(view->IsCommandEnabled(CRepOptionsView::kColumnProperties));
     // A new list report is about all records of its kind, and says so.
     EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{~kKindIndividual}));
@@ -252,21 +255,22 @@ TEST_F(RepOptionsWindowTest, ListColumnsChangedInTheColumnDialogSurviveSaveAndRe
 
     ASSERT_TRUE(view->sheet()->SetActivePage(columns));
     EXPECT_TRUE(view->IsCommandEnabled(CRepOptionsView::kColumnProperties));
-    // Pictures: a group with choices; its first column with a qualifier.
+    // Media: a group with choices; its picture column with a qualifier.
     columns->SelectGroup(9);
-    ASSERT_GT(columns->availableList()->count(), 0);
-    columns->availableList()->item(0)->setSelected(true);
+    ASSERT_GT(columns->availableList()->count(), 1);
+    EXPECT_EQ(columns->availableList()->item(0)->text(), QStringLiteral("Media ID"));
+    columns->availableList()->item(1)->setSelected(true);
     columns->qualifierEdit()->setText(QStringLiteral("main"));
     emit columns->qualifierEdit()->textEdited(QStringLiteral("main"));
     columns->button(CRepOContentPage::kAdd)->click();
-    ASSERT_EQ(columns->chosenList()->count(), 2);
-    EXPECT_EQ(columns->chosenList()->item(1)->text(), QStringLiteral("Picture {main}"));
-    columns->button(CRepOContentPage::kLineBreak)->click();
     ASSERT_EQ(columns->chosenList()->count(), 3);
-    EXPECT_EQ(columns->chosenList()->item(2)->text(), QStringLiteral("------------------"));
+    EXPECT_EQ(columns->chosenList()->item(2)->text(), QStringLiteral("Picture {main}"));
+    columns->button(CRepOContentPage::kLineBreak)->click();
+    ASSERT_EQ(columns->chosenList()->count(), 4);
+    EXPECT_EQ(columns->chosenList()->item(3)->text(), QStringLiteral("------------------"));
 
     // The column dialog on the picture column.
-    columns->SelectChosenRow(1);
+    columns->SelectChosenRow(2);
     // The command reaches the window through the main window.
     ASSERT_TRUE(frame->RunCommand(CRepOptionsView::kColumnProperties));
     CRepColumnDialog* dialog = view->columnDialog();
@@ -274,35 +278,41 @@ TEST_F(RepOptionsWindowTest, ListColumnsChangedInTheColumnDialogSurviveSaveAndRe
     ASSERT_NE(dialog->target(), nullptr);
     EXPECT_EQ(dialog->qualifierEdit()->text(), QStringLiteral("main"));
     dialog->parenthesesBox()->click();
-    EXPECT_EQ(columns->chosenList()->item(1)->text(), QStringLiteral("(Picture {main})"));
+    EXPECT_EQ(columns->chosenList()->item(2)->text(), QStringLiteral("(Picture {main})"));
     dialog->headingEdit()->setText(QStringLiteral("Portrait"));
     emit dialog->headingEdit()->textEdited(QStringLiteral("Portrait"));
     dialog->markerGroup()->button(1)->click();
-    EXPECT_EQ(columns->chosenList()->item(1)->text(), QStringLiteral("(Picture \"Portrait\" {main} (1))"));
+    EXPECT_EQ(columns->chosenList()->item(2)->text(), QStringLiteral("(Picture \"Portrait\" {main} (1))"));
     // The line break cannot be edited: the dialog lets it go.
-    columns->SelectChosenRow(2);
+    columns->SelectChosenRow(3);
     EXPECT_EQ(dialog->target(), nullptr);
     EXPECT_FALSE(dialog->headingEdit()->isEnabled());
 
     savePath = dir.filePath(QStringLiteral("people.tro"));
     ASSERT_TRUE(view->OnSaveAs());
-    ASSERT_EQ(view->options().m_Fields.size(), 3);
+    ASSERT_EQ(view->options().m_Fields.size(), 4);
     dialog->hide();
     CloseWindow(view);
 
     CRepOptionsView* again = ReopenThroughFileOpen(savePath);
     ASSERT_NE(again, nullptr);
     const QList<CRepField>& read = again->options().m_Fields;
-    ASSERT_EQ(read.size(), 3);
-    EXPECT_EQ(read[0].m_Label, QStringLiteral("Name"));
-    EXPECT_EQ(read[1].m_Label, QStringLiteral("Picture"));
-    EXPECT_EQ(read[1].m_HeadingLabel, QStringLiteral("Portrait"));
-    EXPECT_EQ(read[1].m_Qualifier, QStringLiteral("main"));
-    EXPECT_EQ(read[1].m_FieldFlags, CRepField::kFlagParentheses);
-    EXPECT_EQ(read[1].m_FieldSwitch, 0);
-    EXPECT_EQ(read[2].m_Label, QStringLiteral("[LINE BREAK]"));
-    ASSERT_EQ(again->columnsPage()->chosenList()->count(), 3);
-    EXPECT_EQ(again->columnsPage()->chosenList()->item(1)->text(), QStringLiteral("Picture \"Portrait\" {main} (1)"));
+    ASSERT_EQ(read.size(), 4);
+    // Columns come back by kind and variant, with the labels they were saved with.
+    EXPECT_EQ(read[0].m_Label, QStringLiteral("ID number"));
+    EXPECT_EQ(read[1].m_Label, QStringLiteral("Name"));
+    EXPECT_EQ(read[1].m_FieldKind, 12);
+    EXPECT_EQ(read[1].m_Variant, 1);
+    EXPECT_EQ(read[2].m_Label, QStringLiteral("Picture"));
+    EXPECT_EQ(read[2].m_FieldKind, 9);
+    EXPECT_EQ(read[2].m_Variant, 1);
+    EXPECT_EQ(read[2].m_HeadingLabel, QStringLiteral("Portrait"));
+    EXPECT_EQ(read[2].m_Qualifier, QStringLiteral("main"));
+    EXPECT_EQ(read[2].m_FieldFlags, CRepField::kFlagParentheses);
+    EXPECT_EQ(read[2].m_FieldSwitch, 0);
+    EXPECT_EQ(read[3].m_Label, QStringLiteral("[LINE BREAK]"));
+    ASSERT_EQ(again->columnsPage()->chosenList()->count(), 4);
+    EXPECT_EQ(again->columnsPage()->chosenList()->item(2)->text(), QStringLiteral("Picture \"Portrait\" {main} (1)"));
 }
 
 TEST_F(RepOptionsWindowTest, RevertReadsTheFileAgainAndResetGivesTheDefaults)

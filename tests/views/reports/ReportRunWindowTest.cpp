@@ -200,9 +200,9 @@ TEST_F(ReportRunWindowTest, IndividualsListOfTheSampleFamily)
     EXPECT_FALSE(report->GetObjects().isEmpty());
     const QByteArray text = SavedAs(window, QStringLiteral("list.txt"));
     // The title with the report's tokens filled in, the column heading and
-    // the one row of the person chosen (the default column shows the
-    // record's number).
-    EXPECT_TRUE(text.startsWith("Individuals\n\tName \n\t1\n")) << text.toStdString();
+    // the one row of the person chosen: the default columns show the
+    // record's number and the person's name.
+    EXPECT_TRUE(text.startsWith("Individuals\n\tID number \tName \n\t1\tThomas Hartwell\n")) << text.toStdString();
     ExpectGolden(SavedAs(window, QStringLiteral("list.rtf")), "individuals-list.rtf");
     ExpectGolden(text, "individuals-list.txt");
 }
