@@ -295,6 +295,43 @@ TEST(RepColumnCatalogue, GroupsAndCatalogueOfTheIndividualsList)
         EXPECT_NE(entry.m_Label, QStringLiteral("<Contact Lists>"));
 }
 
+// A group of columns is named for what its columns show.
+TEST(RepColumnCatalogue, EachGroupIsNamedForWhatItsColumnsShow)
+{
+    struct Case {
+        int type;
+        int kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ReportType::kIndividualsList, 12, "Individual"},
+        {ReportType::kIndividualsList, 5, "Parent families"},
+        {ReportType::kIndividualsList, 6, "Spouse families"},
+        {ReportType::kIndividualsList, 8, "Addresses"},
+        {ReportType::kIndividualsList, 9, "Media"},
+        {ReportType::kIndividualsList, 10, "Family media"},
+        {ReportType::kIndividualsList, 11, "Event media"},
+        {ReportType::kIndividualsList, 31, "Relationship"},
+        {ReportType::kPlacesList, 21, "Place names"},
+        {ReportType::kPlacesList, 22, "Media"},
+        {ReportType::kPlacesList, 39, "Usage"},
+        {ReportType::kSourcesList, 14, "Source contents"},
+        {ReportType::kSourcesList, 40, "Usage"},
+        {ReportType::kEventsList, 32, "Witnesses"},
+        {ReportType::kEventsList, 34, "Media"},
+    };
+    for (const Case& c : cases) {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(c.type);
+        QStringList names;
+        for (const CRepColumnGroup& group : catalogue.groups()) {
+            if (group.kind == c.kind)
+                names << group.name;
+        }
+        EXPECT_EQ(names, QStringList{QString::fromLatin1(c.name)}) << c.type << " " << c.kind;
+    }
+}
+
 TEST(RepColumnCatalogue, OtherTypesHaveTheirGroupCountsAndNoListHasNone)
 {
     const std::pair<int, int> counts[] = {{ReportType::kPlacesList, 5}, {ReportType::kSourcesList, 5},
