@@ -95,7 +95,7 @@ const ShotRegistration reportOptions("report-options-window", [](const ShotConte
     CRepOContentPage* columns = list->columnsPage();
     list->sheet()->SetActivePage(columns);
     columns->SelectGroup(9);
-    columns->availableList()->item(0)->setSelected(true);
+    columns->availableList()->item(1)->setSelected(true);
     columns->button(CRepOContentPage::kAdd)->click();
     columns->button(CRepOContentPage::kLineBreak)->click();
     columns->SelectChosenRow(1);
