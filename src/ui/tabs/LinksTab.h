@@ -5,8 +5,9 @@
 // kind's setup; the tab does the rest for every kind.
 //
 // Guarantees:
-// - Listing, counting for the tab's mark and opening write nothing; the tab
-//   holds nothing the record's save writes.
+// - The tab writes only when a link is removed: listing, counting for the
+//   tab's mark and opening go through the kind's readers, and the tab holds
+//   nothing the record's save writes.
 // - A row opens by what it was listed with (its id and kind), never by the
 //   words it shows.
 // - A link is removed only after the question was answered OK, never while
