@@ -1,6 +1,7 @@
 #include "views/media/MediaLinksPage.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "media/MediaStrip.h"
 #include "model/EventsSet.h"
@@ -12,19 +13,11 @@
 #include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
 #include "model/ViewKind.h"
-#include "platform/MessageBoxes.h"
-#include "foundation/NullValues.h"
-#include "platform/db/DbFieldExchange.h"
-#include "ui/FrameHost.h"
-#include "ui/MyDaoRecordView.h"
-#include "ui/MySheet.h"
-#include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/media/MediaView.h"
 
-#include <QComboBox>
-#include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -36,41 +29,8 @@ const char* const kFilterLetters[] = {"", "I", "F", "E", "P", "S", "R"};
 constexpr int kFamilyPage = 5;
 constexpr int kEventPage = 6;
 
-} // namespace
-
-CMediaLinksPage::CMediaLinksPage(CMediaView* view)
-    : CMyPage(kMediaLinksTemplateId, tr("Links"))
-    , m_view(view)
+QString MediaLinkDescription(DbDatabase* db, const QString& refType, int ref)
 {
-    auto* layout = new QVBoxLayout(this);
-    filterCombo = new QComboBox(this);
-    filterCombo->setObjectName(QStringLiteral("1810"));
-    filterCombo->addItems({tr("All records"), tr("Individuals"), tr("Families"), tr("Events"), tr("Places"),
-                           tr("Sources"), tr("Researchers")});
-    linkList = new CMyListCtrl(this);
-    linkList->setObjectName(QStringLiteral("1258"));
-    layout->addWidget(filterCombo);
-    layout->addWidget(linkList, 1);
-    connect(filterCombo, &QComboBox::activated, this, [this] { FillList(false); });
-    connect(linkList, &CMyListCtrl::notify, this, &CMediaLinksPage::OnListNotify);
-}
-
-CMediaLinksPage::~CMediaLinksPage() = default;
-
-void CMediaLinksPage::SetupControls()
-{
-    linkList->SetListFlags(1);
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrMediaLinksId), 60, QString(), Qt::AlignRight);
-    // The shared strings of these headings say "Tag" and "Name" elsewhere;
-    // here they name the kind of record and what it is.
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, tr("Kind"), 100);
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, tr("Description"), 400);
-    linkList->ApplyColumnWidthSlots({68, 69, 70});
-}
-
-QString CMediaLinksPage::DescriptionOf(const QString& refType, int ref)
-{
-    DbDatabase* db = m_view->media()->GetDatabase();
     const auto nameOf = [ref](CIDNameSet&& set) {
         set.Open();
         return set.FindByID(ref) ? set.GetDisplayName() : QString();
@@ -93,127 +53,88 @@ QString CMediaLinksPage::DescriptionOf(const QString& refType, int ref)
     return QString();
 }
 
-int CMediaLinksPage::FillList(bool countOnly)
+QList<LinkRow> MediaLinkRows(DbDatabase* db, int mediaId, int filter)
 {
-    CMediaSet& media = *m_view->media();
-    const bool adding = media.GetEditMode() == dbEditAdd;
-    const bool hasRow = !adding && !media.IsBOF() && !media.IsEOF();
-    if (!countOnly)
-        linkList->DeleteAll();
-    if (!hasRow)
-        return 0;
-    const QList<MediaLinkRef> links = LinksToMedia(media.GetDatabase(), media.m_ID);
-    if (countOnly)
-        return int(links.size());
-    const int filter = qBound(0, filterCombo->currentIndex(), int(std::size(kFilterLetters)) - 1);
-    CMediaLinkSet labels(media.GetDatabase());
-    for (const MediaLinkRef& link : links) {
-        if (filter != kAll && link.refType != QLatin1String(kFilterLetters[filter]))
+    QList<LinkRow> rows;
+    const int kept = qBound(0, filter, int(std::size(kFilterLetters)) - 1);
+    CMediaLinkSet labels(db);
+    for (const MediaLinkRef& link : LinksToMedia(db, mediaId)) {
+        if (kept != CMediaLinksPage::kAll && link.refType != QLatin1String(kFilterLetters[kept]))
             continue;
         labels.m_RefType = link.refType;
         const int labelId = labels.GetRefTypeLabelId();
         if (labelId == 0)
             continue;
-        const int row = linkList->InsertItem(linkList->GetItemCount(), QString::number(link.ref), link.ref);
-        linkList->SetItemText(row, 1, ResString(labelId));
-        linkList->SetItemText(row, 2, DescriptionOf(link.refType, link.ref));
+        rows.append({link.ref, link.refType, {ResString(labelId), MediaLinkDescription(db, link.refType, link.ref)}});
     }
-    return int(links.size());
+    return rows;
 }
 
-void CMediaLinksPage::LoadRecord()
+// Opens the linking record: a family on its father's (else mother's)
+// family page, an event on its person's events page.
+bool OpenMediaLink(CMediaView* view, const LinkRow& row)
 {
-    CMyPage::LoadRecord();
-    FillList(false);
-}
-
-void CMediaLinksPage::UpdateSheetTab()
-{
-    SetTabMark(FillList(true) > 0 ? 1 : 0);
-    CMyPage::UpdateSheetTab();
-}
-
-bool CMediaLinksPage::DeleteRow(int row)
-{
-    CMediaSet& media = *m_view->media();
-    if (row < 0 || row >= linkList->GetItemCount() || media.m_ID < 1)
-        return false;
-    const QString label = linkList->GetItemText(row, 1);
-    const QString text = QStringLiteral("DELETE link from this media to \r\n%1 {||b %2}?")
-                             .arg(label, linkList->GetItemText(row, 2));
-    if (!ConfirmBox(QStringLiteral("%s"), text))
-        return false;
-    CMediaLinkSet links(media.GetDatabase());
-    if (links.DeleteLinks(CMediaLinkSet::RefTypeFromLabel(label), linkList->GetRowData(row), media.m_ID) < 1)
-        return false;
-    linkList->DeleteRow(row);
-    return true;
-}
-
-bool CMediaLinksPage::OpenRow(int row)
-{
-    CFrameHost* frame = CFrameHost::Main();
-    const int ref = row >= 0 && row < linkList->GetItemCount() ? linkList->GetRowData(row) : 0;
-    if (!frame || ref < 1)
-        return false;
-    DbDatabase* db = m_view->media()->GetDatabase();
-    const QString refType = CMediaLinkSet::RefTypeFromLabel(linkList->GetItemText(row, 1));
+    DbDatabase* db = view->media()->GetDatabase();
     int kind = kViewIndividuals;
-    int target = ref;
+    int target = row.id;
     int page = -1;
     int item = 0;
-    if (refType == QLatin1String("F")) {
+    if (row.kind == QLatin1String("F")) {
         CFamSet families(db);
         families.Open();
-        if (!families.FindByID(ref))
+        if (!families.FindByID(row.id))
             return false;
         target = LongOrZero(families.m_Father) >= 1 ? families.m_Father : families.m_Mother;
         page = kFamilyPage;
-    } else if (refType == QLatin1String("E")) {
+    } else if (row.kind == QLatin1String("E")) {
         CEventsSet events(db);
         events.Open();
-        if (!events.FindByID(ref))
+        if (!events.FindByID(row.id))
             return false;
         target = LongOrZero(events.m_Other) >= 1 ? events.m_Other : events.m_Primary;
         page = kEventPage;
-        item = ref;
-    } else if (refType == QLatin1String("S")) {
+        item = row.id;
+    } else if (row.kind == QLatin1String("S")) {
         kind = kViewSources;
-    } else if (refType == QLatin1String("P")) {
+    } else if (row.kind == QLatin1String("P")) {
         kind = kViewPlaces;
-    } else if (refType == QLatin1String("R")) {
+    } else if (row.kind == QLatin1String("R")) {
         kind = kViewResearchers;
     }
-    // Where the user was: this record on this page, for Back.
-    const int fromId = m_view->GetShownID();
-    const int fromPage = m_view->sheet()->GetActiveIndex();
-    auto* view = qobject_cast<CMyDaoRecordView*>(
-        frame->OpenView(kind, m_view->database(), CFrameHost::kViewCreate | CFrameHost::kViewActivate));
-    // Quietly: the jump below is the one history step.
-    if (!view || target < 1 || !view->GoToRecord(target, true))
-        return false;
-    if (page >= 0 && page < view->sheet()->GetPageCount()) {
-        view->sheet()->SetActivePage(page);
-        if (item > 0)
-            view->sheet()->GetPage(page)->SelectSubItem(item);
-    }
-    view->raise();
-    if (const auto& jump = TheRecordViewHost().addJump)
-        jump(m_view, fromId, 0, fromPage, view, target, item);
-    return true;
+    return CLinksTab::OpenInWindow(*view, kind, target, page, item);
 }
 
-int CMediaLinksPage::DeleteAllLinks(int mediaId)
+CLinksTab::Setup MediaLinksSetup(CMediaView* view)
 {
-    if (m_view->IsAddingRecord() || mediaId < 1)
-        return 0;
-    return DeleteLinksOfMedia(m_view->media()->GetDatabase(), mediaId);
+    CLinksTab::Setup setup;
+    setup.templateId = kMediaLinksTemplateId;
+    setup.caption = CMediaLinksPage::tr("Links");
+    // The shared strings of these headings say "Tag" and "Name" elsewhere;
+    // here they name the kind of record and what it is.
+    setup.columns = {{ResString(kStrMediaLinksId), 60, 0, Qt::AlignRight}, {CMediaLinksPage::tr("Kind"), 100},
+        {CMediaLinksPage::tr("Description"), 400, LinkFlags::kStretch}};
+    setup.listFlags = 1;
+    setup.widthSlots = {68, 69, 70};
+    setup.filters = {CMediaLinksPage::tr("All records"), CMediaLinksPage::tr("Individuals"),
+        CMediaLinksPage::tr("Families"), CMediaLinksPage::tr("Events"), CMediaLinksPage::tr("Places"),
+        CMediaLinksPage::tr("Sources"), CMediaLinksPage::tr("Researchers")};
+    setup.rows = [view](int id, int filter) { return MediaLinkRows(view->media()->GetDatabase(), id, filter); };
+    setup.count = [view](int id) { return int(LinksToMedia(view->media()->GetDatabase(), id).size()); };
+    setup.open = [view](const LinkRow& row) { return OpenMediaLink(view, row); };
+    setup.deleteQuestion = [](const LinkRow& row) {
+        return QStringLiteral("DELETE link from this media to \r\n%1 {||b %2}?").arg(row.texts.value(0), row.texts.value(1));
+    };
+    setup.removeLink = [](DbDatabase& db, int mediaId, const LinkRow& row) {
+        CMediaLinkSet links(&db);
+        return links.DeleteLinks(row.kind, row.id, mediaId);
+    };
+    return setup;
 }
 
-void CMediaLinksPage::OnListNotify(const ListNotification& note)
+} // namespace
+
+CMediaLinksPage::CMediaLinksPage(CMediaView* view)
+    : CLinksTab(*view, MediaLinksSetup(view))
 {
-    if (note.code == kNotifyDelete)
-        DeleteRow(note.row);
-    else if (note.code == kNotifyOpen)
-        OpenRow(note.row);
+    linkList = list;
 }

@@ -79,6 +79,20 @@ bool CPlacesContactPage::SaveRecord()
     if (!holdsData())
         return true;
     const int placeId = m_view->GetShownID();
+    if (SavesWithRecord()) {
+        // Taken now, written with the place (WritePendingRows) once a new
+        // place has its id.
+        if (placeId > 0)
+            SetOwner(QStringLiteral("P"), placeId);
+        if (!CContactPage::SaveRecord())
+            return false;
+        m_dueFlags = flagList->CheckedIds();
+        std::sort(m_dueFlags.begin(), m_dueFlags.end());
+        QList<int> loaded = m_loadedFlags;
+        std::sort(loaded.begin(), loaded.end());
+        m_flagsDue = m_dueFlags != loaded;
+        return true;
+    }
     // A new place has no address until the general page wrote it.
     if (placeId <= 0)
         return true;
@@ -91,18 +105,49 @@ bool CPlacesContactPage::SaveRecord()
     if (!flagsChanged)
         return CContactPage::SaveRecord();
     const bool written = RunAllOrNothing(m_view->places()->GetDatabase(), [&] {
-        if (!CContactPage::SaveRecord())
-            return false;
-        CPlaceFlagsSet flags(m_view->places()->GetDatabase());
-        for (int row = 0; row < flagList->count(); ++row) {
-            const int flag = flagList->item(row)->data(Qt::UserRole).toInt();
-            const bool on = checked.contains(flag);
-            if (on != loaded.contains(flag))
-                flags.SetFlag(placeId, flag, on);
-        }
-        return true;
+        return CContactPage::SaveRecord() && WriteFlags(placeId, checked);
     });
     if (written)
         m_loadedFlags = checked;
     return written;
+}
+
+bool CPlacesContactPage::WriteFlags(int placeId, const QList<int>& checked)
+{
+    CPlaceFlagsSet flags(m_view->places()->GetDatabase());
+    for (int row = 0; row < flagList->count(); ++row) {
+        const int flag = flagList->item(row)->data(Qt::UserRole).toInt();
+        const bool on = checked.contains(flag);
+        if (on != m_loadedFlags.contains(flag))
+            flags.SetFlag(placeId, flag, on);
+    }
+    return true;
+}
+
+bool CPlacesContactPage::WritePendingRows()
+{
+    const int placeId = m_view->GetShownID();
+    if (placeId <= 0)
+        return true;
+    // A new place was written by the general page before: its address
+    // is linked to it.
+    SetOwner(QStringLiteral("P"), placeId);
+    if (!CContactPage::WritePendingRows())
+        return false;
+    return !m_flagsDue || WriteFlags(placeId, m_dueFlags);
+}
+
+void CPlacesContactPage::PendingRowsWritten()
+{
+    CContactPage::PendingRowsWritten();
+    if (m_flagsDue)
+        m_loadedFlags = m_dueFlags;
+    m_flagsDue = false;
+}
+
+void CPlacesContactPage::PendingRowsLost()
+{
+    CContactPage::PendingRowsLost();
+    // The flags stay as loaded: the next save writes them again.
+    m_flagsDue = false;
 }

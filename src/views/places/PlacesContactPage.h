@@ -22,6 +22,9 @@ public:
 
     void LoadRecord() override;
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
 
     // Fills the flag list from the database's place flags; with reload the
     // page saves first and loads again.
@@ -31,7 +34,11 @@ public:
 
 private:
     void CheckPlaceFlags();
+    // Writes the flags whose box differs from the loaded ones.
+    bool WriteFlags(int placeId, const QList<int>& checked);
 
     CPlacesView* m_view;
     QList<int> m_loadedFlags; // the flags checked when the place was loaded
+    QList<int> m_dueFlags;    // the flags taken, written with the place
+    bool m_flagsDue = false;
 };

@@ -163,8 +163,12 @@ void CPlacesGeneralPage::OnLevelChosen(int index)
 {
     if (!IsPlaceLevelAllowed(m_allowedLevels, index + 1))
         return;
-    if (TransferData(true))
+    // A level chosen is written at once: the levels the place's names
+    // allow are read again from what is stored.
+    if (TransferData(true) && WriteTypedPlace()) {
+        m_namesDue = false;
         TransferData(false);
+    }
 }
 
 bool CPlacesGeneralPage::TransferData(bool save)
@@ -175,8 +179,10 @@ bool CPlacesGeneralPage::TransferData(bool save)
     m_inExchange = true;
     bool result = true;
     if (save) {
-        result = CMediaPage::TransferData(true) && Save();
+        result = CMediaPage::TransferData(true) && TakeTypedPlace();
     } else {
+        // What is shown now is what is stored: nothing taken is due.
+        m_namesDue = false;
         const bool adding = place.GetEditMode() == dbEditAdd;
         const int placeId = adding ? 0 : place.m_ID;
         CPlacesNamesSet names(place.GetDatabase());
@@ -237,7 +243,7 @@ bool CPlacesGeneralPage::TransferData(bool save)
     return result;
 }
 
-bool CPlacesGeneralPage::Save()
+bool CPlacesGeneralPage::TakeTypedPlace()
 {
     CPlacesSet& place = *m_view->places();
     const QString nameText = nameEdit->text().trimmed();
@@ -273,23 +279,66 @@ bool CPlacesGeneralPage::Save()
         if (nameText.isEmpty())
             return false;
         place.m_Name = nameText;
+    }
+    // The level the names had before this change is kept over several
+    // takes, so that the last write still sees the level change.
+    if (!m_namesDue)
+        m_loadedLevel = oldLevel;
+    m_typedName = nameText;
+    m_typedPostal = postalEdit->text().trimmed();
+    m_typedLevel = level;
+    m_namesDue = true;
+    return true;
+}
+
+bool CPlacesGeneralPage::WriteTypedPlace()
+{
+    if (!m_namesDue)
+        return true;
+    CPlacesSet& place = *m_view->places();
+    if (place.GetEditMode() == dbEditAdd) {
         if (!m_view->CommitNewRecord())
             return false;
         // The new row stays in edit mode like every shown place.
         place.Edit();
     }
+    const int level = m_typedLevel;
     CPlacesNamesSet names(place.GetDatabase());
     names.Open();
-    bool namesChanged = names.SetPlaceName(place.m_ID, kNamePostal, m_parentId, level, postalEdit->text().trimmed());
+    bool namesChanged = names.SetPlaceName(place.m_ID, kNamePostal, m_parentId, level, m_typedPostal);
     // An emptied name field keeps the stored name: a place is never left
     // without one.
-    if (!nameText.isEmpty())
-        namesChanged = names.SetPlaceName(place.m_ID, kNameStandard, m_parentId, level, nameText) || namesChanged;
-    if (level != oldLevel)
+    if (!m_typedName.isEmpty())
+        namesChanged = names.SetPlaceName(place.m_ID, kNameStandard, m_parentId, level, m_typedName) || namesChanged;
+    if (level != m_loadedLevel)
         names.SetPlaceLevel(place.m_ID, level);
-    if (namesChanged || level != oldLevel) {
+    if (namesChanged || level != m_loadedLevel) {
         m_view->RefreshHeader();
         m_view->namesPage()->MarkListForRebuild();
     }
     return true;
+}
+
+bool CPlacesGeneralPage::SaveRecord()
+{
+    if (!CMediaPage::SaveRecord())
+        return false;
+    // Inside the view's one change the names go with the place
+    // (WritePendingRows); at any other time at once.
+    if (SavesWithRecord())
+        return true;
+    if (!WriteTypedPlace())
+        return false;
+    m_namesDue = false;
+    return true;
+}
+
+bool CPlacesGeneralPage::WritePendingRows()
+{
+    return WriteTypedPlace();
+}
+
+void CPlacesGeneralPage::PendingRowsWritten()
+{
+    m_namesDue = false;
 }

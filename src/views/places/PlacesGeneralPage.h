@@ -28,6 +28,9 @@ public:
 
     void SetupControls() override;
     bool TransferData(bool save) override;
+    bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
     void LoadRecord() override;
 
     // The levels the shown place may take (a mask of AllowedPlaceLevels).
@@ -50,7 +53,10 @@ public:
     CResearchStatusButton* researchButton = nullptr;
 
 private:
-    bool Save();
+    // Takes what was typed into the place row; its names are written by
+    // WriteTypedPlace, which first writes a new place (it needs an id).
+    bool TakeTypedPlace();
+    bool WriteTypedPlace();
     void ApplyVisibility(int level);
     void OnLevelChosen(int index);
 
@@ -61,4 +67,10 @@ private:
     QString m_loadedName; // the standard name as loaded
     int m_allowedLevels = 0x3F;
     bool m_inExchange = false;
+    // What was taken and not written yet.
+    bool m_namesDue = false;
+    QString m_typedName;
+    QString m_typedPostal;
+    int m_typedLevel = 0;
+    int m_loadedLevel = 0; // the level before the change taken
 };

@@ -6,9 +6,9 @@
 #include "model/PlacesSet.h"
 #include "model/ViewKind.h"
 #include "places/PlaceLookups.h"
-#include "ui/FrameHost.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
+#include "ui/tabs/LinksTab.h"
 #include "views/places/PlacesView.h"
 
 #include <QComboBox>
@@ -162,23 +162,5 @@ bool CPlacesLinksPage::OpenRow(int row)
         return false;
     if (target.viewKind == kViewPlaces && target.page < 0)
         return m_view->GoToRecord(target.recordId, false);
-    // Where the user was: this place on this page, for Back.
-    const int fromId = m_view->GetShownID();
-    const int fromPage = m_view->sheet()->GetActiveIndex();
-    CFrameHost* frame = CFrameHost::Main();
-    auto* view = frame ? qobject_cast<CMyDaoRecordView*>(frame->OpenView(target.viewKind, m_view->database(),
-                                                         CFrameHost::kViewCreate | CFrameHost::kViewActivate))
-                       : nullptr;
-    // Quietly: the jump below is the one history step.
-    if (!view || !view->GoToRecord(target.recordId, true))
-        return false;
-    if (target.page >= 0 && target.page < view->sheet()->GetPageCount()) {
-        view->sheet()->SetActivePage(target.page);
-        if (target.subId > 0)
-            view->sheet()->GetPage(target.page)->SelectSubItem(target.subId);
-    }
-    view->raise();
-    if (const auto& jump = TheRecordViewHost().addJump)
-        jump(m_view, fromId, 0, fromPage, view, target.recordId, qMax(0, target.subId));
-    return true;
+    return CLinksTab::OpenInWindow(*m_view, target.viewKind, target.recordId, target.page, target.subId);
 }

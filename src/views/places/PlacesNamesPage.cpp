@@ -402,55 +402,137 @@ bool CPlacesNamesPage::TransferData(bool save)
     return true;
 }
 
-bool CPlacesNamesPage::SaveRecord()
+bool CPlacesNamesPage::TakeTypedName()
 {
-    if (!holdsData())
-        return true;
+    m_nameDue = false;
+    m_orderWanted = false;
     CPlacesNamesSet& set = *m_set;
     // The notes are read before the exchange ends the page's hold on them.
-    QString general;
-    QString research;
     CDataExchange dx(true);
-    DDX_RichText(dx, generalNote, general);
-    DDX_RichText(dx, researchNote, research);
+    DDX_RichText(dx, generalNote, m_typedGeneral);
+    DDX_RichText(dx, researchNote, m_typedResearch);
     if (!CMyPage::SaveRecord())
         return false;
     if (!set.CanUpdate() || set.GetEditMode() == dbEditNone)
         return true;
-    const bool isNew = set.GetEditMode() == dbEditAdd;
+    // A name row was in edit: the order of the names is written too.
+    m_orderWanted = true;
     if (!set.HasChangedFields()) {
         set.CancelUpdate();
-    } else {
-        const bool written = RunAllOrNothing(set.GetDatabase(), [&] {
-            if (isNew)
-                set.m_PlaceID = m_view->GetShownID();
-            set.Update();
-            if (set.GetEditMode() != dbEditNone)
-                return false;
-            set.SetBookmarkSafe(set.GetLastModifiedBookmark());
-            CNotesSet notes(set.GetDatabase());
-            if (!isNew || !general.isEmpty())
-                notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("G"), general, QString(), 0);
-            if (!isNew || !research.isEmpty())
-                notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("R"), research, QString(), 0);
-            return true;
-        });
-        if (!written) {
-            // The row goes back into edit so that nothing typed is lost.
-            Reload();
+        return true;
+    }
+    m_nameDue = true;
+    m_nameDueNew = set.GetEditMode() == dbEditAdd;
+    return true;
+}
+
+bool CPlacesNamesPage::WriteTypedName()
+{
+    CPlacesNamesSet& set = *m_set;
+    if (m_nameDue) {
+        const bool isNew = m_nameDueNew;
+        if (isNew)
+            set.m_PlaceID = m_view->GetShownID();
+        set.Update();
+        if (set.GetEditMode() != dbEditNone)
             return false;
-        }
-        if (isNew) {
-            m_currentId = set.m_ID;
-            const int row = RowOfName(0);
-            m_filling = true;
-            FillRow(row);
-            m_filling = false;
-            // The new-name row moves on below the name just written.
-            m_listedPlace = -1;
-        }
+        set.SetBookmarkSafe(set.GetLastModifiedBookmark());
+        CNotesSet notes(set.GetDatabase());
+        if (!isNew || !m_typedGeneral.isEmpty())
+            notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("G"), m_typedGeneral, QString(), 0);
+        if (!isNew || !m_typedResearch.isEmpty())
+            notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("R"), m_typedResearch, QString(), 0);
     }
     return WriteOrder();
+}
+
+void CPlacesNamesPage::TypedNameWritten()
+{
+    if (!m_nameDue)
+        return;
+    m_nameDue = false;
+    if (m_nameDueNew) {
+        m_currentId = m_set->m_ID;
+        const int row = RowOfName(0);
+        m_filling = true;
+        FillRow(row);
+        m_filling = false;
+        // The new-name row moves on below the name just written.
+        m_listedPlace = -1;
+    }
+}
+
+bool CPlacesNamesPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!TakeTypedName())
+        return false;
+    if (!m_orderWanted)
+        return true;
+    // Inside the view's one change the name is written with the place
+    // (WritePendingRows); at any other time at once.
+    if (SavesWithRecord()) {
+        m_orderDue = true;
+        return true;
+    }
+    const bool due = m_nameDue;
+    if (!RunAllOrNothing(m_set->GetDatabase(), [this] { return WriteTypedName(); })) {
+        m_nameDue = false;
+        HoldDataAgain();
+        if (due)
+            EditTypedNameAgain();
+        return false;
+    }
+    TypedNameWritten();
+    return true;
+}
+
+bool CPlacesNamesPage::WritePendingRows()
+{
+    if (!m_orderDue)
+        return true;
+    return WriteTypedName();
+}
+
+void CPlacesNamesPage::PendingRowsWritten()
+{
+    if (!m_orderDue)
+        return;
+    m_orderDue = false;
+    TypedNameWritten();
+}
+
+void CPlacesNamesPage::PendingRowsLost()
+{
+    if (!m_orderDue)
+        return;
+    m_orderDue = false;
+    const bool due = m_nameDue;
+    m_nameDue = false;
+    if (due)
+        EditTypedNameAgain();
+}
+
+void CPlacesNamesPage::EditTypedNameAgain()
+{
+    // The row written is gone again (or its write was refused): it is
+    // edited anew from what is stored, and what the controls and the list
+    // still show goes back into it, so nothing typed is lost.
+    CPlacesNamesSet& set = *m_set;
+    const int placeId = m_view->GetShownID();
+    try {
+        if (set.GetEditMode() != dbEditNone)
+            set.CancelUpdate();
+        if (m_currentId > 0 && set.SetIndex(QStringLiteral("PrimaryKey"), true)
+            && set.Seek(QStringLiteral("="), {m_currentId}))
+            set.Edit();
+        else if (placeId > 0 && set.CanUpdate())
+            StartNewName(placeId);
+    } catch (const DbException&) {
+        return; // the row cannot be edited again: the failed save was already shown
+    }
+    TransferData(true);
 }
 
 bool CPlacesNamesPage::WriteOrder()

@@ -42,6 +42,9 @@ public:
     void LoadRecord() override;
     bool TransferData(bool save) override;
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void UpdateSheetTab() override;
     void OnAddItem() override;
     bool SelectSubItem(int nameId) override;
@@ -88,12 +91,26 @@ private:
     void ApplyEnabling();
     // The list order written into the names; false when the engine failed.
     bool WriteOrder();
+    // Takes what was typed into the name row (and its notes); m_nameDue
+    // tells whether the row is to be written.
+    bool TakeTypedName();
+    // Writes the name taken and the order of the names.
+    bool WriteTypedName();
+    // The name taken was kept: a new one is the current name now.
+    void TypedNameWritten();
+    void EditTypedNameAgain();
     void Reload();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CPlacesView* m_view;
     std::unique_ptr<CPlacesNamesSet> m_set;
     int m_currentId = 0;
+    bool m_nameDue = false;    // a name row taken, to be written
+    bool m_nameDueNew = false; // ... and it is a new name
+    bool m_orderWanted = false; // a name row was in edit when the page saved
+    bool m_orderDue = false;    // the name and order go with the place's change
+    QString m_typedGeneral;
+    QString m_typedResearch;
     int m_listedPlace = -1;
     bool m_filling = false;
 };

@@ -179,27 +179,12 @@ bool CPlacesView::SaveRecord()
         CancelRecord();
         return true;
     }
-    if (!TransferData(true))
-        return false;
-    // The pages write their own rows; a refusal keeps the user on the page
-    // that refused, but the others still save what they hold.
-    bool pagesSaved = true;
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_contact, m_names, m_notes})
-        pagesSaved = page->SaveRecord() && pagesSaved;
-    if (m_places->GetEditMode() == dbEditAdd) {
-        // The general page commits a new place with its name; one still
-        // new has none and is dropped.
-        CancelRecord();
-        return true;
-    }
-    if (!WriteRecord())
+    // The place, its names, address, flags and notes in one change; the
+    // general page writes a new place first, so the others have its id.
+    if (!SaveShownRecord())
         return false;
     RefreshHeader();
-    // A page that refused keeps what was typed; the place stays in edit so
-    // that the next save reaches that page again.
-    if (!pagesSaved)
-        RestoreFailedEdit();
-    return pagesSaved;
+    return true;
 }
 
 void CPlacesView::OnUpdate(QObject* sender, int hint, QObject* object)

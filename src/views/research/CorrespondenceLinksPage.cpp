@@ -4,8 +4,7 @@
 #include "views/research/CorrespondenceView.h"
 
 CCorrespondenceLinksPage::CCorrespondenceLinksPage(CCorrespondenceView* view)
-    : CObjectiveLinksPage(view, ObjectiveItems::Correspondence, kTemplateId, ResString(42411))
+    : CObjectiveLinksPage(view, ObjectiveItems::Correspondence, kTemplateId, ResString(42411), {10, 11, 12},
+          QStringLiteral("DELETE Link from this Correspondence Target to Project/Objective\r\n"))
 {
-    m_widthSlots = {10, 11, 12};
-    m_deleteQuestion = QStringLiteral("DELETE Link from this Correspondence Target to Project/Objective\r\n");
 }

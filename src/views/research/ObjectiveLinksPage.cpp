@@ -2,18 +2,14 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
-#include "model/IDNameSet.h"
 #include "model/ProjectSet.h"
 #include "model/ProjecttoCorrespondenceSet.h"
 #include "model/ProjecttoResearchSet.h"
 #include "platform/MessageBoxes.h"
-#include "prefs/OptionsDoc.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListCtrl.h"
-
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -25,106 +21,63 @@ enum : int {
     kStrObjectiveLinksPriorities = 548,
 };
 
+QList<LinkRow> ObjectivesOfItem(DbDatabase& db, ObjectiveItems kind, int item)
+{
+    QList<LinkRow> rows;
+    CProjectSet projects(&db);
+    projects.OpenChecked();
+    const QStringList priorities = ResString(kStrObjectiveLinksPriorities).split(QLatin1Char(';'));
+    for (int objective : CollectItemObjectives(db, kind, item)) {
+        LinkRow row{objective, QString(), {QString(), QString()}};
+        if (projects.FindByID(objective))
+            row.texts = {projects.GetDisplayName(), priorities.value(projects.m_Priority)};
+        rows.append(row);
+    }
+    return rows;
+}
+
+CLinksTab::Setup ObjectiveLinksSetup(CMyDaoRecordView* view, ObjectiveItems kind, int templateId,
+    const QString& caption, const QList<int>& widthSlots, const QString& deleteQuestion)
+{
+    CLinksTab::Setup setup;
+    setup.templateId = templateId;
+    setup.caption = caption;
+    setup.markKind = view->viewKind();
+    setup.listFlags = CMyListCtrl::kFullRowSelect;
+    setup.columns = {{ResString(1796), 60, 0, Qt::AlignRight},
+        {ResString(kStrObjectiveLinksObjective), 420, LinkFlags::kOpenBits | LinkFlags::kStretch},
+        {ResString(kStrObjectiveLinksPriority), 70}};
+    setup.widthSlots = widthSlots;
+    setup.rows = [view, kind](int item, int) {
+        DbDatabase* db = view->HostDatabase();
+        return db ? ObjectivesOfItem(*db, kind, item) : QList<LinkRow>();
+    };
+    setup.count = [view, kind](int item) {
+        DbDatabase* db = view->HostDatabase();
+        return db ? int(CollectItemObjectives(*db, kind, item).size()) : 0;
+    };
+    setup.open = [view](const LinkRow& row) {
+        return GetLinkResolver().OpenRecord(view->database(), LinkFlags::kCodeObjectives, row.id);
+    };
+    setup.deleteQuestion = [deleteQuestion](const LinkRow& row) {
+        return deleteQuestion + QStringLiteral("{||b\"") + EscapeMessageText(row.texts.value(0))
+            + QStringLiteral("\"}?");
+    };
+    setup.removeLink = [kind](DbDatabase& db, int item, const LinkRow& row) {
+        std::unique_ptr<CProjectLinkSet> links;
+        if (kind == ObjectiveItems::Research)
+            links = std::make_unique<CProjecttoResearchSet>(&db);
+        else
+            links = std::make_unique<CProjecttoCorrespondenceSet>(&db);
+        return links->DeleteLinks(row.id, item);
+    };
+    return setup;
+}
+
 } // namespace
 
 CObjectiveLinksPage::CObjectiveLinksPage(CMyDaoRecordView* view, ObjectiveItems kind, int templateId,
-    const QString& caption)
-    : CMyPage(templateId, caption)
-    , m_kind(kind)
-    , m_view(view)
+    const QString& caption, const QList<int>& widthSlots, const QString& deleteQuestion)
+    : CLinksTab(*view, ObjectiveLinksSetup(view, kind, templateId, caption, widthSlots, deleteQuestion))
 {
-    SetMarkKind(view->viewKind());
-    auto* layout = new QVBoxLayout(this);
-    list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
-    layout->addWidget(list);
-    connect(list, &CMyListCtrl::notify, this, [this](const ListNotification& note) { OnListNotify(note); });
-}
-
-void CObjectiveLinksPage::SetupControls()
-{
-    list->SetListFlags(CMyListCtrl::kFullRowSelect);
-    list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(1796), 60, QString(), Qt::AlignRight);
-    list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits | LinkFlags::kStretch, ResString(kStrObjectiveLinksObjective), 420);
-    list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrObjectiveLinksPriority), 70);
-    ApplyColumnWidths();
-}
-
-void CObjectiveLinksPage::ApplyColumnWidths()
-{
-    if (!m_widthSlots.isEmpty())
-        list->ApplyColumnWidthSlots(m_widthSlots);
-}
-
-int CObjectiveLinksPage::Fill(bool countOnly)
-{
-    if (!countOnly)
-        list->DeleteAll();
-    const int item = m_view->GetShownID();
-    DbDatabase* db = m_view->database() ? m_view->database()->GetDatabase() : nullptr;
-    if (!db || item <= 0)
-        return 0;
-    const QList<int> objectives = CollectItemObjectives(*db, m_kind, item);
-    if (countOnly)
-        return int(objectives.size());
-    CProjectSet projects(db);
-    projects.OpenChecked();
-    const QStringList priorities = ResString(kStrObjectiveLinksPriorities).split(QLatin1Char(';'));
-    for (int objective : objectives) {
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(objective), objective);
-        if (projects.FindByID(objective)) {
-            list->SetItemText(row, 1, projects.GetDisplayName());
-            list->SetItemText(row, 2, priorities.value(projects.m_Priority));
-        }
-    }
-    return int(objectives.size());
-}
-
-void CObjectiveLinksPage::LoadRecord()
-{
-    Fill(false);
-    CMyPage::LoadRecord();
-}
-
-void CObjectiveLinksPage::UpdateSheetTab()
-{
-    SetTabMark(Fill(true) > 0 ? 1 : 0);
-    CMyPage::UpdateSheetTab();
-}
-
-bool CObjectiveLinksPage::DeleteRow(int row)
-{
-    const int objective = list->GetRowData(row);
-    const int item = m_view->GetShownID();
-    if (objective <= 0 || item <= 0 || GetOptionsDoc().Editing == 1)
-        return false;
-    const QString question = m_deleteQuestion + QStringLiteral("{||b\"") + EscapeMessageText(list->GetItemText(row, 1))
-        + QStringLiteral("\"}?");
-    if (!ConfirmText(question))
-        return false;
-    DbDatabase* db = m_view->database()->GetDatabase();
-    std::unique_ptr<CProjectLinkSet> links;
-    if (m_kind == ObjectiveItems::Research)
-        links = std::make_unique<CProjecttoResearchSet>(db);
-    else
-        links = std::make_unique<CProjecttoCorrespondenceSet>(db);
-    if (links->DeleteLinks(objective, item) <= 0)
-        return false;
-    list->DeleteRow(row);
-    UpdateSheetTab();
-    return true;
-}
-
-bool CObjectiveLinksPage::OpenRow(int row)
-{
-    const int objective = list->GetRowData(row);
-    return objective > 0 && GetLinkResolver().OpenRecord(m_view->database(), LinkFlags::kCodeObjectives, objective);
-}
-
-void CObjectiveLinksPage::OnListNotify(const ListNotification& note)
-{
-    if (note.code == kNotifyDelete)
-        DeleteRow(note.row);
-    else if (note.code == kNotifyOpen)
-        OpenRow(note.row);
 }

@@ -12,11 +12,10 @@
 #include <QPushButton>
 
 CResearchLinksPage::CResearchLinksPage(CResearchView* view)
-    : CObjectiveLinksPage(view, ObjectiveItems::Research, kTemplateId, ResString(42411))
+    : CObjectiveLinksPage(view, ObjectiveItems::Research, kTemplateId, ResString(42411), {126, 127, 128},
+          QStringLiteral("DELETE Link from this Research Target to Project/Objective\r\n"))
     , m_research(view)
 {
-    m_widthSlots = {126, 127, 128};
-    m_deleteQuestion = QStringLiteral("DELETE Link from this Research Target to Project/Objective\r\n");
     addButton = new QPushButton(ResString(42448), this);
     addButton->setObjectName(QStringLiteral("2511"));
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))

@@ -1,16 +1,13 @@
 // The links page of the source view: the records that use the source (its
-// citations, its parts, research about it), each opening its own window.
-// It lists; it never deletes.
+// citations, its parts, research about it), each opening its own window
+// (the shared links tab). It lists; it never deletes.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "ui/tabs/LinksTab.h"
 
-class CMyListCtrl;
 class CSourcesView;
-class QComboBox;
-struct ListNotification;
 
-class CSrcLinksPage : public CMyPage
+class CSrcLinksPage : public CLinksTab
 {
     Q_OBJECT
 
@@ -19,21 +16,6 @@ public:
 
     explicit CSrcLinksPage(CSourcesView* view);
 
-    void SetupControls() override;
-    void LoadRecord() override;
-    void UpdateSheetTab() override;
-    void ApplyColumnWidths() override;
-    bool TransferData(bool save) override;
-
-    // Opens the record of a row in its window; false when none was opened.
-    bool OpenRow(int row);
-
     CMyListCtrl* linksList = nullptr;
     QComboBox* whatCombo = nullptr;
-
-private:
-    void OnListNotify(const ListNotification& note);
-    void FillList();
-
-    CSourcesView* m_view;
 };

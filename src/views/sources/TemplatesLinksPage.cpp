@@ -2,16 +2,13 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
-#include "model/SourcesSet.h"
 #include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
 #include "model/ViewKind.h"
 #include "ui/FrameHost.h"
-#include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/sources/TemplatesView.h"
-
-#include <QVBoxLayout>
 
 namespace {
 
@@ -22,78 +19,45 @@ enum : int {
     kStrTemplatesLinksName = 41523,
 };
 
+// The sources of a template, in the order of their template key.
+QList<LinkRow> SourcesOfTemplate(DbDatabase* db, int templateId)
+{
+    QList<LinkRow> rows;
+    CSourcesSet sources(db);
+    if (!sources.OpenChecked() || !sources.SetIndex(QStringLiteral("TypeKey"), true)
+        || !sources.Seek(QStringLiteral(">="), {templateId}))
+        return rows;
+    for (; !sources.IsEOF() && sources.m_Type == templateId; sources.MoveNext())
+        rows.append({sources.m_ID, QString(), {}});
+    CSourcesSet names(db);
+    names.OpenChecked();
+    for (LinkRow& row : rows)
+        row.texts = {names.FindByID(row.id) ? names.GetDisplayName() : QString()};
+    return rows;
+}
+
+CLinksTab::Setup TemplatesLinksSetup(CTemplatesView* view)
+{
+    CLinksTab::Setup setup;
+    setup.templateId = kTemplatesLinksTemplateId;
+    setup.caption = ResString(kStrTemplatesLinksCaption);
+    setup.columns = {{ResString(kStrTemplatesLinksId), 60, 0, Qt::AlignRight},
+        {ResString(kStrTemplatesLinksName), 500, LinkFlags::kStretch}};
+    setup.rows = [view](int id, int) { return SourcesOfTemplate(view->templates()->GetDatabase(), id); };
+    setup.open = [view](const LinkRow& row) {
+        CFrameHost* frame = CFrameHost::Main();
+        auto* sources = frame ? qobject_cast<CMyDaoRecordView*>(frame->OpenView(kViewSources, view->database(),
+                                    CFrameHost::kViewCreate | CFrameHost::kViewActivate))
+                              : nullptr;
+        return sources && sources->GoToRecord(row.id, true);
+    };
+    return setup;
+}
+
 } // namespace
 
 CTemplatesLinksPage::CTemplatesLinksPage(CTemplatesView* view)
-    : CMyPage(kTemplatesLinksTemplateId, ResString(kStrTemplatesLinksCaption))
-    , m_view(view)
+    : CLinksTab(*view, TemplatesLinksSetup(view))
 {
-    auto* column = new QVBoxLayout(this);
-    sourcesList = new CMyListCtrl(this);
-    sourcesList->setObjectName(QStringLiteral("1258"));
-    column->addWidget(sourcesList);
-    connect(sourcesList, &CMyListCtrl::notify, this, [this](const ListNotification& note) {
-        if (note.code == kNotifyOpen)
-            OpenRow(note.row);
-    });
-}
-
-void CTemplatesLinksPage::SetupControls()
-{
-    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTemplatesLinksId), 60, QString(), Qt::AlignRight);
-    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrTemplatesLinksName), 500);
-}
-
-void CTemplatesLinksPage::ApplyColumnWidths()
-{
-    sourcesList->ApplyColumnWidths();
-}
-
-QList<int> CTemplatesLinksPage::SourcesOfTemplate() const
-{
-    QList<int> ids;
-    const int id = m_view->GetShownID();
-    if (id <= 0)
-        return ids;
-    CSourcesSet sources(m_view->templates()->GetDatabase());
-    if (!sources.OpenChecked() || !sources.SetIndex(QStringLiteral("TypeKey"), true)
-        || !sources.Seek(QStringLiteral(">="), {id}))
-        return ids;
-    for (; !sources.IsEOF() && sources.m_Type == id; sources.MoveNext())
-        ids.append(sources.m_ID);
-    return ids;
-}
-
-void CTemplatesLinksPage::UpdateSheetTab()
-{
-    SetTabMark(SourcesOfTemplate().isEmpty() ? 0 : 1);
-    CMyPage::UpdateSheetTab();
-}
-
-void CTemplatesLinksPage::LoadRecord()
-{
-    sourcesList->DeleteAll();
-    CSourcesSet sources(m_view->templates()->GetDatabase());
-    sources.OpenChecked();
-    for (int id : SourcesOfTemplate()) {
-        const int row = sourcesList->InsertItem(sourcesList->GetItemCount(), QString::number(id), id);
-        sourcesList->SetItemText(row, 1, sources.FindByID(id) ? sources.GetDisplayName() : QString());
-    }
-    CMyPage::LoadRecord();
-}
-
-bool CTemplatesLinksPage::TransferData(bool)
-{
-    return true; // the page shows, it holds nothing to save
-}
-
-bool CTemplatesLinksPage::OpenRow(int row)
-{
-    const int id = sourcesList->GetRowData(row);
-    CFrameHost* frame = CFrameHost::Main();
-    if (id <= 0 || !frame)
-        return false;
-    auto* view = qobject_cast<CMyDaoRecordView*>(
-        frame->OpenView(kViewSources, m_view->database(), CFrameHost::kViewCreate | CFrameHost::kViewActivate));
-    return view && view->GoToRecord(id, true);
+    sourcesList = list;
 }

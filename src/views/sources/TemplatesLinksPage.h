@@ -1,32 +1,17 @@
 // The links page of the template view: the sources of the template, each
-// opening the source view.
+// opening the source view (the shared links tab).
 #pragma once
 
-#include "ui/MyPage.h"
+#include "ui/tabs/LinksTab.h"
 
-class CMyListCtrl;
 class CTemplatesView;
-struct ListNotification;
 
-class CTemplatesLinksPage : public CMyPage
+class CTemplatesLinksPage : public CLinksTab
 {
     Q_OBJECT
 
 public:
     explicit CTemplatesLinksPage(CTemplatesView* view);
 
-    void SetupControls() override;
-    void LoadRecord() override;
-    void UpdateSheetTab() override;
-    void ApplyColumnWidths() override;
-    bool TransferData(bool save) override;
-    // Opens the source of a row in the source view; false when none.
-    bool OpenRow(int row);
-
     CMyListCtrl* sourcesList = nullptr;
-
-private:
-    QList<int> SourcesOfTemplate() const;
-
-    CTemplatesView* m_view;
 };
