@@ -627,7 +627,7 @@ QString CTamrixApp::FileDialogFilter(int fileKind, bool open)
         // extension: every kind is offered.
         if (open) {
             filters << QStringLiteral("GEDCOM (*.ged)") << named(kStrChartFiles, "*.tct")
-                    << named(kStrChartOptionFiles, "*.tco") << named(kStrReportFiles, "*.trt *.rtf")
+                    << named(kStrChartOptionFiles, "*.tco") << named(kStrReportFiles, "*.trt *.rtf *.txt")
                     << named(kStrReportOptionFiles, "*.tro") << named(kStrExportOptionFiles, "*.txo")
                     << named(kStrQueryFiles, "*.tqy") << named(kStrWebPages, "*.htm *.html");
         }

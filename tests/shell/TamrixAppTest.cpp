@@ -541,10 +541,10 @@ TEST_F(TamrixAppFileFilters, OpeningOffersEveryKindTheProgramOpens)
     ASSERT_GE(filters.size(), 10);
     EXPECT_TRUE(filters.first().endsWith(QStringLiteral("(*.tdb)"))) << open.toStdString();
     EXPECT_TRUE(filters.last().endsWith(QStringLiteral("(*)"))) << open.toStdString();
-    for (const char* pattern : {"*.ged", "*.tct", "*.tco", "*.trt *.rtf", "*.tro", "*.txo", "*.tqy", "*.htm *.html"})
+    for (const char* pattern : {"*.ged", "*.tct", "*.tco", "*.trt *.rtf *.txt", "*.tro", "*.txo", "*.tqy", "*.htm *.html"})
         EXPECT_TRUE(open.contains(QLatin1String(pattern))) << pattern;
     // Each extension the filters name is one the running program opens.
-    for (const char* extension : {"tdb", "ged", "tct", "tco", "trt", "rtf", "tro", "txo", "tqy", "htm", "html"}) {
+    for (const char* extension : {"tdb", "ged", "tct", "tco", "trt", "rtf", "txt", "tro", "txo", "tqy", "htm", "html"}) {
         if (QLatin1String(extension) != QLatin1String("tdb")) {
             EXPECT_TRUE(bool(CFrameHost::FileOpenerOf(QString::fromLatin1(extension)))) << extension;
         }

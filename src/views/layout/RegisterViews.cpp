@@ -1,5 +1,7 @@
 #include "views/layout/RegisterViews.h"
 
+#include "ui/RichMessageBox.h"
+
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
@@ -102,6 +104,16 @@ void RegisterViews()
         CFrameHost::RegisterFileOpener(QString::fromLatin1(extension),
             [](const QString& path) { return OpenWebPages(path, {}) != nullptr; });
     }
+    // A report saved as plain text has no pages to show: it opens in the
+    // desktop's viewer (or the program's own box) and makes no report.
+    CFrameHost::RegisterFileOpener(QStringLiteral("txt"), [](const QString& path) {
+        if (!QFileInfo(path).isFile()) {
+            ShowErrorText(QFileInfo(path).fileName());
+            return false;
+        }
+        ShowFileInViewer(QFileInfo(path).fileName(), path);
+        return true;
+    });
 }
 
 } // namespace LayoutViews

@@ -382,3 +382,38 @@ TEST_F(ReportPagesTest, AFamilySheetAndADrawnCalendarShowTheirBoxesWithoutOverla
 }
 
 } // namespace
+
+namespace {
+
+// A report saved as plain text opens through File → Open in a viewer of its
+// text and makes no report window; a text file that is not there is refused.
+TEST_F(ReportPagesTest, AReportSavedAsTextOpensInAViewerOfItsText)
+{
+    const QString path = dir.filePath(QStringLiteral("Whitfield.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Descendants of John Whitfield\nJohn Whitfield was born in 1840.\n");
+    }
+    QString answer = path;
+    previousFilePrompt = CTamrixApp::SetFilePrompt([&answer](QString& chosen, const QString&, bool open, int) {
+        EXPECT_TRUE(open);
+        chosen = answer;
+        return true;
+    });
+    ASSERT_TRUE(frame->RunCommand(kCmdFileOpen));
+    Settle();
+    EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("John Whitfield was born in 1840."))) << messages.first().toStdString();
+
+    messages.clear();
+    answer = dir.filePath(QStringLiteral("Gone.txt"));
+    frame->RunCommand(kCmdFileOpen);
+    Settle();
+    EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Gone.txt"))) << messages.first().toStdString();
+}
+
+} // namespace
