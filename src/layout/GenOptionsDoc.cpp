@@ -2,6 +2,11 @@
 
 #include "layout/Measurement.h"
 
+#include "database/FamilyGraph.h"
+#include "database/LineageStruct.h"
+#include "database/OutputRun.h"
+#include "database/TamrixDoc.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -82,4 +87,37 @@ void CGenOptionsDoc::DeleteCachedObjects()
 {
     m_pCached1.reset();
     m_pCached2.reset();
+}
+
+namespace {
+
+int GenerationsFrom(CTamrixDoc* database, const void* selection, const std::array<int, 4>& values, int personId,
+    bool ancestors)
+{
+    if (!database || !selection)
+        return 0;
+    CFamilyGraph& graph = database->FamilyGraph();
+    COutputRun& run = graph.Run();
+    if (!run.CollectSelection(static_cast<const CLineageStruct*>(selection), values[0] != 0, values[1] != 0,
+            COutputRun::kSelectionList, true))
+        return 0;
+    CIndividualNode* person = graph.FindIndividual(personId);
+    if (!person)
+        return 0;
+    // The depth walks mark what they passed; their marks start clear.
+    constexpr quint32 kDepthWalkMark = 128;
+    graph.ClearMarks(kDepthWalkMark);
+    return ancestors ? run.GetAncestorDepth(person, 0, 0) : run.GetDescendantDepth(person, 0, 0);
+}
+
+} // namespace
+
+int CGenOptionsDoc::CountAncestorGenerations(int personId)
+{
+    return GenerationsFrom(m_pDatabaseDoc, m_pSelection, m_selection, personId, true);
+}
+
+int CGenOptionsDoc::CountDescendantGenerations(int personId)
+{
+    return GenerationsFrom(m_pDatabaseDoc, m_pSelection, m_selection, personId, false);
 }

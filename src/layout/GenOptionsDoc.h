@@ -37,6 +37,11 @@ public:
     virtual void SetDefaults(int kind) { Q_UNUSED(kind); }
     virtual void CopyOptions(const CGenOptionsDoc& other);
     void DeleteCachedObjects();
+    // How many generations of ancestors (descendants) the person has within
+    // the options' selection as the database gathers it: 0 when the
+    // selection cannot be gathered or the person is not in it.
+    int CountAncestorGenerations(int personId);
+    int CountDescendantGenerations(int personId);
 
     // Size value n (1 to 19).
     int& Size(int n) { return m_sizes[size_t(n - 1)]; }
