@@ -7,6 +7,7 @@
 #include "support/SampleProgramFixture.h"
 
 #include "charts/Box.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
@@ -345,6 +346,20 @@ TEST_F(ChartWindowCommandsTest, ChartFrameIsDrawnAroundEveryBoxAndFollowsABoxMov
     EXPECT_TRUE(chart->m_bPlaceAnew);
     EXPECT_EQ(moved->m_position.Normalized().left, home.left);
 
+    // A box put left of the margin: the objects move right so that the
+    // frame and everything stay inside the margins.
+    moved->m_position = moved->m_position.Normalized().Translated(-(moved->m_position.Normalized().left + 300), 0);
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdFitChart));
+    const PageRect movedRight = chart->ChartFrameRect();
+    EXPECT_EQ(movedRight.left, chart->m_nChartMarginLeft);
+    EXPECT_EQ(moved->m_position.Normalized().left, movedRight.left + chart->m_nLayoutA);
+    for (const CBox* box : PersonBoxes(*chart)) {
+        const PageRect r = box->m_position.Normalized();
+        EXPECT_GE(r.left, movedRight.left + chart->m_nLayoutA);
+        EXPECT_LE(r.right, movedRight.right - chart->m_nLayoutA);
+    }
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdRelayout));
+
     // Page sections turn the frame off, and the refit with it.
     chart->GetOptions()->Value(CChartOptionsDoc::kValuePageSections) = 1;
     EXPECT_FALSE(view->IsCommandEnabled(CGenChartView::kCmdFitChart));
@@ -352,6 +367,31 @@ TEST_F(ChartWindowCommandsTest, ChartFrameIsDrawnAroundEveryBoxAndFollowsABoxMov
     ShowAt(*view, QPoint(frameRect.left + 20, middleY));
     image = view->RenderViewport();
     EXPECT_NE(image.pixel(DeviceRect(*view, chart->ChartFrameRect()).left() + 1, y), qRgb(255, 0, 0));
+}
+
+TEST_F(ChartWindowCommandsTest, ARefitLeavesALegendOnTheBottomRowOutsideTheFrame)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(kFrameOn) = 1;
+        options.Value(CChartOptionsDoc::kValueLegendPlacement) = 2;
+    });
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    const CDrawObj* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CChartLegend*>(object))
+            legend = object;
+    ASSERT_NE(legend, nullptr);
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdFitChart));
+    const PageRect fitted = chart->ChartFrameRect();
+    int lowest = 0;
+    for (const CBox* box : PersonBoxes(*chart))
+        lowest = std::max(lowest, box->m_position.Normalized().bottom);
+    EXPECT_EQ(fitted.bottom, lowest + chart->m_nLayoutA);
+    // The legend on its row is no part of what the frame encloses.
+    // The pages still take in the legend.
+    EXPECT_GE(chart->m_nPagedHeight, legend->m_position.Normalized().bottom);
 }
 
 TEST_F(ChartWindowCommandsTest, WithoutTheFrameNothingIsDrawnAroundAndTheRefitIsOff)
