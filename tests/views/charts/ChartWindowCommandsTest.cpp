@@ -15,9 +15,13 @@
 #include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
+#include "charts/BoxPart.h"
+#include "charts/ChartStyleSet.h"
 #include "layout/DrawMediaObj.h"
+#include "queries/QueryDoc.h"
 #include "foundation/SmallUtilities.h"
 #include "layout/Measurement.h"
+#include "layout/MyDC.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartObjectDlg.h"
@@ -482,6 +486,100 @@ TEST_F(ChartWindowCommandsTest, AMissingBackgroundPictureMakesNoObject)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Chart()->m_pBackground, nullptr);
     EXPECT_FALSE(PersonsShown(*view->Chart()).empty());
+}
+
+// --- Legend rows of style pictures ---------------------------------------------------
+
+TEST_F(ChartWindowCommandsTest, StylePicturesHaveLegendRowsAndAMissingQueryFileIsReported)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString icon = folder.filePath(QStringLiteral("star.png"));
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    ASSERT_TRUE(red.save(icon));
+    const QString queryPath = folder.filePath(QStringLiteral("soldiers.tqy"));
+    {
+        CQueryDoc query(database);
+        query.m_strDescription = QStringLiteral("Soldiers of the Great War");
+        ASSERT_TRUE(query.OnSaveDocument(queryPath));
+    }
+    const QString missing = folder.filePath(QStringLiteral("gone.tqy"));
+    const auto styleWith = [&](const QString& name, int ruleId, const QString& picture) {
+        CChartStyleSet style;
+        style.SetDefaults(0, true, true);
+        style.m_nRuleKind = CChartStyleSet::kRuleList;
+        style.m_nRuleId = ruleId;
+        style.m_strName = name;
+        if (!picture.isNull()) {
+            style.m_personExtras.IconFiles = {picture};
+            style.m_personExtras.IconNumbers = {0};
+        }
+        return style;
+    };
+    CGenChartView* view = GenerateDescendantChart(1, [&](CChartOptionsDoc& options) {
+        options.Value(CChartOptionsDoc::kValueLegendPlacement) = 4;
+        options.Value(128) = 1; // style pictures
+        options.StyleSets().push_back(styleWith(queryPath, 0, icon));
+        options.StyleSets().push_back(styleWith(missing, 0, icon));
+        options.StyleSets().push_back(styleWith(QStringLiteral("Direct line"), -101, icon));
+        options.StyleSets().push_back(styleWith(QStringLiteral("No picture"), -102, QString()));
+    });
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    const CChartLegend* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (auto* found = dynamic_cast<const CChartLegend*>(object))
+            legend = found;
+    ASSERT_NE(legend, nullptr);
+    QStringList pictureRows;
+    const CBoxPart* firstPictureRow = nullptr;
+    for (const auto& row : legend->Rows()) {
+        if ((row->m_nFlags & CChartLegend::kRowKindMask) != (CChartLegend::kRowPictureText & CChartLegend::kRowKindMask))
+            continue;
+        pictureRows << row->m_strText;
+        ASSERT_NE(row->m_pPicture, nullptr);
+        EXPECT_TRUE(row->m_pPicture->HasPicture());
+        EXPECT_GE(row->m_nHeight, 40);
+        if (!firstPictureRow)
+            firstPictureRow = row.get();
+    }
+    // The query's description, the missing file's path (the style's
+    // name), the plain style's name; no row for the style without picture.
+    EXPECT_EQ(pictureRows, (QStringList{QStringLiteral("Soldiers of the Great War"), missing,
+                               QStringLiteral("Direct line")}));
+    // The missing file was reported, once, naming it.
+    ASSERT_EQ(messages.filter(QStringLiteral("could not be found")).size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.filter(QStringLiteral("could not be found")).front().contains(QStringLiteral("gone.tqy")));
+    // Laid out anew and measured again (its rows rebuilt): not reported a
+    // second time, the rows the same.
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdRelayout));
+    auto* measured = const_cast<CChartLegend*>(legend);
+    measured->m_bNeedsMeasure = true;
+    CMyDC measuring;
+    measured->Draw(measuring, 1, 0);
+    EXPECT_FALSE(legend->m_bNeedsMeasure);
+    EXPECT_EQ(messages.filter(QStringLiteral("could not be found")).size(), 1);
+    int rowsAgain = 0;
+    for (const auto& row : legend->Rows())
+        rowsAgain += (row->m_nFlags & CChartLegend::kRowKindMask) == 64 ? 1 : 0;
+    EXPECT_EQ(rowsAgain, 3);
+
+    // Drawn: the red picture at the row's left, its text to the right.
+    ASSERT_NE(firstPictureRow, nullptr);
+    view->SetZoomFactor(1.0f, false, true);
+    view->CentreOnObject(const_cast<CChartLegend*>(legend));
+    QApplication::processEvents();
+    const QImage image = view->RenderViewport();
+    const QRect box = DeviceRect(*view, legend->m_position.Normalized());
+    int redPixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.left() + box.width() / 4; ++x)
+            if (image.rect().contains(x, y) && image.pixel(x, y) == qRgb(220, 0, 0))
+                ++redPixels;
+    // Three pictures of 32 x 32 hundredths (30 x 30 pixels at 96 dpi).
+    EXPECT_GE(redPixels, 3 * 28 * 28);
 }
 
 // --- Circular charts -------------------------------------------------------------------
