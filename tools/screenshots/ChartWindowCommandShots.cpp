@@ -1,9 +1,10 @@
 // The chart window's own commands: a descendant chart in its frame (outer
 // frame red, inner frame blue) over a background picture, the chart
-// properties dialog opened with nothing selected, and the chart with its
-// end boxes hidden.
+// properties dialog opened with nothing selected, the chart with its end
+// boxes hidden, and a legend with a row per style picture.
 #include "Shots.h"
 
+#include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/LineageStruct.h"
@@ -84,6 +85,53 @@ const ShotRegistration chartCommandShots("chart-window-commands", [](const ShotC
     if (CGenChartDoc* chart = view->Chart())
         chart->SetModifiedFlag(false);
     context.frame->CloseView(view);
+    SettleCommandShots();
+
+    // A legend with a row per style picture.
+    const QString star = QDir(*context.scratch).filePath(QStringLiteral("legend-star.png"));
+    {
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(200, 40, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(2, 2, 28, 28));
+        painter.end();
+        picture.save(star);
+    }
+    auto legendOptions = std::make_unique<CChartOptionsDoc>();
+    legendOptions->SetDefaults(CChartOptionsDoc::kDescendant);
+    legendOptions->m_pDatabaseDoc = context.doc;
+    legendOptions->GetLineage().m_Members = {1};
+    legendOptions->GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+    legendOptions->Value(CChartOptionsDoc::kValueLegendPlacement) = 4;
+    legendOptions->Value(123) = 1; // style names
+    legendOptions->Value(128) = 1; // style pictures
+    legendOptions->StyleSets()[0].m_strName = QStringLiteral("Everyone");
+    legendOptions->StyleSets()[0].m_personExtras.IconFiles = {star};
+    legendOptions->StyleSets()[0].m_personExtras.IconNumbers = {0};
+    auto* legendView
+        = qobject_cast<CGenChartView*>(ChartDocuments::GenerateChart(std::move(legendOptions), context.doc));
+    if (!legendView) {
+        SaveShot(nullptr, "chart-legend-style-pictures");
+        return;
+    }
+    if (QMdiSubWindow* sub = context.frame->mdiArea()->activeSubWindow())
+        sub->showMaximized();
+    SettleCommandShots();
+    for (CDrawObj* object : legendView->Doc()->GetObjects()) {
+        if (dynamic_cast<CChartLegend*>(object)) {
+            legendView->SetZoomFactor(1.0f, false, true);
+            legendView->CentreOnObject(object);
+            break;
+        }
+    }
+    SettleCommandShots();
+    SaveShot(context.frame, "chart-legend-style-pictures");
+    if (CGenChartDoc* chart = legendView->Chart())
+        chart->SetModifiedFlag(false);
+    context.frame->CloseView(legendView);
     SettleCommandShots();
 });
 
