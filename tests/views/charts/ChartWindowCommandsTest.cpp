@@ -22,6 +22,7 @@
 #include "foundation/SmallUtilities.h"
 #include "layout/Measurement.h"
 #include "layout/MyDC.h"
+#include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartObjectDlg.h"
@@ -46,7 +47,6 @@
 
 namespace {
 
-constexpr int kCmdUndo = 57643;
 // Chart frame values of the options.
 constexpr int kFrameOn = 187;
 constexpr int kOuterStyle = 144, kOuterWidth = 146, kOuterColour = 166;
