@@ -2,6 +2,7 @@
 
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLink.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
 #include "database/IndividualNode.h"
@@ -578,9 +579,21 @@ bool CGenChartView::ShowChartProperties()
     facts.objects = int(chart->GetObjects().size());
     facts.persons = chart->m_nIndividualsShown;
     facts.families = chart->m_nFamiliesShown;
-    // The chart keeps no count of its tree roots, person levels or
-    // non-adjacent couple links: those fields stay empty.
-    facts.roots = facts.personLevels = facts.nonAdjacentLinks = -1;
+    // The chart keeps no count of its tree roots or person levels: those
+    // fields stay empty.
+    facts.roots = facts.personLevels = -1;
+    // Couples whose boxes do not stand side by side, as they stand now.
+    facts.nonAdjacentLinks = 0;
+    for (const auto& link : chart->Links()) {
+        if (!link->IsCouple() || !link->m_pFirst || !link->m_pSecond)
+            continue;
+        // In row order (the row positions move with the boxes).
+        const bool firstLeft = link->m_pFirst->m_nPageX <= link->m_pSecond->m_nPageX;
+        const CDrawObj* left = firstLeft ? link->m_pFirst : link->m_pSecond;
+        const CDrawObj* right = firstLeft ? link->m_pSecond : link->m_pFirst;
+        if (!chart->IsClearBetween(left, right))
+            ++facts.nonAdjacentLinks;
+    }
     facts.levels = chart->m_nLevelCount;
     facts.width = chart->m_nPagedWidth;
     facts.height = chart->m_nPagedHeight;

@@ -8,6 +8,7 @@
 
 #include "charts/Box.h"
 #include "charts/ChartLegend.h"
+#include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
@@ -150,7 +151,8 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     EXPECT_TRUE(values[3].isEmpty());
     EXPECT_TRUE(values[4].isEmpty());
     EXPECT_EQ(values[5], QString::number(chart->m_nLevelCount));
-    EXPECT_TRUE(values[6].isEmpty());
+    // Every couple stands side by side as generated.
+    EXPECT_EQ(values[6], QStringLiteral("0"));
     EXPECT_EQ(values[7], FormatMeasurement(chart->m_nPagedWidth, false));
     EXPECT_EQ(values[8], FormatMeasurement(chart->m_nPagedHeight, false));
     EXPECT_EQ(values[9], QStringLiteral("%1 x %2").arg(chart->m_nPagesAcross).arg(chart->m_nPagesDown));
@@ -173,6 +175,18 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(view->ChartDialog(), dialog); // kept with the view
     EXPECT_EQ(dialog->values()[0], QString::number(chart->GetObjects().size()));
+
+    // A partner's box moved away: its couple is no longer side by side.
+    CBox* partner = nullptr;
+    for (CBox* box : boxes)
+        if (box->m_nBoxFlags & CGenChartDoc::kBoxSecondary)
+            partner = box;
+    ASSERT_NE(partner, nullptr);
+    // Moved to the far left of its row: other boxes stand between the pair.
+    partner->MoveTo(partner->m_position.Normalized().Translated(-30000, 0));
+    view->Select(nullptr, false);
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
+    EXPECT_EQ(dialog->values()[6], QStringLiteral("1"));
 }
 
 // --- Hiding end boxes and partners ------------------------------------------------------
