@@ -476,6 +476,20 @@ TEST_F(ChartWindowCommandsTest, BackgroundPictureFillsTheInnerFrameAndIsNeverHit
     // Never found by a click.
     EXPECT_NE(view->ObjectAtDevicePoint(QPoint(device.left() + 5, device.top() + 5)), picture);
 
+    // Saved and opened again: the picture is still the chart's background,
+    // never hit, at its place.
+    const QString chartPath = folder.filePath(QStringLiteral("framed.tct"));
+    ASSERT_TRUE(chart->OnSaveDocument(chartPath));
+    {
+        CGenChartDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(chartPath));
+        auto* again = dynamic_cast<CDrawMediaObj*>(reopened.m_pBackground);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->m_nFlags & CDrawObj::kNoHitTest);
+        EXPECT_EQ(again->m_position.Normalized(), r);
+        EXPECT_EQ(reopened.ChartFrameRect(), frameRect);
+    }
+
     // Keeping its shape (2 : 1) it is centred on the same area.
     chart->GetOptions()->Value(kStretchPicture) = 0;
     chart->FitBackgroundPicture();
