@@ -63,6 +63,7 @@ int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int
     if (legends.empty() && chart.GetOptions()) {
         LegendSettings legend;
         legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
+        CChartLegend::ReadShowSwitches(*chart.GetOptions(), legend);
         if (CChartLegend* made = AddChartLegend(chart, legend))
             legends.push_back(made);
     }

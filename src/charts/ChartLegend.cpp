@@ -10,9 +10,13 @@
 #include "model/SourceTemplateSet.h"
 #include "database/LineageStruct.h"
 #include "foundation/StringLoader.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/LayoutArchive.h"
+#include "platform/MessageBoxes.h"
+#include "queries/QueryDoc.h"
 #include "layout/MyDC.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -50,7 +54,23 @@ enum : int {
     kStrAnd = 41557,
     kStrIbid = 1898,
     kStrCitationFallback = 41913,
+    kStrQueryFileMissing = 2234,
 };
+// Option values of what the legend shows.
+enum : int {
+    kValueLegendSelection = 121,
+    kValueLegendKeyIndividuals = 122,
+    kValueLegendStyleList = 123,
+    kValueLegendSources = 125,
+    kValueLegendSourceBit8 = 126,
+    kValueLegendMergeSources = 127,
+    kValueLegendStylePictures = 128,
+};
+// Picture rows: at least this tall, the picture this far in and this
+// large, the text this far right (hundredths of an inch).
+constexpr int kLegendPictureRow = 40;
+constexpr int kLegendPictureInset = 4;
+constexpr int kLegendPictureSize = 32;
 
 constexpr int kWrapDefault = 500; // five inches
 constexpr unsigned kOutputLanguage = 0x200;
@@ -194,8 +214,69 @@ void CChartLegend::BuildContent()
             AddRow(kRowStyleList, QStringLiteral(" "),
                 ResString(kStrStylesLabel, kOutputLanguage) + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
     }
+    if (m_settings.showStylePictures)
+        BuildStylePictureRows();
     if (m_settings.listSources)
         BuildSourceRows();
+}
+
+void CChartLegend::ReadShowSwitches(const CChartOptionsDoc& options, LegendSettings& settings)
+{
+    settings.showSelection = options.Value(kValueLegendSelection) != 0;
+    settings.showKeyIndividuals = options.Value(kValueLegendKeyIndividuals) != 0;
+    settings.showStyleList = options.Value(kValueLegendStyleList) != 0;
+    settings.listSources = options.Value(kValueLegendSources) != 0;
+    settings.sourceOptionBit8 = options.Value(kValueLegendSourceBit8) != 0;
+    settings.mergeSources = options.Value(kValueLegendMergeSources) != 0;
+    settings.showStylePictures = options.Value(kValueLegendStylePictures) != 0;
+}
+
+void CChartLegend::BuildStylePictureRows()
+{
+    if (!m_pChartOptions)
+        return;
+    for (const CChartStyleSet& style : m_pChartOptions->StyleSets()) {
+        // The style's first picture: of the person, else the partner, else
+        // the family.
+        const CChartStyleSet::Extras* extras = nullptr;
+        for (const CChartStyleSet::Extras* candidate : {&style.m_personExtras, &style.m_partnerExtras,
+                 &style.m_familyExtras}) {
+            if (!candidate->IconFiles.isEmpty()) {
+                extras = candidate;
+                break;
+            }
+        }
+        if (!extras || extras->IconFiles.front().isEmpty())
+            continue;
+        QString description = style.m_strName;
+        const bool queryStyle = style.m_nRuleKind == CChartStyleSet::kRuleList && style.m_nRuleId == 0
+            && !style.m_strName.isEmpty();
+        if (queryStyle) {
+            const QString& path = style.m_strName;
+            const bool report = !m_reportedQueryFiles.contains(path);
+            if (!QFileInfo(path).isFile()) {
+                if (report) {
+                    m_reportedQueryFiles.append(path);
+                    ErrorBoxResStr(kStrQueryFileMissing, path);
+                }
+            } else {
+                CQueryDoc query(m_pChart ? m_pChart->DatabaseDoc() : nullptr);
+                QString error;
+                if (!query.ReadFile(path, error)) {
+                    if (report) {
+                        m_reportedQueryFiles.append(path);
+                        ErrorBox(QStringLiteral("%s: %s"), path, error);
+                    }
+                } else if (!query.m_strDescription.isEmpty()) {
+                    description = query.m_strDescription;
+                }
+            }
+        }
+        auto picture = std::make_shared<CDrawMediaObj>(PageRect{0, 0, 10, 10}, m_pChartOptions, m_pChart);
+        picture->LoadIconFile(extras->IconFiles.front(), extras->IconNumbers.value(0, 0));
+        CBoxPart& row = AddRow(kRowPictureText, QString(), description);
+        row.m_pPicture = std::move(picture);
+    }
 }
 
 void CChartLegend::BuildSourceRows()
@@ -332,6 +413,15 @@ CChartLegend* CChartLegend::MeasureContent()
         }
         row.m_nHeight = std::max(row.m_nLabelHeight, row.m_nLineHeight);
         row.m_nWidth = row.m_nTextWidth;
+        if ((row.m_nFlags & kRowKindMask) == (kRowPictureText & kRowKindMask) || (row.m_nFlags & kRowKindMask) == kRowPicture) {
+            // The picture stands left of the text.
+            row.m_nHeight = std::max(row.m_nHeight, kLegendPictureRow);
+            row.m_nWidth += kLegendPictureRow;
+            if (row.m_pPicture) {
+                row.m_pPicture->m_nOffsetX = row.m_pPicture->m_nOffsetY = kLegendPictureInset;
+                row.m_pPicture->m_nPictureWidth = row.m_pPicture->m_nPictureHeight = kLegendPictureSize;
+            }
+        }
         // Too tall: this row and the later ones go to a further legend.
         if (m_settings.maxHeight > 0 && i > 0 && row.m_nHeight + allowance + height > m_settings.maxHeight
             && m_pChart) {
@@ -445,12 +535,28 @@ void CChartLegend::Draw(CMyDC& dc, int measureOnly, int shadowPass)
         else if (m_settings.alignment == 2)
             x = content.right() - rowWidth;
         const int rowHeight = int(row->m_nHeight * zoom);
+        const int kind = row->m_nFlags & kRowKindMask;
+        const bool pictureRow = kind == (kRowPictureText & kRowKindMask) || kind == kRowPicture;
+        int textTop = y;
+        if (pictureRow) {
+            if (row->m_pPicture)
+                row->m_pPicture->DrawAt(dc, x, y, 0, 0);
+            if (kind == kRowPicture) {
+                y += rowHeight;
+                continue;
+            }
+            // The text beside the picture, in the middle of the row.
+            const int lineHeight = int(row->m_nLineHeight * zoom);
+            if ((rowHeight - lineHeight) / 2 > 1)
+                textTop += (rowHeight - lineHeight) / 2;
+            x += int(kLegendPictureRow * zoom);
+        }
         if (!row->m_strLabel.isEmpty())
             painter->drawText(QRect(x, y, int(row->m_nLabelWidth * zoom) + 1, rowHeight), Qt::TextSingleLine,
                 row->m_strLabel);
         const int textLeft = x + int(row->m_nLabelWidth * zoom);
         const int flags = (row->m_nFlags & kRowWrapped) ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-        painter->drawText(QRect(textLeft, y, int(row->m_nWidth * zoom) + 2, rowHeight + 2), flags, row->m_strText);
+        painter->drawText(QRect(textLeft, textTop, int(row->m_nWidth * zoom) + 2, rowHeight + 2), flags, row->m_strText);
         y += rowHeight;
     }
     painter->restore();

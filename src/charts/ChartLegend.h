@@ -31,6 +31,7 @@ struct LegendSettings {
     bool showKeyIndividuals = false;
     bool showSelection = false;
     bool showStyleList = false;
+    bool showStylePictures = false;
     bool listSources = false;
     bool mergeSources = true; // one numbered row per distinct citation text of a source
     bool sourceOptionBit8 = false;
@@ -101,6 +102,13 @@ public:
     void BuildSourceRows();
     // The sentence that says who is on the chart.
     static QString SelectionSentence(const CChartOptionsDoc& options);
+    // One row per style with a picture: the picture and the style's name,
+    // or for a style picked by a saved query file the query's description.
+    // A query file that is missing or cannot be read is reported once per
+    // legend, and the style's name is shown.
+    void BuildStylePictureRows();
+    // The switches of what the legend shows, taken from the chart options.
+    static void ReadShowSwitches(const CChartOptionsDoc& options, LegendSettings& settings);
 
 private:
     QFont RowFont(const CBoxPart& row) const;
@@ -108,6 +116,7 @@ private:
 
     std::vector<std::unique_ptr<CBoxPart>> m_rows;
     std::vector<std::unique_ptr<CBoxSection>> m_sections;
+    QStringList m_reportedQueryFiles; // reported once per legend
 };
 
 // Lets chart files hold legends (once is enough; again does no harm).

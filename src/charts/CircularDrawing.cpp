@@ -7,17 +7,22 @@
 // the point into the same polar form.
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLegend.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/Measurement.h"
 #include "layout/MyDC.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -25,6 +30,24 @@ constexpr double kRingFullTurn = 6.283185307179586;
 // Page numbers: Arial 10 pt, hundredths of an inch.
 constexpr double kPageNumberPoints = 10.0;
 constexpr int kValuePageNumberBoxes = 130;
+// The chart frame: its switch, the frame width and gap (measurements), and
+// the outer and inner frames' line style, corner shape, pen width, colour
+// and corner fill.
+constexpr int kValueChartFrameOn = 187;
+constexpr int kValueChartFrameGap = 183;
+constexpr int kValueChartFrameWidth = 181;
+constexpr int kValueStretchBackground = 61;
+struct ChartFrameValues {
+    int style, corners, penWidth, colour, cornerFill;
+};
+constexpr ChartFrameValues kOuterChartFrame{144, 145, 146, 166, 176};
+constexpr ChartFrameValues kInnerChartFrame{152, 153, 154, 165, 177};
+
+QColor ChartFrameColour(quint32 colour)
+{
+    // Colours are stored red in the low byte.
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
 
 double RingLayoutScale(const CChartOptionsDoc* options)
 {
@@ -216,8 +239,7 @@ void CGenChartDoc::DrawChart(CMyDC& dc, const PageRect* visible, bool pageNumber
             || r.bottom + kCullMargin < visible->top || r.top - kCullMargin > visible->bottom);
     };
     const auto contextOf = [&](const CDrawObj* object) -> CMyDC& { return IsPolarObject(object) ? ring : dc; };
-    if (m_pBackground && !m_pBackground->IsHidden())
-        m_pBackground->Draw(dc, 0, 0);
+    DrawChartFrame(dc);
     const int savedCircular = dc.m_nCircular;
     // Flat objects of a circular chart are drawn by their page rectangles.
     dc.m_nCircular = 0;
@@ -262,4 +284,194 @@ void CGenChartDoc::DrawPageNumbers(CMyDC& dc)
         painter->drawText(QPoint(corner.x() - metrics.horizontalAdvance(text), corner.y() - metrics.descent()), text);
     }
     painter->restore();
+}
+
+PageRect CGenChartDoc::ChartFrameRect() const
+{
+    const int left = m_nChartMarginLeft + m_nCentreX + m_nGroupOffsetX + m_nDrawOffsetX;
+    const int top = m_nChartMarginTop + m_nCentreY + m_nGroupOffsetY + m_nDrawOffsetY;
+    return {left, top, left + m_nDrawingWidth + 2 * m_nLayoutA, top + m_nDrawingHeight + 2 * m_nLayoutA};
+}
+
+void CGenChartDoc::DrawChartFrame(CMyDC& dc)
+{
+    CDrawObj* background = m_pBackground && !m_pBackground->IsHidden() ? m_pBackground : nullptr;
+    const CChartOptionsDoc* options = m_pChartOptions;
+    if (!dc.Painter())
+        return;
+    if (!options || options->Value(kValueChartFrameOn) == 0
+        || options->Value(CChartOptionsDoc::kValuePageSections) != 0) {
+        if (background)
+            background->Draw(dc, 0, 0);
+        return;
+    }
+    PageRect frame = ChartFrameRect();
+    dc.LPtoDPRect(frame, true);
+    const double zoom = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    const double scale = m_dChartScale * m_dOptionsScale;
+    // The spacing between the two frames, in device units.
+    const int spacing = int(MeasureToDeviceUnits(options->Value(kValueChartFrameGap), 1.0) * zoom * scale + 0.5);
+    const auto drawFrame = [&](const PageRect& r, const ChartFrameValues& values, const CMyDC::ContentDraw& content) {
+        const quint32 colour = quint32(options->Value(values.colour));
+        const int width = int(options->Value(values.penWidth) * zoom * scale + 0.5);
+        if (width > 0)
+            dc.SetPen(QPen(ChartFrameColour(colour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        else
+            dc.SetPen(QPen(ChartFrameColour(colour), 0));
+        dc.SetBrush(QBrush(ChartFrameColour(colour)));
+        const int corners = options->Value(values.corners);
+        const int fill = options->Value(values.cornerFill);
+        // The frames never cover the chart: only the corners are filled.
+        dc.DrawShape(r.left, r.top, r.right, r.bottom, corners, corners, fill, fill, colour, spacing, false,
+            std::max(1, options->Value(values.style)), content);
+    };
+    const auto enabled = [&](const ChartFrameValues& values) {
+        return options->Value(values.style) > 0 || options->Value(values.cornerFill) > 0;
+    };
+    if (enabled(kOuterChartFrame))
+        drawFrame(frame, kOuterChartFrame, {});
+    if (enabled(kInnerChartFrame) || background) {
+        const int half = spacing / 2;
+        const PageRect inner{frame.left + half, frame.top + half, frame.right - half, frame.bottom - half};
+        CMyDC::ContentDraw content;
+        if (background)
+            content = [background](CMyDC& context, int, int) { background->Draw(context, 0, 0); };
+        if (enabled(kInnerChartFrame)) {
+            drawFrame(inner, kInnerChartFrame, content);
+        } else if (background) {
+            background->Draw(dc, 0, 0);
+        }
+    }
+}
+
+bool CGenChartDoc::RefitChart()
+{
+    if (!m_pChartOptions || m_nCircular)
+        return false;
+    const CChartOptionsDoc& options = *m_pChartOptions;
+    // The chart rectangle holds what the frame encloses; titles and legends
+    // placed in a row above or below it, and objects the user chose to
+    // hide, only widen the outer rectangle.
+    std::optional<PageRect> chartRect, outer;
+    const auto unite = [](std::optional<PageRect>& into, const PageRect& r) {
+        into = into ? PageRect{std::min(into->left, r.left), std::min(into->top, r.top),
+                          std::max(into->right, r.right), std::max(into->bottom, r.bottom)}
+                    : r;
+    };
+    for (const CDrawObj* object : GetObjects()) {
+        if (object == m_pBackground || object->IsHidden())
+            continue;
+        const PageRect r = object->m_position.Normalized();
+        const bool userHidden = (object->m_nFlags & 0x4000) != 0 && (object->m_nFlags & 0x2000) == 0;
+        const bool rowLegend = dynamic_cast<const CChartLegend*>(object)
+            && (options.Value(CChartOptionsDoc::kValueLegendPlacement) == 1
+                || options.Value(CChartOptionsDoc::kValueLegendPlacement) == 2);
+        const bool rowTitle = object == m_pTitleBox
+            && (options.Value(CChartOptionsDoc::kValueTitlePlacement) == 1
+                || options.Value(CChartOptionsDoc::kValueTitlePlacement) == 2);
+        if (!userHidden && !rowLegend && !rowTitle)
+            unite(chartRect, r);
+        unite(outer, r);
+    }
+    if (!chartRect)
+        return false;
+    m_nDrawingWidth = chartRect->Width();
+    m_nDrawingHeight = chartRect->Height();
+    const int frame = m_nLayoutA;
+    unite(outer, {chartRect->left - frame, chartRect->top - frame, chartRect->right + frame, chartRect->bottom + frame});
+    // The margins, offsets and frame must reach the chart rectangle's
+    // corner: the group offset gives way first, then the centring offset,
+    // and what is still missing moves the objects.
+    const auto settle = [](int margin, int& centre, int& group, int frameMargin, int edge) {
+        const int reach = margin + centre + group + frameMargin;
+        if (reach <= edge) {
+            centre += edge - reach;
+            return 0;
+        }
+        int excess = reach - edge;
+        const int fromGroup = std::min(std::max(group, 0), excess);
+        group -= fromGroup;
+        excess -= fromGroup;
+        const int fromCentre = std::min(std::max(centre, 0), excess);
+        centre -= fromCentre;
+        excess -= fromCentre;
+        return excess;
+    };
+    int moveX = settle(m_nChartMarginLeft, m_nCentreX, m_nGroupOffsetX, frame, chartRect->left + m_nDrawOffsetX);
+    int moveY = settle(m_nChartMarginTop, m_nCentreY, m_nGroupOffsetY, frame, chartRect->top + m_nDrawOffsetY);
+    // Nothing stands left of or above the margins.
+    const int outsideX = std::max(0, m_nChartMarginLeft - (outer->left + moveX));
+    const int outsideY = std::max(0, m_nChartMarginTop - (outer->top + moveY));
+    moveX += outsideX;
+    moveY += outsideY;
+    m_nCentreX += outsideX;
+    m_nCentreY += outsideY;
+    if (moveX != 0 || moveY != 0) {
+        for (CDrawObj* object : GetObjects()) {
+            object->m_position = object->m_position.Translated(moveX, moveY);
+        }
+        *outer = outer->Translated(moveX, moveY);
+    }
+    m_nPagedWidth = m_nChartMarginRight + outer->right;
+    m_nPagedHeight = m_nChartMarginBottom + outer->bottom;
+    CalcPageGrid();
+    FitBackgroundPicture();
+    // The next layout keeps these places until the chart is laid out anew.
+    m_bPlaceAnew = false;
+    return true;
+}
+
+bool CGenChartDoc::MakeBackgroundPicture()
+{
+    if (m_pBackground) {
+        CDrawObj* old = m_pBackground;
+        m_pBackground = nullptr;
+        RemoveObject(old, false);
+    }
+    if (!m_pChartOptions)
+        return false;
+    const QString path = m_pChartOptions->Text(CChartOptionsDoc::kTextBackgroundPicture).trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    auto picture = std::make_unique<CDrawMediaObj>(PageRect{0, 0, 10, 10}, m_pChartOptions, this);
+    if (!picture->SetMediaFile(path, CDrawMediaObj::kPicture, QString()))
+        return false;
+    picture->m_nFlags |= CDrawObj::kNoHitTest;
+    m_pBackground = AddObject(std::move(picture));
+    FitBackgroundPicture();
+    return true;
+}
+
+void CGenChartDoc::FitBackgroundPicture()
+{
+    auto* picture = dynamic_cast<CDrawMediaObj*>(m_pBackground);
+    if (!picture || !m_pChartOptions)
+        return;
+    const CChartOptionsDoc& options = *m_pChartOptions;
+    const double scale = options.m_dLayoutScale > 0 ? options.m_dLayoutScale : 1.0;
+    qint64 targetW = m_nDrawingWidth, targetH = m_nDrawingHeight;
+    int inset = 0;
+    if (options.Value(kValueChartFrameOn) != 0 && options.Value(CChartOptionsDoc::kValuePageSections) == 0) {
+        const int gap = MeasureToDeviceUnits(options.Value(kValueChartFrameGap), 1.0);
+        const int width = MeasureToDeviceUnits(options.Value(kValueChartFrameWidth), 1.0);
+        targetW += gap + 2 * width;
+        targetH += gap + 2 * width;
+        inset = gap / 2;
+    }
+    targetW = qint64(targetW * scale);
+    targetH = qint64(targetH * scale);
+    const qint64 w = picture->Picture().width(), h = picture->Picture().height();
+    qint64 width = targetW, height = targetH;
+    if (options.Value(kValueStretchBackground) == 0 && w > 0 && h > 0) {
+        if (targetW * h < targetH * w) {
+            height = targetW * h / w;
+        } else {
+            width = targetH * w / h;
+        }
+    }
+    picture->m_nPictureWidth = int(width);
+    picture->m_nPictureHeight = int(height);
+    picture->m_nPageX = m_nDrawOffsetX + inset + int((targetW - width) / 2);
+    picture->m_nPageY = m_nDrawOffsetY + inset + int((targetH - height) / 2);
+    picture->RecalcPosition(nullptr);
 }

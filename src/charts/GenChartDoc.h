@@ -432,6 +432,30 @@ public:
     // when nothing was split.
     bool SplitToPageWidth();
 
+    // --- Chart frame and background picture, refit (chart window) ------------------
+    // The frame rectangle in page units: the drawing with its frame margin
+    // on every side, where the chart's offsets put it.
+    PageRect ChartFrameRect() const;
+    // With the options' chart frame on (and no page sections): the outer
+    // frame and the inner frame, which encloses the background picture;
+    // otherwise only the background picture.
+    void DrawChartFrame(CMyDC& dc);
+    // Fits the chart's extent and frame to the boxes where they stand now,
+    // without placing them anew; false when it cannot be laid out.
+    bool RefitChart();
+    // The options' background picture as the chart's background object,
+    // when the options name a file that exists and holds a picture (any
+    // earlier one is replaced); false when there is none.
+    bool MakeBackgroundPicture();
+    // Sizes and centres the background picture on the chart: inside the
+    // outer frame by half the frame gap when the frame is drawn, else on
+    // the drawing; stretched when the options say so, else keeping its
+    // aspect ratio.
+    void FitBackgroundPicture();
+    // Cleared by a refit (the next layout keeps the boxes' places), set
+    // after every full layout.
+    bool m_bPlaceAnew = true;
+
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }

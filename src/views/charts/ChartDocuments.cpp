@@ -95,6 +95,8 @@ QWidget* GenerateChart(std::unique_ptr<CChartOptionsDoc> options, CTamrixDoc* da
     // The chart says why it could not be made when it knows.
     if (!GenerateChartLayout(*chart))
         return nullptr;
+    // The options' background picture behind the chart, in its frame.
+    chart->MakeBackgroundPicture();
     chart->m_DocText = ResString(options->CaptionStringId());
     chart->SetModifiedFlag(true);
     return OpenChart(std::move(chart), std::move(options));

@@ -48,6 +48,14 @@ void CChartSizeDialog::Refresh(bool save)
         return; // the fields only show
     m_values = ChartOptionsPages::ChartSizeTexts(
         m_facts ? &*m_facts : nullptr, GetOptionsDoc().MeasurementSystem != 0, ResString(kStrNoChart));
+    // A count the chart does not keep (given as negative) stays empty.
+    if (m_facts) {
+        const int counts[7] = {m_facts->objects, m_facts->persons, m_facts->families, m_facts->roots,
+            m_facts->personLevels, m_facts->levels, m_facts->nonAdjacentLinks};
+        for (int i = 0; i < 7; ++i)
+            if (counts[i] < 0)
+                m_values[i].clear();
+    }
     UpdateFields(false);
 }
 

@@ -23,7 +23,8 @@ public:
 
     explicit CChartSizeDialog(QWidget* parent = nullptr);
 
-    // The chart's facts; none when no chart is shown.
+    // The chart's facts; none when no chart is shown. A negative count is
+    // one the chart does not keep: its field stays empty.
     void SetChartDocument(const std::optional<ChartOptionsPages::ChartSizeFacts>& facts);
     virtual void Refresh(bool save);
     void UpdateFields(bool save) override;

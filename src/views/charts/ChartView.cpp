@@ -2,6 +2,7 @@
 
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
+#include "charts/ChartLink.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
 #include "database/IndividualNode.h"
@@ -11,7 +12,11 @@
 #include "model/ViewKind.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
+#include "charts/BoxGroup.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartOptionsPages.h"
 #include "views/charts/ChartObjectDlg.h"
+#include "views/charts/ChartSizeDialog.h"
 #include "views/layout/PageLayoutDocument.h"
 
 #include <QHash>
@@ -21,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -57,6 +63,11 @@ quint64 MixChartKey(quint64 key, qint64 value)
 
 constexpr int kStrRelayout = 2021;
 constexpr int kStrOpenPerson = 32878;
+constexpr int kStrHideEndBoxesSelected = 2020;
+constexpr int kStrHidePartnerBoxes = 2925;
+constexpr int kStrHidePartnerBoxesSelected = 2926;
+constexpr int kStrChartProperties = 2239;
+constexpr int kValueChartFrameSwitch = 187;
 
 } // namespace
 
@@ -69,6 +80,8 @@ CGenChartView::~CGenChartView()
 {
     if (m_objectDialog)
         delete m_objectDialog;
+    if (m_chartDialog)
+        delete m_chartDialog;
 }
 
 CGenChartDoc* CGenChartView::Chart() const
@@ -135,18 +148,22 @@ void CGenChartView::PaintPages(QPainter& painter, const QRect& clip)
         return;
     if (!m_bUseCache) {
         PaintChart(painter, clip);
-        return;
+    } else {
+        const QSize size = viewport()->size();
+        const quint64 key = CacheKey();
+        if (m_cache.size() != size || key != m_nCacheKey) {
+            m_cache = QPixmap(size);
+            m_cache.fill(QColor(128, 128, 128));
+            QPainter cachePainter(&m_cache);
+            PaintChart(cachePainter, QRect(QPoint(0, 0), size));
+            m_nCacheKey = key;
+        }
+        painter.drawPixmap(clip, m_cache, clip);
     }
-    const QSize size = viewport()->size();
-    const quint64 key = CacheKey();
-    if (m_cache.size() != size || key != m_nCacheKey) {
-        m_cache = QPixmap(size);
-        m_cache.fill(QColor(128, 128, 128));
-        QPainter cachePainter(&m_cache);
-        PaintChart(cachePainter, QRect(QPoint(0, 0), size));
-        m_nCacheKey = key;
-    }
-    painter.drawPixmap(clip, m_cache, clip);
+    // A fit asked for is made once the rings were drawn (and the cached
+    // picture is no longer painted on).
+    if (m_bFitRequest)
+        FitCircularChart();
 }
 
 QImage CGenChartView::RenderViewport()
@@ -250,34 +267,230 @@ const CBox* SelectedPersonBox(const QList<CDrawObj*>& selection)
 bool CGenChartView::IsCommandEnabled(int command)
 {
     switch (command) {
-    case kCmdObjectProperties: return Selection().size() == 1;
+    case kCmdObjectProperties: return Selection().size() == 1 || Chart() != nullptr;
     case kCmdOpenPerson:
         return Chart() && Chart()->DatabaseDoc() && SelectedPersonBox(Selection());
     case kCmdRelayout:
         // A chart read from a file has no family graph behind its boxes.
         return Chart() && !Doc()->GetObjects().isEmpty() && Selection().isEmpty() && Chart()->DatabaseDoc()
             && !Chart()->m_NodeBoxes.isEmpty();
+    case kCmdHideEndBoxes:
+    case kCmdHidePartnerBoxes: return Chart() && (!Selection().isEmpty() || !Doc()->GetObjects().isEmpty());
+    case kCmdFitChart: {
+        const CGenChartDoc* chart = Chart();
+        if (!chart || !chart->GetOptions() || Doc()->GetObjects().isEmpty())
+            return false;
+        if (chart->m_nCircular)
+            return m_zoom.m_fZoom <= FitZoom(CViewZoom::kBoxFitAll);
+        return chart->GetOptions()->Value(kValueChartFrameSwitch) != 0
+            && chart->GetOptions()->Value(CChartOptionsDoc::kValuePageSections) == 0;
+    }
     default: return CGenView::IsCommandEnabled(command);
     }
 }
 
 QString CGenChartView::CommandLabel(int command)
 {
-    if (command == kCmdRelayout)
-        return ResString(kStrRelayout);
-    if (command == kCmdOpenPerson)
-        return ResString(kStrOpenPerson).section(u'\n', 2, 2);
-    return CGenView::CommandLabel(command);
+    switch (command) {
+    case kCmdRelayout: return ResString(kStrRelayout);
+    case kCmdOpenPerson: return ResString(kStrOpenPerson).section(u'\n', 2, 2);
+    case kCmdHideEndBoxes:
+        return Selection().isEmpty() ? ResString(kCmdHideEndBoxes).section(u'\n', 2, 2)
+                                     : ResString(kStrHideEndBoxesSelected);
+    case kCmdHidePartnerBoxes:
+        return ResString(Selection().isEmpty() ? kStrHidePartnerBoxes : kStrHidePartnerBoxesSelected);
+    case kCmdFitChart: return ResString(kCmdFitChart).section(u'\n', 2, 2);
+    case kCmdObjectProperties:
+        if (Selection().size() != 1)
+            return ResString(kStrChartProperties);
+        return CGenView::CommandLabel(command);
+    default: return CGenView::CommandLabel(command);
+    }
 }
 
 bool CGenChartView::OnCommand(int command)
 {
     switch (command) {
-    case kCmdObjectProperties: return IsCommandEnabled(command) && ShowObjectProperties();
+    case kCmdObjectProperties:
+        if (Selection().size() == 1)
+            return ShowObjectProperties();
+        return IsCommandEnabled(command) && ShowChartProperties();
     case kCmdOpenPerson: return IsCommandEnabled(command) && OpenSelectedPerson();
     case kCmdRelayout: return IsCommandEnabled(command) && Relayout();
+    case kCmdHideEndBoxes:
+    case kCmdHidePartnerBoxes: return IsCommandEnabled(command) && HideBoxesOfGroups(command) > 0;
+    case kCmdFitChart: return IsCommandEnabled(command) && FitChart();
     default: return CGenView::OnCommand(command);
     }
+}
+
+namespace {
+
+bool ChartHeadHidden(const CBoxGroup* group)
+{
+    return !group || !group->m_pHead || group->m_pHead->IsHidden();
+}
+
+// Every group below (members, sides, attached) shows nothing.
+bool ChartGroupsBelowHidden(const CBoxGroup& group)
+{
+    for (const QList<CBoxGroup*>* list : {&group.m_Members, &group.m_LeftSides, &group.m_RightSides, &group.m_Attached})
+        for (const CBoxGroup* below : *list)
+            if (!ChartHeadHidden(below))
+                return false;
+    return true;
+}
+
+constexpr int kGroupKeptFlags = 0x200 | 0x4000;
+
+// A box at the end of a line: no side, nothing shown below or beside it,
+// no partner shown.
+bool IsSimpleLeafGroup(const CBoxGroup& group)
+{
+    if (!dynamic_cast<const CBox*>(group.m_pHead) || (group.m_nFlags & CBoxGroup::kSide)
+        || (group.m_nFlags & kGroupKeptFlags))
+        return false;
+    return ChartHeadHidden(group.m_pLeftPartner) && ChartHeadHidden(group.m_pRightPartner)
+        && ChartGroupsBelowHidden(group);
+}
+
+// A partner's box (in the chart for a marriage) with at most one further
+// family and nothing shown below or beside it.
+bool IsHiddenFamilyBoxGroup(const CBoxGroup& group)
+{
+    const auto* box = dynamic_cast<const CBox*>(group.m_pHead);
+    if (!box || (group.m_nFlags & kGroupKeptFlags) || !(box->m_nBoxFlags & CGenChartDoc::kBoxSecondary))
+        return false;
+    if (box->m_pPerson && box->m_pPerson->m_SpouseFamilies.size() > 2)
+        return false;
+    return ChartGroupsBelowHidden(group);
+}
+
+// The heads below a group, each once, that are still shown.
+void CollectShownHeadsBelow(CBoxGroup& group, QList<CDrawObj*>& heads)
+{
+    std::vector<CBoxGroup*> all;
+    group.Collect(all);
+    for (CBoxGroup* member : all)
+        if (member != &group && member->m_pHead && !member->m_pHead->IsHidden() && !heads.contains(member->m_pHead))
+            heads.append(member->m_pHead);
+}
+
+} // namespace
+
+int CGenChartView::HideBoxesOfGroups(int command)
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart)
+        return 0;
+    CPageEditState& edit = Edit();
+    const bool madeSelection = edit.Selection().isEmpty();
+    if (madeSelection)
+        edit.SelectAll(*chart);
+    const QList<CDrawObj*> before = edit.Selection();
+    QList<CDrawObj*> hide;
+    for (CDrawObj* object : before) {
+        auto* group = dynamic_cast<CBoxGroup*>(object->m_pGroup);
+        if (!group || object->IsHidden() || group->m_pHead != object)
+            continue;
+        const bool passes = command == kCmdHideEndBoxes ? IsSimpleLeafGroup(*group) : IsHiddenFamilyBoxGroup(*group);
+        if (!passes)
+            continue;
+        if (!hide.contains(object))
+            hide.append(object);
+        CollectShownHeadsBelow(*group, hide);
+    }
+    // Hidden through the edit state, so that undo shows them again.
+    edit.ClearSelection();
+    for (CDrawObj* object : std::as_const(hide))
+        edit.Select(object, true);
+    const int hidden = int(hide.size());
+    if (hidden > 0)
+        edit.DeleteSelection(*chart);
+    edit.ClearSelection();
+    if (!madeSelection)
+        for (CDrawObj* object : before)
+            if (!hide.contains(object))
+                edit.Select(object, true);
+    if (hidden > 0) {
+        chart->m_nPageFlag2 = 1;
+        chart->SetModifiedFlag(true);
+    }
+    m_cache = QPixmap();
+    viewport()->update();
+    return hidden;
+}
+
+bool CGenChartView::FitChart()
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart)
+        return false;
+    if (chart->m_nCircular) {
+        // Fitted to what the next drawing shows.
+        m_bFitRequest = true;
+        m_cache = QPixmap();
+        viewport()->update();
+        return true;
+    }
+    if (!chart->RefitChart())
+        return false;
+    chart->SetModifiedFlag(true);
+    m_cache = QPixmap();
+    UpdateScrollSizes();
+    viewport()->update();
+    return true;
+}
+
+bool CGenChartView::FitCircularChart()
+{
+    m_bFitRequest = false;
+    CGenChartDoc* chart = Chart();
+    if (!chart || !chart->m_nCircular)
+        return false;
+    // The page bounds of every ring sector shown: its corners and points
+    // along its outer arc.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const CDrawObj* object : chart->GetObjects()) {
+        if (object->IsHidden() || !chart->IsPolarObject(object))
+            continue;
+        const PageRect r = object->m_position.Normalized();
+        const double from = r.top > 0 ? double(r.left) / r.top : 0.0;
+        const double to = r.top > 0 ? double(r.right) / r.top : chart->SectorSpan();
+        constexpr int kSteps = 16;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double angle = from + (to - from) * i / kSteps;
+            for (const int radius : {r.top, r.bottom}) {
+                const QPointF page = chart->PolarPointToPage(QPoint(int(std::lround(angle * radius)), radius));
+                left = any ? std::min(left, page.x()) : page.x();
+                top = any ? std::min(top, page.y()) : page.y();
+                right = any ? std::max(right, page.x()) : page.x();
+                bottom = any ? std::max(bottom, page.y()) : page.y();
+                any = true;
+            }
+        }
+    }
+    if (!any || right <= left || bottom <= top)
+        return false;
+    // The drawing begins at the bounds' corner: the centre moves with it.
+    const PageRect frame = chart->ChartFrameRect();
+    const double scale = chart->GetOptions() && chart->GetOptions()->m_dLayoutScale > 0
+        ? chart->GetOptions()->m_dLayoutScale : 1.0;
+    const int dx = int(std::floor(left)) - (frame.left + chart->m_nLayoutA);
+    const int dy = int(std::floor(top)) - (frame.top + chart->m_nLayoutA);
+    chart->m_CircleCentreDrawing -= QPoint(int(std::lround(dx * scale)), int(std::lround(dy * scale)));
+    chart->m_nDrawingWidth = int(std::ceil(right)) - int(std::floor(left));
+    chart->m_nDrawingHeight = int(std::ceil(bottom)) - int(std::floor(top));
+    chart->UpdateDocumentExtent();
+    chart->CalcPageGrid();
+    chart->SetModifiedFlag(true);
+    m_cache = QPixmap();
+    QTimer::singleShot(0, this, [this] {
+        UpdateScrollSizes();
+        viewport()->update();
+    });
+    return true;
 }
 
 bool CGenChartView::Relayout()
@@ -287,6 +500,8 @@ bool CGenChartView::Relayout()
         return false;
     if (!RelayOutChart(*chart))
         return false;
+    chart->FitBackgroundPicture();
+    chart->m_bPlaceAnew = true;
     chart->SetModifiedFlag(true);
     m_edit.ClearSelection();
     m_cache = QPixmap();
@@ -344,6 +559,48 @@ bool CGenChartView::ShowObjectProperties()
         viewport()->update();
     });
     return m_objectDialog->Open(false, false);
+}
+
+CChartSizeDialog* CGenChartView::ChartDialog() const
+{
+    return m_chartDialog;
+}
+
+bool CGenChartView::ShowChartProperties()
+{
+    const CGenChartDoc* chart = Chart();
+    if (!chart)
+        return false;
+    if (!m_chartDialog) {
+        m_chartDialog = new CChartSizeDialog(this);
+        m_chartDialog->setObjectName(QStringLiteral("chartPropertiesDialog"));
+    }
+    ChartOptionsPages::ChartSizeFacts facts;
+    facts.objects = int(chart->GetObjects().size());
+    facts.persons = chart->m_nIndividualsShown;
+    facts.families = chart->m_nFamiliesShown;
+    // The chart keeps no count of its tree roots or person levels: those
+    // fields stay empty.
+    facts.roots = facts.personLevels = -1;
+    // Couples whose boxes do not stand side by side, as they stand now.
+    facts.nonAdjacentLinks = 0;
+    for (const auto& link : chart->Links()) {
+        if (!link->IsCouple() || !link->m_pFirst || !link->m_pSecond)
+            continue;
+        // In row order (the row positions move with the boxes).
+        const bool firstLeft = link->m_pFirst->m_nPageX <= link->m_pSecond->m_nPageX;
+        const CDrawObj* left = firstLeft ? link->m_pFirst : link->m_pSecond;
+        const CDrawObj* right = firstLeft ? link->m_pSecond : link->m_pFirst;
+        if (!chart->IsClearBetween(left, right))
+            ++facts.nonAdjacentLinks;
+    }
+    facts.levels = chart->m_nLevelCount;
+    facts.width = chart->m_nPagedWidth;
+    facts.height = chart->m_nPagedHeight;
+    facts.pagesAcross = chart->m_nPagesAcross;
+    facts.pagesDown = chart->m_nPagesDown;
+    m_chartDialog->SetChartDocument(facts);
+    return m_chartDialog->Open(false, false);
 }
 
 void CGenChartView::Select(CDrawObj* object, bool add)

@@ -23,6 +23,7 @@
 #include <memory>
 
 class CChartObjectDlg;
+class CChartSizeDialog;
 class CChartOptionsDoc;
 class CGenChartDoc;
 
@@ -34,6 +35,9 @@ public:
         kCmdObjectProperties = 32854,
         kCmdOpenPerson = 32878,
         kCmdRelayout = 34187,
+        kCmdHideEndBoxes = 34157,
+        kCmdHidePartnerBoxes = 34241,
+        kCmdFitChart = 34158,
     };
 
     explicit CGenChartView(CPageLayoutDocument* document, QWidget* parent = nullptr);
@@ -61,6 +65,23 @@ public:
     // on first use, kept with the view).
     bool ShowObjectProperties();
     CChartObjectDlg* ObjectDialog() const;
+    // The chart's own properties (its size, persons and pages) in the
+    // chart properties dialog (made on first use, kept with the view).
+    bool ShowChartProperties();
+    CChartSizeDialog* ChartDialog() const;
+    // Hides the boxes that end a line with nothing shown below or beside
+    // them (kCmdHideEndBoxes), or the partner boxes with at most one
+    // further family and nothing shown below them (kCmdHidePartnerBoxes):
+    // those of the selection, or of the whole chart when nothing is
+    // selected. Undo shows them again. The number hidden.
+    int HideBoxesOfGroups(int command);
+    // Fits the chart's frame and extent to its boxes where they stand; a
+    // circular chart is fitted to the rings drawn at the next paint.
+    bool FitChart();
+    // Shrinks a circular chart's extent to the rings its boxes fill and
+    // moves the centre with it; false when there was nothing to fit.
+    bool FitCircularChart();
+    bool FitRequested() const { return m_bFitRequest; }
     // Selecting shows the one selected object in the open properties dialog.
     void Select(CDrawObj* object, bool add) override;
     // The pages (from 1) a rectangle in page units touches.
@@ -87,6 +108,8 @@ private:
     quint64 CacheKey() const;
 
     QPointer<CChartObjectDlg> m_objectDialog;
+    QPointer<CChartSizeDialog> m_chartDialog;
+    bool m_bFitRequest = false;
     bool m_bUseCache = true;
     bool m_bShownOnce = false;
     QPixmap m_cache;
