@@ -289,6 +289,11 @@ bool CGenChartView::IsCommandEnabled(int command)
     }
 }
 
+QList<int> CGenChartView::ContextCommands() const
+{
+    return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties};
+}
+
 QString CGenChartView::CommandLabel(int command)
 {
     switch (command) {

@@ -95,6 +95,10 @@ public:
     CDrawObj* ObjectAtDevicePoint(QPoint device, int* page = nullptr) const override;
 
 protected:
+    // The chart's own commands in the right button's menu: open the
+    // person's record, lay the chart out again, hide end and partner
+    // boxes, fit the chart to its boxes, the properties.
+    QList<int> ContextCommands() const override;
     // The first showing scrolls the chart's first key person to the middle.
     void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;

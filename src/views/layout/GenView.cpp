@@ -946,6 +946,14 @@ void CGenView::contextMenuEvent(QContextMenuEvent* event)
         action->setData(item.command);
         action->setEnabled(IsCommandEnabled(item.command));
     }
+    const QList<int> own = ContextCommands();
+    if (!own.isEmpty())
+        menu.addSeparator();
+    for (const int command : own) {
+        QAction* action = menu.addAction(CommandLabel(command));
+        action->setData(command);
+        action->setEnabled(IsCommandEnabled(command));
+    }
     if (QAction* chosen = menu.exec(viewport()->mapToGlobal(at)))
         OnCommand(chosen->data().toInt());
 }

@@ -179,6 +179,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The commands a kind of page adds below the shared ones of the right
+    // button's menu (each shown with its label, greyed where it cannot act).
+    virtual QList<int> ContextCommands() const { return {}; }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

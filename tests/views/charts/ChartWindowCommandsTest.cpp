@@ -38,6 +38,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -678,6 +682,55 @@ TEST_F(ChartWindowCommandsTest, ACircularChartIsFittedToItsRingsAtTheNextDrawing
     EXPECT_NEAR(after.top(), frameRect.top + chart->m_nLayoutA, 2.0);
     EXPECT_NEAR(chart->m_nDrawingWidth, after.width(), 2.0);
     EXPECT_NEAR(chart->m_nDrawingHeight, after.height(), 2.0);
+}
+
+} // namespace
+
+namespace {
+
+// The chart's commands are in the right button's menu of the chart window:
+// each with its label, and choosing one does what the command does.
+TEST_F(ChartWindowCommandsTest, TheRightButtonMenuOffersTheChartsCommands)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    view->Select(nullptr, false);
+    ASSERT_TRUE(view->Selection().isEmpty());
+    const size_t shown = PersonsShown(*chart).size();
+    QStringList texts;
+    bool hideOffered = false;
+    QTimer::singleShot(0, view, [&texts, &hideOffered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* hide = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+            if (action->data().toInt() == CGenChartView::kCmdHideEndBoxes && action->isEnabled())
+                hide = action;
+        }
+        hideOffered = hide != nullptr;
+        if (!hide) {
+            menu->close();
+            return;
+        }
+        // Chosen as a person chooses it: highlighted, then Enter.
+        menu->setActiveAction(hide);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    // A right click where no box stands.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), view->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->viewport(), &event);
+    Settle();
+    EXPECT_TRUE(hideOffered);
+    for (const int command : {CGenChartView::kCmdOpenPerson, CGenChartView::kCmdRelayout,
+             CGenChartView::kCmdHideEndBoxes, CGenChartView::kCmdHidePartnerBoxes, CGenChartView::kCmdFitChart,
+             CGenChartView::kCmdObjectProperties})
+        EXPECT_TRUE(texts.contains(view->CommandLabel(command))) << command << " " << texts.join(u'|').toStdString();
+    EXPECT_LT(PersonsShown(*chart).size(), shown);
 }
 
 } // namespace
