@@ -386,14 +386,14 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
     CGenRepDoc report;
     // Cancel pressed once the second person is written.
     const auto previous = AppServices::installPump([&report] {
-        return AllText(report).contains(QStringLiteral("William Hartwell was the son of")) ? 1 : 0;
+        return AllText(report).contains(QStringLiteral("William Hartwell, son of")) ? 1 : 0;
     });
     EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
     AppServices::installPump(previous);
     EXPECT_EQ(report.m_cancelled, 1);
     const QString all = AllText(report);
-    EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell married")));
-    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell was born")));
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of")));
     EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell"))) << all.toStdString();
 }
 
@@ -409,16 +409,18 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     const QString all = AllText(report);
     EXPECT_TRUE(all.contains(QStringLiteral("Descendants of Thomas Hartwell")));
     EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
-    // Whole paragraphs, finished: the opening name with its comma where
-    // the parents follow as a clause, a sentence of its own where a
-    // marriage names its subject itself.
+    // Whole paragraphs, finished: each person's birth told first, the
+    // parents as a clause after the name; the birth, death and marriage
+    // in the brief clauses the descendant report's first clause option
+    // asks for (no "on", joined by a semicolon).
     for (const char* paragraph : {
-             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
-             "Thomas died 2\u00a0November 1922 there. ",
-             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
-             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
-             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
-             "Belgium. "}) {
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
+             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
+             "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
+             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
+             "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. "}) {
         // Each follows a control word and ends its line.
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + QString::fromUtf8(paragraph) + QStringLiteral("\n")))
             << paragraph << "\n" << all.toStdString();
@@ -483,8 +485,8 @@ TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
-    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell married"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell was born"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of Thomas Hartwell and Eliza Brook, was born")));
     EXPECT_TRUE(all.contains(QStringLiteral("Clara Hartwell, daughter of")));
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
     // Thomas stays in the list, without an entry of his own.

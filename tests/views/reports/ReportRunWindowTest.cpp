@@ -144,14 +144,15 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     EXPECT_FALSE(report->IsModified());
     const QString all = AllText(report);
     for (const char* paragraph : {
-             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
-             "Thomas died 2\u00a0November 1922 there. ",
-             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
-             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
-             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
-             "Belgium. ",
-             "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, died on 22\u00a0February 1960 in Ashby de la "
-             "Zouch, Leicestershire, England. "}) {
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
+             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
+             "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
+             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
+             "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. ",
+             "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, was born 17\u00a0January 1885 in Ashby de la "
+             "Zouch, Leicestershire, England. She died 22\u00a0February 1960 there. "}) {
         // A whole paragraph: it starts a block or follows a control word.
         const QString whole = QString::fromUtf8(paragraph) + QStringLiteral("\n");
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + whole) || all.contains(QStringLiteral("\n") + whole))
@@ -257,7 +258,7 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     const QStringList pages = web->Document()->m_web.m_pageFiles;
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(pages.first(), QStringLiteral("thomas01"));
-    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on")))
+    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born")))
         << web->toPlainText().toStdString();
 }
 
