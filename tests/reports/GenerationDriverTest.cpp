@@ -50,6 +50,10 @@ protected:
         // Every event of the people told.
         if (!options->m_ContentSets.isEmpty())
             options->m_ContentSets[0].m_EventBits = 0x1;
+        // The sentences read plain: no notes of citations, no index
+        // entries (the tests of those turn them on).
+        options->m_CitationMode = 0;
+        options->m_IndexOn = 0;
         return options;
     }
     static void AddSection(CRepOptionsDoc& options, int kind, int key, int newPage = 1, int flags = 0,
