@@ -667,11 +667,18 @@ int CGenRepDoc::GenerateNarrativeBody()
     const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
         return ReportEntryOf(data, id, role, true);
     };
+    // A section of one generation opens with its heading before its first
+    // entry.
+    bool headingPending = perGeneration;
     for (CRepIndividual* entry : std::as_const(data.list)) {
         if (entry->flags & kEntryReferenceOnly)
             continue;
         if (perGeneration && entry->generation != m_currentSection->m_Generation)
             continue;
+        if (headingPending) {
+            WriteBodyHeading();
+            headingPending = false;
+        }
         if (AppServices::pumpMessages() != 0) {
             m_cancelled = 1;
             return 0;

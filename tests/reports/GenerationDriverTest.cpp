@@ -448,6 +448,44 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     EXPECT_FALSE(report.GetObjects().isEmpty()); // the report's text stays
 }
 
+TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationSections = 1;
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    for (int generation = 1; generation <= 2; ++generation) {
+        AddSection(*options, CRepSection::kGeneration, kDriverThomas, 0, 0,
+                   QStringLiteral("Generation %1").arg(generation));
+        options->m_Sections.back()->m_Generation = generation;
+    }
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    // The blocks in order: the chapter heading, then each generation's
+    // heading in the body heading style right before its people.
+    QStringList blocks;
+    for (CDrawObj* object : report.GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box || report.IsScreenOnly(object) || box->m_text.trimmed().isEmpty())
+            continue;
+        const QString text = box->m_text;
+        if (text.contains(QStringLiteral("Generation ")))
+            blocks << (text.contains(report.SwitchStyle(8, 0)) ? QStringLiteral("heading: ") : QStringLiteral("text: "))
+                    + text.mid(text.indexOf(QStringLiteral("Generation ")), 12);
+        else if (text.contains(QStringLiteral("Descendants of Thomas Hartwell")))
+            blocks << QStringLiteral("chapter");
+        else
+            blocks << text.left(text.indexOf(u' ', text.indexOf(u' ') + 1));
+    }
+    EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
+                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("heading: Generation 2"),
+                                   QStringLiteral("William Hartwell,"), QStringLiteral("Ann Hartwell,"),
+                                   QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
+        << blocks.join(u'|').toStdString();
+}
+
 TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
 {
     auto options = Options(ReportType::kDescendant, {kDriverThomas});
