@@ -425,7 +425,9 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         m_noteClose = QStringLiteral("}</a>");
     }
     // Citations become the report's notes and fill its list of sources.
-    if (data.context.database) {
+    // Web pages are left without them: their notes would link to a notes
+    // page that the page writer does not write yet.
+    if (data.context.database && m_nOutputFormat != kHtml) {
         data.citationNotes = InstallReportCitations(*this, *data.context.database);
         data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
     }

@@ -18,6 +18,10 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -484,6 +488,36 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
                                    QStringLiteral("William Hartwell,"), QStringLiteral("Ann Hartwell,"),
                                    QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
         << blocks.join(u'|').toStdString();
+}
+
+TEST_F(GenerationDriverTest, WebPagesSavedCarryTheIndexOfWhatThePagesHold)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    options->m_WebOutput = 1;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    AddSection(*options, CRepSection::kIndex, 0, 1, 0, QStringLiteral("Index"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    // What the index showed goes stale (the pages were edited since).
+    CRichBox* index = report.SectionBox(CGenRepDoc::kRefIndexBody);
+    ASSERT_NE(index, nullptr);
+    index->m_text = QStringLiteral("stale index");
+    QTemporaryDir dir;
+    ASSERT_TRUE(report.OnSaveDocument(dir.filePath(QStringLiteral("family.htm")))) << report.ErrorMessage().toStdString();
+    QFile page(dir.filePath(QStringLiteral("tmweb02.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList().join(u' ').toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_FALSE(html.contains(QStringLiteral("stale index")));
+    // Every person named, linked to the anchor on the page that names them.
+    for (const char* entry : {"Eliza, <a href=\"tmweb01.htm#I2\">1</a>", "Thomas, <a href=\"tmweb01.htm#I1\">1</a>",
+                              "William, <a href=\"tmweb01.htm#I3\">1</a>"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(entry))) << entry << "\n" << html.toStdString();
+    QFile first(dir.filePath(QStringLiteral("tmweb01.htm")));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll().contains("Thomas Hartwell<a name=\"I1\"></a> was born"));
 }
 
 TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
