@@ -32,7 +32,8 @@ int CalendarDay(int year, int month, int day)
 }
 
 struct CalendarWorld {
-    explicit CalendarWorld(int year, int format = CGenDoc::kRtf)
+    explicit CalendarWorld(int year, int format = CGenDoc::kRtf, int sideMargins = 1000, int headingStyle = 3,
+                           int headingFont = 0)
     {
         auto made = std::make_unique<CRepOptionsDoc>();
         made->m_ReportType = 7;
@@ -43,13 +44,15 @@ struct CalendarWorld {
         made->m_AnniversaryAnnotation = 1;
         made->m_AgeLimit = 100;
         made->m_FirstWeekday = 0;
-        made->m_GenerationHeadingStyle = 3;
+        made->m_GenerationHeadingStyle = headingStyle;
         made->m_GenerationHeadingChoice = 0;
+        if (headingFont != 0)
+            made->m_GenerationHeadingFont.lfHeight = headingFont;
         made->m_BoxSetting = {0, 1, 1, 0};
         made->m_BoxValue = {0, 0, 0, 0};
         made->m_BoxColour = {0, 0, 0, 0, 0xFFFFFF};
-        made->m_LeftMargin = 1000;
-        made->m_RightMargin = 1000;
+        made->m_LeftMargin = sideMargins;
+        made->m_RightMargin = sideMargins;
         made->m_TopMargin = 1000;
         made->m_BottomMargin = 1000;
         made->m_OddHeaderText = QString();
@@ -650,5 +653,44 @@ TEST(CalendarReport, DrawnMonthObjectsNeverOverlap)
                 }
             }
         }
+    }
+}
+
+TEST(CalendarReport, DrawnWeekdayNamesShortenToFitTheirColumns)
+{
+    struct Case {
+        int sideMargins; // measurement: 1000 an inch
+        int headingStyle;
+        int headingFont; // tenths of a point, negative; 0 the default
+        const char* shown; // the name of Wednesday over its column
+    };
+    const Case cases[] = {
+        // A small font: the names as chosen.
+        {1000, 1, -80, "Wednesday"},
+        {1000, 2, -80, "WEDNESDAY"},
+        {1000, 3, -80, "Wed"},
+        // Columns too narrow for the whole name take the short one, and
+        // too narrow for that its first letter.
+        {1000, 1, 0, "Wed"},
+        {1000, 2, 0, "WED"},
+        {1000, 3, 0, "Wed"},
+        {2900, 1, 0, "W"},
+        {3900, 3, 0, "W"},
+    };
+    for (const Case& c : cases) {
+        auto made = std::make_unique<CalendarWorld>(2024, CGenDoc::kRtf, c.sideMargins, c.headingStyle, c.headingFont);
+        made->calendar->DrawMonthGrid(9);
+        QStringList names;
+        for (CDrawObj* object : made->report->GetObjects()) {
+            auto* box = dynamic_cast<const CRichBox*>(object);
+            if (box && box->m_text.contains(made->report->SwitchStyle(8, 0))) {
+                QString plain = box->m_text;
+                plain.remove(QRegularExpression(QStringLiteral(R"(\\[a-z]+-?\d* ?)")));
+                names << plain.simplified();
+            }
+        }
+        ASSERT_EQ(names.size(), 7) << c.sideMargins;
+        EXPECT_EQ(names.at(3), QString::fromLatin1(c.shown))
+            << c.sideMargins << " " << c.headingStyle << " " << c.headingFont;
     }
 }
