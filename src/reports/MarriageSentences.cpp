@@ -251,7 +251,10 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
                 : refs->GetReference(spouseRow, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
             if (name.isEmpty())
                 name = QString::fromLatin1(CRepIndividual::kUnknownName);
-            QString spousePart = QLatin1Char(' ') + name + QStringLiteral("[TMR*]") + spouse->FormatIndexEntry();
+            // The reference may carry the spouse's index entry already.
+            const QString spouseIndexEntry = spouse->FormatIndexEntry();
+            QString spousePart = QLatin1Char(' ') + name + QStringLiteral("[TMR*]")
+                + (name.contains(spouseIndexEntry) ? QString() : spouseIndexEntry);
             const int family = FamilyOf(person->id, spouse->id, nullptr);
             if (family != 0 && !m_citedFamilies.contains(family)) {
                 m_citedFamilies.append(family);

@@ -236,7 +236,10 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
          }) {
         EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     }
-    ExpectGolden(SavedAs(window, QStringLiteral("thomas.rtf")), "descendants-of-thomas-sources.rtf");
+    const QByteArray rtf = SavedAs(window, QStringLiteral("thomas.rtf"));
+    // Each mention indexed once, its hidden entry before the stop.
+    EXPECT_TRUE(rtf.contains("Eliza Brook{\\xe \\v {Brook\\:Eliza}}. Thomas{\\xe \\v {Hartwell\\:Thomas}} died"));
+    ExpectGolden(rtf, "descendants-of-thomas-sources.rtf");
     ExpectGolden(text, "descendants-of-thomas-sources.txt");
 }
 
