@@ -15,6 +15,7 @@
 #include "foundation/SortDate.h"
 #include "layout/DrawTable.h"
 #include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbFieldExchange.h"
@@ -51,6 +52,21 @@ int CCalendarReport::DaysInMonth(int year, int month)
     // Sort dates and the options count years before Christ as negative.
     return GetDaysInMonth(year < 0 ? -year : year, month, year < 0, false);
 }
+
+namespace {
+
+// The height a block of the report's text takes at a width (page units).
+int CalendarMeasuredHeight(const CGenRepDoc& report, const QString& body, int width)
+{
+    const QString document = (report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText) + body
+        + QStringLiteral("\n\\par }");
+    PageRect rect{0, 0, std::max(1, width), 0};
+    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
+        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+    return std::max(0, rect.Height());
+}
+
+} // namespace
 
 int CCalendarReport::LeadingBlankDays(int year, int month, int firstWeekday)
 {
@@ -293,7 +309,9 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     } else {
         m_report.m_text += QStringLiteral(" ");
     }
-    m_report.FlushText(true, false);
+    CRichBox* title = m_report.FlushText(true, false);
+    // The drawn grid starts below the title.
+    m_titleHeight = title ? CalendarMeasuredHeight(m_report, title->m_text, m_report.m_textWidth) : 0;
     m_report.BeginParagraph(false);
     if (gridStyle == kGridDrawn && m_report.m_nOutputFormat != CGenDoc::kHtml) {
         DrawMonthGrid(section.m_KeyId);
@@ -323,6 +341,46 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
     const int layout = options->m_WeekRowLayout;
     grid.rows = layout == 1 ? 6 : 5;
     const int columnWidth = grid.width / 7;
+
+    // The weekday names, each on one line of its column: a shorter form of
+    // the names when the chosen one does not fit.
+    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
+    const auto weekdayText = [&](const QString& name) {
+        return m_report.SwitchStyle(8, 0) + m_report.GetAlignment(0, m_report.m_pageNumber) + m_report.EscapeText(name)
+            + m_report.GetParagraphEnd();
+    };
+    QStringList weekdays;
+    int nameHeight = 0;
+    if (options->m_GenerationHeadingStyle > 0) {
+        const int chosen = std::min(options->m_GenerationHeadingStyle, 5) - 1;
+        // Full names give way to short ones, short ones to their first letter.
+        QList<int> forms{chosen};
+        if (chosen <= 1)
+            forms.append(chosen + 2);
+        if (chosen != 4)
+            forms.append(4);
+        for (const int form : std::as_const(forms)) {
+            weekdays.clear();
+            nameHeight = 0;
+            bool fits = true;
+            for (int i = 0; i < 7; ++i) {
+                QString name;
+                GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i), form);
+                const QString text = weekdayText(name);
+                const int height = CalendarMeasuredHeight(m_report, text, columnWidth);
+                fits = fits && height <= CalendarMeasuredHeight(m_report, text, 100 * columnWidth);
+                nameHeight = std::max(nameHeight, height);
+                weekdays.append(name);
+            }
+            if (fits)
+                break;
+        }
+    }
+    // Below the title, with the weekday names above the grid unless they
+    // stand framed in its first row; the grid keeps its bottom.
+    const int bottom = grid.top + grid.height;
+    grid.top = std::max(grid.top, m_titleHeight + (framedHeader ? 0 : nameHeight));
+    grid.height = std::max(grid.rows, bottom - grid.top);
     const int rowHeight = grid.rows > 0 ? grid.height / grid.rows : 0;
 
     // The frame, filled with the cells' colour.
@@ -339,7 +397,6 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
     frame->m_nOutputPage = m_report.m_pageIndex;
     m_report.AddObject(std::move(frame));
 
-    const bool framedHeader = options->m_GenerationHeadingChoice != 0;
     const auto placeBox = [&](const QString& text, int x, int y, int width, int height) {
         m_report.m_text += text;
         CRichBox* box = m_report.FlushText(true, true);
@@ -347,28 +404,26 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
             box->SetFrame(m_report.m_pageNumber, width, 1, y, x, height);
         return box;
     };
-    if (options->m_GenerationHeadingStyle > 0) {
-        for (int i = 0; i < 7; ++i) {
-            QString name;
-            GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i),
-                std::min(options->m_GenerationHeadingStyle, 5) - 1);
-            placeBox(m_report.SwitchStyle(8, 0) + m_report.GetAlignment(0, m_report.m_pageNumber)
-                    + m_report.EscapeText(name) + m_report.GetParagraphEnd(),
-                grid.left + i * columnWidth, grid.top - (framedHeader ? 0 : 20), columnWidth, -1);
-        }
-    }
+    for (qsizetype i = 0; i < weekdays.size(); ++i)
+        placeBox(weekdayText(weekdays.at(i)), grid.left + int(i) * columnWidth,
+            grid.top - (framedHeader ? 0 : nameHeight), columnWidth, -1);
     const int leading = LeadingBlankDays(year, month, options->m_FirstWeekday);
     const int days = DaysInMonth(year, month);
     const int weeks = (leading + days + 6) / 7;
-    const int headerOffset = framedHeader ? 20 : 0;
+    const int headerOffset = framedHeader ? nameHeight : 0;
+    // A day's names go below its number.
+    const int numberHeight = CalendarMeasuredHeight(m_report,
+        m_report.SwitchStyle(3, 0) + m_report.GetAlignment(1, m_report.m_pageNumber) + QStringLiteral("31")
+            + m_report.GetParagraphEnd(), columnWidth - 10);
     for (int day = 1; day <= days; ++day) {
         const int slot = leading + day - 1;
         int row = slot / 7;
         const int column = slot % 7;
         int x = grid.left + column * columnWidth;
         int top = grid.top + row * rowHeight;
-        int textHeight = rowHeight - 30;
+        int textHeight = rowHeight - numberHeight;
         int numberX = x + 10;
+        int numberWidth = columnWidth - 10;
         if (row >= grid.rows) {
             if (layout == 2) {
                 // The sixth week wraps into the first row.
@@ -379,10 +434,11 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
                 row = grid.rows - 1;
                 top = grid.top + row * rowHeight + rowHeight / 2;
                 numberX = x + columnWidth / 2;
-                textHeight = rowHeight / 2 - 30;
+                numberWidth = columnWidth / 2 - 10;
+                textHeight = rowHeight / 2 - numberHeight;
             }
         } else if (row == grid.rows - 1 && weeks > grid.rows && layout != 2 && slot + 7 < leading + days) {
-            textHeight = rowHeight / 2 - 30;
+            textHeight = rowHeight / 2 - numberHeight;
         }
         if (row == 0) {
             top += headerOffset;
@@ -390,7 +446,7 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
         }
         placeBox(m_report.SwitchStyle(3, 0) + m_report.GetAlignment(1, m_report.m_pageNumber) + QString::number(day)
                 + m_report.GetParagraphEnd(),
-            numberX, top, columnWidth - 10, -1);
+            numberX, top, numberWidth, -1);
         const QStringList& entries = m_cells[CellIndex(month, day)];
         if (!entries.isEmpty()) {
             QStringList escaped;
@@ -398,7 +454,7 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
                 escaped.append(m_report.EscapeText(entry));
             placeBox(m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + m_report.GetAlignment(1, m_report.m_pageNumber)
                     + escaped.join(m_report.GetLineBreak()) + m_report.GetParagraphEnd(),
-                x + 2, top + 30, columnWidth - 4, std::max(1, textHeight));
+                x + 2, top + numberHeight, columnWidth - 4, std::max(1, textHeight));
         }
     }
     // The grid lines in the line colour with the line value.

@@ -92,4 +92,6 @@ private:
 
     CGenRepDoc& m_report;
     QList<QStringList> m_cells;
+    // The height of the month's title the drawn grid goes below.
+    int m_titleHeight = 0;
 };

@@ -250,9 +250,14 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     if (tag && !(flags & (kSentenceAdmitAll | kSentenceNoSelection)) && relKind >= 0
         && relKind < m_options.m_ContentSets.size()) {
         const CRepContentSet& content = m_options.m_ContentSets.at(relKind);
-        if (!IsTagIncluded(tag, unsigned(content.m_EventBits), content.m_EventList, relKind, m_options.m_ReportType))
+        // Report type 0 leaves out the rules of a report type.
+        const int typeRules = (flags & kSentenceBasicEvent) ? 0 : m_options.m_ReportType;
+        if (!IsTagIncluded(tag, unsigned(content.m_EventBits), content.m_EventList, relKind, typeRules))
             return false;
     }
+    // Each sentence takes the clause option of its tag's group: what an
+    // earlier sentence (a marriage) chose does not carry over.
+    m_phrases.SetClauseMode(ReportClauseMode(m_options, tag ? tag->flags : 0));
     const bool continues = (flags & kSentenceContinues) != 0;
     const bool labelMode = (flags & kSentenceLabelMode) != 0;
     if (sentence.trimmed().isEmpty() && tag)

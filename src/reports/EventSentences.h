@@ -58,6 +58,11 @@ enum : unsigned {
     kSentenceContinues = 0x40000,  // continues the previous sentence
     kSentencePunctuate = 0x1000000,
     kSentenceWitnessed = 0x2000000, // told of a witness: not the principal's own event
+    // A basic event (birth, death, burial) told in the person's own
+    // narrative or a spouse's clause: the content set selects it, but the
+    // lineage reports' rule that a birth is told in a parent's list of
+    // children does not apply, as no such list tells it there.
+    kSentenceBasicEvent = 0x4000000,
 };
 
 class CRepEventSentences

@@ -430,6 +430,10 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     }
     const QFileInfo chosen(path);
     m_htmlFirstBase = chosen.completeBaseName();
+    // Web pages carry the index as built text: built again from the pages'
+    // own index marks, so that it holds what the pages hold now.
+    if (format == kHtml && m_nOutputFormat == kHtml && SectionBox(kRefIndexBody))
+        BuildIndex();
     const QList<QByteArray> files = OutputFiles(format);
     if (format != kHtml)
         return WriteFileAtomically(path, files.value(0)) && (SetModifiedFlag(false), true);

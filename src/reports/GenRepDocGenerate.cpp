@@ -11,6 +11,7 @@
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeRun.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/ReportCitationsDb.h"
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
@@ -19,6 +20,8 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
+#include "layout/RichBox.h"
+#include "model/DataItems.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -74,6 +77,23 @@ QString ReportSafePrefix(const QString& prefix)
     return safe;
 }
 
+// The notes are numbered through the whole report: each block's first
+// note follows the last note of the blocks before it.
+void NumberGeneratedNotesInOrder(CGenRepDoc& report)
+{
+    int next = 1;
+    for (CDrawObj* object : report.GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box || report.IsScreenOnly(box))
+            continue;
+        const int notes = int(box->m_text.count(QLatin1String("{\\footnote")));
+        if (notes == 0)
+            continue;
+        box->m_nFootnoteStart = next;
+        next += notes;
+    }
+}
+
 } // namespace
 
 struct CGenRepDoc::GenerationData
@@ -92,6 +112,12 @@ struct CGenRepDoc::GenerationData
     QList<int> generationCounts;
     std::unique_ptr<CNarrativeRefs> refs;
     std::unique_ptr<CCalendarReport> calendar;
+    // The citations the narrative cites: the notes they become (through
+    // the report's markup codes) and the rows they are read from; of each
+    // event cited, whether it is a marriage and whether it has a date.
+    std::shared_ptr<CRepCitationNotes> citationNotes;
+    std::unique_ptr<CRepDbCitations> citationRows;
+    QHash<int, std::pair<bool, bool>> eventFacts;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -117,9 +143,19 @@ CGenRepDoc::GenerationData& EnsureGenerationData(CGenRepDoc& report,
             data->individuals->Open();
             data->context.individuals = data->individuals.get();
         }
-        if (const CRepOptionsDoc* options = report.Options()) {
-            data->context.settings.reportType = options->m_ReportType;
-            data->context.settings.numberingScheme = options->m_NarrativeChoice[2];
+        if (CRepOptionsDoc* options = report.Options()) {
+            CRepEntrySettings& settings = data->context.settings;
+            settings.reportType = options->m_ReportType;
+            settings.numberingScheme = options->m_NarrativeChoice[2];
+            settings.includePrivate = options->ContentSwitch(2) != 0;
+            // People are indexed when the report has an index at all.
+            settings.makeIndex = options->m_IndexOn != 0;
+            for (const auto& section : options->m_Sections) {
+                if (section->m_SectionType == CRepSection::kIndex && !(section->m_nFlags & kSectionExcluded))
+                    settings.makeIndex = true;
+            }
+            settings.personIndex = options->m_IndexSwitch[4] != 0;
+            settings.indexLifespan = options->m_IndexSwitch[5] != 0;
         }
     }
     return *data;
@@ -388,6 +424,13 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
             + m_styleOpen.value(kStyleFootnoteText) + QStringLiteral("<a name=\"Note\\chftn\"></a>\\chftn. ");
         m_noteClose = QStringLiteral("}</a>");
     }
+    // Citations become the report's notes and fill its list of sources.
+    // Web pages are left without them: their notes would link to a notes
+    // page that the page writer does not write yet.
+    if (data.context.database && m_nOutputFormat != kHtml) {
+        data.citationNotes = InstallReportCitations(*this, *data.context.database);
+        data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
+    }
     if (o.m_TitlePageOn)
         WriteTitlePage();
     m_reportNote.clear();
@@ -475,6 +518,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     }
     FlushText(true, false);
     data.calendar.reset();
+    NumberGeneratedNotesInOrder(*this);
 
     m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
     m_pageNames.clear();
@@ -593,14 +637,50 @@ int CGenRepDoc::GenerateNarrativeBody()
         GetDatabaseDoc()->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
     CRepNarrativeRun run(*this, *data.context.database, GetDatabaseDoc()->Lookups().GetEventTagCache(true), data.context);
     run.resolveMarkup = true;
+    if (data.citationNotes && data.citationRows) {
+        const bool withPrivate = o.ContentSwitch(2) != 0;
+        run.citations = [&data, withPrivate](int dataItem, int recordId) {
+            QList<qint32> ids;
+            if (dataItem == kItemDate || dataItem == kItemPlace) {
+                // The citations of an event as a whole go with its date, or
+                // with its place when it has none; a marriage's follow the
+                // marriage itself.
+                auto facts = data.eventFacts.constFind(recordId);
+                if (facts == data.eventFacts.cend()) {
+                    const QList<QVariantList> rows = data.context.database->Query(
+                        QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {recordId});
+                    std::pair<bool, bool> found{false, false};
+                    if (!rows.isEmpty()) {
+                        found.first = rows.first().at(0).toString() == QLatin1String("MARR");
+                        found.second = rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty();
+                    }
+                    facts = data.eventFacts.insert(recordId, found);
+                }
+                if (!facts->first && (dataItem == kItemDate) == facts->second)
+                    ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
+            }
+            for (const qint32 id : data.citationRows->CitationIdsOf(dataItem, recordId, withPrivate)) {
+                if (!ids.contains(id))
+                    ids.append(id);
+            }
+            return ids.isEmpty() ? QString() : data.citationNotes->WrapCitationRefs(ids, false);
+        };
+    }
     const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
         return ReportEntryOf(data, id, role, true);
     };
+    // A section of one generation opens with its heading before its first
+    // entry.
+    bool headingPending = perGeneration;
     for (CRepIndividual* entry : std::as_const(data.list)) {
         if (entry->flags & kEntryReferenceOnly)
             continue;
         if (perGeneration && entry->generation != m_currentSection->m_Generation)
             continue;
+        if (headingPending) {
+            WriteBodyHeading();
+            headingPending = false;
+        }
         if (AppServices::pumpMessages() != 0) {
             m_cancelled = 1;
             return 0;

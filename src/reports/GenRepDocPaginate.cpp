@@ -182,14 +182,24 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             PageRect rect{text.left, place.top, text.right, place.top + height};
             TheRichTextFormatter().DrawRichText(dc, document, 0, -1, &rect, 0, 0xFFFFFF);
         }
-        // The line that parts the header or footer from the text.
+        // The line that parts the header or footer from the text, when the
+        // options' first (header) or fourth (footer) box setting asks for
+        // one, with its value as width and its colour.
+        const size_t setting = header ? 0 : 3;
+        if (!m_options || m_options->m_BoxSetting[setting] <= 0)
+            continue;
+        const int width = m_options->m_BoxValue[setting];
+        const quint32 colour = quint32(m_options->m_BoxColour[header ? 2 : 1]);
         const int y = header ? place.top + height + kSeparatorGap : place.top - kSeparatorGap;
         QPoint from(text.left, y), to(text.right, y);
         dc->LPtoDPPoint(from);
         dc->LPtoDPPoint(to);
         if (QPainter* painter = dc->Painter()) {
             painter->save();
-            painter->setPen(QPen(Qt::black, 0));
+            const int pixels = dc->IsPrinting() ? width : int(width * dc->m_zoom);
+            QPen pen(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)), std::max(pixels, 0));
+            pen.setCapStyle(Qt::FlatCap);
+            painter->setPen(pen);
             painter->drawLine(from, to);
             painter->restore();
         }
@@ -525,6 +535,8 @@ void CGenRepDoc::DrawPage(CMyDC& dc, QObject* view, int page, const PageRect* cl
     flow.documentText = m_DocText;
     flow.BeginRecord(record, noteHeight);
 
+    // The page border of the options goes under everything on the page.
+    DrawPageBorder(dc);
     for (const bool firstPass : {true, false}) {
         if (firstPass) {
             if (!titlePage) {

@@ -7,6 +7,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/EventPhrases.h"
+#include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
@@ -70,14 +71,14 @@ QString CMarriageWriter::MarriageVerb(unsigned flags) const
 bool CMarriageWriter::HasEventDetails(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind,
                                       unsigned flags)
 {
-    Q_UNUSED(flags);
     const int at = m_tags.Find(tag);
     if (at < 0)
         return false;
     const CEventTagEntry& entry = m_tags.entries.at(at);
     if (relKind >= 0 && relKind < m_options.m_ContentSets.size()) {
         const CRepContentSet& content = m_options.m_ContentSets.at(relKind);
-        if (!IsTagIncluded(&entry, unsigned(content.m_EventBits), content.m_EventList, relKind, m_options.m_ReportType))
+        const int typeRules = (flags & kSentenceBasicEvent) ? 0 : m_options.m_ReportType;
+        if (!IsTagIncluded(&entry, unsigned(content.m_EventBits), content.m_EventList, relKind, typeRules))
             return false;
     }
     if (personIndex < 0 || !refs || personIndex >= refs->persons.size())
@@ -250,7 +251,10 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
                 : refs->GetReference(spouseRow, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
             if (name.isEmpty())
                 name = QString::fromLatin1(CRepIndividual::kUnknownName);
-            QString spousePart = QLatin1Char(' ') + name + QStringLiteral("[TMR*]") + spouse->FormatIndexEntry();
+            // The reference may carry the spouse's index entry already.
+            const QString spouseIndexEntry = spouse->FormatIndexEntry();
+            QString spousePart = QLatin1Char(' ') + name + QStringLiteral("[TMR*]")
+                + (name.contains(spouseIndexEntry) ? QString() : spouseIndexEntry);
             const int family = FamilyOf(person->id, spouse->id, nullptr);
             if (family != 0 && !m_citedFamilies.contains(family)) {
                 m_citedFamilies.append(family);
@@ -295,12 +299,13 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
             if (!lineMode) {
                 const QString spouseParentage = parentage ? parentage(spouseRow, refs) : QString();
                 const bool details = relKind != 1 && writeTagEvents
-                    && (HasEventDetails(QStringLiteral("BIRT"), spouseRow, refs, relKind, flags)
-                        || HasEventDetails(QStringLiteral("DEAT"), spouseRow, refs, relKind, flags));
+                    && (HasEventDetails(QStringLiteral("BIRT"), spouseRow, refs, relKind, flags | kSentenceBasicEvent)
+                        || HasEventDetails(QStringLiteral("DEAT"), spouseRow, refs, relKind,
+                                           flags | kSentenceBasicEvent));
                 if (details && clauseMode == 2) {
                     refs->AppendPunctuation(text, kWhoClause, QString(), spouse->sex);
                     m_report.SetParagraphText(text);
-                    unsigned tagFlags = flags | 0x2;
+                    unsigned tagFlags = flags | 0x2 | kSentenceBasicEvent;
                     if (relKind == 3 || relKind == 4)
                         tagFlags &= ~0x1u;
                     for (const char* spouseTag : {"BIRT", "DEAT", "BURI"})

@@ -175,6 +175,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     refs.MarkPerson(CNarrativeRefs::kFocus, person, -1);
     CRepEventPhrases phrases(m_report, m_db, CEventPhraseSettings::FromOptions(*options, 0));
     phrases.tracker = &refs;
+    phrases.citations = citations;
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
     CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
@@ -182,7 +183,9 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
                                             int relKind, unsigned flags) {
         return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);
     };
+    marriages.citations = citations;
     CRepPersonItems personItems(m_report, m_db, m_tags);
+    personItems.citations = citations;
     CRepPersonNarrative narrative(m_report, m_db, sentences, marriages, personItems);
     narrative.eventOrder = eventOrder;
     narrative.items = items;

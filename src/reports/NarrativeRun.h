@@ -41,6 +41,9 @@ public:
     // (the finished text of a generated report).
     bool resolveMarkup = false;
     CPersonItemSettings items;
+    // The citation references of a fact (data item code, record id), as
+    // the report's notes read them; none when unset.
+    std::function<QString(int dataItem, int recordId)> citations;
 
     // The descendants of the key person, generation by generation (the key
     // person is generation 1); at most `generations` generations.

@@ -85,16 +85,25 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         m_report.SetParagraphText(text);
         pendingSubject = false;
     };
+    // The person's own birth, death and burial are the person's vital
+    // facts, told here.
+    const auto basicFlag = [](const QString& tag) {
+        return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT") || tag == QLatin1String("BURI")
+            ? unsigned(kSentenceBasicEvent)
+            : 0u;
+    };
     const auto tell = [&](CEventsSet& event) {
-        const bool told = m_sentences.FormatEventSentence(event, personIndex, refs, role,
-                                                          pendingSubject ? unsigned(kSentenceClauseMember) : 0u);
+        const bool told = m_sentences.FormatEventSentence(
+            event, personIndex, refs, role,
+            (pendingSubject ? unsigned(kSentenceClauseMember) : 0u) | basicFlag(event.m_Tag));
         if (told)
             pendingSubject = false;
         return told;
     };
     const auto tellTag = [&](const char* tag) {
-        const bool told = m_sentences.WriteTagEvents(QString::fromLatin1(tag), personIndex, refs, role,
-                                                     pendingSubject ? unsigned(kSentenceClauseMember) : 0u);
+        const QString name = QString::fromLatin1(tag);
+        const bool told = m_sentences.WriteTagEvents(
+            name, personIndex, refs, role, (pendingSubject ? unsigned(kSentenceClauseMember) : 0u) | basicFlag(name));
         if (told)
             pendingSubject = false;
         return told;

@@ -304,7 +304,7 @@ void CGenRepDoc::SetScreenOnly(const CDrawObj* object, bool screenOnly)
 
 bool CGenRepDoc::IsWrittenIn(const CDrawObj* object, int format) const
 {
-    return format == kHtml || !IsScreenOnly(object);
+    return format == kHtml || format == kText || !IsScreenOnly(object);
 }
 
 // --- Title page -------------------------------------------------------------------------------------

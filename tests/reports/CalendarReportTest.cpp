@@ -7,6 +7,7 @@
 
 #include "foundation/SortDate.h"
 #include "layout/DrawSegment.h"
+#include "layout/MyDC.h"
 #include "layout/DrawTable.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -17,6 +18,7 @@
 #include "model/SpousetoFamSet.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,7 +32,8 @@ int CalendarDay(int year, int month, int day)
 }
 
 struct CalendarWorld {
-    explicit CalendarWorld(int year, int format = CGenDoc::kRtf)
+    explicit CalendarWorld(int year, int format = CGenDoc::kRtf, int sideMargins = 1000, int headingStyle = 3,
+                           int headingFont = 0)
     {
         auto made = std::make_unique<CRepOptionsDoc>();
         made->m_ReportType = 7;
@@ -41,13 +44,15 @@ struct CalendarWorld {
         made->m_AnniversaryAnnotation = 1;
         made->m_AgeLimit = 100;
         made->m_FirstWeekday = 0;
-        made->m_GenerationHeadingStyle = 3;
+        made->m_GenerationHeadingStyle = headingStyle;
         made->m_GenerationHeadingChoice = 0;
+        if (headingFont != 0)
+            made->m_GenerationHeadingFont.lfHeight = headingFont;
         made->m_BoxSetting = {0, 1, 1, 0};
         made->m_BoxValue = {0, 0, 0, 0};
         made->m_BoxColour = {0, 0, 0, 0, 0xFFFFFF};
-        made->m_LeftMargin = 1000;
-        made->m_RightMargin = 1000;
+        made->m_LeftMargin = sideMargins;
+        made->m_RightMargin = sideMargins;
         made->m_TopMargin = 1000;
         made->m_BottomMargin = 1000;
         made->m_OddHeaderText = QString();
@@ -491,13 +496,17 @@ TEST(CalendarReport, DrawnMonthWeeksAndLines)
         const QList<const CRichBox*> names = CalendarBoxesWith(*world.report, QStringLiteral("Tom Smith (1952)"));
         ASSERT_EQ(names.size(), 1);
         EXPECT_TRUE(names[0]->m_text.contains(QStringLiteral("John Smith (1920)")));
-        EXPECT_EQ(names[0]->m_nYOnPage, grid.top + 2 * rowHeight + 30);
+        // Below the day's number, whose line is taller than 30 units.
+        const int numberHeight = names[0]->m_nYOnPage - (grid.top + 2 * rowHeight);
+        EXPECT_GT(numberHeight, 30);
+        EXPECT_LT(numberHeight, rowHeight / 3);
         EXPECT_EQ(names[0]->m_nXOnPage, grid.left + 4 * columnWidth + 2);
         // 24 March, in the fifth row above 31 March: half a row when the
         // sixth week shares the row.
         const QList<const CRichBox*> eve = CalendarBoxesWith(*world.report, QStringLiteral("Eve Moss"));
         ASSERT_EQ(eve.size(), 1);
-        EXPECT_EQ(eve[0]->m_nHeight, c.lastWeekShared ? rowHeight / 2 - 30 : rowHeight - 30) << c.layout;
+        EXPECT_EQ(eve[0]->m_nHeight, c.lastWeekShared ? rowHeight / 2 - numberHeight : rowHeight - numberHeight)
+            << c.layout;
         // Both kinds of grid lines: rows less one across, six down.
         EXPECT_EQ(CalendarLineCount(*world.report), grid.rows - 1 + 6) << c.layout;
     }
@@ -525,4 +534,163 @@ TEST(CalendarReport, DrawnSampleYearAsRtfAndText)
     // HTML always takes the table.
     auto htmlWorld = SampleYear(CGenDoc::kHtml, CCalendarReport::kGridDrawn);
     EXPECT_TRUE(CalendarOutput(*htmlWorld->report, CGenDoc::kHtml).contains("<table"));
+}
+
+namespace {
+
+// The boxes of a page with the rectangle each covers there (page units):
+// text blocks by what their text measured, the frame and the lines by
+// their corners.
+struct PlacedCalendarObject {
+    const CDrawObj* object = nullptr;
+    QString what;
+    QRect rect;
+};
+
+QList<PlacedCalendarObject> CalendarObjectsOnPage(CGenRepDoc& report, int page)
+{
+    QList<PlacedCalendarObject> placed;
+    for (CDrawObj* object : report.GetObjects()) {
+        if (!object->IsOnPage(page) || report.IsScreenOnly(object))
+            continue;
+        PlacedCalendarObject item;
+        item.object = object;
+        if (auto* box = dynamic_cast<const CRichBox*>(object)) {
+            QString plain = box->m_text;
+            plain.remove(QRegularExpression(QStringLiteral(R"(\\[a-z]+-?\d* ?)")));
+            item.what = plain.simplified();
+            if (item.what.isEmpty())
+                continue;
+        } else {
+            item.what = QStringLiteral("<drawing>");
+        }
+        item.rect = QRect(object->m_nPageX, object->m_nPageY, object->m_nWidth, object->m_nHeight);
+        placed.append(item);
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST(CalendarReport, DrawnMonthObjectsNeverOverlap)
+{
+    struct Case {
+        int headingStyle; // the weekday names' form: 1 full, 3 short
+        int framedHeader;
+        int layout;
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{1, 1, 1}, Case{3, 0, 2}, Case{3, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.headingStyle << " " << c.framedHeader << " " << c.layout);
+        auto world = std::make_unique<CalendarWorld>(2024, CGenDoc::kRtf);
+        world->options->m_GenerationHeadingStyle = c.headingStyle;
+        world->options->m_GenerationHeadingChoice = c.framedHeader;
+        world->options->m_WeekRowLayout = c.layout;
+        world->options->m_BoxSetting[2] = 1;
+        QList<CalendarPerson> people = SampleFamily();
+        // A day with many names, in the first row of its month.
+        for (int i = 0; i < 6; ++i)
+            people.append({20 + i, QStringLiteral("Cousin %1 Whitfield").arg(i), false, CalendarDay(1960 + i, 3, 1), {}});
+        world->calendar->CollectCalendarEntries(people);
+        for (int month = 1; month <= 12; ++month) {
+            auto made = std::make_unique<CRepSection>();
+            made->m_SectionType = CRepSection::kCalendarMonth;
+            made->m_KeyId = month;
+            made->m_NewPage = 1;
+            made->m_Title = QStringLiteral("Month %1").arg(month);
+            CRepSection* section = world->report->AddReportSection(std::move(made));
+            world->report->BuildHeaderParts(*section);
+            world->calendar->WriteCalendarSection(*section, CCalendarReport::kGridDrawn);
+        }
+        CMyDC dc;
+        world->report->Paginate(dc);
+        ASSERT_EQ(world->report->PageRecordCount(), 12);
+        for (int page = 1; page <= 12; ++page) {
+            SCOPED_TRACE(page);
+            const CRepPage* record = world->report->PageRecord(page);
+            ASSERT_NE(record, nullptr);
+            QList<PlacedCalendarObject> texts, lines;
+            QRect frame;
+            for (PlacedCalendarObject o : CalendarObjectsOnPage(*world->report, page)) {
+                if (o.what != QStringLiteral("<drawing>")) {
+                    texts.append(o);
+                    continue;
+                }
+                // Drawings stand at their offset from the text area.
+                o.rect.translate(record->m_TextArea.left, record->m_TextArea.top);
+                if (o.rect.width() > 0 && o.rect.height() > 0 && frame.isNull())
+                    frame = o.rect;
+                else
+                    lines.append(o);
+            }
+            ASSERT_FALSE(frame.isNull());
+            ASSERT_GE(texts.size(), 1 + 7 + 28);
+            // No two texts share a point.
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                for (qsizetype j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i].rect.intersects(texts[j].rect))
+                        << texts[i].what.toStdString() << " / " << texts[j].what.toStdString();
+            // The title stands above the grid, the days inside it; the
+            // weekday names above it or, framed, inside it.
+            const PlacedCalendarObject& title = texts.first();
+            EXPECT_EQ(title.what, QStringLiteral("Month %1").arg(page));
+            EXPECT_LE(title.rect.bottom(), frame.top()) << title.rect.bottom() << " " << frame.top();
+            for (qsizetype i = 1; i < texts.size(); ++i) {
+                const bool weekday = i <= 7;
+                if (weekday && !c.framedHeader)
+                    EXPECT_LE(texts[i].rect.bottom(), frame.top()) << texts[i].what.toStdString();
+                else
+                    EXPECT_TRUE(frame.contains(texts[i].rect)) << texts[i].what.toStdString();
+            }
+            // No grid line runs through a text.
+            for (const PlacedCalendarObject& line : lines) {
+                for (const PlacedCalendarObject& text : texts) {
+                    const QRect& r = text.rect;
+                    const QRect& l = line.rect;
+                    const bool crosses = l.height() == 0
+                        ? (l.top() > r.top() && l.top() < r.bottom() && l.left() < r.right() && l.right() > r.left())
+                        : (l.left() > r.left() && l.left() < r.right() && l.top() < r.bottom() && l.bottom() > r.top());
+                    EXPECT_FALSE(crosses) << text.what.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(CalendarReport, DrawnWeekdayNamesShortenToFitTheirColumns)
+{
+    struct Case {
+        int sideMargins; // measurement: 1000 an inch
+        int headingStyle;
+        int headingFont; // tenths of a point, negative; 0 the default
+        const char* shown; // the name of Wednesday over its column
+    };
+    const Case cases[] = {
+        // A small font: the names as chosen.
+        {1000, 1, -80, "Wednesday"},
+        {1000, 2, -80, "WEDNESDAY"},
+        {1000, 3, -80, "Wed"},
+        // Columns too narrow for the whole name take the short one, and
+        // too narrow for that its first letter.
+        {1000, 1, 0, "Wed"},
+        {1000, 2, 0, "WED"},
+        {1000, 3, 0, "Wed"},
+        {2900, 1, 0, "W"},
+        {3900, 3, 0, "W"},
+    };
+    for (const Case& c : cases) {
+        auto made = std::make_unique<CalendarWorld>(2024, CGenDoc::kRtf, c.sideMargins, c.headingStyle, c.headingFont);
+        made->calendar->DrawMonthGrid(9);
+        QStringList names;
+        for (CDrawObj* object : made->report->GetObjects()) {
+            auto* box = dynamic_cast<const CRichBox*>(object);
+            if (box && box->m_text.contains(made->report->SwitchStyle(8, 0))) {
+                QString plain = box->m_text;
+                plain.remove(QRegularExpression(QStringLiteral(R"(\\[a-z]+-?\d* ?)")));
+                names << plain.simplified();
+            }
+        }
+        ASSERT_EQ(names.size(), 7) << c.sideMargins;
+        EXPECT_EQ(names.at(3), QString::fromLatin1(c.shown))
+            << c.sideMargins << " " << c.headingStyle << " " << c.headingFont;
+    }
 }

@@ -441,3 +441,61 @@ TEST_F(EventSentencesTest, TemplateReferencesUseTheReportTracker)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventSentencesTest, LineageReportsTellABirthAsThePersonsOwnVitalFact)
+{
+    const int birth = EventOf("BIRT", kTellArthur);
+    ASSERT_GT(birth, 0);
+    const QString told = QStringLiteral("Arthur Hartwell was born on 11 May 1903[TMR*] in Leicester, Leicestershire, "
+                                        "England[TMR*]");
+    struct Case {
+        int reportType;
+        unsigned flags;
+        const char* eventList; // nullptr: every event selected
+        bool expected;
+    };
+    const Case cases[] = {
+        // In descendant and ancestor reports a birth found among the events
+        // belongs to a parent's list of children...
+        {3, 0, nullptr, false},
+        {1, 0, nullptr, false},
+        // ...but the person's own vital facts tell it,
+        {3, kSentenceBasicEvent, nullptr, true},
+        {1, kSentenceBasicEvent, nullptr, true},
+        // as long as the content set selects births at all;
+        {3, kSentenceBasicEvent, ";DEAT;MARR;", false},
+        {3, kSentenceBasicEvent, ";BIRT;", true},
+        // other narratives tell it among the events.
+        {6, 0, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        options.m_ReportType = c.reportType;
+        options.m_ContentSets[0].m_EventBits = c.eventList ? 0x200 : 0x1;
+        options.m_ContentSets[0].m_EventList = c.eventList ? QString::fromLatin1(c.eventList) : QString();
+        Run run(*this, kTellArthur);
+        EXPECT_EQ(run.Tell(db, birth, c.flags), c.expected) << c.reportType << " " << c.flags;
+        EXPECT_EQ(run.Text(), c.expected ? told : QString()) << c.reportType << " " << c.flags;
+    }
+}
+
+TEST_F(EventSentencesTest, EachSentenceTakesTheClauseOptionOfItsTagsGroup)
+{
+    // The brief clauses for the group of basic facts, full sentences for
+    // the others: an earlier sentence's brief clause does not carry over.
+    options.m_NarrativeChoice[5] = 1;
+    options.m_NarrativeChoice[6] = 2;
+    Run run(*this, kTellArthur);
+    run.phrases.SetClauseMode(1);
+    ASSERT_TRUE(run.Tell(db, baptism));
+    EXPECT_EQ(run.Text(),
+              QStringLiteral("Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*]"));
+    options.m_NarrativeChoice[6] = 1;
+    Run brief(*this, kTellArthur);
+    ASSERT_TRUE(brief.Tell(db, baptism));
+    EXPECT_EQ(brief.Text(),
+              QStringLiteral("Arthur Hartwell was baptised 7 June 1903[TMR*] in Leicester, Leicestershire, England[TMR*]"));
+}
+
+} // namespace

@@ -18,6 +18,10 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +54,10 @@ protected:
         // Every event of the people told.
         if (!options->m_ContentSets.isEmpty())
             options->m_ContentSets[0].m_EventBits = 0x1;
+        // The sentences read plain: no notes of citations, no index
+        // entries (the tests of those turn them on).
+        options->m_CitationMode = 0;
+        options->m_IndexOn = 0;
         return options;
     }
     static void AddSection(CRepOptionsDoc& options, int kind, int key, int newPage = 1, int flags = 0,
@@ -386,14 +394,14 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
     CGenRepDoc report;
     // Cancel pressed once the second person is written.
     const auto previous = AppServices::installPump([&report] {
-        return AllText(report).contains(QStringLiteral("William Hartwell was the son of")) ? 1 : 0;
+        return AllText(report).contains(QStringLiteral("William Hartwell, son of")) ? 1 : 0;
     });
     EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
     AppServices::installPump(previous);
     EXPECT_EQ(report.m_cancelled, 1);
     const QString all = AllText(report);
-    EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell married")));
-    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell was born")));
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of")));
     EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell"))) << all.toStdString();
 }
 
@@ -409,16 +417,18 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     const QString all = AllText(report);
     EXPECT_TRUE(all.contains(QStringLiteral("Descendants of Thomas Hartwell")));
     EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
-    // Whole paragraphs, finished: the opening name with its comma where
-    // the parents follow as a clause, a sentence of its own where a
-    // marriage names its subject itself.
+    // Whole paragraphs, finished: each person's birth told first, the
+    // parents as a clause after the name; the birth, death and marriage
+    // in the brief clauses the descendant report's first clause option
+    // asks for (no "on", joined by a semicolon).
     for (const char* paragraph : {
-             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
-             "Thomas died 2\u00a0November 1922 there. ",
-             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
-             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
-             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
-             "Belgium. "}) {
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
+             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
+             "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
+             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
+             "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. "}) {
         // Each follows a control word and ends its line.
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + QString::fromUtf8(paragraph) + QStringLiteral("\n")))
             << paragraph << "\n" << all.toStdString();
@@ -440,6 +450,74 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     report.FreeGenerationData();
     EXPECT_TRUE(report.GenerationEntries().isEmpty());
     EXPECT_FALSE(report.GetObjects().isEmpty()); // the report's text stays
+}
+
+TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationSections = 1;
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    for (int generation = 1; generation <= 2; ++generation) {
+        AddSection(*options, CRepSection::kGeneration, kDriverThomas, 0, 0,
+                   QStringLiteral("Generation %1").arg(generation));
+        options->m_Sections.back()->m_Generation = generation;
+    }
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    // The blocks in order: the chapter heading, then each generation's
+    // heading in the body heading style right before its people.
+    QStringList blocks;
+    for (CDrawObj* object : report.GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box || report.IsScreenOnly(object) || box->m_text.trimmed().isEmpty())
+            continue;
+        const QString text = box->m_text;
+        if (text.contains(QStringLiteral("Generation ")))
+            blocks << (text.contains(report.SwitchStyle(8, 0)) ? QStringLiteral("heading: ") : QStringLiteral("text: "))
+                    + text.mid(text.indexOf(QStringLiteral("Generation ")), 12);
+        else if (text.contains(QStringLiteral("Descendants of Thomas Hartwell")))
+            blocks << QStringLiteral("chapter");
+        else
+            blocks << text.left(text.indexOf(u' ', text.indexOf(u' ') + 1));
+    }
+    EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
+                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("heading: Generation 2"),
+                                   QStringLiteral("William Hartwell,"), QStringLiteral("Ann Hartwell,"),
+                                   QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
+        << blocks.join(u'|').toStdString();
+}
+
+TEST_F(GenerationDriverTest, WebPagesSavedCarryTheIndexOfWhatThePagesHold)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    options->m_WebOutput = 1;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+    AddSection(*options, CRepSection::kIndex, 0, 1, 0, QStringLiteral("Index"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    // What the index showed goes stale (the pages were edited since).
+    CRichBox* index = report.SectionBox(CGenRepDoc::kRefIndexBody);
+    ASSERT_NE(index, nullptr);
+    index->m_text = QStringLiteral("stale index");
+    QTemporaryDir dir;
+    ASSERT_TRUE(report.OnSaveDocument(dir.filePath(QStringLiteral("family.htm")))) << report.ErrorMessage().toStdString();
+    QFile page(dir.filePath(QStringLiteral("tmweb02.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList().join(u' ').toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_FALSE(html.contains(QStringLiteral("stale index")));
+    // Every person named, linked to the anchor on the page that names them.
+    for (const char* entry : {"Eliza, <a href=\"tmweb01.htm#I2\">1</a>", "Thomas, <a href=\"tmweb01.htm#I1\">1</a>",
+                              "William, <a href=\"tmweb01.htm#I3\">1</a>"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(entry))) << entry << "\n" << html.toStdString();
+    QFile first(dir.filePath(QStringLiteral("tmweb01.htm")));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll().contains("Thomas Hartwell<a name=\"I1\"></a> was born"));
 }
 
 TEST_F(GenerationDriverTest, TheSameKeyPersonReusesThePersonList)
@@ -483,8 +561,8 @@ TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
-    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell married"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell was the son of")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell was born"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of Thomas Hartwell and Eliza Brook, was born")));
     EXPECT_TRUE(all.contains(QStringLiteral("Clara Hartwell, daughter of")));
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
     // Thomas stays in the list, without an entry of his own.

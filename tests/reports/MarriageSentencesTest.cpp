@@ -6,6 +6,7 @@
 #include "RepEntryFixture.h"
 
 #include "reports/EventPhrases.h"
+#include "reports/EventSentences.h"
 #include "reports/MarriageSentences.h"
 #include "reports/NarrativePersonRefs.h"
 
@@ -260,7 +261,7 @@ TEST_F(MarriageSentencesTest, SpouseDetailsAsAWhoClauseOrTheParentageAlone)
     };
     const Case cases[] = {
         {0, "John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, England[TMR*][TMR,] Mary "
-            "Fenn[TMR*][TMR,][TMR#] who {BIRT:2}{DEAT:2}{BURI:2}[TMR,] child of Fenn[TMR.][TMR#] "
+            "Fenn[TMR*][TMR,][TMR#] who {BIRT:2b}{DEAT:2b}{BURI:2b}[TMR,] child of Fenn[TMR.][TMR#] "
             "John married (2) Ann Hill[TMR*][TMR.][TMR#] Ann was the child of Hill[TMR.][TMR#] "},
         // The chosen spouse's details are told elsewhere.
         {1, "John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, England[TMR*][TMR,] Mary "
@@ -280,8 +281,12 @@ TEST_F(MarriageSentencesTest, SpouseDetailsAsAWhoClauseOrTheParentageAlone)
         CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
         CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
         writer.writeTagEvents = [&world](const QString& tag, int, CNarrativeRefs*, int, unsigned flags) {
+            // "b": told as the spouse's basic facts.
             world.report->SetParagraphText(world.report->GetParagraphText()
-                                           + QStringLiteral("{%1:%2}").arg(tag).arg(flags));
+                                           + QStringLiteral("{%1:%2%3}")
+                                                 .arg(tag)
+                                                 .arg(flags & ~unsigned(kSentenceBasicEvent))
+                                                 .arg((flags & kSentenceBasicEvent) ? QStringLiteral("b") : QString()));
             return true;
         };
         writer.parentage = [](int spouseRow, CNarrativeRefs* tracker) {

@@ -268,6 +268,8 @@ std::unique_ptr<CGenRepDoc> HeaderReport(bool titlePage)
         options.m_EvenHeaderText = QStringLiteral("Carver family");
         options.m_FooterText = QStringLiteral("Footer of the report");
         options.m_TitlePageOn = titlePage;
+        // The lines under the header and above the footer.
+        options.m_BoxSetting[0] = options.m_BoxSetting[3] = 1;
     });
     auto made = std::make_unique<CRepSection>();
     CRepSection* section = report->AddReportSection(std::move(made));
@@ -601,6 +603,102 @@ TEST_F(ReportSaveTest, PlainTextIsNotAddedToTheRecentFiles)
     ASSERT_TRUE(report->DoSave(QString(), false));
     EXPECT_TRUE(recent.isEmpty()) << "a copy is not the report's file";
     EXPECT_TRUE(report->m_pathName.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The longest run of dark pixels along one row of a band, within x limits,
+// and the colour found in the middle of that row; rows that reach out past
+// the left limit (the page border) are not separators and are passed over.
+struct BandLine
+{
+    int longest = 0;
+    QRgb middle = 0;
+};
+
+BandLine LongestRowIn(const QImage& image, int top, int bottom, int left, int right)
+{
+    BandLine line;
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
+        if ((left >= 3 && qGray(image.pixel(left - 3, y)) < 200)
+            || (right + 3 < image.width() && qGray(image.pixel(right + 3, y)) < 200))
+            continue;
+        int run = 0;
+        for (int x = left; x < right; ++x)
+            run += qGray(image.pixel(x, y)) < 200;
+        if (run > line.longest) {
+            line.longest = run;
+            line.middle = image.pixel((left + right) / 2, y);
+        }
+    }
+    return line;
+}
+
+TEST(ReportPagination, PageBorderAndHeaderFooterLinesFollowTheFramesOptions)
+{
+    struct Case {
+        bool framesOn;
+        int headerSetting, footerSetting;
+        bool border, headerLine, footerLine;
+    };
+    const Case cases[] = {
+        {false, 0, 0, false, false, false},
+        {true, 0, 0, true, false, false},
+        {false, 1, 0, false, true, false},
+        {false, 0, 2, false, false, true},
+        {true, 3, 1, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesOn << " " << c.headerSetting << " " << c.footerSetting);
+        auto report = MakePagedReport([&c](CRepOptionsDoc& options) {
+            options.m_OddHeaderText = options.m_EvenHeaderText = QStringLiteral("Carver family");
+            options.m_FooterText = QStringLiteral("Footer of the report");
+            options.m_FramesOn = c.framesOn;
+            // One plain border with square corners around the margins.
+            options.m_FrameA.choice = 0;
+            options.m_FrameB.choice = options.m_FrameB.lineStyle = 0;
+            options.m_BoxSetting[0] = c.headerSetting;
+            options.m_BoxSetting[3] = c.footerSetting;
+            options.m_BoxValue[3] = 3;
+            options.m_BoxColour[1] = 0x0000FF; // the footer line red
+        });
+        CRepSection* section = report->AddReportSection(std::make_unique<CRepSection>());
+        report->BuildHeaderParts(*section);
+        report->SetCurrentSection(section);
+        AddParagraph(*report, QStringLiteral("Body of the page"));
+        CMyDC dc;
+        report->Paginate(dc);
+        const CRepPage* record = report->PageRecord(1);
+        ASSERT_NE(record, nullptr);
+        const QImage image = DrawnPage(*report, 1);
+        const PageRect text = record->m_TextArea;
+        // The border runs outside the margins, where nothing else is drawn:
+        // the strips left and right of the text.
+        // A column of the left strip dark over most of the page's height.
+        int tallest = 0;
+        for (int x = 0; x < report->m_marginLeft - 2; ++x) {
+            int run = 0;
+            for (int y = 0; y < image.height(); ++y)
+                run += qGray(image.pixel(x, y)) < 200;
+            tallest = std::max(tallest, run);
+        }
+        EXPECT_EQ(tallest > image.height() / 2, c.border) << tallest;
+        EXPECT_EQ(InkIn(image.copy(0, 0, report->m_marginLeft - 2, image.height()), 0, image.height()) > 0, c.border);
+        // The separators lie next to the text area, the border further out
+        // (half a margin): the bands a third of a margin wide hold only them.
+        const int near = report->m_marginTop / 3;
+        const BandLine header = LongestRowIn(image, text.top - near, text.top, text.left, text.right);
+        EXPECT_EQ(header.longest > text.Width() * 9 / 10, c.headerLine) << header.longest;
+        const BandLine footer = LongestRowIn(image, text.bottom + 1, text.bottom + near, text.left, text.right);
+        EXPECT_EQ(footer.longest > text.Width() * 9 / 10, c.footerLine) << footer.longest;
+        if (c.footerLine) {
+            EXPECT_EQ(footer.middle, qRgb(255, 0, 0));
+        }
+        // The page's text is drawn whatever the frames.
+        EXPECT_GT(InkIn(image, text.top, text.top + 40), 0);
+    }
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "views/layout/GenWebView.h"
 #include "prefs/OptionsDoc.h"
 #include "views/layout/PageLayoutDocument.h"
+#include "views/reports/RepBodyPages.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOptionsView.h"
+#include "views/reports/RepSectionsPage.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -75,7 +77,8 @@ protected:
         QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
         return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
     }
-    // The blocks' texts, each on a line of its own.
+    // The blocks' texts, each on a line of its own, as a reader reads them:
+    // the hidden index entries and the notes' texts left out.
     static QString AllText(CGenDoc* doc)
     {
         QString all;
@@ -83,6 +86,11 @@ protected:
             if (auto* box = dynamic_cast<CRichBox*>(object))
                 all += QStringLiteral("\n") + box->m_text;
         }
+        static const QRegularExpression indexEntry(QStringLiteral(R"(\{\\xe \\v \{[^}]*\}\})"));
+        static const QRegularExpression note(
+            QStringLiteral(R"(\{\n\\super\\chftn\{\\footnote.*?\{\\chftn\}\.\\tab [^}]*\}\})"));
+        all.remove(indexEntry);
+        all.remove(note);
         return all;
     }
     // The saved file with what changes from run to run (the program's
@@ -144,14 +152,15 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     EXPECT_FALSE(report->IsModified());
     const QString all = AllText(report);
     for (const char* paragraph : {
-             "Thomas Hartwell married 18\u00a0April 1876 in Ashby de la Zouch, Leicestershire, England, Eliza Brook. "
-             "Thomas died 2\u00a0November 1922 there. ",
-             "William Hartwell was the son of Thomas Hartwell and Eliza Brook. He married 9\u00a0June 1902 in Leicester, "
-             "Leicestershire, England, Margaret Fenn. William died 28\u00a0August 1950 there. ",
-             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on 31\u00a0July 1917 in Ypres, West Flanders, "
-             "Belgium. ",
-             "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, died on 22\u00a0February 1960 in Ashby de la "
-             "Zouch, Leicestershire, England. "}) {
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
+             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
+             "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
+             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
+             "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. ",
+             "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, was born 17\u00a0January 1885 in Ashby de la "
+             "Zouch, Leicestershire, England. She died 22\u00a0February 1960 there. "}) {
         // A whole paragraph: it starts a block or follows a control word.
         const QString whole = QString::fromUtf8(paragraph) + QStringLiteral("\n");
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + whole) || all.contains(QStringLiteral("\n") + whole))
@@ -186,6 +195,52 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     EXPECT_EQ(ReportWindows(), 2);
     EXPECT_EQ(secondReport->m_caller, nullptr);
     EXPECT_EQ(dynamic_cast<CGenRepDoc*>(third->Doc())->m_caller, view);
+}
+
+TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kRunThomas);
+    view->individualsPage()->generationsGroup()->button(1)->click();
+    view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+    view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+    // The list of sources added on the back matter page (the index is on
+    // for descendant reports); the sections page lists both, in order.
+    auto* back = view->page<CRepBackPage>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(back));
+    back->control<QCheckBox>(1323)->click();
+    CRepSectionsPage* sections = view->sectionsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(sections));
+    QStringList titles;
+    for (int row = 0; row + 1 < sections->table()->rowCount(); ++row)
+        titles << sections->table()->item(row, CRepSectionsPage::kTitle)->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Notes"), QStringLiteral("Sources"), QStringLiteral("Index")}))
+        << titles.join(u'|').toStdString();
+
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QByteArray text = SavedAs(window, QStringLiteral("thomas.txt"));
+    // Births told, the sources cited listed once each, the notes numbered
+    // through the report and the index filled with everyone named.
+    for (const char* part : {
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \nLeicestershire, England;",
+             // Each section of the back matter on a page of its own.
+             "\n\fNotes\n1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \nZouch, 1850-1890, Baptisms, "
+             "1851.\n2.\tAshby parish registers, Baptisms, 1877.\n",
+             "5.\tAshby parish registers, Baptisms, 1885.\n\fSources\nChurch of St Helen. Parish registers of St Helen, "
+             "Ashby de la Zouch, \n1850-1890.\n\fIndex\n",
+             "Hartwell\nAnn, 1\nClara, 1\nHenry, 1\nThomas, 1\nWilliam, 1\n",
+         }) {
+        EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    }
+    const QByteArray rtf = SavedAs(window, QStringLiteral("thomas.rtf"));
+    // Each mention indexed once, its hidden entry before the stop.
+    EXPECT_TRUE(rtf.contains("Eliza Brook{\\xe \\v {Brook\\:Eliza}}. Thomas{\\xe \\v {Hartwell\\:Thomas}} died"));
+    ExpectGolden(rtf, "descendants-of-thomas-sources.rtf");
+    ExpectGolden(text, "descendants-of-thomas-sources.txt");
 }
 
 TEST_F(ReportRunWindowTest, IndividualsListOfTheSampleFamily)
@@ -257,7 +312,7 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     const QStringList pages = web->Document()->m_web.m_pageFiles;
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(pages.first(), QStringLiteral("thomas01"));
-    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, died on")))
+    EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born")))
         << web->toPlainText().toStdString();
 }
 
