@@ -178,7 +178,7 @@ TEST(RepSectionRows, TheDeleteQuestionNamesTheTitleOrElseTheFile)
 TEST(RepWebSettings, PrefixTokensAndSafeCharacters)
 {
     const QString ancestor = ResString(RepStr::kAncestorWord, kResOutput);
-    ASSERT_EQ(ancestor, QStringLiteral("Ancestor"));
+    ASSERT_EQ(ancestor, QStringLiteral("Ancestors"));
     struct Case
     {
         const char* pattern;
@@ -189,7 +189,7 @@ TEST(RepWebSettings, PrefixTokensAndSafeCharacters)
     const Case cases[] = {
         {"[WEB]-[SHORTTYPE]", ReportType::kAncestor, "John Henry  Smith ", "JHS-Anc"},
         {"[WEB]-[SHORTTYPE]", ReportType::kAncestor, "", "-Anc"},
-        {"[TYPE]_[DATATYPE]", ReportType::kDescendant, "", "Descendant_people"},
+        {"[TYPE]_[DATATYPE]", ReportType::kDescendant, "", "Descendants_people"},
         {"[TYPE]", ReportType::kPlacesList, "", "List"},
         {"tm web/../x", ReportType::kAncestor, "", "tmweb..x"},
         {"../", ReportType::kAncestor, "", "tmweb"},
