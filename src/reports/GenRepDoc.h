@@ -232,6 +232,18 @@ public:
     };
     std::unique_ptr<GenerationData, GenerationDataDeleter> m_generation;
 
+    // Connection reports
+    // Of the people collected from the first person, only the chain of
+    // links that leads to the second person (m_secondPerson) is told.
+    // 0: the second person is not among them (message shown).
+    int ApplyConnectionRoute(const QList<CRepIndividual*>& entries);
+    // Flags every entry on the chain from the second person back to the
+    // first (bits 0x0201) and links each to the one before it; the count of
+    // entries on the route, 0 when the chain breaks before the first entry.
+    int MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndividual*>& entries);
+    // Numbers the flagged route consecutively from the first entry.
+    void NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries);
+
     // Section writers
     // The title page, the section starts of kinds 1, 2, 3, 5, 6, 8 and 9
     // and the second passes of the sources and endnotes: each works on the

@@ -570,7 +570,7 @@ int CGenRepDoc::GenerateNarrativeBody()
     QString refused;
     if (m_wholeDatabaseBody && key <= 0)
         refused = CRepOptionsDoc::GetReportTypeName(type);
-    else if (m_treeReportA || m_treeReportB || m_treeReportC || m_connectionReport)
+    else if (m_treeReportA || m_treeReportB || m_treeReportC)
         refused = CRepOptionsDoc::GetReportTypeName(type);
     if (!refused.isEmpty() || !data.context.database) {
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
@@ -630,6 +630,9 @@ int CGenRepDoc::GenerateNarrativeBody()
             entry->flags |= kEntryExcluded;
         }
     }
+
+    if (m_connectionReport && !ApplyConnectionRoute(data.list))
+        return 0;
 
     m_narrativeFirstPage = m_pageNumber;
     const CEventTagCache& tags = GetDatabaseDoc()->Lookups().GetEventTagCache(true);

@@ -316,6 +316,47 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
         << web->toPlainText().toStdString();
 }
 
+// A connection report: the descendant report from Thomas in relation mode
+// 3, with David Carver chosen as the second person, tells only the line
+// from Thomas to David.
+TEST_F(ReportRunWindowTest, ConnectionFromThomasToDavidCarver)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    view->options().m_SecondChoice = 3;
+    ChoosePerson(view, kRunThomas);
+    view->individualsPage()->TypeIntoRow(1, QStringLiteral("28"));
+    CGenRepView* window = Run(view);
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{kRunThomas, 28}));
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QByteArray text = SavedAs(window, QStringLiteral("connection.txt"));
+    for (const char* person : {"Thomas Hartwell was born", "Ann Hartwell, daughter of Thomas Hartwell",
+                               "Alfred Carver, son of Joseph Carver and Ann Hartwell",
+                               "David Carver, son of Alfred Carver"})
+        EXPECT_TRUE(QString::fromUtf8(text).simplified().contains(QString::fromUtf8(person))) << person;
+    for (const char* other : {"William Hartwell, son of", "Mary Carver, daughter of", "Joan Carver, daughter of"})
+        EXPECT_FALSE(QString::fromUtf8(text).simplified().contains(QString::fromUtf8(other))) << other;
+    ExpectGolden(text, "connection-thomas-to-david.txt");
+}
+
+// The second person must descend from the first: Thomas's wife does not,
+// and the run opens no report.
+TEST_F(ReportRunWindowTest, ConnectionToSomeoneNotDescendedOpensNoReport)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    view->options().m_SecondChoice = 3;
+    ChoosePerson(view, kRunThomas);
+    view->individualsPage()->TypeIntoRow(1, QStringLiteral("2"));
+    CGenRepView* window = Run(view);
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{kRunThomas, 2}));
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(ReportWindows(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("exactly two people"))) << messages[0].toStdString();
+}
+
 TEST_F(ReportRunWindowTest, AListWithoutARecordOpensNoReport)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
