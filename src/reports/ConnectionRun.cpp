@@ -85,7 +85,10 @@ int CGenRepDoc::MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndiv
     CRepIndividual* current = entry;
     while (current != entries.first()) {
         CRepIndividual* through = nullptr;
-        int best = int(entries.size());
+        // Only people listed before the current one: the walk always moves
+        // towards the first person, even in a database with a loop of
+        // parents.
+        int best = position.value(current->id);
         const QList<QVariantList> rows = db->Query(
             QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                            "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY f.[ID], c.[ID]"),
@@ -95,13 +98,8 @@ int CGenRepDoc::MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndiv
                 const auto found = position.constFind(value.toInt());
                 if (found == position.cend() || *found >= best)
                     continue;
-                // One generation up: the chain always moves towards the
-                // first person, even in a database with a loop of parents.
-                CRepIndividual* candidate = entries.at(*found);
-                if (candidate->generation != current->generation - 1)
-                    continue;
                 best = *found;
-                through = candidate;
+                through = entries.at(*found);
             }
         }
         if (!through)

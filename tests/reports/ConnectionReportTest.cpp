@@ -11,6 +11,7 @@
 #include "database/LookupCaches.h"
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
+#include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
@@ -145,6 +146,40 @@ TEST_F(ConnectionReportTest, OnlyTheRouteFromThomasToDavidIsTold)
         if (c.numbering == 1) {
             EXPECT_EQ(david->label, QStringLiteral("4"));
         }
+    }
+}
+
+// A child of two people of the report was reached through the parent
+// collected first, and the route goes that way, whichever of the child's
+// families comes first in the database.
+TEST_F(ConnectionReportTest, ChildOfTwoDescendantsGoesThroughTheParentCollectedFirst)
+{
+    constexpr int kConnMary = 14, kConnWalter = 26;
+    DbDatabase* db = doc.GetDatabase();
+    ASSERT_NE(db, nullptr);
+    // Alfred (collected after his sister Mary) also father of Mary's son
+    // Walter, in a family after Mary's; Mary also mother of David, in a
+    // family after Alfred's.
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, 0)"),
+                          {101, kConnAlfred}), 1);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, 0, ?)"),
+                          {102, kConnMary}), 1);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+                          {kConnWalter, 101}), 1);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+                          {kConnDavid, 102}), 1);
+    for (const int second : {kConnWalter, kConnDavid}) {
+        services.messages().Clear();
+        CGenRepDoc report;
+        ASSERT_EQ(report.Generate(Connection({kConnThomas, second}, 1), nullptr), 1)
+            << Messages().join(u'|').toStdString();
+        QList<int> route;
+        for (const CRepIndividual* entry : report.GenerationEntries()) {
+            if (entry->flags & 0x200u)
+                route << entry->id;
+        }
+        EXPECT_EQ(route, (QList<int>{kConnThomas, kConnAnn, kConnMary, second})) << second;
+        EXPECT_FALSE(AllText(report).contains(QStringLiteral("Alfred Carver, son of"))) << second;
     }
 }
 
