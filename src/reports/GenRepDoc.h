@@ -49,6 +49,7 @@ class CRepSection;
 class CPictureBox;
 class CRepCitationSource;
 class CRichBox;
+class DbDatabase; // tree reports
 class CTamrixDoc;
 
 class CGenRepDoc : public CGenDoc
@@ -184,6 +185,10 @@ public:
     // The narrative body of the current section: one entry per person of the
     // report from the section's key person. 0: cancelled or refused.
     int GenerateNarrativeBody();
+    // --- Tree reports (TreeReportRun.cpp) ----------------------------------------
+    // The body of an Outline report or a Pedigree report in tree style: one
+    // short paragraph per person joined by the text tree. 0: cancelled.
+    int GenerateTreeReportBody(DbDatabase& db);
     // The entry of a person of the report; a person not in the report's own
     // list gets a reference-only entry (flags 0x24) named from the database.
     CRepIndividual* GetIndividual(int id);

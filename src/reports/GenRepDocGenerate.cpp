@@ -570,12 +570,14 @@ int CGenRepDoc::GenerateNarrativeBody()
     QString refused;
     if (m_wholeDatabaseBody && key <= 0)
         refused = CRepOptionsDoc::GetReportTypeName(type);
-    else if (m_treeReportA || m_treeReportB || m_treeReportC)
+    else if (m_treeReportC)
         refused = CRepOptionsDoc::GetReportTypeName(type);
     if (!refused.isEmpty() || !data.context.database) {
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
         return 0;
     }
+    if (m_treeReportA || m_treeReportB)
+        return GenerateTreeReportBody(*data.context.database);
 
     if (key != data.listKey) {
         data.list.clear();

@@ -1,0 +1,183 @@
+// The body of the tree reports: a Pedigree report in tree style (the key
+// person's ancestors, each father above and each mother below the child
+// they were found from) and an Outline report (the key person's
+// descendants, each person followed by a line for each spouse and the
+// children of that family below it). Every person gets one short paragraph
+// of its own -- number, name, birth and death -- and the text tree then
+// draws the lines that join each paragraph with the one it hangs from.
+#include "reports/GenRepDoc.h"
+#include "reports/AncestorList.h"
+#include "reports/EventPhrases.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/TextTree.h"
+
+#include "layout/Measurement.h"
+#include "layout/RichBox.h"
+#include "model/EventTagLookup.h"
+#include "model/EventsSet.h"
+#include "platform/AppServices.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+struct TreeReportPerson {
+    int id = 0;
+    int generation = 1;
+    int parent = -1; // the list index of the entry it hangs from
+    QString number;  // empty: a spouse line, which carries no number
+};
+
+// The descendants in outline order: a person, then for each of its
+// families the spouse's line and, below it, the children of that family
+// with their own descendants. A person met again is not walked again.
+void TreeRunAddDescendants(DbDatabase& db, int id, int generation, int parent, int lastGeneration,
+    QSet<int>& walked, QList<TreeReportPerson>& out)
+{
+    const int self = int(out.size());
+    out.append(TreeReportPerson{id, generation, parent, QString::number(generation)});
+    if (walked.contains(id))
+        return;
+    walked.insert(id);
+    const QList<QVariantList> families = db.Query(
+        QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                       "ORDER BY [ID]"),
+        {id});
+    for (const QVariantList& family : families) {
+        const int spouse = family.at(1).toInt() == id ? family.at(2).toInt() : family.at(1).toInt();
+        int childParent = self;
+        if (spouse > 0) {
+            childParent = int(out.size());
+            out.append(TreeReportPerson{spouse, generation, self, QString()});
+        }
+        if (generation >= lastGeneration)
+            continue;
+        for (const QVariantList& child : db.Query(
+                 QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [Family Ref] = ? ORDER BY [ID]"),
+                 {family.at(0)})) {
+            const int childId = child.at(0).toInt();
+            if (childId > 0)
+                TreeRunAddDescendants(db, childId, generation + 1, childParent, lastGeneration, walked, out);
+        }
+    }
+}
+
+// The events a content set shows: its own list when it names one, else
+// birth and death.
+QStringList TreeRunEventTags(const CRepOptionsDoc& options, int kind)
+{
+    constexpr int kListedEvents = 512;
+    if (kind >= 0 && kind < options.m_ContentSets.size()) {
+        const CRepContentSet& set = options.m_ContentSets.at(kind);
+        if (set.m_EventBits & kListedEvents)
+            return set.m_EventList.split(u';', Qt::SkipEmptyParts);
+    }
+    return {QStringLiteral("BIRT"), QStringLiteral("DEAT")};
+}
+
+// "; " + the tag's name + ":" + the date and place of the person's own
+// first event of the tag (a birth names the child in [Other], the parents
+// in [Primary] and [Spouse]); empty when the person has none or it has
+// neither date nor place to show.
+QString TreeRunEventPhrase(
+    DbDatabase& db, CEventsSet& event, CRepEventPhrases& phrases, int person, const QString& tag, int language)
+{
+    EventTagInfo info;
+    const bool found = event.LookupTag(tag, language, kTagNearestLanguage, info);
+    const bool inOther = found && info.secondary == 1;
+    const QList<QVariantList> rows = db.Query(inOther
+            ? QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND [Other] = ?2 "
+                             "ORDER BY [Sort Date], [ID] LIMIT 1")
+            : QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR [Spouse] = ?2) "
+                             "ORDER BY [Sort Date], [ID] LIMIT 1"),
+        {tag, person});
+    if (rows.isEmpty() || !event.FindByID(rows.first().at(0).toInt()))
+        return QString();
+    const QString phrase = phrases.FormatEventDate(event, 0) + phrases.FormatEventPlace(event, 0, nullptr);
+    if (phrase.isEmpty())
+        return QString();
+    const QString name = found && !info.name.isEmpty() ? info.name : tag;
+    return QStringLiteral("; ") + name + QLatin1Char(':') + phrase;
+}
+
+} // namespace
+
+int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
+{
+    if (!m_options || !m_currentSection)
+        return 0;
+    CRepOptionsDoc& o = *m_options;
+    const int key = m_currentSection->m_KeyId;
+    const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
+
+    QList<TreeReportPerson> persons;
+    if (m_treeReportA) {
+        QSet<int> walked;
+        TreeRunAddDescendants(db, key, 1, -1, lastGeneration, walked, persons);
+    } else {
+        CRepAncestorList ancestors(2, o.m_NarrativeChoice[2], true, [&db](int child) {
+            const QList<QVariantList> rows = db.Query(
+                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
+                {child});
+            return rows.isEmpty() ? std::pair<int, int>(0, 0)
+                                  : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
+        });
+        ancestors.Build(key);
+        for (const RepAncestorEntry& entry : ancestors.Entries()) {
+            if (entry.generation > lastGeneration)
+                continue;
+            persons.append(TreeReportPerson{entry.id, entry.generation, entry.childEntry,
+                entry.bigNumber.ToString(10)});
+        }
+        // Entries left out above shift the indexes: point at the kept ones.
+        QList<int> kept;
+        for (int i = 0; i < ancestors.Entries().size(); ++i) {
+            if (ancestors.Entries().at(i).generation <= lastGeneration)
+                kept.append(i);
+        }
+        for (TreeReportPerson& person : persons)
+            person.parent = person.parent < 0 ? -1 : int(kept.indexOf(person.parent));
+    }
+
+    CEventsSet events(&db);
+    events.OpenChecked();
+    QList<TextTreeEntry> tree;
+    for (const TreeReportPerson& person : std::as_const(persons)) {
+        if (AppServices::pumpMessages() != 0) {
+            m_cancelled = 1;
+            return 0;
+        }
+        CRepIndividual* entry = GetIndividual(person.id);
+        BeginParagraph(false);
+        QString text = GetParagraphText();
+        if (o.m_TreeLineStyle == 0)
+            text += GetIndent(person.generation - 1, MeasureToDeviceUnits(o.m_FormatSpacing[3], 1.0));
+        if (!person.number.isEmpty())
+            text += person.number + QStringLiteral(". ");
+        else
+            text += QStringLiteral("+ ");
+        text += entry ? EscapeText(entry->fullName) : QString();
+        // The content set of the entry: in the ancestor tree by its
+        // generation (the fifth for all further ones), in the outline 0 for
+        // a descendant and 1 for a spouse.
+        const int kind = m_treeReportA ? (person.number.isEmpty() ? 1 : 0) : std::min(person.generation, 5);
+        CRepEventPhrases phrases(*this, db, CEventPhraseSettings::FromOptions(o, kind));
+        for (const QString& tag : TreeRunEventTags(o, kind))
+            text += TreeRunEventPhrase(db, events, phrases, person.id, tag, phrases.Settings().language);
+        ApplyMarkupCodes(text);
+        SetParagraphText(text);
+        TextTreeEntry line;
+        line.generation = person.generation;
+        line.parent = person.parent;
+        line.box = FlushText(true, true);
+        line.prefix = o.m_TreeLineStyle == 0 ? QString() : CTextTree::InitialPrefix(person.generation, m_nOutputFormat);
+        tree.append(line);
+    }
+    CTextTree::Build(*this, tree, m_treeReportA ? CTextTree::kDescendant : CTextTree::kAncestor);
+    return 1;
+}
