@@ -585,15 +585,68 @@ TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
     ASSERT_EQ(report.GenerationEntries().size(), 1);
 }
 
-TEST_F(GenerationDriverTest, TreeReportsAreRefusedByName)
+TEST_F(GenerationDriverTest, PedigreeChartsAreRefusedByName)
 {
-    auto options = Options(ReportType::kOutline, {kDriverThomas});
+    auto options = Options(ReportType::kPedigree, {kDriverThomas});
+    options->m_ReportSubtype = 0;
     AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
     CGenRepDoc report;
     EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages().first().contains(CRepOptionsDoc::GetReportTypeName(ReportType::kOutline)))
+    EXPECT_TRUE(Messages().first().contains(CRepOptionsDoc::GetReportTypeName(ReportType::kPedigree)))
         << Messages().first().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The outline of Thomas's children in each output format: tree lines in RTF
+// and in web pages, none in plain text nor with the tree-line style 0.
+TEST_F(GenerationDriverTest, OutlineTreeLinesFollowTheOutputFormat)
+{
+    struct Case {
+        bool web, plain;
+        int lineStyle;
+        QStringList present, absent;
+    };
+    const QList<Case> cases = {
+        {false, false, 1,
+         {QStringLiteral("\\u9500?\\u9472?}\\plain\\f2"), QStringLiteral("\\u9492?\\u9472?}"),
+          QStringLiteral("2. Clara Hartwell; Birth:")},
+         {QStringLiteral("\\li360 ")}},
+        {true, false, 1,
+         {QStringLiteral("<table cellpadding=\"0\" cellspacing=\"0\" width=650>"),
+          QStringLiteral("<td class=vbar><hr class=hbar></td>"), QStringLiteral("<td class=L>&nbsp;</td>"),
+          QStringLiteral("</table>")},
+         {QStringLiteral("\\u9474?")}},
+        {false, true, 1, {QStringLiteral("2. William Hartwell")}, {QStringLiteral("\\u9"), QStringLiteral("<td")}},
+        {false, false, 0, {QStringLiteral("\\li360 2. William Hartwell")}, {QStringLiteral("\\u9")}},
+    };
+    for (const Case& c : cases) {
+        auto options = Options(ReportType::kOutline, {kDriverThomas});
+        options->m_GenerationsMode = 1;
+        options->m_FirstGeneration = 1;
+        options->m_LastGeneration = 2;
+        options->m_WebOutput = c.web ? 1 : 0;
+        options->m_TreeLineStyle = c.lineStyle;
+        AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+        CGenRepDoc report;
+        report.m_plainTextOutput = c.plain;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+        const QString all = AllText(report);
+        for (const QString& text : c.present)
+            EXPECT_TRUE(all.contains(text)) << c.web << c.plain << c.lineStyle << text.toStdString() << "\n"
+                                            << all.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(all.contains(text)) << c.web << c.plain << c.lineStyle << text.toStdString() << "\n"
+                                             << all.toStdString();
+        // Thomas, his wife and their four children, each once.
+        for (const char* name : {"Thomas Hartwell", "Eliza Brook", "William Hartwell", "Ann Hartwell",
+                 "Henry Hartwell", "Clara Hartwell"})
+            EXPECT_EQ(all.count(QString::fromLatin1(name)), 1) << name << "\n" << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    }
 }
 
 } // namespace
