@@ -650,3 +650,35 @@ TEST_F(GenerationDriverTest, OutlineTreeLinesFollowTheOutputFormat)
 }
 
 } // namespace
+
+namespace {
+
+// Each generation of the ancestor tree tells the events its own content
+// set lists: here the parents' set names the birth only.
+TEST_F(GenerationDriverTest, PedigreeTreeEntriesUseTheContentSetOfTheirGeneration)
+{
+    constexpr int kDriverDavid = 28;
+    auto options = Options(ReportType::kPedigree, {kDriverDavid});
+    options->m_ReportSubtype = 2;
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    options->m_TreeLineStyle = 0;
+    ASSERT_GT(options->m_ContentSets.size(), 2);
+    options->m_ContentSets[1].m_EventList = QStringLiteral(";BIRT;DEAT;");
+    options->m_ContentSets[2].m_EventList = QStringLiteral(";BIRT;");
+    AddSection(*options, CRepSection::kKeyPerson, kDriverDavid);
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString all = AllText(report);
+    // Father above and mother below the child, each indented by its
+    // generation.
+    EXPECT_TRUE(all.endsWith(QStringLiteral(
+        "\\li360 2. Alfred Carver; Birth: Nottingham, Nottinghamshire, England"
+        "\\li0 1. David Carver; Birth: Loughborough, Leicestershire, England; Death: Leicester, Leicestershire, England"
+        "\\li360 3. Rose Whitby; Birth: Loughborough, Leicestershire, England")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Joseph Carver"))); // third generation
+}
+
+} // namespace
