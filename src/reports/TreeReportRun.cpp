@@ -179,5 +179,9 @@ int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
         tree.append(line);
     }
     CTextTree::Build(*this, tree, m_treeReportA ? CTextTree::kDescendant : CTextTree::kAncestor);
+    // The web pages carry the style rules of the tree's cells (outline
+    // tree, pedigree chart, ancestor tree), kept with the report file.
+    m_generator.trees[0] = m_treeReportA ? 1 : 0;
+    m_generator.trees[2] = m_treeReportB ? 1 : 0;
     return 1;
 }

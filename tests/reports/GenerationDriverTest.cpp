@@ -682,3 +682,31 @@ TEST_F(GenerationDriverTest, PedigreeTreeEntriesUseTheContentSetOfTheirGeneratio
 }
 
 } // namespace
+
+namespace {
+
+// A web page of a tree report carries the style rules of the tree's cells
+// and the rows of the tree.
+TEST_F(GenerationDriverTest, OutlineWebPageCarriesTheTreeStyleRules)
+{
+    auto options = Options(ReportType::kOutline, {kDriverThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    options->m_WebOutput = 1;
+    options->m_TreeLineStyle = 1;
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(report.OnSaveDocument(dir.filePath(QStringLiteral("outline.htm")))) << report.ErrorMessage().toStdString();
+    QFile page(dir.filePath(QStringLiteral("tmweb01.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList().join(u' ').toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("\ntd.vbar {border-left: 1px solid #000000;vertical-align: top;width: 4%}")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td class=L>&nbsp;</td>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("2. Clara Hartwell"))) << html.toStdString();
+}
+
+} // namespace
