@@ -112,6 +112,8 @@ int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
         return 0;
     CRepOptionsDoc& o = *m_options;
     const int key = m_currentSection->m_KeyId;
+    if (key <= 0)
+        return 1; // nobody to start the tree from: the section stays empty
     const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
 
     QList<TreeReportPerson> persons;
