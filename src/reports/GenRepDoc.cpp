@@ -1,4 +1,5 @@
 #include "reports/GenRepDoc.h"
+#include "reports/TextTree.h"
 
 #include "reports/RepTokenTable.h"
 #include "reports/WebPages.h"
@@ -393,6 +394,9 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         QByteArray bytes = archive.Bytes();
         if (bytes.startsWith('\n'))
             bytes.remove(0, 1);
+        // Plain text has no background colour to hide a tree's filler in.
+        if (format == kText && bytes.contains("\xe2\x94\x90"))
+            bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
         files.append(bytes);
         if (more)
             ++m_pageIndex;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kTreeFiller = QStringLiteral("{\\cf1\\u9488?}");
+const QString kTreeFiller = QStringLiteral("{\\cf1\\u%1?}").arg(int(kTreeFillerCharacter));
 
 int TreeColumn(int generation, int outputFormat)
 {

@@ -17,6 +17,11 @@
 class CGenRepDoc;
 class CRichBox;
 
+// The character that fills a cell of a tree line where no line passes: in
+// RTF it is drawn in the background colour so that the cells keep their
+// width; a report saved as plain text writes it as a blank.
+constexpr char16_t kTreeFillerCharacter = 0x2510;
+
 struct TextTreeEntry {
     int generation = 1;
     // The index of the entry this one hangs from (-1: none).
