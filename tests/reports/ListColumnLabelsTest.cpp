@@ -344,6 +344,13 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Media description", "Church steps"},
         {9, "Linked record ID", "7"},
         {9, "Linked record", "Leeds"},
+        {9, "Number of uses", "1"},
+        {9, "Uses", "7 Marriage 1872 Bob Jones"},
+        {9, "Use ID", "7"},
+        {9, "Use text 1", "event"},
+        {9, "Use text 2", "Marriage"},
+        {9, "Use text 3", "1872"},
+        {9, "Use text 4", "Bob Jones"},
         {10, "ID number", "40"},
         {10, "Name", "Parish register"},
         {10, "Title", "Leeds St Peter"},
@@ -372,6 +379,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Media description", "Church steps"},
         {10, "Linked record ID", "40"},
         {10, "Linked record", "Parish register"},
+        {10, "Number of citations", "2"},
+        {10, "Citations", "95 Event Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/70 Search 700 Find Ann"},
+        {10, "Citation ID", "95/70"},
+        {10, "Citation text 1", "citation/Research"},
+        {10, "Citation text 2", "Event/Search 700"},
+        {10, "Citation text 3", "Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/Find Ann"},
         {11, "ID number", "20"},
         {11, "Media type", "Picture"},
         {11, "Name", "Wedding"},
@@ -695,6 +708,46 @@ TEST_F(ListColumnLabelsTest, EventColumnsNameTheEventAndItsBracedText)
     EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, participants, 8, keepBraces(1)),
         u"Adopted child  \"in court quietly\"");
     EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, participants, 9, keepBraces(1)), u"Adoption ");
+}
+
+// The uses of a place and of a source follow the field's selection of kinds:
+// a selection leaves the kind's word out of the one-line form (none selected
+// lists every use with its word), and the first
+// use alone fills the cell unless the field shows every value.
+TEST_F(ListColumnLabelsTest, UseColumnsFollowTheSelectionOfKinds)
+{
+    const auto cell = [&](int type, const char* label, int member, int selectBits, int allValues) {
+        CRepField column = LabelledColumn(type, label);
+        column.m_SelectBits = selectBits;
+        column.m_FieldSwitch = allValues;
+        return CellWithOptions(*doc, type, column, member, [](CRepOptionsDoc&) {});
+    };
+    const int places = ReportType::kPlacesList, sources = ReportType::kSourcesList;
+    EXPECT_EQ(cell(places, "Uses", 7, 0, 1), u"7 event Marriage 1872 Bob Jones");
+    EXPECT_EQ(cell(places, "Uses", 7, 0x2, 1), u"7 Marriage 1872 Bob Jones");
+    EXPECT_EQ(cell(places, "Number of uses", 7, 0x10, 1), u"0");
+    EXPECT_EQ(cell(places, "Uses", 7, 0x10, 1), u"");
+    // Citations only; research only; everything, first value only.
+    EXPECT_EQ(cell(sources, "Citation ID", 40, 0x2, 1), u"95");
+    EXPECT_EQ(cell(sources, "Number of citations", 40, 0x8, 1), u"1");
+    EXPECT_EQ(cell(sources, "Citations", 40, 0x8, 1), u"70 Search 700 Find Ann");
+    EXPECT_EQ(cell(sources, "Citation ID", 40, 0x1, 0), u"95");
+    // The one-line form and the last text wrap in their cells.
+    const std::pair<const char*, bool> wraps[] = {{"Uses", true}, {"Use ID", false}, {"Use text 3", false},
+        {"Use text 4", true}};
+    for (const auto& [label, wrap] : wraps) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = places;
+        options->m_Fields = {LabelledColumn(places, label)};
+        options->GetLineage().m_Members = {7};
+        auto report = std::make_unique<CGenRepDoc>();
+        report->SetupFromOptions(std::move(options), CGenDoc::kText);
+        CListSection section(*report, *doc);
+        ASSERT_TRUE(section.Write());
+        ASSERT_TRUE(section.Table() && section.Table()->RowCount() == 1) << label;
+        EXPECT_EQ(section.Table()->Row(0)->Cell(0)->Is(CTableCell::kWrap), wrap) << label;
+    }
+    EXPECT_EQ(cell(sources, "Citations", 40, 0, 0), u"95 citation Event Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"");
 }
 
 // On the sample family the individual's columns agree with each person's
