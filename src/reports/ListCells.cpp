@@ -19,7 +19,7 @@ ListKindWriter ListKindWriterOf(int kind)
     using Lookup = ListKindWriter (*)(int);
     static constexpr Lookup kLookups[] = {ListIndividualKindWriter, ListEventKindWriter, ListPlaceKindWriter,
         ListFamilyKindWriter, ListSourceKindWriter, ListResearchKindWriter, ListRelationKindWriter, ListMediaKindWriter,
-        ListCitationKindWriter};
+        ListCitationKindWriter, ListUseKindWriter};
     for (Lookup lookup : kLookups)
         if (ListKindWriter writer = lookup(kind))
             return writer;

@@ -52,6 +52,7 @@ ListKindWriter ListResearchKindWriter(int kind);
 ListKindWriter ListRelationKindWriter(int kind);
 ListKindWriter ListMediaKindWriter(int kind);
 ListKindWriter ListCitationKindWriter(int kind);
+ListKindWriter ListUseKindWriter(int kind);
 // Writes the media linked to a record (reference letter and id) as the
 // field's values; with join request bit 0x2 all on one line.
 void WriteLinkedMediaCells(CListSection& section, const CRepField& field, ListCellRecord& cell, const QString& letter,

@@ -6,6 +6,7 @@
 
 #include "reports/GenRepDoc.h"
 
+#include "model/PlacesNamesSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
@@ -176,6 +177,23 @@ void AdText(const QVariantList& r, int column, ListCellRecord& c)
     c.text = r[column].toString();
 }
 
+// One level's name of the contact's place (1 country ... 5 city); the state
+// takes its postal form where the place has one.
+QString AdLevel(CListSection& s, const QVariantList& r, int level)
+{
+    return s.PlaceLevelName(r[kAdPlace].toLongLong(), level, level == 2 ? kNamePostal : 0);
+}
+
+// Appends a part after a separator, the separator only after some text.
+void AdAppend(QString& text, const QString& separator, const QString& part)
+{
+    if (part.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += separator;
+    text += part;
+}
+
 const ListSubKindRow kAddressCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kAdContact].toLongLong()); }},
     {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdName, c); }},
@@ -184,10 +202,24 @@ const ListSubKindRow kAddressCells[] = {
          if (c.text.isEmpty())
              s.PersonName(s.m_rowId, &c.text, nullptr);
      }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = s.PlaceLevelName(r[kAdSite].toLongLong(), kSiteLevel, 0);
+     }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdLine1, c); }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdLine2, c); }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = s.PlaceFullName(r[kAdPlace].toLongLong()); }},
+    {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = AdLevel(s, r, 5); }},
+    {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = AdLevel(s, r, 4); }},
+    {9, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = AdLevel(s, r, 3); }},
+    {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = AdLevel(s, r, 2); }},
     {11, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdZip, c); }},
+    {12, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         // The envelope's town line: "City, State  Zip".
+         c.text = AdLevel(s, r, 5);
+         AdAppend(c.text, QStringLiteral(", "), AdLevel(s, r, 2));
+         AdAppend(c.text, QStringLiteral("  "), r[kAdZip].toString());
+     }},
+    {13, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { c.text = AdLevel(s, r, 1); }},
     {14, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdPhone, c); }},
     {15, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdFax, c); }},
     {16, [](CListSection&, const QVariantList& r, ListCellRecord& c) { AdText(r, kAdMail, c); }},
@@ -233,6 +265,9 @@ void WriteAddressCells(CListSection& s, const CRepField& field, ListCellRecord& 
             return true;
         c.recordId = r[kAdContact].toLongLong();
         row->cell(s, r, c);
+        // Names, address lines and places may wrap in their cell.
+        if ((field.m_Variant >= 1 && field.m_Variant <= 9) || field.m_Variant == 12)
+            c.flags |= CListSection::kCellPlaced;
         return true;
     });
 }

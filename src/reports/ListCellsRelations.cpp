@@ -9,6 +9,8 @@
 #include "database/LineageStruct.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
@@ -140,6 +142,18 @@ void EvPersonCell(CListSection& s, qint64 id, int part, ListCellRecord& c)
     c.citePart = part;
 }
 
+// A text the events set tells of the row's event; empty when the event is
+// not found.
+template <typename Tell>
+QString EvToldText(CListSection& s, const QVariantList& r, Tell tell)
+{
+    const qint64 id = r[kErId].toLongLong();
+    CEventsSet events(&s.db());
+    if (id <= 0 || id > INT32_MAX || !events.OpenChecked() || !events.FindByID(int(id)))
+        return QString();
+    return tell(events);
+}
+
 void EvRichCell(const QVariantList& r, int column, ListCellRecord& c)
 {
     c.text = r[column].toString();
@@ -148,7 +162,22 @@ void EvRichCell(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kEventRecordCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kErId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         // The event described in the output language; braced passages
+         // kept when the report keeps braced text.
+         const int keepBraces = const_cast<CRepOptionsDoc&>(s.options()).ContentSwitch(1) ? kBracedKeep : 0;
+         c.text = EvToldText(s, r, [&](CEventsSet& e) {
+             return e.FormatParticipants(0, kDescribeEvent | kUseOutputLanguage | keepBraces, -1);
+         });
+         c.flags |= 0x100;
+     }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kErTag].toString(); }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = EvToldText(s, r, [](CEventsSet& e) {
+             bool reversed = false;
+             return e.GetEventName(0, reversed, GetOptionsDoc().Language);
+         });
+     }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kErType].toString(); }},
     {5, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          ListSetDate(s, c, r[kErSortDate].toInt(), r[kErDate].toString());

@@ -154,6 +154,17 @@ QString CListSection::PlaceFullName(qint64 nameId)
     return name;
 }
 
+QString CListSection::PlaceLevelName(qint64 nameId, int level, int flags)
+{
+    if (nameId <= 0 || nameId > INT32_MAX)
+        return QString();
+    if (!m_placeNames) {
+        m_placeNames = std::make_unique<CPlacesNamesSet>(&db());
+        m_placeNames->Open();
+    }
+    return m_placeNames->GetLevelName(int(nameId), level, flags);
+}
+
 QString CListSection::PlaceDisplayName(qint64 placeId)
 {
     if (placeId <= 0 || placeId > INT32_MAX)

@@ -158,6 +158,9 @@ public:
     bool PersonName(qint64 id, QString* display, QString* sortName);
     QString PlaceFullName(qint64 nameId);
     QString PlaceDisplayName(qint64 placeId);
+    // The name of one level (1 country ... 6 local site) of a place name or
+    // its higher names; flags as the place names set's level names take.
+    QString PlaceLevelName(qint64 nameId, int level, int flags);
     QString FormatSortDate(int sortDate, const QString& text) const;
     // Writes a value of a repeating kind at once (a new line of the field's
     // cell) and empties the cell for the next value.

@@ -20,6 +20,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -99,8 +100,18 @@ protected:
                            "(50, 'RESEARCH', 'I', 9, 'Research')"),
             QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 50)"),
             QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Address 1], [Address 2], [Zip/Postal Code], "
-                           "[Telephone], [Fax], [E-Mail], [Web Link]) VALUES (30, 'Home', '1 High St', 'Flat 2', "
-                           "'LS1', '0113', '0119', 'ann@home', 'home.example')"),
+                           "[Telephone], [Fax], [E-Mail], [Web Link], [Place], [Local Site]) VALUES (30, 'Home', "
+                           "'1 High St', 'Flat 2', 'LS1', '0113', '0119', 'ann@home', 'home.example', 105, 106)"),
+            // The address's place, one name per level from the country down
+            // to a local site; the state has a postal form too.
+            QStringLiteral("INSERT INTO [Places] ([ID], [Level], [Flags], [Latitude], [Longitude]) VALUES "
+                           "(101, 1, 0, 0, 0), (102, 2, 0, 0, 0), (103, 3, 0, 0, 0), (104, 4, 0, 0, 0), "
+                           "(105, 5, 0, 0, 0), (106, 6, 0, 0, 0)"),
+            QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Sequence], [Name], "
+                           "[Flags]) VALUES (101, 101, 1, 0, 1, 'England', 1), (102, 102, 2, 101, 1, 'Yorkshire', 1), "
+                           "(107, 102, 2, 101, 2, 'YKS', 32), (103, 103, 3, 102, 1, 'West Riding', 1), "
+                           "(104, 104, 4, 103, 1, 'Wharfedale', 1), (105, 105, 5, 104, 1, 'Otley', 1), "
+                           "(106, 106, 6, 105, 1, 'Manor Farm', 1)"),
             QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Address Type], "
                            "[Preferred], [Mailing Name]) VALUES ('I', 1, 30, 1, 1, 1, 'Mrs A. Smith'), "
                            "('R', 60, 30, 1, 0, 0, '')"),
@@ -249,6 +260,14 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Mailing Name", "Mrs A. Smith"},
         {8, "Address 1", "1 High St"},
         {8, "Address 2", "Flat 2"},
+        {8, "Local site", "Manor Farm"},
+        {8, "Address place", "Otley, Wharfedale, West Riding, Yorkshire, England"},
+        {8, "City", "Otley"},
+        {8, "District", "Wharfedale"},
+        {8, "County", "West Riding"},
+        {8, "State", "YKS"},
+        {8, "City, state and postal code", "Otley, YKS  LS1"},
+        {8, "Country", "England"},
         {8, "Postal code", "LS1"},
         {8, "Telephone", "0113"},
         {8, "Fax", "0119"},
@@ -325,6 +344,13 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Media description", "Church steps"},
         {9, "Linked record ID", "7"},
         {9, "Linked record", "Leeds"},
+        {9, "Number of uses", "1"},
+        {9, "Uses", "7 Marriage 1872 Bob Jones"},
+        {9, "Use ID", "7"},
+        {9, "Use text 1", "event"},
+        {9, "Use text 2", "Marriage"},
+        {9, "Use text 3", "1872"},
+        {9, "Use text 4", "Bob Jones"},
         {10, "ID number", "40"},
         {10, "Name", "Parish register"},
         {10, "Title", "Leeds St Peter"},
@@ -353,6 +379,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Media description", "Church steps"},
         {10, "Linked record ID", "40"},
         {10, "Linked record", "Parish register"},
+        {10, "Number of citations", "2"},
+        {10, "Citations", "95 Event Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/70 Search 700 Find Ann"},
+        {10, "Citation ID", "95/70"},
+        {10, "Citation text 1", "citation/Research"},
+        {10, "Citation text 2", "Event/Search 700"},
+        {10, "Citation text 3", "Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/Find Ann"},
         {11, "ID number", "20"},
         {11, "Media type", "Picture"},
         {11, "Name", "Wedding"},
@@ -390,6 +422,14 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {12, "Address name", "Home"},
         {12, "Address 1", "1 High St"},
         {12, "Address 2", "Flat 2"},
+        {12, "Local site", "Manor Farm"},
+        {12, "Address place", "Otley, Wharfedale, West Riding, Yorkshire, England"},
+        {12, "City", "Otley"},
+        {12, "District", "Wharfedale"},
+        {12, "County", "West Riding"},
+        {12, "State", "YKS"},
+        {12, "City, state and postal code", "Otley, YKS  LS1"},
+        {12, "Country", "England"},
         {12, "Postal code", "LS1"},
         {12, "Telephone", "0113"},
         {12, "Fax", "0119"},
@@ -408,6 +448,14 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {13, "Address name", "Home"},
         {13, "Address 1", "1 High St"},
         {13, "Address 2", "Flat 2"},
+        {13, "Local site", "Manor Farm"},
+        {13, "Address place", "Otley, Wharfedale, West Riding, Yorkshire, England"},
+        {13, "City", "Otley"},
+        {13, "District", "Wharfedale"},
+        {13, "County", "West Riding"},
+        {13, "State", "YKS"},
+        {13, "City, state and postal code", "Otley, YKS  LS1"},
+        {13, "Country", "England"},
         {13, "Postal code", "LS1"},
         {13, "Telephone", "0113"},
         {13, "Fax", "0119"},
@@ -458,7 +506,9 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {16, "Member ID", "1"},
         {16, "Member", "Ann Smith"},
         {17, "ID number", "7"},
+        {17, "Participants", "Marriage 1872 Leeds \"at church\""},
         {17, "Tag", "MARR"},
+        {17, "Event", "Marriage"},
         {17, "Type", "civil"},
         {17, "Date", "1872"},
         {17, "Place", "Leeds"},
@@ -545,6 +595,159 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
                 << column.m_Variant;
         }
     }
+}
+
+// The catalogue column of a list type with a label.
+CRepField LabelledColumn(int type, const char* label)
+{
+    CRepColumnCatalogue catalogue;
+    catalogue.Configure(type);
+    for (int entry = 0; entry < catalogue.entries().size(); ++entry)
+        if (catalogue.entries()[entry].m_Label == QLatin1String(label))
+            return ColumnOf(catalogue, entry);
+    ADD_FAILURE() << label;
+    return CRepField();
+}
+
+// The one cell of a one-column list of one record under options the caller
+// sets; lines joined by "/".
+QString CellWithOptions(CTamrixDoc& doc, int type, const CRepField& column, int member,
+    const std::function<void(CRepOptionsDoc&)>& set)
+{
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = type;
+    options->m_Fields = {column};
+    options->GetLineage().m_Members = {member};
+    set(*options);
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(report.operator*(), doc);
+    EXPECT_TRUE(section.Write());
+    const CTableBox* table = section.Table();
+    if (!table || table->RowCount() != 1 || table->Row(0)->CellCount() != 1)
+        return QString();
+    return table->Row(0)->Cell(0)->m_lines.join(u'/');
+}
+
+// The place columns of an address show the levels the address's place has:
+// a missing level leaves its column empty and the town line joins only the
+// parts there are; a site under a site shows both, the lower first.
+TEST_F(ListColumnLabelsTest, AddressPlaceColumnsShowTheLevelsThereAre)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Sequence], [Name], [Flags]) VALUES "
+        "(108, 108, 6, 106, 1, 'Barn', 1)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Contacts] ([ID], [Name], [Zip/Postal Code], [Place], [Local Site]) VALUES "
+        "(31, 'Shire', 'LS2', 102, 0), (32, 'Box', 'LS3', 0, 0), (33, 'Dale', '', 104, 108)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Address Type], [Preferred]) "
+        "VALUES ('I', 2, 31, 1, 0, 1), ('I', 3, 32, 1, 0, 1), ('I', 4, 33, 1, 0, 1)"));
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // Ann, Bob, Cara, Dan
+    };
+    const Case cases[] = {
+        {"City, state and postal code", {"Otley, YKS  LS1", "YKS  LS2", "LS3", "YKS"}},
+        {"City", {"Otley", "", "", ""}},
+        {"District", {"Wharfedale", "", "", "Wharfedale"}},
+        {"County", {"West Riding", "", "", "West Riding"}},
+        {"State", {"YKS", "YKS", "", "YKS"}},
+        {"Country", {"England", "England", "", "England"}},
+        {"Local site", {"Manor Farm", "", "", "Barn, Manor Farm"}},
+        {"Postal code", {"LS1", "LS2", "LS3", ""}},
+    };
+    for (const Case& c : cases) {
+        const CRepField column = LabelledColumn(ReportType::kIndividualsList, c.label);
+        EXPECT_EQ(ColumnCells(*doc, ReportType::kIndividualsList, column, {1, 2, 3, 4}), c.cells) << c.label;
+    }
+    // The name, the lines and the place parts down to the county wrap in
+    // their cells, and the town line; the code, the state and the country
+    // stay on one line.
+    const std::pair<const char*, bool> wraps[] = {{"Address name", true}, {"Address 1", true}, {"City", true},
+        {"County", true}, {"City, state and postal code", true}, {"State", false}, {"Postal code", false},
+        {"Country", false}, {"Telephone", false}};
+    for (const auto& [label, wrap] : wraps) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = ReportType::kIndividualsList;
+        options->m_Fields = {LabelledColumn(ReportType::kIndividualsList, label)};
+        options->GetLineage().m_Members = {1};
+        auto report = std::make_unique<CGenRepDoc>();
+        report->SetupFromOptions(std::move(options), CGenDoc::kText);
+        CListSection section(*report, *doc);
+        ASSERT_TRUE(section.Write());
+        ASSERT_TRUE(section.Table() && section.Table()->RowCount() == 1) << label;
+        const CTableCell* cell = section.Table()->Row(0)->Cell(0);
+        EXPECT_FALSE(cell->m_lines.join(u'/').isEmpty()) << label;
+        EXPECT_EQ(cell->Is(CTableCell::kWrap), wrap) << label;
+    }
+}
+
+// An event's own columns: the event type's name turns to its reverse form
+// for an event without a principal; the participants column describes the
+// event and keeps a braced passage only when the report keeps braced text.
+TEST_F(ListColumnLabelsTest, EventColumnsNameTheEventAndItsBracedText)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Name Reverse], [Directional], [Secondary]) VALUES "
+        "('ADOP', 9, 'Adoption', 'Adopted child', 1, 2)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date], [Date], [Text]) "
+        "VALUES (8, 'ADOP', 0, 3, 0, 0, 0, '', 'in court \\{quietly\\}'), "
+        "(9, 'ADOP', 1, 3, 0, 0, 0, '', '')"));
+    const CRepField event = LabelledColumn(ReportType::kEventsList, "Event");
+    const CRepField participants = LabelledColumn(ReportType::kEventsList, "Participants");
+    const auto keepBraces = [](int keep) {
+        return [keep](CRepOptionsDoc& o) { o.ContentSwitch(1) = keep; };
+    };
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, event, 8, keepBraces(0)), u"Adopted child");
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, event, 9, keepBraces(0)), u"Adoption");
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, participants, 8, keepBraces(0)),
+        u"Adopted child  \"in court \"");
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, participants, 8, keepBraces(1)),
+        u"Adopted child  \"in court quietly\"");
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kEventsList, participants, 9, keepBraces(1)), u"Adoption ");
+}
+
+// The uses of a place and of a source follow the field's selection of kinds:
+// a selection leaves the kind's word out of the one-line form (none selected
+// lists every use with its word), and the first
+// use alone fills the cell unless the field shows every value.
+TEST_F(ListColumnLabelsTest, UseColumnsFollowTheSelectionOfKinds)
+{
+    const auto cell = [&](int type, const char* label, int member, int selectBits, int allValues) {
+        CRepField column = LabelledColumn(type, label);
+        column.m_SelectBits = selectBits;
+        column.m_FieldSwitch = allValues;
+        return CellWithOptions(*doc, type, column, member, [](CRepOptionsDoc&) {});
+    };
+    const int places = ReportType::kPlacesList, sources = ReportType::kSourcesList;
+    EXPECT_EQ(cell(places, "Uses", 7, 0, 1), u"7 event Marriage 1872 Bob Jones");
+    EXPECT_EQ(cell(places, "Uses", 7, 0x2, 1), u"7 Marriage 1872 Bob Jones");
+    EXPECT_EQ(cell(places, "Number of uses", 7, 0x10, 1), u"0");
+    EXPECT_EQ(cell(places, "Uses", 7, 0x10, 1), u"");
+    // Citations only; research only; everything, first value only.
+    EXPECT_EQ(cell(sources, "Citation ID", 40, 0x2, 1), u"95");
+    EXPECT_EQ(cell(sources, "Number of citations", 40, 0x8, 1), u"1");
+    EXPECT_EQ(cell(sources, "Citations", 40, 0x8, 1), u"70 Search 700 Find Ann");
+    EXPECT_EQ(cell(sources, "Citation ID", 40, 0x1, 0), u"95");
+    // The one-line form and the last text wrap in their cells.
+    const std::pair<const char*, bool> wraps[] = {{"Uses", true}, {"Use ID", false}, {"Use text 3", false},
+        {"Use text 4", true}};
+    for (const auto& [label, wrap] : wraps) {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = places;
+        options->m_Fields = {LabelledColumn(places, label)};
+        options->GetLineage().m_Members = {7};
+        auto report = std::make_unique<CGenRepDoc>();
+        report->SetupFromOptions(std::move(options), CGenDoc::kText);
+        CListSection section(*report, *doc);
+        ASSERT_TRUE(section.Write());
+        ASSERT_TRUE(section.Table() && section.Table()->RowCount() == 1) << label;
+        EXPECT_EQ(section.Table()->Row(0)->Cell(0)->Is(CTableCell::kWrap), wrap) << label;
+    }
+    EXPECT_EQ(cell(sources, "Citations", 40, 0, 0), u"95 citation Event Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"");
 }
 
 // On the sample family the individual's columns agree with each person's
