@@ -1,7 +1,7 @@
 // The report option pages after the selection, driven from the real main
 // window on the sample family: Reports menu, values changed on the pages as
 // a user changes them, Save as, then File > Open of the saved file.
-#include "support/SampleProgramFixture.h"
+#include "ReportRunFixture.h"
 
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -38,7 +38,7 @@
 
 namespace {
 
-class RepBodyPagesWindowTest : public SampleProgramTest
+class RepBodyPagesWindowTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
@@ -63,22 +63,6 @@ protected:
         SampleProgramTest::TearDown();
     }
 
-    CRepOptionsView* OpenFromReportsMenu(int type)
-    {
-        auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() == QStringLiteral("report%1").arg(type)) {
-                a->trigger();
-                Settle();
-                return ActiveOptionsView();
-            }
-        }
-        ADD_FAILURE() << "no menu entry for " << type;
-        return nullptr;
-    }
     CRepOptionsView* ActiveOptionsView() const
     {
         QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();

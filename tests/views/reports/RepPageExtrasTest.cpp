@@ -2,7 +2,7 @@
 // window on the sample family: the media page's flag choice emptied with the
 // delete key, and the calendar pictures' column widths kept for the next
 // time the page is shown.
-#include "support/SampleProgramFixture.h"
+#include "ReportRunFixture.h"
 
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -46,7 +46,7 @@
 
 namespace {
 
-class RepPageExtrasTest : public SampleProgramTest
+class RepPageExtrasTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
@@ -84,22 +84,6 @@ protected:
     CRepOptionsView::SavePrompt previousSave;
     CTamrixApp::FilePrompt previousOpen;
 
-    CRepOptionsView* OpenReport(int type)
-    {
-        auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() == QStringLiteral("report%1").arg(type)) {
-                a->trigger();
-                Settle();
-                QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
-                return window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
-            }
-        }
-        return nullptr;
-    }
     template <typename T> T* ShowPage(CRepOptionsView* view)
     {
         T* page = view->page<T>();
@@ -115,7 +99,7 @@ protected:
 TEST_F(RepPageExtrasTest, TheDeleteKeyEmptiesTheMediaFlagChoice)
 {
     db->Execute(QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Name]) VALUES (3, 'Portrait'), (5, 'Scan')"));
-    CRepOptionsView* view = OpenReport(ReportType::kDescendant);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     auto* media = ShowPage<CRepMediaPage>(view);
@@ -155,7 +139,7 @@ TEST_F(RepPageExtrasTest, CalendarPictureColumnsKeepTheWidthsTheUserGaveThem)
 {
     CMyListCtrl::SetSlotWidth(CRepCalMediaPage::kMonthWidthSlot, 210);
     CMyListCtrl::SetSlotWidth(CRepCalMediaPage::kPictureWidthSlot, 0);
-    CRepOptionsView* view = OpenReport(ReportType::kCalendar);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kCalendar);
     ASSERT_NE(view, nullptr);
     auto* pictures = ShowPage<CRepCalMediaPage>(view);
     ASSERT_NE(pictures, nullptr);
@@ -171,7 +155,7 @@ TEST_F(RepPageExtrasTest, CalendarPictureColumnsKeepTheWidthsTheUserGaveThem)
     view->button(CRepOptionsView::kClose)->click();
     Settle();
 
-    view = OpenReport(ReportType::kCalendar);
+    view = OpenFromReportsMenu(ReportType::kCalendar);
     ASSERT_NE(view, nullptr);
     pictures = ShowPage<CRepCalMediaPage>(view);
     ASSERT_NE(pictures, nullptr);
@@ -183,7 +167,7 @@ TEST_F(RepPageExtrasTest, CalendarPictureColumnsKeepTheWidthsTheUserGaveThem)
 
 TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
 {
-    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     CRepOContentPage* columns = view->columnsPage();
@@ -219,7 +203,7 @@ TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
 
 TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
 {
-    CRepOptionsView* view = OpenReport(ReportType::kPedigree);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
@@ -269,7 +253,7 @@ TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
     EXPECT_EQ(read->findChild<QLineEdit*>(QStringLiteral("edit1281"))->text(), QStringLiteral("12"));
 
     // Other reports have no pedigree charts.
-    CRepOptionsView* other = OpenReport(ReportType::kDescendant);
+    CRepOptionsView* other = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"))->isVisibleTo(
         other->page<CRepIndividualsPage>()));
@@ -284,7 +268,7 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
         frame->OpenView(kViewIndividuals, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
     ASSERT_NE(individuals, nullptr);
     ASSERT_TRUE(individuals->GoToRecord(person, true));
-    CRepOptionsView* view = OpenReport(ReportType::kDescendant);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
@@ -359,7 +343,7 @@ TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
         path = prompted.takeFirst();
         return true;
     });
-    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
@@ -392,7 +376,7 @@ TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
     EXPECT_EQ(o.GetLineage().m_MemberNames, QStringList{queryPath});
 
     // The places list reads no saved queries.
-    CRepOptionsView* places = OpenReport(ReportType::kPlacesList);
+    CRepOptionsView* places = OpenFromReportsMenu(ReportType::kPlacesList);
     ASSERT_NE(places, nullptr);
     EXPECT_FALSE(places->page<CRepIndividualsPage>()->findChild<QPushButton*>(QStringLiteral("button1224"))->isEnabled());
     CRepIndividualsPage::SetQueryPrompt(previous);
@@ -431,7 +415,7 @@ TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
         EXPECT_EQ(RepSelectionRules::RecordName(db, c.type, c.id), c.name) << c.type << " " << c.id;
 
     // The places list shows the place by name.
-    CRepOptionsView* view = OpenReport(ReportType::kPlacesList);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPlacesList);
     ASSERT_NE(view, nullptr);
     view->options().GetLineage().m_Members = {place};
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
@@ -444,7 +428,7 @@ TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
 
 TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
 {
-    CRepOptionsView* view = OpenReport(ReportType::kIndividualsList);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
     ASSERT_NE(view, nullptr);
     CRepOContentPage* columns = view->columnsPage();
     ASSERT_TRUE(view->sheet()->SetActivePage(columns));
@@ -481,7 +465,7 @@ TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
 
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
 {
-    CRepOptionsView* view = OpenReport(ReportType::kAncestor);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kAncestor);
     ASSERT_NE(view, nullptr);
     savePath = dir.filePath(QStringLiteral("Ancestors.tro"));
     ASSERT_TRUE(view->OnSaveAs());
@@ -514,7 +498,7 @@ TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFrom
 
 TEST_F(RepPageExtrasTest, AFamilyReportsSpousesAreChosenOnTheSelectionPage)
 {
-    CRepOptionsView* view = OpenReport(ReportType::kFamily);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
     ASSERT_NE(view, nullptr);
     CRepOptionsDoc& o = view->options();
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
@@ -540,7 +524,7 @@ TEST_F(RepPageExtrasTest, AFamilyReportsSpousesAreChosenOnTheSelectionPage)
     Settle();
     EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("combo1027"))->currentIndex(), 3);
 
-    CRepOptionsView* other = OpenReport(ReportType::kPedigree);
+    CRepOptionsView* other = OpenFromReportsMenu(ReportType::kPedigree);
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1027"))->isVisibleTo(
         other->page<CRepIndividualsPage>()));

@@ -2,7 +2,7 @@
 // on the sample family: Reports menu, the person chosen, Run; the report
 // window that opens holds the report, which is saved as RTF and as text and
 // compared with the files expected.
-#include "support/SampleProgramFixture.h"
+#include "ReportRunFixture.h"
 
 #include "database/LineageStruct.h"
 #include "layout/RichBox.h"
@@ -40,43 +40,9 @@ namespace {
 
 constexpr int kRunThomas = 1;
 
-class ReportRunWindowTest : public SampleProgramTest
+class ReportRunWindowTest : public ReportRunFixture
 {
 protected:
-    CRepOptionsView* OpenFromReportsMenu(int type)
-    {
-        auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() == QStringLiteral("report%1").arg(type)) {
-                a->trigger();
-                Settle();
-                QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
-                return window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
-            }
-        }
-        ADD_FAILURE() << "no menu entry for report type " << type;
-        return nullptr;
-    }
-    // The person typed into the selection page, as the user does.
-    static void ChoosePerson(CRepOptionsView* view, int id)
-    {
-        CRepIndividualsPage* selection = view->individualsPage();
-        ASSERT_NE(selection, nullptr);
-        ASSERT_TRUE(view->sheet()->SetActivePage(selection));
-        selection->TypeIntoRow(0, QString::number(id));
-    }
-    CGenRepView* Run(CRepOptionsView* view)
-    {
-        QPushButton* run = view->button(CRepOptionsView::kRun);
-        EXPECT_TRUE(run->isEnabled());
-        run->click();
-        Settle();
-        QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
-        return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
-    }
     // The blocks' texts, each on a line of its own, as a reader reads them:
     // the hidden index entries and the notes' texts left out.
     static QString AllText(CGenDoc* doc)
@@ -92,35 +58,6 @@ protected:
         all.remove(indexEntry);
         all.remove(note);
         return all;
-    }
-    // The saved file with what changes from run to run (the program's
-    // version and today's date) put in words.
-    static QByteArray Normalised(QByteArray bytes)
-    {
-        QString text = QString::fromUtf8(bytes);
-        text.replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"));
-        text.replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<today>"));
-        return text.toUtf8();
-    }
-    QByteArray SavedAs(CGenRepView* window, const QString& name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(window->Document()->Save(path)) << window->Document()->ErrorMessage().toStdString();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return Normalised(file.readAll());
-    }
-    static void ExpectGolden(const QByteArray& actual, const char* name)
-    {
-        const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/views/reports/golden/") + QString::fromLatin1(name);
-        if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
-            out.write(actual);
-        }
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(file.readAll(), actual) << name;
     }
     int ReportWindows() const
     {

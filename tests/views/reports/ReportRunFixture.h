@@ -1,0 +1,91 @@
+// Reports run from the real main window on the sample family: the Reports
+// menu's entry opens the options, a person is typed into the selection
+// page, Run opens the report window; the report is saved and compared with
+// the files expected, with what changes from run to run (the program's
+// version and today's date) put in words.
+#pragma once
+
+#include "support/SampleProgramFixture.h"
+
+#include "reports/GenRepDoc.h"
+#include "ui/MySheet.h"
+#include "views/layout/GenRepView.h"
+#include "views/layout/PageLayoutDocument.h"
+#include "views/reports/RepIndividualsPage.h"
+#include "views/reports/RepOptionsView.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+class ReportRunFixture : public SampleProgramTest
+{
+protected:
+    CRepOptionsView* OpenFromReportsMenu(int type)
+    {
+        auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QStringLiteral("report%1").arg(type)) {
+                a->trigger();
+                Settle();
+                QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+                return window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
+            }
+        }
+        ADD_FAILURE() << "no menu entry for report type " << type;
+        return nullptr;
+    }
+    // The person typed into the selection page, as the user does.
+    static void ChoosePerson(CRepOptionsView* view, int id)
+    {
+        CRepIndividualsPage* selection = view->individualsPage();
+        ASSERT_NE(selection, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+        selection->TypeIntoRow(0, QString::number(id));
+    }
+    CGenRepView* Run(CRepOptionsView* view)
+    {
+        QPushButton* run = view->button(CRepOptionsView::kRun);
+        EXPECT_TRUE(run->isEnabled());
+        run->click();
+        Settle();
+        QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+        return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
+    }
+    static QByteArray Normalised(QByteArray bytes)
+    {
+        QString text = QString::fromUtf8(bytes);
+        text.replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"));
+        text.replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<today>"));
+        return text.toUtf8();
+    }
+    QByteArray SavedAs(CGenRepView* window, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(window->Document()->Save(path)) << window->Document()->ErrorMessage().toStdString();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return Normalised(file.readAll());
+    }
+    static void ExpectGolden(const QByteArray& actual, const char* name)
+    {
+        const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/views/reports/golden/") + QString::fromLatin1(name);
+        if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+            out.write(actual);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), actual) << name;
+    }
+};
