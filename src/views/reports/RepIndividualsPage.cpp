@@ -203,10 +203,16 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
         w->setVisible(genealogical);
     m_pedigreeBox->setVisible(type == ReportType::kPedigree);
     m_familyBox->setVisible(type == ReportType::kFamily);
-    // The members the option bits stand for are listed from the start.
+    // The members the option bits stand for are listed from the start: the
+    // record the open window of the report's kind shows among them, so that
+    // a report opened beside a person is about that person.
     for (const int bit : {RepSelectionRules::kBitAll, RepSelectionRules::kBitSaved}) {
         if (options().m_SelectionBits & bit)
             RepSelectionRules::ApplyOptionBit(options(), bit, true);
+    }
+    if (options().m_SelectionBits & RepSelectionRules::kBitCurrent) {
+        if (const int current = CurrentRecordMember(); current != 0)
+            options().GetLineage().SetMember(current, true);
     }
 }
 

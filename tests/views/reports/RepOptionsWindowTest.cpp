@@ -9,6 +9,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/RepSelectionRules.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
@@ -146,10 +147,18 @@ TEST_F(RepOptionsWindowTest, DescendantReportSetSavedAndReopenedFromTheFile)
     const int home = HomePerson();
     ASSERT_GT(home, 0);
     QTableWidget* list = selection->selectionList();
-    ASSERT_EQ(list->rowCount(), 1);
+    // The current-record switch is on: the person the individuals window
+    // shows is listed from the start, by name, above the new-record row.
+    EXPECT_TRUE(view->options().m_SelectionBits & RepSelectionRules::kBitCurrent);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(view->options().GetLineage().m_Members, (QList<int>{home}));
+    const QString listedName = list->item(0, 0)->text();
+    EXPECT_NE(listedName, QString::number(home));
+    EXPECT_FALSE(listedName.isEmpty());
+    // Typed again over its row, the person stays once.
     selection->TypeIntoRow(0, QString::number(home));
     EXPECT_EQ(list->rowCount(), 2);
-    EXPECT_NE(list->item(0, 0)->text(), QString::number(home)); // the person's name replaced the id
+    EXPECT_EQ(list->item(0, 0)->text(), listedName); // the person's name replaced the id
     selection->generationsGroup()->button(1)->click();
     EXPECT_TRUE(selection->firstGenerationEdit()->isEnabled());
     selection->firstGenerationEdit()->setText(QStringLiteral("1"));
