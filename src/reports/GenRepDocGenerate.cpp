@@ -49,6 +49,7 @@ enum : int {
     kStrAllSectionsExcluded = 2247,
     kStrWritingSection = 2248,
     kStrNotWrittenHere = 2249,
+    kStrNoPerson = 2250,
     kStrGeneratingReport = 2712,
 };
 
@@ -255,6 +256,19 @@ int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
     if (type >= ReportType::kIndividualsList && type <= ReportType::kEventsList && selected < 1) {
         ErrorBox(QStringLiteral("%s"), ResString(kStrListWithoutRecord));
         return 0;
+    }
+    // A report about a person needs its person, from the selection or a
+    // section of its own; only the whole-database forms go without.
+    const bool aboutPeople = type >= ReportType::kAncestor && type <= ReportType::kIndividual;
+    const bool wholeDatabase = (type == ReportType::kPedigree || type == ReportType::kFamily) && subtype == 0;
+    if (aboutPeople && !wholeDatabase && selected < 1) {
+        bool keyed = false;
+        for (const auto& section : o.m_Sections)
+            keyed = keyed || (section && !(section->m_nFlags & kSectionExcluded) && section->m_KeyId > 0);
+        if (!keyed) {
+            ErrorBox(QStringLiteral("%s"), ResString(kStrNoPerson));
+            return 0;
+        }
     }
     if (type == ReportType::kAncestor || type == ReportType::kPedigree)
         o.m_FirstChoice = 0;

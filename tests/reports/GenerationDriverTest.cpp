@@ -710,3 +710,42 @@ TEST_F(GenerationDriverTest, OutlineWebPageCarriesTheTreeStyleRules)
 }
 
 } // namespace
+
+namespace {
+
+// A report about a person runs only with its person: from the selection,
+// or from a section keyed to someone; the whole-database form needs none.
+TEST_F(GenerationDriverTest, AReportAboutAPersonNeedsItsPerson)
+{
+    struct Case {
+        const char* what;
+        int type;
+        int subtype;
+        QList<int> selected;
+        int sectionKey;
+        int result;
+    };
+    const Case cases[] = {
+        {"nobody", ReportType::kDescendant, 0, {}, 0, 0},
+        {"nobody in an ancestor report", ReportType::kAncestor, 0, {}, 0, 0},
+        {"a keyed section", ReportType::kDescendant, 0, {}, kDriverThomas, 1},
+        {"a chosen person", ReportType::kDescendant, 0, {kDriverThomas}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        services.messages().Clear();
+        auto options = Options(c.type, c.selected);
+        options->m_ReportSubtype = c.subtype;
+        AddSection(*options, CRepSection::kKeyPerson, c.sectionKey, 1);
+        CGenRepDoc report;
+        EXPECT_EQ(report.Generate(std::move(options), nullptr), c.result) << c.what;
+        if (c.result == 0) {
+            ASSERT_EQ(Messages().size(), 1) << c.what;
+            EXPECT_EQ(Messages().first(), ResString(2250)) << c.what;
+            EXPECT_TRUE(report.GetObjects().isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(Messages().isEmpty()) << c.what << Messages().join(u'|').toStdString();
+        }
+    }
+}
+
+} // namespace
