@@ -1,5 +1,9 @@
 #include "views/charts/ChartView.h"
 
+#include "platform/AppServices.h"
+
+#include "prefs/OptionsDoc.h"
+
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
 #include "charts/ChartLink.h"
@@ -19,6 +23,9 @@
 #include "views/charts/ChartSizeDialog.h"
 #include "views/layout/PageLayoutDocument.h"
 
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -289,6 +296,42 @@ bool CGenChartView::IsCommandEnabled(int command)
     }
 }
 
+bool CGenChartView::SaveChartAs()
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart)
+        return false;
+    EndTextEntry();
+    COptionsDoc* prefs = AppServices::options();
+    const QStringList known{QStringLiteral("tct"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")};
+    QString start = Document()->PathName();
+    QString extension = QFileInfo(start).suffix().toLower();
+    if (extension.isEmpty())
+        extension = prefs && known.contains(prefs->LastChartType.toLower()) ? prefs->LastChartType.toLower()
+                                                                           : QStringLiteral("tct");
+    if (start.isEmpty()) {
+        const QString folder = prefs ? prefs->ChartPath : QString();
+        start = QDir(folder).filePath(CGenChartDoc::ProposeFileName(Document()->Title(), extension));
+    }
+    const QString title = Document()->Title();
+    PathPrompt installed = SetPathPrompt({});
+    SetPathPrompt(installed);
+    QString chosen;
+    if (installed) {
+        chosen = installed(title, start);
+    } else {
+        const QStringList filters{QStringLiteral("Tamrix chart (*.tct)"), QStringLiteral("PNG (*.png)"),
+            QStringLiteral("JPEG (*.jpg)"), QStringLiteral("BMP (*.bmp)")};
+        QString selected = filters.value(known.indexOf(extension));
+        chosen = QFileDialog::getSaveFileName(this, title, start, filters.join(QStringLiteral(";;")), &selected);
+    }
+    if (chosen.isEmpty() || !SaveAs(chosen))
+        return false;
+    if (const QString used = QFileInfo(chosen).suffix().toLower(); prefs && known.contains(used))
+        prefs->LastChartType = used;
+    return true;
+}
+
 QList<int> CGenChartView::ContextCommands() const
 {
     return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties};
@@ -325,6 +368,7 @@ bool CGenChartView::OnCommand(int command)
     case kCmdHideEndBoxes:
     case kCmdHidePartnerBoxes: return IsCommandEnabled(command) && HideBoxesOfGroups(command) > 0;
     case kCmdFitChart: return IsCommandEnabled(command) && FitChart();
+    case kCmdSaveAs: return SaveChartAs();
     default: return CGenView::OnCommand(command);
     }
 }

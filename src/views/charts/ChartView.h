@@ -99,6 +99,10 @@ protected:
     // person's record, lay the chart out again, hide end and partner
     // boxes, fit the chart to its boxes, the properties.
     QList<int> ContextCommands() const override;
+    // Save As: the name proposed from the chart's file, else from its title
+    // and the chart file type used last ("LastChartType"); the type chosen
+    // (chart file or picture) is remembered for the next time.
+    bool SaveChartAs();
     // The first showing scrolls the chart's first key person to the middle.
     void showEvent(QShowEvent* event) override;
     void PaintPages(QPainter& painter, const QRect& clip) override;

@@ -19,6 +19,8 @@
 #include "charts/BoxPart.h"
 #include "charts/ChartStyleSet.h"
 #include "layout/DrawMediaObj.h"
+#include "prefs/OptionsDoc.h"
+#include "platform/AppServices.h"
 #include "queries/QueryDoc.h"
 #include "foundation/SmallUtilities.h"
 #include "layout/Measurement.h"
@@ -33,9 +35,11 @@
 #include "views/charts/ChartWindows.h"
 #include "views/charts/LayoutPage.h"
 #include "views/layout/GenView.h"
+#include "views/layout/PageLayoutDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -731,6 +735,37 @@ TEST_F(ChartWindowCommandsTest, TheRightButtonMenuOffersTheChartsCommands)
              CGenChartView::kCmdObjectProperties})
         EXPECT_TRUE(texts.contains(view->CommandLabel(command))) << command << " " << texts.join(u'|').toStdString();
     EXPECT_LT(PersonsShown(*chart).size(), shown);
+}
+
+} // namespace
+
+namespace {
+
+// Save As proposes the chart's name (its title cut before a colon) with the
+// chart file type used last, saves in the type the name asks for, and
+// remembers that type for the next chart.
+TEST_F(ChartWindowCommandsTest, SaveAsProposesTheTitleAndTheTypeUsedLastAndRemembersTheTypeChosen)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    COptionsDoc* prefs = AppServices::options();
+    ASSERT_NE(prefs, nullptr);
+    prefs->LastChartType = QStringLiteral("png");
+    prefs->ChartPath = dir.path();
+    view->Chart()->m_DocText = QStringLiteral("Hartwell: descendants");
+    ASSERT_TRUE(view->Document()->PathName().isEmpty());
+    QString offered;
+    const QString picture = dir.filePath(QStringLiteral("Hartwell.jpg"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString& start) {
+        offered = start;
+        return picture;
+    });
+    EXPECT_TRUE(view->OnCommand(CGenView::kCmdSaveAs));
+    CGenView::SetPathPrompt(previous);
+    EXPECT_EQ(offered, QDir(dir.path()).filePath(QStringLiteral("Hartwell.png")));
+    QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_EQ(prefs->LastChartType, QStringLiteral("jpg"));
 }
 
 } // namespace
