@@ -201,17 +201,7 @@ CTableBox* CCalendarReport::WriteMonthTable(int month, bool compact)
     const int year = options->m_CalendarYear;
     auto owned = std::make_unique<CTableBox>(options, &m_report);
     CTableBox* table = owned.get();
-    table->m_nXOnPage = m_report.m_flowX;
-    table->m_nYOnPage = m_report.m_flowY;
-    table->m_nFirstPage = m_report.m_pageNumber;
-    table->m_nOutputPage = m_report.m_pageIndex;
-    table->m_bNewOutputPage = m_report.m_newPagePending;
-    if (m_report.m_newPagePending) {
-        ++m_report.m_pageIndex;
-        table->m_nOutputPage = m_report.m_pageIndex;
-    }
-    m_report.m_newPagePending = 0;
-    table->m_pSection = m_report.m_currentSection;
+    m_report.PlaceAtFlow(*table);
     const int width = m_report.m_textWidth > 0 ? m_report.m_textWidth : 650;
     table->SetTableWidth(width);
     table->m_nAvailableHeight = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom;

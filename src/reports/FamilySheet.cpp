@@ -72,15 +72,7 @@ CTableBox* CFamilySheet::StartTable()
     CRepOptionsDoc* options = m_report.Options();
     auto owned = std::make_unique<CTableBox>(options, &m_report);
     CTableBox* table = owned.get();
-    table->m_nXOnPage = m_report.m_flowX;
-    table->m_nYOnPage = m_report.m_flowY;
-    table->m_nFirstPage = m_report.m_pageNumber;
-    table->m_bNewOutputPage = m_report.m_newPagePending;
-    if (m_report.m_newPagePending)
-        ++m_report.m_pageIndex;
-    table->m_nOutputPage = m_report.m_pageIndex;
-    m_report.m_newPagePending = 0;
-    table->m_pSection = m_report.m_currentSection;
+    m_report.PlaceAtFlow(*table);
     table->SetTableWidth(m_report.m_textWidth > 0 ? m_report.m_textWidth : 650);
     table->m_nAvailableHeight = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom;
     table->m_nBorderScheme = options->m_TreeLineStyle;

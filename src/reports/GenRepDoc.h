@@ -110,6 +110,10 @@ public:
     void SetParagraphText(const QString& text) { m_text = text; }
     const QString& ParagraphOpening() const { return m_textStart; }
     CRichBox* FlushText(bool addToDocument, bool force);
+    // Gives a new page object the place the report's flow has reached: its
+    // position, page, output page (a pending new output page is taken up
+    // here) and section.
+    void PlaceAtFlow(CDrawObj& object);
     // Resolves the markup codes of a finished paragraph text into the
     // output format (MarkupCodes.h): the position of the first code, or -1.
     // Citation groups become notes through m_citationGroupNotes when set.

@@ -276,6 +276,19 @@ void CGenRepDoc::BeginParagraph(bool reopen)
     m_textStart = m_text;
 }
 
+void CGenRepDoc::PlaceAtFlow(CDrawObj& object)
+{
+    object.m_nXOnPage = m_flowX;
+    object.m_nYOnPage = m_flowY;
+    object.m_nFirstPage = m_pageNumber;
+    object.m_bNewOutputPage = m_newPagePending;
+    if (m_newPagePending)
+        ++m_pageIndex;
+    object.m_nOutputPage = m_pageIndex;
+    m_newPagePending = 0;
+    object.m_pSection = m_currentSection;
+}
+
 CRichBox* CGenRepDoc::FlushText(bool addToDocument, bool force)
 {
     if ((m_text.isEmpty() || m_text == m_textStart) && !force)
@@ -303,16 +316,8 @@ CRichBox* CGenRepDoc::FlushText(bool addToDocument, bool force)
     }
     auto box = std::make_unique<CRichBox>(m_options.get(), this);
     box->m_text = m_text;
-    box->m_nFirstPage = m_pageNumber;
     box->m_nWidth = m_textWidth;
-    box->m_nXOnPage = m_flowX;
-    box->m_nYOnPage = m_flowY;
-    box->m_bNewOutputPage = m_newPagePending;
-    if (m_newPagePending)
-        ++m_pageIndex;
-    box->m_nOutputPage = m_pageIndex;
-    m_newPagePending = 0;
-    box->m_pSection = m_currentSection;
+    PlaceAtFlow(*box);
     CRichBox* made = box.get();
     if (addToDocument)
         AddObject(std::move(box));

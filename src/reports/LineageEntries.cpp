@@ -83,15 +83,7 @@ CTableBox* CLineageEntries::CreateEntryTable(CGenRepDoc& report)
     report.FlushText(true, false);
     CRepOptionsDoc* options = report.Options();
     auto* table = new CTableBox(options, &report);
-    table->m_nXOnPage = report.m_flowX;
-    table->m_nYOnPage = report.m_flowY;
-    table->m_nFirstPage = report.m_pageNumber;
-    table->m_bNewOutputPage = report.m_newPagePending;
-    if (report.m_newPagePending)
-        ++report.m_pageIndex;
-    table->m_nOutputPage = report.m_pageIndex;
-    report.m_newPagePending = 0;
-    table->m_pSection = report.m_currentSection;
+    report.PlaceAtFlow(*table);
     table->SetTableWidth(report.m_textWidth > 0 ? report.m_textWidth : 650);
     table->m_nAvailableHeight = report.m_nPaperHeight - report.m_marginTop - report.m_marginBottom;
     table->m_nBorderScheme = 0;

@@ -113,15 +113,7 @@ CTableBox* CPedigreePages::WriteHtmlChart(CGenRepDoc& report, const QString& hea
     const int g = m_generations;
     auto owned = std::make_unique<CTableBox>(options, &report);
     CTableBox* table = owned.get();
-    table->m_nXOnPage = report.m_flowX;
-    table->m_nYOnPage = report.m_flowY;
-    table->m_nFirstPage = report.m_pageNumber;
-    table->m_bNewOutputPage = report.m_newPagePending;
-    if (report.m_newPagePending)
-        ++report.m_pageIndex;
-    table->m_nOutputPage = report.m_pageIndex;
-    report.m_newPagePending = 0;
-    table->m_pSection = report.m_currentSection;
+    report.PlaceAtFlow(*table);
     table->SetTableWidth(report.m_textWidth > 0 ? report.m_textWidth : 650);
     table->m_nBorderScheme = 0;
     table->m_nTableFlags = CTableBox::kHtmlCentre | CTableBox::kNumberedTexts;
