@@ -1,5 +1,6 @@
 #include "views/charts/ChartOptionsPage.h"
 
+#include "charts/ChartOptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
 
@@ -57,6 +58,19 @@ CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
     // The option holds the colour as a 0x00bbggrr number; the button edits
     // it in place and the change handling stores, tells and loads.
     button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
+    connect(button, &CColorChooserButton::changed, this, [this](int code) {
+        if (code == CColorChooserButton::kChangedCode)
+            StoreChangeLoad({});
+    });
+    return button;
+}
+
+CColorChooserButton* CChartOptionsPage::MakeFontButton(int id, int fontValue, const QString& caption)
+{
+    auto* button = new CColorChooserButton(this);
+    button->setObjectName(QStringLiteral("control%1").arg(id));
+    button->SetFontEntry(&m_options->Font(fontValue), 2, caption, nullptr, caption);
+    button->setToolTip(caption);
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
         if (code == CColorChooserButton::kChangedCode)
             StoreChangeLoad({});

@@ -54,6 +54,9 @@ protected:
     // Controls named by id.
     CColorChooserButton* MakeColour(int id, int& colour);
     QLabel* MakeLabel(int id, const QString& text);
+    // A button that shows and chooses a font of the options (a font value
+    // number); a choice stores the page, notifies and loads again.
+    CColorChooserButton* MakeFontButton(int id, int fontValue, const QString& caption);
     // A group of radio buttons whose ids are 0, 1, ... in order.
     QButtonGroup* MakeRadioGroup(const QList<QRadioButton*>& buttons);
     // Numbered choices "1" to "n" where the texts come with a language.

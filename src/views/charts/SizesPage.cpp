@@ -123,21 +123,10 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     BindCheck(align, options->Value(111), ChangeShape::StoreNotifyReload);
     grid->addWidget(align, 12, 2, 1, 2);
 
-    const auto font = [this, options](int id, int value, const QString& caption) {
-        auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("control%1").arg(id));
-        button->SetFontEntry(&options->Font(value), 2, caption, nullptr, caption);
-        button->setToolTip(caption);
-        connect(button, &CColorChooserButton::changed, this, [this](int code) {
-            if (code == CColorChooserButton::kChangedCode)
-                StoreChangeLoad({});
-        });
-        return button;
-    };
     grid->addWidget(new QLabel(tr("Caption font:"), this), 13, 2);
-    grid->addWidget(font(1727, 139, tr("Caption font")), 13, 3);
+    grid->addWidget(MakeFontButton(1727, 139, tr("Caption font")), 13, 3);
     grid->addWidget(new QLabel(tr("Picture title font:"), this), 14, 2);
-    grid->addWidget(font(1402, 140, tr("Picture title font")), 14, 3);
+    grid->addWidget(MakeFontButton(1402, 140, tr("Picture title font")), 14, 3);
     grid->addWidget(MakeLabel(2306, QString()), 14, 0, 1, 2);
     grid->setRowStretch(15, 1);
     grid->setColumnStretch(4, 1);

@@ -15,17 +15,6 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     : CChartOptionsPage(options, 1584, tr("Titles"), parent)
 {
     auto* grid = new QGridLayout(this);
-    const auto font = [this, options](int id, int value, const QString& caption) {
-        auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("control%1").arg(id));
-        button->SetFontEntry(&options->Font(value), 2, caption, nullptr, caption);
-        button->setToolTip(caption);
-        connect(button, &CColorChooserButton::changed, this, [this](int code) {
-            if (code == CColorChooserButton::kChangedCode)
-                StoreChangeLoad({});
-        });
-        return button;
-    };
     const auto text = [this](int id, QString& member) {
         QLineEdit* edit = MakeEdit(id);
         // Typing only tells the view; the text is taken at the next store.
@@ -43,10 +32,10 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     titleGrid->addWidget(titlePlace, 0, 1);
     titleGrid->addWidget(new QLabel(tr("Title:"), titleBox), 1, 0);
     titleGrid->addWidget(text(1392, options->Text(CChartOptionsDoc::kTextTitleTemplate)), 1, 1);
-    titleGrid->addWidget(font(1394, 135, tr("Title font")), 1, 2);
+    titleGrid->addWidget(MakeFontButton(1394, 135, tr("Title font")), 1, 2);
     titleGrid->addWidget(new QLabel(tr("Subtitle:"), titleBox), 2, 0);
     titleGrid->addWidget(text(1400, options->Text(CChartOptionsDoc::kTextSubtitleTemplate)), 2, 1);
-    titleGrid->addWidget(font(1044, 136, tr("Subtitle font")), 2, 2);
+    titleGrid->addWidget(MakeFontButton(1044, 136, tr("Subtitle font")), 2, 2);
 
     auto* legendBox = new QGroupBox(tr("Legend"), this);
     auto* legendGrid = new QGridLayout(legendBox);
@@ -56,9 +45,9 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     legendGrid->addWidget(legendPlace, 0, 1);
     legendGrid->addWidget(new QLabel(tr("Legend title:"), legendBox), 1, 0);
     legendGrid->addWidget(text(1393, options->Text(CChartOptionsDoc::kTextLegendTemplate)), 1, 1);
-    legendGrid->addWidget(font(1744, 137, tr("Legend title font")), 1, 2);
+    legendGrid->addWidget(MakeFontButton(1744, 137, tr("Legend title font")), 1, 2);
     legendGrid->addWidget(new QLabel(tr("Legend text:"), legendBox), 2, 0);
-    legendGrid->addWidget(font(1395, 138, tr("Legend text font")), 2, 2);
+    legendGrid->addWidget(MakeFontButton(1395, 138, tr("Legend text font")), 2, 2);
     const struct
     {
         int id;
@@ -83,14 +72,14 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     sectionGrid->addWidget(new QLabel(tr("Page numbers:"), sectionBox), 0, 0);
     sectionGrid->addWidget(labelPlace, 0, 1);
     sectionGrid->addWidget(text(1401, options->Text(CChartOptionsDoc::kTextPageNumber)), 1, 1);
-    sectionGrid->addWidget(font(1402, 141, tr("Page number font")), 1, 2);
+    sectionGrid->addWidget(MakeFontButton(1402, 141, tr("Page number font")), 1, 2);
     sectionGrid->addWidget(new QLabel(tr("Continued:"), sectionBox), 2, 0);
     sectionGrid->addWidget(text(1405, options->Text(CChartOptionsDoc::kTextContinued)), 2, 1);
-    sectionGrid->addWidget(font(1406, 142, tr("Continued font")), 2, 2);
+    sectionGrid->addWidget(MakeFontButton(1406, 142, tr("Continued font")), 2, 2);
     QCheckBox* levels = MakeCheck(1160, tr("A column of level boxes"));
     BindCheck(levels, options->Value(132), ChangeShape::StoreNotifyReload);
     sectionGrid->addWidget(levels, 3, 0, 1, 2);
-    sectionGrid->addWidget(font(1403, 143, tr("Level box font")), 3, 2);
+    sectionGrid->addWidget(MakeFontButton(1403, 143, tr("Level box font")), 3, 2);
     QCheckBox* further = MakeCheck(1161, tr("Number the levels"));
     BindCheck(further, options->Value(133)); // taken with the next store
     sectionGrid->addWidget(further, 4, 0, 1, 2);
