@@ -26,6 +26,7 @@
 #include "model/PlacesNamesSet.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -309,6 +310,17 @@ bool CBox::BuildSectionContent(int sectionIndex)
     int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
     if (!privateShown)
         nameOptionA |= 0x100;
+    // The subject's name rows, read once for the shown name and the further
+    // names.
+    std::optional<QList<QVariantList>> nameRows;
+    const auto subjectNameRows = [&]() -> const QList<QVariantList>& {
+        if (!nameRows)
+            nameRows = database->Query(
+                QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety], [Name], [Type] FROM [Individual Names] "
+                               "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
+                {subjectId});
+        return *nameRows;
+    };
     CBoxPart* namePart = nullptr;
     if (!isFamily) {
         if (options.Value(kOptNameOption))
@@ -368,11 +380,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     namePart->m_strLabel = label;
                     // The name row shown: its surety, citations and notes.
                     if (database && ValidRecordId(subjectId) && (noteFlags != 0 || gatherCitations)) {
-                        const QList<QVariantList> rows = database->Query(
-                            QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety] FROM [Individual Names] "
-                                           "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
-                            {subjectId});
-                        for (const QVariantList& row : rows) {
+                        for (const QVariantList& row : subjectNameRows()) {
                             const int rowFlags = row.value(2).toInt();
                             if ((rowFlags & 0x1) && !privateShown)
                                 continue;
@@ -406,11 +414,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 const int furtherOptionA = options.Value(kOptNameOption) ? 0x80 : 0;
                 const int furtherOptionB = nameOptionB & ~0x10;
                 const QString nameTypes = QLatin1Char(';') + group.NameTypes;
-                const QList<QVariantList> rows = database->Query(
-                    QStringLiteral("SELECT [ID], [Principal], [Flags], [Surety], [Name], [Type] FROM [Individual Names] "
-                                   "WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"),
-                    {subjectId});
-                for (const QVariantList& row : rows) {
+                for (const QVariantList& row : subjectNameRows()) {
                     const int rowFlags = row.value(2).toInt();
                     if ((rowFlags & 0x1) && !privateShown)
                         continue;
