@@ -492,6 +492,19 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     return true;
 }
 
+// The separator between the records of the running-text layout, as a
+// paragraph of its own in the body style.
+void CListSection::WriteSeparatorParagraph()
+{
+    m_report.BeginParagraph(false);
+    m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+    m_report.m_text += m_report.GetAlignment(1, 0);
+    QString separator = separatorText;
+    separator.replace(QStringLiteral("\r\n"), m_report.GetLineBreak(1));
+    m_report.m_text += separator + u' ';
+    m_report.FlushText(true, true);
+}
+
 void CListSection::StartRow(qint64 id)
 {
     m_rowId = id;
@@ -500,13 +513,7 @@ void CListSection::StartRow(qint64 id)
             m_report.FlushText(true, false);
         if (m_layout == 4 && m_visited > 1 && !m_report.m_text.isEmpty()) {
             m_report.FlushText(true, true);
-            m_report.BeginParagraph(false);
-            m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
-            m_report.m_text += m_report.GetAlignment(1, 0);
-            QString separator = separatorText;
-            separator.replace(QStringLiteral("\r\n"), m_report.GetLineBreak(1));
-            m_report.m_text += separator + u' ';
-            m_report.FlushText(true, true);
+            WriteSeparatorParagraph();
             m_separatorWritten = true;
         }
         if (m_layout != 4 || m_report.m_text.isEmpty())
@@ -591,13 +598,7 @@ void CListSection::Close()
     if (!m_report.m_text.isEmpty() && m_report.m_text != m_report.ParagraphOpening()) {
         m_report.FlushText(true, m_layout == 4);
         if (m_layout == 4) {
-            m_report.BeginParagraph(false);
-            m_report.m_text += m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
-            m_report.m_text += m_report.GetAlignment(1, 0);
-            QString separator = separatorText;
-            separator.replace(QStringLiteral("\r\n"), m_report.GetLineBreak(1));
-            m_report.m_text += separator + u' ';
-            m_report.FlushText(true, true);
+            WriteSeparatorParagraph();
         }
     }
 }

@@ -215,6 +215,7 @@ public:
     CTableCell* m_current = nullptr;
 
 private:
+    void WriteSeparatorParagraph();
     bool WriteEntries();
     bool WriteMember(qint64 id, int listCode);
     void StartRow(qint64 id);
