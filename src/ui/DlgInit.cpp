@@ -1,4 +1,5 @@
 #include "ui/DlgInit.h"
+#include "ui/ControlNames.h"
 
 #include "foundation/Languages.h"
 #include "foundation/TextEncoding.h"
@@ -32,7 +33,7 @@ int CanonicalMessage(int message)
 
 bool AddRecord(QWidget& dialog, int controlId, int message, QByteArrayView bytes, const DlgInitCodePages& codePages)
 {
-    QWidget* control = dialog.findChild<QWidget*>(QString::number(controlId));
+    QWidget* control = FindControlWidget(&dialog, controlId);
     switch (message) {
     case DlgInit::kListAddString:
         if (auto* list = qobject_cast<QListWidget*>(control)) {

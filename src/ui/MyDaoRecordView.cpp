@@ -1,4 +1,5 @@
 #include "ui/MyDaoRecordView.h"
+#include "ui/ControlNames.h"
 
 #include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
@@ -167,7 +168,7 @@ void CMyDaoRecordView::LayoutHeader()
     // Controls of the bottom row keep their place across the view and sit
     // on its bottom edge.
     for (const int id : kBottomRowControls) {
-        if (auto* control = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly)) {
+        if (auto* control = FindControlWidget(this, id, Qt::FindDirectChildrenOnly)) {
             QRect at = control->geometry();
             at.moveTop(height() - kHeaderMargin - at.height());
             control->setGeometry(at);

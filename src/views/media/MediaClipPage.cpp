@@ -1,4 +1,5 @@
 #include "views/media/MediaClipPage.h"
+#include "ui/ControlNames.h"
 
 #include "model/MediaSet.h"
 #include "platform/WaitCursor.h"
@@ -143,7 +144,7 @@ CMediaClipPage::~CMediaClipPage() = default;
 
 QPushButton* CMediaClipPage::button(int command) const
 {
-    return findChild<QPushButton*>(QString::number(command));
+    return FindControl<QPushButton>(this, command);
 }
 
 bool CMediaClipPage::Playable() const

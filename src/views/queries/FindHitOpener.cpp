@@ -1,4 +1,5 @@
 #include "views/queries/FindHitOpener.h"
+#include "ui/ControlNames.h"
 
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
@@ -44,10 +45,9 @@ CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
     // field, else its first one.
     QTextEdit* edit = nullptr;
     const QList<QTextEdit*> edits = page ? page->findChildren<QTextEdit*>() : view->findChildren<QTextEdit*>();
-    // The pages name their controls by the program's control ids.
-    const QString control = QString::number(hit.control);
+    // A hit names its field by the control's number.
     for (QTextEdit* candidate : edits) {
-        if (hit.control != 0 && candidate->objectName() == control)
+        if (hit.control != 0 && ControlId(candidate) == hit.control)
             edit = candidate;
     }
     if (!edit && view->GetActiveRichEdit() && (!page || page->isAncestorOf(view->GetActiveRichEdit())))

@@ -1,4 +1,5 @@
 #include "views/sources/FieldCodesDialog.h"
+#include "ui/ControlNames.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -470,7 +471,7 @@ QString CFieldCodeDlg::recordLabel() const
 
 QCheckBox* CFieldCodeDlg::check(int controlId) const
 {
-    return findChild<QCheckBox*>(QString::number(controlId));
+    return FindControl<QCheckBox>(this, controlId);
 }
 
 void CFieldCodeDlg::Pick()
