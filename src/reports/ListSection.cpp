@@ -50,7 +50,14 @@ bool SameRowQueryValues(const QVariantList& a, const QVariantList& b)
 
 } // namespace
 
-CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database) : m_report(report), m_database(database) {}
+// The running text's separator and the indent step come from the report's
+// options as the generation prepared them.
+CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database)
+    : separatorText(report.m_separatorText), m_report(report), m_database(database)
+{
+    if (const CRepOptionsDoc* options = report.Options(); options && options->m_FormatSpacing[3] > 0)
+        indentStep = options->m_FormatSpacing[3];
+}
 
 CListSection::~CListSection() = default;
 

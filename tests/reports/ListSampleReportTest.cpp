@@ -167,3 +167,26 @@ TEST_F(ListSampleReportTest, ASavedQueryFileIsRunByTheQueryEngine)
 }
 
 } // namespace
+
+// The list takes the separator and the indent step the report prepared from
+// its options; nothing is set on the section by hand.
+TEST_F(ListSampleReportTest, RunningTextAndIndentsFollowTheReportOptions)
+{
+    const QList<int> ids = everyone();
+    auto running = Report(4, CGenDoc::kText, ids);
+    running->m_separatorText = QStringLiteral("~ ~ ~");
+    ASSERT_TRUE(running->WriteListSection(doc));
+    const QString text = QString::fromUtf8(Whole(*running, CGenDoc::kText));
+    // One separator after each record, the last one included.
+    EXPECT_EQ(text.count(QStringLiteral("~ ~ ~")), ids.size()) << qPrintable(text);
+    EXPECT_FALSE(text.startsWith(QStringLiteral("~")));
+
+    const auto indents = [&](int spacing) {
+        auto report = Report(5, CGenDoc::kRtf, ids);
+        report->Options()->m_FormatSpacing[3] = spacing;
+        CListSection section(*report, doc);
+        return section.indentStep;
+    };
+    EXPECT_EQ(indents(500), 500);
+    EXPECT_EQ(indents(0), 250); // an unset step keeps the default
+}
