@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -200,6 +201,34 @@ CDrawObj* CGenDoc::ObjectAtPoint(QPoint point, int page) const
             return object;
     }
     return nullptr;
+}
+
+CDrawObj* CGenDoc::FindChartObjectNear(QPoint point, int page, bool strict, const PageRect& clientArea) const
+{
+    const auto isCandidate = [](const CDrawObj* object) {
+        if (!(object->m_nFlags & CDrawObj::kDrawn))
+            return false;
+        const std::string_view name = object->GetClassName();
+        return name == "CBox" || name == "CPictureBox" || name == "CTitleBox" || name == "CLegendBox";
+    };
+    if (std::none_of(m_objects.cbegin(), m_objects.cend(), isCandidate))
+        return nullptr;
+    PageRect search{point.x(), point.y(), point.x() + 1, point.y() + 1};
+    for (;;) {
+        for (qsizetype i = m_objects.size() - 1; i >= 0; --i) {
+            CDrawObj* object = m_objects.at(i);
+            if (!isCandidate(object) || !object->Intersects(search, page))
+                continue;
+            if (!strict || page != 0 || object->Intersects(clientArea, page))
+                return object;
+        }
+        if (search.Width() >= m_nDrawingWidth && search.Height() >= m_nDrawingHeight)
+            return nullptr;
+        search.left -= 2;
+        search.right += 2;
+        search.top -= 1;
+        search.bottom += 1;
+    }
 }
 
 void CGenDoc::SetDrawingOrigin(int x, int y)

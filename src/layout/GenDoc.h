@@ -20,6 +20,8 @@
 //     offsets; the missing printer is logged once, never asked about.
 #pragma once
 
+#include "layout/PageRect.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -84,6 +86,11 @@ public:
     CLayoutSection* FindSection(int id) const;
     CLayoutSection* FindSectionAtPage(int page) const;
     CDrawObj* ObjectAtPoint(QPoint point, int page) const;
+    // The topmost chart box, picture box, title box or legend box that was
+    // drawn at or near a point: the search widens step by step until the
+    // whole drawing is covered. Strict on page 0 asks the object to lie in
+    // the view's client area (page units) too.
+    CDrawObj* FindChartObjectNear(QPoint point, int page, bool strict, const PageRect& clientArea) const;
     void SetDrawingOrigin(int x, int y);
     bool MoveLinkedObjects(CDrawObj* owner, int dx, int dy);
     bool IsClearBetween(const CDrawObj* left, const CDrawObj* right) const;

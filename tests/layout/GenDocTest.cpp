@@ -483,3 +483,70 @@ TEST(GenDocTest, PageGridAcrossWithAndWithoutOverlap)
 }
 
 } // namespace
+
+namespace {
+// An object that answers to the class name of a chart's kinds of object.
+class NamedTestObject : public CDrawObj
+{
+public:
+    NamedTestObject(const char* name, PageRect at, bool drawn = true) : CDrawObj(at), m_name(name)
+    {
+        if (drawn)
+            m_nFlags |= kDrawn;
+    }
+    const char* GetClassName() const override { return m_name; }
+
+private:
+    const char* m_name;
+};
+} // namespace
+
+TEST(GenDocTest, FindingTheChartObjectNearAPoint)
+{
+    CGenDoc doc;
+    doc.m_nDrawingWidth = 1000;
+    doc.m_nDrawingHeight = 1000;
+    const PageRect client{0, 0, 500, 300};
+    // Nothing of the chart's kinds: null at once, even on an object.
+    doc.AddObject(std::make_unique<CDrawObj>(PageRect{0, 0, 1000, 600}))->m_nFlags |= CDrawObj::kDrawn;
+    EXPECT_EQ(doc.FindChartObjectNear(QPoint(10, 10), 0, false, client), nullptr);
+
+    CDrawObj* box = doc.AddObject(std::make_unique<NamedTestObject>("CBox", PageRect{100, 100, 200, 150}));
+    CDrawObj* title = doc.AddObject(std::make_unique<NamedTestObject>("CTitleBox", PageRect{150, 120, 260, 140}));
+    CDrawObj* notDrawn = doc.AddObject(std::make_unique<NamedTestObject>("CPictureBox", PageRect{300, 100, 340, 150}, false));
+    CDrawObj* legend = doc.AddObject(std::make_unique<NamedTestObject>("CLegendBox", PageRect{700, 400, 800, 500}));
+    for (CDrawObj* object : doc.GetObjects()) {
+        object->m_nFirstPage = 1;
+        object->m_nPageCount = 1;
+    }
+    CDrawObj* freehand = doc.AddObject(std::make_unique<NamedTestObject>("CDrawFreehand", PageRect{100, 200, 200, 260}));
+    (void)notDrawn;
+    (void)freehand;
+    const struct {
+        QPoint at;
+        int page;
+        bool strict;
+        CDrawObj* expected;
+        const char* why;
+    } cases[] = {
+        {{160, 130}, 0, false, title, "the topmost of two under the point"},
+        {{110, 110}, 0, false, box, "only the box is under the point"},
+        // Beside the box: 3 units right of its edge (the edge itself lies
+        // outside) needs two widenings of 2 units.
+        {{203, 110}, 0, false, box, "widened sideways"},
+        {{320, 120}, 0, false, title, "a picture box never drawn is passed over; the title is nearest"},
+        {{150, 230}, 0, false, box, "freehand lines are no chart objects; widened upward to the box"},
+        {{750, 450}, 0, false, legend, "on the legend"},
+        {{750, 450}, 0, true, box, "strict: the legend lies outside the client area; the box is nearer than the title"},
+        {{750, 450}, 1, true, legend, "strict counts only on page 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc.FindChartObjectNear(c.at, c.page, c.strict, client), c.expected) << c.why;
+
+    // The search ends once it covers the drawing: nothing within the client
+    // area answers a strict search there.
+    legend->m_nFlags &= ~CDrawObj::kDrawn;
+    title->m_nFlags &= ~CDrawObj::kDrawn;
+    box->m_nFlags &= ~CDrawObj::kDrawn;
+    EXPECT_EQ(doc.FindChartObjectNear(QPoint(750, 450), 0, true, client), nullptr);
+}
