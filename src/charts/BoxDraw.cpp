@@ -257,6 +257,8 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
 {
     if (IsHidden() || (layoutPass && !m_bSizedInChart))
         return;
+    if (!layoutPass)
+        m_nFlags |= kDrawn; // tools attach new notes to drawn chart objects only
     if ((m_nFlags & (kContinuedBox | kPageNumberBox)) && shadowPass)
         return;
     // Junctions and frameless boxes are points where lines meet: placed on

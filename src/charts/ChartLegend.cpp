@@ -481,6 +481,8 @@ void CChartLegend::Draw(CMyDC& dc, int measureOnly, int shadowPass)
 {
     if (IsHidden())
         return;
+    if (!measureOnly)
+        m_nFlags |= kDrawn; // tools attach new notes to drawn chart objects only
     if (measureOnly) {
         if (!m_bNeedsMeasure)
             return;

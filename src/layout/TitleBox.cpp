@@ -151,6 +151,8 @@ void CTitleBox::Draw(CMyDC& dc, int measuring, int shadow)
 {
     if (IsHidden() || (measuring && !m_bSizedInChart))
         return;
+    if (!measuring)
+        m_nFlags |= kDrawn; // tools attach new notes to drawn chart objects only
     const TitleSettings& settings = m_pSettings ? *m_pSettings : EmptySettings();
     const double z = measuring || dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
     const double s = FitRatio();

@@ -182,13 +182,18 @@ bool CDrawTool::FindAttachTarget(CGenView& view, QPoint point)
         }
         view.Select(nullptr, false);
     }
-    if (CDrawObj* near = view.ObjectAtDevicePoint(point)) {
-        const QString kind = QString::fromLatin1(near->GetClassName());
-        if (kind == QLatin1String("CBox") || kind == QLatin1String("CTitleBox") || kind == QLatin1String("CLegendBox")) {
-            m_pAttachTarget = near;
-            view.Select(near, false);
-            return true;
-        }
+    // The chart object at or nearest the point, within what the window shows.
+    int page = 0;
+    const QPoint at = view.DeviceToDoc(point, &page);
+    int cornerPage = 0;
+    const QRect client = view.viewport()->rect();
+    const QPoint from = view.DeviceToDoc(client.topLeft(), &cornerPage);
+    const QPoint to = view.DeviceToDoc(client.bottomRight(), &cornerPage);
+    const PageRect shown = PageRect{from.x(), from.y(), to.x() + 1, to.y() + 1}.Normalized();
+    if (CDrawObj* near = view.Doc()->FindChartObjectNear(at, page, true, shown)) {
+        m_pAttachTarget = near;
+        view.Select(near, false);
+        return true;
     }
     return false;
 }

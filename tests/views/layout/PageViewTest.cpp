@@ -9,6 +9,7 @@
 #include "layout/LayoutArchive.h"
 #include "layout/ObjectClipboard.h"
 #include "layout/PictureBox.h"
+#include "layout/TitleBox.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "views/layout/GenView.h"
@@ -577,3 +578,46 @@ TEST_F(PageViewTest, TheZoomToolStepsInAndOutAroundTheClick)
 }
 
 } // namespace
+
+TEST_F(PageViewTest, ANoteTypedBesideAChartObjectIsLinkedToTheNearestOne)
+{
+    CGenDoc& doc = *first->Doc();
+    doc.m_nDrawingWidth = 1700;
+    doc.m_nDrawingHeight = 1100;
+    CDrawObj* plain = AddBox(doc, {100, 100, 300, 200});
+    auto title = std::make_unique<CTitleBox>();
+    title->m_position = PageRect{400, 100, 600, 160};
+    CDrawObj* titleBox = doc.AddObject(std::move(title));
+    view->UpdateScrollSizes();
+    view->viewport()->repaint(); // drawn objects only are chart objects near a point
+    ASSERT_TRUE(titleBox->m_nFlags & CDrawObj::kDrawn);
+
+    const auto typeNoteAt = [&](QPoint at) {
+        view->Select(nullptr, false);
+        view->OnCommand(CGenView::kCmdTextTool);
+        Click(view->DocToDevice(at, 0));
+        auto* editor = view->viewport()->findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            editor->insertPlainText(QStringLiteral("Note"));
+        view->OnCommand(CGenView::kCmdPointerTool);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the finished editor goes
+        return dynamic_cast<CDrawAnnotate*>(doc.GetObjects().last());
+    };
+    // Below the title box, nearer to it than to the plain object (which is
+    // no chart object and is never linked).
+    CDrawAnnotate* note = typeNoteAt(QPoint(500, 190));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->m_pLinked, titleBox);
+    EXPECT_TRUE(titleBox->m_nFlags & CDrawObj::kHasLinked);
+    EXPECT_FALSE(plain->m_nFlags & CDrawObj::kHasLinked);
+    EXPECT_EQ(note->m_text, QStringLiteral("Note"));
+
+    // With the title box gone there is no chart object: the note stands alone.
+    titleBox->SetHidden(true);
+    titleBox->m_nFlags &= ~CDrawObj::kDrawn;
+    CDrawAnnotate* alone = typeNoteAt(QPoint(150, 300));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_NE(alone, note);
+    EXPECT_EQ(alone->m_pLinked, nullptr);
+}
