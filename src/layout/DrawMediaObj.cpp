@@ -6,6 +6,7 @@
 #include "layout/LayoutArchive.h"
 #include "layout/MyDC.h"
 #include "layout/PictureImages.h"
+#include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QDir>
@@ -209,6 +210,23 @@ bool CDrawMediaObj::SetMedia(int mediaId, const QString& path, const QString& ti
     m_nMediaId = mediaId;
     m_Caption = caption;
     return loaded;
+}
+
+bool CDrawMediaObj::SetMediaRecord(int mediaId)
+{
+    DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
+    if (!db || mediaId <= 0)
+        return false;
+    const QList<QVariantList> rows = db->Query(QStringLiteral(
+        "SELECT [File Name], [Title], [Caption], [Media Type], [PreviewPos] FROM [Multimedia] WHERE [ID] = ?"), {mediaId});
+    if (rows.isEmpty())
+        return false;
+    const QVariantList& media = rows.first();
+    // The stored name may be relative to one of the database's media folders.
+    const QString stored = media.at(0).toString();
+    const QString resolved = ResolvePicturePath(stored, MediaFolders());
+    return SetMedia(mediaId, resolved.isEmpty() ? stored : resolved, media.at(1).toString(), media.at(2).toString(),
+        media.at(3).toInt(), media.at(4).toDouble());
 }
 
 bool CDrawMediaObj::SetPictureData(const QByteArray& bytes)

@@ -49,6 +49,9 @@ public:
     // title, caption, kind); a video shows its frame at previewSeconds.
     bool SetMedia(int mediaId, const QString& path, const QString& title, const QString& caption, int kind,
         double previewSeconds = 0.0);
+    // A media record of the document's database, read by its id: false when
+    // there is no database, no such record or its picture does not load.
+    bool SetMediaRecord(int mediaId);
     // A picture handed over as bytes (pasted or imported): decoded in memory.
     bool SetPictureData(const QByteArray& bytes);
     bool ReloadImage();

@@ -9,6 +9,8 @@
 #include "layout/LayoutSection.h"
 #include "layout/LegendBox.h"
 #include "layout/TitleBox.h"
+#include "ui/RecordPickService.h"
+#include "ui/controls/LinkFlags.h"
 #include "views/layout/GenView.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
@@ -755,14 +757,33 @@ void CMediaTool::OnLButtonUp(CGenView& view, Qt::KeyboardModifiers flags, QPoint
     box->m_nWidth = r.Width();
     box->m_nHeight = r.Height();
     view.Edit().RecordPlaced(box);
-    const QString path = InstalledPictureChooser()
-        ? InstalledPictureChooser()()
-        : QFileDialog::getOpenFileName(&view, ResString(kStrChoosePicture), QString(),
-            QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif"));
-    if (!path.isEmpty()) {
-        auto media = std::make_unique<CDrawMediaObj>(r, view.Doc()->m_pOptions, view.Doc());
-        if (media->SetMediaFile(path, CDrawMediaObj::kPicture, QFileInfo(path).completeBaseName()))
-            box->SetPicture(std::move(media), -1, view.IsPaged());
+    // With a family database the picture is one of its media records;
+    // without one, a picture file.
+    CTamrixDoc* database = view.Doc()->GetDatabaseDoc();
+    CRecordPickService* pickers = GetRecordPickService();
+    if (database && pickers) {
+        RecordPickRequest request;
+        request.doc = database;
+        request.typeCode = LinkFlags::kCodeMedia;
+        request.linkFlags = LinkFlags::kNoCreate;
+        request.caption = ResString(kStrChoosePicture);
+        request.parent = &view;
+        int picked = 0;
+        if (pickers->PickRecord(request, picked) == 1 && picked > 0) {
+            auto media = std::make_unique<CDrawMediaObj>(r, view.Doc()->m_pOptions, view.Doc());
+            if (media->SetMediaRecord(picked))
+                box->SetPicture(std::move(media), -1, view.IsPaged());
+        }
+    } else {
+        const QString path = InstalledPictureChooser()
+            ? InstalledPictureChooser()()
+            : QFileDialog::getOpenFileName(&view, ResString(kStrChoosePicture), QString(),
+                QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif"));
+        if (!path.isEmpty()) {
+            auto media = std::make_unique<CDrawMediaObj>(r, view.Doc()->m_pOptions, view.Doc());
+            if (media->SetMediaFile(path, CDrawMediaObj::kPicture, QFileInfo(path).completeBaseName()))
+                box->SetPicture(std::move(media), -1, view.IsPaged());
+        }
     }
     m_set.m_nCurrentKind = kPointer;
     box->m_bSizedInChart = 1;
