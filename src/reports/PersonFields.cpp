@@ -139,14 +139,15 @@ public:
     // The person's own events of the selected tags (couple events too when
     // asked), or with partner > 0 the couple events of the two; in the
     // order of the tags, by date within a tag.
-    QList<PersonFieldEvent> Read(int person, int partner, bool withCoupleTags, bool cite, CNarrativeRefs* tracker)
+    QList<PersonFieldEvent> Read(int person, int partner, bool withCoupleTags, bool cite, CNarrativeRefs* tracker,
+        const QStringList& onlyTags = QStringList())
     {
         QList<PersonFieldEvent> result;
         if (person <= 0)
             return result;
         std::vector<CEventsSet::RowCopy> rows;
         m_events.ReadIndividualEventRows(person, rows);
-        const QStringList tags = Tags();
+        const QStringList tags = onlyTags.isEmpty() ? Tags() : onlyTags;
         CRepEventPhrases phrases(m_report, m_db, m_settings);
         phrases.tracker = tracker;
         if (cite && m_report.m_fieldCitations)
@@ -231,13 +232,12 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
     PersonFieldsEvents events(*this, *db, o, contentKind, language);
 
     if (clauseFlags & kFieldsSharedFacts) {
-        // The facts the children of a family may share: each birth, death
-        // and marriage once, with its place and date.
+        // The facts the children of a family may share, whatever the
+        // content set tells of them: each birth, death and marriage once,
+        // with its place and date.
         bool recorded = false;
-        for (const PersonFieldEvent& event : events.Read(person, 0, true, false, nullptr)) {
-            if (event.tag != QLatin1String("BIRT") && event.tag != QLatin1String("DEAT")
-                && event.tag != QLatin1String("MARR"))
-                continue;
+        const QStringList shared = {QStringLiteral("BIRT"), QStringLiteral("DEAT"), QStringLiteral("MARR")};
+        for (const PersonFieldEvent& event : events.Read(person, 0, true, false, nullptr, shared)) {
             bool seen = false;
             for (const ToldEvent& told : std::as_const(tracker.toldEvents))
                 seen = seen || told.eventId == event.id;
