@@ -304,4 +304,45 @@ TEST_F(FamilyListsTest, EveryFamilyOnceInTheOrderEntered)
     EXPECT_FALSE(text.contains(QStringLiteral("Husband\tThomas Hartwell")));
 }
 
+TEST_F(FamilyListsTest, CancelInTheMiddleLeavesNoReport)
+{
+    const auto makeOptions = [this] {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->SetDefaults(ReportType::kFamily);
+        options->m_pDatabaseDoc = &doc;
+        options->m_ReportSubtype = 0;
+        options->m_Sections.clear();
+        auto section = std::make_unique<CRepSection>();
+        section->m_SectionType = CRepSection::kKeyPerson;
+        options->m_Sections.push_back(std::move(section));
+        return options;
+    };
+    // The pumps of a whole run, and of the run up to its body.
+    int whole = 0;
+    {
+        CGenRepDoc counting;
+        const int start = AppServices::pumpCount();
+        ASSERT_EQ(counting.Generate(makeOptions(), nullptr), 1);
+        whole = AppServices::pumpCount() - start;
+    }
+    // Cancelled at each pump of the run but its last (after the run is
+    // done): no cancelled run says it was built; cancels among the sheets
+    // stop after one, two and three of them.
+    QList<int> sheetsDone;
+    for (int n = 0; n + 1 < whole; ++n) {
+        CGenRepDoc report;
+        AppServices::cancelAfterPumps(n);
+        const int result = report.Generate(makeOptions(), nullptr);
+        AppServices::cancelAfterPumps(-1);
+        EXPECT_EQ(result, 0) << n;
+        EXPECT_EQ(report.m_cancelled, 1) << n;
+        int tables = 0;
+        for (CDrawObj* object : report.GetObjects())
+            tables += dynamic_cast<CTableBox*>(object) != nullptr ? 1 : 0;
+        sheetsDone.append(tables);
+    }
+    for (const int done : {1, 2, 3})
+        EXPECT_TRUE(sheetsDone.contains(done)) << done;
+}
+
 } // namespace
