@@ -214,6 +214,46 @@ TEST_F(PersonFieldsTest, CancelStopsTheFields)
     EXPECT_FALSE(written);
 }
 
+TEST_F(PersonFieldsTest, NamesInTreesAreEscapedOnceForTheWeb)
+{
+    DbDatabase& db = *doc.GetDatabase();
+    for (const char* table : {"Individuals", "Individual Names"}) {
+        const QString column = QLatin1String(table) == QLatin1String("Individuals") ? QStringLiteral("[ID]")
+                                                                                     : QStringLiteral("[Ind ID]");
+        db.Execute(QStringLiteral("UPDATE [%1] SET [Name] = ? WHERE %2 = ?").arg(QLatin1String(table), column),
+            {QStringLiteral("Thomas & <Co> /Hartwell/"), kFieldsThomas});
+    }
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->SetDefaults(ReportType::kOutline);
+    options->m_pDatabaseDoc = &doc;
+    options->GetLineage().m_Members = {kFieldsThomas};
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 1;
+    options->m_WebOutput = 1;
+    options->m_Sections.clear();
+    auto section = std::make_unique<CRepSection>();
+    section->m_SectionType = CRepSection::kKeyPerson;
+    section->m_KeyId = kFieldsThomas;
+    section->m_Title = QStringLiteral("Outline");
+    options->m_Sections.push_back(std::move(section));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(report.OnSaveDocument(dir.filePath(QStringLiteral("outline.htm")))) << report.ErrorMessage().toStdString();
+    QFile page(dir.filePath(QStringLiteral("tmweb01.htm")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    // The tree's cell (the page title and heading are not the entry's).
+    const qsizetype cell = html.indexOf(QStringLiteral("<td class=text>"));
+    ASSERT_GE(cell, 0) << html.toStdString();
+    const QString entry = html.mid(cell, html.indexOf(QStringLiteral("</td>"), cell) - cell);
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("<td class=text>1. Thomas &amp; &lt;Co&gt; Hartwell; Birth: 14&#160;March 1851")))
+        << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QStringLiteral("&amp;amp;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<Co>")));
+}
+
 // A small database made by hand: three families, one without a father and
 // one without parents, entered in an order that is not the order of the
 // people.
