@@ -13,7 +13,9 @@
 #include "reports/TextTree.h"
 
 #include "layout/RichBox.h"
+#include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -22,6 +24,9 @@
 #include <QStringList>
 
 namespace {
+
+// "A connection report needs exactly two people ..."
+constexpr int kStrTreeConnectionPeople = 2244;
 
 struct TreeReportPerson {
     int id = 0;
@@ -64,6 +69,32 @@ void TreeRunAddDescendants(DbDatabase& db, int id, int generation, int parent, i
     }
 }
 
+// A connection outline keeps only the line from the first person down to
+// the second: the second person's first line as a descendant, and every
+// line it hangs from (the spouse lines of the families it passes through
+// among them). False when the second person is not a descendant listed.
+bool TreeRunConnectionRoute(QList<TreeReportPerson>& persons, int second)
+{
+    int at = -1;
+    for (int i = 1; i < persons.size() && at < 0; ++i) {
+        if (persons.at(i).id == second && !persons.at(i).number.isEmpty())
+            at = i;
+    }
+    if (at < 0)
+        return false;
+    QList<int> route;
+    for (int i = at; i >= 0; i = persons.at(i).parent)
+        route.prepend(i);
+    QList<TreeReportPerson> kept;
+    for (const int index : std::as_const(route)) {
+        TreeReportPerson person = persons.at(index);
+        person.parent = person.parent < 0 ? -1 : int(route.indexOf(person.parent));
+        kept.append(person);
+    }
+    persons = kept;
+    return true;
+}
+
 } // namespace
 
 int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
@@ -104,6 +135,11 @@ int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
         }
         for (TreeReportPerson& person : persons)
             person.parent = person.parent < 0 ? -1 : int(kept.indexOf(person.parent));
+    }
+
+    if (m_connectionReport && m_treeReportA && !TreeRunConnectionRoute(persons, m_secondPerson)) {
+        InfoBox(QStringLiteral("%s"), ResString(kStrTreeConnectionPeople));
+        return 0;
     }
 
     QList<TextTreeEntry> tree;
