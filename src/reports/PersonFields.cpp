@@ -271,9 +271,8 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
     else
         text += name;
 
-    // Notes of events with the first of the content set's last flags,
-    // sources with the second.
-    const bool eventNotes = set && set->m_Flag3 == 1;
+    // The notes of the person and of each event as the content set's note
+    // choices select them; sources with the set's last flag.
     const bool sources = set && set->m_Flag4 == 1;
     const QList<PersonFieldEvent> told = events.Read(person, 0, true, sources, &tracker);
     CRepEntryNotes notes(*this, *db, o);
@@ -286,11 +285,9 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
             text += QStringLiteral("; ");
         text += EscapeText(event.label) + QLatin1Char(':') + QLatin1Char(' ') + event.phrase;
         details = true;
-        if (eventNotes) {
-            SetParagraphText(text);
-            notes.WriteNotesOf(event.id, kNoteOfEvent, contentKind, &tracker);
-            text = GetParagraphText();
-        }
+        SetParagraphText(text);
+        notes.WriteNotesOf(event.id, kNoteOfEvent, contentKind, &tracker);
+        text = GetParagraphText();
     }
     SetParagraphText(text);
     notes.WriteNotesOf(person, kNoteOfIndividual, contentKind, &tracker);

@@ -214,6 +214,39 @@ TEST_F(PersonFieldsTest, CancelStopsTheFields)
     EXPECT_FALSE(written);
 }
 
+TEST_F(PersonFieldsTest, NotesFollowTheContentSetsNoteChoices)
+{
+    DbDatabase& db = *doc.GetDatabase();
+    const int birth = db.Query(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                          {kFieldsThomas})
+                          .first()
+                          .at(0)
+                          .toInt();
+    db.Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note]) "
+                              "VALUES ('E', ?, 'G', 0, 'Born in the old mill house')"),
+        {birth});
+    db.Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note]) "
+                              "VALUES ('I', ?, 'G', 0, 'A cooper by trade')"),
+        {kFieldsThomas});
+    struct Case {
+        int kinds;
+        bool eventNote;
+        bool personNote;
+    } const cases[] = {{0, false, false}, {8, true, false}, {2, false, true}, {10, true, true}};
+    for (const Case& c : cases) {
+        auto report = Report(ReportType::kOutline, CGenDoc::kText,
+            [&c](CRepOptionsDoc& options) { options.m_ContentSets[0].m_KindBitsA = c.kinds; });
+        const QString text = Fields(*report, kFieldsThomas, 0);
+        const qsizetype note = text.indexOf(QStringLiteral("Born in the old mill house"));
+        EXPECT_EQ(note >= 0, c.eventNote) << c.kinds << ": " << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("A cooper by trade")), c.personNote) << c.kinds;
+        // The event's note follows its own event, before the death.
+        if (note >= 0) {
+            EXPECT_LT(note, text.indexOf(QStringLiteral("Death:"))) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(PersonFieldsTest, NamesInTreesAreEscapedOnceForTheWeb)
 {
     DbDatabase& db = *doc.GetDatabase();
