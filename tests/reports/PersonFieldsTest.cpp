@@ -22,6 +22,7 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -375,6 +376,45 @@ TEST_F(FamilyListsTest, EveryFamilyOnceInTheOrderEntered)
     // Thomas's own family is gone from the database, so no sheet names him
     // a husband.
     EXPECT_FALSE(text.contains(QStringLiteral("Husband\tThomas Hartwell")));
+}
+
+TEST_F(FamilyListsTest, WebPagesEscapeTheSheetsOnce)
+{
+    DbDatabase& db = *doc.GetDatabase();
+    for (const char* table : {"Individuals", "Individual Names"}) {
+        const QString column = QLatin1String(table) == QLatin1String("Individuals") ? QStringLiteral("[ID]")
+                                                                                     : QStringLiteral("[Ind ID]");
+        db.Execute(QStringLiteral("UPDATE [%1] SET [Name] = ? WHERE %2 = ?").arg(QLatin1String(table), column),
+            {QStringLiteral("William & <Bill> /Hartwell/"), kFieldsWilliam});
+    }
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->SetDefaults(ReportType::kFamily);
+    options->m_pDatabaseDoc = &doc;
+    options->m_ReportSubtype = 0;
+    options->m_FamilyChoice = 1;
+    options->m_WebOutput = 1;
+    options->m_Sections.clear();
+    auto section = std::make_unique<CRepSection>();
+    section->m_SectionType = CRepSection::kKeyPerson;
+    section->m_Title = QStringLiteral("Families");
+    options->m_Sections.push_back(std::move(section));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(report.OnSaveDocument(dir.filePath(QStringLiteral("families.htm")))) << report.ErrorMessage().toStdString();
+    QString html;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.htm")})) {
+        QFile page(dir.filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        html += QString::fromUtf8(page.readAll());
+    }
+    EXPECT_TRUE(html.contains(QStringLiteral("William &amp; &lt;Bill&gt; Hartwell"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("&amp;amp;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<Bill>")));
+    // Every sheet is a table of its own; the day and month of a date are
+    // kept together.
+    EXPECT_EQ(html.count(QStringLiteral("<table")) - html.count(QStringLiteral("<table border=\"0\" width=\"100%\">")), 4);
+    EXPECT_TRUE(html.contains(QStringLiteral("3&#160;February 1877"))) << html.toStdString();
 }
 
 TEST_F(FamilyListsTest, CancelInTheMiddleLeavesNoReport)
