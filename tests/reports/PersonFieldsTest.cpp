@@ -387,6 +387,8 @@ TEST_F(FamilyListsTest, WebPagesEscapeTheSheetsOnce)
         db.Execute(QStringLiteral("UPDATE [%1] SET [Name] = ? WHERE %2 = ?").arg(QLatin1String(table), column),
             {QStringLiteral("William & <Bill> /Hartwell/"), kFieldsWilliam});
     }
+    db.Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Leicester & <Rutland>, Leicestershire, England' "
+                              "WHERE [Name] = 'Leicester, Leicestershire, England'"));
     auto options = std::make_unique<CRepOptionsDoc>();
     options->SetDefaults(ReportType::kFamily);
     options->m_pDatabaseDoc = &doc;
@@ -411,6 +413,8 @@ TEST_F(FamilyListsTest, WebPagesEscapeTheSheetsOnce)
     EXPECT_TRUE(html.contains(QStringLiteral("William &amp; &lt;Bill&gt; Hartwell"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("&amp;amp;")));
     EXPECT_FALSE(html.contains(QStringLiteral("<Bill>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("1950, Leicester &amp; &lt;Rutland&gt;, Leicestershire"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<Rutland>")));
     // Every sheet is a table of its own; the day and month of a date are
     // kept together.
     EXPECT_EQ(html.count(QStringLiteral("<table")) - html.count(QStringLiteral("<table border=\"0\" width=\"100%\">")), 4);
