@@ -590,7 +590,7 @@ int CGenRepDoc::GenerateNarrativeBody()
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
         return 0;
     }
-    if (m_wholeDatabaseBody && key <= 0)
+    if (m_wholeDatabaseBody && key <= 0 && type == ReportType::kFamily)
         return WriteDatabaseFamilyLists();
     if (m_treeReportA || m_treeReportB)
         return GenerateTreeReportBody(*data.context.database);
