@@ -11,7 +11,6 @@
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOptionsView.h"
 #include "reportdefs/RepOptionsDoc.h"
-#include "reportdefs/ReportTypes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +23,10 @@
 #include <QPushButton>
 
 namespace {
+
+// The report types of the pictures: outline and family reports.
+constexpr int kFamilyShotOutline = 4;
+constexpr int kFamilyShotFamily = 5;
 
 CRepOptionsView* FamilyShotOptions(const ShotContext& context, int type)
 {
@@ -56,7 +59,7 @@ void FamilyShotRun(const ShotContext& context, CRepOptionsView* view, const char
 }
 
 const ShotRegistration familyLists("report-family-lists", [](const ShotContext& context) {
-    CRepOptionsView* view = FamilyShotOptions(context, ReportType::kFamily);
+    CRepOptionsView* view = FamilyShotOptions(context, kFamilyShotFamily);
     if (!view) {
         SaveShot(nullptr, "report-family-lists");
         return;
@@ -76,7 +79,7 @@ const ShotRegistration familyLists("report-family-lists", [](const ShotContext& 
 });
 
 const ShotRegistration outlineDates("report-outline-dates", [](const ShotContext& context) {
-    CRepOptionsView* view = FamilyShotOptions(context, ReportType::kOutline);
+    CRepOptionsView* view = FamilyShotOptions(context, kFamilyShotOutline);
     if (!view) {
         SaveShot(nullptr, "report-outline-dates");
         return;
