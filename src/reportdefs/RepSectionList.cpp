@@ -3,6 +3,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
+#include "database/LineageStruct.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
 #include "reportdefs/ReportTypes.h"
@@ -136,6 +137,29 @@ bool PrepareSectionsWithoutPeople(CRepOptionsDoc& options)
     if (options.m_ReportType == ReportType::kCalendar) {
         PrepareCalendar(options);
         return true;
+    }
+    // Family groups with nobody chosen list every family of the database:
+    // one body section without a key person stands for them all.
+    if (options.m_ReportType == ReportType::kFamily && options.m_ReportSubtype == 0) {
+        const QList<int>& chosen = options.GetLineage().m_Members;
+        if (std::none_of(chosen.begin(), chosen.end(), [](int id) { return id > 0; })) {
+            Sections& sections = options.m_Sections;
+            for (auto it = sections.begin(); it != sections.end();) {
+                const CRepSection& s = **it;
+                const bool personal = (s.m_SectionType == CRepSection::kKeyPerson
+                                          || s.m_SectionType == CRepSection::kGeneration)
+                    && s.m_KeyId != 0;
+                it = personal ? sections.erase(it) : it + 1;
+            }
+            if (FindSection(options, CRepSection::kKeyPerson, 0) < 0) {
+                auto section = std::make_unique<CRepSection>();
+                section->m_SectionType = CRepSection::kKeyPerson;
+                section->m_Title = CRepOptionsDoc::GetReportTypeName(options.m_ReportType);
+                sections.push_back(std::move(section));
+                ReorderSections(options, false);
+            }
+            return true;
+        }
     }
     if (ReportType::IsList(options.m_ReportType)) {
         const int at = SetSection(options, CRepSection::kListBody, true, kNaturalPlace);

@@ -202,6 +202,10 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         bits |= (content & 0x40) ? (kDateMonthOnly | kDateDayOnly) : kDateMonthOnly;
     } else if (content & 0x40) {
         bits |= kDateDayOnly;
+    } else if (content & 0x4) {
+        // The date ticked without choosing its parts: the whole date, as
+        // with every part chosen.
+        bits |= kDateYearOnly | kDateMonthOnly | kDateDayOnly;
     } else {
         dated = false;
     }

@@ -25,8 +25,9 @@ class DbDatabase;
 struct CEventPhraseSettings
 {
     int reportType = 6;
-    // The content set's fixed bits: 0x4 prepositions for dates without a
-    // day, 0x20 the detail text, 0x40 day, 0x80 month and 0x100 year.
+    // The content set's fixed bits: 0x4 the date (alone: the whole date;
+    // also prepositions for dates without a day), 0x40 day, 0x80 month and
+    // 0x100 year of it, 0x20 the detail text.
     unsigned contentBits = 0x1FF;
     int dateFormatBits = 0;
     bool relativeDates = false;

@@ -51,6 +51,8 @@ class CRepCitationSource;
 class CRichBox;
 class DbDatabase; // tree reports
 class CTamrixDoc;
+class CNarrativeRefs;     // field writer
+struct FamilySheetFact; // field writer
 
 class CGenRepDoc : public CGenDoc
 {
@@ -252,6 +254,46 @@ public:
     int MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndividual*>& entries);
     // Numbers the flagged route consecutively from the first entry.
     void NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries);
+
+    // Report field writer, numbered entries and whole-database family lists
+    // (PersonFields.cpp, ReportEntryWriter.cpp)
+    // The clause flag that records a person's birth, death and marriage
+    // facts among the tracker's shared facts instead of keeping text.
+    static constexpr unsigned kFieldsSharedFacts = 0x10;
+    // Appends the fields of the person of a tracker row to the paragraph
+    // text: the entry's number (its label), the name, the events the content
+    // set of the content kind selects with their dates and places, and the
+    // notes and sources the set selects. A row below 0 writes blank fields
+    // (the labels without values). In a pedigree chart the name goes to
+    // m_chartName and only the details to the text. With kFieldsSharedFacts
+    // the text is left as it was and the facts are recorded in the tracker.
+    // False when nothing was written or the user cancelled (m_cancelled).
+    bool WritePersonFields(int row, CNarrativeRefs& tracker, int contentKind, unsigned clauseFlags);
+    // The same fields as the plain labelled rows of a family sheet: the
+    // name under the relationship word of the role (kinds 0 to 2 partners,
+    // 3 and 4 children), then one row per event; blank rows for a row
+    // below 0. Couple events are left to FieldCoupleEventRows.
+    QList<FamilySheetFact> PersonFieldRows(int row, CNarrativeRefs& tracker, int contentKind);
+    // The couple events of two people the content set of the kind selects.
+    QList<FamilySheetFact> FieldCoupleEventRows(int first, int second, int contentKind);
+    // Writes one entry in the layout of the report: a family sheet (report
+    // type 5), or a paragraph of an ancestor or outline tree (the entry's
+    // generation, its label as number, flag kEntryOutlineSpouse on the
+    // spouse line of an outline). The tree paragraph's box, else null.
+    CRichBox* WriteEntry(CRepIndividual* entry);
+    static constexpr unsigned kEntryOutlineSpouse = 0x80;
+    // The family sheet of a principal and its spouses and children.
+    void WriteFamilySheet(CRepIndividual* principal);
+    // Every family of the database on a sheet of its own, in the order the
+    // families were entered, with progress and cancel. 0: cancelled.
+    int WriteDatabaseFamilyLists();
+    // A pedigree chart person's name, written by the field writer.
+    QString m_chartName;
+    // The citation codes of a data item of a record for the fields (none:
+    // the fields carry no sources).
+    std::function<QString(int dataItem, int recordId)> m_fieldCitations;
+    // The tracker of the entries written one by one (made at first use).
+    std::shared_ptr<CNarrativeRefs> m_entryRefs;
 
     // Section writers
     // The title page, the section starts of kinds 1, 2, 3, 5, 6, 8 and 9

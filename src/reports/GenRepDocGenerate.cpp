@@ -582,7 +582,7 @@ int CGenRepDoc::GenerateNarrativeBody()
     // Kinds of narrative this version does not write are refused with
     // their name, never written half.
     QString refused;
-    if (m_wholeDatabaseBody && key <= 0)
+    if (m_wholeDatabaseBody && key <= 0 && type != ReportType::kFamily)
         refused = CRepOptionsDoc::GetReportTypeName(type);
     else if (m_treeReportC)
         refused = CRepOptionsDoc::GetReportTypeName(type);
@@ -590,6 +590,8 @@ int CGenRepDoc::GenerateNarrativeBody()
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
         return 0;
     }
+    if (m_wholeDatabaseBody && key <= 0 && type == ReportType::kFamily)
+        return WriteDatabaseFamilyLists();
     if (m_treeReportA || m_treeReportB)
         return GenerateTreeReportBody(*data.context.database);
 
@@ -685,6 +687,8 @@ int CGenRepDoc::GenerateNarrativeBody()
             return ids.isEmpty() ? QString() : data.citationNotes->WrapCitationRefs(ids, false);
         };
     }
+    m_fieldCitations = run.citations;
+    const std::shared_ptr<void> dropFieldCitations(nullptr, [this](void*) { m_fieldCitations = nullptr; });
     const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
         return ReportEntryOf(data, id, role, true);
     };
@@ -704,7 +708,10 @@ int CGenRepDoc::GenerateNarrativeBody()
             m_cancelled = 1;
             return 0;
         }
-        run.WritePerson(*entry, entryOf);
+        if (type == ReportType::kFamily)
+            WriteEntry(entry);
+        else
+            run.WritePerson(*entry, entryOf);
     }
     if (AppServices::pumpMessages() != 0) {
         m_cancelled = 1;

@@ -2,20 +2,20 @@
 // person's ancestors, each father above and each mother below the child
 // they were found from) and an Outline report (the key person's
 // descendants, each person followed by a line for each spouse and the
-// children of that family below it). Every person gets one short paragraph
-// of its own -- number, name, birth and death -- and the text tree then
-// draws the lines that join each paragraph with the one it hangs from.
+// children of that family below it). Every person gets one paragraph of its
+// own -- the entry the report's field writer fills: number, name and the
+// events of its content set with their dates and places -- and the text
+// tree then draws the lines that join each paragraph with the one it hangs
+// from.
 #include "reports/GenRepDoc.h"
 #include "reports/AncestorList.h"
-#include "reports/EventPhrases.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/TextTree.h"
 
-#include "layout/Measurement.h"
 #include "layout/RichBox.h"
-#include "model/EventTagLookup.h"
-#include "model/EventsSet.h"
+#include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -24,6 +24,9 @@
 #include <QStringList>
 
 namespace {
+
+// "A connection report needs exactly two people ..."
+constexpr int kStrTreeConnectionPeople = 2244;
 
 struct TreeReportPerson {
     int id = 0;
@@ -66,42 +69,30 @@ void TreeRunAddDescendants(DbDatabase& db, int id, int generation, int parent, i
     }
 }
 
-// The events a content set shows: its own list when it names one, else
-// birth and death.
-QStringList TreeRunEventTags(const CRepOptionsDoc& options, int kind)
+// A connection outline keeps only the line from the first person down to
+// the second: the second person's first line as a descendant, and every
+// line it hangs from (the spouse lines of the families it passes through
+// among them). False when the second person is not a descendant listed.
+bool TreeRunConnectionRoute(QList<TreeReportPerson>& persons, int second)
 {
-    constexpr int kListedEvents = 512;
-    if (kind >= 0 && kind < options.m_ContentSets.size()) {
-        const CRepContentSet& set = options.m_ContentSets.at(kind);
-        if (set.m_EventBits & kListedEvents)
-            return set.m_EventList.split(u';', Qt::SkipEmptyParts);
+    int at = -1;
+    for (int i = 1; i < persons.size() && at < 0; ++i) {
+        if (persons.at(i).id == second && !persons.at(i).number.isEmpty())
+            at = i;
     }
-    return {QStringLiteral("BIRT"), QStringLiteral("DEAT")};
-}
-
-// "; " + the tag's name + ":" + the date and place of the person's own
-// first event of the tag (a birth names the child in [Other], the parents
-// in [Primary] and [Spouse]); empty when the person has none or it has
-// neither date nor place to show.
-QString TreeRunEventPhrase(
-    DbDatabase& db, CEventsSet& event, CRepEventPhrases& phrases, int person, const QString& tag, int language)
-{
-    EventTagInfo info;
-    const bool found = event.LookupTag(tag, language, kTagNearestLanguage, info);
-    const bool inOther = found && info.secondary == 1;
-    const QList<QVariantList> rows = db.Query(inOther
-            ? QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND [Other] = ?2 "
-                             "ORDER BY [Sort Date], [ID] LIMIT 1")
-            : QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR [Spouse] = ?2) "
-                             "ORDER BY [Sort Date], [ID] LIMIT 1"),
-        {tag, person});
-    if (rows.isEmpty() || !event.FindByID(rows.first().at(0).toInt()))
-        return QString();
-    const QString phrase = phrases.FormatEventDate(event, 0) + phrases.FormatEventPlace(event, 0, nullptr);
-    if (phrase.isEmpty())
-        return QString();
-    const QString name = found && !info.name.isEmpty() ? info.name : tag;
-    return QStringLiteral("; ") + name + QLatin1Char(':') + phrase;
+    if (at < 0)
+        return false;
+    QList<int> route;
+    for (int i = at; i >= 0; i = persons.at(i).parent)
+        route.prepend(i);
+    QList<TreeReportPerson> kept;
+    for (const int index : std::as_const(route)) {
+        TreeReportPerson person = persons.at(index);
+        person.parent = person.parent < 0 ? -1 : int(route.indexOf(person.parent));
+        kept.append(person);
+    }
+    persons = kept;
+    return true;
 }
 
 } // namespace
@@ -146,37 +137,35 @@ int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
             person.parent = person.parent < 0 ? -1 : int(kept.indexOf(person.parent));
     }
 
-    CEventsSet events(&db);
-    events.OpenChecked();
+    if (m_connectionReport && m_treeReportA && !TreeRunConnectionRoute(persons, m_secondPerson)) {
+        InfoBox(QStringLiteral("%s"), ResString(kStrTreeConnectionPeople));
+        return 0;
+    }
+
     QList<TextTreeEntry> tree;
     for (const TreeReportPerson& person : std::as_const(persons)) {
         if (AppServices::pumpMessages() != 0) {
             m_cancelled = 1;
             return 0;
         }
+        // The entry is the person's own, shared with every other mention:
+        // what this line sets is put back once it is written.
         CRepIndividual* entry = GetIndividual(person.id);
-        BeginParagraph(false);
-        QString text = GetParagraphText();
-        if (o.m_TreeLineStyle == 0)
-            text += GetIndent(person.generation - 1, MeasureToDeviceUnits(o.m_FormatSpacing[3], 1.0));
-        if (!person.number.isEmpty())
-            text += person.number + QStringLiteral(". ");
-        else
-            text += QStringLiteral("+ ");
-        text += entry ? EscapeText(entry->fullName) : QString();
-        // The content set of the entry: in the ancestor tree by its
-        // generation (the fifth for all further ones), in the outline 0 for
-        // a descendant and 1 for a spouse.
-        const int kind = m_treeReportA ? (person.number.isEmpty() ? 1 : 0) : std::min(person.generation, 5);
-        CRepEventPhrases phrases(*this, db, CEventPhraseSettings::FromOptions(o, kind));
-        for (const QString& tag : TreeRunEventTags(o, kind))
-            text += TreeRunEventPhrase(db, events, phrases, person.id, tag, phrases.Settings().language);
-        ApplyMarkupCodes(text);
-        SetParagraphText(text);
+        const QString label = entry->label;
+        const int generation = entry->generation;
+        const unsigned flags = entry->flags;
+        entry->label = person.number;
+        entry->generation = person.generation;
+        entry->flags = person.number.isEmpty() ? (flags | kEntryOutlineSpouse) : (flags & ~kEntryOutlineSpouse);
         TextTreeEntry line;
         line.generation = person.generation;
         line.parent = person.parent;
-        line.box = FlushText(true, true);
+        line.box = WriteEntry(entry);
+        entry->label = label;
+        entry->generation = generation;
+        entry->flags = flags;
+        if (m_cancelled)
+            return 0;
         line.prefix = o.m_TreeLineStyle == 0 ? QString() : CTextTree::InitialPrefix(person.generation, m_nOutputFormat);
         tree.append(line);
     }

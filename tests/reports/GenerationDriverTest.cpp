@@ -672,11 +672,13 @@ TEST_F(GenerationDriverTest, PedigreeTreeEntriesUseTheContentSetOfTheirGeneratio
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     const QString all = AllText(report);
     // Father above and mother below the child, each indented by its
-    // generation.
-    EXPECT_TRUE(all.endsWith(QStringLiteral(
-        "\\li360 2. Alfred Carver; Birth: Nottingham, Nottinghamshire, England"
-        "\\li0 1. David Carver; Birth: Loughborough, Leicestershire, England; Death: Leicester, Leicestershire, England"
-        "\\li360 3. Rose Whitby; Birth: Loughborough, Leicestershire, England")))
+    // generation; the default content sets show dates and places (day and
+    // month held together by a no-break space).
+    EXPECT_TRUE(QString(all).replace(QChar(0xA0), u' ').endsWith(QStringLiteral(
+        "\\li360 2. Alfred Carver; Birth: 15 August 1904, Nottingham, Nottinghamshire, England"
+        "\\li0 1. David Carver; Birth: 19 November 1936, Loughborough, Leicestershire, England; "
+        "Death: 30 March 2012, Leicester, Leicestershire, England"
+        "\\li360 3. Rose Whitby; Birth: 1 February 1907, Loughborough, Leicestershire, England")))
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Joseph Carver"))); // third generation
 }

@@ -86,4 +86,47 @@ TEST_F(TreeReportRunTest, PedigreeChartIsStillRefusedWithItsName)
         << messages.first().toStdString();
 }
 
+// An outline in relation mode 3 with David Carver as the second person
+// shows only the line from Thomas down to David: each person on it with
+// the spouse line of the family the line passes through.
+TEST_F(TreeReportRunTest, OutlineConnectionFromThomasToDavidShowsOnlyTheLine)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
+    ASSERT_NE(view, nullptr);
+    view->options().m_SecondChoice = 3;
+    ChoosePerson(view, kTreeThomas);
+    view->individualsPage()->TypeIntoRow(1, QString::number(kTreeDavid));
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("line.txt"))).simplified();
+    const QStringList line = {QStringLiteral("1. Thomas Hartwell; Birth: 14"), QStringLiteral("+ Eliza Brook;"),
+        QStringLiteral("2. Ann Hartwell;"), QStringLiteral("+ Joseph Carver;"), QStringLiteral("3. Alfred Carver;"),
+        QStringLiteral("4. David Carver;")};
+    qsizetype at = 0;
+    for (const QString& person : line) {
+        const qsizetype found = text.indexOf(person, at);
+        EXPECT_GE(found, at) << person.toStdString() << "\n" << text.toStdString();
+        at = std::max(at, found);
+    }
+    for (const char* other : {"William Hartwell", "Mary Carver", "Henry Hartwell", "Margaret Fenn"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+    // Six lines: three joins of the tree between them.
+    EXPECT_EQ(text.count(QStringLiteral("└─")) + text.count(QStringLiteral("├─")), 3) << text.toStdString();
+}
+
+TEST_F(TreeReportRunTest, OutlineConnectionToSomeoneNotDescendedOpensNoReport)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
+    ASSERT_NE(view, nullptr);
+    view->options().m_SecondChoice = 3;
+    ChoosePerson(view, kTreeThomas);
+    view->individualsPage()->TypeIntoRow(1, QStringLiteral("2")); // his wife
+    const int windows = int(frame->mdiArea()->subWindowList().size());
+    EXPECT_EQ(Run(view), nullptr);
+    EXPECT_EQ(int(frame->mdiArea()->subWindowList().size()), windows);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("exactly two people"))) << messages[0].toStdString();
+}
+
 } // namespace

@@ -1,0 +1,344 @@
+// The report's field writer: what a tree entry, a chart box or a family
+// sheet shows of one person. The events a content set selects are told by
+// the report's own date and place phrases, so that a date or a place reads
+// the same here as in the narrative; the notes come from the entry notes and
+// the sources from the report's citations.
+//
+// In the text form the fields read "12. Thomas Hartwell; Birth: 14 March
+// 1851, Ashby de la Zouch; Death: ..."; in the row form each event is a row
+// of its own under its tag's name. Rows are plain text: the family sheet's
+// table escapes its cells.
+#include "reports/GenRepDoc.h"
+
+#include "reports/EntryNotes.h"
+#include "reports/EventPhrases.h"
+#include "reports/FamilySheet.h"
+#include "reports/NarrativePersonRefs.h"
+#include "reports/RepIndividualEntry.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/Languages.h"
+#include "model/EventTagLookup.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportTypes.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+// A content set that names its events lists them in its event list.
+constexpr int kFieldsListedEvents = 512;
+// An event flagged private.
+constexpr int kFieldsPrivateEvent = 0x8;
+// The relationship-word groups of the labels of a sheet: husband, wife,
+// spouse; son, daughter, child.
+constexpr int kFieldsPartnerWords = 2;
+constexpr int kFieldsChildWords = 4;
+
+// One event of a person as the fields show it.
+struct PersonFieldEvent {
+    int id = 0;
+    QString tag;
+    QString label;
+    int place = 0;
+    int sortDate = 0;
+    QString phrase;
+};
+
+// The events a content set shows: its own list when it names one, else
+// birth and death.
+QStringList PersonFieldsTags(const CRepOptionsDoc& options, int kind)
+{
+    if (kind >= 0 && kind < options.m_ContentSets.size()) {
+        const CRepContentSet& set = options.m_ContentSets.at(kind);
+        if (set.m_EventBits & kFieldsListedEvents)
+            return set.m_EventList.split(u';', Qt::SkipEmptyParts);
+    }
+    return {QStringLiteral("BIRT"), QStringLiteral("DEAT")};
+}
+
+int PersonFieldsLanguage(const CNarrativeRefs& tracker)
+{
+    if (tracker.language > 0)
+        return tracker.language;
+    const int language = ResolveOutputLanguage();
+    return language > 0 ? language : LANG_ENGLISH_US;
+}
+
+// The report writes plain text while the rows of a table are made.
+class PersonFieldsPlainText
+{
+public:
+    explicit PersonFieldsPlainText(CGenRepDoc& report)
+        : m_report(report)
+        , m_format(report.m_nOutputFormat)
+        , m_text(report.GetParagraphText())
+    {
+        m_report.m_nOutputFormat = CGenDoc::kText;
+    }
+    ~PersonFieldsPlainText()
+    {
+        m_report.m_nOutputFormat = m_format;
+        m_report.SetParagraphText(m_text);
+    }
+    PersonFieldsPlainText(const PersonFieldsPlainText&) = delete;
+    PersonFieldsPlainText& operator=(const PersonFieldsPlainText&) = delete;
+
+private:
+    CGenRepDoc& m_report;
+    int m_format;
+    QString m_text;
+};
+
+// Reads the events of one person (or of one couple) that a content set
+// selects, each with its phrase of date and place.
+class PersonFieldsEvents
+{
+public:
+    PersonFieldsEvents(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options, int kind, int language)
+        : m_report(report)
+        , m_db(db)
+        , m_options(options)
+        , m_kind(kind)
+        , m_language(language)
+        , m_events(&db)
+    {
+        m_settings = CEventPhraseSettings::FromOptions(options, kind);
+        m_settings.language = language;
+        // A field is a labelled value, not a sentence: its date takes no
+        // preposition.
+        m_settings.clauseMode = 1;
+    }
+
+    // The tag's name in the report language (the tag itself without one)
+    // and whether its events name their subject in [Other] or are a
+    // couple's.
+    const EventTagInfo& Tag(const QString& tag)
+    {
+        auto found = m_tags.find(tag);
+        if (found == m_tags.end()) {
+            EventTagInfo info;
+            if (!m_events.LookupTag(tag, m_language, kTagNearestLanguage, info))
+                info = EventTagInfo();
+            if (info.name.isEmpty())
+                info.name = tag;
+            found = m_tags.insert(tag, info);
+        }
+        return *found;
+    }
+
+    QStringList Tags() const { return PersonFieldsTags(m_options, m_kind); }
+
+    // The person's own events of the selected tags (couple events too when
+    // asked), or with partner > 0 the couple events of the two; in the
+    // order of the tags, by date within a tag.
+    QList<PersonFieldEvent> Read(int person, int partner, bool withCoupleTags, bool cite, CNarrativeRefs* tracker,
+        const QStringList& onlyTags = QStringList())
+    {
+        QList<PersonFieldEvent> result;
+        if (person <= 0)
+            return result;
+        std::vector<CEventsSet::RowCopy> rows;
+        m_events.ReadIndividualEventRows(person, rows);
+        const QStringList tags = onlyTags.isEmpty() ? Tags() : onlyTags;
+        CRepEventPhrases phrases(m_report, m_db, m_settings);
+        phrases.tracker = tracker;
+        if (cite && m_report.m_fieldCitations)
+            phrases.citations = m_report.m_fieldCitations;
+        const unsigned flags = cite ? unsigned(kPhraseCite) : 0u;
+        for (const QString& tag : tags) {
+            const EventTagInfo& info = Tag(tag);
+            const bool couple = info.IsCoupleTag() && info.secondary != 1;
+            for (const CEventsSet::RowCopy& row : rows) {
+                m_events.LoadRowCopy(row);
+                if (m_events.m_Tag.compare(tag, Qt::CaseInsensitive) != 0)
+                    continue;
+                if ((m_events.m_Flags & kFieldsPrivateEvent) && !m_settings.includePrivate)
+                    continue;
+                // A birth names the child in [Other] and its parents in
+                // [Primary] and [Spouse]: only the child's own birth counts.
+                const bool own = info.secondary == 1 ? m_events.m_Other == person
+                                                     : (m_events.m_Primary == person || m_events.m_Spouse == person);
+                if (!own)
+                    continue;
+                if (partner > 0) {
+                    if (!couple || (m_events.m_Primary != partner && m_events.m_Spouse != partner))
+                        continue;
+                } else if (couple && !withCoupleTags) {
+                    continue;
+                }
+                PersonFieldEvent event;
+                event.id = m_events.m_ID;
+                event.tag = tag;
+                event.label = info.name;
+                event.place = m_events.m_Place;
+                event.sortDate = m_events.m_SortDate;
+                const QString date = phrases.FormatEventDate(m_events, flags).trimmed();
+                const QString place = phrases.FormatEventPlace(m_events, flags, nullptr).trimmed();
+                event.phrase = date;
+                if (!date.isEmpty() && !place.isEmpty())
+                    event.phrase += QStringLiteral(", ");
+                event.phrase += place;
+                result.append(event);
+            }
+        }
+        return result;
+    }
+
+private:
+    CGenRepDoc& m_report;
+    DbDatabase& m_db;
+    const CRepOptionsDoc& m_options;
+    int m_kind;
+    int m_language;
+    CEventsSet m_events;
+    CEventPhraseSettings m_settings;
+    QHash<QString, EventTagInfo> m_tags;
+};
+
+// The sheet label of a person's name: the partner word or the child word
+// of the person's sex, with a capital.
+QString PersonFieldsNameLabel(int kind, int sex, int language)
+{
+    QString word;
+    const bool child = kind >= 3;
+    return GetRelationshipWord(word, qBound(0, sex, 2), child ? kFieldsChildWords : kFieldsPartnerWords, language,
+        child ? QStringLiteral("Child") : QStringLiteral("Spouse"), true);
+}
+
+} // namespace
+
+bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int contentKind, unsigned clauseFlags)
+{
+    if (m_cancelled || !m_options)
+        return false;
+    DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
+    const bool known = row >= 0 && row < tracker.persons.size();
+    CRepIndividual* entry = known ? tracker.persons.at(row).person : nullptr;
+    const int person = known ? tracker.persons.at(row).id : 0;
+    const int language = PersonFieldsLanguage(tracker);
+    CRepOptionsDoc& o = *m_options;
+    const CRepContentSet* set =
+        contentKind >= 0 && contentKind < o.m_ContentSets.size() ? &o.m_ContentSets.at(contentKind) : nullptr;
+    if (!db)
+        return false;
+    PersonFieldsEvents events(*this, *db, o, contentKind, language);
+
+    if (clauseFlags & kFieldsSharedFacts) {
+        // The facts the children of a family may share, whatever the
+        // content set tells of them: each birth, death and marriage once,
+        // with its place and date.
+        bool recorded = false;
+        const QStringList shared = {QStringLiteral("BIRT"), QStringLiteral("DEAT"), QStringLiteral("MARR")};
+        for (const PersonFieldEvent& event : events.Read(person, 0, true, false, nullptr, shared)) {
+            bool seen = false;
+            for (const ToldEvent& told : std::as_const(tracker.toldEvents))
+                seen = seen || told.eventId == event.id;
+            if (seen)
+                continue;
+            tracker.toldEvents.append(ToldEvent{event.place, event.sortDate, event.tag, 1, 0, event.id});
+            recorded = true;
+        }
+        return recorded;
+    }
+
+    const QString before = GetParagraphText();
+    QString text = before;
+    if (!known) {
+        // Blank fields for a form: the labels without values.
+        QStringList labels;
+        for (const QString& tag : events.Tags())
+            labels.append(EscapeText(events.Tag(tag).name) + QLatin1Char(':'));
+        text += labels.join(QStringLiteral("; "));
+        SetParagraphText(text);
+        return text != before;
+    }
+
+    QString name;
+    if (entry && !entry->label.isEmpty())
+        name += EscapeText(entry->label) + QStringLiteral(". ");
+    // The entry's names are already made safe for the output format.
+    name += entry ? entry->fullName : EscapeText(tracker.persons.at(row).fullName);
+    if (m_treeReportC)
+        m_chartName = name;
+    else
+        text += name;
+
+    // The notes of the person and of each event as the content set's note
+    // choices select them; sources with the set's last flag.
+    const bool sources = set && set->m_Flag4 == 1;
+    const QList<PersonFieldEvent> told = events.Read(person, 0, true, sources, &tracker);
+    CRepEntryNotes notes(*this, *db, o);
+    bool details = false;
+    for (const PersonFieldEvent& event : told) {
+        if (event.phrase.isEmpty())
+            continue;
+        // In a chart the name stands apart: its details begin the text.
+        if (details || !m_treeReportC)
+            text += QStringLiteral("; ");
+        text += EscapeText(event.label) + QLatin1Char(':') + QLatin1Char(' ') + event.phrase;
+        details = true;
+        SetParagraphText(text);
+        notes.WriteNotesOf(event.id, kNoteOfEvent, contentKind, &tracker);
+        text = GetParagraphText();
+    }
+    SetParagraphText(text);
+    notes.WriteNotesOf(person, kNoteOfIndividual, contentKind, &tracker);
+    if (AppServices::pumpMessages() != 0) {
+        m_cancelled = 1;
+        return false;
+    }
+    return GetParagraphText() != before || (m_treeReportC && !m_chartName.isEmpty());
+}
+
+QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& tracker, int contentKind)
+{
+    QList<FamilySheetFact> rows;
+    DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
+    if (m_cancelled || !m_options || !db)
+        return rows;
+    const PersonFieldsPlainText plain(*this);
+    const bool known = row >= 0 && row < tracker.persons.size();
+    const int language = PersonFieldsLanguage(tracker);
+    PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    if (!known) {
+        rows.append({PersonFieldsNameLabel(contentKind, 2, language), QString()});
+        for (const QString& tag : events.Tags()) {
+            if (!events.Tag(tag).IsCoupleTag() || events.Tag(tag).secondary == 1)
+                rows.append({events.Tag(tag).name, QString()});
+        }
+        return rows;
+    }
+    const NarrativePerson& person = tracker.persons.at(row);
+    // The sheet's cells are escaped by the table: the name is read plain.
+    QString name;
+    CIndividualsSet individuals(db);
+    individuals.Open();
+    if (individuals.FindByID(person.id))
+        name = individuals.FormatDisplayName(0, 3, QString());
+    rows.append({PersonFieldsNameLabel(contentKind, person.sex, language), name});
+    for (const PersonFieldEvent& event : events.Read(person.id, 0, false, false, nullptr))
+        rows.append({event.label, event.phrase});
+    return rows;
+}
+
+QList<FamilySheetFact> CGenRepDoc::FieldCoupleEventRows(int first, int second, int contentKind)
+{
+    QList<FamilySheetFact> rows;
+    DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
+    if (m_cancelled || !m_options || !db || first <= 0 || second <= 0)
+        return rows;
+    const PersonFieldsPlainText plain(*this);
+    const int language = ResolveOutputLanguage() > 0 ? ResolveOutputLanguage() : LANG_ENGLISH_US;
+    PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    for (const PersonFieldEvent& event : events.Read(first, second, true, false, nullptr))
+        rows.append({event.label, event.phrase});
+    return rows;
+}

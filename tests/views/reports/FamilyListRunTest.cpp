@@ -1,0 +1,136 @@
+// Family reports run from the real main window on the sample family: with
+// nobody chosen, the family lists of the whole database (one sheet per
+// family, in the order the families were entered); with a person, that
+// person's family sheet. The saved text is read through.
+#include "ReportRunFixture.h"
+
+#include "layout/DrawTable.h"
+#include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportTypes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kListThomas = 1;
+
+class FamilyListRunTest : public ReportRunFixture
+{
+protected:
+    static void ChooseSubtype(CRepOptionsView* view, int index)
+    {
+        QComboBox* combo = view->individualsPage()->subtypeCombo();
+        ASSERT_GT(combo->count(), index);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // Nobody chosen: the current record switched off and the list cleared,
+    // as the user does for the whole database.
+    static void ChooseNobody(CRepOptionsView* view)
+    {
+        CRepIndividualsPage* selection = view->individualsPage();
+        ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+        if (QCheckBox* current = selection->bitBox(2); current && current->isChecked())
+            current->click();
+        selection->clearButton()->click();
+        Settle();
+    }
+    // The spouse choice as the user makes it on the selection page.
+    static void ChooseFamilies(CRepOptionsView* view, int choice)
+    {
+        auto* combo = view->findChild<QComboBox*>(QStringLiteral("combo1027"));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GT(combo->count(), choice);
+        combo->setCurrentIndex(choice);
+        emit combo->activated(choice);
+    }
+    int SheetCount(CGenRepView* window) const
+    {
+        int tables = 0;
+        for (CDrawObj* object : window->Document()->Doc()->GetObjects())
+            tables += dynamic_cast<CTableBox*>(object) != nullptr ? 1 : 0;
+        return tables;
+    }
+    // "Thomas Hartwell" for a person id, as the individuals window names them.
+    QString NameOf(int id) const
+    {
+        CIndividualsSet individuals(db);
+        individuals.Open();
+        return id > 0 && individuals.FindByID(id) ? individuals.FormatDisplayName(0, 3, QString()) : QString();
+    }
+};
+
+TEST_F(FamilyListRunTest, WholeDatabaseGivesEveryFamilyOnceInOrder)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    ChooseSubtype(view, 0); // family groups
+    ChooseNobody(view);
+    ChooseFamilies(view, 1); // the spouse chosen (the family's own)
+    ASSERT_EQ(view->options().m_ReportSubtype, 0);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    const QList<QVariantList> families =
+        db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"));
+    ASSERT_GT(families.size(), 3);
+    EXPECT_EQ(SheetCount(window), families.size());
+
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("families.txt")));
+    // Each family's father then mother, every family once and in order.
+    qsizetype at = 0;
+    for (const QVariantList& family : families) {
+        const QString father = NameOf(family.at(1).toInt());
+        const QString mother = NameOf(family.at(2).toInt());
+        ASSERT_FALSE(father.isEmpty());
+        const qsizetype fatherAt = text.indexOf(QStringLiteral("Husband\t") + father, at);
+        ASSERT_GE(fatherAt, 0) << father.toStdString() << " after " << at << "\n" << text.toStdString();
+        at = fatherAt;
+        if (!mother.isEmpty()) {
+            const qsizetype motherAt = text.indexOf(QStringLiteral("Wife\t") + mother, at);
+            ASSERT_GE(motherAt, 0) << mother.toStdString();
+            at = motherAt;
+        }
+    }
+    ExpectGolden(SavedAs(window, QStringLiteral("families.txt")), "family-lists.txt");
+    ExpectGolden(SavedAs(window, QStringLiteral("families.rtf")), "family-lists.rtf");
+}
+
+TEST_F(FamilyListRunTest, PersonGivesTheFamilySheetOfThatPerson)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kListThomas);
+    ChooseFamilies(view, 1);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(SheetCount(window), 1);
+    ExpectGolden(SavedAs(window, QStringLiteral("thomas.txt")), "family-sheet-of-thomas.txt");
+}
+
+TEST_F(FamilyListRunTest, CancelHalfWayPresentsNoReport)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    ChooseSubtype(view, 0);
+    ChooseNobody(view);
+    ChooseFamilies(view, 1);
+    const int windows = int(frame->mdiArea()->subWindowList().size());
+    // A few sheets in, the progress window's Cancel is pressed.
+    AppServices::cancelAfterPumps(8);
+    QPushButton* run = view->button(CRepOptionsView::kRun);
+    run->click();
+    Settle();
+    AppServices::cancelAfterPumps(-1);
+    EXPECT_EQ(int(frame->mdiArea()->subWindowList().size()), windows);
+    EXPECT_EQ(qobject_cast<CRepOptionsView*>(frame->mdiArea()->activeSubWindow()->widget()), view);
+}
+
+} // namespace
