@@ -582,14 +582,14 @@ int CGenRepDoc::GenerateNarrativeBody()
     // Kinds of narrative this version does not write are refused with
     // their name, never written half.
     QString refused;
-    if (m_wholeDatabaseBody && key <= 0)
-        refused = CRepOptionsDoc::GetReportTypeName(type);
-    else if (m_treeReportC)
+    if (m_wholeDatabaseBody && key <= 0 && !m_treeReportC)
         refused = CRepOptionsDoc::GetReportTypeName(type);
     if (!refused.isEmpty() || !data.context.database) {
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
         return 0;
     }
+    if (m_treeReportC)
+        return GeneratePedigreeChartBody(*data.context.database);
     if (m_treeReportA || m_treeReportB)
         return GenerateTreeReportBody(*data.context.database);
 
