@@ -18,6 +18,7 @@
 
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
 #include "model/EventTagLookup.h"
 #include "model/EventsSet.h"
 #include "platform/AppServices.h"
@@ -145,6 +146,17 @@ QStringList PedChartTextLines(int generations, const QStringList& names, const Q
     };
     visit(0);
     return lines;
+}
+
+// The height a text takes at a width on the report's pages.
+int PedChartMeasuredHeight(const CGenRepDoc& report, const QString& body, int width)
+{
+    const QString document = (report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText) + body
+        + QStringLiteral("\n\\par }");
+    PageRect rect{0, 0, std::max(1, width), 0};
+    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
+        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+    return std::max(0, rect.Height());
 }
 
 } // namespace
@@ -316,8 +328,11 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                 const int left = pages.columns[c] + 5;
                 const int width = pages.columns[c + 1] - pages.columns[c] - 10;
                 const int y = pages.rowY[p];
-                placeBox(SwitchStyle(kStyleBody, 0) + EscapeText(names[p]) + GetParagraphEnd(), left, y - lineHeight,
-                    width, lineHeight);
+                // The name stands on the line: its box ends there, as high
+                // as its text needs.
+                const QString nameText = SwitchStyle(kStyleBody, 0) + EscapeText(names[p]);
+                const int nameHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, nameText, width));
+                placeBox(nameText + GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
                 const int detailHeight = std::min(2 * pages.levelOffsets[c] - lineHeight, pageHeight - y);
                 if (!details[p].isEmpty())
                     placeBox(SwitchStyle(kStyleBody, 0) + lines(details[p]) + GetParagraphEnd(), left, y, width,
@@ -325,9 +340,11 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                 if (continuations[p] > 0) {
                     // The chart it continues on, at the right end of its line.
                     const int markWidth = width / 4;
-                    placeBox(SwitchStyle(kStyleBody, 0) + GetAlignment(2, m_pageNumber)
-                            + QString::number(continuations[p]) + GetParagraphEnd(),
-                        left + width - 10 - markWidth, y - lineHeight, markWidth, lineHeight);
+                    const QString mark = SwitchStyle(kStyleBody, 0) + GetAlignment(2, m_pageNumber)
+                        + QString::number(continuations[p]);
+                    const int markHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, mark, markWidth));
+                    placeBox(mark + GetParagraphEnd(), left + width - 10 - markWidth, y - markHeight, markWidth,
+                        markHeight);
                     GetAlignment(1, m_pageNumber);
                 }
             }
