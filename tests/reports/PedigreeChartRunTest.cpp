@@ -174,6 +174,32 @@ TEST_F(PedigreeChartRunTest, ChartsAndPagesForFourFiveAndSixGenerations)
     }
 }
 
+TEST_F(PedigreeChartRunTest, TheGenerationLimitEndsTheLineWithoutContinuations)
+{
+    MakeLine();
+    struct Case {
+        int lastGeneration, places, charts;
+    };
+    // Four generations fill the first chart alone; five add a chart for
+    // each of 8 to 15, whose parents 16 to 31 continue nowhere.
+    for (const Case c : {Case{4, 15, 1}, Case{5, 31 + 8, 9}}) {
+        auto options = Chart(kChartBase + 1, 4, 1);
+        options->m_GenerationsMode = 1;
+        options->m_FirstGeneration = 1;
+        options->m_LastGeneration = c.lastGeneration;
+        CGenRepDoc report;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+        EXPECT_EQ(report.m_pedigreeChartPlaces.size(), c.places) << c.lastGeneration;
+        EXPECT_EQ(report.PageRecordCount(), c.charts) << c.lastGeneration;
+        for (const auto& place : report.m_pedigreeChartPlaces) {
+            EXPECT_LE(place.individualId - kChartBase, (1 << c.lastGeneration) - 1);
+            if (place.individualId - kChartBase >= 8 && c.lastGeneration == 4) {
+                EXPECT_EQ(place.continuationPage, 0);
+            }
+        }
+    }
+}
+
 TEST_F(PedigreeChartRunTest, TheFirstChartNumberNumbersTheCharts)
 {
     MakeLine(31);

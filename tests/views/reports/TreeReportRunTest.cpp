@@ -133,10 +133,11 @@ TEST_P(TreeChartRunTest, PedigreeChartOfDavidDrawsHisAncestorsOnAChartPage)
             if (person.position == 0)
                 continue;
             const int child = (person.position - 1) / 2;
-            if (person.position % 2 == 1)
+            if (person.position % 2 == 1) {
                 EXPECT_LT(lineOf.value(person.position), lineOf.value(child)) << person.name;
-            else
+            } else {
                 EXPECT_GT(lineOf.value(person.position), lineOf.value(child)) << person.name;
+            }
         }
         EXPECT_EQ(lineOf.value(1) + lineOf.value(2), 2 * lineOf.value(0));
         EXPECT_LT(lineOf.value(4) - lineOf.value(3), lineOf.value(2) - lineOf.value(1));
