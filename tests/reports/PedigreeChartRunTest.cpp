@@ -264,6 +264,13 @@ TEST_F(PedigreeChartRunTest, EachPersonStandsOnItsChartPageAndLine)
             && box->m_text.contains(QStringLiteral("\\qr 2")) && box->m_nYOnPage + box->m_nHeight == pages.rowY[7])
             mark = true;
     EXPECT_TRUE(mark);
+    // Only the eight of the first chart's last generation carry a chart
+    // number; 16 to 31 end the line.
+    QMap<int, int> marksOnPage;
+    for (CDrawObj* object : report.GetObjects())
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && box->m_bFixedPosition && box->m_text.contains(QStringLiteral("\\qr ")))
+            ++marksOnPage[box->m_nFirstPage];
+    EXPECT_EQ(marksOnPage, (QMap<int, int>{{1, 8}}));
     // The lines: the root's and one elbow for each of the 14 other positions, on every page.
     QMap<int, int> linesOnPage;
     for (CDrawObj* object : report.GetObjects())
@@ -303,6 +310,17 @@ TEST_F(PedigreeChartRunTest, DavidsChartShowsWhoIsKnownAndFormsForTheRest)
         EXPECT_TRUE(text.contains(QStringLiteral("┌─ 2. Alfred Carver"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("└─ 3. Rose Whitby"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Birth: Loughborough, Leicestershire, England"))) << text.toStdString();
+        // The men carry the couple's marriage, the women not.
+        const auto between = [&text](const char* from, const char* to) {
+            const qsizetype start = text.indexOf(QString::fromUtf8(from));
+            const qsizetype end = text.indexOf(QString::fromUtf8(to), start);
+            return start >= 0 && end > start ? text.mid(start, end - start) : QString();
+        };
+        EXPECT_TRUE(between("2. Alfred Carver", "10. Thomas Hartwell").contains(QStringLiteral("Marriage: Loughborough")))
+            << text.toStdString();
+        EXPECT_FALSE(between("5. Ann Hartwell", "11. Eliza Brook").isEmpty()) << text.toStdString();
+        EXPECT_FALSE(between("5. Ann Hartwell", "11. Eliza Brook").contains(QStringLiteral("Marriage")))
+            << text.toStdString();
         // A blank form: its labels with nothing after them.
         EXPECT_EQ(text.contains(QStringLiteral("└─ \n")) || text.contains(QStringLiteral("Birth:\n")), c.subtype == 0)
             << text.toStdString();
