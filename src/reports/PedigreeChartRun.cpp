@@ -66,6 +66,18 @@ std::pair<int, int> PedChartParents(DbDatabase& db, int child)
                           : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
 }
 
+// The number shown with a chart person: with the pedigree's own numbering
+// its position on the chart counted from 1, with Ahnentafel numbering its
+// Ahnentafel number, else its report number (none when it has none).
+QString PedChartNumberText(const RepAncestorEntry& person, int numbering, int position)
+{
+    if (numbering == 6)
+        return QString::number(position + 1);
+    if (numbering == 3)
+        return person.bigNumber.ToString(10);
+    return person.number > 0 ? QString::number(person.number) : QString();
+}
+
 // The tags a chart position shows: birth, marriage (the root and the men,
 // who carry the couple's marriage) and death; marriage before death when
 // the options put marriages first.
@@ -389,19 +401,23 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         place.chartPage = record.page;
         place.position = position;
         place.depth = depth;
-        place.numberText = numbering == 6 ? QString::number(position + 1) : person.bigNumber.ToString(10);
+        place.numberText = PedChartNumberText(person, numbering, position);
         QString name;
         WriteChartPersonFields(db, person.id, position, depth, name, details[position]);
-        names[position] = place.numberText + QStringLiteral(". ") + name;
+        names[position] = place.numberText.isEmpty() ? name : place.numberText + QStringLiteral(". ") + name;
         if (position == 0) {
             heading = FormatText(PedChartString(kStrChartHeading), record.page);
-            if (record.page == firstChart && !o.m_PedigreeText.trimmed().isEmpty())
-                heading += QLatin1Char(' ') + o.m_PedigreeText.trimmed();
+            // The first chart's caption, on the heading's line.
+            const QString caption = QString(o.m_PedigreeText)
+                                        .replace(QStringLiteral("[CR]"), QStringLiteral(" "))
+                                        .replace(QStringLiteral("[TAB]"), QStringLiteral(" "))
+                                        .simplified();
+            if (record.page == firstChart && !caption.isEmpty())
+                heading += QLatin1Char(' ') + caption;
             if (record.clone && record.partner >= 0) {
                 const PedChartRecord& from = records[record.partner];
                 place.continuedFromPage = from.page;
-                const QString fromNumber =
-                    numbering == 6 ? QString::number(from.position + 1) : person.bigNumber.ToString(10);
+                const QString fromNumber = PedChartNumberText(person, numbering, from.position);
                 heading += QLatin1Char(' ') + FormatText(PedChartString(kStrChartContinuedFrom), from.page, fromNumber);
             }
         }

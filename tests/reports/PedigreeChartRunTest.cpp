@@ -327,6 +327,39 @@ TEST_F(PedigreeChartRunTest, DavidsChartShowsWhoIsKnownAndFormsForTheRest)
     }
 }
 
+TEST_F(PedigreeChartRunTest, NumbersFollowTheNumberingSystem)
+{
+    MakeLine(31);
+    struct Case {
+        int numbering;
+        const char* firstChart; // person 8 on the first chart
+        const char* secondChart; // person 16 on the second
+        const char* heading;
+    };
+    const Case cases[] = {
+        {6, "8. P8 Line", "2. P16 Line", "Chart 2 (continued from chart 1, no. 8)"},
+        {3, "8. P8 Line", "16. P16 Line", "Chart 2 (continued from chart 1, no. 8)"},
+        // Numbered in the order the ancestors were found: both references
+        // give the same number.
+        {0, "6. P8 Line (continued on chart 2)", "P16 Line", "Chart 2 (continued from chart 1, no. 6)"},
+    };
+    for (const Case& c : cases) {
+        auto options = Chart(kChartBase + 1, 4, 1);
+        options->m_NarrativeChoice[2] = c.numbering;
+        options->m_PedigreeText = QStringLiteral("of the[CR]Line family");
+        CGenRepDoc report;
+        report.m_plainTextOutput = true;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+        const QString text = SavedText(report, QStringLiteral("numbers.txt"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.firstChart))) << c.numbering << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.secondChart))) << c.numbering;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << c.numbering << text.toStdString();
+        // The caption goes with the first chart only.
+        EXPECT_TRUE(text.contains(QStringLiteral("Chart 1 of the Line family\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Line family")), 1);
+    }
+}
+
 TEST_F(PedigreeChartRunTest, TheTextFormDrawsTheTreeWithContinuations)
 {
     MakeLine(31);
