@@ -6,7 +6,6 @@
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
-#include "reportdefs/ReportTypes.h"
 #include "shell/MainFrame.h"
 #include "ui/ViewKinds.h"
 #include "views/layout/GenRepView.h"
@@ -21,14 +20,17 @@
 
 namespace {
 
+// The report type of a Pedigree report.
+constexpr int kShotPedigreeReportType = 2;
+
 void ShootPedigreeChart(const ShotContext& context, int subtype, const char* name)
 {
-    context.frame->RunCommand(TemplateCommandId(kViewReportOptions, ReportType::kPedigree, 0));
+    context.frame->RunCommand(TemplateCommandId(kViewReportOptions, kShotPedigreeReportType, 0));
     QApplication::processEvents();
     CRepOptionsView* view = nullptr;
     for (QMdiSubWindow* window : context.frame->mdiArea()->subWindowList()) {
         auto* options = window ? qobject_cast<CRepOptionsView*>(window->widget()) : nullptr;
-        if (options && options->options().m_ReportType == ReportType::kPedigree)
+        if (options && options->options().m_ReportType == kShotPedigreeReportType)
             view = options;
     }
     if (!view) {
