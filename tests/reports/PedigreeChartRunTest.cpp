@@ -360,6 +360,47 @@ TEST_F(PedigreeChartRunTest, NumbersFollowTheNumberingSystem)
     }
 }
 
+// A chart of four generations with one continuation, in each output form,
+// read through whole.
+TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
+{
+    MakeLine(17);
+    for (const int n : {1, 2, 8, 16})
+        ASSERT_TRUE(db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Other], [Place]) VALUES ('BIRT', ?, 2)"),
+            {kChartBase + n}));
+    struct Case {
+        bool web, plain;
+        int format;
+        const char* golden;
+    };
+    const Case cases[] = {{false, false, CGenDoc::kRtf, "pedigree-chart-line.rtf"},
+        {true, false, CGenDoc::kHtml, "pedigree-chart-line.html"}, {false, true, CGenDoc::kText, "pedigree-chart-line.txt"}};
+    for (const Case& c : cases) {
+        auto options = Chart(kChartBase + 1, 4, 1);
+        options->m_WebOutput = c.web ? 1 : 0;
+        options->m_OddHeaderText.clear();
+        options->m_EvenHeaderText.clear();
+        options->m_FooterText.clear();
+        CGenRepDoc report;
+        report.m_plainTextOutput = c.plain;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+        EXPECT_EQ(report.PageRecordCount(), 2);
+        QByteArray all;
+        for (const QByteArray& file : report.OutputFiles(c.format))
+            all += file + QByteArray("\n=====\n");
+        all = QString::fromUtf8(all).replace(CGenRepDoc::VersionText(), QStringLiteral("<version>")).toUtf8();
+        const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(c.golden);
+        if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(all);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), all) << c.golden;
+    }
+}
+
 TEST_F(PedigreeChartRunTest, TheTextFormDrawsTheTreeWithContinuations)
 {
     MakeLine(31);
