@@ -456,6 +456,10 @@ TEST_F(PedigreeChartRunTest, TheWebFormIsATablePerChart)
         EXPECT_EQ(first->GetCell(0, 3)->m_lines.value(0), QStringLiteral("8. P8 Line"));
         EXPECT_EQ(first->GetCell(1, 4)->m_lines.value(0), QStringLiteral("2"));
         EXPECT_EQ(tables.at(1)->GetCell(1, 0)->m_lines.value(0), QStringLiteral("Chart 2 (continued from chart 1, no. 8)"));
+        // The brackets are cell borders: the root's detail cell carries the
+        // line under the root, the father's detail cell the bracket down.
+        EXPECT_EQ(first->GetCell(8, 0)->m_nTopBorder, lineStyle ? 0 : -1) << lineStyle;
+        EXPECT_EQ(first->GetCell(4, 1)->m_nLeftBorder, lineStyle ? 0 : -1) << lineStyle;
         // Each chart its own web page.
         EXPECT_EQ(report.m_outputFileCount, 9) << lineStyle;
     }
