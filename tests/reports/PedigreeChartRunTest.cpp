@@ -280,6 +280,22 @@ TEST_F(PedigreeChartRunTest, EachPersonStandsOnItsChartPageAndLine)
         EXPECT_EQ(linesOnPage.value(page), 15) << page;
 }
 
+TEST_F(PedigreeChartRunTest, TreeLineStyleNoneDrawsNoLines)
+{
+    auto options = Chart(kChartDavid, 4, 1);
+    options->m_TreeLineStyle = 0;
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+    int lines = 0, names = 0;
+    for (CDrawObj* object : report.GetObjects()) {
+        lines += dynamic_cast<CDrawSegment*>(object) ? 1 : 0;
+        auto* box = dynamic_cast<CRichBox*>(object);
+        names += box && box->m_text.contains(QStringLiteral(". David Carver")) ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(names, 1);
+}
+
 TEST_F(PedigreeChartRunTest, DavidsChartShowsWhoIsKnownAndFormsForTheRest)
 {
     // David's father Alfred, mother Rose, Alfred's father Joseph and mother
