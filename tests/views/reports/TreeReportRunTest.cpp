@@ -4,6 +4,7 @@
 // as the tree of the person's ancestors or descendants.
 #include "ReportRunFixture.h"
 
+#include "layout/DrawSegment.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
@@ -151,5 +152,42 @@ TEST_P(TreeChartRunTest, PedigreeChartOfDavidDrawsHisAncestorsOnAChartPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TreeChartRunTest, ::testing::Values(TreeChartCase{1, 0}, TreeChartCase{0, 8}));
+
+// Generations per chart and the first chart's number, chosen on the
+// selection page, shape the chart: six generations in six columns, the
+// chart numbered from the number typed.
+TEST_F(TreeReportRunTest, PedigreeChartTakesItsGenerationsAndFirstNumberFromTheSelectionPage)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kTreeDavid);
+    ChooseSubtype(view, 0);
+    auto* generations = view->individualsPage()->findChild<QComboBox*>(QStringLiteral("combo1747"));
+    auto* firstNumber = view->individualsPage()->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    ASSERT_NE(generations, nullptr);
+    ASSERT_NE(firstNumber, nullptr);
+    ASSERT_EQ(generations->count(), 3);
+    generations->setCurrentIndex(2);
+    emit generations->activated(2);
+    firstNumber->setText(QStringLiteral("5"));
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    CGenRepDoc* report = dynamic_cast<CGenRepDoc*>(window->Document()->Doc());
+    ASSERT_NE(report, nullptr);
+    // 63 positions: David's seven known ancestors and himself, 56 forms.
+    ASSERT_EQ(report->m_pedigreeChartPlaces.size(), 63);
+    for (const auto& place : report->m_pedigreeChartPlaces)
+        EXPECT_EQ(place.chartPage, 5);
+    int lines = 0;
+    bool heading = false;
+    for (CDrawObj* object : report->GetObjects()) {
+        lines += dynamic_cast<CDrawSegment*>(object) ? 1 : 0;
+        if (auto* box = dynamic_cast<CRichBox*>(object))
+            heading = heading || box->m_text.contains(QStringLiteral("Chart 5"));
+    }
+    EXPECT_EQ(lines, 63);
+    EXPECT_TRUE(heading);
+}
 
 } // namespace
