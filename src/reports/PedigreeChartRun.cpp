@@ -345,10 +345,15 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                 const QString nameText = SwitchStyle(kStyleBody, 0) + EscapeText(names[p]);
                 const int nameHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, nameText, width));
                 placeBox(nameText + GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
+                // The details fill the room down to the next name on the
+                // chart, and at least their first line shows.
                 const int detailHeight = std::min(2 * pages.levelOffsets[c] - lineHeight, pageHeight - y);
-                if (!details[p].isEmpty())
+                if (!details[p].isEmpty()) {
+                    const int firstLine = PedChartMeasuredHeight(
+                        *this, SwitchStyle(kStyleBody, 0) + EscapeText(details[p].first()), width);
                     placeBox(SwitchStyle(kStyleBody, 0) + lines(details[p]) + GetParagraphEnd(), left, y, width,
-                        std::max(lineHeight, detailHeight));
+                        std::max({lineHeight, firstLine, detailHeight}));
+                }
                 if (continuations[p] > 0) {
                     // The chart it continues on, at the right end of its line.
                     const int markWidth = width / 4;

@@ -23,7 +23,7 @@ namespace {
 // The report type of a Pedigree report.
 constexpr int kShotPedigreeReportType = 2;
 
-void ShootPedigreeChart(const ShotContext& context, int subtype, const char* name)
+void ShootPedigreeChart(const ShotContext& context, int subtype, const char* name, int generationsChoice = 0)
 {
     context.frame->RunCommand(TemplateCommandId(kViewReportOptions, kShotPedigreeReportType, 0));
     QApplication::processEvents();
@@ -45,6 +45,10 @@ void ShootPedigreeChart(const ShotContext& context, int subtype, const char* nam
     QComboBox* subtypes = selection->subtypeCombo();
     subtypes->setCurrentIndex(subtype);
     emit subtypes->activated(subtype);
+    if (auto* generations = selection->findChild<QComboBox*>(QStringLiteral("combo1747"))) {
+        generations->setCurrentIndex(generationsChoice);
+        emit generations->activated(generationsChoice);
+    }
     view->button(CRepOptionsView::kRun)->click();
     QApplication::processEvents();
     QMdiSubWindow* active = context.frame->mdiArea()->activeSubWindow();
@@ -69,6 +73,10 @@ const ShotRegistration pedigreeChart("report-pedigree-chart", [](const ShotConte
 });
 const ShotRegistration pedigreeForm("report-pedigree-form", [](const ShotContext& context) {
     ShootPedigreeChart(context, 0, "report-pedigree-form");
+});
+// Six generations on one chart: the narrowest columns.
+const ShotRegistration pedigreeSix("report-pedigree-form-six", [](const ShotContext& context) {
+    ShootPedigreeChart(context, 0, "report-pedigree-form-six", 2);
 });
 
 } // namespace
