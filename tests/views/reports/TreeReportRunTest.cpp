@@ -188,6 +188,19 @@ TEST_F(TreeReportRunTest, PedigreeChartTakesItsGenerationsAndFirstNumberFromTheS
     }
     EXPECT_EQ(lines, 63);
     EXPECT_TRUE(heading);
+    // Even in the last, tightest column a form's first line has room: no
+    // detail box is lower than a one-line name.
+    int lowestForm = 1 << 20, lowestName = 1 << 20;
+    for (CDrawObj* object : report->GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box || !box->m_bFixedPosition)
+            continue;
+        if (box->m_text.contains(QStringLiteral("Birth:")))
+            lowestForm = std::min(lowestForm, box->m_nHeight);
+        else if (box->m_text.contains(QStringLiteral("Rose Whitby")))
+            lowestName = std::min(lowestName, box->m_nHeight);
+    }
+    EXPECT_GE(lowestForm, lowestName);
 }
 
 } // namespace
