@@ -243,6 +243,32 @@ public:
     };
     std::unique_ptr<GenerationData, GenerationDataDeleter> m_generation;
 
+    // --- Pedigree charts (PedigreeChartRun.cpp) ---------------------------------------
+    // The body of a Pedigree report in chart style: the key person's
+    // ancestors on charts of the options' generations per chart, each chart
+    // on a page of its own with its heading, the persons of a chart's last
+    // generation whose parents are known continuing as the roots of further
+    // charts. The form style fills empty positions with blank forms; without
+    // a key person it writes one blank chart. 0: cancelled.
+    int GeneratePedigreeChartBody(DbDatabase& db);
+    // Where one person (or blank form) of the last chart run stands.
+    struct PedigreeChartPlace {
+        int individualId = 0;      // 0: a blank form
+        QString numberText;        // the number shown with the name
+        int chartPage = 0;         // the chart's number, from the first-chart option on
+        int position = 0;          // 0 the chart's root, 1 its father, 2 its mother ...
+        int depth = 0;             // the generation within the chart
+        int continuationPage = 0;  // the chart the person continues on (0: none)
+        int continuedFromPage = 0; // on a continuation's root: the chart it continues
+    };
+    QList<PedigreeChartPlace> m_pedigreeChartPlaces;
+    // The name and the detail lines of a chart person (plain text): the
+    // name, then birth, marriage (the chart's men and root only) and death
+    // with date and place, from the content set of the person's generation
+    // within its chart.
+    void WriteChartPersonFields(DbDatabase& db, int individualId, int position, int depth, QString& name,
+        QStringList& details);
+
     // Connection reports
     // Of the people collected from the first person, only the chain of
     // links that leads to the second person (m_secondPerson) is told.

@@ -582,9 +582,7 @@ int CGenRepDoc::GenerateNarrativeBody()
     // Kinds of narrative this version does not write are refused with
     // their name, never written half.
     QString refused;
-    if (m_wholeDatabaseBody && key <= 0 && type != ReportType::kFamily)
-        refused = CRepOptionsDoc::GetReportTypeName(type);
-    else if (m_treeReportC)
+    if (m_wholeDatabaseBody && key <= 0 && type != ReportType::kFamily && !m_treeReportC)
         refused = CRepOptionsDoc::GetReportTypeName(type);
     if (!refused.isEmpty() || !data.context.database) {
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
@@ -592,6 +590,8 @@ int CGenRepDoc::GenerateNarrativeBody()
     }
     if (m_wholeDatabaseBody && key <= 0 && type == ReportType::kFamily)
         return WriteDatabaseFamilyLists();
+    if (m_treeReportC)
+        return GeneratePedigreeChartBody(*data.context.database);
     if (m_treeReportA || m_treeReportB)
         return GenerateTreeReportBody(*data.context.database);
 

@@ -136,7 +136,7 @@ CTableBox* CPedigreePages::WriteHtmlChart(CGenRepDoc& report, const QString& hea
     const auto setText = [&](int row, int column, const QString& text) {
         // Plain lines: the table escapes them for the format.
         if (CTableCell* cell = table->GetCell(row, column))
-            cell->m_lines = QStringList{text};
+            cell->m_lines = text.split(u'\n');
     };
     setText(1, 0, heading);
     const int thin = lines ? 0 : -1;

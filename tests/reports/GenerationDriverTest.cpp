@@ -585,16 +585,31 @@ TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
     ASSERT_EQ(report.GenerationEntries().size(), 1);
 }
 
-TEST_F(GenerationDriverTest, PedigreeChartsAreRefusedByName)
+TEST_F(GenerationDriverTest, PedigreeChartsFollowTheirHeadingOnAPageOfTheirOwn)
 {
+    // Thomas's parents are not known: the form style gives him blank forms
+    // for every ancestor.
     auto options = Options(ReportType::kPedigree, {kDriverThomas});
     options->m_ReportSubtype = 0;
-    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Pedigree of Thomas"));
     CGenRepDoc report;
-    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages().first().contains(CRepOptionsDoc::GetReportTypeName(ReportType::kPedigree)))
-        << Messages().first().toStdString();
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
+    ASSERT_EQ(report.m_pedigreeChartPlaces.size(), 15);
+    EXPECT_EQ(report.m_pedigreeChartPlaces.first().individualId, kDriverThomas);
+    int rootPage = 0, headingPage = 0;
+    for (CDrawObj* object : report.GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box)
+            continue;
+        if (box->m_bFixedPosition && box->m_text.contains(QStringLiteral("1. Thomas Hartwell")))
+            rootPage = box->m_nFirstPage;
+        else if (!box->m_bFixedPosition && box->m_text.contains(QStringLiteral("Pedigree of Thomas")))
+            headingPage = headingPage ? headingPage : box->m_nFirstPage;
+    }
+    EXPECT_EQ(headingPage, 1);
+    EXPECT_EQ(rootPage, 2);
+    EXPECT_EQ(report.PageRecordCount(), 2);
 }
 
 } // namespace
@@ -697,7 +712,7 @@ TEST_F(GenerationDriverTest, OutlineWebPageCarriesTheTreeStyleRules)
     options->m_LastGeneration = 2;
     options->m_WebOutput = 1;
     options->m_TreeLineStyle = 1;
-    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas);
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Pedigree of Thomas"));
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
     QTemporaryDir dir;

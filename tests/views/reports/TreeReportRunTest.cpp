@@ -4,6 +4,7 @@
 // as the tree of the person's ancestors or descendants.
 #include "ReportRunFixture.h"
 
+#include "layout/DrawSegment.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -74,16 +76,131 @@ TEST_F(TreeReportRunTest, OutlineOfThomasShowsHisDescendantsAndTheirSpouses)
     ExpectGolden(SavedAs(window, QStringLiteral("thomas.txt")), "outline-of-thomas.txt");
 }
 
-TEST_F(TreeReportRunTest, PedigreeChartIsStillRefusedWithItsName)
+// Chart style (sub-kind 1): the persons known and nothing else; form style
+// (sub-kind 0): blank forms where nobody is known.
+struct TreeChartCase {
+    int subtype;
+    int forms;
+};
+class TreeChartRunTest : public TreeReportRunTest, public ::testing::WithParamInterface<TreeChartCase>
+{
+};
+
+TEST_P(TreeChartRunTest, PedigreeChartOfDavidDrawsHisAncestorsOnAChartPage)
+{
+    const TreeChartCase c = GetParam();
+    {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
+        ASSERT_NE(view, nullptr);
+        ChoosePerson(view, kTreeDavid);
+        ChooseSubtype(view, c.subtype);
+        ASSERT_EQ(view->options().m_ReportSubtype, c.subtype);
+        CGenRepView* window = Run(view);
+        ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        CGenRepDoc* report = dynamic_cast<CGenRepDoc*>(window->Document()->Doc());
+        ASSERT_NE(report, nullptr);
+        // David, Alfred, Rose, Joseph, Ann and her parents Thomas and Eliza on one chart.
+        struct Person {
+            int position;
+            const char* name;
+        };
+        const Person people[] = {{0, "1. David Carver"}, {1, "2. Alfred Carver"}, {2, "3. Rose Whitby"},
+            {3, "4. Joseph Carver"}, {4, "5. Ann Hartwell"}, {9, "10. Thomas Hartwell"}, {10, "11. Eliza Brook"}};
+        int forms = 0;
+        for (const auto& place : report->m_pedigreeChartPlaces)
+            forms += place.individualId == 0 ? 1 : 0;
+        EXPECT_EQ(forms, c.forms);
+        EXPECT_EQ(report->m_pedigreeChartPlaces.size(), 7 + c.forms);
+        // The chart has a page of its own, the last of the report.
+        int chartPage = 0;
+        QMap<int, int> lineOf;
+        for (const Person& person : people) {
+            int found = 0;
+            for (CDrawObj* object : report->GetObjects()) {
+                auto* box = dynamic_cast<CRichBox*>(object);
+                if (!box || !box->m_bFixedPosition || !box->m_text.contains(QString::fromUtf8(person.name)))
+                    continue;
+                ++found;
+                chartPage = chartPage ? chartPage : box->m_nFirstPage;
+                EXPECT_EQ(box->m_nFirstPage, chartPage) << person.name;
+                lineOf[person.position] = box->m_nYOnPage + box->m_nHeight;
+            }
+            EXPECT_EQ(found, 1) << person.name;
+        }
+        // Fathers above their child, mothers below, each pair closer than
+        // the generation before.
+        for (const Person& person : people) {
+            if (person.position == 0)
+                continue;
+            const int child = (person.position - 1) / 2;
+            if (person.position % 2 == 1) {
+                EXPECT_LT(lineOf.value(person.position), lineOf.value(child)) << person.name;
+            } else {
+                EXPECT_GT(lineOf.value(person.position), lineOf.value(child)) << person.name;
+            }
+        }
+        EXPECT_EQ(lineOf.value(1) + lineOf.value(2), 2 * lineOf.value(0));
+        EXPECT_LT(lineOf.value(4) - lineOf.value(3), lineOf.value(2) - lineOf.value(1));
+        EXPECT_EQ(chartPage, report->PageRecordCount());
+        const QByteArray text = SavedAs(window, QStringLiteral("david-chart.txt"));
+        EXPECT_TRUE(text.contains("Chart 1")) << text.toStdString();
+        EXPECT_TRUE(text.contains("2. Alfred Carver\nBirth: Nottingham, Nottinghamshire, England\n"))
+            << text.toStdString();
+        ExpectGolden(text, c.subtype == 1 ? "pedigree-chart-of-david.txt" : "pedigree-form-of-david.txt");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, TreeChartRunTest, ::testing::Values(TreeChartCase{1, 0}, TreeChartCase{0, 8}));
+
+// Generations per chart and the first chart's number, chosen on the
+// selection page, shape the chart: six generations in six columns, the
+// chart numbered from the number typed.
+TEST_F(TreeReportRunTest, PedigreeChartTakesItsGenerationsAndFirstNumberFromTheSelectionPage)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
     ASSERT_NE(view, nullptr);
     ChoosePerson(view, kTreeDavid);
     ChooseSubtype(view, 0);
-    Run(view);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(CRepOptionsDoc::GetReportTypeName(ReportType::kPedigree)))
-        << messages.first().toStdString();
+    auto* generations = view->individualsPage()->findChild<QComboBox*>(QStringLiteral("combo1747"));
+    auto* firstNumber = view->individualsPage()->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    ASSERT_NE(generations, nullptr);
+    ASSERT_NE(firstNumber, nullptr);
+    ASSERT_EQ(generations->count(), 3);
+    generations->setCurrentIndex(2);
+    emit generations->activated(2);
+    firstNumber->setText(QStringLiteral("5"));
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    CGenRepDoc* report = dynamic_cast<CGenRepDoc*>(window->Document()->Doc());
+    ASSERT_NE(report, nullptr);
+    // 63 positions: David's seven known ancestors and himself, 56 forms.
+    ASSERT_EQ(report->m_pedigreeChartPlaces.size(), 63);
+    for (const auto& place : report->m_pedigreeChartPlaces)
+        EXPECT_EQ(place.chartPage, 5);
+    int lines = 0;
+    bool heading = false;
+    for (CDrawObj* object : report->GetObjects()) {
+        lines += dynamic_cast<CDrawSegment*>(object) ? 1 : 0;
+        if (auto* box = dynamic_cast<CRichBox*>(object))
+            heading = heading || box->m_text.contains(QStringLiteral("Chart 5"));
+    }
+    EXPECT_EQ(lines, 63);
+    EXPECT_TRUE(heading);
+    // Even in the last, tightest column a form's first line has room: no
+    // detail box is lower than a one-line name.
+    int lowestForm = 1 << 20, lowestName = 1 << 20;
+    for (CDrawObj* object : report->GetObjects()) {
+        auto* box = dynamic_cast<CRichBox*>(object);
+        if (!box || !box->m_bFixedPosition)
+            continue;
+        if (box->m_text.contains(QStringLiteral("Birth:")))
+            lowestForm = std::min(lowestForm, box->m_nHeight);
+        else if (box->m_text.contains(QStringLiteral("Rose Whitby")))
+            lowestName = std::min(lowestName, box->m_nHeight);
+    }
+    EXPECT_GE(lowestForm, lowestName);
 }
 
 // An outline in relation mode 3 with David Carver as the second person

@@ -1,0 +1,437 @@
+// The body of a Pedigree report in chart style. The key person's ancestors
+// are placed by their Ahnentafel numbers on charts of G generations (the
+// options' generations per chart); a person of a chart's last generation
+// whose parents are in the report is shown twice: on that chart with the
+// number of the chart it continues on, and as the root of that chart with
+// the chart it came from. Charts are written one per page, in chart order.
+//
+// Printed pages (RTF) draw each chart with boxes and lines at fixed places
+// of the page; web pages carry it as a table whose cell borders draw the
+// brackets; a plain text file gets a tree drawn with box characters, since
+// a text file cannot place anything.
+#include "reports/GenRepDoc.h"
+#include "reports/AncestorList.h"
+#include "reports/EventPhrases.h"
+#include "reports/PedigreePages.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/ReportLines.h"
+
+#include "foundation/StringLoader.h"
+#include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
+#include "model/EventTagLookup.h"
+#include "model/EventsSet.h"
+#include "platform/AppServices.h"
+#include "platform/FormatText.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+#include <algorithm>
+
+namespace {
+
+// Texts of the charts, in the report's language.
+enum : int {
+    kStrChartContinuesOn = 47646,   // "continued on chart %d"
+    kStrChartContinuedFrom = 47648, // (chart, number)
+    kStrChartHeading = 47650,       // (chart)
+};
+
+QString PedChartString(int id)
+{
+    QString text;
+    return LoadResString(text, id, kResOutput);
+}
+
+// One appearance of a person on a chart.
+struct PedChartRecord {
+    int entry = -1; // index in the ancestor list; -1 for none
+    bool clone = false;
+    CBigInt128 chart;
+    int depth = 0;
+    int position = 0;
+    int page = 0;
+    int partner = -1; // the record of the same person's other appearance
+};
+
+// The preferred parents: those of the person's first child link.
+std::pair<int, int> PedChartParents(DbDatabase& db, int child)
+{
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
+        {child});
+    return rows.isEmpty() ? std::pair<int, int>(0, 0)
+                          : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
+}
+
+// The number shown with a chart person: with the pedigree's own numbering
+// its position on the chart counted from 1, with Ahnentafel numbering its
+// Ahnentafel number, else its report number (none when it has none).
+QString PedChartNumberText(const RepAncestorEntry& person, int numbering, int position)
+{
+    if (numbering == 6)
+        return QString::number(position + 1);
+    if (numbering == 3)
+        return person.bigNumber.ToString(10);
+    return person.number > 0 ? QString::number(person.number) : QString();
+}
+
+// The tags a chart position shows: birth, marriage (the root and the men,
+// who carry the couple's marriage) and death; marriage before death when
+// the options put marriages first.
+QStringList PedChartTags(int position, bool marriageFirst)
+{
+    const bool marriage = position == 0 || position % 2 == 1;
+    QStringList tags{QStringLiteral("BIRT")};
+    if (marriage && marriageFirst)
+        tags << QStringLiteral("MARR");
+    tags << QStringLiteral("DEAT");
+    if (marriage && !marriageFirst)
+        tags << QStringLiteral("MARR");
+    return tags;
+}
+
+QString PedChartTagLabel(CEventsSet& events, const QString& tag, int language)
+{
+    EventTagInfo info;
+    if (events.LookupTag(tag, language, kTagNearestLanguage, info) && !info.name.isEmpty())
+        return info.name;
+    return tag;
+}
+
+// The blank form of a position: its event labels with nothing after them.
+QStringList PedChartBlankForm(CEventsSet& events, int position, bool marriageFirst, int language)
+{
+    QStringList lines;
+    for (const QString& tag : PedChartTags(position, marriageFirst))
+        lines << PedChartTagLabel(events, tag, language) + QLatin1Char(':');
+    return lines;
+}
+
+// The chart as lines of text: each person in tree order (the father's
+// line above, the mother's below), joined by box characters.
+QStringList PedChartTextLines(int generations, const QStringList& names, const QList<QStringList>& details,
+    const QList<int>& continuations, const QString& continuesFormat)
+{
+    const int positions = (1 << generations) - 1;
+    const auto present = [&](int p) { return p < positions && (!names.value(p).isEmpty() || !details.value(p).isEmpty()); };
+    const auto depthOf = [](int p) {
+        int d = 0;
+        for (int q = p; q > 0; q = (q - 1) / 2)
+            ++d;
+        return d;
+    };
+    // The columns left of a person: a bar where the line from an ancestor
+    // to its child passes this row.
+    const auto prefix = [&](int p, bool nameLine) {
+        QList<int> chain;
+        for (int q = p; q > 0; q = (q - 1) / 2)
+            chain.prepend(q);
+        QString text;
+        for (int k = 0; k + 1 < chain.size(); ++k)
+            text += (chain[k] % 2) != (chain[k + 1] % 2) ? QStringLiteral("│  ") : QStringLiteral("   ");
+        if (!chain.isEmpty()) {
+            const bool father = chain.last() % 2 == 1;
+            if (nameLine)
+                text += father ? QStringLiteral("┌─ ") : QStringLiteral("└─ ");
+            else
+                text += father ? QStringLiteral("│  ") : QStringLiteral("   ");
+        }
+        return text;
+    };
+    QStringList lines;
+    std::function<void(int)> visit = [&](int p) {
+        if (!present(p))
+            return;
+        visit(2 * p + 1);
+        QString name = prefix(p, true) + names.at(p);
+        if (continuations.value(p) > 0)
+            name += QStringLiteral(" (") + FormatText(continuesFormat, continuations.value(p)) + QLatin1Char(')');
+        lines << name;
+        const QString below = prefix(p, false)
+            + (present(2 * p + 2) && depthOf(p) + 1 < generations ? QStringLiteral("│  ") : QStringLiteral("   "));
+        for (const QString& detail : details.value(p))
+            lines << below + detail;
+        visit(2 * p + 2);
+    };
+    visit(0);
+    return lines;
+}
+
+// The height a text takes at a width on the report's pages.
+int PedChartMeasuredHeight(const CGenRepDoc& report, const QString& body, int width)
+{
+    const QString document = (report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText) + body
+        + QStringLiteral("\n\\par }");
+    PageRect rect{0, 0, std::max(1, width), 0};
+    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
+        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+    return std::max(0, rect.Height());
+}
+
+} // namespace
+
+void CGenRepDoc::WriteChartPersonFields(DbDatabase& db, int individualId, int position, int depth, QString& name,
+    QStringList& details)
+{
+    CRepOptionsDoc& o = *m_options;
+    CRepIndividual* entry = GetIndividual(individualId);
+    name = entry ? entry->fullName : QString();
+    details.clear();
+    CEventsSet events(&db);
+    events.OpenChecked();
+    // The content set of the person's generation within its chart.
+    CRepEventPhrases phrases(*this, db, CEventPhraseSettings::FromOptions(o, std::min(depth, 5)));
+    const int language = phrases.Settings().language;
+    for (const QString& tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
+        EventTagInfo info;
+        const bool found = events.LookupTag(tag, language, kTagNearestLanguage, info);
+        // A birth names the child in [Other] where the tag says so.
+        const bool inOther = found && info.secondary == 1;
+        const QList<QVariantList> rows = db.Query(inOther
+                ? QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND [Other] = ?2 "
+                                 "ORDER BY [Sort Date], [ID] LIMIT 1")
+                : QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR [Spouse] = ?2) "
+                                 "ORDER BY [Sort Date], [ID] LIMIT 1"),
+            {tag, individualId});
+        if (rows.isEmpty() || !events.FindByID(rows.first().at(0).toInt()))
+            continue;
+        const QString phrase =
+            (phrases.FormatEventDate(events, 0) + phrases.FormatEventPlace(events, 0, nullptr)).trimmed();
+        if (phrase.isEmpty())
+            continue;
+        details << (found && !info.name.isEmpty() ? info.name : tag) + QStringLiteral(": ") + phrase;
+    }
+}
+
+int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
+{
+    if (!m_options || !m_currentSection)
+        return 0;
+    CRepOptionsDoc& o = *m_options;
+    const int key = m_currentSection->m_KeyId;
+    CPedigreePages pages(o.m_PedigreeChoice);
+    const int generations = pages.Generations();
+    const int positions = (1 << generations) - 1;
+    // The form style (sub-kind 0) fills every empty position with a form.
+    const bool blankForms = o.m_ReportSubtype == 0;
+    const bool marriageFirst = o.m_NarrativeChoice[4] != 0;
+    const int numbering = o.m_NarrativeChoice[2];
+    const int firstChart = o.m_PedigreeNumber;
+    const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
+    m_pedigreeChartPlaces.clear();
+
+    QList<RepAncestorEntry> ancestors;
+    if (key > 0) {
+        CRepAncestorList list(2, numbering, false, [&db](int child) { return PedChartParents(db, child); });
+        list.Build(key);
+        ancestors = list.Entries();
+    }
+    const auto kept = [&](int index) {
+        return index >= 0 && index < ancestors.size() && ancestors.at(index).generation <= lastGeneration;
+    };
+
+    // Every person's place; a continuation root appears twice.
+    QList<PedChartRecord> records;
+    for (int i = 0; i < ancestors.size(); ++i) {
+        if (!kept(i))
+            continue;
+        const RepAncestorEntry& person = ancestors.at(i);
+        CPedigreePages::ChartPlace place = pages.GetChartPosition(person.bigNumber);
+        if (place.depth == 0 && place.tier > 0) {
+            const bool parentsShown = (person.flags & RepAncestorEntry::kParentsFound)
+                && (kept(person.firstParent) || kept(person.secondParent));
+            if (parentsShown) {
+                PedChartRecord clone;
+                clone.entry = i;
+                clone.clone = true;
+                clone.chart = place.chart;
+                clone.partner = int(records.size()) + 1;
+                records.append(clone);
+            }
+            // The person itself stands in the last generation of the chart before.
+            place = pages.GetChartPosition(person.bigNumber, place.tier - 1);
+        }
+        PedChartRecord record;
+        record.entry = i;
+        record.chart = place.chart;
+        record.depth = place.depth;
+        record.position = place.position;
+        if (!records.isEmpty() && records.last().clone && records.last().entry == i)
+            record.partner = int(records.size()) - 1;
+        records.append(record);
+    }
+    // Chart by chart, each chart's persons from its root outwards.
+    QList<int> order(records.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&records](int a, int b) {
+        const int chart = records[a].chart.Compare(records[b].chart);
+        return chart != 0 ? chart < 0 : records[a].depth < records[b].depth;
+    });
+    int page = firstChart;
+    for (int k = 0; k < order.size(); ++k) {
+        if (k > 0 && records[order[k]].chart.Compare(records[order[k - 1]].chart) > 0)
+            ++page;
+        records[order[k]].page = page;
+    }
+
+    pages.ComputeGeometry(m_nPaperWidth, m_nPaperHeight, m_marginLeft, m_marginRight, m_marginTop, m_marginBottom,
+        false);
+    FlushText(true, false);
+    CEventsSet events(&db);
+    events.OpenChecked();
+    const int language = CEventPhraseSettings::FromOptions(o, 0).language;
+    const int pageHeight = m_nPaperHeight - m_marginTop - m_marginBottom - 100;
+    // The line height of a name: the label font's height.
+    const CLogFontEx* labelFont = GetStyleFont(3);
+    const int lineHeight = std::max(12, std::abs(labelFont ? labelFont->lfHeight : 0) / 6);
+
+    QStringList names(CPedigreePages::kPositions);
+    QList<QStringList> details(CPedigreePages::kPositions);
+    QList<int> continuations(CPedigreePages::kPositions, 0);
+    QString heading;
+
+    // Places a fixed box of text on the current page.
+    const auto placeBox = [&](const QString& text, int x, int y, int width, int height) {
+        m_text += text;
+        CRichBox* box = FlushText(true, true);
+        if (box)
+            box->SetFrame(m_pageNumber, width, 1, y, x, height);
+        return box;
+    };
+    const auto lines = [&](const QStringList& plain) {
+        QStringList escaped;
+        for (const QString& line : plain)
+            escaped << EscapeText(line);
+        return escaped.join(GetLineBreak());
+    };
+
+    // The chart built so far written out, and its texts cleared.
+    const auto writeChart = [&]() {
+        if (blankForms) {
+            for (int p = 0; p < positions; ++p)
+                if (names[p].isEmpty() && details[p].isEmpty()) {
+                    details[p] = PedChartBlankForm(events, p, marriageFirst, language);
+                    m_pedigreeChartPlaces.append(PedigreeChartPlace{0, QString(), page, p,
+                        CPedigreePages::GenerationClass(p), 0, 0});
+                }
+        }
+        if (m_hasContent)
+            StartNewPage(false);
+        if (m_nOutputFormat == kHtml) {
+            QStringList detailTexts;
+            for (const QStringList& d : std::as_const(details))
+                detailTexts << d.join(u'\n');
+            pages.WriteHtmlChart(*this, heading, names, detailTexts, continuations, false, o.m_TreeLineStyle != 0);
+        } else if (m_nOutputFormat == kText) {
+            QStringList all{heading, QString()};
+            all << PedChartTextLines(generations, names, details, continuations, PedChartString(kStrChartContinuesOn));
+            m_text += SwitchStyle(kStyleBody, 0) + lines(all) + GetParagraphEnd();
+            FlushText(true, true);
+        } else {
+            placeBox(SwitchStyle(3, 0) + EscapeText(heading) + GetParagraphEnd(), 0, 0, m_textWidth, -1);
+            for (int p = 0; p < positions; ++p) {
+                if (names[p].isEmpty() && details[p].isEmpty())
+                    continue;
+                const int c = CPedigreePages::GenerationClass(p);
+                const int left = pages.columns[c] + 5;
+                const int width = pages.columns[c + 1] - pages.columns[c] - 10;
+                const int y = pages.rowY[p];
+                // The name stands on the line: its box ends there, as high
+                // as its text needs.
+                const QString nameText = SwitchStyle(kStyleBody, 0) + EscapeText(names[p]);
+                const int nameHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, nameText, width));
+                placeBox(nameText + GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
+                // The details fill the room down to the next name on the
+                // chart, and at least their first line shows.
+                const int detailHeight = std::min(2 * pages.levelOffsets[c] - lineHeight, pageHeight - y);
+                if (!details[p].isEmpty()) {
+                    const int firstLine = PedChartMeasuredHeight(
+                        *this, SwitchStyle(kStyleBody, 0) + EscapeText(details[p].first()), width);
+                    placeBox(SwitchStyle(kStyleBody, 0) + lines(details[p]) + GetParagraphEnd(), left, y, width,
+                        std::max({lineHeight, firstLine, detailHeight}));
+                }
+                if (continuations[p] > 0) {
+                    // The chart it continues on, at the right end of its line.
+                    const int markWidth = width / 4;
+                    const QString mark = SwitchStyle(kStyleBody, 0) + GetAlignment(2, m_pageNumber)
+                        + QString::number(continuations[p]);
+                    const int markHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, mark, markWidth));
+                    placeBox(mark + GetParagraphEnd(), left + width - 10 - markWidth, y - markHeight, markWidth,
+                        markHeight);
+                    GetAlignment(1, m_pageNumber);
+                }
+            }
+            if (o.m_TreeLineStyle != 0) {
+                AddReportConnectorLine(*this, pages.columns[0], pages.rowY[0], pages.rootColumnEnd, pages.rowY[0], 0, 0);
+                for (int p = 1; p < positions; ++p) {
+                    const int c = CPedigreePages::GenerationClass(p);
+                    AddReportConnectorLine(*this, pages.columns[c], pages.rowY[(p - 1) / 2], pages.columns[c + 1],
+                        pages.rowY[p], 0, 0);
+                }
+            }
+        }
+        m_hasContent = 1;
+        names.fill(QString());
+        for (QStringList& d : details)
+            d.clear();
+        continuations.fill(0);
+    };
+
+    if (records.isEmpty()) {
+        // Nobody to start from: one blank chart.
+        heading = FormatText(PedChartString(kStrChartHeading), firstChart);
+        writeChart();
+        return 1;
+    }
+    for (int k = 0; k < order.size(); ++k) {
+        if (AppServices::pumpMessages() != 0) {
+            m_cancelled = 1;
+            return 0;
+        }
+        const PedChartRecord& record = records[order[k]];
+        if (k > 0 && record.page != page) {
+            writeChart();
+            heading.clear();
+        }
+        page = record.page;
+        const RepAncestorEntry& person = ancestors.at(record.entry);
+        const int position = record.clone ? 0 : record.position;
+        const int depth = record.clone ? 0 : record.depth;
+        PedigreeChartPlace place;
+        place.individualId = person.id;
+        place.chartPage = record.page;
+        place.position = position;
+        place.depth = depth;
+        place.numberText = PedChartNumberText(person, numbering, position);
+        QString name;
+        WriteChartPersonFields(db, person.id, position, depth, name, details[position]);
+        names[position] = place.numberText.isEmpty() ? name : place.numberText + QStringLiteral(". ") + name;
+        if (position == 0) {
+            heading = FormatText(PedChartString(kStrChartHeading), record.page);
+            // The first chart's caption, on the heading's line.
+            const QString caption = QString(o.m_PedigreeText)
+                                        .replace(QStringLiteral("[CR]"), QStringLiteral(" "))
+                                        .replace(QStringLiteral("[TAB]"), QStringLiteral(" "))
+                                        .simplified();
+            if (record.page == firstChart && !caption.isEmpty())
+                heading += QLatin1Char(' ') + caption;
+            if (record.clone && record.partner >= 0) {
+                const PedChartRecord& from = records[record.partner];
+                place.continuedFromPage = from.page;
+                const QString fromNumber = PedChartNumberText(person, numbering, from.position);
+                heading += QLatin1Char(' ') + FormatText(PedChartString(kStrChartContinuedFrom), from.page, fromNumber);
+            }
+        }
+        if (!record.clone && record.partner >= 0) {
+            place.continuationPage = records[record.partner].page;
+            continuations[position] = place.continuationPage;
+        }
+        m_pedigreeChartPlaces.append(place);
+    }
+    writeChart();
+    return 1;
+}
