@@ -35,29 +35,53 @@ int ToTwips(int units)
     return units * kBoxTwipsPerInch / kBoxUnitsPerInch;
 }
 
-// Lines of at most width characters: a line ends at a line break within the
-// width, else after the last blank within it, else hard at the width.
+// The leading run of a line that its wrapped parts repeat: blanks and the
+// bars of a text tree, a branch turned into the bar (or blank) below it.
+QString HangingPrefix(QStringView line, qsizetype* leadLength)
+{
+    QString hang;
+    qsizetype lead = 0;
+    for (; lead < line.size(); ++lead) {
+        const QChar c = line.at(lead);
+        if (c.isSpace() || c == u'\u2510') // the tree's invisible filler stands for a blank
+            hang += c;
+        else if (c == u'\u2500' || c == u'\u2514')
+            hang += u' ';
+        else if (c == u'\u2502' || c == u'\u250C' || c == u'\u251C')
+            hang += u'\u2502';
+        else
+            break;
+    }
+    *leadLength = lead;
+    return hang;
+}
+
+// Lines of at most width characters: each line of the text is cut after the
+// last blank within the width, else hard at the width; its further parts
+// start with the line's leading blanks and tree bars, so that a wrapped
+// entry stays under its own branch.
 QStringList WrapLines(QString text, int width)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines;
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos < n) {
-        const QStringView rest = QStringView(text).mid(pos);
-        const qsizetype br = rest.left(width + 1).indexOf(u'\n');
-        if (br >= 0) {
-            lines.append(rest.left(br).toString());
-            pos += br + 1;
-        } else if (rest.size() <= width) {
-            lines.append(rest.toString());
-            pos = n;
-        } else {
+    const QStringList pieces = text.split(u'\n');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i == pieces.size() - 1 && pieces.at(i).isEmpty())
+            break; // a final line break adds no empty line
+        qsizetype lead = 0;
+        QString hang = HangingPrefix(pieces.at(i), &lead);
+        if (hang.size() > width / 2)
+            hang.clear();
+        QString rest = pieces.at(i);
+        qsizetype keep = lead; // never cut inside the leading run
+        while (rest.size() > width) {
             const qsizetype blank = rest.left(width).lastIndexOf(u' ');
-            const qsizetype len = blank > 0 ? blank + 1 : width;
-            lines.append(rest.left(len).toString());
-            pos += len;
+            const qsizetype len = blank > keep && blank > 0 ? blank + 1 : width;
+            lines.append(rest.left(len));
+            rest = hang + rest.mid(len);
+            keep = hang.size();
         }
+        lines.append(rest);
     }
     return lines;
 }

@@ -229,6 +229,13 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
     return LeadingBlank(text);
 }
 
+QString CRepEventPhrases::FormatDateAndPlace(const CEventsSet& event, unsigned flags)
+{
+    const QString date = FormatEventDate(event, flags).trimmed();
+    const QString place = FormatEventPlace(event, flags, nullptr).trimmed();
+    return date.isEmpty() || place.isEmpty() ? date + place : date + QStringLiteral(", ") + place;
+}
+
 QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned flags, int* placeFirst)
 {
     const int format = m_settings.placeFormat;

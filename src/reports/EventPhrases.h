@@ -74,6 +74,9 @@ public:
     // begins with a blank.
     QString FormatEventDate(const CEventsSet& event, unsigned flags);
     QString FormatEventPlace(const CEventsSet& event, unsigned flags, int* placeFirst);
+    // The date and the place of a field list ("14 March 1851, Otley"):
+    // no prepositions, either part may be missing.
+    QString FormatDateAndPlace(const CEventsSet& event, unsigned flags);
     QString FormatEventAge(const CEventsSet& event, int personId, int birthSortDate, unsigned flags);
     QString FormatEventText(const CEventsSet& event, unsigned flags);
     QString FormatEventNameVariation(const CEventsSet& event, unsigned flags);

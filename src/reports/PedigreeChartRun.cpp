@@ -198,8 +198,7 @@ void CGenRepDoc::WriteChartPersonFields(DbDatabase& db, int individualId, int po
             {tag, individualId});
         if (rows.isEmpty() || !events.FindByID(rows.first().at(0).toInt()))
             continue;
-        const QString phrase =
-            (phrases.FormatEventDate(events, 0) + phrases.FormatEventPlace(events, 0, nullptr)).trimmed();
+        const QString phrase = phrases.FormatDateAndPlace(events, 0);
         if (phrase.isEmpty())
             continue;
         details << (found && !info.name.isEmpty() ? info.name : tag) + QStringLiteral(": ") + phrase;

@@ -180,12 +180,7 @@ public:
                 event.label = info.name;
                 event.place = m_events.m_Place;
                 event.sortDate = m_events.m_SortDate;
-                const QString date = phrases.FormatEventDate(m_events, flags).trimmed();
-                const QString place = phrases.FormatEventPlace(m_events, flags, nullptr).trimmed();
-                event.phrase = date;
-                if (!date.isEmpty() && !place.isEmpty())
-                    event.phrase += QStringLiteral(", ");
-                event.phrase += place;
+                event.phrase = phrases.FormatDateAndPlace(m_events, flags);
                 result.append(event);
             }
         }

@@ -264,6 +264,37 @@ TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)
     EXPECT_TRUE(BoxOutputOf(box, doc, CGenDoc::kText).isEmpty());
 }
 
+// A wrapped line of a text tree goes on under its own branch: its further
+// parts repeat the line's blanks and bars, a branch turned into the bar or
+// blank below it; other lines start at the margin as before.
+TEST(RichBoxTest, WrappedTreeLinesKeepTheirBranchesBars)
+{
+    CGenDoc doc;
+    CRichBox box(nullptr, &doc);
+    const QString words = QStringLiteral("Birth: 14 March 1851, Ashby de la Zouch, Leicestershire, England; Death: 2 "
+                                         "November 1922, Ashby de la Zouch");
+    const struct {
+        QString lead;
+        QString hang;
+    } cases[] = {
+        {QStringLiteral("\\u9474? \\u9500?\\u9472?"), QStringLiteral("\u2502 \u2502 ")}, // │ ├─ → │ │
+        {QStringLiteral("\\u9474? \\u9492?\\u9472?"), QStringLiteral("\u2502   ")},      // │ └─ → │
+        {QStringLiteral("\\u9484?\\u9472? "), QStringLiteral("\u2502  ")},              // ┌─  → │
+        {QStringLiteral("    "), QStringLiteral("    ")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        box.m_text = c.lead + words;
+        const QStringList lines = QString::fromUtf8(BoxOutputOf(box, doc, CGenDoc::kText)).split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_LE(lines[0].size(), 70);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", England; "))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], c.hang + QStringLiteral("Death: 2 November 1922, Ashby de la Zouch"))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QString());
+    }
+}
+
 // --- The file record ------------------------------------------------------------------------
 
 void FillRecord(CRichBox& box)

@@ -325,14 +325,14 @@ TEST_F(PedigreeChartRunTest, DavidsChartShowsWhoIsKnownAndFormsForTheRest)
         EXPECT_TRUE(text.contains(QStringLiteral("1. David Carver"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("┌─ 2. Alfred Carver"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("└─ 3. Rose Whitby"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Birth: Loughborough, Leicestershire, England"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Birth: 19\u00A0November 1936, Loughborough, Leicestershire, England"))) << text.toStdString();
         // The men carry the couple's marriage, the women not.
         const auto between = [&text](const char* from, const char* to) {
             const qsizetype start = text.indexOf(QString::fromUtf8(from));
             const qsizetype end = text.indexOf(QString::fromUtf8(to), start);
             return start >= 0 && end > start ? text.mid(start, end - start) : QString();
         };
-        EXPECT_TRUE(between("2. Alfred Carver", "10. Thomas Hartwell").contains(QStringLiteral("Marriage: Loughborough")))
+        EXPECT_TRUE(between("2. Alfred Carver", "10. Thomas Hartwell").contains(QStringLiteral("Marriage: 6\u00A0August 1932, Loughborough")))
             << text.toStdString();
         EXPECT_FALSE(between("5. Ann Hartwell", "11. Eliza Brook").isEmpty()) << text.toStdString();
         EXPECT_FALSE(between("5. Ann Hartwell", "11. Eliza Brook").contains(QStringLiteral("Marriage")))

@@ -145,7 +145,7 @@ TEST_P(TreeChartRunTest, PedigreeChartOfDavidDrawsHisAncestorsOnAChartPage)
         EXPECT_EQ(chartPage, report->PageRecordCount());
         const QByteArray text = SavedAs(window, QStringLiteral("david-chart.txt"));
         EXPECT_TRUE(text.contains("Chart 1")) << text.toStdString();
-        EXPECT_TRUE(text.contains("2. Alfred Carver\nBirth: Nottingham, Nottinghamshire, England\n"))
+        EXPECT_TRUE(text.contains("2. Alfred Carver\nBirth: 15\u00A0August 1904, Nottingham, Nottinghamshire, England\n"))
             << text.toStdString();
         ExpectGolden(text, c.subtype == 1 ? "pedigree-chart-of-david.txt" : "pedigree-form-of-david.txt");
     }
