@@ -366,6 +366,26 @@ private:
 public:
     // --- End of pagination, page drawing and saving ------------------------------
 
+    // --- Layout residues: floating pictures, endnotes, contents room -------------
+    // Gives each floating picture the first block after it on its page: the
+    // paragraph its RTF frame is placed from.
+    void AnchorFloatingPictures();
+private:
+    // Where the contents block ended after a pagination: its page count and
+    // the bottom of its last piece.
+    struct ContentsRoom {
+        int pages = 1;
+        int bottom = 0;
+    };
+    // Rounds of pagination the contents may ask for before their pages stay.
+    static constexpr int kContentsRounds = 4;
+    void PaginatePass(CMyDC& dc);
+    void SetUpFlowPage(CFlowPage& flow) const;
+    ContentsRoom ContentsRoomOf(const CDrawObj* block) const;
+    bool ContentsMoved(const ContentsRoom& before) const;
+public:
+    // --- End of layout residues ---------------------------------------------------
+
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     int m_gutter = 0, m_mirrorMargins = 0;

@@ -174,7 +174,11 @@ CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& plac
     mediaObject->SetMedia(placement.mediaId, path, media.at(1).toString(), media.at(2).toString(), CDrawMediaObj::kPicture);
     auto box = std::make_unique<CPictureBox>(rect, m_report.m_pOptions, &m_report, PictureFrame());
     box->SetPicture(std::move(mediaObject), -1, true);
-    box->m_nPlacement = set.m_MediaPosition;
+    // The set's position: centred between the texts, beside the text
+    // (left or right, in the column or the margin) or in a row.
+    MediaPlacement where;
+    where.positionCode = set.m_MediaPosition;
+    box->ApplyPlacement(where, false);
     box->m_pSection = m_report.m_currentSection;
     box->m_nPageValue = m_report.m_pageIndex;
     return static_cast<CPictureBox*>(m_report.AddObject(std::move(box)));
