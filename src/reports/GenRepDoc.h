@@ -48,6 +48,8 @@ class CRepOptionsDoc;
 class CRepSection;
 class CPictureBox;
 class CRepCitationSource;
+class CRepMediaCollector;
+class CRepMediaPlacer;
 class CRichBox;
 class DbDatabase; // tree reports
 class CTamrixDoc;
@@ -370,7 +372,15 @@ public:
     // Gives each floating picture the first block after it on its page: the
     // paragraph its RTF frame is placed from.
     void AnchorFloatingPictures();
+    // Places the person's own pictures of a narrative entry before the
+    // entry's text, where the first media setting asks for them (beside the
+    // text, between the texts or in a row).
+    void PlaceEntryPictures(CRepIndividual& entry);
 private:
+    // The media collected for the entries of a run and the pictures made of
+    // them (shared: the types are complete only where they are made).
+    std::shared_ptr<CRepMediaCollector> m_entryMediaCollector;
+    std::shared_ptr<CRepMediaPlacer> m_entryMediaPlacer;
     // Where the contents block ended after a pagination: its page count and
     // the bottom of its last piece.
     struct ContentsRoom {

@@ -704,6 +704,7 @@ int CGenRepDoc::GenerateNarrativeBody()
             m_cancelled = 1;
             return 0;
         }
+        PlaceEntryPictures(*entry);
         run.WritePerson(*entry, entryOf);
     }
     if (AppServices::pumpMessages() != 0) {
