@@ -219,6 +219,29 @@ TEST(FloatingPictures, APictureBetweenTheTextsStandsBelowAFloatingOne)
     EXPECT_EQ(Pieces(*last, 1).first().left, area.left);
 }
 
+TEST(FloatingPictures, PicturesOfOneSideStandBelowEachOtherBesideTheOtherSide)
+{
+    FloatWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_FormatSpacing[2] = 100; }); // 0.1 inch
+    const int gap = 10;
+    CPictureBox* left = world.Picture(2, 200, 150);
+    CPictureBox* right = world.Picture(3, 200, 300, QSize(200, 300));
+    CPictureBox* second = world.Picture(2, 200, 150);
+    CRichBox* text = world.Paragraph(LongNarrative(12));
+    world.Paginate();
+    ASSERT_EQ(right->GetTotalHeight(), 300);
+    EXPECT_EQ(left->m_nYOnPage, 0);
+    EXPECT_EQ(right->m_nYOnPage, 0);
+    // Below the first of its side, beside the taller one of the other.
+    EXPECT_EQ(second->m_nYOnPage, left->m_nYOnPage + left->GetTotalHeight() + gap);
+    EXPECT_EQ(second->m_nXOnPage, 0);
+    const PageRect area = world.report->PageRecord(1)->m_TextArea;
+    // The text between the two pictures, then below them.
+    const QList<PageRect> pieces = Pieces(*text, 1);
+    ASSERT_FALSE(pieces.isEmpty());
+    EXPECT_EQ(pieces.first().left, area.left + left->GetTotalWidth() + gap);
+    EXPECT_EQ(pieces.first().right, area.left + right->m_nXOnPage - gap);
+}
+
 TEST(FloatingPictures, AFloatingPictureThatDoesNotFitStartsTheNextPageBesideTheText)
 {
     FloatWorld world;
