@@ -3,6 +3,7 @@
 // in RTF and HTML output. Notes with endnotes on stay off the page feet; the
 // contents keep the room they grow to when they learn their page numbers.
 #include "layout/DrawMediaObj.h"
+#include "layout/DrawTable.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
@@ -242,6 +243,25 @@ TEST(FloatingPictures, PicturesOfOneSideStandBelowEachOtherBesideTheOtherSide)
     EXPECT_EQ(pieces.first().right, area.left + right->m_nXOnPage - gap);
 }
 
+TEST(FloatingPictures, ATableStandsBelowAFloatingPicture)
+{
+    FloatWorld world;
+    CPictureBox* picture = world.Picture(2, 200, 300, QSize(200, 300));
+    world.Paragraph(QStringLiteral("A short line beside it."));
+    auto owned = std::make_unique<CTableBox>(world.report->Options(), world.report.get());
+    auto* table = static_cast<CTableBox*>(world.report->AddObject(std::move(owned)));
+    table->SetTableWidth(600);
+    CLogFontEx font;
+    table->AddStyle(font);
+    table->AddStyle(font);
+    table->AddRow();
+    table->AddCell(-1, -1, QString(), QStringLiteral("Agnes Carver"));
+    table->AddCell(-1, -1, QString(), QStringLiteral("1843"));
+    world.Paginate();
+    ASSERT_EQ(table->m_nFirstPage, 1);
+    EXPECT_GE(table->m_nYOnPage, picture->m_nYOnPage + picture->GetTotalHeight());
+}
+
 TEST(FloatingPictures, AFloatingPictureThatDoesNotFitStartsTheNextPageBesideTheText)
 {
     FloatWorld world;
@@ -382,6 +402,38 @@ TEST(ReportContents, ContentsThatGrowToTwoPagesShowTheChaptersTruePages)
     const QList<PageRect> second = Pieces(*contents, 2);
     ASSERT_FALSE(second.isEmpty());
     EXPECT_EQ(second.first().top, world.report->PageRecord(2)->m_TextArea.top);
+}
+
+// Contents that shrink when they learn their numbers give their room back:
+// the chapters move up and the numbers follow.
+TEST(ReportContents, ContentsThatShrinkToOnePageShowTheChaptersTruePages)
+{
+    FloatWorld world;
+    QString placeholder = QStringLiteral("Contents\\par ");
+    for (int line = 1; line <= 80; ++line)
+        placeholder += QStringLiteral("Entry %1 to come\\par ").arg(line);
+    CRichBox* contents = world.Paragraph(placeholder);
+    QList<CRichBox*> chapters;
+    for (int i = 1; i <= 4; ++i) {
+        CRichBox* chapter = world.Paragraph(QStringLiteral("Chapter %1. ").arg(i) + LongNarrative(2));
+        chapter->m_bNewOutputPage = 1;
+        chapters.append(chapter);
+    }
+    world.report->m_pContentsBlock = contents;
+    world.report->m_buildContents = [&] {
+        QString text = QStringLiteral("Contents\\par ");
+        for (int i = 0; i < chapters.size(); ++i)
+            text += QStringLiteral("Chapter %1 ..... %2\\par ").arg(i + 1).arg(chapters[i]->m_nFirstPage);
+        contents->m_text = text;
+    };
+    world.Paginate();
+    EXPECT_EQ(contents->m_nPageCount, 1);
+    for (int i = 0; i < chapters.size(); ++i) {
+        EXPECT_EQ(chapters[i]->m_nFirstPage, 2 + i);
+        EXPECT_TRUE(contents->m_text.contains(QStringLiteral("Chapter %1 ..... %2\\par").arg(i + 1).arg(2 + i)))
+            << contents->m_text.toStdString();
+    }
+    EXPECT_EQ(world.report->PageRecordCount(), 5);
 }
 
 } // namespace
