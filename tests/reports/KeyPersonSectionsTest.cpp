@@ -83,7 +83,7 @@ TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGen
     AddSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
 
     EXPECT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
-    const std::vector<SectionRow> expected = {
+    const std::vector<SectionRow> expected{
         {CRepSection::kContents, 0, 0},
         {CRepSection::kKeyPerson, kThomas, 0},
         {CRepSection::kGeneration, kThomas, 1},
@@ -93,7 +93,7 @@ TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGen
         {CRepSection::kGeneration, kWilliam, 2},
         {CRepSection::kIndex, 0, 0},
     };
-    EXPECT_EQ(Rows(*options), expected);
+    ASSERT_EQ(Rows(*options), expected);
     EXPECT_EQ(options->m_GenerationSections, 1);
 
     const QString thomas = NameOf(kThomas), william = NameOf(kWilliam);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFloatThomas = 1;
+constexpr int kFloatThomas = 1, kFloatClara = 8;
 
 class FloatingPictureRunTest : public ReportRunFixture
 {
@@ -32,7 +32,7 @@ protected:
     {
         QImage image(300, 200, QImage::Format_RGB32);
         image.fill(QColor(90, 140, 200));
-        const QString path = dir.filePath(QStringLiteral("thomas.png"));
+        const QString path = dir.filePath(QStringLiteral("person%1.png").arg(person));
         ASSERT_TRUE(image.save(path));
         db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [Media Type], [File Name], [Title]) "
                                    "VALUES ('Thomas Hartwell', 1, ?, 'Thomas at Ashby')"),
@@ -41,6 +41,21 @@ protected:
         db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary]) "
                                    "VALUES ('I', ?, ?, 1)"),
             {person, media});
+    }
+    // The media page: the person's own pictures, one of them, photographs,
+    // at the left with the text flowing around, 1.5 inches wide.
+    static void SetPicturesBesideTheText(CRepOptionsView* view)
+    {
+        auto* media = view->page<CRepMediaPage>();
+        ASSERT_NE(media, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(media));
+        media->control<QRadioButton>(1875)->click();
+        Choose(media->control<QComboBox>(1734), 1);
+        Choose(media->control<QComboBox>(1798), 1);
+        Choose(media->control<QComboBox>(1196), 2);
+        Choose(media->control<QComboBox>(1061), 1);
+        media->control<QLineEdit>(1729)->setText(QStringLiteral("1.5"));
+        media->control<QLineEdit>(1729)->editingFinished();
     }
     static void Choose(QComboBox* combo, int index)
     {
@@ -61,18 +76,7 @@ TEST_F(FloatingPictureRunTest, ThePersonsPhotographStandsAtTheLeftWithTheTextBes
     view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
     view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("1"));
 
-    // The media page: the person's own pictures, one of them, photographs,
-    // at the left with the text flowing around, 1.5 inches wide.
-    auto* media = view->page<CRepMediaPage>();
-    ASSERT_NE(media, nullptr);
-    ASSERT_TRUE(view->sheet()->SetActivePage(media));
-    media->control<QRadioButton>(1875)->click();
-    Choose(media->control<QComboBox>(1734), 1);
-    Choose(media->control<QComboBox>(1798), 1);
-    Choose(media->control<QComboBox>(1196), 2);
-    Choose(media->control<QComboBox>(1061), 1);
-    media->control<QLineEdit>(1729)->setText(QStringLiteral("1.5"));
-    media->control<QLineEdit>(1729)->editingFinished();
+    SetPicturesBesideTheText(view);
 
     CGenRepView* window = Run(view);
     ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
@@ -119,6 +123,38 @@ TEST_F(FloatingPictureRunTest, ThePersonsPhotographStandsAtTheLeftWithTheTextBes
     ASSERT_GE(frame, 0) << rtf.mid(rtf.indexOf(QStringLiteral("posneg")) - 200, 400).toStdString();
     EXPECT_GT(rtf.indexOf(QStringLiteral("{\\pict"), frame), frame);
     EXPECT_GT(rtf.indexOf(QStringLiteral("was born 14"), frame), rtf.indexOf(QStringLiteral("{\\pict"), frame));
+}
+
+// A picture of a later entry stands before that entry's text, after the
+// text of the entry before it.
+TEST_F(FloatingPictureRunTest, APictureOfALaterEntryFollowsTheEntryBeforeIt)
+{
+    AddPhotograph(kFloatClara);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kFloatThomas);
+    view->individualsPage()->generationsGroup()->button(1)->click();
+    view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("2"));
+    view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+    SetPicturesBesideTheText(view);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    const QList<CDrawObj*>& objects = report->GetObjects();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        if (dynamic_cast<CPictureBox*>(objects[i]) && at < 0)
+            at = i;
+    ASSERT_GT(at, 0) << "Clara's photograph is placed";
+    auto* before = dynamic_cast<CRichBox*>(objects[at - 1]);
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(before->m_text.contains(QStringLiteral("Henry Hartwell"))) << before->m_text.toStdString();
+    EXPECT_FALSE(before->m_text.contains(QStringLiteral("born 17\u00a0January 1885")));
+    ASSERT_LT(at + 1, objects.size());
+    auto* after = dynamic_cast<CRichBox*>(objects[at + 1]);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->m_text.contains(QStringLiteral("born 17\u00a0January 1885"))) << after->m_text.toStdString();
 }
 
 } // namespace
