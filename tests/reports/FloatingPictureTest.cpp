@@ -205,6 +205,38 @@ TEST(FloatingPictures, TextFlowsNarrowedBesideAPictureAndAtTheFullWidthBelowIt)
     }
 }
 
+// A picture in the page margin stands outside the column; where it is
+// wider than the margin, the text gives way to it.
+TEST(FloatingPictures, APictureInTheMarginStandsOutsideTheColumn)
+{
+    struct Case {
+        const char* name;
+        int code;
+        bool left;
+    };
+    for (const Case c : {Case{"left margin", 4, true}, Case{"right margin", 5, false}}) {
+        SCOPED_TRACE(c.name);
+        FloatWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_FormatSpacing[2] = 100; });
+        const int gap = 10;
+        CPictureBox* picture = world.Picture(c.code, 200, 150);
+        CRichBox* text = world.Paragraph(LongNarrative(8));
+        world.Paginate();
+        const PageRect area = world.report->PageRecord(1)->m_TextArea;
+        const int W = picture->GetTotalWidth();
+        const int x = area.left + picture->m_nXOnPage;
+        if (c.left)
+            EXPECT_EQ(x, std::max(0, area.left - W - gap));
+        else
+            EXPECT_EQ(x, area.right + gap);
+        // The part of the picture inside the column narrows the text.
+        const QList<PageRect> pieces = Pieces(*text, 1);
+        ASSERT_FALSE(pieces.isEmpty());
+        const int inside = c.left ? std::max(0, x + W + gap - area.left) : 0;
+        EXPECT_EQ(pieces.first().left, area.left + inside);
+        EXPECT_EQ(pieces.first().right, area.right);
+    }
+}
+
 TEST(FloatingPictures, APictureBetweenTheTextsStandsBelowAFloatingOne)
 {
     FloatWorld world;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kThomas = 1, kWilliam = 3, kStranger = 9;
+constexpr int kSectionsThomas = 1, kSectionsWilliam = 3, kSectionsStranger = 9;
 
 struct SectionRow {
     int type;
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGenerations)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas, kWilliam});
+    auto options = Options(ReportType::kDescendant, {kSectionsThomas, kSectionsWilliam});
     options->m_GenerationsMode = 1;
     options->m_FirstGeneration = 1;
     options->m_LastGeneration = 2;
@@ -78,25 +78,25 @@ TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGen
     options->m_SectionTitlePattern = QStringLiteral("[KEYNUM]. [KEY]");
     // Matter the user made stays; a person no longer chosen goes.
     AddSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
-    AddSection(*options, CRepSection::kKeyPerson, kStranger, QStringLiteral("Somebody else"));
-    AddSection(*options, CRepSection::kGeneration, kStranger);
+    AddSection(*options, CRepSection::kKeyPerson, kSectionsStranger, QStringLiteral("Somebody else"));
+    AddSection(*options, CRepSection::kGeneration, kSectionsStranger);
     AddSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
 
     EXPECT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
     const std::vector<SectionRow> expected{
         {CRepSection::kContents, 0, 0},
-        {CRepSection::kKeyPerson, kThomas, 0},
-        {CRepSection::kGeneration, kThomas, 1},
-        {CRepSection::kGeneration, kThomas, 2},
-        {CRepSection::kKeyPerson, kWilliam, 0},
-        {CRepSection::kGeneration, kWilliam, 1},
-        {CRepSection::kGeneration, kWilliam, 2},
+        {CRepSection::kKeyPerson, kSectionsThomas, 0},
+        {CRepSection::kGeneration, kSectionsThomas, 1},
+        {CRepSection::kGeneration, kSectionsThomas, 2},
+        {CRepSection::kKeyPerson, kSectionsWilliam, 0},
+        {CRepSection::kGeneration, kSectionsWilliam, 1},
+        {CRepSection::kGeneration, kSectionsWilliam, 2},
         {CRepSection::kIndex, 0, 0},
     };
     ASSERT_EQ(Rows(*options), expected);
     EXPECT_EQ(options->m_GenerationSections, 1);
 
-    const QString thomas = NameOf(kThomas), william = NameOf(kWilliam);
+    const QString thomas = NameOf(kSectionsThomas), william = NameOf(kSectionsWilliam);
     ASSERT_FALSE(thomas.isEmpty());
     const auto& s = options->m_Sections;
     EXPECT_EQ(s[1]->m_Title, QStringLiteral("1. ") + thomas);
@@ -126,25 +126,25 @@ TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGen
     EXPECT_EQ(s[1]->m_Title, QStringLiteral("1. ") + thomas);
 
     // William no longer chosen: his sections go, Thomas's stay.
-    options->GetLineage().m_Members = {kThomas};
+    options->GetLineage().m_Members = {kSectionsThomas};
     KeyPersonSections::PrepareSections(*options, doc, false);
     EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{expected[0], expected[1], expected[2], expected[3], expected[7]}));
 }
 
 TEST_F(KeyPersonSectionsTest, WithoutALimitTheGenerationsRunToTheLastDescendant)
 {
-    auto options = Options(ReportType::kDescendant, {kThomas});
+    auto options = Options(ReportType::kDescendant, {kSectionsThomas});
     options->m_GenerationsMode = 0;
     options->m_FirstChoice = 0;
     KeyPersonSections::PrepareSections(*options, doc, false);
     const std::vector<SectionRow> rows = Rows(*options);
     ASSERT_GE(rows.size(), 5u);
-    EXPECT_EQ(rows.front(), (SectionRow{CRepSection::kKeyPerson, kThomas, 0}));
+    EXPECT_EQ(rows.front(), (SectionRow{CRepSection::kKeyPerson, kSectionsThomas, 0}));
     // Thomas, his children, grandchildren and David's generation at least.
     for (size_t i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i], (SectionRow{CRepSection::kGeneration, kThomas, int(i)}));
+        EXPECT_EQ(rows[i], (SectionRow{CRepSection::kGeneration, kSectionsThomas, int(i)}));
     // One generation fewer when the first choice leaves the last out.
-    auto fewer = Options(ReportType::kDescendant, {kThomas});
+    auto fewer = Options(ReportType::kDescendant, {kSectionsThomas});
     fewer->m_GenerationsMode = 0;
     fewer->m_FirstChoice = 1;
     KeyPersonSections::PrepareSections(*fewer, doc, false);
@@ -160,12 +160,12 @@ TEST_F(KeyPersonSectionsTest, ReportsWithoutGenerationsGetOneHeadingPerPerson)
     // Individual reports; a descendant connection between two people.
     for (const Case c : {Case{ReportType::kIndividual, 0}, Case{ReportType::kDescendant, 3}}) {
         SCOPED_TRACE(c.type);
-        auto options = Options(c.type, {kThomas, kWilliam});
+        auto options = Options(c.type, {kSectionsThomas, kSectionsWilliam});
         options->m_SecondChoice = c.secondChoice;
         options->m_FamilyIndividualMode = 0;
         KeyPersonSections::PrepareSections(*options, doc, false);
-        EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{{CRepSection::kKeyPerson, kThomas, 0},
-                                      {CRepSection::kKeyPerson, kWilliam, 0}}));
+        EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{{CRepSection::kKeyPerson, kSectionsThomas, 0},
+                                      {CRepSection::kKeyPerson, kSectionsWilliam, 0}}));
         EXPECT_EQ(options->m_GenerationSections, 0);
     }
 }
@@ -174,7 +174,7 @@ TEST_F(KeyPersonSectionsTest, AFamilyReportAboutNobodyKeepsOneDefaultSection)
 {
     auto options = Options(ReportType::kFamily, {});
     options->m_ReportSubtype = 1;
-    AddSection(*options, CRepSection::kKeyPerson, kStranger, QStringLiteral("Old"));
+    AddSection(*options, CRepSection::kKeyPerson, kSectionsStranger, QStringLiteral("Old"));
     AddSection(*options, CRepSection::kIndex, 0);
     KeyPersonSections::PrepareSections(*options, doc, false);
     ASSERT_EQ(options->m_Sections.size(), 1u);
@@ -188,12 +188,12 @@ TEST_F(KeyPersonSectionsTest, AFamilyReportAboutNobodyKeepsOneDefaultSection)
 
 TEST_F(KeyPersonSectionsTest, AMissingQueryFileIsPassedOverWithoutAWord)
 {
-    auto options = Options(ReportType::kIndividual, {-1, kWilliam});
+    auto options = Options(ReportType::kIndividual, {-1, kSectionsWilliam});
     options->GetLineage().m_MemberNames = {dir.filePath(QStringLiteral("gone.tqy"))};
     QStringList errors;
     KeyPersonSections::PrepareSections(*options, doc, false, &errors);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{{CRepSection::kKeyPerson, kWilliam, 0}}));
+    EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{{CRepSection::kKeyPerson, kSectionsWilliam, 0}}));
     // The entry number of William is his place in the selection.
     options->m_SectionTitlePattern = QStringLiteral("[KEYNUM]");
     KeyPersonSections::PrepareSections(*options, doc, true);
