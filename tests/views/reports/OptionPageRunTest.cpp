@@ -214,4 +214,37 @@ TEST_F(OptionPageRunTest, FootnotesStandAtThePageFootOnlyWhenChosen)
     }
 }
 
+// The calendar's content page: the year typed names the months; birthdays
+// switched off leave Thomas's birthday out.
+TEST_F(OptionPageRunTest, TheCalendarContentPageShowsInTheCalendar)
+{
+    const auto runCalendar = [this](const std::function<void(CRepCalContentPage*)>& set) {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kCalendar);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return QString();
+        ChoosePerson(view, kPagesThomas);
+        auto* content = ShowPage<CRepCalContentPage>(view);
+        EXPECT_NE(content, nullptr);
+        if (content && set)
+            set(content);
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        static int run = 0;
+        return window ? QString::fromUtf8(SavedAs(window, QStringLiteral("calendar%1.txt").arg(++run))) : QString();
+    };
+    const QString in1888 = runCalendar([](CRepCalContentPage* page) {
+        Type(page->control<QLineEdit>(1980), QStringLiteral("1888"));
+    });
+    EXPECT_TRUE(in1888.contains(QStringLiteral("March 1888"))) << in1888.left(600).toStdString();
+    EXPECT_TRUE(in1888.contains(QStringLiteral("Thomas Hartwell"))) << "his birthday in March";
+    const QString without = runCalendar([](CRepCalContentPage* page) {
+        Type(page->control<QLineEdit>(1980), QStringLiteral("1888"));
+        if (page->control<QCheckBox>(1981)->isChecked())
+            page->control<QCheckBox>(1981)->click();
+    });
+    EXPECT_TRUE(without.contains(QStringLiteral("March 1888")));
+    EXPECT_FALSE(without.contains(QStringLiteral("Thomas Hartwell"))) << without.left(600).toStdString();
+}
+
 } // namespace
