@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -245,6 +247,52 @@ TEST_F(OptionPageRunTest, TheCalendarContentPageShowsInTheCalendar)
     });
     EXPECT_TRUE(without.contains(QStringLiteral("March 1888")));
     EXPECT_FALSE(without.contains(QStringLiteral("Thomas Hartwell"))) << without.left(600).toStdString();
+}
+
+// The sort page: a list of three people sorted by name, ascending and
+// descending, instead of in the order they were chosen.
+TEST_F(OptionPageRunTest, TheSortPageOrdersTheListRows)
+{
+    const auto runList = [this](int direction) {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return QString();
+        CRepIndividualsPage* selection = view->individualsPage();
+        EXPECT_TRUE(view->sheet()->SetActivePage(selection));
+        selection->TypeIntoRow(0, QStringLiteral("1"));
+        selection->TypeIntoRow(1, QStringLiteral("3"));
+        selection->TypeIntoRow(2, QStringLiteral("5"));
+        if (direction != 0) {
+            auto* sort = ShowPage<CRepSortPage>(view);
+            EXPECT_NE(sort, nullptr);
+            if (!sort)
+                return QString();
+            sort->control<QRadioButton>(direction > 0 ? CRepSortPage::kAscending : CRepSortPage::kDescending)->click();
+            auto* available = sort->control<QListWidget>(CRepSortPage::kAvailable);
+            const QList<QListWidgetItem*> names = available->findItems(QStringLiteral("Name"), Qt::MatchExactly);
+            EXPECT_EQ(names.size(), 1);
+            if (names.isEmpty())
+                return QString();
+            names.first()->setSelected(true);
+            sort->control<QPushButton>(CRepSortPage::kAdd)->click();
+        }
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        static int run = 0;
+        return window ? QString::fromUtf8(SavedAs(window, QStringLiteral("list%1.txt").arg(++run))) : QString();
+    };
+    const auto order = [](const QString& text) {
+        QStringList names;
+        for (const QString& line : text.split(u'\n'))
+            for (const char* name : {"Thomas Hartwell", "William Hartwell", "Ann Hartwell"})
+                if (line.contains(QLatin1String(name)))
+                    names.append(QLatin1String(name).left(QLatin1String(name).indexOf(u' ')));
+        return names.join(u',');
+    };
+    EXPECT_EQ(order(runList(0)), QStringLiteral("Thomas,William,Ann")) << "as chosen";
+    EXPECT_EQ(order(runList(1)), QStringLiteral("Ann,Thomas,William"));
+    EXPECT_EQ(order(runList(-1)), QStringLiteral("William,Thomas,Ann"));
 }
 
 } // namespace
