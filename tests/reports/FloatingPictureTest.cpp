@@ -53,14 +53,15 @@ struct FloatWorld {
     }
     // A picture of the position code (2 left, 3 right beside the text, 0
     // centred between the texts).
-    CPictureBox* Picture(int positionCode, int width = 200, int height = 150, QSize pixels = QSize(400, 300))
+    CPictureBox* Picture(int positionCode, int width = 200, int height = 150, QSize pixels = QSize(400, 300),
+        const QString& caption = QString())
     {
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(kPictureColour);
         const QString path = dir.filePath(QStringLiteral("whitby-%1.png").arg(report->GetObjects().size()));
         image.save(path);
         auto media = std::make_unique<CDrawMediaObj>();
-        media->SetMedia(7, path, QString(), QString(), CDrawMediaObj::kPicture);
+        media->SetMedia(7, path, QString(), caption, CDrawMediaObj::kPicture);
         PictureFrame frame;
         frame.frameWidth = 0;
         frame.sideCode = 0;
@@ -68,6 +69,7 @@ struct FloatWorld {
         box->SetPicture(std::move(media), -1, true);
         MediaPlacement where;
         where.positionCode = positionCode;
+        where.captionPosition = caption.isEmpty() ? CPictureBox::kNone : CPictureBox::kBelow;
         box->ApplyPlacement(where, false);
         return static_cast<CPictureBox*>(report->AddObject(std::move(box)));
     }
@@ -344,6 +346,22 @@ TEST(FloatingPictures, RtfFramesAFloatingPictureFromTheParagraphItIsAnchoredTo)
         EXPECT_EQ(code == 3, picture->m_nXOnPage > 0) << "a right picture stands at the column's right";
         EXPECT_EQ(rtf.count(QLatin1Char('{')), rtf.count(QLatin1Char('}')));
     }
+    // A caption below a floating picture is framed from the same paragraph.
+    FloatWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_FormatSpacing[2] = 100; });
+    world.Paragraph(QStringLiteral("The Carver family."));
+    CPictureBox* picture = world.Picture(2, 200, 150, QSize(400, 300), QStringLiteral("Whitby harbour"));
+    world.Paragraph(QStringLiteral("Agnes Carver was born in Whitby."));
+    world.Paginate();
+    ASSERT_FALSE(picture->m_captionRect.IsEmpty());
+    ASSERT_GT(picture->m_nYOnPage, 0);
+    const QString rtf = QString::fromUtf8(world.report->OutputFiles(CGenDoc::kRtf).value(0));
+    const qsizetype caption = rtf.indexOf(QStringLiteral("Whitby harbour"));
+    ASSERT_GT(caption, 0);
+    const qsizetype frame = rtf.lastIndexOf(QStringLiteral("\\par\\pard\\pvpara\\phmrg"), caption);
+    ASSERT_GT(frame, rtf.indexOf(QStringLiteral("{\\pict")));
+    const QString expected = QStringLiteral("\\posnegy%1\\absw").arg(picture->m_captionRect.top * 1440 / 100);
+    EXPECT_TRUE(rtf.mid(frame, caption - frame).contains(expected)) << rtf.mid(frame, caption - frame).toStdString();
+    EXPECT_TRUE(rtf.mid(frame, caption - frame).contains(QStringLiteral("\\dxfrtext144")));
 }
 
 TEST(FloatingPictures, HtmlFloatsAPictureAtItsSideOfTheTextThatFollows)
