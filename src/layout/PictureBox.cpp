@@ -910,6 +910,16 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
                                   .arg(PictureTwips(box.Height()));
     bool closeFrame = false;
     bool titleWritten = false, captionWritten = false;
+    // A floating picture and its texts are placed from the top of the
+    // paragraph it floats in when it is anchored to one, else from the top
+    // margin.
+    int frameY = y;
+    QString vertical = QStringLiteral("\\pvmrg");
+    if (m_pAnchor && m_nYOnPage >= m_pAnchor->m_nYOnPage) {
+        vertical = QStringLiteral("\\pvpara");
+        frameY = std::max(0, y - m_pAnchor->m_nYOnPage);
+    }
+    const int d = PictureTwips(m_nTextDistance);
     if (m_bFixedPosition) {
         archive.WriteOutputText(QStringLiteral("\n\\qc\\pvmrg\\phmrg") + frameText
             + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
@@ -932,15 +942,7 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
         }
     } else {
         // A floating picture: a frame the text of the next paragraph flows
-        // around, placed from the top of that paragraph when the picture
-        // is anchored to it, else from the top margin.
-        int frameY = y;
-        QString vertical = QStringLiteral("\\pvmrg");
-        if (m_pAnchor && m_nYOnPage >= m_pAnchor->m_nYOnPage) {
-            vertical = QStringLiteral("\\pvpara");
-            frameY = std::max(0, y - m_pAnchor->m_nYOnPage);
-        }
-        const int d = PictureTwips(m_nTextDistance);
+        // around.
         if (document && document->m_nStartOfPage)
             document->m_nStartOfPage = 0;
         else
@@ -983,13 +985,15 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     // of their own at their place beside a wrapped one.
     const bool wrapped = !inline_ && !m_bFixedPosition;
     auto textFrame = [&](const PageRect& rect) {
-        const PageRect at = rect.Translated(x, y);
-        return QStringLiteral("\\par\\pard\\pvmrg\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
-                              "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 ")
-            .arg(PictureTwips(at.left))
-            .arg(PictureTwips(at.top))
-            .arg(PictureTwips(at.Width()))
-            .arg(PictureTwips(at.Height()));
+        const PageRect at = rect.Translated(x, frameY);
+        return QStringLiteral("\\par\\pard") + vertical
+            + QStringLiteral("\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
+                             "\\dxfrtext%5\\dfrmtxtx%5\\dfrmtxty%5 ")
+                  .arg(PictureTwips(at.left))
+                  .arg(PictureTwips(at.top))
+                  .arg(PictureTwips(at.Width()))
+                  .arg(PictureTwips(at.Height()))
+                  .arg(d);
     };
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
