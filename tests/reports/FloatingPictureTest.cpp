@@ -346,6 +346,16 @@ TEST(FloatingPictures, RtfFramesAFloatingPictureFromTheParagraphItIsAnchoredTo)
         EXPECT_EQ(code == 3, picture->m_nXOnPage > 0) << "a right picture stands at the column's right";
         EXPECT_EQ(rtf.count(QLatin1Char('{')), rtf.count(QLatin1Char('}')));
     }
+    // Written without being paginated first, the picture still floats in
+    // the paragraph after it.
+    {
+        FloatWorld unpaged;
+        CPictureBox* picture = unpaged.Picture(2);
+        CRichBox* text = unpaged.Paragraph(QStringLiteral("Agnes Carver was born in Whitby."));
+        const QString rtf = QString::fromUtf8(unpaged.report->OutputFiles(CGenDoc::kRtf).value(0));
+        EXPECT_EQ(picture->m_pAnchor, text);
+        EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard\\pvpara\\phmrg\\posnegx"))) << rtf.toStdString();
+    }
     // A caption below a floating picture is framed from the same paragraph.
     FloatWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_FormatSpacing[2] = 100; });
     world.Paragraph(QStringLiteral("The Carver family."));
