@@ -27,20 +27,46 @@ void CFlowPage::BeginPage(int pageNumber)
     m_nReserved = 0;
     m_nFootnotesHeight = 0;
     m_nFootnotesPlaced = 0;
+    m_sideAreas.clear();
+    m_sideOfArea.clear();
 }
 
 int CFlowPage::PlaceBox(PageRect& area, int minWidth)
 {
     if (minWidth < 0)
         minWidth = kDefaultMinWidth;
-    Q_UNUSED(minWidth); // one block as wide as the content
-    const int top = content.top + std::max(flow, 0);
-    if (flow < 0 || top >= FreeBottom()) {
-        area = PageRect{content.left, content.bottom, content.right, content.bottom};
-        return 0;
+    // A content narrower than the least width still takes its text.
+    minWidth = std::min(minWidth, content.Width());
+    int top = content.top + std::max(flow, 0);
+    // Each round passes one band beside a side area; the bands are finite.
+    for (qsizetype round = 0; round <= m_sideAreas.size() * 2 + 1; ++round) {
+        if (flow < 0 || top >= FreeBottom())
+            break;
+        int left = content.left, right = content.right;
+        int bottom = FreeBottom();
+        for (const PageRect& side : std::as_const(m_sideAreas)) {
+            if (side.top <= top && top < side.bottom) {
+                // Beside the picture: the text keeps the wider side.
+                if (side.left - content.left >= content.right - side.right)
+                    right = std::min(right, side.left);
+                else
+                    left = std::max(left, side.right);
+                bottom = std::min(bottom, side.bottom);
+            } else if (side.top > top) {
+                bottom = std::min(bottom, side.top);
+            }
+        }
+        if (right - left < minWidth) {
+            // Too narrow for text: the flow goes on below the band.
+            top = bottom;
+            flow = top - content.top;
+            continue;
+        }
+        area = PageRect{left, top, right, bottom};
+        return 1;
     }
-    area = PageRect{content.left, top, content.right, FreeBottom()};
-    return 1;
+    area = PageRect{content.left, content.bottom, content.right, content.bottom};
+    return 0;
 }
 
 bool CFlowPage::FitsOnPage(PageRect& area, int extra)
@@ -49,8 +75,52 @@ bool CFlowPage::FitsOnPage(PageRect& area, int extra)
         return true;
     if (area.bottom + extra > FreeBottom())
         return false;
+    // An area never grows past the top or bottom of a side area: the width
+    // of the room changes there.
+    for (const PageRect& side : std::as_const(m_sideAreas)) {
+        for (const int edge : {side.top, side.bottom}) {
+            if (edge > area.top && edge < area.bottom + extra)
+                return false;
+        }
+    }
     area.bottom += extra;
     return true;
+}
+
+bool CFlowPage::ReserveSideArea(const PageRect& band, int side)
+{
+    if (band.Height() <= 0 || band.Width() <= 0 || band.bottom > FreeBottom())
+        return false;
+    for (const PageRect& other : std::as_const(m_sideAreas)) {
+        if (other.left < band.right && band.left < other.right && other.top < band.bottom && band.top < other.bottom)
+            return false;
+    }
+    m_sideAreas.append(band);
+    m_sideOfArea.append(side);
+    return true;
+}
+
+int CFlowPage::SideBottom(int side) const
+{
+    int bottom = 0;
+    for (qsizetype i = 0; i < m_sideAreas.size(); ++i)
+        if (m_sideOfArea[i] == side)
+            bottom = std::max(bottom, m_sideAreas[i].bottom - content.top);
+    return bottom;
+}
+
+int CFlowPage::FloatBottom() const
+{
+    return std::max(SideBottom(kSideLeft), SideBottom(kSideRight));
+}
+
+int CFlowPage::ClearFloats()
+{
+    if (flow < 0)
+        return 0;
+    const int moved = std::max(0, FloatBottom() - flow);
+    flow += moved;
+    return moved;
 }
 
 bool CFlowPage::ShrinkArea(const PageRect& area, int height)
@@ -120,6 +190,8 @@ int CFlowPage::AlignToLineGrid(int lineSpacingTwips)
 
 void CFlowPage::QueueFootnote(const CDrawObj* box, int position, const QString& text)
 {
+    if (footnotesOff)
+        return;
     m_waiting.push_back({box, position, text});
     if (std::find(m_queuedBoxes.begin(), m_queuedBoxes.end(), box) == m_queuedBoxes.end())
         m_queuedBoxes.push_back(box);

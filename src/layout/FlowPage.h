@@ -5,9 +5,10 @@
 // paginator keeps one page and begins each new page on it, so footnotes not
 // placed on one page carry over to the next.
 //
-// This page has one free block: the content below the flow position less
-// the footnote area. The report's own page derives from it where text must
-// flow around pictures.
+// The free room is the content below the flow position less the footnote
+// area, less the side areas that floating pictures reserve: beside such a
+// picture the text flows in the narrower band that is left, below it at the
+// full width again.
 //
 // Guarantees:
 //   * PlaceBox never gives an area above the flow position or below the
@@ -15,10 +16,14 @@
 //   * A footnote taller than the room left is still placed on a page on
 //     which nothing else was placed yet, so no footnote can push the text
 //     on forever.
+//   * PlaceBox never gives an area that overlaps a reserved side area, and
+//     an area never changes its width: it ends where a side area begins or
+//     ends.
 #pragma once
 
 #include "layout/DrawObj.h"
 
+#include <QList>
 #include <QString>
 
 #include <deque>
@@ -30,6 +35,8 @@ class CFlowPage : public ReportPage
 public:
     // The gap between the text and the footnote area.
     static constexpr int kFootnoteGap = 30;
+    // The flow position of an object put off to a later page.
+    static constexpr int kDeferredFlow = -2;
 
     CFlowPage();
     ~CFlowPage() override;
@@ -61,6 +68,25 @@ public:
     // Moves the flow position down to the next multiple of the line spacing
     // (twips); the distance moved.
     virtual int AlignToLineGrid(int lineSpacingTwips);
+
+    // Side areas of floating pictures. Sides: 0 left, 2 right.
+    enum : int { kSideLeft = 0, kSideRight = 2 };
+    // Reserves the band (page units, from the paper's top-left) beside the
+    // text: refused when it reaches below the free room or overlaps a band
+    // reserved before.
+    virtual bool ReserveSideArea(const PageRect& band, int side);
+    // The lowest bottom of the bands of a side (from the content top; 0
+    // when none), and of all sides.
+    int SideBottom(int side) const;
+    int FloatBottom() const;
+    // Moves the flow position below every side area; the distance moved.
+    int ClearFloats();
+    const QList<PageRect>& SideAreas() const { return m_sideAreas; }
+    // Footnotes stay in the text as marks and go to the report's notes
+    // section (endnotes): none is queued for the page foot.
+    bool footnotesOff = false;
+    // The distance kept between floating pictures and the text (page units).
+    int pictureDistance = 0;
 
     // Footnotes of a box: the character position of each mark and the
     // footnote's RTF text, queued in text order.
@@ -97,4 +123,6 @@ private:
     int m_nFootnotesHeight = 0;
     int m_nFootnotesPlaced = 0;
     std::deque<const CDrawObj*> m_queuedBoxes;
+    QList<PageRect> m_sideAreas;
+    QList<int> m_sideOfArea;
 };

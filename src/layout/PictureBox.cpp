@@ -2,6 +2,7 @@
 
 #include "foundation/FontFitting.h"
 #include "foundation/RtfConverter.h"
+#include "layout/FlowPage.h"
 #include "layout/FontRecord.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
@@ -592,7 +593,17 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
         m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
     if (pass1) {
-        const int h = std::max(page->flow, 0);
+        auto* flowPage = dynamic_cast<CFlowPage*>(page);
+        m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
+        if (flowPage && IsFloating()) {
+            PlaceBesideText(*flowPage, W, T);
+            return;
+        }
+        int h = std::max(page->flow, 0);
+        // A picture that stands between the texts goes below the pictures
+        // the text flows around.
+        if (flowPage && page->flow >= 0)
+            h = std::max(h, flowPage->FloatBottom());
         if (h + T > area.Height() && T <= area.Height() && h > 0) {
             // Not on this page: the next one starts with it.
             m_nFirstPage = page->number + 1;
@@ -608,6 +619,60 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     SetPagePosition(area.left + m_nXOnPage + textLeft, area.top + m_nYOnPage + textTop);
     Draw(dc, 0, 1);
     Draw(dc, 0, 0);
+}
+
+bool CPictureBox::IsFloating() const
+{
+    return m_nWrap && !(m_nFlags & kInlineFlag) && !m_bFixedPosition && !(m_nPlacement & kFixedInside)
+        && (m_nPlacement & (kWrapLeft | kWrapRight | kMarginLeft | kMarginRight)) != 0;
+}
+
+void CPictureBox::PlaceBesideText(CFlowPage& page, int width, int height)
+{
+    const PageRect area = page.content.Normalized();
+    const bool left = (m_nPlacement & (kWrapLeft | kMarginLeft)) != 0;
+    const bool margin = (m_nPlacement & (kMarginLeft | kMarginRight)) != 0;
+    const int side = left ? CFlowPage::kSideLeft : CFlowPage::kSideRight;
+    const int c = m_nTextDistance;
+    // Below the text position, and below the last picture of its side.
+    int top = std::max(page.flow, 0);
+    top = std::max(top, page.SideBottom(side));
+    const int usable = area.Height() - page.FootnoteHeight();
+    PageRect band;
+    bool reserved = false;
+    for (int attempt = 0; attempt < 2 && !reserved; ++attempt) {
+        const int y = area.top + top;
+        // The room for the text beside it, where the page has it below.
+        const int below = y + height + c <= area.top + usable ? c : 0;
+        int bandLeft = 0;
+        if (margin)
+            bandLeft = left ? area.left - width - c : area.right;
+        else
+            bandLeft = left ? area.left : area.right - width - c;
+        band = PageRect{std::max(0, bandLeft), y, std::max(0, bandLeft) + width + c, y + height + below};
+        reserved = page.ReserveSideArea(band, side);
+        // A picture of the other side in the way: below it.
+        if (!reserved)
+            top = std::max(top, page.FloatBottom());
+    }
+    if (!reserved && height <= usable && (page.flow > 0 || page.FloatBottom() > 0)) {
+        // Not on this page: the next one takes it.
+        m_nFirstPage = page.number + 1;
+        m_nYOnPage = 0;
+        page.flow = CFlowPage::kDeferredFlow;
+        return;
+    }
+    if (!reserved) {
+        // Taller than any page: it stands at the top, the text beside it
+        // as far as the page goes.
+        band.bottom = std::min(band.bottom, area.top + std::max(1, usable));
+        page.ReserveSideArea(band, side);
+    }
+    // The picture keeps the distance on the text's side.
+    const int x = left ? band.left : band.left + c;
+    m_nXOnPage = x - area.left;
+    m_nYOnPage = band.top - area.top;
+    // The flow stays where it was: the text goes on beside the picture.
 }
 
 // --- The record ----------------------------------------------------------------
@@ -776,7 +841,13 @@ void CPictureBox::WriteHtml(CLayoutArchive& archive)
         if (!text.isEmpty())
             archive.WriteOutputText(QStringLiteral("<p>%1</p>").arg(text));
     };
-    archive.WriteOutputText(QStringLiteral("\n<div align=center><br></i></b>"));
+    // A floating picture floats at its side of the text that follows.
+    if (IsFloating() && (m_nPlacement & (kWrapRight | kMarginRight)))
+        archive.WriteOutputText(QStringLiteral("\n<div class=\"float\" style=\"float: right\"><br></i></b>"));
+    else if (IsFloating())
+        archive.WriteOutputText(QStringLiteral("\n<div class=\"float\"><br></i></b>"));
+    else
+        archive.WriteOutputText(QStringLiteral("\n<div align=center><br></i></b>"));
     if (titlePosition == kAbove)
         paragraph(title);
     if (captionPosition == kAbove)
@@ -839,6 +910,16 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
                                   .arg(PictureTwips(box.Height()));
     bool closeFrame = false;
     bool titleWritten = false, captionWritten = false;
+    // A floating picture and its texts are placed from the top of the
+    // paragraph it floats in when it is anchored to one, else from the top
+    // margin.
+    int frameY = y;
+    QString vertical = QStringLiteral("\\pvmrg");
+    if (m_pAnchor && m_nYOnPage >= m_pAnchor->m_nYOnPage) {
+        vertical = QStringLiteral("\\pvpara");
+        frameY = std::max(0, y - m_pAnchor->m_nYOnPage);
+    }
+    const int d = PictureTwips(m_nTextDistance);
     if (m_bFixedPosition) {
         archive.WriteOutputText(QStringLiteral("\n\\qc\\pvmrg\\phmrg") + frameText
             + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
@@ -860,11 +941,19 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
             captionWritten = true;
         }
     } else {
-        QString wrapped = frameText;
-        wrapped.replace(QLatin1String("\\posx"), QLatin1String("\\posnegx"));
-        wrapped.replace(QLatin1String("\\posy"), QLatin1String("\\posnegy"));
-        archive.WriteOutputText(QStringLiteral("\n\\par\\pard\\pvmrg\\phmrg") + wrapped
-            + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
+        // A floating picture: a frame the text of the next paragraph flows
+        // around.
+        if (document && document->m_nStartOfPage)
+            document->m_nStartOfPage = 0;
+        else
+            archive.WriteOutputText(QStringLiteral("\n\\par"));
+        archive.WriteOutputText(QStringLiteral("\\pard") + vertical + QStringLiteral("\\phmrg")
+            + QStringLiteral("\\posnegx%1\\posnegy%2\\absw%3\\absh%4")
+                  .arg(PictureTwips(x))
+                  .arg(PictureTwips(frameY))
+                  .arg(PictureTwips(box.Width()))
+                  .arg(PictureTwips(box.Height()))
+            + QStringLiteral("\\dxfrtext%1\\dfrmtxtx%1\\dfrmtxty%1{").arg(d));
         closeFrame = true;
     }
     if (document) {
@@ -896,13 +985,15 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     // of their own at their place beside a wrapped one.
     const bool wrapped = !inline_ && !m_bFixedPosition;
     auto textFrame = [&](const PageRect& rect) {
-        const PageRect at = rect.Translated(x, y);
-        return QStringLiteral("\\par\\pard\\pvmrg\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
-                              "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 ")
-            .arg(PictureTwips(at.left))
-            .arg(PictureTwips(at.top))
-            .arg(PictureTwips(at.Width()))
-            .arg(PictureTwips(at.Height()));
+        const PageRect at = rect.Translated(x, frameY);
+        return QStringLiteral("\\par\\pard") + vertical
+            + QStringLiteral("\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
+                             "\\dxfrtext%5\\dfrmtxtx%5\\dfrmtxty%5 ")
+                  .arg(PictureTwips(at.left))
+                  .arg(PictureTwips(at.top))
+                  .arg(PictureTwips(at.Width()))
+                  .arg(PictureTwips(at.Height()))
+                  .arg(d);
     };
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class CFlowPage;
 class CWebPictureFiles;
 class QImage;
 
@@ -123,6 +124,13 @@ public:
     // Where a web output writes its pictures; none: tags without files.
     static void SetWebPictureFiles(CWebPictureFiles* files);
 
+    // Whether the picture stands beside the text, which flows around it
+    // (left or right, in the column or in the page margin).
+    bool IsFloating() const;
+    // The text distance the last layout kept around the picture (page
+    // units); RTF frames keep it from the text.
+    int m_nTextDistance = 0;
+
     // The base's flag of pictures inline in the text.
     static constexpr int kInlineFlag = 0x2;
 
@@ -148,6 +156,9 @@ public:
     bool m_bNeedsLayout = true;
 
 private:
+    // Reserves the picture's band at the left or right of the page for the
+    // text to flow around; defers it to the next page when it does not fit.
+    void PlaceBesideText(CFlowPage& page, int width, int height);
     PageRect LayoutText(const QString& text, int position, const CLogFontEx& font, bool title, int* format) const;
     void DrawTexts(CMyDC& dc);
     void WriteHtml(CLayoutArchive& archive);

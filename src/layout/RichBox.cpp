@@ -566,7 +566,9 @@ void CRichBox::PlacePieces(CFlowPage* page, const QString& working, int pageInde
             columnArea = area;
         }
         PageRect rect = columnArea;
-        if (m_nOutdent > 0 && page && rect.left > page->wideContent.left)
+        // The outdent reaches into the margin, never under a picture
+        // the text flows beside.
+        if (m_nOutdent > 0 && page && rect.left > page->wideContent.left && rect.left <= page->content.left)
             rect.left = std::max(page->wideContent.left, rect.left - m_nOutdent);
         if (HasColumns())
             rect.right = rect.left + m_nColumnWidth;

@@ -324,6 +324,8 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
     m_pageIndex = 0;
     if (format == kRtf)
         PutPageObjectsInPageOrder();
+    // Floating pictures are framed from the paragraph after them.
+    AnchorFloatingPictures();
     QList<QByteArray> files;
     const QList<CDrawObj*> objects = GetObjects();
     // Web pages link to each other: one page per object that starts an

@@ -48,6 +48,8 @@ class CRepOptionsDoc;
 class CRepSection;
 class CPictureBox;
 class CRepCitationSource;
+class CRepMediaCollector;
+class CRepMediaPlacer;
 class CRichBox;
 class DbDatabase; // tree reports
 class CTamrixDoc;
@@ -433,6 +435,34 @@ private:
     const PageRect* m_pDrawClip = nullptr;
 public:
     // --- End of pagination, page drawing and saving ------------------------------
+
+    // --- Layout residues: floating pictures, endnotes, contents room -------------
+    // Gives each floating picture the first block after it on its page: the
+    // paragraph its RTF frame is placed from.
+    void AnchorFloatingPictures();
+    // Places the person's own pictures of a narrative entry before the
+    // entry's text, where the first media setting asks for them (beside the
+    // text, between the texts or in a row).
+    void PlaceEntryPictures(CRepIndividual& entry);
+private:
+    // The media collected for the entries of a run and the pictures made of
+    // them (shared: the types are complete only where they are made).
+    std::shared_ptr<CRepMediaCollector> m_entryMediaCollector;
+    std::shared_ptr<CRepMediaPlacer> m_entryMediaPlacer;
+    // Where the contents block ended after a pagination: its page count and
+    // the bottom of its last piece.
+    struct ContentsRoom {
+        int pages = 1;
+        int bottom = 0;
+    };
+    // Rounds of pagination the contents may ask for before their pages stay.
+    static constexpr int kContentsRounds = 4;
+    void PaginatePass(CMyDC& dc);
+    void SetUpFlowPage(CFlowPage& flow) const;
+    ContentsRoom ContentsRoomOf(const CDrawObj* block) const;
+    bool ContentsMoved(const ContentsRoom& before) const;
+public:
+    // --- End of layout residues ---------------------------------------------------
 
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;

@@ -708,10 +708,12 @@ int CGenRepDoc::GenerateNarrativeBody()
             m_cancelled = 1;
             return 0;
         }
-        if (type == ReportType::kFamily)
+        if (type == ReportType::kFamily) {
             WriteEntry(entry);
-        else
+        } else {
+            PlaceEntryPictures(*entry);
             run.WritePerson(*entry, entryOf);
+        }
     }
     if (AppServices::pumpMessages() != 0) {
         m_cancelled = 1;

@@ -14,6 +14,7 @@
 
 #include "layout/DrawObj.h"
 #include "layout/DrawTable.h"
+#include "layout/Measurement.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
@@ -66,6 +67,14 @@ int MeasureRtfHeight(const QString& document, int width)
 }
 
 } // namespace
+
+void CGenRepDoc::SetUpFlowPage(CFlowPage& flow) const
+{
+    flow.documentText = m_DocText;
+    // With endnotes the notes go to their own section only.
+    flow.footnotesOff = m_options && m_options->m_Endnotes != 0;
+    flow.pictureDistance = m_options ? std::max(0, MeasureToDeviceUnits(m_options->m_FormatSpacing[2], 1.0)) : 0;
+}
 
 CRepPage* CGenRepDoc::PageRecord(int page) const
 {
@@ -239,13 +248,44 @@ int CGenRepDoc::Paginate(CMyDC& dc)
 {
     const bool modified = IsModified();
     m_bPaginating = true;
+    PaginatePass(dc);
+    if (m_pContentsBlock) {
+        // The contents learn their page numbers only now. When the text
+        // they become takes more or less room than they were paginated
+        // with, the pages after them move: paginate again with that text,
+        // so that every number the contents show is the page it names.
+        for (int round = 1;; ++round) {
+            const ContentsRoom before = ContentsRoomOf(m_pContentsBlock);
+            if (m_buildContents)
+                m_buildContents();
+            LayoutContentsBox(dc, m_pContentsBlock);
+            if (round >= kContentsRounds || !ContentsMoved(before))
+                break;
+            PaginatePass(dc);
+        }
+    }
+    AnchorFloatingPictures();
+    m_nPagesDown = int(m_pageRecords.size());
+    m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;
+    m_bRepaginate = false;
+    RecalcPagedPositions();
+    m_bPaginating = false;
+    m_bPaginated = true;
+    SetModifiedFlag(modified);
+    if (m_updateViews)
+        m_updateViews(0, nullptr);
+    return 1;
+}
+
+void CGenRepDoc::PaginatePass(CMyDC& dc)
+{
     ResetPagination();
     const ReportPageSettings report = PaginationSettings(*this);
     const bool titlePage = HasTitlePage(*this);
     const int notePage = ReportNotePage(*this);
 
     CRepFlowPage flow;
-    flow.documentText = m_DocText;
+    SetUpFlowPage(flow);
     CRepSection* section = nullptr;
     if (!GetObjects().isEmpty())
         section = dynamic_cast<CRepSection*>(GetObjects().first()->m_pSection);
@@ -321,8 +361,13 @@ int CGenRepDoc::Paginate(CMyDC& dc)
             auto* box = dynamic_cast<CRichBox*>(object);
             auto* picture = dynamic_cast<CPictureBox*>(object);
             const bool table = dynamic_cast<CTableBox*>(object) != nullptr;
-            const int before = line;
             flow.flow = line;
+            // A table stands below the pictures the text flows around.
+            if (table) {
+                flow.ClearFloats();
+                line = flow.flow;
+            }
+            const int before = line;
             m_drawFlows[{object, page}] = line;
             object->DrawOnPage(dc, 1, 0, &flow);
             const int result = flow.flow;
@@ -340,7 +385,10 @@ int CGenRepDoc::Paginate(CMyDC& dc)
             // fills the page.
             if (notPlaced && picture && held.empty()) {
                 CDrawObj* next = index + 1 < GetObjects().size() ? GetObjects().at(index + 1) : nullptr;
-                if (!dynamic_cast<CRichBox*>(lastOnPage) && dynamic_cast<CRichBox*>(next) && !next->m_bNewOutputPage) {
+                // A floating picture always lets the text after it go on:
+                // the text flows beside it wherever it lands.
+                const bool waits = picture->IsFloating() || !dynamic_cast<CRichBox*>(lastOnPage);
+                if (waits && dynamic_cast<CRichBox*>(next) && !next->m_bNewOutputPage) {
                     picture->m_nFirstPage = page + 1;
                     held.push_back(RemoveObject(picture, false));
                     m_drawFlows.erase({object, page});
@@ -432,21 +480,58 @@ int CGenRepDoc::Paginate(CMyDC& dc)
         record->m_Options = m_options.get();
         m_pageRecords.push_back(std::move(record));
     }
-    if (m_pContentsBlock) {
-        if (m_buildContents)
-            m_buildContents();
-        LayoutContentsBox(dc, m_pContentsBlock);
+}
+
+CGenRepDoc::ContentsRoom CGenRepDoc::ContentsRoomOf(const CDrawObj* block) const
+{
+    ContentsRoom room;
+    room.pages = std::max(1, block->m_nPageCount);
+    if (const auto* box = dynamic_cast<const CRichBox*>(block); box && !box->m_pieceRects.isEmpty())
+        room.bottom = box->m_pieceRects.last().bottom;
+    return room;
+}
+
+bool CGenRepDoc::ContentsMoved(const ContentsRoom& before) const
+{
+    const ContentsRoom now = ContentsRoomOf(m_pContentsBlock);
+    if (now.pages != before.pages)
+        return true;
+    if (now.bottom == before.bottom)
+        return false;
+    // A change within its last page moves only what follows on that page.
+    const int lastPage = m_pContentsBlock->m_nFirstPage + now.pages - 1;
+    const qsizetype at = GetObjects().indexOf(m_pContentsBlock);
+    for (qsizetype i = at + 1; i >= 1 && i < GetObjects().size(); ++i) {
+        const CDrawObj* next = GetObjects().at(i);
+        if (next->IsHidden() || IsScreenOnly(next))
+            continue;
+        return next->m_nFirstPage == lastPage;
     }
-    m_nPagesDown = int(m_pageRecords.size());
-    m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;
-    m_bRepaginate = false;
-    RecalcPagedPositions();
-    m_bPaginating = false;
-    m_bPaginated = true;
-    SetModifiedFlag(modified);
-    if (m_updateViews)
-        m_updateViews(0, nullptr);
-    return 1;
+    return false;
+}
+
+void CGenRepDoc::AnchorFloatingPictures()
+{
+    QList<CPictureBox*> pending;
+    for (CDrawObj* object : GetObjects()) {
+        if (IsScreenOnly(object) || object->m_bFixedPosition)
+            continue;
+        auto* picture = dynamic_cast<CPictureBox*>(object);
+        if (picture) {
+            picture->m_pAnchor = nullptr;
+            if (picture->IsFloating()) {
+                pending.append(picture);
+                continue;
+            }
+        } else if (!dynamic_cast<CRichBox*>(object) && !dynamic_cast<CTableBox*>(object)) {
+            continue;
+        }
+        // The paragraph the pictures before it on its page are placed from.
+        for (CPictureBox* floating : std::as_const(pending))
+            if (floating->m_nFirstPage == object->m_nFirstPage)
+                floating->m_pAnchor = object;
+        pending.clear();
+    }
 }
 
 void CGenRepDoc::LayoutContentsBox(CMyDC& dc, CDrawObj* block)
@@ -458,7 +543,7 @@ void CGenRepDoc::LayoutContentsBox(CMyDC& dc, CDrawObj* block)
     if (auto* box = dynamic_cast<CRichBox*>(block); box && !(box->m_nLayoutFlags & CRichBox::kFixedHeight))
         box->m_nHeight = 0;
     CRepFlowPage flow;
-    flow.documentText = m_DocText;
+    SetUpFlowPage(flow);
     const int first = block->m_nFirstPage;
     const int last = first + std::max(1, block->m_nPageCount) - 1;
     for (int page = first; page <= last; ++page) {
@@ -532,7 +617,7 @@ void CGenRepDoc::DrawPage(CMyDC& dc, QObject* view, int page, const PageRect* cl
         noteHeight = MeasureRtfHeight(PaginateRtfDocument(*this, m_reportNote), record.m_TextArea.Width())
                      + CFlowPage::kFootnoteGap;
     CRepFlowPage flow;
-    flow.documentText = m_DocText;
+    SetUpFlowPage(flow);
     flow.BeginRecord(record, noteHeight);
 
     // The page border of the options goes under everything on the page.

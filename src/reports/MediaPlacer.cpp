@@ -1,6 +1,8 @@
 #include "reports/MediaPlacer.h"
 
 #include "layout/DrawMediaObj.h"
+#include "database/TamrixDoc.h"
+#include "layout/Measurement.h"
 #include "layout/PictureBox.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -174,8 +176,46 @@ CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& plac
     mediaObject->SetMedia(placement.mediaId, path, media.at(1).toString(), media.at(2).toString(), CDrawMediaObj::kPicture);
     auto box = std::make_unique<CPictureBox>(rect, m_report.m_pOptions, &m_report, PictureFrame());
     box->SetPicture(std::move(mediaObject), -1, true);
-    box->m_nPlacement = set.m_MediaPosition;
+    // The set's position: centred between the texts, beside the text
+    // (left or right, in the column or the margin) or in a row.
+    MediaPlacement where;
+    where.positionCode = set.m_MediaPosition;
+    box->ApplyPlacement(where, false);
     box->m_pSection = m_report.m_currentSection;
     box->m_nPageValue = m_report.m_pageIndex;
     return static_cast<CPictureBox*>(m_report.AddObject(std::move(box)));
+}
+
+void CGenRepDoc::PlaceEntryPictures(CRepIndividual& entry)
+{
+    if (!m_options || m_options->m_MediaSets.isEmpty() || m_options->m_MediaSets.first().m_MediaOn == 0)
+        return;
+    CTamrixDoc* database = GetDatabaseDoc();
+    if (!database || !database->GetDatabase())
+        return;
+    if (!m_entryMediaPlacer) {
+        m_entryMediaCollector = std::make_shared<CRepMediaCollector>(*database->GetDatabase(), *m_options);
+        m_entryMediaCollector->resolveFile = [database](const QString& stored) {
+            return database->ResolveFilePath(stored);
+        };
+        m_entryMediaPlacer =
+            std::make_shared<CRepMediaPlacer>(*this, *database->GetDatabase(), *m_options, *m_entryMediaCollector);
+        m_entryMediaPlacer->resolveFile = m_entryMediaCollector->resolveFile;
+        m_entryMediaPlacer->pictureGap = std::max(0, MeasureToDeviceUnits(m_options->m_FormatSpacing[2], 1.0));
+    }
+    CRepMediaCollector& collector = *m_entryMediaCollector;
+    CRepMediaPlacer& placer = *m_entryMediaPlacer;
+    collector.headPersonId = entry.id;
+    collector.currentSection = m_currentSection;
+    const qsizetype before = collector.placements.size();
+    collector.CollectMedia({entry.id, 0, &entry}, 0, kMediaOfPerson);
+    const int position = m_options->m_MediaSets.first().m_MediaPosition;
+    placer.nextPlacement = int(before);
+    if (placer.HasMediaPlacement(&entry, 0, kMediaOfPerson, position)) {
+        // The pictures come before the entry's text, which flows beside or
+        // below them.
+        FlushText(true, false);
+        placer.PlaceMedia(&entry, 0, kMediaOfPerson, position);
+    }
+    placer.nextPlacement = int(collector.placements.size());
 }

@@ -543,6 +543,34 @@ TEST(RichBoxTest, AShortTextKeepsOnePieceAndMovesTheFlowBelowIt)
     EXPECT_EQ(piece.right, 750) << "a flowing piece is as wide as the content";
 }
 
+// Beside a picture's side area the text takes the narrowed room, line by
+// line, then the full width below it; an outdent reaches into the margin
+// only where the text starts at the column's edge.
+TEST(RichBoxTest, TextFlowsBesideASideAreaAndOutdentsOnlyAtTheColumnEdge)
+{
+    for (const int outdent : {0, 40}) {
+        SCOPED_TRACE(outdent);
+        Flow flow;
+        CRichBox* box = AddBox(flow.doc, Words(1, 120));
+        box->m_nOutdent = outdent;
+        flow.page.outdent = outdent;
+        flow.page.BeginPage(1);
+        ASSERT_TRUE(flow.page.ReserveSideArea({100, 100, 350, 300}, CFlowPage::kSideLeft));
+        box->m_nFirstPage = 1;
+        box->DrawOnPage(flow.dc, 1, 0, &flow.page);
+        ASSERT_GE(box->m_pieceRects.size(), 2);
+        const PageRect beside = box->m_pieceRects.first();
+        EXPECT_EQ(beside.left, 350) << "never under the picture";
+        EXPECT_EQ(beside.top, 100);
+        EXPECT_LE(beside.bottom, 300);
+        const PageRect below = box->m_pieceRects.last();
+        EXPECT_GE(below.top, 300);
+        EXPECT_EQ(below.left, 100 - outdent);
+        EXPECT_EQ(below.right, 750);
+        EXPECT_EQ(box->m_pieceEnds.last(), box->m_nCharCount) << "all of the text is placed";
+    }
+}
+
 TEST(RichBoxTest, ATextTwiceTheRoomLeftContinuesOnTheNextPage)
 {
     Flow flow;

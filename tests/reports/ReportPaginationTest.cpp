@@ -321,7 +321,11 @@ TEST(ReportPagination, FootnotesAndTheReportNoteAreDrawnAtTheFootOfTheirPages)
 {
     for (const bool titlePage : {false, true}) {
         SCOPED_TRACE(titlePage ? "with a title page" : "without");
-        auto report = MakePagedReport([titlePage](CRepOptionsDoc& options) { options.m_TitlePageOn = titlePage; });
+        // Footnotes at the page feet: endnotes off.
+        auto report = MakePagedReport([titlePage](CRepOptionsDoc& options) {
+            options.m_TitlePageOn = titlePage;
+            options.m_Endnotes = 0;
+        });
         report->m_reportNote = QStringLiteral("\\pard Compiled from the parish registers of Whitby.\\par");
         report->m_nReportNotePlace = 2;
         CRichBox* first = AddParagraph(*report, QStringLiteral("Agnes Carver{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} "
@@ -400,16 +404,24 @@ TEST(ReportPagination, TheIndexIsBuiltOnceAndTheContentsLaidOutAfterThePages)
         pagesWhenBuilt.append(report->PageRecordCount());
     };
     report->m_buildContents = [&] {
-        // The contents learn the pages: one line more.
-        contents->m_text += QStringLiteral("Carver family, page %1\\par Whitfield family, page 2\\par").arg(body.last()->m_nFirstPage);
+        // The contents learn the pages: two lines more.
+        contents->m_text = QStringLiteral("Contents\\par Carver family, page %1\\par Whitfield family, page 2\\par")
+                               .arg(body.last()->m_nFirstPage);
     };
     CMyDC dc;
     report->Paginate(dc);
-    EXPECT_EQ(indexBuilt, 1);
+    // The contents grew on the page the body starts on: the pages are cut
+    // once more with their room, the index built once in each pass.
+    EXPECT_EQ(indexBuilt, 2);
+    ASSERT_FALSE(body.first()->m_pieceRects.isEmpty());
+    EXPECT_GE(body.first()->m_pieceRects.first().top, contents->m_pieceRects.last().bottom)
+        << "the body starts below the contents";
     const int pages = report->PageRecordCount();
     EXPECT_GT(index->m_nPageCount, 1) << "the index runs over pages";
     EXPECT_EQ(index->m_nFirstPage + index->m_nPageCount - 1, pages);
-    EXPECT_EQ(pagesWhenBuilt, QList<int>{index->m_nFirstPage}) << "built when the index's first page was begun";
+    ASSERT_EQ(pagesWhenBuilt.size(), 2);
+    EXPECT_EQ(pagesWhenBuilt.last(), index->m_nFirstPage) << "built when the index's first page was begun";
+    EXPECT_LT(pagesWhenBuilt.first(), pagesWhenBuilt.last()) << "the grown contents moved the index on";
     // The contents, laid out again after the pages, take their new lines
     // whole, from the top of page 1.
     ASSERT_EQ(contents->m_pieceRects.size(), 1) << contents->m_text.toStdString();
@@ -417,7 +429,7 @@ TEST(ReportPagination, TheIndexIsBuiltOnceAndTheContentsLaidOutAfterThePages)
     EXPECT_GT(contents->m_nCharCount, 40) << "the lines the contents were given are laid out";
     EXPECT_EQ(contents->m_pieceRects.first().top, report->PageRecord(1)->m_TextArea.top);
     report->Paginate(dc);
-    EXPECT_EQ(indexBuilt, 2) << "once in each pagination";
+    EXPECT_EQ(indexBuilt, 3) << "once in a pagination whose contents keep their room";
 }
 
 TEST(ReportPagination, TheTitlePageIsLaidOutAndDrawnOnPageOneOnly)

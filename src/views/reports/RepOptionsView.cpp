@@ -25,6 +25,7 @@
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/RegisterViews.h"
 #include "reports/GenRepDoc.h"
+#include "reports/KeyPersonSections.h"
 
 #include <QApplication>
 #include <QFile>
@@ -382,40 +383,18 @@ QPointer<QWidget>& LastReportWindow()
     return window;
 }
 
-// The body sections for the people chosen: a heading section (with the
-// narrative under it) for each person of the selection; calendars and list
-// reports get their own sections. Sections of people no longer chosen go.
-void PrepareRunSections(CRepOptionsDoc& options, DbDatabase* db)
+// The body sections for the people chosen: a heading section for each key
+// person, with one section per generation in ancestor and descendant
+// reports; calendars and list reports get their own sections. Sections of
+// people no longer chosen go. A query that cannot be run says why.
+void PrepareRunSections(CRepOptionsDoc& options, CTamrixDoc* document)
 {
-    if (RepSectionList::PrepareSectionsWithoutPeople(options))
+    if (RepSectionList::PrepareSectionsWithoutPeople(options) || !document)
         return;
-    options.m_GenerationSections = 0;
-    const QList<int>& chosen = options.GetLineage().m_Members;
-    bool added = false;
-    for (const int id : chosen) {
-        if (id <= 0 || RepSectionList::FindSection(options, CRepSection::kKeyPerson, id) >= 0)
-            continue;
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = CRepSection::kKeyPerson;
-        section->m_KeyId = id;
-        section->m_NewPage = options.m_NewPagePerPerson == 1 ? 1 : 0;
-        const QString name = RepSelectionRules::RecordName(db, options.m_ReportType, id);
-        QString title = options.ExpandHeaderTokens(options.m_SectionTitlePattern);
-        title.replace(QStringLiteral("[KEY]"), name);
-        title.replace(QStringLiteral("[KEYNUM]"), QString::number(chosen.indexOf(id) + 1));
-        section->m_Title = title.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(name) : title;
-        options.m_Sections.push_back(std::move(section));
-        added = true;
-    }
-    auto& sections = options.m_Sections;
-    for (auto it = sections.begin(); it != sections.end();) {
-        const CRepSection& s = **it;
-        const bool body = s.m_SectionType == CRepSection::kKeyPerson || s.m_SectionType == CRepSection::kGeneration;
-        const bool stale = body && !(s.m_nFlags & CRepSection::kFlagDefault) && !chosen.contains(s.m_KeyId);
-        it = stale ? sections.erase(it) : it + 1;
-    }
-    if (added)
-        RepSectionList::ReorderSections(options, false);
+    QStringList errors;
+    KeyPersonSections::PrepareSections(options, *document, false, &errors);
+    for (const QString& error : std::as_const(errors))
+        ErrorBox(QStringLiteral("%s"), error);
 }
 
 } // namespace
@@ -438,7 +417,7 @@ void CRepOptionsView::OnRun()
     }
     LastReportWindow() = nullptr;
     m_running = true;
-    PrepareRunSections(options(), database() ? database()->GetDatabase() : nullptr);
+    PrepareRunSections(options(), database());
 
     auto report = std::make_unique<CGenRepDoc>();
     report->SetDatabaseDoc(database());

@@ -1,0 +1,288 @@
+#include "reports/KeyPersonSections.h"
+
+#include "database/LineageStruct.h"
+#include "database/OutputRun.h"
+#include "database/SelectionSource.h"
+#include "database/TamrixDoc.h"
+#include "foundation/GenerationHeading.h"
+#include "foundation/StringLoader.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/RepSectionList.h"
+#include "reportdefs/RepSelectionRules.h"
+#include "reportdefs/ReportTypes.h"
+#include "reports/NarrativeRun.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace KeyPersonSections {
+
+namespace {
+
+// No family reaches this deep: "every generation" for the walks.
+constexpr int kKeyWalkAllGenerations = 1000;
+enum : int { kStrKeyDetail = 2854, kStrGenerationWord = 427, kStrQueryFoundNone = 416 };
+
+CSelectionSource& KeySelectionSource()
+{
+    // The installed source (the query documents') when there is one.
+    CSelectionSource* installed = COutputRun::InstallSelectionSource(nullptr);
+    COutputRun::InstallSelectionSource(installed);
+    return installed ? *installed : COutputRun::DocumentSelectionSource();
+}
+
+QString KeyDetailText(const QString& name)
+{
+    QString format;
+    LoadResString(format, kStrKeyDetail, kResOutput);
+    return format.contains(QLatin1String("%s")) ? QString(format).replace(QLatin1String("%s"), name) : name;
+}
+
+// The individuals of one selection entry, in order.
+QList<int> KeyEntryPeople(const CLineageStruct& lineage, qsizetype index, int& queryIndex, CTamrixDoc& document,
+    QStringList* errors)
+{
+    const int entry = lineage.m_Members.at(index);
+    QList<int> ids;
+    if (entry >= 0) {
+        if (entry > 0)
+            ids.append(entry);
+        return ids;
+    }
+    if (entry == -1) {
+        const QString path = lineage.m_MemberNames.value(queryIndex++);
+        // A query file that is gone is passed over without a word.
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return ids;
+        QString error;
+        if (!KeySelectionSource().QueryMembers(document, path, ids, error) || ids.isEmpty()) {
+            if (errors) {
+                QString none;
+                errors->append(error.isEmpty() ? LoadResString(none, kStrQueryFoundNone) : error);
+            }
+            ids.clear();
+        }
+        return ids;
+    }
+    if (!KeySelectionSource().ListMembers(document, -1 - entry, ids))
+        ids.clear();
+    return ids;
+}
+
+// The partner a family is told under: its husband, or its wife without one.
+int FamilyKey(DbDatabase& db, int familyId)
+{
+    const QList<QVariantList> rows =
+        db.Query(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {familyId});
+    if (rows.isEmpty())
+        return 0;
+    const int father = rows.first().value(0).toInt();
+    return father > 0 ? father : rows.first().value(1).toInt();
+}
+
+// The families reached from a person: going up, the families the person
+// and the ancestors are children of; going down, the families the person
+// and the descendants are partners in.
+QList<int> KeyFamiliesReached(DbDatabase& db, int id, bool ancestors, int generations)
+{
+    const QList<QList<int>> lines = ancestors ? CRepNarrativeRun::CollectAncestors(db, id, generations + 1)
+                                              : CRepNarrativeRun::CollectDescendants(db, id, generations);
+    QList<int> families;
+    for (qsizetype g = 0; g < lines.size(); ++g) {
+        if (ancestors && g >= generations)
+            break;
+        for (const int person : lines.at(g)) {
+            const QList<QVariantList> rows = ancestors
+                ? db.Query(QStringLiteral("SELECT [Family Ref] FROM [Child to Family Links] WHERE [Child Ref] = ? "
+                                          "ORDER BY [ID] LIMIT 1"),
+                      {person})
+                : db.Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                                          "ORDER BY [ID]"),
+                      {person});
+            for (const QVariantList& row : rows) {
+                const int family = row.value(0).toInt();
+                if (family > 0 && !families.contains(family))
+                    families.append(family);
+            }
+        }
+    }
+    return families;
+}
+
+int KeyGenerationCount(DbDatabase& db, int id, bool ancestors)
+{
+    return int((ancestors ? CRepNarrativeRun::CollectAncestors(db, id, kKeyWalkAllGenerations)
+                          : CRepNarrativeRun::CollectDescendants(db, id, kKeyWalkAllGenerations))
+            .size());
+}
+
+CRepSection& AppendKeySection(CRepOptionsDoc& options, int type, int id, bool& added)
+{
+    auto made = std::make_unique<CRepSection>();
+    made->m_SectionType = type;
+    made->m_KeyId = id;
+    made->m_NewPage = options.m_NewPagePerPerson == 1 ? 1 : 0;
+    options.m_Sections.push_back(std::move(made));
+    added = true;
+    return *options.m_Sections.back();
+}
+
+} // namespace
+
+bool WantsGenerationSections(int reportType)
+{
+    return reportType == ReportType::kAncestor || reportType == ReportType::kDescendant;
+}
+
+bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles)
+{
+    bool added = false;
+    const int type = options.m_ReportType;
+    const QString name = RepSelectionRules::RecordName(&db, type, id);
+    ++counter;
+
+    int at = RepSectionList::FindSection(options, CRepSection::kKeyPerson, id);
+    bool isNew = false;
+    CRepSection* heading = nullptr;
+    if (at < 0) {
+        heading = &AppendKeySection(options, CRepSection::kKeyPerson, id, added);
+        isNew = true;
+    } else {
+        heading = options.m_Sections[size_t(at)].get();
+    }
+    heading->m_nFlags |= CRepSection::kFlagKept;
+    heading->m_KeyNumber = counter;
+    heading->m_Generation = 0;
+    heading->m_Detail = KeyDetailText(name);
+    if (forceTitles || isNew) {
+        QString title = options.ExpandHeaderTokens(options.m_SectionTitlePattern);
+        title.replace(QStringLiteral("[KEY]"), name);
+        title.replace(QStringLiteral("[KEYNUM]"), QString::number(entry + 1));
+        heading->m_Title = title.trimmed().isEmpty() ? QStringLiteral("[%1]").arg(name) : title;
+    }
+    // A heading that is not printed leaves its new page to it alone.
+    const bool quietHeading = (heading->m_Title.isEmpty() || heading->m_Title.startsWith(QLatin1Char('[')))
+        && heading->m_NewPage == 1;
+
+    int first = 1, last = 0;
+    if (options.m_GenerationSections) {
+        if (options.m_GenerationsMode == 1) {
+            first = options.m_FirstGeneration;
+            last = options.m_LastGeneration;
+        } else {
+            last = KeyGenerationCount(db, id, type == ReportType::kAncestor);
+            if (options.m_FirstChoice > 0 && last > 1)
+                --last;
+        }
+    }
+    QString generationWord;
+    LoadResString(generationWord, kStrGenerationWord, kResOutput);
+    const bool severalChosen = options.GetLineage().m_Members.size() >= 2;
+    for (int g = std::max(first, 1); g <= last; ++g) {
+        at = RepSectionList::FindSection(options, CRepSection::kGeneration, id, g);
+        CRepSection& section = at < 0 ? AppendKeySection(options, CRepSection::kGeneration, id, added)
+                                      : *options.m_Sections[size_t(at)];
+        section.m_nFlags |= CRepSection::kFlagKept;
+        section.m_KeyId = id;
+        section.m_KeyNumber = counter;
+        section.m_SectionType = CRepSection::kGeneration;
+        section.m_Generation = g;
+        if (options.m_NewPagePerPerson != 2)
+            section.m_NewPage = options.m_NewPagePerPerson == 1 ? 1 : 0;
+        if (g == std::max(first, 1) && quietHeading)
+            section.m_NewPage = 0;
+        if (options.m_GenerationHeadingStyle != 1) {
+            QString title;
+            section.m_Title = FormatGenerationHeading(title, options.m_GenerationHeadingStyle, g,
+                type == ReportType::kAncestor);
+        }
+        section.m_Detail = severalChosen ? QStringLiteral("[%1 %2 - %3]").arg(generationWord).arg(g).arg(name)
+                                         : QStringLiteral("[%1 %2]").arg(generationWord).arg(g);
+        section.m_GenerationText = QString::number(g);
+    }
+    return added;
+}
+
+bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTitles, QStringList* errors)
+{
+    if (RepSectionList::PrepareSectionsWithoutPeople(options))
+        return false;
+    DbDatabase* db = document.GetDatabase();
+    if (!db)
+        return false;
+    const int type = options.m_ReportType;
+    // A connection between two people is one route told in one piece:
+    // sections ending at the last generation would cut it short.
+    const bool connection = type == ReportType::kDescendant && options.m_SecondChoice == 3
+        && options.GetLineage().m_Members.size() == 2;
+    options.m_GenerationSections = WantsGenerationSections(type) && !connection ? 1 : 0;
+    auto& sections = options.m_Sections;
+    for (auto& section : sections)
+        if (section->m_SectionType == CRepSection::kKeyPerson || section->m_SectionType == CRepSection::kGeneration)
+            section->m_nFlags &= ~CRepSection::kFlagKept;
+
+    const CLineageStruct& lineage = options.GetLineage();
+    bool added = false;
+    int counter = 0;
+    int queryIndex = 0;
+    const bool withRelatives = (type == ReportType::kFamily || type == ReportType::kIndividual)
+        && options.m_FamilyIndividualMode > 0;
+    const int depth = options.m_GenerationsMode == 1 ? std::max(options.m_FirstGeneration, 1) : kKeyWalkAllGenerations;
+    for (qsizetype i = 0; i < lineage.m_Members.size(); ++i) {
+        for (const int id : KeyEntryPeople(lineage, i, queryIndex, document, errors)) {
+            added |= AddKeyPersonSections(options, *db, id, int(i), counter, forceTitles);
+            if (!withRelatives)
+                continue;
+            const bool ancestors = options.m_FamilyIndividualMode == 1;
+            for (const int family : KeyFamiliesReached(*db, id, ancestors, depth)) {
+                if (type == ReportType::kFamily) {
+                    const int key = FamilyKey(*db, family);
+                    if (key > 0)
+                        added |= AddKeyPersonSections(options, *db, key, int(i), counter, forceTitles);
+                    continue;
+                }
+                // Individual reports take both partners of each family.
+                const QList<QVariantList> rows = db->Query(
+                    QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family});
+                for (const QVariant& partner : rows.value(0))
+                    if (partner.toInt() > 0)
+                        added |= AddKeyPersonSections(options, *db, partner.toInt(), int(i), counter, forceTitles);
+            }
+        }
+    }
+
+    // Sections of people no longer chosen go, from the end; the default
+    // section stays.
+    for (qsizetype i = qsizetype(sections.size()) - 1; i >= 0; --i) {
+        const CRepSection& s = *sections[size_t(i)];
+        const bool body = s.m_SectionType == CRepSection::kKeyPerson || s.m_SectionType == CRepSection::kGeneration;
+        if (body && !(s.m_nFlags & (CRepSection::kFlagKept | CRepSection::kFlagDefault)))
+            sections.erase(sections.begin() + i);
+    }
+    if (added)
+        RepSectionList::ReorderSections(options, false);
+
+    // A report about nobody keeps one default section to be written.
+    const bool nobody = lineage.m_Members.isEmpty();
+    if (nobody && ((type == ReportType::kPedigree && options.m_ReportSubtype != 2) || type == ReportType::kFamily)) {
+        options.m_ReportSubtype = 0;
+        if (sections.size() > 1)
+            sections.erase(sections.begin() + 1, sections.end());
+        if (sections.empty())
+            sections.push_back(std::make_unique<CRepSection>());
+        CRepSection& only = *sections.front();
+        only.m_SectionType = CRepSection::kKeyPerson;
+        only.m_KeyId = 0;
+        only.m_KeyNumber = 0;
+        only.m_Title.clear();
+        only.m_NewPage = options.m_NewPagePerPerson == 1 ? 1 : 0;
+        only.m_nFlags |= CRepSection::kFlagDefault;
+    }
+    return added;
+}
+
+} // namespace KeyPersonSections
