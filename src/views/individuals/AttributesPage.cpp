@@ -345,41 +345,77 @@ bool CAttributesPage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    const int person = ShownId();
-    if (person > 0 && !ViewOnly()) {
+    if (ShownId() > 0 && !ViewOnly()) {
         m_list->EndEdit(true);
-        DbDatabase* db = m_view->database()->GetDatabase();
-        QList<AttributeRow> rows = RowsOfList();
-        int written = 0;
-        const bool done = RunAllOrNothing(db, [&] {
-            if (!SaveAttributeRows(*db, person, rows, m_types, &written))
-                return false;
-            if (m_flagsChanged) {
-                for (int at = 0; at < m_flags->count(); ++at) {
-                    QListWidgetItem* item = m_flags->item(at);
-                    const int flag = item->data(Qt::UserRole).toInt();
-                    const bool want = item->checkState() == Qt::Checked;
-                    if (want != m_storedFlags.contains(flag))
-                        m_flagSet->SetFlag(person, flag, want);
-                }
-            }
-            return true;
-        });
-        if (!done)
-            return false;
-        if (written > 0)
-            m_view->SetEventsStale();
-        m_flagsChanged = false;
-        // The rows now carry the ids of the events made for them.
-        for (const AttributeRow& row : std::as_const(rows)) {
-            for (int at = 0; at < m_list->GetItemCount(); ++at) {
-                if (m_list->GetItemText(at, kColType) == row.type && m_list->GetRowData(at) < 0 && row.data > 0)
-                    m_list->SetRowData(at, row.data);
-            }
+        if (SavesWithRecord()) {
+            m_writeDue = true;
+            return CMyPage::SaveRecord();
         }
+        if (!RunAllOrNothing(m_view->database()->GetDatabase(), [this] { return WriteTyped(); }))
+            return false;
+        TypedWritten();
     }
     m_sexChanged = false;
     return CMyPage::SaveRecord();
+}
+
+bool CAttributesPage::WriteTyped()
+{
+    const int person = ShownId();
+    if (person <= 0)
+        return true;
+    DbDatabase* db = m_view->database()->GetDatabase();
+    m_writtenRows = RowsOfList();
+    m_rowsWritten = 0;
+    if (!SaveAttributeRows(*db, person, m_writtenRows, m_types, &m_rowsWritten))
+        return false;
+    if (m_flagsChanged) {
+        for (int at = 0; at < m_flags->count(); ++at) {
+            QListWidgetItem* item = m_flags->item(at);
+            const int flag = item->data(Qt::UserRole).toInt();
+            const bool want = item->checkState() == Qt::Checked;
+            if (want != m_storedFlags.contains(flag))
+                m_flagSet->SetFlag(person, flag, want);
+        }
+    }
+    return true;
+}
+
+void CAttributesPage::TypedWritten()
+{
+    if (m_rowsWritten > 0)
+        m_view->SetEventsStale();
+    m_flagsChanged = false;
+    // The rows now carry the ids of the events made for them.
+    for (const AttributeRow& row : std::as_const(m_writtenRows)) {
+        for (int at = 0; at < m_list->GetItemCount(); ++at) {
+            if (m_list->GetItemText(at, kColType) == row.type && m_list->GetRowData(at) < 0 && row.data > 0)
+                m_list->SetRowData(at, row.data);
+        }
+    }
+    m_writtenRows.clear();
+    m_rowsWritten = 0;
+}
+
+bool CAttributesPage::WritePendingRows()
+{
+    return !m_writeDue || WriteTyped();
+}
+
+void CAttributesPage::PendingRowsWritten()
+{
+    if (m_writeDue) {
+        TypedWritten();
+        m_sexChanged = false;
+    }
+    m_writeDue = false;
+}
+
+void CAttributesPage::PendingRowsLost()
+{
+    m_writeDue = false;
+    m_writtenRows.clear();
+    m_rowsWritten = 0;
 }
 
 void CAttributesPage::SetSex(int index)

@@ -43,6 +43,13 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // Inside the view's one change the page only takes what was typed and
+    // writes it with the person (WritePendingRows); what it wrote is taken
+    // as stored once the change was kept, and written again after a
+    // failed one.
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnDeleteItem() override { DeleteItem(); }
     void ResetLayout();
@@ -78,6 +85,10 @@ private:
     void FillFlags();
     void ShowResearcher();
     QList<AttributeRow> RowsOfList() const;
+    // The attribute rows and flags of the list; then what they wrote is
+    // stored (the rows carry the ids of the events made for them).
+    bool WriteTyped();
+    void TypedWritten();
     void OnListNotify(const ListNotification& note);
 
     CIndividualsView* m_view = nullptr;
@@ -94,5 +105,8 @@ private:
     QList<int> m_storedFlags;
     bool m_sexChanged = false;
     bool m_flagsChanged = false;
+    bool m_writeDue = false; // taken in the view's change, written with the person
+    QList<AttributeRow> m_writtenRows; // what WriteTyped wrote
+    int m_rowsWritten = 0;
     bool m_loading = false;
 };

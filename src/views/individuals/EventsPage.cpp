@@ -1393,11 +1393,65 @@ bool CEventsPage::SaveRecord()
         CancelEdit();
         return true;
     }
+    if (SavesWithRecord()) {
+        m_saveDue = true;
+        m_typedMode = m_events->GetEditMode();
+        m_typedEvent.clear();
+        for (int field = 0; field < m_events->GetFieldCount(); ++field)
+            m_typedEvent << m_events->GetFieldValue(field);
+        return true;
+    }
     const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, SaveRequest());
     if (!result.saved)
         return false; // reported; the event waits with what was given
     AfterSave(result.eventId);
     return true;
+}
+
+bool CEventsPage::WritePendingRows()
+{
+    if (!m_saveDue)
+        return true;
+    const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, SaveRequest());
+    m_savedEventId = result.eventId;
+    return result.saved;
+}
+
+void CEventsPage::PendingRowsWritten()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    m_typedEvent.clear();
+    AfterSave(m_savedEventId);
+}
+
+void CEventsPage::PendingRowsLost()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    try {
+        // The row written is gone again: the event is edited anew from what
+        // is stored (or added anew), and takes what was typed back.
+        if (m_events->GetEditMode() == dbEditNone) {
+            if (m_typedMode == dbEditAdd) {
+                m_events->AddNew();
+            } else {
+                m_events->Move(0);
+                m_events->Edit();
+            }
+        }
+        for (int field = 0; field < m_typedEvent.size() && field < m_events->GetFieldCount(); ++field) {
+            const QVariant& typed = m_typedEvent.at(field);
+            if ((m_typedMode != dbEditAdd || typed.isValid()) && m_events->GetFieldValue(field) != typed)
+                m_events->SetFieldValue(field, typed);
+        }
+    } catch (const DbException&) {
+        // The event cannot be edited again: the failed save was already
+        // shown, and the page still shows what was typed.
+    }
+    m_typedEvent.clear();
 }
 
 EventSaveRequest CEventsPage::SaveRequest() const

@@ -576,11 +576,43 @@ bool CFamilyPage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    m_notes->Save(m_familySet->GetDatabase());
-    if (!SaveFamilyFields())
+    if (SavesWithRecord()) {
+        m_writeDue = true;
+        return CMyPage::SaveRecord();
+    }
+    if (!RunAllOrNothing(m_familySet->GetDatabase(), [this] { return WriteTyped(); }))
         return false;
-    m_fieldsChanged = false;
+    TypedWritten();
     return CMyPage::SaveRecord();
+}
+
+bool CFamilyPage::WriteTyped()
+{
+    m_notes->Write(m_familySet->GetDatabase());
+    return SaveFamilyFields();
+}
+
+void CFamilyPage::TypedWritten()
+{
+    m_notes->Written();
+    m_fieldsChanged = false;
+}
+
+bool CFamilyPage::WritePendingRows()
+{
+    return !m_writeDue || WriteTyped();
+}
+
+void CFamilyPage::PendingRowsWritten()
+{
+    if (m_writeDue)
+        TypedWritten();
+    m_writeDue = false;
+}
+
+void CFamilyPage::PendingRowsLost()
+{
+    m_writeDue = false;
 }
 
 bool CFamilyPage::SelectSubItem(int familyId)

@@ -57,6 +57,13 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // Inside the view's one change the page only takes what was typed and
+    // writes it with the person (WritePendingRows); what it wrote is taken
+    // as stored once the change was kept, and written again after a
+    // failed one.
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     bool SelectSubItem(int familyId) override;
     int GetSubItemID() override { return m_family; }
     int SetMarks(int markFlags) override;
@@ -146,6 +153,9 @@ private:
     void FillCoupleEvents();
     void EnableControls();
     bool SaveFamilyFields();
+    // The notes and the family's fields; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     // The shown individual's partner in the shown family.
     int Partner() const;
 
@@ -186,5 +196,6 @@ private:
     int m_mother = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
+    bool m_writeDue = false; // taken in the view's change, written with the person
     bool m_loading = false;
 };

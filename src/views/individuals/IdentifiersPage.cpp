@@ -290,18 +290,50 @@ bool CIdentifiersPage::SaveRecord()
     m_list->EndEdit(true);
     if (!TransferData(true))
         return false;
-    m_notes->Save(m_names->GetDatabase());
-    if (m_orderChanged && m_list->GetItemCount() > 2) {
-        QList<int> order;
-        for (int row = 0; row < m_list->GetItemCount(); ++row) {
-            if (m_list->GetRowData(row) > 0)
-                order << m_list->GetRowData(row);
-        }
-        if (!SaveNameSequence(*m_names->GetDatabase(), order))
-            return false;
-        m_orderChanged = false;
+    if (SavesWithRecord()) {
+        m_writeDue = true;
+        return CMyPage::SaveRecord();
     }
+    if (!RunAllOrNothing(m_names->GetDatabase(), [this] { return WriteTyped(); }))
+        return false;
+    TypedWritten();
     return CMyPage::SaveRecord();
+}
+
+bool CIdentifiersPage::WriteTyped()
+{
+    m_notes->Write(m_names->GetDatabase());
+    if (!m_orderChanged || m_list->GetItemCount() <= 2)
+        return true;
+    QList<int> order;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        if (m_list->GetRowData(row) > 0)
+            order << m_list->GetRowData(row);
+    }
+    return SaveNameSequence(*m_names->GetDatabase(), order);
+}
+
+void CIdentifiersPage::TypedWritten()
+{
+    m_notes->Written();
+    m_orderChanged = false;
+}
+
+bool CIdentifiersPage::WritePendingRows()
+{
+    return !m_writeDue || WriteTyped();
+}
+
+void CIdentifiersPage::PendingRowsWritten()
+{
+    if (m_writeDue)
+        TypedWritten();
+    m_writeDue = false;
+}
+
+void CIdentifiersPage::PendingRowsLost()
+{
+    m_writeDue = false;
 }
 
 bool CIdentifiersPage::SelectSubItem(int nameId)

@@ -57,6 +57,13 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // Inside the view's one change the page only takes what was typed and
+    // writes it with the person (WritePendingRows); what it wrote is taken
+    // as stored once the change was kept, and written again after a
+    // failed one.
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentName; }
     int SetMarks(int markFlags) override;
@@ -101,6 +108,9 @@ public:
     CRatioSplitter* notesSplitter() const { return m_notesSplitter; }
 
 private:
+    // The notes and the order of the names; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     void OnListNotify(const ListNotification& note);
     int ShownId() const;
     void BuildTypeLists();
@@ -134,5 +144,6 @@ private:
     CNotePair* m_notes = nullptr;
     bool m_loading = false;
     bool m_orderChanged = false;
+    bool m_writeDue = false; // taken in the view's change, written with the person
     int m_newRowType = -1; // the type chosen on the new row, -1 none
 };

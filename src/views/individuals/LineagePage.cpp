@@ -432,56 +432,87 @@ bool CLineagePage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
+    if (SavesWithRecord()) {
+        m_writeDue = true;
+        return CMyPage::SaveRecord();
+    }
+    if (!RunAllOrNothing(m_linkSet->GetDatabase(), [this] { return WriteTyped(); }))
+        return false;
+    TypedWritten();
+    return CMyPage::SaveRecord();
+}
+
+bool CLineagePage::WriteTyped()
+{
     DbDatabase* db = m_linkSet->GetDatabase();
     const int link = m_link;
-    if (link > 0 && (m_fieldsChanged || m_notes->changed())) {
-        const bool done = RunAllOrNothing(db, [&] {
-            if (m_fieldsChanged && m_linkSet->FindByID(link)) {
-                const int stored = LongOrZero(m_linkSet->m_Flags);
-                int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
-                    | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
-                    | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & kRelationMask)
-                    | (m_fatherWording->currentIndex() == 1 ? kFlagFatherSecondWording : 0)
-                    | (m_motherWording->currentIndex() == 1 ? kFlagMotherSecondWording : 0);
-                if (m_fatherRelation->currentIndex() >= 0)
-                    flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
-                if (m_motherRelation->currentIndex() >= 0)
-                    flags = (flags & ~0xF0) | (m_motherRelation->currentIndex() << 4);
-                // Grouping off leaves a single blank; on without a name, "A".
-                QString group = m_group->currentText().trimmed();
-                if (!(flags & kFlagGrouped))
-                    group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
-                else if (group.isEmpty())
-                    group = QStringLiteral("A");
-                const bool definingChanged = m_definingEvent != LongOrZero(m_linkSet->m_DefiningEvent);
-                if (flags != stored || group != m_linkSet->m_Group || definingChanged) {
-                    m_linkSet->Edit();
-                    m_linkSet->m_Flags = flags;
-                    m_linkSet->m_Group = group;
-                    if (definingChanged)
-                        m_linkSet->m_DefiningEvent = m_definingEvent;
-                    m_linkSet->Update();
-                }
-                if (flags & kFlagPreferred) {
-                    // One preferred link per child.
-                    for (const int other : std::as_const(m_links)) {
-                        if (other == link || !m_linkSet->FindByID(other)
-                            || !(LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
-                            continue;
-                        m_linkSet->Edit();
-                        m_linkSet->m_Flags = LongOrZero(m_linkSet->m_Flags) & ~kFlagPreferred;
-                        m_linkSet->Update();
-                    }
-                }
+    if (link <= 0 || (!m_fieldsChanged && !m_notes->changed()))
+        return true;
+    if (m_fieldsChanged && m_linkSet->FindByID(link)) {
+        const int stored = LongOrZero(m_linkSet->m_Flags);
+        int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
+            | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
+            | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & kRelationMask)
+            | (m_fatherWording->currentIndex() == 1 ? kFlagFatherSecondWording : 0)
+            | (m_motherWording->currentIndex() == 1 ? kFlagMotherSecondWording : 0);
+        if (m_fatherRelation->currentIndex() >= 0)
+            flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
+        if (m_motherRelation->currentIndex() >= 0)
+            flags = (flags & ~0xF0) | (m_motherRelation->currentIndex() << 4);
+        // Grouping off leaves a single blank; on without a name, "A".
+        QString group = m_group->currentText().trimmed();
+        if (!(flags & kFlagGrouped))
+            group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
+        else if (group.isEmpty())
+            group = QStringLiteral("A");
+        const bool definingChanged = m_definingEvent != LongOrZero(m_linkSet->m_DefiningEvent);
+        if (flags != stored || group != m_linkSet->m_Group || definingChanged) {
+            m_linkSet->Edit();
+            m_linkSet->m_Flags = flags;
+            m_linkSet->m_Group = group;
+            if (definingChanged)
+                m_linkSet->m_DefiningEvent = m_definingEvent;
+            m_linkSet->Update();
+        }
+        if (flags & kFlagPreferred) {
+            // One preferred link per child.
+            for (const int other : std::as_const(m_links)) {
+                if (other == link || !m_linkSet->FindByID(other)
+                    || !(LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
+                    continue;
+                m_linkSet->Edit();
+                m_linkSet->m_Flags = LongOrZero(m_linkSet->m_Flags) & ~kFlagPreferred;
+                m_linkSet->Update();
             }
-            m_notes->Save(db);
-            return true;
-        });
-        if (!done)
-            return false;
-        m_fieldsChanged = false;
+        }
     }
-    return CMyPage::SaveRecord();
+    m_notes->Write(db);
+    return true;
+}
+
+void CLineagePage::TypedWritten()
+{
+    if (m_link <= 0)
+        return;
+    m_notes->Written();
+    m_fieldsChanged = false;
+}
+
+bool CLineagePage::WritePendingRows()
+{
+    return !m_writeDue || WriteTyped();
+}
+
+void CLineagePage::PendingRowsWritten()
+{
+    if (m_writeDue)
+        TypedWritten();
+    m_writeDue = false;
+}
+
+void CLineagePage::PendingRowsLost()
+{
+    m_writeDue = false;
 }
 
 void CLineagePage::OnUpdateToggleMark(CommandState& state) const

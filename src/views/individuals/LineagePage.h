@@ -54,6 +54,13 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // Inside the view's one change the page only takes what was typed and
+    // writes it with the person (WritePendingRows); what it wrote is taken
+    // as stored once the change was kept, and written again after a
+    // failed one.
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     int GetSubItemID() override { return m_link; }
     int SetMarks(int markFlags) override;
     // The mark command turns the shown parent link's mark over (not the
@@ -106,6 +113,9 @@ public:
     const QList<int>& links() const { return m_links; }
 
 private:
+    // The link's fields and notes; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     int ShownId() const;
     QString DisplayName(int id);
     void RebuildList();
@@ -161,6 +171,7 @@ private:
     int m_definingEvent = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
+    bool m_writeDue = false; // taken in the view's change, written with the person
     bool m_loading = false;
     bool m_resolving = false;
     bool m_startNew = false;

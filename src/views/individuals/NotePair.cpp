@@ -97,13 +97,20 @@ void CNotePair::Save(DbDatabase* db)
 {
     if (m_record <= 0 || !db || !changed())
         return;
+    Write(db);
+    Written();
+}
+
+void CNotePair::Write(DbDatabase* db)
+{
+    if (m_record <= 0 || !db || !changed())
+        return;
     Take();
     CNotesSet notes(db);
     if (m_generalChanged)
         notes.SetNoteText(m_refType, m_record, kNotePairGeneral, m_general, QString(), 0);
     if (m_researchChanged)
         notes.SetNoteText(m_refType, m_record, kResearch, m_research, QString(), 0);
-    m_generalChanged = m_researchChanged = false;
 }
 
 void CNotePair::Empty(bool general, bool research)

@@ -773,9 +773,27 @@ bool CSummaryPage::SaveRecord()
         m_shownName = name;
         m_nameChanged = false;
     } else if (m_nameChanged && m_nameEdit->text() != m_shownName) {
+        if (SavesWithRecord()) {
+            m_renameDue = true;
+            m_nameBeforeSave = m_shownName;
+        }
         CommitName(m_nameEdit->text());
     }
     return CMyPage::SaveRecord();
+}
+
+void CSummaryPage::PendingRowsWritten()
+{
+    m_renameDue = false;
+}
+
+void CSummaryPage::PendingRowsLost()
+{
+    if (!m_renameDue)
+        return;
+    m_renameDue = false;
+    m_shownName = m_nameBeforeSave;
+    m_nameChanged = true;
 }
 
 bool CSummaryPage::CommitName(const QString& text)
@@ -816,7 +834,8 @@ bool CSummaryPage::CommitName(const QString& text)
             changed = names.AddPrimaryName(person, renamed, type, CIndNamesSet::kParseEmbedded) > 0;
         }
     } catch (const DbException& error) {
-        ShowOperationError(error);
+        // Inside the view's one change the whole change fails with it.
+        ShowOrPassOn(individuals->GetDatabase(), error);
         return false;
     }
     if (changed && m_view->database()->SourceFocus().Mode() > 0)
