@@ -1,5 +1,6 @@
-// The individual view saves a person in one change: the person's row and
-// what the page in front holds (his name, an event's details, a family's
+// The individual view saves a person in one change: the person's row (a
+// sex chosen on the attributes page waits in it) and what the page in
+// front holds (his name, an event's details, a family's
 // child count and note, a parents link's flags, a name's note, an
 // attribute flag, his own notes). Typed once, saved with an engine failure
 // at each row write in turn: every failed save leaves the database as it
@@ -123,6 +124,23 @@ TEST_F(IndividualSaveInOneChangeTest, ThePersonAndThePageInFrontAreWrittenWholly
             " WHERE m.[Ind ID] = ?",
             QStringLiteral("Called Harry at home."),
             [](CIndividualsView& v) { return v.identifiersPage()->generalEditor()->toPlainText(); }},
+        {"attributes page: a flag taken off and the sex", "Henry /Hartwell/",
+            [](CIndividualsView& v) {
+                ASSERT_TRUE(v.sheet()->SetActivePage(v.attributesPage()));
+                QListWidget* flags = v.attributesPage()->flagList();
+                ASSERT_GT(flags->count(), 0);
+                ASSERT_EQ(flags->item(0)->checkState(), Qt::Checked);
+                flags->item(0)->setCheckState(Qt::Unchecked);
+                // The person's own row is written after the flags.
+                ChooseSex(v.attributesPage()->sexBox(), 1);
+            },
+            "SELECT (SELECT count(*) FROM [Individual Flags] WHERE [Ind ID] = i.[ID]) || [Sex] FROM [Individuals] i"
+            " WHERE [ID] = ?",
+            QStringLiteral("0F"),
+            [](CIndividualsView& v) {
+                return QString::number(v.attributesPage()->flagList()->item(0)->checkState())
+                    + v.attributesPage()->sexBox()->currentText();
+            }},
         {"notes page: both notes", "Henry /Hartwell/",
             [](CIndividualsView& v) {
                 ASSERT_TRUE(v.sheet()->SetActivePage(v.notesPage()));
@@ -142,6 +160,11 @@ TEST_F(IndividualSaveInOneChangeTest, ThePersonAndThePageInFrontAreWrittenWholly
         ASSERT_GT(person, 0);
         CIndividualsView* view = Open(person);
         ASSERT_NE(view, nullptr);
+        // The sex chosen on the attributes page waits in the person's row,
+        // written by the view's save after what the page in front holds.
+        const QString sexBefore = Text(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), person);
+        ASSERT_TRUE(view->sheet()->SetActivePage(view->attributesPage()));
+        ChooseSex(view->attributesPage()->sexBox(), view->attributesPage()->sexBox()->currentIndex() == 1 ? 2 : 1);
         c.type(*view);
         if (HasFatalFailure())
             return;
@@ -162,6 +185,7 @@ TEST_F(IndividualSaveInOneChangeTest, ThePersonAndThePageInFrontAreWrittenWholly
         EXPECT_GE(writes, 1);
         EXPECT_EQ(failures, writes) << "one refused save per write";
         EXPECT_EQ(Text(QString::fromLatin1(c.query), person), c.written);
+        EXPECT_NE(Text(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), person), sexBefore);
         EXPECT_EQ(view->GetShownID(), person);
         // Saved again, nothing more is written.
         const QStringList after = SortedDump(*db);
@@ -202,6 +226,32 @@ TEST_F(IndividualSaveInOneChangeTest, ANewPersonAndHisNotesAreWrittenTogether)
                   {olive})
                   .toString(),
         QStringLiteral("Came from Ashby."));
+}
+
+} // namespace
+
+namespace {
+
+// Saved once, the person stays shown: a page opened and typed on after it
+// is saved by the next save, without moving.
+TEST_F(IndividualSaveInOneChangeTest, ASecondSaveWithoutMovingWritesWhatWasTypedSince)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    TypeNote(view->notesPage()->generalEditor(), QStringLiteral("First."));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?"), {william})
+                  .toString(),
+        QStringLiteral("First."));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->familyPage()));
+    view->familyPage()->childrenField()->setText(QStringLiteral("7"));
+    emit view->familyPage()->childrenField()->textEdited(QStringLiteral("7"));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Number of Children] FROM [Families] WHERE [Father] = ?"), {william})
+                  .toInt(),
+        7);
 }
 
 } // namespace
