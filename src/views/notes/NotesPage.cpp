@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
+#include "model/RecordTransaction.h"
 #include "places/NoteTexts.h"
 #include "platform/MessageBoxes.h"
 #include "ui/DataExchange.h"
@@ -138,11 +139,34 @@ bool CNotesPage::SaveRecord()
         return true;
     if (!CMyPage::SaveRecord())
         return false;
-    if (m_enabled) {
-        CNotesSet notes(m_view->notes()->GetDatabase());
-        notes.SetNoteText(m_refType, m_ownerId, m_noteType, m_text, QString(), 0);
+    if (!m_enabled)
+        return true;
+    if (m_view->isSavingTabs()) {
+        m_writeDue = true;
+        return true;
+    }
+    if (!RunAllOrNothing(m_view->notes()->GetDatabase(), [this] {
+            WriteNote();
+            return true;
+        })) {
+        // Nothing was written: the page keeps what was typed.
+        HoldDataAgain();
+        return false;
     }
     return true;
+}
+
+bool CNotesPage::WritePendingRows()
+{
+    if (m_writeDue)
+        WriteNote();
+    return true;
+}
+
+void CNotesPage::WriteNote()
+{
+    CNotesSet notes(m_view->notes()->GetDatabase());
+    notes.SetNoteText(m_refType, m_ownerId, m_noteType, m_text, QString(), 0);
 }
 
 void CNotesPage::CancelEdit()

@@ -4,8 +4,9 @@
 //
 // Guarantees:
 // - The notes are read and written only through the notes recordset.
-// - Leaving or closing the view saves every tab; the first tab that refuses
-//   keeps the view open on it.
+// - Leaving or closing the view saves every tab, all in one change; the
+//   first tab that refuses, or an engine error, keeps the view open with
+//   what was typed on every tab, and nothing of the change is written.
 #pragma once
 
 #include "ui/MyDaoRecordView.h"
@@ -64,11 +65,15 @@ public:
     CNotesSet* notes() const { return m_notes.get(); }
     CNotesPage* page(int index) const { return m_pages.at(size_t(index)); }
     bool isOpenedForField() const { return m_openedForField; }
+    // Whether the view is saving its tabs in one change: a tab saved then
+    // only takes what was typed and writes it in WritePendingRows.
+    bool isSavingTabs() const { return m_savingTabs; }
 
 private:
     std::unique_ptr<CNotesSet> m_notes;
     std::array<CNotesPage*, 4> m_pages{};
     bool m_openedForField = false;
+    bool m_savingTabs = false;
     QString m_refType;
     int m_ownerId = 0;
     QString m_noteType;
