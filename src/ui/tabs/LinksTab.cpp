@@ -37,13 +37,13 @@ CLinksTab::CLinksTab(CPageHost& host, Setup setup)
     }
     if (!m_setup.filters.isEmpty()) {
         filterCombo = new QComboBox(this);
-        filterCombo->setObjectName(QStringLiteral("1810"));
+        NameControl(filterCombo, u"kindFilter", 1810);
         filterCombo->addItems(m_setup.filters);
         filters->addWidget(filterCombo);
         connect(filterCombo, &QComboBox::activated, this, [this] { FillList(false); });
     }
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, u"linkList", 1258);
     column->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, &CLinksTab::OnListNotify);
 }

@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
@@ -30,9 +31,9 @@ CNotesTab::CNotesTab(CPageHost& host, const Setup& setup)
     , m_setup(setup)
 {
     generalNote = new CMyRichEditCtrl(this);
-    generalNote->setObjectName(QStringLiteral("1573"));
+    NameControl(generalNote, u"generalNote", 1573);
     researchNote = new CMyRichEditCtrl(this);
-    researchNote->setObjectName(QStringLiteral("1234"));
+    NameControl(researchNote, u"researchNote", 1234);
     const QString noteTypes[] = {kNotesTabGeneral, kNotesTabResearch};
     CMyRichEditCtrl* const editors[] = {generalNote, researchNote};
     const int captions[] = {setup.generalCaptionId, setup.researchCaptionId};
@@ -40,7 +41,7 @@ CNotesTab::CNotesTab(CPageHost& host, const Setup& setup)
     auto* column = new QVBoxLayout(this);
     if (setup.sideBySide || setup.splitAbove) {
         splitter = new CRatioSplitter(setup.sideBySide ? Qt::Horizontal : Qt::Vertical, this);
-        splitter->setObjectName(QStringLiteral("2270"));
+        NameControl(splitter, u"notesSplitter", 2270);
         column->addWidget(splitter);
     }
     for (int i = 0; i < 2; ++i) {

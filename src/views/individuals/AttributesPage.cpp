@@ -15,6 +15,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
 #include "ui/ProgramIcons.h"
@@ -77,31 +78,31 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
     SetOwnerView(view);
     auto* grid = new QGridLayout(this);
     m_ageLabel = new QLabel(this);
-    m_ageLabel->setObjectName(QStringLiteral("1631"));
+    NameControl(m_ageLabel, u"ageLabel", 1631);
     grid->addWidget(m_ageLabel, 0, 0);
     m_ageEdit = new QLineEdit(this);
-    m_ageEdit->setObjectName(QStringLiteral("1357"));
+    NameControl(m_ageEdit, u"ageEdit", 1357);
     m_ageEdit->setReadOnly(true);
     grid->addWidget(m_ageEdit, 0, 1);
     grid->addWidget(new QLabel(ResString(kStrSex, kResColon), this), 0, 2);
     m_sexBox = new QComboBox(this);
-    m_sexBox->setObjectName(QStringLiteral("1061"));
+    NameControl(m_sexBox, u"sexBox", 1061);
     m_sexBox->addItems(ResString(kStrSexChoices).split(QLatin1Char(';')).mid(0, 4));
     grid->addWidget(m_sexBox, 0, 3);
     m_researcherButton = new CIconButton(this);
-    m_researcherButton->setObjectName(QStringLiteral("1873"));
+    NameControl(m_researcherButton, u"researcherButton", 1873);
     m_researcherButton->SetIcons(RecordTypeIcon(QLatin1Char('R')), QIcon(), CIconButton::kSecondGrey);
     m_researcherButton->SetTooltipFromResource(kStrMakeResearcher);
     grid->addWidget(m_researcherButton, 0, 4);
     m_list = new CMyListCtrl(this);
-    m_list->setObjectName(QStringLiteral("2029"));
+    NameControl(m_list, u"list", 2029);
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
     m_list->SetNoSort(true);
     m_flags = new QListWidget(this);
-    m_flags->setObjectName(QStringLiteral("1625"));
+    NameControl(m_flags, u"flags", 1625);
     m_splitter = new CRatioSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("2269"));
+    NameControl(m_splitter, u"splitter", 2269);
     m_splitter->SetBarSlot(0, kAttributesSplitterSlot);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_flags);

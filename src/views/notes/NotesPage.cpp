@@ -5,6 +5,7 @@
 #include "model/RecordTransaction.h"
 #include "places/NoteTexts.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -44,19 +45,19 @@ CNotesPage::CNotesPage(CNotesView* view)
     , m_view(view)
 {
     noteEdit = new CMyRichEditCtrl(this);
-    noteEdit->setObjectName(QStringLiteral("1899"));
+    NameControl(noteEdit, u"noteEdit", 1899);
     joinButton = new QPushButton(ResString(kStrJoin), this);
-    joinButton->setObjectName(QStringLiteral("2404"));
+    NameControl(joinButton, u"joinButton", 2404);
     clearButton = new QPushButton(ResString(kStrNotesClear), this);
-    clearButton->setObjectName(QStringLiteral("2405"));
+    NameControl(clearButton, u"clearButton", 2405);
     importButton = new QPushButton(ResString(kStrImport), this);
-    importButton->setObjectName(QStringLiteral("2402"));
+    NameControl(importButton, u"importButton", 2402);
     exportButton = new QPushButton(ResString(kStrExport), this);
-    exportButton->setObjectName(QStringLiteral("2403"));
+    NameControl(exportButton, u"exportButton", 2403);
     spellButton = new QPushButton(ResString(kStrSpelling), this);
-    spellButton->setObjectName(QStringLiteral("174"));
+    NameControl(spellButton, u"spellButton", 174);
     closeButton = new QPushButton(ResString(kStrNotesClose), this);
-    closeButton->setObjectName(QStringLiteral("2406"));
+    NameControl(closeButton, u"closeButton", 2406);
     auto* grid = new QGridLayout(this);
     grid->addWidget(noteEdit, 0, 0, 1, 7);
     grid->addWidget(joinButton, 1, 0);

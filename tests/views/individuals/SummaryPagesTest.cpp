@@ -9,6 +9,7 @@
 #include "individuals/EventLists.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -64,7 +65,7 @@ TEST_F(SummaryPagesTest, ANewPersonIsNamedOnTheSummaryAndKeepsTheNotesTypedBefor
 
     // The user goes to the notes first and types a note there.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
-    CMyRichEditCtrl* general = view->notesPage()->findChild<CMyRichEditCtrl*>(QStringLiteral("1573"));
+    CMyRichEditCtrl* general = FindControl<CMyRichEditCtrl>(view->notesPage(), 1573);
     ASSERT_NE(general, nullptr);
     general->setFocus();
     Input::keyClicks(general, QStringLiteral("Came from Ashby."));
