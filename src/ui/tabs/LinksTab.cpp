@@ -13,6 +13,8 @@
 #include "ui/list/MyListCtrl.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -44,6 +46,9 @@ CLinksTab::CLinksTab(CPageHost& host, Setup setup)
     }
     list = new CMyListCtrl(this);
     NameControl(list, u"linkList", 1258);
+    // Fitted columns leave the last one the room the list has over.
+    if (m_setup.fitColumns)
+        list->horizontalHeader()->setStretchLastSection(true);
     column->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, &CLinksTab::OnListNotify);
 }
@@ -132,11 +137,15 @@ LinkRow CLinksTab::RowAt(int row) const
 
 void CLinksTab::FitColumns()
 {
+    // The room a cell's text needs besides its letters: the cell's margins.
+    constexpr int kCellMargins = 12;
+    const QFontMetrics metrics = list->fontMetrics();
     for (int column = 0; column + 1 < list->GetColumnCount() && column < m_setup.columns.size(); ++column) {
-        list->resizeColumnToContents(column);
-        list->SetColumnWidthChecked(column, qMax(list->columnWidth(column), m_setup.columns.at(column).width));
+        int width = m_setup.columns.at(column).width;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            width = qMax(width, metrics.horizontalAdvance(list->GetItemText(row, column)) + kCellMargins);
+        list->SetColumnWidthChecked(column, width);
     }
-    list->StretchColumns();
 }
 
 void CLinksTab::FillPartFilter(int recordId, int selection)

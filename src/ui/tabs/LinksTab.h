@@ -96,7 +96,8 @@ public:
         QString partFilterWord;
         int partFilterId = 0;
         // Once listed, every column but the last widens to show its texts
-        // whole, never narrower than its width.
+        // whole, never narrower than its width; the last takes the room
+        // the list has over.
         bool fitColumns = false;
         // How many rows the record has, for the tab's mark (0: none); by
         // default the rows of every kind counted.

@@ -73,7 +73,7 @@ CLinksTab::Setup PlacesLinksSetup(CPlacesView* view)
     setup.listFlags = CMyListCtrl::kFullRowSelect;
     for (int column = 0; column < 5; ++column) {
         setup.columns.append({ResString(kPlacesLinksHeaders[column]), kPlacesLinksWidths[column],
-            LinkFlags::kOpenBits | (column == 4 ? LinkFlags::kStretch : 0u)});
+            LinkFlags::kOpenBits});
     }
     // The dates and templates run longer than the widths they start with.
     setup.fitColumns = true;
