@@ -348,13 +348,8 @@ bool CAttributesPage::SaveRecord()
         return false;
     if (ShownId() > 0 && !ViewOnly()) {
         m_list->EndEdit(true);
-        if (SavesWithRecord()) {
-            m_writeDue = true;
-            return CMyPage::SaveRecord();
-        }
-        if (!RunAllOrNothing(m_view->database()->GetDatabase(), [this] { return WriteTyped(); }))
+        if (!m_typed.Save(*this, m_view->database()->GetDatabase()))
             return false;
-        TypedWritten();
     }
     m_sexChanged = false;
     return CMyPage::SaveRecord();
@@ -396,28 +391,11 @@ void CAttributesPage::TypedWritten()
     }
     m_writtenRows.clear();
     m_rowsWritten = 0;
+    m_sexChanged = false;
 }
 
-bool CAttributesPage::WritePendingRows()
-{
-    return !m_writeDue || WriteTyped();
-}
 
-void CAttributesPage::PendingRowsWritten()
-{
-    if (m_writeDue) {
-        TypedWritten();
-        m_sexChanged = false;
-    }
-    m_writeDue = false;
-}
 
-void CAttributesPage::PendingRowsLost()
-{
-    m_writeDue = false;
-    m_writtenRows.clear();
-    m_rowsWritten = 0;
-}
 
 void CAttributesPage::SetSex(int index)
 {

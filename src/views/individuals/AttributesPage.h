@@ -13,6 +13,7 @@
 
 #include "individuals/AttributeRows.h"
 #include "ui/MyPage.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -43,13 +44,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
-    // Inside the view's one change the page only takes what was typed and
-    // writes it with the person (WritePendingRows); what it wrote is taken
-    // as stored once the change was kept, and written again after a
-    // failed one.
-    bool WritePendingRows() override;
-    void PendingRowsWritten() override;
-    void PendingRowsLost() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnDeleteItem() override { DeleteItem(); }
     void ResetLayout();
@@ -105,7 +104,7 @@ private:
     QList<int> m_storedFlags;
     bool m_sexChanged = false;
     bool m_flagsChanged = false;
-    bool m_writeDue = false; // taken in the view's change, written with the person
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     QList<AttributeRow> m_writtenRows; // what WriteTyped wrote
     int m_rowsWritten = 0;
     bool m_loading = false;

@@ -577,13 +577,8 @@ bool CFamilyPage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    if (SavesWithRecord()) {
-        m_writeDue = true;
-        return CMyPage::SaveRecord();
-    }
-    if (!RunAllOrNothing(m_familySet->GetDatabase(), [this] { return WriteTyped(); }))
+    if (!m_typed.Save(*this, m_familySet->GetDatabase()))
         return false;
-    TypedWritten();
     return CMyPage::SaveRecord();
 }
 
@@ -599,22 +594,8 @@ void CFamilyPage::TypedWritten()
     m_fieldsChanged = false;
 }
 
-bool CFamilyPage::WritePendingRows()
-{
-    return !m_writeDue || WriteTyped();
-}
 
-void CFamilyPage::PendingRowsWritten()
-{
-    if (m_writeDue)
-        TypedWritten();
-    m_writeDue = false;
-}
 
-void CFamilyPage::PendingRowsLost()
-{
-    m_writeDue = false;
-}
 
 bool CFamilyPage::SelectSubItem(int familyId)
 {

@@ -18,6 +18,7 @@
 
 #include "views/media/MediaPage.h"
 #include "views/individuals/RecordStrip.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -57,13 +58,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
-    // Inside the view's one change the page only takes what was typed and
-    // writes it with the person (WritePendingRows); what it wrote is taken
-    // as stored once the change was kept, and written again after a
-    // failed one.
-    bool WritePendingRows() override;
-    void PendingRowsWritten() override;
-    void PendingRowsLost() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     bool SelectSubItem(int familyId) override;
     int GetSubItemID() override { return m_family; }
     int SetMarks(int markFlags) override;
@@ -196,6 +195,6 @@ private:
     int m_mother = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
-    bool m_writeDue = false; // taken in the view's change, written with the person
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     bool m_loading = false;
 };

@@ -291,13 +291,8 @@ bool CIdentifiersPage::SaveRecord()
     m_list->EndEdit(true);
     if (!TransferData(true))
         return false;
-    if (SavesWithRecord()) {
-        m_writeDue = true;
-        return CMyPage::SaveRecord();
-    }
-    if (!RunAllOrNothing(m_names->GetDatabase(), [this] { return WriteTyped(); }))
+    if (!m_typed.Save(*this, m_names->GetDatabase()))
         return false;
-    TypedWritten();
     return CMyPage::SaveRecord();
 }
 
@@ -320,22 +315,8 @@ void CIdentifiersPage::TypedWritten()
     m_orderChanged = false;
 }
 
-bool CIdentifiersPage::WritePendingRows()
-{
-    return !m_writeDue || WriteTyped();
-}
 
-void CIdentifiersPage::PendingRowsWritten()
-{
-    if (m_writeDue)
-        TypedWritten();
-    m_writeDue = false;
-}
 
-void CIdentifiersPage::PendingRowsLost()
-{
-    m_writeDue = false;
-}
 
 bool CIdentifiersPage::SelectSubItem(int nameId)
 {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 #include <QString>
@@ -57,13 +58,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
-    // Inside the view's one change the page only takes what was typed and
-    // writes it with the person (WritePendingRows); what it wrote is taken
-    // as stored once the change was kept, and written again after a
-    // failed one.
-    bool WritePendingRows() override;
-    void PendingRowsWritten() override;
-    void PendingRowsLost() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentName; }
     int SetMarks(int markFlags) override;
@@ -144,6 +143,6 @@ private:
     CNotePair* m_notes = nullptr;
     bool m_loading = false;
     bool m_orderChanged = false;
-    bool m_writeDue = false; // taken in the view's change, written with the person
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     int m_newRowType = -1; // the type chosen on the new row, -1 none
 };

@@ -433,13 +433,8 @@ bool CLineagePage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    if (SavesWithRecord()) {
-        m_writeDue = true;
-        return CMyPage::SaveRecord();
-    }
-    if (!RunAllOrNothing(m_linkSet->GetDatabase(), [this] { return WriteTyped(); }))
+    if (!m_typed.Save(*this, m_linkSet->GetDatabase()))
         return false;
-    TypedWritten();
     return CMyPage::SaveRecord();
 }
 
@@ -499,22 +494,8 @@ void CLineagePage::TypedWritten()
     m_fieldsChanged = false;
 }
 
-bool CLineagePage::WritePendingRows()
-{
-    return !m_writeDue || WriteTyped();
-}
 
-void CLineagePage::PendingRowsWritten()
-{
-    if (m_writeDue)
-        TypedWritten();
-    m_writeDue = false;
-}
 
-void CLineagePage::PendingRowsLost()
-{
-    m_writeDue = false;
-}
 
 void CLineagePage::OnUpdateToggleMark(CommandState& state) const
 {

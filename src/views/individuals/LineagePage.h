@@ -17,6 +17,7 @@
 
 #include "ui/MyPage.h"
 #include "views/individuals/RecordStrip.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -54,13 +55,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
-    // Inside the view's one change the page only takes what was typed and
-    // writes it with the person (WritePendingRows); what it wrote is taken
-    // as stored once the change was kept, and written again after a
-    // failed one.
-    bool WritePendingRows() override;
-    void PendingRowsWritten() override;
-    void PendingRowsLost() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     int GetSubItemID() override { return m_link; }
     int SetMarks(int markFlags) override;
     // The mark command turns the shown parent link's mark over (not the
@@ -171,7 +170,7 @@ private:
     int m_definingEvent = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
-    bool m_writeDue = false; // taken in the view's change, written with the person
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     bool m_loading = false;
     bool m_resolving = false;
     bool m_startNew = false;
