@@ -142,7 +142,7 @@ bool CNotesPage::SaveRecord()
         return false;
     if (!m_enabled)
         return true;
-    if (m_view->isSavingTabs()) {
+    if (SavesWithRecord()) {
         m_writeDue = true;
         return true;
     }

@@ -35,7 +35,7 @@ public:
     void SetupPage() override;
     void UpdateSheetTab() override;
     void LoadRecord() override;
-    // Saved with the view's other tabs (CNotesView::SaveRecord) the page
+    // Saved with the view's other tabs (SavesWithRecord) the page
     // only takes what was typed, writes it in WritePendingRows and keeps it
     // when the change fails; saved on its own it writes at once.
     bool SaveRecord() override;

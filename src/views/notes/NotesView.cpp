@@ -4,7 +4,6 @@
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
 #include "model/NotesSet.h"
-#include "model/RecordTransaction.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
@@ -84,23 +83,8 @@ CIDNameSet* CNotesView::OnGetRecordset()
 
 bool CNotesView::SaveRecord()
 {
-    // The view shows no row of its own: the tabs alone are the change.
-    QList<CMyPage*> holding;
-    for (CNotesPage* page : m_pages) {
-        if (page->holdsData())
-            holding << page;
-    }
-    m_savingTabs = true;
-    const bool saved = RunAllOrNothing(m_notes->GetDatabase(), [this] { return SavePages() && WritePendingRows(); });
-    m_savingTabs = false;
-    if (!saved) {
-        for (CMyPage* page : holding)
-            page->HoldDataAgain();
-        PendingRowsLost();
-        return false;
-    }
-    PendingRowsWritten();
-    return true;
+    // The view shows no row of its own: its tabs alone are the change.
+    return SaveShownRecord();
 }
 
 void CNotesView::OpenNotes(const QString& refType, int ownerId, const QString& noteTypes, const QString& activeType)

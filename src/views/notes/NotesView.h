@@ -65,15 +65,11 @@ public:
     CNotesSet* notes() const { return m_notes.get(); }
     CNotesPage* page(int index) const { return m_pages.at(size_t(index)); }
     bool isOpenedForField() const { return m_openedForField; }
-    // Whether the view is saving its tabs in one change: a tab saved then
-    // only takes what was typed and writes it in WritePendingRows.
-    bool isSavingTabs() const { return m_savingTabs; }
 
 private:
     std::unique_ptr<CNotesSet> m_notes;
     std::array<CNotesPage*, 4> m_pages{};
     bool m_openedForField = false;
-    bool m_savingTabs = false;
     QString m_refType;
     int m_ownerId = 0;
     QString m_noteType;
