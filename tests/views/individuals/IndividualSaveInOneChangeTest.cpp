@@ -2,7 +2,7 @@
 // sex chosen on the attributes page waits in it) and what the page in
 // front holds (his name, an event's details, a family's
 // child count and note, a parents link's flags, a name's note, an
-// attribute flag, his own notes). Typed once, saved with an engine failure
+// attribute flag, an address, his own notes). Typed once, saved with an engine failure
 // at each row write in turn: every failed save leaves the database as it
 // was, answers false and keeps what was typed on the page, with the person
 // still in edit, so the save after it writes all of it.
@@ -24,6 +24,7 @@
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/LineagePage.h"
 #include "views/individuals/SummaryPage.h"
+#include "views/places/ContactPage.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,14 @@ struct IndividualSaveCase
 class IndividualSaveInOneChangeTest : public IndividualPagesTest
 {
 protected:
+    static CContactPage* AddressPageOf(CIndividualsView& view)
+    {
+        for (CMyPage* page : view.sheet()->allPages()) {
+            if (auto* contact = qobject_cast<CContactPage*>(page))
+                return contact;
+        }
+        return nullptr;
+    }
     QString Text(const QString& sql, int person)
     {
         QStringList out;
@@ -141,6 +150,18 @@ TEST_F(IndividualSaveInOneChangeTest, ThePersonAndThePageInFrontAreWrittenWholly
                 return QString::number(v.attributesPage()->flagList()->item(0)->checkState())
                     + v.attributesPage()->sexBox()->currentText();
             }},
+        {"addresses page: a new address", "Henry /Hartwell/",
+            [](CIndividualsView& v) {
+                CContactPage* page = AddressPageOf(v);
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(v.sheet()->SetActivePage(page));
+                page->address1Edit->setText(QStringLiteral("5 Church Lane"));
+                emit page->address1Edit->textEdited(QStringLiteral("5 Church Lane"));
+            },
+            "SELECT c.[Address 1] FROM [Contact Links] l JOIN [Contacts] c ON c.[ID] = l.[Contact Ref]"
+            " WHERE l.[Ref Type] = 'I' AND l.[Ref] = ?",
+            QStringLiteral("5 Church Lane"),
+            [](CIndividualsView& v) { return AddressPageOf(v)->address1Edit->text(); }},
         {"notes page: both notes", "Henry /Hartwell/",
             [](CIndividualsView& v) {
                 ASSERT_TRUE(v.sheet()->SetActivePage(v.notesPage()));
