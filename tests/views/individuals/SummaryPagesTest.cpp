@@ -9,7 +9,6 @@
 #include "individuals/EventLists.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
-#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -19,6 +18,7 @@
 #include "IndividualPagesFixture.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "ui/ControlNames.h"
 
 #include <gtest/gtest.h>
 
