@@ -193,9 +193,11 @@ TEST_F(IndividualSaveInOneChangeTest, ThePersonAndThePageInFrontAreWrittenWholly
         const QString typed = c.shown(*view);
         int failures = 0;
         const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+            messages().Clear();
             const bool saved = view->SaveRecord();
             if (!saved) {
                 ++failures;
+                EXPECT_FALSE(messages().LastText().isEmpty()) << "the failure is shown";
                 // What was typed is still there, and the person still in edit.
                 EXPECT_EQ(c.shown(*view), typed);
                 EXPECT_EQ(view->GetShownID(), person);
@@ -231,8 +233,10 @@ TEST_F(IndividualSaveInOneChangeTest, ANewPersonAndHisNotesAreWrittenTogether)
     summary->nameField()->setText(QStringLiteral("Olive /Marsh/"));
     const qlonglong people = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        messages().Clear();
         const bool saved = view->SaveRecord();
         if (!saved) {
+            EXPECT_FALSE(messages().LastText().isEmpty()) << "the failure is shown";
             EXPECT_EQ(summary->nameField()->text(), QStringLiteral("Olive /Marsh/"));
             EXPECT_EQ(view->GetShownID(), 0) << "still being added";
         }

@@ -72,8 +72,10 @@ TEST_F(NotesViewSaveTest, ANoteTypedOnATabIsWrittenWhollyOrNotAtAll)
         page->noteEdit->setPlainText(text);
         const QString otherBefore = Note(1, c.tab == 0 ? QStringLiteral("R") : QStringLiteral("G"));
         const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+            services.messages().Clear();
             const bool saved = view->SaveRecord();
             if (!saved) {
+                EXPECT_FALSE(services.messages().LastText().isEmpty()) << "the failure is shown";
                 EXPECT_EQ(page->noteEdit->toPlainText(), text) << "what was typed stays";
                 EXPECT_EQ(view->sheet()->GetActivePage(), page);
             }
