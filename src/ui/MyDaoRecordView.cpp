@@ -393,19 +393,20 @@ bool CMyDaoRecordView::SavePages()
 
 bool CMyDaoRecordView::SaveShownRecord()
 {
+    // A view without a row of its own saves its pages alone in the change.
     CIDNameSet* recordset = OnGetRecordset();
-    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditNone)
+    if (recordset && (!recordset->IsOpen() || recordset->GetEditMode() == dbEditNone))
         return true;
     if (!TransferData(true))
         return false;
-    if (recordset->GetEditMode() == dbEditAdd && DropsNewRecord()) {
+    if (recordset && recordset->GetEditMode() == dbEditAdd && DropsNewRecord()) {
         CancelRecord();
         return true;
     }
     // What was typed into the row, in the members alone for pages that are
     // not shown: put back into the row should the change fail.
-    m_typedAdding = recordset->GetEditMode() == dbEditAdd;
-    m_typedRow = FieldValuesOf(*recordset);
+    m_typedAdding = recordset && recordset->GetEditMode() == dbEditAdd;
+    m_typedRow = recordset ? FieldValuesOf(*recordset) : QVariantList();
     QList<CMyPage*> holding;
     for (CMyPage* page : m_sheet->allPages()) {
         if (page->holdsData())
@@ -413,7 +414,7 @@ bool CMyDaoRecordView::SaveShownRecord()
     }
     m_savingShown = true;
     const bool saved = RunAllOrNothing(
-        recordset->GetDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
+        HostDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
     m_savingShown = false;
     if (!saved) {
         // The pages saved let their data go; nothing was kept, so each

@@ -272,7 +272,8 @@ protected:
     // again (PendingRowsLost), what the pages hold goes back into the row
     // (RestoreFailedEdit) and the user stays on the record; after it, the
     // pages forget what they wrote (PendingRowsWritten). The three pending
-    // steps ask every page of the sheet unless a view says otherwise.
+    // steps ask every page of the sheet unless a view says otherwise. A
+    // view without a table of its own saves its pages alone that way.
     bool SaveShownRecord();
     virtual bool DropsNewRecord() { return false; }
     virtual bool WritePendingRows();

@@ -20,6 +20,7 @@
 #include "model/SourcesSet.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
 #include "views/individuals/EventsPage.h"
@@ -313,7 +314,7 @@ TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBir
     CEventsPage* page = view->eventsPage();
     ASSERT_TRUE(page->SelectSubItem(birth));
     ASSERT_EQ(page->GetSelectedEventID(), birth);
-    auto* cite = page->findChild<CCitationButton*>(QString::number(kCiteButtonDate));
+    auto* cite = FindControl<CCitationButton>(page, kCiteButtonDate);
     ASSERT_NE(cite, nullptr);
     // The button shows a picture: its picture's area is drawn in more than
     // a plain face.
@@ -329,7 +330,7 @@ TEST_F(NewUserWindowsTest, TheCiteButtonOfABirthsDateCitesAChosenSourceOnThatBir
     EXPECT_GE(colours.size(), 3);
 
     // An empty field's button (the birth has no site) claims no citation.
-    auto* siteCite = page->findChild<CCitationButton*>(QString::number(kCiteButtonSite));
+    auto* siteCite = FindControl<CCitationButton>(page, kCiteButtonSite);
     ASSERT_NE(siteCite, nullptr);
     ASSERT_TRUE(Text(QStringLiteral("SELECT coalesce([Place Modifier], '') FROM [Events] WHERE [ID] = ?"), {birth}).isEmpty());
     EXPECT_TRUE(siteCite->toolTip().isEmpty()) << siteCite->toolTip().toStdString();
@@ -684,16 +685,16 @@ TEST_F(NewUserWindowsTest, ThePlacesLinksShowTheirDatesWhole)
     ASSERT_TRUE(view->sheet()->SetActivePage(view->linksPage()));
     frame->ActiveChildFrame()->resize(980, 620);
     Settle();
-    QTableWidget* list = view->linksPage()->referenceList;
-    ASSERT_GE(list->rowCount(), 5);
-    for (int row = 0; row < list->rowCount(); ++row) {
+    CMyListCtrl* list = view->linksPage()->list;
+    ASSERT_GE(list->GetItemCount(), 5);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
         for (int column = 0; column < 4; ++column) {
-            const QString text = list->item(row, column) ? list->item(row, column)->text() : QString();
+            const QString text = list->GetItemText(row, column);
             EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 6, list->columnWidth(column)) << text.toStdString();
         }
     }
     // The name column reaches the list's right side.
-    const int last = list->columnCount() - 1;
+    const int last = list->GetColumnCount() - 1;
     EXPECT_NEAR(list->horizontalHeader()->sectionPosition(last) + list->columnWidth(last), list->viewport()->width(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "model/RecordTransaction.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
@@ -12,6 +13,9 @@
 #include "ui/list/MyListCtrl.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -23,15 +27,28 @@ CLinksTab::CLinksTab(CPageHost& host, Setup setup)
 {
     SetMarkKind(m_setup.markKind);
     auto* column = new QVBoxLayout(this);
+    // The filter by a part stands beside the kind filter.
+    QBoxLayout* filters = column;
+    if (m_setup.partFilter) {
+        filters = new QHBoxLayout;
+        column->addLayout(filters);
+        partCombo = new QComboBox(this);
+        NameControl(partCombo, m_setup.partFilterWord, m_setup.partFilterId);
+        filters->addWidget(partCombo);
+        connect(partCombo, &QComboBox::activated, this, [this] { FillList(false); });
+    }
     if (!m_setup.filters.isEmpty()) {
         filterCombo = new QComboBox(this);
-        filterCombo->setObjectName(QStringLiteral("1810"));
+        NameControl(filterCombo, u"kindFilter", 1810);
         filterCombo->addItems(m_setup.filters);
-        column->addWidget(filterCombo);
+        filters->addWidget(filterCombo);
         connect(filterCombo, &QComboBox::activated, this, [this] { FillList(false); });
     }
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, u"linkList", 1258);
+    // Fitted columns leave the last one the room the list has over.
+    if (m_setup.fitColumns)
+        list->horizontalHeader()->setStretchLastSection(true);
     column->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, &CLinksTab::OnListNotify);
 }
@@ -78,7 +95,10 @@ int CLinksTab::FillList(bool countOnly)
     if (id <= 0)
         return 0;
     const int filter = filterCombo ? qMax(0, filterCombo->currentIndex()) : 0;
-    m_rows = m_setup.rows(id, filter);
+    if (partCombo && m_setup.partRows)
+        m_rows = m_setup.partRows(id, partCombo->currentData().toInt(), filter);
+    else
+        m_rows = m_setup.rows(id, filter);
     for (const LinkRow& link : std::as_const(m_rows)) {
         const int row = list->InsertItem(list->GetItemCount(), QString::number(link.id), link.id);
         for (int column = 0; column < link.texts.size(); ++column)
@@ -86,7 +106,9 @@ int CLinksTab::FillList(bool countOnly)
     }
     if (m_setup.sorted)
         list->SortByColumn(-1000);
-    if (filter == 0 && !m_setup.count)
+    if (m_setup.fitColumns)
+        FitColumns();
+    if (filter == 0 && !m_setup.count && !partCombo)
         return int(m_rows.size());
     return m_setup.count ? m_setup.count(id) : int(m_setup.rows(id, 0).size());
 }
@@ -113,8 +135,36 @@ LinkRow CLinksTab::RowAt(int row) const
     return found ? *found : LinkRow{};
 }
 
+void CLinksTab::FitColumns()
+{
+    // The room a cell's text needs besides its letters: the cell's margins.
+    constexpr int kCellMargins = 12;
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int column = 0; column + 1 < list->GetColumnCount() && column < m_setup.columns.size(); ++column) {
+        int width = m_setup.columns.at(column).width;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            width = qMax(width, metrics.horizontalAdvance(list->GetItemText(row, column)) + kCellMargins);
+        list->SetColumnWidthChecked(column, width);
+    }
+}
+
+void CLinksTab::FillPartFilter(int recordId, int selection)
+{
+    const QList<FilterEntry> entries = recordId > 0 ? m_setup.partFilter(recordId) : QList<FilterEntry>();
+    partCombo->clear();
+    for (const FilterEntry& entry : entries)
+        partCombo->addItem(entry.text, entry.value);
+    partCombo->setCurrentIndex(selection >= 0 && selection < partCombo->count() ? selection : 0);
+    partCombo->setEnabled(partCombo->count() > m_setup.partFilterFixed + 1);
+}
+
 void CLinksTab::LoadRecord()
 {
+    if (partCombo) {
+        const int id = m_host.HostRecordId();
+        FillPartFilter(id, id == m_listedRecord ? partCombo->currentIndex() : 0);
+        m_listedRecord = id;
+    }
     FillList(false);
     CMyPage::LoadRecord();
 }

@@ -1,5 +1,6 @@
 // The links tab of a record: the records that refer to the shown one (or
-// that it refers to), one row each, narrowed by an optional kind filter; a
+// that it refers to), one row each, narrowed by an optional kind filter and
+// an optional filter by a part of the record (such as one of its names); a
 // row opens its record, and where the kind allows, loses its link after
 // asking. What a kind lists, how a row opens and how a link goes are the
 // kind's setup; the tab does the rest for every kind.
@@ -15,6 +16,9 @@
 //   fails the database and the list stay as they were and the removal
 //   answers false.
 // - Without a way to remove links the delete command only says so.
+// - The filter by a part of the record offers the shown record's parts; its
+//   choice is kept while the same record is listed again, and it is enabled
+//   only when it has a part to choose between.
 #pragma once
 
 #include "ui/MyPage.h"
@@ -56,6 +60,14 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft;
     };
 
+    // An entry of the filter by a part of the record: its text and the
+    // value handed to the rows.
+    struct FilterEntry
+    {
+        QString text;
+        int value = 0;
+    };
+
     struct Setup
     {
         int templateId = 0;
@@ -73,6 +85,20 @@ public:
         int markKind = -1; // the page's mark kind; -1: none
         // The rows of a record for a filter entry.
         std::function<QList<LinkRow>(int recordId, int filter)> rows;
+        // The filter by a part of the record, before the kind filter: its
+        // entries for a record, the first ones every record has
+        // (partFilterFixed of them), and the rows of a record for the value
+        // of its entry and the kind filter's entry (in place of rows); the
+        // combo's word and number. None: no such filter.
+        std::function<QList<FilterEntry>(int recordId)> partFilter;
+        int partFilterFixed = 0;
+        std::function<QList<LinkRow>(int recordId, int part, int filter)> partRows;
+        QString partFilterWord;
+        int partFilterId = 0;
+        // Once listed, every column but the last widens to show its texts
+        // whole, never narrower than its width; the last takes the room
+        // the list has over.
+        bool fitColumns = false;
         // How many rows the record has, for the tab's mark (0: none); by
         // default the rows of every kind counted.
         std::function<int(int recordId)> count;
@@ -114,11 +140,17 @@ public:
 
     CMyListCtrl* list = nullptr;
     QComboBox* filterCombo = nullptr; // none without filters
+    QComboBox* partCombo = nullptr;   // none without a filter by a part
 
 private:
     void OnListNotify(const ListNotification& note);
+    // Fills the filter by a part with the record's parts, choosing the
+    // entry given (the first when out of range).
+    void FillPartFilter(int recordId, int selection);
+    void FitColumns();
 
     CPageHost& m_host;
     Setup m_setup;
     QList<LinkRow> m_rows; // the rows listed, in the order they were inserted
+    int m_listedRecord = -1; // the record whose parts the part filter offers
 };

@@ -6,12 +6,14 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/PageHost.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,17 +31,17 @@ CNotesTab::CNotesTab(CPageHost& host, const Setup& setup)
     , m_setup(setup)
 {
     generalNote = new CMyRichEditCtrl(this);
-    generalNote->setObjectName(QStringLiteral("1573"));
+    NameControl(generalNote, u"generalNote", 1573);
     researchNote = new CMyRichEditCtrl(this);
-    researchNote->setObjectName(QStringLiteral("1234"));
+    NameControl(researchNote, u"researchNote", 1234);
     const QString noteTypes[] = {kNotesTabGeneral, kNotesTabResearch};
     CMyRichEditCtrl* const editors[] = {generalNote, researchNote};
     const int captions[] = {setup.generalCaptionId, setup.researchCaptionId};
     const int fields[] = {setup.generalField, setup.researchField};
     auto* column = new QVBoxLayout(this);
-    if (setup.sideBySide) {
-        splitter = new CRatioSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("2270"));
+    if (setup.sideBySide || setup.splitAbove) {
+        splitter = new CRatioSplitter(setup.sideBySide ? Qt::Horizontal : Qt::Vertical, this);
+        NameControl(splitter, u"notesSplitter", 2270);
         column->addWidget(splitter);
     }
     for (int i = 0; i < 2; ++i) {
@@ -68,11 +70,27 @@ void CNotesTab::ApplyColumnWidths()
         splitter->ResetRatios();
 }
 
+int CNotesTab::PendingKey() const
+{
+    const int id = m_host.HostRecordId();
+    if (id > 0)
+        return id;
+    return m_setup.keepsNotesOfNewRecord ? kNewRecordKey : 0;
+}
+
+bool CNotesTab::PendingIsShown() const
+{
+    if (m_pending == 0)
+        return false;
+    // Notes typed for a record being added are his once he has his id.
+    return m_pending == PendingKey() || (m_pending == kNewRecordKey && m_host.HostRecordId() > 0);
+}
+
 void CNotesTab::UpdateSheetTab()
 {
     const int id = m_host.HostRecordId();
     bool any = false;
-    if (m_pending != 0 && m_pending == id) {
+    if (PendingIsShown()) {
         any = !m_general.isEmpty() || !m_research.isEmpty();
     } else {
         m_pending = 0;
@@ -103,8 +121,8 @@ void CNotesTab::DoDataExchange(CDataExchange& dx)
     DDX_RichText(dx, generalNote, m_general);
     DDX_RichText(dx, researchNote, m_research);
     // What was read is written with the record, or at once (SaveRecord).
-    if (dx.m_bSaveAndValidate && m_host.HostRecordId() > 0)
-        m_pending = m_host.HostRecordId();
+    if (dx.m_bSaveAndValidate && !PendingIsShown())
+        m_pending = PendingKey();
 }
 
 void CNotesTab::CancelEdit()
@@ -138,7 +156,7 @@ bool CNotesTab::NotesChanged() const
 bool CNotesTab::WriteNotes()
 {
     const int id = m_host.HostRecordId();
-    if (m_pending == 0 || m_pending != id || !NotesChanged())
+    if (id <= 0 || !PendingIsShown() || !NotesChanged())
         return true;
     CNotesSet notes(m_host.HostDatabase());
     notes.SetNoteText(m_setup.owner, id, kNotesTabGeneral, m_general, QString(), 0);
@@ -153,7 +171,7 @@ bool CNotesTab::WritePendingRows()
 
 void CNotesTab::PendingRowsWritten()
 {
-    if (m_pending == 0 || m_pending != m_host.HostRecordId())
+    if (m_host.HostRecordId() <= 0 || !PendingIsShown())
         return;
     m_storedGeneral = m_general;
     m_storedResearch = m_research;
@@ -173,11 +191,31 @@ void CNotesTab::OnDeleteItem()
 
 bool CNotesTab::ClearNotes()
 {
-    if (m_setup.clearPromptId == 0 || GetOptionsDoc().Editing == 1 || !ConfirmBox(ResString(m_setup.clearPromptId)))
+    if (m_setup.clearPromptId == 0 || GetOptionsDoc().Editing == 1)
         return false;
-    m_general.clear();
-    m_research.clear();
+    bool general = true;
+    bool research = true;
+    int question = m_setup.clearPromptId;
+    if (m_setup.clearGeneralPromptId != 0 && m_setup.clearResearchPromptId != 0) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == generalNote || generalNote->isAncestorOf(focus))) {
+            research = false;
+            question = m_setup.clearGeneralPromptId;
+        } else if (focus && (focus == researchNote || researchNote->isAncestorOf(focus))) {
+            general = false;
+            question = m_setup.clearResearchPromptId;
+        }
+    }
+    if (!(m_setup.clearAsksYesNo ? YesNoBox(ResString(question)) : ConfirmBox(ResString(question))))
+        return false;
+    // What the other note holds as typed stays.
+    if (holdsData())
+        UpdateData(true);
+    if (general)
+        m_general.clear();
+    if (research)
+        m_research.clear();
     UpdateData(false);
-    m_pending = m_host.HostRecordId();
+    m_pending = PendingKey();
     return true;
 }

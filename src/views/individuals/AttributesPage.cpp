@@ -16,6 +16,7 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
@@ -77,31 +78,31 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
     SetOwnerView(view);
     auto* grid = new QGridLayout(this);
     m_ageLabel = new QLabel(this);
-    m_ageLabel->setObjectName(QStringLiteral("1631"));
+    NameControl(m_ageLabel, u"ageLabel", 1631);
     grid->addWidget(m_ageLabel, 0, 0);
     m_ageEdit = new QLineEdit(this);
-    m_ageEdit->setObjectName(QStringLiteral("1357"));
+    NameControl(m_ageEdit, u"ageEdit", 1357);
     m_ageEdit->setReadOnly(true);
     grid->addWidget(m_ageEdit, 0, 1);
     grid->addWidget(new QLabel(ResString(kStrSex, kResColon), this), 0, 2);
     m_sexBox = new QComboBox(this);
-    m_sexBox->setObjectName(QStringLiteral("1061"));
+    NameControl(m_sexBox, u"sexBox", 1061);
     m_sexBox->addItems(ResString(kStrSexChoices).split(QLatin1Char(';')).mid(0, 4));
     grid->addWidget(m_sexBox, 0, 3);
     m_researcherButton = new CIconButton(this);
-    m_researcherButton->setObjectName(QStringLiteral("1873"));
+    NameControl(m_researcherButton, u"researcherButton", 1873);
     m_researcherButton->SetIcons(RecordTypeIcon(QLatin1Char('R')), QIcon(), CIconButton::kSecondGrey);
     m_researcherButton->SetTooltipFromResource(kStrMakeResearcher);
     grid->addWidget(m_researcherButton, 0, 4);
     m_list = new CMyListCtrl(this);
-    m_list->setObjectName(QStringLiteral("2029"));
+    NameControl(m_list, u"list", 2029);
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
     m_list->SetNoSort(true);
     m_flags = new QListWidget(this);
-    m_flags->setObjectName(QStringLiteral("1625"));
+    NameControl(m_flags, u"flags", 1625);
     m_splitter = new CRatioSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("2269"));
+    NameControl(m_splitter, u"splitter", 2269);
     m_splitter->SetBarSlot(0, kAttributesSplitterSlot);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_flags);
@@ -345,42 +346,56 @@ bool CAttributesPage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    const int person = ShownId();
-    if (person > 0 && !ViewOnly()) {
+    if (ShownId() > 0 && !ViewOnly()) {
         m_list->EndEdit(true);
-        DbDatabase* db = m_view->database()->GetDatabase();
-        QList<AttributeRow> rows = RowsOfList();
-        int written = 0;
-        const bool done = RunAllOrNothing(db, [&] {
-            if (!SaveAttributeRows(*db, person, rows, m_types, &written))
-                return false;
-            if (m_flagsChanged) {
-                for (int at = 0; at < m_flags->count(); ++at) {
-                    QListWidgetItem* item = m_flags->item(at);
-                    const int flag = item->data(Qt::UserRole).toInt();
-                    const bool want = item->checkState() == Qt::Checked;
-                    if (want != m_storedFlags.contains(flag))
-                        m_flagSet->SetFlag(person, flag, want);
-                }
-            }
-            return true;
-        });
-        if (!done)
+        if (!m_typed.Save(*this, m_view->database()->GetDatabase()))
             return false;
-        if (written > 0)
-            m_view->SetEventsStale();
-        m_flagsChanged = false;
-        // The rows now carry the ids of the events made for them.
-        for (const AttributeRow& row : std::as_const(rows)) {
-            for (int at = 0; at < m_list->GetItemCount(); ++at) {
-                if (m_list->GetItemText(at, kColType) == row.type && m_list->GetRowData(at) < 0 && row.data > 0)
-                    m_list->SetRowData(at, row.data);
-            }
-        }
     }
     m_sexChanged = false;
     return CMyPage::SaveRecord();
 }
+
+bool CAttributesPage::WriteTyped()
+{
+    const int person = ShownId();
+    if (person <= 0)
+        return true;
+    DbDatabase* db = m_view->database()->GetDatabase();
+    m_writtenRows = RowsOfList();
+    m_rowsWritten = 0;
+    if (!SaveAttributeRows(*db, person, m_writtenRows, m_types, &m_rowsWritten))
+        return false;
+    if (m_flagsChanged) {
+        for (int at = 0; at < m_flags->count(); ++at) {
+            QListWidgetItem* item = m_flags->item(at);
+            const int flag = item->data(Qt::UserRole).toInt();
+            const bool want = item->checkState() == Qt::Checked;
+            if (want != m_storedFlags.contains(flag))
+                m_flagSet->SetFlag(person, flag, want);
+        }
+    }
+    return true;
+}
+
+void CAttributesPage::TypedWritten()
+{
+    if (m_rowsWritten > 0)
+        m_view->SetEventsStale();
+    m_flagsChanged = false;
+    // The rows now carry the ids of the events made for them.
+    for (const AttributeRow& row : std::as_const(m_writtenRows)) {
+        for (int at = 0; at < m_list->GetItemCount(); ++at) {
+            if (m_list->GetItemText(at, kColType) == row.type && m_list->GetRowData(at) < 0 && row.data > 0)
+                m_list->SetRowData(at, row.data);
+        }
+    }
+    m_writtenRows.clear();
+    m_rowsWritten = 0;
+    m_sexChanged = false;
+}
+
+
+
 
 void CAttributesPage::SetSex(int index)
 {

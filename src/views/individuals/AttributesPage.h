@@ -13,6 +13,7 @@
 
 #include "individuals/AttributeRows.h"
 #include "ui/MyPage.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -43,6 +44,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnDeleteItem() override { DeleteItem(); }
     void ResetLayout();
@@ -78,6 +84,10 @@ private:
     void FillFlags();
     void ShowResearcher();
     QList<AttributeRow> RowsOfList() const;
+    // The attribute rows and flags of the list; then what they wrote is
+    // stored (the rows carry the ids of the events made for them).
+    bool WriteTyped();
+    void TypedWritten();
     void OnListNotify(const ListNotification& note);
 
     CIndividualsView* m_view = nullptr;
@@ -94,5 +104,8 @@ private:
     QList<int> m_storedFlags;
     bool m_sexChanged = false;
     bool m_flagsChanged = false;
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
+    QList<AttributeRow> m_writtenRows; // what WriteTyped wrote
+    int m_rowsWritten = 0;
     bool m_loading = false;
 };

@@ -9,6 +9,7 @@
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
 #include "platform/WaitCursor.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 
@@ -41,20 +42,20 @@ CEventTagPickDialog::CEventTagPickDialog(QWidget* parent)
     QGridLayout* area = FilterArea();
     auto* personRow = new QHBoxLayout;
     m_IndividualEdit = new QLineEdit(this);
-    m_IndividualEdit->setObjectName(QStringLiteral("1246"));
+    NameControl(m_IndividualEdit, u"individualEdit", 1246);
     m_IndividualEdit->setMaximumWidth(80);
     m_IndividualLabel = new QLabel(this);
-    m_IndividualLabel->setObjectName(QStringLiteral("1886"));
+    NameControl(m_IndividualLabel, u"individualLabel", 1886);
     personRow->addWidget(m_IndividualEdit);
     personRow->addWidget(m_IndividualLabel, 1);
     area->addLayout(personRow, 1, 0, 1, -1);
     auto* filterRow = new QHBoxLayout;
     m_TypeCombo = new QComboBox(this);
-    m_TypeCombo->setObjectName(QStringLiteral("1810"));
+    NameControl(m_TypeCombo, u"typeCombo", 1810);
     m_DateEdit = new QLineEdit(this);
-    m_DateEdit->setObjectName(QStringLiteral("1356"));
+    NameControl(m_DateEdit, u"dateEdit", 1356);
     m_PlaceEdit = new CMyEdit(this);
-    m_PlaceEdit->setObjectName(QStringLiteral("1491"));
+    NameControl(m_PlaceEdit, u"placeEdit", 1491);
     filterRow->addWidget(new QLabel(ResString(kStrTypeHeader, kResCapital | kResColon), this));
     filterRow->addWidget(m_TypeCombo);
     filterRow->addWidget(new QLabel(ResString(kStrEventTagPickDateHeader, kResCapital | kResColon), this));

@@ -27,6 +27,7 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogFonts.h"
 #include "ui/RecordViewCommands.h"
@@ -144,8 +145,8 @@ CEventsPage::~CEventsPage() = default;
 
 void CEventsPage::BuildControls()
 {
-    auto named = [](QWidget* widget, int id) {
-        widget->setObjectName(QString::number(id));
+    auto named = [](QWidget* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
         return widget;
     };
     // The fields and the media strip side by side above the two notes, each
@@ -154,11 +155,11 @@ void CEventsPage::BuildControls()
     auto* outer = new QVBoxLayout(area);
     outer->setContentsMargins(0, 0, 0, 0);
     m_mainSplitter = new QSplitter(Qt::Vertical, area);
-    named(m_mainSplitter, 2268);
+    named(m_mainSplitter, u"mainSplitter", 2268);
     m_upperSplitter = new QSplitter(Qt::Horizontal, m_mainSplitter);
-    named(m_upperSplitter, 2269);
+    named(m_upperSplitter, u"upperSplitter", 2269);
     m_notesSplitter = new QSplitter(Qt::Horizontal, m_mainSplitter);
-    named(m_notesSplitter, 2270);
+    named(m_notesSplitter, u"notesSplitter", 2270);
     for (QSplitter* splitter : {m_mainSplitter, m_upperSplitter, m_notesSplitter})
         splitter->setChildrenCollapsible(false);
     outer->addWidget(m_mainSplitter);
@@ -173,28 +174,28 @@ void CEventsPage::BuildControls()
     m_mainSplitter->setStretchFactor(1, 1);
     auto* grid = new QGridLayout(fields);
     m_eventList = new QComboBox(this);
-    named(m_eventList, 1358);
+    named(m_eventList, u"eventList", 1358);
     m_typeList = new CMyComboBox(this);
-    named(m_typeList, 1355);
+    named(m_typeList, u"typeList", 1355);
     m_scroll = new QScrollBar(Qt::Horizontal, this);
-    named(m_scroll, 1104);
+    named(m_scroll, u"scroll", 1104);
     m_scroll->setRange(1, 100);
     m_addButton = new QToolButton(this);
-    named(m_addButton, 1363);
+    named(m_addButton, u"addButton", 1363);
     m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     m_addButton->setText(QStringLiteral("+"));
     m_addButton->setToolTip(ResString(kStrAddEvent).section(QLatin1Char('\n'), -1));
     m_deleteButton = new QToolButton(this);
-    named(m_deleteButton, 1364);
+    named(m_deleteButton, u"deleteButton", 1364);
     m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
     m_deleteButton->setText(QStringLiteral("-"));
     m_deleteButton->setToolTip(ResString(kStrDeleteEvent).section(QLatin1Char('\n'), -1));
     m_idEdit = new CMyEdit(this);
-    named(m_idEdit, 1105);
+    named(m_idEdit, u"idEdit", 1105);
     m_idEdit->setReadOnly(true);
     m_idEdit->setMaximumWidth(120);
     m_private = new QCheckBox(ResString(kStrPrivate), this);
-    named(m_private, 1593);
+    named(m_private, u"private", 1593);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_eventList, 3);
@@ -204,17 +205,17 @@ void CEventsPage::BuildControls()
     top->addWidget(m_idEdit);
     top->addWidget(m_private);
     m_alternate = new QCheckBox(ResString(kStrAlternate), this);
-    named(m_alternate, 1885);
+    named(m_alternate, u"alternate", 1885);
     top->addWidget(m_alternate);
     grid->addLayout(top, 0, 0, 1, 4);
 
     // Each field with the citation button of its item.
-    auto cited = [this](QWidget* field, int button) {
+    auto cited = [this](QWidget* field, QStringView word, int button) {
         auto* row = new QHBoxLayout;
         row->setSpacing(2);
         row->addWidget(field, 1);
         auto* cite = new CCitationButton(this);
-        cite->setObjectName(QString::number(button));
+        NameControl(cite, word, button);
         m_citeButtons.insert(button, cite);
         connect(cite, &QAbstractButton::clicked, this, [this, button] { OnCitationButton(button); });
         row->addWidget(cite);
@@ -222,43 +223,43 @@ void CEventsPage::BuildControls()
     };
     grid->addWidget(EventLabel(kStrEventsType, this), 1, 0);
     BuildLinkButtons();
-    QHBoxLayout* typeRow = cited(m_typeList, kCiteButtonEvent);
+    QHBoxLayout* typeRow = cited(m_typeList, u"citeEvent", kCiteButtonEvent);
     typeRow->addWidget(m_tagButton);
     typeRow->addWidget(m_researchButton);
     grid->addLayout(typeRow, 1, 1, 1, 3);
 
     m_dateEdit = new CMyEdit(this);
-    named(m_dateEdit, 1356);
+    named(m_dateEdit, u"dateEdit", 1356);
     m_ageEdit = new CMyEdit(this);
-    named(m_ageEdit, 1357);
+    named(m_ageEdit, u"ageEdit", 1357);
     grid->addWidget(EventLabel(kStrEventsDate, this), 2, 0);
-    grid->addLayout(cited(m_dateEdit, kCiteButtonDate), 2, 1);
+    grid->addLayout(cited(m_dateEdit, u"citeDate", kCiteButtonDate), 2, 1);
     grid->addWidget(EventLabel(kStrEventsAge, this), 2, 2);
-    grid->addLayout(cited(m_ageEdit, kCiteButtonAge), 2, 3);
+    grid->addLayout(cited(m_ageEdit, u"citeAge", kCiteButtonAge), 2, 3);
 
     m_placeEdit = new CMyEdit(this);
-    named(m_placeEdit, 1491);
+    named(m_placeEdit, u"placeEdit", 1491);
     m_placeEdit->SetLinkType(kEventsPlaceLink);
     m_siteEdit = new CMyEdit(this);
-    named(m_siteEdit, 1492);
+    named(m_siteEdit, u"siteEdit", 1492);
     m_siteLabel = EventLabel(kStrEventsLocalSite, this);
-    named(m_siteLabel, 1371);
+    named(m_siteLabel, u"siteLabel", 1371);
     grid->addWidget(EventLabel(kStrEventsPlace, this), 3, 0);
-    grid->addLayout(cited(m_placeEdit, kCiteButtonPlace), 3, 1);
+    grid->addLayout(cited(m_placeEdit, u"citePlace", kCiteButtonPlace), 3, 1);
     grid->addWidget(m_siteLabel, 3, 2);
-    grid->addLayout(cited(m_siteEdit, kCiteButtonSite), 3, 3);
+    grid->addLayout(cited(m_siteEdit, u"citeSite", kCiteButtonSite), 3, 3);
 
     m_parentsLabel = EventLabel(kStrEventsFather, this);
     m_principalEdit = new CMyEdit(this);
-    named(m_principalEdit, 1494);
+    named(m_principalEdit, u"principalEdit", 1494);
     m_spouseEdit = new CMyEdit(this);
-    named(m_spouseEdit, 1496);
+    named(m_spouseEdit, u"spouseEdit", 1496);
     for (CMyEdit* edit : {m_principalEdit, m_spouseEdit}) {
         edit->SetLinkType(kPersonLink);
         edit->SetTypeCode(LinkFlags::kCodeIndividuals);
     }
     grid->addWidget(m_parentsLabel, 4, 0);
-    grid->addLayout(cited(m_principalEdit, kCiteButtonPrincipal), 4, 1);
+    grid->addLayout(cited(m_principalEdit, u"citePrincipal", kCiteButtonPrincipal), 4, 1);
     m_motherLabel = EventLabel(kStrEventsMother, this);
     grid->addWidget(m_motherLabel, 4, 2);
     m_spouseRow = new QHBoxLayout;
@@ -267,36 +268,36 @@ void CEventsPage::BuildControls()
     grid->addLayout(m_spouseRow, 4, 3);
 
     m_secondLabel = new QLabel(this);
-    named(m_secondLabel, 1495);
+    named(m_secondLabel, u"secondLabel", 1495);
     m_coParticipant = new CMyComboBox(this);
-    named(m_coParticipant, 1027);
+    named(m_coParticipant, u"coParticipant", 1027);
     m_coParticipant->SetEditable(true);
     m_otherEdit = new CMyEdit(this);
-    named(m_otherEdit, 1493);
+    named(m_otherEdit, u"otherEdit", 1493);
     m_otherEdit->SetLinkType(kPersonLink);
     m_otherEdit->SetTypeCode(LinkFlags::kCodeIndividuals);
     m_childToggle = new QPushButton(this);
-    named(m_childToggle, 1165);
+    named(m_childToggle, u"childToggle", 1165);
     m_swapButton = new QPushButton(this);
-    named(m_swapButton, 1579);
+    named(m_swapButton, u"swapButton", 1579);
     auto* second = new QHBoxLayout;
     second->addWidget(m_otherEdit, 1);
     second->addWidget(m_childToggle);
     second->addWidget(m_swapButton);
-    m_secondRow = cited(m_coParticipant, kCiteButtonSecond);
+    m_secondRow = cited(m_coParticipant, u"citeSecond", kCiteButtonSecond);
     second->insertLayout(0, m_secondRow, 1);
     grid->addWidget(m_secondLabel, 5, 0);
     grid->addLayout(second, 5, 1, 1, 3);
 
     m_detailLabel = EventLabel(kStrEventsDescription, this);
-    named(m_detailLabel, 1372);
+    named(m_detailLabel, u"detailLabel", 1372);
     m_detailEdit = new CMyEdit(this);
-    named(m_detailEdit, 1598);
+    named(m_detailEdit, u"detailEdit", 1598);
     grid->addWidget(m_detailLabel, 6, 0);
-    grid->addLayout(cited(m_detailEdit, kCiteButtonDetail), 6, 1, 1, 3);
+    grid->addLayout(cited(m_detailEdit, u"citeDetail", kCiteButtonDetail), 6, 1, 1, 3);
 
     m_sentence = new CMyRichEditCtrl(this);
-    named(m_sentence, 1360);
+    named(m_sentence, u"sentence", 1360);
     m_sentence->setMaximumHeight(60);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("preview"));
@@ -304,10 +305,10 @@ void CEventsPage::BuildControls()
     m_preview->setTextFormat(Qt::PlainText);
     grid->addWidget(EventLabel(kStrSentence, this), 7, 0);
     m_sentenceButton = new QPushButton(QStringLiteral("..."), this);
-    m_sentenceButton->setObjectName(QStringLiteral("1898"));
+    NameControl(m_sentenceButton, u"sentenceButton", 1898);
     m_sentenceButton->setMaximumWidth(32);
     m_variantCombo = new CMyComboBox(this);
-    named(m_variantCombo, 1061);
+    named(m_variantCombo, u"variantCombo", 1061);
     auto* sentenceRow = new QGridLayout;
     sentenceRow->addWidget(m_variantCombo, 0, 0);
     sentenceRow->addWidget(m_sentenceButton, 0, 1);
@@ -318,20 +319,22 @@ void CEventsPage::BuildControls()
     BuildWitnessControls(grid, 9);
 
     m_generalNote = new CMyRichEditCtrl(this);
-    named(m_generalNote, 1233);
+    named(m_generalNote, u"generalNote", 1233);
     m_researchNote = new CMyRichEditCtrl(this);
-    named(m_researchNote, 1234);
+    named(m_researchNote, u"researchNote", 1234);
     const struct
     {
         int label;
+        const char16_t* labelWord;
         int labelId;
         CMyRichEditCtrl* note;
-    } notes[] = {{kStrEventsGeneralNote, 1646, m_generalNote}, {kStrEventsResearchNote, 1647, m_researchNote}};
+    } notes[] = {{kStrEventsGeneralNote, u"generalNoteLabel", 1646, m_generalNote},
+        {kStrEventsResearchNote, u"researchNoteLabel", 1647, m_researchNote}};
     for (const auto& note : notes) {
         auto* box = new QWidget(m_notesSplitter);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(named(EventLabel(note.label, box), note.labelId));
+        column->addWidget(named(EventLabel(note.label, box), note.labelWord, note.labelId));
         column->addWidget(note.note, 1);
         m_notesSplitter->addWidget(box);
     }
@@ -1393,11 +1396,65 @@ bool CEventsPage::SaveRecord()
         CancelEdit();
         return true;
     }
+    if (SavesWithRecord()) {
+        m_saveDue = true;
+        m_typedMode = m_events->GetEditMode();
+        m_typedEvent.clear();
+        for (int field = 0; field < m_events->GetFieldCount(); ++field)
+            m_typedEvent << m_events->GetFieldValue(field);
+        return true;
+    }
     const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, SaveRequest());
     if (!result.saved)
         return false; // reported; the event waits with what was given
     AfterSave(result.eventId);
     return true;
+}
+
+bool CEventsPage::WritePendingRows()
+{
+    if (!m_saveDue)
+        return true;
+    const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, SaveRequest());
+    m_savedEventId = result.eventId;
+    return result.saved;
+}
+
+void CEventsPage::PendingRowsWritten()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    m_typedEvent.clear();
+    AfterSave(m_savedEventId);
+}
+
+void CEventsPage::PendingRowsLost()
+{
+    if (!m_saveDue)
+        return;
+    m_saveDue = false;
+    try {
+        // The row written is gone again: the event is edited anew from what
+        // is stored (or added anew), and takes what was typed back.
+        if (m_events->GetEditMode() == dbEditNone) {
+            if (m_typedMode == dbEditAdd) {
+                m_events->AddNew();
+            } else {
+                m_events->Move(0);
+                m_events->Edit();
+            }
+        }
+        for (int field = 0; field < m_typedEvent.size() && field < m_events->GetFieldCount(); ++field) {
+            const QVariant& typed = m_typedEvent.at(field);
+            if ((m_typedMode != dbEditAdd || typed.isValid()) && m_events->GetFieldValue(field) != typed)
+                m_events->SetFieldValue(field, typed);
+        }
+    } catch (const DbException&) {
+        // The event cannot be edited again: the failed save was already
+        // shown, and the page still shows what was typed.
+    }
+    m_typedEvent.clear();
 }
 
 EventSaveRequest CEventsPage::SaveRequest() const

@@ -73,6 +73,12 @@ public:
     void LoadRecord() override;
     void LoadFields() override;
     bool SaveRecord() override;
+    // Inside the view's one change the event typed is written with the
+    // person (WritePendingRows); after a failed change it is being edited
+    // (or added) again with what was typed, to be written by the next save.
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void CancelEdit() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SelectSubItem(int eventId) override;
@@ -313,6 +319,10 @@ private:
     int m_eventCount = 0;
     QHash<int, int> m_entryCounts; // the owner's events per type entry
     bool m_dirty = false;
+    bool m_saveDue = false;      // the event is written in the view's change
+    int m_savedEventId = 0;      // ... as this event
+    int m_typedMode = 0;         // ... from this edit mode
+    QVariantList m_typedEvent;   // ... with these fields
     bool m_changeType = false;
     bool m_loading = false;     // the page itself fills its controls
     bool m_showChild = true;

@@ -9,6 +9,7 @@
 #include "model/EventsSet.h"
 #include "model/ResearchSet.h"
 #include "model/ViewKind.h"
+#include "ui/ControlNames.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
@@ -35,13 +36,13 @@ constexpr int kEventTargets = 0x300;
 void CEventsPage::BuildLinkButtons()
 {
     m_tagButton = new QToolButton(this);
-    m_tagButton->setObjectName(QStringLiteral("1167"));
+    NameControl(m_tagButton, u"tagButton", 1167);
     m_tagButton->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
     m_tagButton->setText(QStringLiteral("..."));
     m_tagButton->setToolTip(ResString(kStrOpenEventTag));
     connect(m_tagButton, &QToolButton::clicked, this, &CEventsPage::OpenEventTag);
     m_researchButton = new CResearchStatusButton(this);
-    m_researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(m_researchButton, u"researchButton", 1940);
     connect(m_researchButton, &QAbstractButton::clicked, this, &CEventsPage::OpenEventResearch);
 }
 

@@ -17,6 +17,7 @@
 #include "model/RecordsetOwner.h"
 #include "model/WitnessesSet.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ControlNames.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
@@ -90,7 +91,7 @@ CEventsPage::SentenceDialogRunner CEventsPage::SetSentenceDialogRunner(SentenceD
 void CEventsPage::BuildWitnessControls(QGridLayout* grid, int row)
 {
     m_witnessList = new CMyListCtrl(this);
-    m_witnessList->setObjectName(QStringLiteral("1617"));
+    NameControl(m_witnessList, u"witnessList", 1617);
     m_witnessList->SetListFlags(kWitnessListFlags);
     m_witnessList->InsertTypedColumn(CMyListCtrl::kCellEdit, kWitnessNameLink, ResString(kStrWitnessName, kResCapital), 225);
     m_witnessList->InsertTypedColumn(CMyListCtrl::kCellCombo, 2, ResString(kStrWitnessRole, kResCapital), 160);

@@ -26,6 +26,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
@@ -156,7 +157,7 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     auto* outer = new QVBoxLayout(contentArea());
     outer->setContentsMargins(0, 0, 0, 0);
     m_mainSplitter = new CRatioSplitter(Qt::Vertical, contentArea());
-    m_mainSplitter->setObjectName(QStringLiteral("2268"));
+    NameControl(m_mainSplitter, u"mainSplitter", 2268);
     m_mainSplitter->setChildrenCollapsible(false);
     outer->addWidget(m_mainSplitter);
     auto* upper = new QWidget(m_mainSplitter);
@@ -164,7 +165,7 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     m_mainSplitter->addWidget(upper);
     auto* grid = new QGridLayout(upper);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_strip.Build(upper, grid, QStringLiteral("2012"), QStringLiteral("1027"), 3);
+    m_strip.Build(upper, grid, {u"spouseCaption", 2012, u"spouseBox", 1027}, 3);
     m_caption = m_strip.caption;
     m_spouseBox = m_strip.box;
     m_idEdit = m_strip.idField;
@@ -174,16 +175,16 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     m_spouseBox->SetEditable(true);
     m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
     m_coupleCite = new CCitationButton(upper);
-    m_coupleCite->setObjectName(QStringLiteral("1627"));
+    NameControl(m_coupleCite, u"coupleCite", 1627);
     grid->addWidget(m_coupleCite, 0, 6);
     m_secondWording = new QCheckBox(ResString(kStrSecondWording), upper);
-    m_secondWording->setObjectName(QStringLiteral("1594"));
+    NameControl(m_secondWording, u"secondWording", 1594);
     m_coupleOutput = new QCheckBox(ResString(kStrCoupleOutput), upper);
-    m_coupleOutput->setObjectName(QStringLiteral("1623"));
+    NameControl(m_coupleOutput, u"coupleOutput", 1623);
     m_hidden = new QCheckBox(ResString(kStrHiddenFamily), upper);
-    m_hidden->setObjectName(QStringLiteral("1593"));
+    NameControl(m_hidden, u"hidden", 1593);
     m_preferred = new QCheckBox(ResString(kStrPreferredFamily), upper);
-    m_preferred->setObjectName(QStringLiteral("1622"));
+    NameControl(m_preferred, u"preferred", 1622);
     grid->addWidget(m_secondWording, 2, 0);
     grid->addWidget(m_coupleOutput, 2, 1);
     grid->addWidget(m_hidden, 2, 2);
@@ -191,21 +192,21 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     auto* children = new QHBoxLayout;
     children->addWidget(new QLabel(ResString(kStrNumberOfChildren, kResColon), upper));
     m_childrenEdit = new QLineEdit(upper);
-    m_childrenEdit->setObjectName(QStringLiteral("1888"));
+    NameControl(m_childrenEdit, u"childrenEdit", 1888);
     m_childrenEdit->setMaximumWidth(kChildrenFieldWidth);
     children->addWidget(m_childrenEdit);
     m_childrenCite = new CCitationButton(upper);
-    m_childrenCite->setObjectName(QStringLiteral("1574"));
+    NameControl(m_childrenCite, u"childrenCite", 1574);
     children->addWidget(m_childrenCite);
     grid->addLayout(children, 2, 4, 1, 2);
     m_researchButton = new CResearchStatusButton(upper);
-    m_researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(m_researchButton, u"researchButton", 1940);
     grid->addWidget(m_researchButton, 2, 6);
     m_listSplitter = new CRatioSplitter(Qt::Horizontal, upper);
-    m_listSplitter->setObjectName(QStringLiteral("2269"));
+    NameControl(m_listSplitter, u"listSplitter", 2269);
     m_listSplitter->setChildrenCollapsible(false);
     m_events = new CMyListCtrl(m_listSplitter);
-    m_events->setObjectName(QStringLiteral("1036"));
+    NameControl(m_events, u"events", 1036);
     m_events->setMinimumWidth(kMinEventsPane);
     m_events->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
@@ -576,12 +577,25 @@ bool CFamilyPage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    m_notes->Save(m_familySet->GetDatabase());
-    if (!SaveFamilyFields())
+    if (!m_typed.Save(*this, m_familySet->GetDatabase()))
         return false;
-    m_fieldsChanged = false;
     return CMyPage::SaveRecord();
 }
+
+bool CFamilyPage::WriteTyped()
+{
+    m_notes->Write(m_familySet->GetDatabase());
+    return SaveFamilyFields();
+}
+
+void CFamilyPage::TypedWritten()
+{
+    m_notes->Written();
+    m_fieldsChanged = false;
+}
+
+
+
 
 bool CFamilyPage::SelectSubItem(int familyId)
 {

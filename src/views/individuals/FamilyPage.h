@@ -18,6 +18,7 @@
 
 #include "views/media/MediaPage.h"
 #include "views/individuals/RecordStrip.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -57,6 +58,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     bool SelectSubItem(int familyId) override;
     int GetSubItemID() override { return m_family; }
     int SetMarks(int markFlags) override;
@@ -146,6 +152,9 @@ private:
     void FillCoupleEvents();
     void EnableControls();
     bool SaveFamilyFields();
+    // The notes and the family's fields; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     // The shown individual's partner in the shown family.
     int Partner() const;
 
@@ -186,5 +195,6 @@ private:
     int m_mother = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     bool m_loading = false;
 };

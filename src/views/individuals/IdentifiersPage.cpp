@@ -18,6 +18,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
@@ -91,11 +92,11 @@ CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
     SetOwnerView(view);
     auto* grid = new QGridLayout(this);
     m_listSplitter = new CRatioSplitter(Qt::Vertical, this);
-    m_listSplitter->setObjectName(QStringLiteral("2268"));
+    NameControl(m_listSplitter, u"listSplitter", 2268);
     m_listSplitter->setChildrenCollapsible(false);
     auto* splitter = m_listSplitter;
     m_list = new CMyListCtrl(splitter);
-    m_list->setObjectName(QStringLiteral("1616"));
+    NameControl(m_list, u"list", 1616);
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kEditInPlace | CMyListCtrl::kNewRecordRow
         | CMyListCtrl::kDragRows | CMyListCtrl::kEditingLock | CMyListCtrl::kAutoNewRow);
     m_list->SetNoSort(true);
@@ -105,14 +106,14 @@ CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
     lowerGrid->setContentsMargins(0, 0, 0, 0);
     lowerGrid->addWidget(new QLabel(ResString(kStrDefiningEvent, kResColon), lower), 0, 0);
     m_definingEdit = new CMyEdit(lower);
-    m_definingEdit->setObjectName(QStringLiteral("2041"));
+    NameControl(m_definingEdit, u"definingEdit", 2041);
     m_definingEdit->setReadOnly(true);
     lowerGrid->addWidget(m_definingEdit, 0, 1);
     m_definingButton = new QPushButton(QStringLiteral("..."), lower);
-    m_definingButton->setObjectName(QStringLiteral("1165"));
+    NameControl(m_definingButton, u"definingButton", 1165);
     lowerGrid->addWidget(m_definingButton, 0, 2);
     m_researchButton = new CResearchStatusButton(lower);
-    m_researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(m_researchButton, u"researchButton", 1940);
     lowerGrid->addWidget(m_researchButton, 0, 3);
     m_notesSplitter = BuildNotesSplitter(lower, m_generalEditor, m_researchEditor, kIdentifiersSlotTwoNotes);
     lowerGrid->addWidget(m_notesSplitter, 1, 0, 1, 4);
@@ -290,19 +291,32 @@ bool CIdentifiersPage::SaveRecord()
     m_list->EndEdit(true);
     if (!TransferData(true))
         return false;
-    m_notes->Save(m_names->GetDatabase());
-    if (m_orderChanged && m_list->GetItemCount() > 2) {
-        QList<int> order;
-        for (int row = 0; row < m_list->GetItemCount(); ++row) {
-            if (m_list->GetRowData(row) > 0)
-                order << m_list->GetRowData(row);
-        }
-        if (!SaveNameSequence(*m_names->GetDatabase(), order))
-            return false;
-        m_orderChanged = false;
-    }
+    if (!m_typed.Save(*this, m_names->GetDatabase()))
+        return false;
     return CMyPage::SaveRecord();
 }
+
+bool CIdentifiersPage::WriteTyped()
+{
+    m_notes->Write(m_names->GetDatabase());
+    if (!m_orderChanged || m_list->GetItemCount() <= 2)
+        return true;
+    QList<int> order;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        if (m_list->GetRowData(row) > 0)
+            order << m_list->GetRowData(row);
+    }
+    return SaveNameSequence(*m_names->GetDatabase(), order);
+}
+
+void CIdentifiersPage::TypedWritten()
+{
+    m_notes->Written();
+    m_orderChanged = false;
+}
+
+
+
 
 bool CIdentifiersPage::SelectSubItem(int nameId)
 {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentName; }
     int SetMarks(int markFlags) override;
@@ -101,6 +107,9 @@ public:
     CRatioSplitter* notesSplitter() const { return m_notesSplitter; }
 
 private:
+    // The notes and the order of the names; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     void OnListNotify(const ListNotification& note);
     int ShownId() const;
     void BuildTypeLists();
@@ -134,5 +143,6 @@ private:
     CNotePair* m_notes = nullptr;
     bool m_loading = false;
     bool m_orderChanged = false;
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     int m_newRowType = -1; // the type chosen on the new row, -1 none
 };

@@ -19,6 +19,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/PickerFlagList.h"
 #include "ui/ProgramIcons.h"
@@ -109,18 +110,18 @@ void CIndividualPickDialog::BuildFilterControls()
     QGridLayout* area = FilterArea();
     auto* searchRow = new QHBoxLayout;
     m_SoundsLikeCheck = new QCheckBox(tr("So&unds like"), this);
-    m_SoundsLikeCheck->setObjectName(QStringLiteral("1640"));
+    NameControl(m_SoundsLikeCheck, u"soundsLikeCheck", 1640);
     m_DiacriticsCheck = new QCheckBox(tr("Ignore &diacritics"), this);
-    m_DiacriticsCheck->setObjectName(QStringLiteral("1641"));
+    NameControl(m_DiacriticsCheck, u"diacriticsCheck", 1641);
     searchRow->addWidget(m_SoundsLikeCheck);
     searchRow->addWidget(m_DiacriticsCheck);
     searchRow->addStretch(1);
     area->addLayout(searchRow, 1, 0, 1, -1);
 
-    auto addEdit = [this](QHBoxLayout* row, const QString& label, const char* id, int width) {
+    auto addEdit = [this](QHBoxLayout* row, const QString& label, QStringView word, int id, int width) {
         auto* caption = new QLabel(label, this);
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(id));
+        NameControl(edit, word, id);
         edit->setMaximumWidth(width);
         caption->setBuddy(edit);
         row->addWidget(caption);
@@ -128,20 +129,20 @@ void CIndividualPickDialog::BuildFilterControls()
         return edit;
     };
     auto* dateRow = new QHBoxLayout;
-    m_BirthEdit = addEdit(dateRow, tr("&Born:"), "1787", 160);
-    m_DeathEdit = addEdit(dateRow, tr("D&ied:"), "1788", 160);
+    m_BirthEdit = addEdit(dateRow, tr("&Born:"), u"birthEdit", 1787, 160);
+    m_DeathEdit = addEdit(dateRow, tr("D&ied:"), u"deathEdit", 1788, 160);
     dateRow->addStretch(1);
     area->addLayout(dateRow, 2, 0, 1, -1);
 
     auto* sexRow = new QHBoxLayout;
     m_FemaleCheck = new QCheckBox(tr("&Female"), this);
-    m_FemaleCheck->setObjectName(QStringLiteral("2043"));
+    NameControl(m_FemaleCheck, u"femaleCheck", 2043);
     m_MaleCheck = new QCheckBox(tr("&Male"), this);
-    m_MaleCheck->setObjectName(QStringLiteral("1062"));
+    NameControl(m_MaleCheck, u"maleCheck", 1062);
     m_UnknownCheck = new QCheckBox(tr("Un&known"), this);
-    m_UnknownCheck->setObjectName(QStringLiteral("2044"));
+    NameControl(m_UnknownCheck, u"unknownCheck", 2044);
     m_OtherCheck = new QCheckBox(tr("O&ther"), this);
-    m_OtherCheck->setObjectName(QStringLiteral("1384"));
+    NameControl(m_OtherCheck, u"otherCheck", 1384);
     for (QCheckBox* check : {m_FemaleCheck, m_MaleCheck, m_UnknownCheck, m_OtherCheck}) {
         sexRow->addWidget(check);
         connect(check, &QCheckBox::clicked, this, [this] { OnFilterChanged(); });
@@ -150,9 +151,9 @@ void CIndividualPickDialog::BuildFilterControls()
     area->addLayout(sexRow, 3, 0, 1, -1);
 
     auto* countRow = new QHBoxLayout;
-    m_ParentsEdit = addEdit(countRow, tr("&Parent families:"), "2045", 60);
-    m_SpousesEdit = addEdit(countRow, tr("&Spouse families:"), "1040", 60);
-    m_ChildrenEdit = addEdit(countRow, tr("C&hildren:"), "1953", 60);
+    m_ParentsEdit = addEdit(countRow, tr("&Parent families:"), u"parentsEdit", 2045, 60);
+    m_SpousesEdit = addEdit(countRow, tr("&Spouse families:"), u"spousesEdit", 1040, 60);
+    m_ChildrenEdit = addEdit(countRow, tr("C&hildren:"), u"childrenEdit", 1953, 60);
     countRow->addStretch(1);
     area->addLayout(countRow, 4, 0, 1, -1);
     for (QLineEdit* edit : {m_BirthEdit, m_DeathEdit, m_ParentsEdit, m_SpousesEdit, m_ChildrenEdit})

@@ -276,13 +276,22 @@ bool CIndividualsView::SaveRecord()
     CIDNameSet* recordset = OnGetRecordset();
     if (!recordset || !recordset->IsOpen())
         return true;
+    // A person saved before stays shown: he is edited again, so that what
+    // his pages hold is saved with him.
+    if (recordset->GetEditMode() == dbEditNone && !isRecordReadOnly() && GetShownID() > 0 && recordset->CanUpdate()) {
+        try {
+            recordset->Edit();
+        } catch (const DbException& error) {
+            ErrorBox("%s", error.GetDescription());
+            return false;
+        }
+    }
     if (!TransferData(true))
         return false;
     // A name typed on the summary of a new individual is his name.
     if (m_summaryPage->holdsData())
         m_summaryPage->TransferData(true);
-    const bool adding = recordset->GetEditMode() == dbEditAdd;
-    if (adding && recordset->m_Name.trimmed().isEmpty()) {
+    if (recordset->GetEditMode() == dbEditAdd && recordset->m_Name.trimmed().isEmpty()) {
         // A person without a name is never written. What was typed on his
         // pages is not thrown away without asking.
         bool typed = false;
@@ -295,9 +304,8 @@ bool CIndividualsView::SaveRecord()
         CancelRecord();
         return true;
     }
-    if (!SavePages())
-        return false;
-    if (!WriteRecord())
+    // The person and what his pages hold in one change.
+    if (!SaveShownRecord())
         return false;
     if (m_eventsStale)
         RefreshEvents(m_eventsPage->GetSelectedEventID());

@@ -20,6 +20,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
@@ -98,7 +99,7 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     SetOwnerView(view);
     SetMarkKind(kLinkMarkKind);
     auto* grid = new QGridLayout(this);
-    m_strip.Build(this, grid, QStringLiteral("1916"), QStringLiteral("1206"), 2);
+    m_strip.Build(this, grid, {u"familyCaption", 1916, u"familyBox", 1206}, 2);
     m_caption = m_strip.caption;
     m_familyBox = m_strip.box;
     m_idEdit = m_strip.idField;
@@ -108,62 +109,62 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     const QStringList relations = ResString(kStrLineageRelations).split(QLatin1Char(';')).mid(0, kRelationCount);
     grid->addWidget(new QLabel(ResString(kStrLineageFather, kResColon), this), 2, 0);
     m_fatherEdit = new CMyEdit(this);
-    m_fatherEdit->setObjectName(QStringLiteral("1223"));
+    NameControl(m_fatherEdit, u"fatherEdit", 1223);
     grid->addWidget(m_fatherEdit, 2, 1, 1, 2);
     m_fatherRelation = new QComboBox(this);
-    m_fatherRelation->setObjectName(QStringLiteral("1620"));
+    NameControl(m_fatherRelation, u"fatherRelation", 1620);
     m_fatherRelation->addItems(relations);
     grid->addWidget(m_fatherRelation, 2, 3, 1, 2);
     grid->addWidget(new QLabel(ResString(kStrLineageMother, kResColon), this), 3, 0);
     m_motherEdit = new CMyEdit(this);
-    m_motherEdit->setObjectName(QStringLiteral("1224"));
+    NameControl(m_motherEdit, u"motherEdit", 1224);
     grid->addWidget(m_motherEdit, 3, 1, 1, 2);
     m_motherRelation = new QComboBox(this);
-    m_motherRelation->setObjectName(QStringLiteral("1621"));
+    NameControl(m_motherRelation, u"motherRelation", 1621);
     m_motherRelation->addItems(relations);
     grid->addWidget(m_motherRelation, 3, 3, 1, 2);
     // Which of the two wordings a missing father or mother is described with.
     const QStringList wordings = ResString(kStrWordings).split(QLatin1Char(';')).mid(0, 2);
     m_fatherWording = new QComboBox(this);
-    m_fatherWording->setObjectName(QStringLiteral("1061"));
+    NameControl(m_fatherWording, u"fatherWording", 1061);
     m_fatherWording->addItems(wordings);
     grid->addWidget(m_fatherWording, 2, 5);
     m_motherWording = new QComboBox(this);
-    m_motherWording->setObjectName(QStringLiteral("1062"));
+    NameControl(m_motherWording, u"motherWording", 1062);
     m_motherWording->addItems(wordings);
     grid->addWidget(m_motherWording, 3, 5);
     // The citation buttons beside the items they cite.
     m_linkCite = new CCitationButton(this);
-    m_linkCite->setObjectName(QStringLiteral("1577"));
+    NameControl(m_linkCite, u"linkCite", 1577);
     grid->addWidget(m_linkCite, 0, 5);
     m_fatherCite = new CCitationButton(this);
-    m_fatherCite->setObjectName(QStringLiteral("1575"));
+    NameControl(m_fatherCite, u"fatherCite", 1575);
     grid->addWidget(m_fatherCite, 2, 6);
     m_motherCite = new CCitationButton(this);
-    m_motherCite->setObjectName(QStringLiteral("1576"));
+    NameControl(m_motherCite, u"motherCite", 1576);
     grid->addWidget(m_motherCite, 3, 6);
     m_groupCite = new CCitationButton(this);
-    m_groupCite->setObjectName(QStringLiteral("1581"));
+    NameControl(m_groupCite, u"groupCite", 1581);
     grid->addWidget(m_groupCite, 5, 2);
     m_definingButton = new CIconButton(this);
-    m_definingButton->setObjectName(QStringLiteral("1574"));
+    NameControl(m_definingButton, u"definingButton", 1574);
     m_definingButton->SetIcons(ThemeIcon("go-jump", QStyle::SP_FileDialogContentsView), QIcon(), CIconButton::kSecondGrey);
     grid->addWidget(m_definingButton, 4, 5);
     m_researchButton = new CResearchStatusButton(this);
-    m_researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(m_researchButton, u"researchButton", 1940);
     grid->addWidget(m_researchButton, 4, 6);
     m_preferred = new QCheckBox(ResString(kStrLineagePreferred), this);
-    m_preferred->setObjectName(QStringLiteral("1622"));
+    NameControl(m_preferred, u"preferred", 1622);
     m_flag200 = new QCheckBox(ResString(kStrFlag200), this);
-    m_flag200->setObjectName(QStringLiteral("1623"));
+    NameControl(m_flag200, u"flag200", 1623);
     m_hidden = new QCheckBox(ResString(kStrLineageHidden), this);
-    m_hidden->setObjectName(QStringLiteral("1593"));
+    NameControl(m_hidden, u"hidden", 1593);
     m_grouped = new QCheckBox(ResString(kStrGrouped), this);
-    m_grouped->setObjectName(QStringLiteral("1595"));
+    NameControl(m_grouped, u"grouped", 1595);
     m_flag10000 = new QCheckBox(ResString(kStrFlag10000), this);
-    m_flag10000->setObjectName(QStringLiteral("1888"));
+    NameControl(m_flag10000, u"flag10000", 1888);
     m_group = new QComboBox(this);
-    m_group->setObjectName(QStringLiteral("1099"));
+    NameControl(m_group, u"group", 1099);
     m_group->setEditable(true);
     grid->addWidget(m_preferred, 4, 0);
     grid->addWidget(m_flag200, 4, 1);
@@ -432,57 +433,69 @@ bool CLineagePage::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
-    DbDatabase* db = m_linkSet->GetDatabase();
-    const int link = m_link;
-    if (link > 0 && (m_fieldsChanged || m_notes->changed())) {
-        const bool done = RunAllOrNothing(db, [&] {
-            if (m_fieldsChanged && m_linkSet->FindByID(link)) {
-                const int stored = LongOrZero(m_linkSet->m_Flags);
-                int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
-                    | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
-                    | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & kRelationMask)
-                    | (m_fatherWording->currentIndex() == 1 ? kFlagFatherSecondWording : 0)
-                    | (m_motherWording->currentIndex() == 1 ? kFlagMotherSecondWording : 0);
-                if (m_fatherRelation->currentIndex() >= 0)
-                    flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
-                if (m_motherRelation->currentIndex() >= 0)
-                    flags = (flags & ~0xF0) | (m_motherRelation->currentIndex() << 4);
-                // Grouping off leaves a single blank; on without a name, "A".
-                QString group = m_group->currentText().trimmed();
-                if (!(flags & kFlagGrouped))
-                    group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
-                else if (group.isEmpty())
-                    group = QStringLiteral("A");
-                const bool definingChanged = m_definingEvent != LongOrZero(m_linkSet->m_DefiningEvent);
-                if (flags != stored || group != m_linkSet->m_Group || definingChanged) {
-                    m_linkSet->Edit();
-                    m_linkSet->m_Flags = flags;
-                    m_linkSet->m_Group = group;
-                    if (definingChanged)
-                        m_linkSet->m_DefiningEvent = m_definingEvent;
-                    m_linkSet->Update();
-                }
-                if (flags & kFlagPreferred) {
-                    // One preferred link per child.
-                    for (const int other : std::as_const(m_links)) {
-                        if (other == link || !m_linkSet->FindByID(other)
-                            || !(LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
-                            continue;
-                        m_linkSet->Edit();
-                        m_linkSet->m_Flags = LongOrZero(m_linkSet->m_Flags) & ~kFlagPreferred;
-                        m_linkSet->Update();
-                    }
-                }
-            }
-            m_notes->Save(db);
-            return true;
-        });
-        if (!done)
-            return false;
-        m_fieldsChanged = false;
-    }
+    if (!m_typed.Save(*this, m_linkSet->GetDatabase()))
+        return false;
     return CMyPage::SaveRecord();
 }
+
+bool CLineagePage::WriteTyped()
+{
+    DbDatabase* db = m_linkSet->GetDatabase();
+    const int link = m_link;
+    if (link <= 0 || (!m_fieldsChanged && !m_notes->changed()))
+        return true;
+    if (m_fieldsChanged && m_linkSet->FindByID(link)) {
+        const int stored = LongOrZero(m_linkSet->m_Flags);
+        int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
+            | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
+            | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & kRelationMask)
+            | (m_fatherWording->currentIndex() == 1 ? kFlagFatherSecondWording : 0)
+            | (m_motherWording->currentIndex() == 1 ? kFlagMotherSecondWording : 0);
+        if (m_fatherRelation->currentIndex() >= 0)
+            flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
+        if (m_motherRelation->currentIndex() >= 0)
+            flags = (flags & ~0xF0) | (m_motherRelation->currentIndex() << 4);
+        // Grouping off leaves a single blank; on without a name, "A".
+        QString group = m_group->currentText().trimmed();
+        if (!(flags & kFlagGrouped))
+            group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
+        else if (group.isEmpty())
+            group = QStringLiteral("A");
+        const bool definingChanged = m_definingEvent != LongOrZero(m_linkSet->m_DefiningEvent);
+        if (flags != stored || group != m_linkSet->m_Group || definingChanged) {
+            m_linkSet->Edit();
+            m_linkSet->m_Flags = flags;
+            m_linkSet->m_Group = group;
+            if (definingChanged)
+                m_linkSet->m_DefiningEvent = m_definingEvent;
+            m_linkSet->Update();
+        }
+        if (flags & kFlagPreferred) {
+            // One preferred link per child.
+            for (const int other : std::as_const(m_links)) {
+                if (other == link || !m_linkSet->FindByID(other)
+                    || !(LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
+                    continue;
+                m_linkSet->Edit();
+                m_linkSet->m_Flags = LongOrZero(m_linkSet->m_Flags) & ~kFlagPreferred;
+                m_linkSet->Update();
+            }
+        }
+    }
+    m_notes->Write(db);
+    return true;
+}
+
+void CLineagePage::TypedWritten()
+{
+    if (m_link <= 0)
+        return;
+    m_notes->Written();
+    m_fieldsChanged = false;
+}
+
+
+
 
 void CLineagePage::OnUpdateToggleMark(CommandState& state) const
 {

@@ -17,6 +17,7 @@
 
 #include "ui/MyPage.h"
 #include "views/individuals/RecordStrip.h"
+#include "views/individuals/TypedRows.h"
 
 #include <QList>
 
@@ -54,6 +55,11 @@ public:
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // What the page took is written with the person in the view's one
+    // change (CTypedRows).
+    bool WritePendingRows() override { return m_typed.WritePending(); }
+    void PendingRowsWritten() override { m_typed.Written(); }
+    void PendingRowsLost() override { m_typed.Lost(); }
     int GetSubItemID() override { return m_link; }
     int SetMarks(int markFlags) override;
     // The mark command turns the shown parent link's mark over (not the
@@ -106,6 +112,9 @@ public:
     const QList<int>& links() const { return m_links; }
 
 private:
+    // The link's fields and notes; then what they wrote is stored.
+    bool WriteTyped();
+    void TypedWritten();
     int ShownId() const;
     QString DisplayName(int id);
     void RebuildList();
@@ -161,6 +170,7 @@ private:
     int m_definingEvent = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
+    CTypedRows m_typed{[this] { return WriteTyped(); }, [this] { TypedWritten(); }};
     bool m_loading = false;
     bool m_resolving = false;
     bool m_startNew = false;

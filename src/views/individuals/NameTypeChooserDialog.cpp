@@ -1,5 +1,7 @@
 #include "views/individuals/NameTypeChooserDialog.h"
 
+#include "ui/ControlNames.h"
+
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -26,7 +28,7 @@ constexpr int kTypeNotOffered = 0x02;
 CNameTypeChooserDialog::CNameTypeChooserDialog(CTamrixDoc& doc, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("1706"));
+    NameControl(this, u"nameTypeChooser", 1706);
     setWindowTitle(ResString(kStrNameTypeChooserCaption));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
+#include "ui/ControlNames.h"
 #include "ui/RatioSplitter.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
@@ -97,13 +98,20 @@ void CNotePair::Save(DbDatabase* db)
 {
     if (m_record <= 0 || !db || !changed())
         return;
+    Write(db);
+    Written();
+}
+
+void CNotePair::Write(DbDatabase* db)
+{
+    if (m_record <= 0 || !db || !changed())
+        return;
     Take();
     CNotesSet notes(db);
     if (m_generalChanged)
         notes.SetNoteText(m_refType, m_record, kNotePairGeneral, m_general, QString(), 0);
     if (m_researchChanged)
         notes.SetNoteText(m_refType, m_record, kResearch, m_research, QString(), 0);
-    m_generalChanged = m_researchChanged = false;
 }
 
 void CNotePair::Empty(bool general, bool research)
@@ -123,17 +131,17 @@ void CNotePair::Empty(bool general, bool research)
 CRatioSplitter* BuildNotesSplitter(QWidget* parent, CMyRichEditCtrl*& general, CMyRichEditCtrl*& research, int slot)
 {
     auto* splitter = new CRatioSplitter(Qt::Horizontal, parent);
-    splitter->setObjectName(QStringLiteral("2270"));
+    NameControl(splitter, u"notesSplitter", 2270);
     splitter->setChildrenCollapsible(false);
-    for (const auto& [caption, editor, id] : {std::tuple{kStrNotePairGeneralNote, &general, "1573"},
-             std::tuple{kStrNotePairResearchNote, &research, "1234"}}) {
+    for (const auto& [caption, editor, word, id] : {std::tuple{kStrNotePairGeneralNote, &general, u"generalNote", 1573},
+             std::tuple{kStrNotePairResearchNote, &research, u"researchNote", 1234}}) {
         auto* pane = new QWidget(splitter);
         pane->setMinimumWidth(kNotePairMinNotePane);
         auto* column = new QVBoxLayout(pane);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new QLabel(ResString(caption, kResColon), pane));
         *editor = new CMyRichEditCtrl(pane);
-        (*editor)->setObjectName(QString::fromLatin1(id));
+        NameControl(*editor, word, id);
         column->addWidget(*editor, 1);
         splitter->addWidget(pane);
     }

@@ -35,6 +35,11 @@ public:
     void Take();
     // Writes the changed notes of the record they were read for.
     void Save(DbDatabase* db);
+    // The same in two steps, for a save inside a larger change: the notes
+    // are written (still marked changed, should the change be undone), then
+    // taken as stored once the change was kept.
+    void Write(DbDatabase* db);
+    void Written() { m_generalChanged = m_researchChanged = false; }
     // Empties the held notes (marked changed).
     void Empty(bool general, bool research);
 

@@ -6,6 +6,7 @@
 #include "model/EventTemplatesSet.h"
 #include "model/EventsSet.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QComboBox>
@@ -30,9 +31,9 @@ CEventRoleDlg::CEventRoleDlg(QWidget* parent)
     : CSentenceChoiceDialog(kTemplateId, m_rules, parent)
 {
     setWindowTitle(ResString(kStrParticipantSentenceCaption));
-    choiceCombo()->setObjectName(QStringLiteral("1810"));
-    sentenceEditor()->setObjectName(QStringLiteral("1039"));
-    previewControl()->setObjectName(QStringLiteral("1899"));
+    NameControl(choiceCombo(), u"choiceCombo", 1810);
+    NameControl(sentenceEditor(), u"sentenceEditor", 1039);
+    NameControl(previewControl(), u"previewControl", 1899);
     defaultButton()->setText(ResString(kStrParticipantSentenceDefault));
     topArea()->addWidget(new QLabel(ResString(kStrVariant, kResColon), this), 0, 0);
     topArea()->addWidget(choiceCombo(), 0, 1);

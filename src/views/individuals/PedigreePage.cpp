@@ -9,6 +9,7 @@
 #include "model/IndividualsSet.h"
 #include "model/RecordTypes.h"
 #include "model/SpousetoFamSet.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
@@ -86,7 +87,7 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
     auto* grid = new QGridLayout(this);
     for (int slot = 0; slot < PedigreeSlot::Count; ++slot) {
         auto* edit = new CMyEdit(this);
-        edit->setObjectName(QString::number(kFieldIds[slot]));
+        NameControl(edit, QStringLiteral("ancestor%1").arg(slot), kFieldIds[slot]);
         edit->setReadOnly(true);
         edit->SetDocument(view ? view->database() : nullptr);
         edit->SetLinkType(kAncestorLink);
@@ -104,14 +105,14 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
     }
     for (const MoreButton& button : kMoreButtons) {
         auto* more = new QToolButton(this);
-        more->setObjectName(QString::number(button.id));
+        NameControl(more, QStringLiteral("moreAncestors%1").arg(button.slot), button.id);
         more->setArrowType(Qt::LeftArrow);
         m_more[button.slot] = more;
         grid->addWidget(more, button.slot, 4);
         connect(more, &QToolButton::clicked, this, [this, button] { GoToAncestor(button.goTo, button.focus); });
     }
     m_nextFamily = new QPushButton(this);
-    m_nextFamily->setObjectName(QStringLiteral("2383"));
+    NameControl(m_nextFamily, u"nextFamily", 2383);
     grid->addWidget(m_nextFamily, PedigreeSlot::Count, 0, 1, 3);
     connect(m_nextFamily, &QPushButton::clicked, this, [this] {
         ShowPedigree(true);
@@ -121,7 +122,10 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
     auto* splitter = new QSplitter(Qt::Vertical, this);
     for (CMyListCtrl** list : {&m_siblings, &m_children}) {
         *list = new CMyListCtrl(splitter);
-        (*list)->setObjectName(list == &m_siblings ? QStringLiteral("2331") : QStringLiteral("1035"));
+        if (list == &m_siblings)
+            NameControl(*list, u"siblings", 2331);
+        else
+            NameControl(*list, u"children", 1035);
         (*list)->SetListFlags(CMyListCtrl::kFullRowSelect);
         (*list)->InsertTypedColumn(CMyListCtrl::kCellText, kListNameLink,
             ResString(list == &m_siblings ? kStrSiblings : kStrChildren), kFirstNameWidth);

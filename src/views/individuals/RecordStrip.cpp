@@ -1,6 +1,7 @@
 #include "views/individuals/RecordStrip.h"
 
 #include "database/TamrixDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/ProgramIcons.h"
 #include "ui/controls/MyComboBox.h"
 
@@ -11,32 +12,32 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-void CRecordStrip::Build(QWidget* page, QGridLayout* grid, const QString& captionId, const QString& boxId, int boxColumns)
+void CRecordStrip::Build(QWidget* page, QGridLayout* grid, const Names& names, int boxColumns)
 {
     caption = new QLabel(page);
-    caption->setObjectName(captionId);
+    NameControl(caption, names.captionWord, names.captionId);
     grid->addWidget(caption, 0, 0);
     box = new CMyComboBox(page);
-    box->setObjectName(boxId);
+    NameControl(box, names.boxWord, names.boxId);
     grid->addWidget(box, 0, 1, 1, boxColumns);
     idField = new QLineEdit(page);
-    idField->setObjectName(QStringLiteral("1618"));
+    NameControl(idField, u"idField", 1618);
     idField->setReadOnly(true);
     grid->addWidget(idField, 0, 1 + boxColumns);
     newButton = new QToolButton(page);
-    newButton->setObjectName(QStringLiteral("1363"));
+    NameControl(newButton, u"newButton", 1363);
     // The program's shared new and delete pictures, drawn by the style
     // where the desktop has no icon theme.
     newButton->setIcon(ThemeIcon("list-add", QStyle::SP_FileDialogNewFolder));
     deleteButton = new QToolButton(page);
-    deleteButton->setObjectName(QStringLiteral("1364"));
+    NameControl(deleteButton, u"deleteButton", 1364);
     deleteButton->setIcon(ThemeIcon("list-remove", QStyle::SP_TrashIcon));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton);
     buttons->addWidget(deleteButton);
     grid->addLayout(buttons, 0, 2 + boxColumns);
     scroll = new QScrollBar(Qt::Horizontal, page);
-    scroll->setObjectName(QStringLiteral("1619"));
+    NameControl(scroll, u"scroll", 1619);
     grid->addWidget(scroll, 1, 0, 1, 3 + boxColumns);
 }
 

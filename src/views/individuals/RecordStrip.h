@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class CMyComboBox;
 class CTamrixDoc;
@@ -26,9 +27,17 @@ struct CRecordStrip
     QToolButton* deleteButton = nullptr;
     QScrollBar* scroll = nullptr;
 
+    // The words and numbers of the caption and the box.
+    struct Names
+    {
+        QStringView captionWord;
+        int captionId = 0;
+        QStringView boxWord;
+        int boxId = 0;
+    };
     // Puts the strip into rows 0 and 1 of the page's grid: the caption, the
     // box over boxColumns columns, the id and the buttons after it.
-    void Build(QWidget* page, QGridLayout* grid, const QString& captionId, const QString& boxId, int boxColumns);
+    void Build(QWidget* page, QGridLayout* grid, const Names& names, int boxColumns);
     // The scroll bar over count records, at index (from 0); shown only when
     // there are two records or more.
     void SetPosition(int count, int index);

@@ -4,6 +4,7 @@
 #include "individuals/SentenceChoiceList.h"
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QComboBox>
@@ -82,9 +83,9 @@ CSentenceChoiceDialog::CSentenceChoiceDialog(int templateId, CSentenceChoiceList
     m_preview->SetEditFlags(CMyRichEditCtrl::kRecordData);
     m_preview->SetReadOnly(true);
     m_defaultButton = new QPushButton(this);
-    m_defaultButton->setObjectName(QStringLiteral("1165"));
+    NameControl(m_defaultButton, u"defaultButton", 1165);
     m_storeButton = new QPushButton(this);
-    m_storeButton->setObjectName(QStringLiteral("1166"));
+    NameControl(m_storeButton, u"storeButton", 1166);
     layout->addWidget(m_editor, 2);
     layout->addWidget(m_preview, 1);
     auto* buttons = new QDialogButtonBox(this);

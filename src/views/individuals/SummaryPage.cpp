@@ -32,6 +32,7 @@
 #include "places/PlaceLookups.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
@@ -161,11 +162,11 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(ResString(kStrName, kResColon), fields), 0, 0);
     m_nameEdit = new CMyEdit(fields);
-    m_nameEdit->setObjectName(QStringLiteral("1222"));
+    NameControl(m_nameEdit, u"nameEdit", 1222);
     m_citeButton = new CCitationButton(fields);
-    m_citeButton->setObjectName(QStringLiteral("2069"));
+    NameControl(m_citeButton, u"citeButton", 2069);
     m_researchButton = new CResearchStatusButton(fields);
-    m_researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(m_researchButton, u"researchButton", 1940);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(2);
     nameRow->addWidget(m_nameEdit, 1);
@@ -174,33 +175,33 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     grid->addLayout(nameRow, 0, 1);
     grid->addWidget(new QLabel(ResString(kStrSex, kResColon), fields), 1, 0);
     m_sexBox = new QComboBox(fields);
-    m_sexBox->setObjectName(QStringLiteral("1061"));
+    NameControl(m_sexBox, u"sexBox", 1061);
     m_sexBox->addItems(ResString(kStrSexChoices).split(QLatin1Char(';')).mid(0, 4));
     grid->addWidget(m_sexBox, 1, 1);
     grid->addWidget(new QLabel(ResString(kStrFather, kResColon), fields), 2, 0);
     m_fatherEdit = new CMyEdit(fields);
-    m_fatherEdit->setObjectName(QStringLiteral("1223"));
+    NameControl(m_fatherEdit, u"fatherEdit", 1223);
     grid->addWidget(m_fatherEdit, 2, 1);
     grid->addWidget(new QLabel(ResString(kStrMother, kResColon), fields), 3, 0);
     m_motherEdit = new CMyEdit(fields);
-    m_motherEdit->setObjectName(QStringLiteral("1224"));
+    NameControl(m_motherEdit, u"motherEdit", 1224);
     grid->addWidget(m_motherEdit, 3, 1);
     m_spouseCaption = new QLabel(fields);
-    m_spouseCaption->setObjectName(QStringLiteral("2012"));
+    NameControl(m_spouseCaption, u"spouseCaption", 2012);
     grid->addWidget(m_spouseCaption, 4, 0);
     m_spouseBox = new CMyComboBox(fields);
-    m_spouseBox->setObjectName(QStringLiteral("1027"));
+    NameControl(m_spouseBox, u"spouseBox", 1027);
     m_spouseBox->SetEditable(true);
     m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
     grid->addWidget(m_spouseBox, 4, 1);
     grid->setRowStretch(5, 1);
 
     m_children = new CMyListCtrl(this);
-    m_children->setObjectName(QStringLiteral("1035"));
+    NameControl(m_children, u"children", 1035);
     m_children->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock | CMyListCtrl::kDragRows);
     m_events = new CMyListCtrl(this);
-    m_events->setObjectName(QStringLiteral("1036"));
+    NameControl(m_events, u"events", 1036);
     m_events->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
     m_events->SetNoSort(true);
@@ -214,7 +215,7 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     fieldsArea->setWidgetResizable(true);
     fieldsArea->setWidget(fields);
     m_inner = new CRatioSplitter(Qt::Horizontal, this);
-    m_inner->setObjectName(QStringLiteral("2269"));
+    NameControl(m_inner, u"inner", 2269);
     m_inner->setChildrenCollapsible(false);
     m_inner->SetBarSlot(0, kInnerSplitterSlot);
     m_inner->addWidget(fieldsArea);
@@ -224,7 +225,7 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     m_inner->setMinimumHeight(kMinUpperPane);
     m_events->setMinimumHeight(kMinEventsPane);
     m_outer = new CRatioSplitter(Qt::Vertical, this);
-    m_outer->setObjectName(QStringLiteral("2268"));
+    NameControl(m_outer, u"outer", 2268);
     m_outer->setChildrenCollapsible(false);
     m_outer->SetBarSlot(0, kOuterSplitterSlot);
     m_outer->addWidget(m_inner);
@@ -773,9 +774,27 @@ bool CSummaryPage::SaveRecord()
         m_shownName = name;
         m_nameChanged = false;
     } else if (m_nameChanged && m_nameEdit->text() != m_shownName) {
+        if (SavesWithRecord()) {
+            m_renameDue = true;
+            m_nameBeforeSave = m_shownName;
+        }
         CommitName(m_nameEdit->text());
     }
     return CMyPage::SaveRecord();
+}
+
+void CSummaryPage::PendingRowsWritten()
+{
+    m_renameDue = false;
+}
+
+void CSummaryPage::PendingRowsLost()
+{
+    if (!m_renameDue)
+        return;
+    m_renameDue = false;
+    m_shownName = m_nameBeforeSave;
+    m_nameChanged = true;
 }
 
 bool CSummaryPage::CommitName(const QString& text)
@@ -816,7 +835,8 @@ bool CSummaryPage::CommitName(const QString& text)
             changed = names.AddPrimaryName(person, renamed, type, CIndNamesSet::kParseEmbedded) > 0;
         }
     } catch (const DbException& error) {
-        ShowOperationError(error);
+        // Inside the view's one change the whole change fails with it.
+        ShowOrPassOn(individuals->GetDatabase(), error);
         return false;
     }
     if (changed && m_view->database()->SourceFocus().Mode() > 0)

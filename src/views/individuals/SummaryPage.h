@@ -64,6 +64,10 @@ public:
     void LoadFields() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
+    // A name typed and saved inside the view's one change is typed again
+    // when that change fails, and forgotten when it was kept.
+    void PendingRowsWritten() override;
+    void PendingRowsLost() override;
     void ResetLayout();
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnAddItem() override { AddItem(); }
@@ -240,6 +244,8 @@ private:
     int m_selectedValue = 0;
     QString m_shownName;
     bool m_nameChanged = false;
+    bool m_renameDue = false;   // the name was written in the view's change
+    QString m_nameBeforeSave;   // ... over this one
     bool m_busy = false;
     bool m_committingName = false;
 };

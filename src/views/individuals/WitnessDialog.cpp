@@ -9,6 +9,7 @@
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/WitnessesSet.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QComboBox>
@@ -36,13 +37,13 @@ CWitnessDlg::CWitnessDlg(QWidget* parent)
 {
     setWindowTitle(ResString(kStrWitnessCaption));
     choiceCombo()->setEditable(false);
-    choiceCombo()->setObjectName(QStringLiteral("1061"));
+    NameControl(choiceCombo(), u"choiceCombo", 1061);
     m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("1901"));
+    NameControl(m_name, u"name", 1901);
     m_roleEdit = new QLineEdit(this);
-    m_roleEdit->setObjectName(QStringLiteral("2582"));
-    sentenceEditor()->setObjectName(QStringLiteral("1902"));
-    previewControl()->setObjectName(QStringLiteral("1000"));
+    NameControl(m_roleEdit, u"roleEdit", 2582);
+    NameControl(sentenceEditor(), u"sentenceEditor", 1902);
+    NameControl(previewControl(), u"previewControl", 1000);
     defaultButton()->setText(ResString(kStrWitnessDefault));
     QGridLayout* top = topArea();
     top->addWidget(new QLabel(ResString(kStrWitness, kResColon), this), 0, 0);

@@ -2,8 +2,10 @@
 
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
+#include "model/RecordTransaction.h"
 #include "places/NoteTexts.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ControlNames.h"
 #include "ui/DataExchange.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -43,19 +45,19 @@ CNotesPage::CNotesPage(CNotesView* view)
     , m_view(view)
 {
     noteEdit = new CMyRichEditCtrl(this);
-    noteEdit->setObjectName(QStringLiteral("1899"));
+    NameControl(noteEdit, u"noteEdit", 1899);
     joinButton = new QPushButton(ResString(kStrJoin), this);
-    joinButton->setObjectName(QStringLiteral("2404"));
+    NameControl(joinButton, u"joinButton", 2404);
     clearButton = new QPushButton(ResString(kStrNotesClear), this);
-    clearButton->setObjectName(QStringLiteral("2405"));
+    NameControl(clearButton, u"clearButton", 2405);
     importButton = new QPushButton(ResString(kStrImport), this);
-    importButton->setObjectName(QStringLiteral("2402"));
+    NameControl(importButton, u"importButton", 2402);
     exportButton = new QPushButton(ResString(kStrExport), this);
-    exportButton->setObjectName(QStringLiteral("2403"));
+    NameControl(exportButton, u"exportButton", 2403);
     spellButton = new QPushButton(ResString(kStrSpelling), this);
-    spellButton->setObjectName(QStringLiteral("174"));
+    NameControl(spellButton, u"spellButton", 174);
     closeButton = new QPushButton(ResString(kStrNotesClose), this);
-    closeButton->setObjectName(QStringLiteral("2406"));
+    NameControl(closeButton, u"closeButton", 2406);
     auto* grid = new QGridLayout(this);
     grid->addWidget(noteEdit, 0, 0, 1, 7);
     grid->addWidget(joinButton, 1, 0);
@@ -138,11 +140,34 @@ bool CNotesPage::SaveRecord()
         return true;
     if (!CMyPage::SaveRecord())
         return false;
-    if (m_enabled) {
-        CNotesSet notes(m_view->notes()->GetDatabase());
-        notes.SetNoteText(m_refType, m_ownerId, m_noteType, m_text, QString(), 0);
+    if (!m_enabled)
+        return true;
+    if (SavesWithRecord()) {
+        m_writeDue = true;
+        return true;
+    }
+    if (!RunAllOrNothing(m_view->notes()->GetDatabase(), [this] {
+            WriteNote();
+            return true;
+        })) {
+        // Nothing was written: the page keeps what was typed.
+        HoldDataAgain();
+        return false;
     }
     return true;
+}
+
+bool CNotesPage::WritePendingRows()
+{
+    if (m_writeDue)
+        WriteNote();
+    return true;
+}
+
+void CNotesPage::WriteNote()
+{
+    CNotesSet notes(m_view->notes()->GetDatabase());
+    notes.SetNoteText(m_refType, m_ownerId, m_noteType, m_text, QString(), 0);
 }
 
 void CNotesPage::CancelEdit()

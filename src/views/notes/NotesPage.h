@@ -35,7 +35,13 @@ public:
     void SetupPage() override;
     void UpdateSheetTab() override;
     void LoadRecord() override;
+    // Saved with the view's other tabs (SavesWithRecord) the page
+    // only takes what was typed, writes it in WritePendingRows and keeps it
+    // when the change fails; saved on its own it writes at once.
     bool SaveRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override { m_writeDue = false; }
+    void PendingRowsLost() override { m_writeDue = false; }
     void CancelEdit() override;
     void DoDataExchange(CDataExchange& dx) override;
 
@@ -56,6 +62,7 @@ public:
 
 private:
     void SelectAllWhenNothingIs();
+    void WriteNote();
 
     CNotesView* m_view;
     QString m_refType;
@@ -64,4 +71,5 @@ private:
     int m_ownerId = 0;
     int m_title = 0;
     bool m_enabled = false;
+    bool m_writeDue = false; // taken in the view's change, not written yet
 };

@@ -83,11 +83,8 @@ CIDNameSet* CNotesView::OnGetRecordset()
 
 bool CNotesView::SaveRecord()
 {
-    for (CNotesPage* page : m_pages) {
-        if (!page->SaveRecord())
-            return false;
-    }
-    return true;
+    // The view shows no row of its own: its tabs alone are the change.
+    return SaveShownRecord();
 }
 
 void CNotesView::OpenNotes(const QString& refType, int ownerId, const QString& noteTypes, const QString& activeType)

@@ -4,8 +4,9 @@
 //
 // Guarantees:
 // - The notes are read and written only through the notes recordset.
-// - Leaving or closing the view saves every tab; the first tab that refuses
-//   keeps the view open on it.
+// - Leaving or closing the view saves every tab, all in one change; the
+//   first tab that refuses, or an engine error, keeps the view open with
+//   what was typed on every tab, and nothing of the change is written.
 #pragma once
 
 #include "ui/MyDaoRecordView.h"

@@ -6,15 +6,9 @@
 #include "model/PlacesSet.h"
 #include "model/ViewKind.h"
 #include "places/PlaceLookups.h"
-#include "ui/MyPage.h"
-#include "ui/MySheet.h"
-#include "ui/tabs/LinksTab.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/places/PlacesView.h"
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QTableWidget>
 
 namespace {
 
@@ -24,143 +18,105 @@ enum : int {
     kStrAllNames = 42823,
     kStrVariantNames = 42824,
     kStrPlacesLinksKinds = 42825,
+    kPlacesLinksNameFilterId = 1848,
 };
-constexpr int kHeaders[5] = {1796, 1835, 1868, 1869, 41523};
-constexpr int kWidths[5] = {60, 65, 110, 100, 210};
+constexpr int kPlacesLinksHeaders[5] = {1796, 1835, 1868, 1869, 41523};
+constexpr int kPlacesLinksWidths[5] = {60, 65, 110, 100, 210};
+// The kind filter's entries 1 to 7 each list one kind of record.
+constexpr int kPlacesLinksKindEntries = 7;
+
+// A listed row keeps what its record is opened by: the kind of reference,
+// the item it names and a field code's text kind.
+QString KindOfReference(const PlaceReferenceRow& row)
+{
+    return QStringLiteral("%1|%2|%3").arg(int(row.kind)).arg(row.itemData).arg(row.code);
+}
+
+PlaceReferenceRow ReferenceOfRow(const LinkRow& row)
+{
+    PlaceReferenceRow reference;
+    reference.id = row.id;
+    for (int column = 0; column < 4; ++column)
+        reference.texts.at(size_t(column)) = row.texts.value(column);
+    const QStringList parts = row.kind.split(QLatin1Char('|'));
+    reference.kind = PlaceRefKind(parts.value(0).toInt());
+    reference.itemData = parts.value(1).toInt();
+    reference.code = parts.value(2);
+    return reference;
+}
+
+int KindBitsOfEntry(int entry)
+{
+    return entry >= 1 && entry <= kPlacesLinksKindEntries ? 1 << entry : kPlaceRefAll;
+}
+
+// The references to the place through the name filter's value (0 every
+// name, -1 all but the standard name, else one name) and the kind filter's
+// entry.
+QList<LinkRow> PlaceLinkRows(CPlacesView* view, int place, int name, int filter)
+{
+    QList<PlaceReferenceRow> references;
+    ListPlaceReferences(*view->places()->GetDatabase(), place, name, KindBitsOfEntry(filter), 0, &references);
+    QList<LinkRow> rows;
+    for (const PlaceReferenceRow& reference : std::as_const(references)) {
+        rows.append({reference.id, KindOfReference(reference),
+            {reference.texts.at(0), reference.texts.at(1), reference.texts.at(2), reference.texts.at(3)}});
+    }
+    return rows;
+}
+
+CLinksTab::Setup PlacesLinksSetup(CPlacesView* view)
+{
+    CLinksTab::Setup setup;
+    setup.templateId = kPlacesLinksTemplateId;
+    setup.caption = ResString(kStrPlacesLinksCaption);
+    setup.listFlags = CMyListCtrl::kFullRowSelect;
+    for (int column = 0; column < 5; ++column) {
+        setup.columns.append({ResString(kPlacesLinksHeaders[column]), kPlacesLinksWidths[column],
+            LinkFlags::kOpenBits});
+    }
+    // The dates and templates run longer than the widths they start with.
+    setup.fitColumns = true;
+    setup.filters = ResString(kStrPlacesLinksKinds).split(QLatin1Char(';'));
+    setup.partFilterWord = QStringLiteral("nameFilter");
+    setup.partFilterId = kPlacesLinksNameFilterId;
+    setup.partFilterFixed = 2;
+    setup.partFilter = [view](int place) {
+        DbDatabase& db = *view->places()->GetDatabase();
+        QList<CLinksTab::FilterEntry> entries{{ResString(kStrAllNames), 0}, {ResString(kStrVariantNames), -1}};
+        CPlacesNamesSet names(&db);
+        names.Open();
+        for (int id : NamesOfPlace(db, place))
+            entries.append({names.GetFullName(id, -1, kPlaceShowWellknown), id});
+        return entries;
+    };
+    setup.partRows = [view](int place, int name, int filter) { return PlaceLinkRows(view, place, name, filter); };
+    setup.rows = [view](int place, int filter) { return PlaceLinkRows(view, place, 0, filter); };
+    setup.count = [view](int place) {
+        return ListPlaceReferences(*view->places()->GetDatabase(), place, 0, kPlaceRefAll, kPlaceRefCountOnly, nullptr);
+    };
+    setup.open = [view](const LinkRow& row) {
+        const PlaceRefTarget target = TargetOfReference(*view->places()->GetDatabase(), ReferenceOfRow(row));
+        if (target.viewKind < 0)
+            return false;
+        if (target.viewKind == kViewPlaces && target.page < 0)
+            return view->GoToRecord(target.recordId, false);
+        return CLinksTab::OpenInWindow(*view, target.viewKind, target.recordId, target.page, target.subId);
+    };
+    return setup;
+}
 
 } // namespace
 
 CPlacesLinksPage::CPlacesLinksPage(CPlacesView* view)
-    : CMyPage(kPlacesLinksTemplateId, ResString(kStrPlacesLinksCaption))
+    : CLinksTab(*view, PlacesLinksSetup(view))
     , m_view(view)
 {
-    nameCombo = new QComboBox(this);
-    nameCombo->setObjectName(QStringLiteral("1848"));
-    kindCombo = new QComboBox(this);
-    kindCombo->setObjectName(QStringLiteral("1810"));
-    referenceList = new QTableWidget(0, 5, this);
-    referenceList->setObjectName(QStringLiteral("1258"));
-    QStringList headers;
-    for (int column = 0; column < 5; ++column) {
-        headers << ResString(kHeaders[column]);
-        referenceList->setColumnWidth(column, kWidths[column]);
-    }
-    referenceList->setHorizontalHeaderLabels(headers);
-    // The last column (the name) takes the room the list has over.
-    referenceList->horizontalHeader()->setStretchLastSection(true);
-    referenceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    referenceList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    referenceList->verticalHeader()->hide();
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(nameCombo, 0, 0);
-    grid->addWidget(kindCombo, 0, 1);
-    grid->addWidget(referenceList, 1, 0, 1, 2);
-    grid->setRowStretch(1, 1);
-    connect(nameCombo, &QComboBox::activated, this, [this] { FillList(); });
-    connect(kindCombo, &QComboBox::activated, this, [this] { FillList(); });
-    connect(referenceList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
-}
-
-void CPlacesLinksPage::SetupControls()
-{
-    kindCombo->clear();
-    kindCombo->addItems(ResString(kStrPlacesLinksKinds).split(QLatin1Char(';')));
-    kindCombo->setCurrentIndex(0);
-}
-
-int CPlacesLinksPage::NameFilter() const
-{
-    const int index = nameCombo->currentIndex();
-    if (index == 1)
-        return -1;
-    return index >= 2 && index - 2 < m_nameIds.size() ? m_nameIds.at(index - 2) : 0;
-}
-
-int CPlacesLinksPage::KindBits() const
-{
-    const int index = kindCombo->currentIndex();
-    return index >= 1 && index <= 7 ? 1 << index : kPlaceRefAll;
-}
-
-void CPlacesLinksPage::FillNameFilter(int selection)
-{
-    const int placeId = m_view->GetShownID();
-    nameCombo->clear();
-    nameCombo->addItem(ResString(kStrAllNames));
-    nameCombo->addItem(ResString(kStrVariantNames));
-    m_nameIds = placeId > 0 ? NamesOfPlace(*m_view->places()->GetDatabase(), placeId) : QList<int>();
-    if (placeId > 0) {
-        CPlacesNamesSet names(m_view->places()->GetDatabase());
-        names.Open();
-        for (int id : m_nameIds)
-            nameCombo->addItem(names.GetFullName(id, -1, kPlaceShowWellknown), id);
-    }
-    nameCombo->setCurrentIndex(selection >= 0 && selection < nameCombo->count() ? selection : 0);
-    nameCombo->setEnabled(m_nameIds.size() > 1);
-    FillList();
-}
-
-int CPlacesLinksPage::FillList()
-{
-    referenceList->setRowCount(0);
-    m_rows.clear();
-    const int placeId = m_view->GetShownID();
-    if (placeId <= 0)
-        return 0;
-    QList<PlaceReferenceRow>& rows = m_rows;
-    const int count =
-        ListPlaceReferences(*m_view->places()->GetDatabase(), placeId, NameFilter(), KindBits(), 0, &rows);
-    referenceList->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        const PlaceReferenceRow& reference = rows.at(row);
-        auto* idItem = new QTableWidgetItem(QString::number(reference.id));
-        idItem->setData(Qt::UserRole, reference.itemData != 0 ? reference.itemData : reference.id);
-        referenceList->setItem(row, 0, idItem);
-        for (int column = 0; column < 4; ++column)
-            referenceList->setItem(row, column + 1, new QTableWidgetItem(reference.texts.at(column)));
-    }
-    // The first columns show their texts whole (dates and templates run
-    // longer than the widths they start with), never narrower than those.
-    for (int column = 0; column < 4; ++column) {
-        referenceList->resizeColumnToContents(column);
-        if (referenceList->columnWidth(column) < kWidths[column])
-            referenceList->setColumnWidth(column, kWidths[column]);
-    }
-    return count;
-}
-
-void CPlacesLinksPage::LoadRecord()
-{
-    const int placeId = m_view->GetShownID();
-    const int keep = placeId == m_listedPlace ? nameCombo->currentIndex() : 0;
-    m_listedPlace = placeId;
-    FillNameFilter(keep);
-    CMyPage::LoadRecord();
-}
-
-void CPlacesLinksPage::UpdateSheetTab()
-{
-    const int placeId = m_view->GetShownID();
-    const bool any = placeId > 0
-        && ListPlaceReferences(*m_view->places()->GetDatabase(), placeId, 0, kPlaceRefAll,
-               kPlaceRefCountOnly | kPlaceRefStopAtFirst, nullptr) > 0;
-    SetTabMark(any ? 1 : 0);
-    CMyPage::UpdateSheetTab();
 }
 
 PlaceRefTarget CPlacesLinksPage::TargetOfRow(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= list->GetItemCount())
         return {};
-    return TargetOfReference(*m_view->places()->GetDatabase(), m_rows.at(row));
-}
-
-bool CPlacesLinksPage::OpenRow(int row)
-{
-    const PlaceRefTarget target = TargetOfRow(row);
-    if (target.viewKind < 0)
-        return false;
-    if (target.viewKind == kViewPlaces && target.page < 0)
-        return m_view->GoToRecord(target.recordId, false);
-    return CLinksTab::OpenInWindow(*m_view, target.viewKind, target.recordId, target.page, target.subId);
+    return TargetOfReference(*m_view->places()->GetDatabase(), ReferenceOfRow(RowAt(row)));
 }

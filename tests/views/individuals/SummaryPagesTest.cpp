@@ -18,6 +18,7 @@
 #include "IndividualPagesFixture.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "ui/ControlNames.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F(SummaryPagesTest, ANewPersonIsNamedOnTheSummaryAndKeepsTheNotesTypedBefor
 
     // The user goes to the notes first and types a note there.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
-    CMyRichEditCtrl* general = view->notesPage()->findChild<CMyRichEditCtrl*>(QStringLiteral("1573"));
+    CMyRichEditCtrl* general = FindControl<CMyRichEditCtrl>(view->notesPage(), 1573);
     ASSERT_NE(general, nullptr);
     general->setFocus();
     Input::keyClicks(general, QStringLiteral("Came from Ashby."));

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 
+#include "ui/list/MyListCtrl.h"
+
 namespace {
 
 class PlaceLinksBackTest : public SampleProgramTest
@@ -45,7 +47,7 @@ TEST_F(PlaceLinksBackTest, AnEventOpenedFromTheLinksPageIsAStepThatBackWalksToTh
     Settle();
     CPlacesLinksPage& links = *places->linksPage();
     int row = -1;
-    for (int r = 0; r < links.referenceList->rowCount() && row < 0; ++r) {
+    for (int r = 0; r < links.list->GetItemCount() && row < 0; ++r) {
         if (links.TargetOfRow(r).viewKind == kViewIndividuals)
             row = r;
     }

@@ -28,6 +28,7 @@
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/controls/PickerFlagList.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesLinksPage.h"
 #include "views/places/PlacesNamesPage.h"
@@ -177,9 +178,9 @@ TEST_F(PlacesViewTest, AnOlderNameWithItsDateIsStoredAndShownAgainAfterReopening
     EXPECT_EQ(view->sheet()->GetPage(CPlacesView::kPageNames)->tabMark(), 1);
     // The links page can now tell the two names apart.
     ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageLinks));
-    EXPECT_TRUE(view->linksPage()->nameCombo->isEnabled());
-    EXPECT_EQ(view->linksPage()->nameCombo->count(), 4);
-    EXPECT_EQ(view->linksPage()->nameCombo->itemData(3).toInt(),
+    EXPECT_TRUE(view->linksPage()->nameCombo()->isEnabled());
+    EXPECT_EQ(view->linksPage()->nameCombo()->count(), 4);
+    EXPECT_EQ(view->linksPage()->nameCombo()->itemData(3).toInt(),
         value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Ashby, Leicestershire, England'")).toInt());
 
     // The date changes; clearing it stores sort date 0 and no date.
@@ -328,8 +329,8 @@ TEST_F(PlacesViewTest, TheLinksPageListsTheEventsAtThePlace)
     CPlacesLinksPage& page = *view->linksPage();
     const int events = value(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [Place] = ?"), {ashbyName}).toInt();
     ASSERT_GT(events, 0);
-    EXPECT_EQ(page.referenceList->rowCount(), events);
-    EXPECT_FALSE(page.nameCombo->isEnabled()) << "one name: nothing to filter";
+    EXPECT_EQ(page.list->GetItemCount(), events);
+    EXPECT_FALSE(page.nameCombo()->isEnabled()) << "one name: nothing to filter";
     EXPECT_EQ(view->sheet()->GetPage(CPlacesView::kPageLinks)->tabMark(), 1);
 }
 
@@ -688,7 +689,7 @@ TEST_F(PlacesViewTest, ALinkRowOpensThePlaceBelowInThisViewAndKnowsAnEventsPerso
     CPlacesLinksPage& page = *view->linksPage();
     int below = -1;
     int event = -1;
-    for (int row = 0; row < page.referenceList->rowCount(); ++row) {
+    for (int row = 0; row < page.list->GetItemCount(); ++row) {
         const PlaceRefTarget target = page.TargetOfRow(row);
         if (target.viewKind == kViewPlaces && below < 0)
             below = row;
@@ -696,7 +697,7 @@ TEST_F(PlacesViewTest, ALinkRowOpensThePlaceBelowInThisViewAndKnowsAnEventsPerso
             event = row;
     }
     ASSERT_GE(event, 0);
-    const int eventId = page.referenceList->item(event, 0)->text().toInt();
+    const int eventId = page.list->GetItemText(event, 0).toInt();
     const PlaceRefTarget person = page.TargetOfRow(event);
     EXPECT_EQ(person.page, 6);
     EXPECT_EQ(person.subId, eventId);
