@@ -45,6 +45,9 @@ QString OrdinalHeading(int generation)
 {
     QString ordinal;
     FormatOrdinal(generation, ordinal, kNumberAsWords | kNumberOutputLanguage);
+    // A heading starts with a capital: "Second Generation".
+    if (!ordinal.isEmpty())
+        ordinal[0] = ordinal.at(0).toUpper();
     return ordinal + Word(kStrGeneration);
 }
 

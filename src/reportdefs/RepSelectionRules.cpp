@@ -64,7 +64,9 @@ QString RecordName(DbDatabase* db, int reportType, int id)
     people.Open();
     if (!people.FindByID(id))
         return missing;
-    return people.m_Name;
+    // As people read it, not the stored form with its surname marks.
+    const QString name = people.FormatDisplayName(0, 3, QString());
+    return name.isEmpty() ? missing : name;
 }
 
 int ResolveTypedIndividual(DbDatabase* db, const QString& text)

@@ -347,8 +347,9 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     m_headersFootersOn = !(listReport && (o.m_ReportSubtype == 3 || o.m_ReportSubtype == 4));
     if (!m_nameSource) {
         m_nameSource = [this](int id) {
+            // Header texts escape what they insert: the name as read.
             CRepIndividual* entry = id > 0 ? GetIndividual(id) : nullptr;
-            return entry ? entry->fullName : QString();
+            return entry ? entry->fullNameAsRead : QString();
         };
     }
 

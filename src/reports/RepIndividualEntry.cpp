@@ -108,6 +108,7 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
     spouseName.clear();
     childName.clear();
     fullName.clear();
+    fullNameAsRead.clear();
     plainName.clear();
     shortName.clear();
     primaryName.clear();
@@ -124,6 +125,7 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
         if (names.SeekPrimaryName(set->m_ID) != 0)
             primaryName = set->FormatDisplayName(nameFlags, style, names.m_Name);
         sex = GetGenderIndex(set->m_Sex, 2);
+        fullNameAsRead = fullName;
         // Every name read from the database is made safe for the output
         // format, the child-list and primary names too.
         for (QString* name : {&entryName, &indexName, &fullName, &spouseName, &plainName, &shortName, &surname,
@@ -139,7 +141,7 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
 {
     const CRepEntrySettings& options = m_context->settings;
     const int format = m_context->OutputFormat();
-    for (QString* name : {&entryName, &spouseName, &childName, &fullName, &plainName}) {
+    for (QString* name : {&entryName, &spouseName, &childName, &fullName, &plainName, &fullNameAsRead}) {
         if (name->isEmpty())
             *name = UnknownEntryName();
     }
@@ -496,6 +498,7 @@ CRepIndividual* CRepIndividual::Clone() const
     copy->multipleBirthNote = multipleBirthNote;
     copy->multipleBirthGroup = multipleBirthGroup;
     copy->fullName = fullName;
+    copy->fullNameAsRead = fullNameAsRead;
     copy->indexName = indexName;
     copy->number = number;
     copy->numberValue = numberValue;

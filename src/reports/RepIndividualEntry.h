@@ -138,6 +138,9 @@ public:
     QString multipleBirthNote;
     QString multipleBirthGroup;
     QString fullName;
+    // The full name as read, not yet made safe for the output format: for
+    // texts that are escaped where they are used (titles, headers).
+    QString fullNameAsRead;
     QString indexName;
     CBigInt128 number;
     int numberValue = 0;

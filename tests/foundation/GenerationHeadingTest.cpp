@@ -53,8 +53,8 @@ TEST_F(GenerationHeading, EveryStyleForAncestorsAndDescendants)
         const char* expected;
     };
     const Case cases[] = {
-        {2, 1, true, "first Generation"},
-        {2, 12, false, "twelfth Generation"},
+        {2, 1, true, "First Generation"},
+        {2, 12, false, "Twelfth Generation"},
         {3, 4, true, "Generation 4"},
         {4, 4, false, "Gen. 4"},
         {5, 1, true, ""},
@@ -66,9 +66,9 @@ TEST_F(GenerationHeading, EveryStyleForAncestorsAndDescendants)
         {5, 5, false, "great-great-grandchild"},
         {5, 6, true, "3rd great-grandparent"},
         {5, 14, false, "11th great-grandchild"},
-        {6, 1, false, "first Generation"},
-        {6, 3, false, "third Generation (grandchild)"},
-        {6, 7, true, "seventh Generation (4th great-grandparent)"},
+        {6, 1, false, "First Generation"},
+        {6, 3, false, "Third Generation (grandchild)"},
+        {6, 7, true, "Seventh Generation (4th great-grandparent)"},
         {1, 3, true, ""},
         {7, 3, true, ""},
     };

@@ -766,3 +766,28 @@ TEST_F(GenerationDriverTest, AReportAboutAPersonNeedsItsPerson)
 }
 
 } // namespace
+
+// A name that holds markup characters reaches a web report's title and the
+// body made safe once: "&" reads "&amp;", never "&amp;amp;".
+TEST_F(GenerationDriverTest, TheKeyPersonsNameIsEscapedOnceInWebTitles)
+{
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Name] = 'Thomas & <Tom> /Hartwell/' WHERE [Ind ID] = ?"),
+        {kDriverThomas});
+    for (const int format : {CGenDoc::kHtml, CGenDoc::kRtf}) {
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_GenerationsMode = 1;
+        options->m_LastGeneration = 1;
+        options->m_WebOutput = format == CGenDoc::kHtml ? 1 : 0;
+        AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("Descendants of [KEY]"));
+        CGenRepDoc report;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+        const QString all = AllText(report);
+        if (format == CGenDoc::kHtml) {
+            EXPECT_TRUE(all.contains(QStringLiteral("Descendants of Thomas &amp; &lt;Tom&gt; Hartwell"))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("&amp;amp;"))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("&amp;lt;"))) << all.toStdString();
+        } else {
+            EXPECT_TRUE(all.contains(QStringLiteral("Descendants of Thomas & <Tom> Hartwell"))) << all.toStdString();
+        }
+    }
+}
