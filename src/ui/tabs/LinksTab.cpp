@@ -10,6 +10,7 @@
 #include "ui/PageHost.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/list/MyListCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -25,13 +26,13 @@ CLinksTab::CLinksTab(CPageHost& host, Setup setup)
     auto* column = new QVBoxLayout(this);
     if (!m_setup.filters.isEmpty()) {
         filterCombo = new QComboBox(this);
-        filterCombo->setObjectName(QStringLiteral("1810"));
+        NameControl(filterCombo, u"filterCombo", 1810);
         filterCombo->addItems(m_setup.filters);
         column->addWidget(filterCombo);
         connect(filterCombo, &QComboBox::activated, this, [this] { FillList(false); });
     }
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, u"linkList", 1258);
     column->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, &CLinksTab::OnListNotify);
 }

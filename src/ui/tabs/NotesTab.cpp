@@ -11,6 +11,7 @@
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/PageHost.h"
+#include "ui/ControlNames.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,9 +30,9 @@ CNotesTab::CNotesTab(CPageHost& host, const Setup& setup)
     , m_setup(setup)
 {
     generalNote = new CMyRichEditCtrl(this);
-    generalNote->setObjectName(QStringLiteral("1573"));
+    NameControl(generalNote, u"generalNote", 1573);
     researchNote = new CMyRichEditCtrl(this);
-    researchNote->setObjectName(QStringLiteral("1234"));
+    NameControl(researchNote, u"researchNote", 1234);
     const QString noteTypes[] = {kNotesTabGeneral, kNotesTabResearch};
     CMyRichEditCtrl* const editors[] = {generalNote, researchNote};
     const int captions[] = {setup.generalCaptionId, setup.researchCaptionId};
@@ -39,7 +40,7 @@ CNotesTab::CNotesTab(CPageHost& host, const Setup& setup)
     auto* column = new QVBoxLayout(this);
     if (setup.sideBySide) {
         splitter = new CRatioSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("2270"));
+        NameControl(splitter, u"notesSplitter", 2270);
         column->addWidget(splitter);
     }
     for (int i = 0; i < 2; ++i) {
