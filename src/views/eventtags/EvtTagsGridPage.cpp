@@ -11,6 +11,7 @@
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,16 +25,16 @@ CEvtTagsGridPage::CEvtTagsGridPage(CEvtTagsView* view, int templateId, const QSt
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     languageCombo = new QComboBox(this);
-    languageCombo->setObjectName(QStringLiteral("1238"));
+    NameControl(languageCombo, u"gridLanguageCombo", 1238);
     copyButton = new QPushButton(this);
-    copyButton->setObjectName(QStringLiteral("2581"));
+    NameControl(copyButton, u"gridCopyButton", 2581);
     copyButton->setToolTip(ResString(2826));
     bar->addWidget(languageCombo);
     bar->addStretch(1);
     bar->addWidget(copyButton);
     layout->addLayout(bar);
     grid = new CMyListCtrl(this);
-    grid->setObjectName(QStringLiteral("1258"));
+    NameControl(grid, u"tagGrid", 1258);
     layout->addWidget(grid, 1);
     connect(languageCombo, &QComboBox::activated, this,
         [this](int index) { ChooseLanguage(languageCombo->itemData(index).toInt()); });

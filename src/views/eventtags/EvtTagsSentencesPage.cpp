@@ -10,6 +10,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
+#include "ui/ControlNames.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -31,7 +32,7 @@ CEvtTagsSentencesPage::CEvtTagsSentencesPage(CEvtTagsView* view)
     , m_tagRowLabel(QLatin1Char('(') + ResString(kStrEvtTagsSentencesStandard) + QLatin1Char(')'))
 {
     sideButton = new QPushButton(ResString(kStrEvtTagsSentencesForward), this);
-    sideButton->setObjectName(QStringLiteral("2036"));
+    NameControl(sideButton, u"sentencesSideButton", 2036);
     if (auto* bar = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
         bar->insertWidget(1, sideButton);
     connect(sideButton, &QPushButton::clicked, this, [this] { ToggleSide(); });
