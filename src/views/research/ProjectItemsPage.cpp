@@ -12,6 +12,7 @@
 #include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/research/ProjectView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -48,12 +49,12 @@ CProjectItemsPage::CProjectItemsPage(CProjectView* view, ObjectiveItems kind, in
     top->addStretch(1);
     if (kind == ObjectiveItems::Research) {
         pickButton = new QPushButton(ResString(42421), this);
-        pickButton->setObjectName(QStringLiteral("2510"));
+        NameControl(pickButton, u"pickButton", 2510);
         top->addWidget(pickButton);
     }
     layout->addLayout(top);
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, u"itemList", 1258);
     layout->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, [this](const ListNotification& note) { OnListNotify(note); });
     connect(modeCombo, &QComboBox::activated, this, [this](int index) { SetMode(index); });
