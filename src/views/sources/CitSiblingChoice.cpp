@@ -4,6 +4,7 @@
 #include "model/CitationsSet.h"
 #include "ui/controls/MyComboBox.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,11 +16,11 @@ CCitSiblingChoice::CCitSiblingChoice(CCitationsView* view, int comboId, QWidget*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     combo = new CMyComboBox(this);
-    combo->setObjectName(QString::number(comboId));
+    NameControl(combo, u"siblingCombo", comboId);
     previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
-    previousButton->setObjectName(QStringLiteral("1925"));
+    NameControl(previousButton, u"previousSiblingButton", 1925);
     nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
-    nextButton->setObjectName(QStringLiteral("1364"));
+    NameControl(nextButton, u"nextSiblingButton", 1364);
     row->addWidget(combo, 1);
     row->addWidget(previousButton);
     row->addWidget(nextButton);
