@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/DataSetupView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,9 +138,9 @@ void CCustVocabularyPage::Build()
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_languages = new QComboBox(this);
-    m_languages->setObjectName(QStringLiteral("language1238"));
+    NameControl(m_languages, u"languageCombo", 1238);
     m_version = new QPushButton(this);
-    m_version->setObjectName(QStringLiteral("version2581"));
+    NameControl(m_version, u"versionButton", 2581);
     m_version->setToolTip(ResString(kVocabStrVersionButton));
     top->addWidget(new QLabel(ResString(kVocabStrLanguage), this));
     top->addWidget(m_languages, 1);
@@ -148,7 +149,7 @@ void CCustVocabularyPage::Build()
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(splitter);
-    m_list->setObjectName(QStringLiteral("list1258"));
+    NameControl(m_list, u"vocabularyList", 1258);
     m_list->setColumnCount(int(m_columns.size()));
     QStringList headers;
     for (Column c : std::as_const(m_columns)) {
@@ -198,18 +199,18 @@ void CCustVocabularyPage::Build()
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->addWidget(new QLabel(ResString(kVocabStrDefinition), details));
     m_definition = new QPlainTextEdit(details);
-    m_definition->setObjectName(QStringLiteral("definition1040"));
+    NameControl(m_definition, u"definitionEdit", 1040);
     detailColumn->addWidget(m_definition);
     if (m_kind == VocabularyKind::IdentifierTypes) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(ResString(kVocabStrLabel), details));
         m_label = new QLineEdit(details);
-        m_label->setObjectName(QStringLiteral("label1567"));
+        NameControl(m_label, u"labelEdit", 1567);
         row->addWidget(m_label, 1);
         m_showLabel = new QCheckBox(ResString(kVocabStrShowLabel), details);
         m_hidden = new QCheckBox(ResString(kVocabStrHidden), details);
-        m_showLabel->setObjectName(QStringLiteral("showLabel2600"));
-        m_hidden->setObjectName(QStringLiteral("hidden1063"));
+        NameControl(m_showLabel, u"showLabelCheck", 2600);
+        NameControl(m_hidden, u"hiddenCheck", 1063);
         row->addWidget(m_showLabel);
         row->addWidget(m_hidden);
         detailColumn->addLayout(row);
