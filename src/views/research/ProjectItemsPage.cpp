@@ -43,7 +43,10 @@ CProjectItemsPage::CProjectItemsPage(CProjectView* view, ObjectiveItems kind, in
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     modeCombo = new QComboBox(this);
-    modeCombo->setObjectName(kind == ObjectiveItems::Research ? QStringLiteral("2293") : QStringLiteral("2296"));
+    if (kind == ObjectiveItems::Research)
+        NameControl(modeCombo, u"researchModeCombo", 2293);
+    else
+        NameControl(modeCombo, u"correspondenceModeCombo", 2296);
     modeCombo->addItems(ResString(kStrModes).split(QLatin1Char(';')));
     top->addWidget(modeCombo);
     top->addStretch(1);
