@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "ui/DataExchange.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -248,21 +249,21 @@ void COptionsPage::DoDataExchange(CDataExchange& dx)
 QCheckBox* COptionsPage::MakeCheck(int id, const QString& text)
 {
     auto* box = new QCheckBox(text, this);
-    box->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(box, QStringLiteral("control%1").arg(id), id);
     return box;
 }
 
 QRadioButton* COptionsPage::MakeRadio(int id, const QString& text)
 {
     auto* button = new QRadioButton(text, this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     return button;
 }
 
 QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editable)
 {
     auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(combo, QStringLiteral("control%1").arg(id), id);
     combo->setEditable(editable);
     combo->addItems(items);
     return combo;
@@ -271,7 +272,7 @@ QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editab
 QLineEdit* COptionsPage::MakeEdit(int id, int width)
 {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(edit, QStringLiteral("control%1").arg(id), id);
     if (width > 0)
         edit->setMaximumWidth(width);
     return edit;
