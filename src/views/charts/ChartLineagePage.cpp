@@ -5,6 +5,7 @@
 #include "database/LineageStruct.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     const auto generations = [this](int box, int firstRadio, int count, int date, const QString& title, int& mode,
                                  int& generations, int& dateLimit, int maximum) {
         auto* group = new QGroupBox(title, this);
-        group->setObjectName(QStringLiteral("control%1").arg(box));
+        NameControl(group, QStringLiteral("control%1").arg(box), box);
         auto* layout = new QGridLayout(group);
         const QStringList texts = {tr("All"), tr("Key persons only"), tr("Generations:"), tr("Until the date:")};
         QList<QRadioButton*> radios;
@@ -65,7 +66,7 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
 
     // The relations followed.
     auto* relations = new QGroupBox(tr("Relations"), this);
-    relations->setObjectName(QStringLiteral("control2052"));
+    NameControl(relations, u"relationsGroup", 2052);
     auto* relationLayout = new QGridLayout(relations);
     m_preferred = MakeRadio(1154, tr("Preferred parents only"));
     m_all = MakeRadio(1379, tr("All relations"));
@@ -83,7 +84,7 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     // The two further limits.
     const auto limit = [this](int box, int firstRadio, int count, const QString& title, int& mode, int& generations) {
         auto* group = new QGroupBox(title, this);
-        group->setObjectName(QStringLiteral("control%1").arg(box));
+        NameControl(group, QStringLiteral("control%1").arg(box), box);
         auto* layout = new QGridLayout(group);
         const QStringList texts = {tr("All"), tr("None"), tr("Generations:")};
         QList<QRadioButton*> radios;

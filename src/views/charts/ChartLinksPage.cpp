@@ -2,6 +2,7 @@
 
 #include "charts/ChartOptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,7 +33,7 @@ CChartLinksPage::CChartLinksPage(CChartOptionsDoc* options, QWidget* parent)
     }
     const auto font = [this, options](int id, int value, const QString& caption) {
         auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(button, QStringLiteral("control%1").arg(id), id);
         button->SetFontEntry(&options->Font(value), 0, caption, nullptr, caption);
         connect(button, &CColorChooserButton::changed, this, [this](int code) {
             if (code == CColorChooserButton::kChangedCode)

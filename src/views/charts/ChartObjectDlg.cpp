@@ -13,6 +13,7 @@
 #include "layout/TitleBox.h"
 #include "model/IndividualsSet.h"
 #include "platform/db/DbException.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -41,7 +42,7 @@ CChartObjectDlg::CChartObjectDlg(QWidget* parent)
     auto* form = new QFormLayout;
     const auto label = [this](int id) {
         auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(l, QStringLiteral("control%1").arg(id), id);
         return l;
     };
     m_kind = label(2072);
@@ -54,16 +55,16 @@ CChartObjectDlg::CChartObjectDlg(QWidget* parent)
     form->addRow(tr("Partner:"), m_partner);
     layout->addLayout(form);
     m_visible = new QCheckBox(tr("&Visible"), this);
-    m_visible->setObjectName(QStringLiteral("control2450"));
+    NameControl(m_visible, u"visibleCheck", 2450);
     connect(m_visible, &QCheckBox::clicked, this, &CChartObjectDlg::OnVisibleClicked);
     layout->addWidget(m_visible);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     m_apply = buttons->addButton(QDialogButtonBox::Apply);
-    ok->setObjectName(QStringLiteral("control2453"));
-    cancel->setObjectName(QStringLiteral("control1022"));
-    m_apply->setObjectName(QStringLiteral("control3"));
+    NameControl(ok, u"okButton", 2453);
+    NameControl(cancel, u"cancelButton", 1022);
+    NameControl(m_apply, u"applyButton", 3);
     connect(ok, &QPushButton::clicked, this, &CChartObjectDlg::OnOKClicked);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_apply, &QPushButton::clicked, this, &CChartObjectDlg::OnApply);

@@ -3,6 +3,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,7 +55,7 @@ void CChartOptionsPage::StoreChangeLoad(const std::function<void()>& change)
 CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     // The option holds the colour as a 0x00bbggrr number; the button edits
     // it in place and the change handling stores, tells and loads.
     button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
@@ -68,7 +69,7 @@ CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
 CColorChooserButton* CChartOptionsPage::MakeFontButton(int id, int fontValue, const QString& caption)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     button->SetFontEntry(&m_options->Font(fontValue), 2, caption, nullptr, caption);
     button->setToolTip(caption);
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
@@ -81,7 +82,7 @@ CColorChooserButton* CChartOptionsPage::MakeFontButton(int id, int fontValue, co
 QLabel* CChartOptionsPage::MakeLabel(int id, const QString& text)
 {
     auto* label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(label, QStringLiteral("control%1").arg(id), id);
     return label;
 }
 

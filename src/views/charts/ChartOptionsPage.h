@@ -9,6 +9,7 @@
 // - Controls are named "control<id>" so that tests and pictures find them.
 #pragma once
 
+#include "ui/ControlNames.h"
 #include "ui/OptionsPage.h"
 
 #include <QStringList>
@@ -42,7 +43,7 @@ public:
     // A control of the page by its id.
     template <typename T> T* control(int id) const
     {
-        return findChild<T*>(QStringLiteral("control%1").arg(id));
+        return FindControl<T>(this, id);
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,7 +26,7 @@ CChartSizeDialog::CChartSizeDialog(QWidget* parent)
         tr("Levels:"), tr("Links not adjacent:"), tr("Width:"), tr("Height:"), tr("Pages:")};
     for (int i = 0; i < 10; ++i) {
         auto* value = new QLabel(this);
-        value->setObjectName(QStringLiteral("control%1").arg(kFieldIds[i]));
+        NameControl(value, QStringLiteral("control%1").arg(kFieldIds[i]), kFieldIds[i]);
         m_fields << value;
         form->addRow(labels[i], value);
     }

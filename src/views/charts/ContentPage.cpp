@@ -15,6 +15,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
 #include "ui/controls/CheckComboBox.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
@@ -66,7 +67,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1258"));
+    NameControl(m_list, u"contentList", 1258);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setMinimumWidth(220);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -88,7 +89,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     auto* adds = new QGridLayout;
     const auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, QStringLiteral("control%1").arg(id), id);
         return b;
     };
     QPushButton* classes = button(2588, tr("Class lists"));
@@ -146,7 +147,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     const QStringList labels = {tr("Names:"), tr("Details:"), tr("Events:"), tr("Event parts:"), tr("Notes:")};
     for (int i = 0; i < 5; ++i) {
         auto* combo = new CCheckComboBox(this);
-        combo->setObjectName(QStringLiteral("control%1").arg(contentIds[i]));
+        NameControl(combo, QStringLiteral("control%1").arg(contentIds[i]), contentIds[i]);
         for (const ContentItem& item : items[i])
             combo->AddItem(tr(item.text), item.bit, 0, QString::fromLatin1(item.code));
         connect(combo, &CCheckComboBox::selectionChanged, this, [this, i] {
@@ -190,7 +191,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         pictureGrid->addWidget(combo, 1 + i, 1, 1, 3);
     }
     m_iconButton = new QPushButton(tr("Icon..."), this);
-    m_iconButton->setObjectName(QStringLiteral("control1172"));
+    NameControl(m_iconButton, u"iconButton", 1172);
     m_iconButton->setIconSize(QSize(32, 32));
     connect(m_iconButton, &QPushButton::clicked, this, &CContentPage::OnChooseIcon);
     pictureGrid->addWidget(new QLabel(tr("Icon:"), this), 4, 0);

@@ -3,6 +3,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartOptionsPages.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +55,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     colourGrid->addWidget(new QLabel(tr("Colouring:"), this), 6, 0);
     colourGrid->addWidget(generation, 6, 1, 1, 2);
     auto* defaults = new QPushButton(tr("Default colours"), this);
-    defaults->setObjectName(QStringLiteral("control1391"));
+    NameControl(defaults, u"defaultsButton", 1391);
     connect(defaults, &QPushButton::clicked, this, &CFormatPage::OnDefaultColors);
     colourGrid->addWidget(defaults, 6, 3);
 
@@ -62,7 +63,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     QLineEdit* picture = MakeEdit(1481);
     BindText(picture, options->Text(CChartOptionsDoc::kTextBackgroundPicture));
     auto* browse = new QPushButton(tr("..."), this);
-    browse->setObjectName(QStringLiteral("control1482"));
+    NameControl(browse, u"browseButton", 1482);
     connect(browse, &QPushButton::clicked, this, &CFormatPage::OnChoosePicture);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(new QLabel(tr("Background picture:"), this));

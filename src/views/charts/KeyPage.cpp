@@ -25,6 +25,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ CKeyPreview::CKeyPreview(CChartOptionsDoc* options, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
 {
-    setObjectName(QStringLiteral("control1165"));
+    NameControl(this, u"keyPreview", 1165);
     setMinimumSize(220, 120);
 }
 
@@ -133,17 +134,17 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeLabel(1039, QString()), 0, 0, 1, 2);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1163"));
+    NameControl(m_list, u"keyList", 1163);
     grid->addWidget(m_list, 1, 0, 7, 1);
     // The list's line for a new entry: a name typed here becomes a key
     // individual once it is found.
     m_typedName = new QLineEdit(this);
-    m_typedName->setObjectName(QStringLiteral("newRow1163"));
+    m_typedName->setObjectName(QStringLiteral("newKeyEdit"));
     m_typedName->setPlaceholderText(tr("Type a name to add an individual"));
     connect(m_typedName, &QLineEdit::returnPressed, this, [this] { OnNameTyped(m_typedName->text()); });
     const auto button = [this, grid](int id, const QString& text, int row, void (CKeyPage::*handler)()) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, QStringLiteral("control%1").arg(id), id);
         connect(b, &QPushButton::clicked, this, handler);
         grid->addWidget(b, row, 1);
         return b;

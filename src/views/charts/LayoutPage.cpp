@@ -5,6 +5,7 @@
 #include "layout/Measurement.h"
 #include "prefs/OptionsDoc.h"
 #include "views/charts/ChartOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -209,7 +210,7 @@ CLayoutPreview::CLayoutPreview(CChartOptionsDoc* options, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
 {
-    setObjectName(QStringLiteral("control1136"));
+    NameControl(this, u"layoutPreview", 1136);
     setFixedSize(240, 240);
 }
 
@@ -414,7 +415,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     const QPoint places[4] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QToolButton(quadrantBox);
-        button->setObjectName(QStringLiteral("control%1").arg(quadrantIds[i]));
+        NameControl(button, QStringLiteral("control%1").arg(quadrantIds[i]), quadrantIds[i]);
         button->setCheckable(true);
         button->setFixedSize(34, 34);
         button->setIconSize(QSize(28, 28));

@@ -5,6 +5,7 @@
 #include "layout/Measurement.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
 
     // The scale: an editable combo of usual percentages.
     auto* scale = new QComboBox(this);
-    scale->setObjectName(QStringLiteral("control1062"));
+    NameControl(scale, u"scaleCombo", 1062);
     scale->setEditable(true);
     scale->addItems({QStringLiteral("25.00%"), QStringLiteral("50.00%"), QStringLiteral("75.00%"),
         QStringLiteral("100.00%"), QStringLiteral("150.00%"), QStringLiteral("200.00%")});

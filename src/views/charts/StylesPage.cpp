@@ -9,6 +9,7 @@
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ContentPage.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -68,7 +69,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1258"));
+    NameControl(m_list, u"styleList", 1258);
     m_list->setMaximumWidth(220);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_busy)
@@ -89,7 +90,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     auto* buttons = new QGridLayout;
     const auto button = [this, buttons](int id, const QString& text, int row, int column, auto handler) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, QStringLiteral("control%1").arg(id), id);
         connect(b, &QPushButton::clicked, this, handler);
         buttons->addWidget(b, row, column);
     };
@@ -151,7 +152,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         QT_TR_NOOP("Shadow:")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new CColorChooserButton(colourBox);
-        b->setObjectName(QStringLiteral("control%1").arg(kColourIds[i]));
+        NameControl(b, QStringLiteral("control%1").arg(kColourIds[i]), kColourIds[i]);
         b->SetColorVariable(&m_colours[size_t(i)]);
         colourGrid->addWidget(new QLabel(tr(kColourLabels[i]), colourBox), i, 0);
         colourGrid->addWidget(b, i, 1);
@@ -161,7 +162,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         QT_TR_NOOP("Flags and texts:")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new CColorChooserButton(colourBox);
-        b->setObjectName(QStringLiteral("control%1").arg(kFontIds[i]));
+        NameControl(b, QStringLiteral("control%1").arg(kFontIds[i]), kFontIds[i]);
         b->SetFontEntry(&m_fonts[size_t(i)], i == 0 ? 6 : 2, tr(kFontLabels[i]), nullptr);
         colourGrid->addWidget(new QLabel(tr(kFontLabels[i]), colourBox), i, 2);
         colourGrid->addWidget(b, i, 3);
