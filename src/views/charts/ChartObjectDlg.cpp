@@ -40,15 +40,15 @@ CChartObjectDlg::CChartObjectDlg(QWidget* parent)
     setWindowTitle(tr("Properties"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const auto label = [this](int id) {
+    const auto label = [this](QStringView word, int id) {
         auto* l = new QLabel(this);
-        NameControl(l, QStringLiteral("control%1").arg(id), id);
+        NameControl(l, word, id);
         return l;
     };
-    m_kind = label(2072);
-    m_pages = label(2077);
-    m_individual = label(2074);
-    m_partner = label(2012);
+    m_kind = label(u"kindLabel", 2072);
+    m_pages = label(u"pagesLabel", 2077);
+    m_individual = label(u"individualLabel", 2074);
+    m_partner = label(u"partnerLabel", 2012);
     form->addRow(tr("Object:"), m_kind);
     form->addRow(tr("Pages:"), m_pages);
     form->addRow(tr("Individual:"), m_individual);

@@ -132,7 +132,7 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     : CChartOptionsPage(options, 1513, tr("Key individuals"), parent)
 {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(MakeLabel(1039, QString()), 0, 0, 1, 2);
+    grid->addWidget(MakeLabel(u"headingLabel", 1039, QString()), 0, 0, 1, 2);
     m_list = new QListWidget(this);
     NameControl(m_list, u"keyList", 1163);
     grid->addWidget(m_list, 1, 0, 7, 1);
@@ -142,20 +142,20 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     m_typedName->setObjectName(QStringLiteral("newKeyEdit"));
     m_typedName->setPlaceholderText(tr("Type a name to add an individual"));
     connect(m_typedName, &QLineEdit::returnPressed, this, [this] { OnNameTyped(m_typedName->text()); });
-    const auto button = [this, grid](int id, const QString& text, int row, void (CKeyPage::*handler)()) {
+    const auto button = [this, grid](QStringView word, int id, const QString& text, int row, void (CKeyPage::*handler)()) {
         auto* b = new QPushButton(text, this);
-        NameControl(b, QStringLiteral("control%1").arg(id), id);
+        NameControl(b, word, id);
         connect(b, &QPushButton::clicked, this, handler);
         grid->addWidget(b, row, 1);
         return b;
     };
-    button(1137, tr("Add an individual..."), 1, &CKeyPage::OnAddByName);
-    button(1135, tr("Add from the browser..."), 2, &CKeyPage::OnAddFromBrowser);
-    button(1224, tr("Add a saved query..."), 3, &CKeyPage::OnAddQueryFile);
-    button(1225, tr("Remove"), 4, &CKeyPage::OnRemoveSelected);
-    button(1671, tr("Remove all"), 5, &CKeyPage::OnRemoveAll);
-    button(1223, tr("Revert"), 6, &CKeyPage::OnRevert);
-    auto* missing = MakeLabel(1166, QString());
+    button(u"addIndividualButton", 1137, tr("Add an individual..."), 1, &CKeyPage::OnAddByName);
+    button(u"addFromBrowserButton", 1135, tr("Add from the browser..."), 2, &CKeyPage::OnAddFromBrowser);
+    button(u"addQueryButton", 1224, tr("Add a saved query..."), 3, &CKeyPage::OnAddQueryFile);
+    button(u"removeButton", 1225, tr("Remove"), 4, &CKeyPage::OnRemoveSelected);
+    button(u"removeAllButton", 1671, tr("Remove all"), 5, &CKeyPage::OnRemoveAll);
+    button(u"revertKeysButton", 1223, tr("Revert"), 6, &CKeyPage::OnRevert);
+    auto* missing = MakeLabel(u"missingLabel", 1166, QString());
     missing->setWordWrap(true);
     missing->setStyleSheet(QStringLiteral("color: #a00000"));
     grid->addWidget(m_typedName, 8, 0);
