@@ -18,23 +18,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CEvtTagsGridPage::CEvtTagsGridPage(CEvtTagsView* view, int templateId, const QString& caption)
+CEvtTagsGridPage::CEvtTagsGridPage(CEvtTagsView* view, const QString& word, int templateId, const QString& caption)
     : CMyPage(templateId, caption)
     , m_view(view)
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     languageCombo = new QComboBox(this);
-    NameControl(languageCombo, u"gridLanguageCombo", 1238);
+    NameControl(languageCombo, word + QStringLiteral("LanguageCombo"), 1238);
     copyButton = new QPushButton(this);
-    NameControl(copyButton, u"gridCopyButton", 2581);
+    NameControl(copyButton, word + QStringLiteral("CopyButton"), 2581);
     copyButton->setToolTip(ResString(2826));
     bar->addWidget(languageCombo);
     bar->addStretch(1);
     bar->addWidget(copyButton);
     layout->addLayout(bar);
     grid = new CMyListCtrl(this);
-    NameControl(grid, u"tagGrid", 1258);
+    NameControl(grid, word + QStringLiteral("Grid"), 1258);
     layout->addWidget(grid, 1);
     connect(languageCombo, &QComboBox::activated, this,
         [this](int index) { ChooseLanguage(languageCombo->itemData(index).toInt()); });

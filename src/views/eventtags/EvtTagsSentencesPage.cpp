@@ -27,7 +27,7 @@ constexpr int kStrDeleteOtherLanguage = 2821;
 } // namespace
 
 CEvtTagsSentencesPage::CEvtTagsSentencesPage(CEvtTagsView* view)
-    : CEvtTagsGridPage(view, kEvtTagsSentencesTemplateId, ResString(kStrEvtTagsSentencesCaption))
+    : CEvtTagsGridPage(view, QStringLiteral("sentences"), kEvtTagsSentencesTemplateId, ResString(kStrEvtTagsSentencesCaption))
     , m_templates(std::make_unique<CEventTemplatesSet>(view->tags()->GetDatabase()))
     , m_tagRowLabel(QLatin1Char('(') + ResString(kStrEvtTagsSentencesStandard) + QLatin1Char(')'))
 {

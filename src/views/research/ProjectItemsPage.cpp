@@ -52,12 +52,12 @@ CProjectItemsPage::CProjectItemsPage(CProjectView* view, ObjectiveItems kind, in
     top->addStretch(1);
     if (kind == ObjectiveItems::Research) {
         pickButton = new QPushButton(ResString(42421), this);
-        NameControl(pickButton, u"pickButton", 2510);
+        NameControl(pickButton, u"pickResearchButton", 2510);
         top->addWidget(pickButton);
     }
     layout->addLayout(top);
     list = new CMyListCtrl(this);
-    NameControl(list, u"itemList", 1258);
+    NameControl(list, kind == ObjectiveItems::Research ? u"researchList" : u"correspondenceList", 1258);
     layout->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, [this](const ListNotification& note) { OnListNotify(note); });
     connect(modeCombo, &QComboBox::activated, this, [this](int index) { SetMode(index); });

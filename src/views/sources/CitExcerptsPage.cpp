@@ -40,7 +40,7 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblings = new CCitSiblingChoice(view, 1590, this);
+    siblings = new CCitSiblingChoice(view, QStringLiteral("excerpt"), 1590, this);
     textMarkBox = new QCheckBox(ResString(kStrTextMark), this);
     NameControl(textMarkBox, u"textMarkBox", 1593);
     markButton = new QPushButton(ResString(kStrMark), this);

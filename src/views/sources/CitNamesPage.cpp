@@ -35,7 +35,7 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblings = new CCitSiblingChoice(view, 1231, this);
+    siblings = new CCitSiblingChoice(view, QStringLiteral("name"), 1231, this);
     grid->addWidget(siblings, 0, 0, 1, 4);
     QString word = ResString(kStrCitNamesIndividual);
     if (!word.isEmpty())

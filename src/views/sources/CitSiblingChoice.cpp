@@ -9,18 +9,18 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CCitSiblingChoice::CCitSiblingChoice(CCitationsView* view, int comboId, QWidget* parent)
+CCitSiblingChoice::CCitSiblingChoice(CCitationsView* view, const QString& word, int comboId, QWidget* parent)
     : QWidget(parent)
     , m_view(view)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     combo = new CMyComboBox(this);
-    NameControl(combo, u"siblingCombo", comboId);
+    NameControl(combo, word + QStringLiteral("SiblingCombo"), comboId);
     previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
-    NameControl(previousButton, u"previousSiblingButton", 1925);
+    NameControl(previousButton, word + QStringLiteral("PreviousButton"), 1925);
     nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
-    NameControl(nextButton, u"nextSiblingButton", 1364);
+    NameControl(nextButton, word + QStringLiteral("NextButton"), 1364);
     row->addWidget(combo, 1);
     row->addWidget(previousButton);
     row->addWidget(nextButton);
