@@ -82,7 +82,7 @@ CPrefsColors::CPrefsColors(COptionsDoc& options, QWidget* parent)
     BindCheckWith(m_noColors, options.NoColors, ChangeShape::StoreNotifyReload, PrefsChange::kChangeColours);
     layout->addWidget(m_noColors);
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    NameControl(defaults, u"defaultsButton", 1165);
+    NameControl(defaults, u"colourDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsColors::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);

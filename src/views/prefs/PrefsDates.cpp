@@ -184,7 +184,7 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     columns->addWidget(optionBox);
 
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    NameControl(defaults, u"defaultsButton", 1165);
+    NameControl(defaults, u"dateDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsDates::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);

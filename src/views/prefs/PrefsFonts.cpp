@@ -96,7 +96,7 @@ CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
     layout->addLayout(expansionRow);
     auto* buttons = new QHBoxLayout;
     auto* builtIn = new QPushButton(tr("Defaults"), this);
-    NameControl(builtIn, u"defaultsButton", 1391);
+    NameControl(builtIn, u"fontDefaultsButton", 1391);
     auto* system = new QPushButton(tr("System fonts"), this);
     NameControl(system, u"systemFontsButton", 1392);
     connect(builtIn, &QPushButton::clicked, this, [this] { OnDefaults(false); });

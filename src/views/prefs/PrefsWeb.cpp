@@ -27,7 +27,7 @@ CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
         }
         auto* row = new QHBoxLayout;
         auto* browse = new QPushButton(tr("Browse..."), this);
-        NameControl(browse, u"browseButton", 2238);
+        NameControl(browse, u"localFolderBrowseButton", 2238);
         connect(browse, &QPushButton::clicked, this, &CPrefsWeb::OnBrowseLocalFolder);
         row->addWidget(edit, 1);
         row->addWidget(browse);

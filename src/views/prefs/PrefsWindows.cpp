@@ -75,7 +75,7 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     for (QCheckBox* box : {grid, dataGrid, remember, autoClose})
         layout->addWidget(box);
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    NameControl(defaults, u"defaultsButton", 1165);
+    NameControl(defaults, u"windowDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsWindows::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);
