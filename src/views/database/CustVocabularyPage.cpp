@@ -135,12 +135,18 @@ CDataSetupView* CCustVocabularyPage::setupView() const
 
 void CCustVocabularyPage::Build()
 {
+    // The four kinds share one window: their controls are named after the
+    // kind, "identTypesList", "placeFlagsHiddenCheck" ...
+    const QString kindWord = m_kind == VocabularyKind::IdentifierTypes ? QStringLiteral("identTypes")
+        : m_kind == VocabularyKind::IndividualFlags                    ? QStringLiteral("individualFlags")
+        : m_kind == VocabularyKind::MediaFlags                         ? QStringLiteral("mediaFlags")
+                                                                       : QStringLiteral("placeFlags");
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_languages = new QComboBox(this);
-    NameControl(m_languages, u"languageCombo", 1238);
+    NameControl(m_languages, kindWord + QStringLiteral("LanguageCombo"), 1238);
     m_version = new QPushButton(this);
-    NameControl(m_version, u"versionButton", 2581);
+    NameControl(m_version, kindWord + QStringLiteral("VersionButton"), 2581);
     m_version->setToolTip(ResString(kVocabStrVersionButton));
     top->addWidget(new QLabel(ResString(kVocabStrLanguage), this));
     top->addWidget(m_languages, 1);
@@ -149,7 +155,7 @@ void CCustVocabularyPage::Build()
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(splitter);
-    NameControl(m_list, u"vocabularyList", 1258);
+    NameControl(m_list, kindWord + QStringLiteral("List"), 1258);
     m_list->setColumnCount(int(m_columns.size()));
     QStringList headers;
     for (Column c : std::as_const(m_columns)) {
@@ -199,18 +205,18 @@ void CCustVocabularyPage::Build()
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->addWidget(new QLabel(ResString(kVocabStrDefinition), details));
     m_definition = new QPlainTextEdit(details);
-    NameControl(m_definition, u"definitionEdit", 1040);
+    NameControl(m_definition, kindWord + QStringLiteral("DefinitionEdit"), 1040);
     detailColumn->addWidget(m_definition);
     if (m_kind == VocabularyKind::IdentifierTypes) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(ResString(kVocabStrLabel), details));
         m_label = new QLineEdit(details);
-        NameControl(m_label, u"labelEdit", 1567);
+        NameControl(m_label, kindWord + QStringLiteral("LabelEdit"), 1567);
         row->addWidget(m_label, 1);
         m_showLabel = new QCheckBox(ResString(kVocabStrShowLabel), details);
         m_hidden = new QCheckBox(ResString(kVocabStrHidden), details);
-        NameControl(m_showLabel, u"showLabelCheck", 2600);
-        NameControl(m_hidden, u"hiddenCheck", 1063);
+        NameControl(m_showLabel, kindWord + QStringLiteral("ShowLabelCheck"), 2600);
+        NameControl(m_hidden, kindWord + QStringLiteral("HiddenCheck"), 1063);
         row->addWidget(m_showLabel);
         row->addWidget(m_hidden);
         detailColumn->addLayout(row);
