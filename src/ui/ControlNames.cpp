@@ -8,6 +8,21 @@ void NameControl(QWidget* control, QStringView word, int id)
     control->setProperty(kControlIdProperty, id);
 }
 
+QString ControlWordOf(const char* caption, QStringView suffix)
+{
+    QString word;
+    bool startOfWord = false;
+    for (const QChar c : QString::fromLatin1(caption)) {
+        if (!c.isLetterOrNumber()) {
+            startOfWord = !word.isEmpty();
+            continue;
+        }
+        word += word.isEmpty() ? c.toLower() : startOfWord ? c.toUpper() : c;
+        startOfWord = false;
+    }
+    return word + suffix.toString();
+}
+
 int ControlId(const QObject* control)
 {
     if (!control)

@@ -13,6 +13,10 @@ inline constexpr char kControlIdProperty[] = "controlId";
 // Names the control by its word and keeps its number beside it.
 void NameControl(QWidget* control, QStringView word, int id);
 
+// A word made from a caption, for controls made from a table of captions:
+// "Marked text" with "FontButton" gives "markedTextFontButton".
+QString ControlWordOf(const char* caption, QStringView suffix);
+
 // The control's number: the property, or a numeric object name of a control
 // not yet named by a word; 0 when it has neither.
 int ControlId(const QObject* control);

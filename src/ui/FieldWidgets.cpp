@@ -1,6 +1,7 @@
 #include "ui/FieldWidgets.h"
 
 #include "foundation/StringLoader.h"
+#include "ui/ControlNames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +13,10 @@ QLabel* BuddyCaption(QWidget* owner, int stringId, QWidget* buddy)
     return label;
 }
 
-QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly)
+QLineEdit* NamedLineEdit(QWidget* parent, QStringView word, int id, bool readOnly)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    NameControl(edit, word, id);
     edit->setReadOnly(readOnly);
     return edit;
 }

@@ -7,14 +7,16 @@
 class QLabel;
 class QLineEdit;
 class QString;
+class QStringView;
 class QWidget;
 
 // A label of the text stringId followed by a colon, whose mnemonic moves to
 // buddy.
 QLabel* BuddyCaption(QWidget* owner, int stringId, QWidget* buddy);
 
-// A line edit named name (the pages and their tests find fields by it).
-QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly = false);
+// A line edit named by its word, its number kept beside it (see
+// ui/ControlNames.h).
+QLineEdit* NamedLineEdit(QWidget* parent, QStringView word, int id, bool readOnly = false);
 
 // Shows a stored text in a field, unless the field already says it up to
 // the spaces at its ends: a page that reloads while the user types keeps

@@ -124,13 +124,13 @@ void CMyDaoRecordView::BuildHeader()
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("header"));
     m_numberField = new QLineEdit(m_header);
-    m_numberField->setObjectName(QStringLiteral("field1235"));
+    NameControl(m_numberField, u"recordNumberField", 1235);
     m_numberField->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_numberField));
     m_nameField = new QLineEdit(m_header);
-    m_nameField->setObjectName(QStringLiteral("field1234"));
+    NameControl(m_nameField, u"recordNameField", 1234);
     m_nameField->setReadOnly(true);
     m_browseButton = new CViewButton(m_header);
-    m_browseButton->setObjectName(QStringLiteral("button2048"));
+    NameControl(m_browseButton, u"recordBrowseButton", 2048);
     connect(m_numberField, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int id = m_numberField->text().toInt(&ok);

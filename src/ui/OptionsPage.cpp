@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "ui/DataExchange.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -245,34 +246,54 @@ void COptionsPage::DoDataExchange(CDataExchange& dx)
     StoreOptions();
 }
 
-QCheckBox* COptionsPage::MakeCheck(int id, const QString& text)
+QCheckBox* COptionsPage::MakeCheck(QStringView word, int id, const QString& text)
 {
     auto* box = new QCheckBox(text, this);
-    box->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(box, word, id);
     return box;
 }
 
-QRadioButton* COptionsPage::MakeRadio(int id, const QString& text)
+QRadioButton* COptionsPage::MakeRadio(QStringView word, int id, const QString& text)
 {
     auto* button = new QRadioButton(text, this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, word, id);
     return button;
 }
 
-QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editable)
+QComboBox* COptionsPage::MakeCombo(QStringView word, int id, const QStringList& items, bool editable)
 {
     auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(combo, word, id);
     combo->setEditable(editable);
     combo->addItems(items);
     return combo;
 }
 
-QLineEdit* COptionsPage::MakeEdit(int id, int width)
+QLineEdit* COptionsPage::MakeEdit(QStringView word, int id, int width)
 {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(edit, word, id);
     if (width > 0)
         edit->setMaximumWidth(width);
     return edit;
+}
+
+QCheckBox* COptionsPage::MakeCheck(int id, const QString& text)
+{
+    return MakeCheck(QStringLiteral("control%1").arg(id), id, text);
+}
+
+QRadioButton* COptionsPage::MakeRadio(int id, const QString& text)
+{
+    return MakeRadio(QStringLiteral("control%1").arg(id), id, text);
+}
+
+QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editable)
+{
+    return MakeCombo(QStringLiteral("control%1").arg(id), id, items, editable);
+}
+
+QLineEdit* COptionsPage::MakeEdit(int id, int width)
+{
+    return MakeEdit(QStringLiteral("control%1").arg(id), id, width);
 }

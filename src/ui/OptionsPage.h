@@ -102,12 +102,17 @@ public:
     const Row* RowOf(const QWidget* control) const;
 
 protected:
-    // Controls of a page, named "control<id>" by their ids (tests and
-    // pictures find them by those names).
+    // Controls of a page, named by their words with their ids kept beside
+    // them (ui/ControlNames.h: FindControl finds them by id).
+    QCheckBox* MakeCheck(QStringView word, int id, const QString& text);
+    QRadioButton* MakeRadio(QStringView word, int id, const QString& text);
+    QComboBox* MakeCombo(QStringView word, int id, const QStringList& items, bool editable = false);
+    // A width above 0 caps the edit's width.
+    QLineEdit* MakeEdit(QStringView word, int id, int width = 0);
+    // The same, named "control<id>" (pages not yet named by words).
     QCheckBox* MakeCheck(int id, const QString& text);
     QRadioButton* MakeRadio(int id, const QString& text);
     QComboBox* MakeCombo(int id, const QStringList& items, bool editable = false);
-    // A width above 0 caps the edit's width.
     QLineEdit* MakeEdit(int id, int width = 0);
     // Pages apply their enabling rules here, after the rows were shown.
     virtual void LoadOptions() {}

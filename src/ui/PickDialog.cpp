@@ -10,6 +10,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"
 #include "ui/controls/LinkFlags.h"
+#include "ui/ControlNames.h"
 
 #include <algorithm>
 
@@ -68,7 +69,7 @@ void CPickDialog::BuildControls(const Controls& controls)
     m_FilterArea = new QGridLayout;
     auto* nameLabel = new QLabel(tr("&Name:"), this);
     m_NameEdit = new QLineEdit(this);
-    m_NameEdit->setObjectName(QStringLiteral("1222"));
+    NameControl(m_NameEdit, u"nameEdit", 1222);
     nameLabel->setBuddy(m_NameEdit);
     m_FilterArea->addWidget(nameLabel, 0, 0);
     m_FilterArea->addWidget(m_NameEdit, 0, 1);
@@ -76,7 +77,7 @@ void CPickDialog::BuildControls(const Controls& controls)
     if (controls.idFilter) {
         auto* idLabel = new QLabel(ResString(1796) + QLatin1Char(':'), this);
         m_IdEdit = new QLineEdit(this);
-        m_IdEdit->setObjectName(QStringLiteral("1245"));
+        NameControl(m_IdEdit, u"idEdit", 1245);
         m_IdEdit->setMaximumWidth(80);
         idLabel->setBuddy(m_IdEdit);
         m_FilterArea->addWidget(idLabel, 0, column++);
@@ -84,48 +85,48 @@ void CPickDialog::BuildControls(const Controls& controls)
     }
     if (controls.fieldChoice) {
         m_FieldCombo = new QComboBox(this);
-        m_FieldCombo->setObjectName(QStringLiteral("1661"));
+        NameControl(m_FieldCombo, u"fieldCombo", 1661);
         m_FilterArea->addWidget(m_FieldCombo, 0, column++);
     }
     m_FilterArea->setColumnStretch(1, 1);
     top->addLayout(m_FilterArea, 0, 0);
 
     m_List = new CMyListCtrl(this);
-    m_List->setObjectName(QStringLiteral("1616"));
+    NameControl(m_List, u"recordList", 1616);
     m_List->setMinimumSize(300, 200);
     top->addWidget(m_List, 1, 0);
 
     m_ButtonColumn = new QVBoxLayout;
     m_SelectButton = new QPushButton(tr("&Select"), this);
-    m_SelectButton->setObjectName(QStringLiteral("2042"));
+    NameControl(m_SelectButton, u"selectButton", 2042);
     m_SelectButton->setDefault(true);
     m_ButtonColumn->addWidget(m_SelectButton);
     if (controls.add) {
         m_AddButton = new QPushButton(tr("&Add"), this);
-        m_AddButton->setObjectName(QStringLiteral("1633"));
+        NameControl(m_AddButton, u"addButton", 1633);
         m_ButtonColumn->addWidget(m_AddButton);
     }
     if (controls.useList) {
         m_UseListButton = new QPushButton(ResString(41527), this);
-        m_UseListButton->setObjectName(QStringLiteral("1809"));
+        NameControl(m_UseListButton, u"useListButton", 1809);
         m_ButtonColumn->addWidget(m_UseListButton);
         connect(m_UseListButton, &QPushButton::clicked, this, &CPickDialog::OnUseList);
     }
     m_ApplyButton = new QPushButton(tr("A&pply"), this);
-    m_ApplyButton->setObjectName(QStringLiteral("1166"));
+    NameControl(m_ApplyButton, u"applyButton", 1166);
     m_ClearButton = new QPushButton(tr("C&lear"), this);
-    m_ClearButton->setObjectName(QStringLiteral("1165"));
+    NameControl(m_ClearButton, u"clearButton", 1165);
     m_CancelButton = new QPushButton(tr("Cancel"), this);
-    m_CancelButton->setObjectName(QStringLiteral("2"));
+    NameControl(m_CancelButton, u"cancelButton", 2);
     m_ButtonColumn->addWidget(m_ApplyButton);
     m_ButtonColumn->addWidget(m_ClearButton);
     m_ButtonColumn->addWidget(m_CancelButton);
     m_ButtonColumn->addStretch(1);
     if (controls.preview) {
         m_ShowPictureCheck = new QCheckBox(tr("Show &picture"), this);
-        m_ShowPictureCheck->setObjectName(QStringLiteral("1000"));
+        NameControl(m_ShowPictureCheck, u"showPictureCheck", 1000);
         m_PreviewFrame = new QLabel(this);
-        m_PreviewFrame->setObjectName(QStringLiteral("1002"));
+        NameControl(m_PreviewFrame, u"previewFrame", 1002);
         m_PreviewFrame->setFrameShape(QFrame::StyledPanel);
         m_PreviewFrame->setMinimumSize(120, 120);
         m_PreviewFrame->setAlignment(Qt::AlignCenter);

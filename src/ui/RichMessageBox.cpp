@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
+#include "ui/ControlNames.h"
 #include "ui/ProgramIcons.h"
 #include "ui/RichMessageText.h"
 
@@ -90,6 +91,22 @@ QStringList ReadDocumentLines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The word a box's button is named by: what its answer is. A message's own
+// answers have no fixed meaning and are named by their place among them.
+QString MessageButtonWord(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("okButton");
+    case IDCANCEL: return QStringLiteral("cancelButton");
+    case IDYES: return QStringLiteral("yesButton");
+    case IDNO: return QStringLiteral("noButton");
+    case IDYESTOALL: return QStringLiteral("yesToAllButton");
+    case IDNOTOALL: return QStringLiteral("noToAllButton");
+    case IDEXTRA: return QStringLiteral("showLogButton");
+    default: return QStringLiteral("answerButton%1").arg(id);
+    }
 }
 
 } // namespace
@@ -277,7 +294,7 @@ void CRichMessageBox::CreateButtons()
     m_buttonSize = QSize(width + 2 * X(m_buttonInsetX), height + 2 * Y(m_buttonInsetY));
     for (Button& b : m_buttons) {
         b.widget = new QPushButton(b.caption, this);
-        b.widget->setObjectName(QStringLiteral("button%1").arg(b.id));
+        NameControl(b.widget, MessageButtonWord(b.id), b.id);
         b.widget->setAutoDefault(true);
         b.widget->setDefault(b.id == m_defaultButton);
         const int id = b.id;

@@ -32,3 +32,22 @@ TEST(ControlNames, WordNamedControlsAreFoundByTheirNumberAndNumericNamesStillWor
     EXPECT_EQ(FindControlWidget(&dialog, 4711), nullptr);
     EXPECT_EQ(FindControlWidget(nullptr, 1039), nullptr);
 }
+
+TEST(ControlNames, AWordIsMadeFromACaptionInLowerCamelCase)
+{
+    const struct
+    {
+        const char* caption;
+        const char16_t* suffix;
+        const char* word;
+    } cases[] = {
+        {"Marked text", u"FontButton", "markedTextFontButton"},
+        {"Primary", u"FontButton", "primaryFontButton"},
+        {"Excluded items", u"ColourButton", "excludedItemsColourButton"},
+        {"  Field  codes ", u"", "fieldCodes"},
+        {"Event tags/roles", u"Button", "eventTagsRolesButton"},
+        {"", u"Button", "Button"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControlWordOf(c.caption, c.suffix), QString::fromLatin1(c.word)) << c.caption;
+}

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "foundation/StringLoader.h"
+#include "ui/ControlNames.h"
 #include "ui/FieldWidgets.h"
 
 namespace {
@@ -27,10 +28,11 @@ TEST(FieldWidgets, BuddyCaptionIsTheTextWithAColonLeadingToItsField)
 TEST(FieldWidgets, NamedLineEditIsFoundByItsNameAndEditableUnlessAsked)
 {
     QWidget parent;
-    QLineEdit* plain = NamedLineEdit(&parent, "1039");
-    QLineEdit* locked = NamedLineEdit(&parent, "1535", true);
-    EXPECT_EQ(parent.findChild<QLineEdit*>(QStringLiteral("1039")), plain);
-    EXPECT_EQ(parent.findChild<QLineEdit*>(QStringLiteral("1535")), locked);
+    QLineEdit* plain = NamedLineEdit(&parent, u"titleEdit", 1039);
+    QLineEdit* locked = NamedLineEdit(&parent, u"durationEdit", 1535, true);
+    EXPECT_EQ(parent.findChild<QLineEdit*>(QStringLiteral("titleEdit")), plain);
+    EXPECT_EQ(FindControl<QLineEdit>(&parent, 1535), locked);
+    EXPECT_EQ(locked->objectName(), QStringLiteral("durationEdit"));
     EXPECT_FALSE(plain->isReadOnly());
     EXPECT_TRUE(locked->isReadOnly());
     EXPECT_TRUE(plain->text().isEmpty());

@@ -14,6 +14,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/ScopedAppServices.h"
+#include "ui/ControlNames.h"
 #include "ui/RichMessageBox.h"
 #include "ui/RichMessageService.h"
 #include "ui/RichMessageText.h"
@@ -269,6 +270,11 @@ TEST(RichMessageBox, EscapeAndTheCloseBoxOnlyWorkWithACancelButton)
     EXPECT_FALSE(without.close());
     EXPECT_TRUE(without.isVisible());
     EXPECT_EQ(without.result(), 0);
+    // The buttons are named by their answers and found by their ids.
+    EXPECT_EQ(without.findChild<QPushButton*>(QStringLiteral("yesButton")), without.button(IDYES));
+    EXPECT_EQ(FindControl<QPushButton>(&without, IDNO), without.button(IDNO));
+    EXPECT_EQ(without.button(IDNO)->objectName(), QStringLiteral("noButton"));
+    EXPECT_EQ(withCancel.findChild<QPushButton*>(QStringLiteral("cancelButton")), withCancel.button(IDCANCEL));
     without.button(IDNO)->click();
     EXPECT_EQ(without.result(), IDNO);
 }

@@ -505,7 +505,7 @@ TEST_F(RecordPickersTest, TheFieldCodesDialogPicksTheEventOfAnEventCode)
         ASSERT_TRUE(dialog.Create());
         dialog.TypeCode(QStringLiteral("[E]"));
         dialog.Refresh();
-        auto* pick = dialog.findChild<QPushButton*>(QStringLiteral("2048"));
+        auto* pick = dialog.findChild<QPushButton*>(QStringLiteral("pickButton"));
         ASSERT_NE(pick, nullptr);
         pick->click();
         EXPECT_EQ(seen, QStringList{QStringLiteral("CEventTagPickDialog")});

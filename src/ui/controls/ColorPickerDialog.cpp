@@ -4,6 +4,7 @@
 #include "ui/controls/ColorButton.h"
 #include "ui/controls/ColorPickerCtrl.h"
 #include "ui/controls/HexColorPicker.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,10 +21,10 @@ enum : int { kStrSwatchCurrent = 2116, kStrSwatchExact = 2117, kStrSwatchInitial
 
 // Values above 255 typed into the spin boxes: the spin boxes take up to four
 // digits so that the extra one can be dropped rather than refused.
-QSpinBox* MakeValueEdit(QWidget* parent, int id)
+QSpinBox* MakeValueEdit(QWidget* parent, QStringView word, int id)
 {
     auto* edit = new QSpinBox(parent);
-    edit->setObjectName(QStringLiteral("edit%1").arg(id));
+    NameControl(edit, word, id);
     edit->setRange(0, 9999);
     edit->setKeyboardTracking(true);
     return edit;
@@ -38,12 +39,12 @@ CColorPickerDialog::CColorPickerDialog(ColorRef colour, QWidget* parent)
 {
     setWindowTitle(ResString(2115).isEmpty() ? QStringLiteral("Colour") : ResString(2115));
     m_updating = true;
-    m_red = MakeValueEdit(this, kEditRed);
-    m_green = MakeValueEdit(this, kEditGreen);
-    m_blue = MakeValueEdit(this, kEditBlue);
-    m_hue = MakeValueEdit(this, kEditHue);
-    m_saturation = MakeValueEdit(this, kEditSaturation);
-    m_lightness = MakeValueEdit(this, kEditLightness);
+    m_red = MakeValueEdit(this, u"redEdit", kEditRed);
+    m_green = MakeValueEdit(this, u"greenEdit", kEditGreen);
+    m_blue = MakeValueEdit(this, u"blueEdit", kEditBlue);
+    m_hue = MakeValueEdit(this, u"hueEdit", kEditHue);
+    m_saturation = MakeValueEdit(this, u"saturationEdit", kEditSaturation);
+    m_lightness = MakeValueEdit(this, u"lightnessEdit", kEditLightness);
 
     m_picker = new CColorPickerCtrl(this);
     m_picker->setObjectName(QStringLiteral("Picker"));

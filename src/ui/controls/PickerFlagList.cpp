@@ -3,11 +3,12 @@
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "ui/ControlNames.h"
 
 CPickerFlagList::CPickerFlagList(QWidget* parent)
     : QListWidget(parent)
 {
-    setObjectName(QStringLiteral("1625"));
+    NameControl(this, u"flagList", 1625);
     setMaximumHeight(70);
     setToolTip(ResString(514));
     connect(this, &QListWidget::itemChanged, this, &CPickerFlagList::flagsChanged);

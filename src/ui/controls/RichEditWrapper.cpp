@@ -2,6 +2,7 @@
 
 #include "platform/LogFontEx.h"
 #include "foundation/RtfTextDocument.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QTextCursor>
@@ -26,7 +27,7 @@ bool CRichEditWrapper::Create(unsigned style, const QRect& rect, QWidget* parent
         return false;
     setParent(parent);
     setGeometry(rect);
-    setObjectName(QStringLiteral("richedit%1").arg(id));
+    NameControl(this, u"richEdit", int(id));
     setReadOnly((style & kReadOnly) != 0);
     setLineWrapMode((style & kMultiLine) ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     return true;

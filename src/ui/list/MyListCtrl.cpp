@@ -16,6 +16,7 @@
 #include "ui/controls/Popup.h"
 #include "ui/controls/PopupList.h"
 #include "ui/list/MyListDelegate.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -816,7 +817,7 @@ CMyEdit* CMyListCtrl::EditCell(int row, int column, bool clearFirst)
     m_editStartText = GetItemText(row, column);
     if (!m_textEditor) {
         m_textEditor = new CMyEdit(viewport());
-        m_textEditor->setObjectName(QStringLiteral("998"));
+        NameControl(m_textEditor, u"textEditor", 998);
         m_textEditor->setFrame(true);
         m_textEditor->installEventFilter(this);
         connect(m_textEditor, &CMyEdit::notify, this, [this](int code, int) { HandleTextEditorNotify(code); });
@@ -946,7 +947,7 @@ bool CMyListCtrl::EditComboCell(int row, int column, const QStringList& choices,
     if (m_comboEditor)
         m_comboEditor->deleteLater();
     m_comboEditor = new CAutoCompleteCombo(dropList, viewport());
-    m_comboEditor->setObjectName(QStringLiteral("999"));
+    NameControl(m_comboEditor, u"comboEditor", 999);
     m_comboEditor->setFont(MakePointFont(IsDataList() ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
     connect(m_comboEditor, &CAutoCompleteCombo::editEnded, this,
             [this](int, int, const QString& text, int index, int key) { EndComboEdit(text, index, key); });
@@ -1003,7 +1004,7 @@ bool CMyListCtrl::EditRichCell(int row, int column)
     MakeVisible(row);
     if (!m_richEditor) {
         m_richEditor = new QTextEdit(viewport());
-        m_richEditor->setObjectName(QStringLiteral("997"));
+        NameControl(m_richEditor, u"richEditor", 997);
         m_richEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_richEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_richEditor->installEventFilter(this);
@@ -1060,7 +1061,7 @@ bool CMyListCtrl::ShowImageChoices(int row, int column)
     }
     const int states = ImageStateCount(type);
     auto* list = new CPopupList(this);
-    list->setObjectName(QStringLiteral("999"));
+    NameControl(list, u"popupList", 999);
     list->setIconSize(QSize(16, 16));
     int widest = 0;
     for (int state = 0; state < states; ++state) {

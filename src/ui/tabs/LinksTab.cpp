@@ -11,6 +11,7 @@
 #include "ui/PageHost.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/list/MyListCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

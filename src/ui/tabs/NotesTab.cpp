@@ -12,6 +12,7 @@
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/PageHost.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "database/LineageStruct.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,19 +34,22 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     auto* grid = new QGridLayout(this);
 
     // Ancestors and descendants: a mode each, with its count or date.
-    const auto generations = [this](int box, int firstRadio, int count, int date, const QString& title, int& mode,
-                                 int& generations, int& dateLimit, int maximum) {
+    // Named "ancestorsGroup", "ancestorsAllRadio", "ancestorsCountEdit" ...
+    const auto generations = [this](const QString& walk, int box, int firstRadio, int count, int date,
+                                 const QString& title, int& mode, int& generations, int& dateLimit, int maximum) {
         auto* group = new QGroupBox(title, this);
-        group->setObjectName(QStringLiteral("control%1").arg(box));
+        NameControl(group, walk + QStringLiteral("Group"), box);
         auto* layout = new QGridLayout(group);
         const QStringList texts = {tr("All"), tr("Key persons only"), tr("Generations:"), tr("Until the date:")};
+        const QStringList words = {QStringLiteral("AllRadio"), QStringLiteral("KeyPersonsRadio"),
+            QStringLiteral("GenerationsRadio"), QStringLiteral("UntilDateRadio")};
         QList<QRadioButton*> radios;
         for (int i = 0; i < 4; ++i) {
-            radios << MakeRadio(firstRadio + i, texts[i]);
+            radios << MakeRadio(walk + words[i], firstRadio + i, texts[i]);
             layout->addWidget(radios.last(), i, 0);
         }
-        QLineEdit* countEdit = MakeEdit(count);
-        QLineEdit* dateEdit = MakeEdit(date);
+        QLineEdit* countEdit = MakeEdit(walk + QStringLiteral("CountEdit"), count);
+        QLineEdit* dateEdit = MakeEdit(walk + QStringLiteral("DateEdit"), date);
         countEdit->setMaximumWidth(60);
         dateEdit->setMaximumWidth(140);
         layout->addWidget(countEdit, 2, 1);
@@ -57,77 +61,82 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     };
     // Side by side; a kind that draws one direction only hides the other.
     auto* walks = new QHBoxLayout;
-    walks->addWidget(generations(1389, 1114, 1039, 1085, tr("Ancestors"), lineage.m_AncestorMode,
+    walks->addWidget(generations(QStringLiteral("ancestors"), 1389, 1114, 1039, 1085, tr("Ancestors"), lineage.m_AncestorMode,
         lineage.m_AncestorGenerations, lineage.m_AncestorDateLimit, 999));
-    walks->addWidget(generations(1390, 1118, 1040, 1086, tr("Descendants"), lineage.m_DescendantMode,
+    walks->addWidget(generations(QStringLiteral("descendants"), 1390, 1118, 1040, 1086, tr("Descendants"), lineage.m_DescendantMode,
         lineage.m_DescendantGenerations, lineage.m_DescendantDateLimit, std::numeric_limits<int>::max()));
     grid->addLayout(walks, 0, 0, 1, 2);
 
     // The relations followed.
     auto* relations = new QGroupBox(tr("Relations"), this);
-    relations->setObjectName(QStringLiteral("control2052"));
+    NameControl(relations, u"relationsGroup", 2052);
     auto* relationLayout = new QGridLayout(relations);
-    m_preferred = MakeRadio(1154, tr("Preferred parents only"));
-    m_all = MakeRadio(1379, tr("All relations"));
+    m_preferred = MakeRadio(u"preferredRadio", 1154, tr("Preferred parents only"));
+    m_all = MakeRadio(u"allRadio", 1379, tr("All relations"));
     relationLayout->addWidget(m_preferred, 0, 0);
     relationLayout->addWidget(m_all, 0, 1);
     const QStringList relationTexts = {tr("Birth"), tr("Adopted"), tr("Step"), tr("Foster"), tr("Related"),
         tr("Guardian"), tr("Sealed"), tr("Unknown")};
+    const char16_t* const relationWords[] = {u"birthCheck", u"adoptedCheck", u"stepCheck", u"fosterCheck",
+        u"relatedCheck", u"guardianCheck", u"sealedCheck", u"unknownCheck"};
     for (int i = 0; i < 8; ++i) {
-        m_relations[size_t(i)] = MakeCheck(kRelationControls[i], relationTexts[i]);
+        m_relations[size_t(i)] = MakeCheck(relationWords[i], kRelationControls[i], relationTexts[i]);
         relationLayout->addWidget(m_relations[size_t(i)], 1 + i / 4, i % 4);
     }
     grid->addWidget(relations, 1, 0, 1, 2);
     BindRelations();
 
     // The two further limits.
-    const auto limit = [this](int box, int firstRadio, int count, const QString& title, int& mode, int& generations) {
+    const auto limit = [this](const QString& walk, int box, int firstRadio, int count, const QString& title, int& mode,
+                           int& generations) {
         auto* group = new QGroupBox(title, this);
-        group->setObjectName(QStringLiteral("control%1").arg(box));
+        NameControl(group, walk + QStringLiteral("Group"), box);
         auto* layout = new QGridLayout(group);
         const QStringList texts = {tr("All"), tr("None"), tr("Generations:")};
+        const QStringList words = {
+            QStringLiteral("AllRadio"), QStringLiteral("NoneRadio"), QStringLiteral("GenerationsRadio")};
         QList<QRadioButton*> radios;
         for (int i = 0; i < 3; ++i) {
-            radios << MakeRadio(firstRadio + i, texts[i]);
+            radios << MakeRadio(walk + words[i], firstRadio + i, texts[i]);
             layout->addWidget(radios.last(), i, 0);
         }
-        QLineEdit* countEdit = MakeEdit(count);
+        QLineEdit* countEdit = MakeEdit(walk + QStringLiteral("CountEdit"), count);
         countEdit->setMaximumWidth(60);
         layout->addWidget(countEdit, 2, 1);
         BindChoice(MakeRadioGroup(radios), mode, LineageShape::StoreNotifyReload);
         BindNumber(countEdit, generations, 0, std::numeric_limits<int>::max(), LineageShape::StoreNotifyReload);
         return group;
     };
-    grid->addWidget(limit(2054, 1130, 1042, tr("Relatives upwards"), lineage.m_UpwardMode, lineage.m_UpwardGenerations),
+    grid->addWidget(limit(QStringLiteral("upwards"), 2054, 1130, 1042, tr("Relatives upwards"), lineage.m_UpwardMode, lineage.m_UpwardGenerations),
         2, 0);
     grid->addWidget(
-        limit(2055, 1127, 1041, tr("Relatives downwards"), lineage.m_DownwardMode, lineage.m_DownwardGenerations), 2, 1);
+        limit(QStringLiteral("downwards"), 2055, 1127, 1041, tr("Relatives downwards"), lineage.m_DownwardMode, lineage.m_DownwardGenerations), 2, 1);
 
     // Switches.
     auto* switches = new QGridLayout;
-    QCheckBox* limitSwitch = MakeCheck(1062, tr("Combine the relatives walks"));
+    QCheckBox* limitSwitch = MakeCheck(u"limitSwitchCheck", 1062, tr("Combine the relatives walks"));
     BindCheck(limitSwitch, lineage.m_LimitSwitch, LineageShape::StoreNotifyReload);
-    QCheckBox* bit0 = MakeCheck(1888, tr("Partners without marriage"));
+    QCheckBox* bit0 = MakeCheck(u"unmarriedPartnersCheck", 1888, tr("Partners without marriage"));
     BindBits(bit0, lineage.m_OptionBits, 0x1, LineageShape::StoreNotifyReload);
     // Taken at the next store only.
-    QCheckBox* bit1 = MakeCheck(1889, tr("Show the key persons' partners"));
+    QCheckBox* bit1 = MakeCheck(u"keyPartnersCheck", 1889, tr("Show the key persons' partners"));
     int* bits = &lineage.m_OptionBits;
     BindRow({bit1, [bit1, bits] { bit1->setChecked((*bits & 0x2) != 0); }, {},
         [bit1, bits] { *bits = bit1->isChecked() ? (*bits | 0x2) : (*bits & ~0x2); }});
-    QComboBox* choice = MakeCombo(1777, {tr("Individuals"), tr("Lists"), tr("Saved queries")});
+    QComboBox* choice = MakeCombo(u"selectionKindCombo", 1777, {tr("Individuals"), tr("Lists"), tr("Saved queries")});
     int* choiceValue = &lineage.m_OptionChoice;
     BindRow({choice, [choice, choiceValue] { choice->setCurrentIndex(*choiceValue < choice->count() ? *choiceValue : -1); },
         {}, [choice, choiceValue] {
             if (choice->currentIndex() >= 0)
                 *choiceValue = choice->currentIndex();
         }});
-    QComboBox* detail = MakeCombo(1061, {tr("Full boxes"), tr("Names only"), tr("Names and dates")});
+    QComboBox* detail = MakeCombo(u"detailCombo", 1061, {tr("Full boxes"), tr("Names only"), tr("Names and dates")});
     BindIndex(detail, options->Value(CChartOptionsDoc::kValueDetailMode), LineageShape::StoreNotifyReload);
-    QCheckBox* base = MakeCheck(1710, tr("Show living persons"));
+    QCheckBox* base = MakeCheck(u"livingCheck", 1710, tr("Show living persons"));
     BindCheck(base, options->Value(8), LineageShape::StoreNotifyReload);
-    QCheckBox* privateItems = MakeCheck(1711, tr("Include private items"));
+    QCheckBox* privateItems = MakeCheck(u"privateItemsCheck", 1711, tr("Include private items"));
     BindCheck(privateItems, options->Value(CChartOptionsDoc::kValueIncludePrivate), LineageShape::StoreNotifyReload);
-    QCheckBox* alternate = MakeCheck(1887, tr("Include alternate events"));
+    QCheckBox* alternate = MakeCheck(u"alternateCheck", 1887, tr("Include alternate events"));
     BindCheck(alternate, options->Value(10), LineageShape::StoreNotifyReload);
     int at = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{limitSwitch, bit0, bit1, privateItems, alternate, base}) {
@@ -135,9 +144,9 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
         ++at;
     }
     auto* boxRow = new QHBoxLayout;
-    boxRow->addWidget(MakeLabel(2053, tr("Boxes:")));
+    boxRow->addWidget(MakeLabel(u"boxesLabel", 2053, tr("Boxes:")));
     boxRow->addWidget(detail);
-    boxRow->addWidget(MakeLabel(1776, tr("Start from:")));
+    boxRow->addWidget(MakeLabel(u"startFromLabel", 1776, tr("Start from:")));
     boxRow->addWidget(choice);
     switches->addLayout(boxRow, 3, 0, 1, 2);
     grid->addLayout(switches, 3, 0, 1, 2);

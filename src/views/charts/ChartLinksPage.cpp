@@ -2,6 +2,7 @@
 
 #include "charts/ChartOptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,13 +27,13 @@ CChartLinksPage::CChartLinksPage(CChartOptionsDoc* options, QWidget* parent)
         {1672, 82, QT_TR_NOOP("Line ends:"), {tr("Plain"), tr("Arrows"), tr("Dots")}},
     };
     for (const Choice& choice : choices) {
-        QComboBox* combo = MakeCombo(choice.control, choice.items);
+        QComboBox* combo = MakeCombo(ControlWordOf(choice.label, u"Combo"), choice.control, choice.items);
         BindIndex(combo, options->Value(choice.value), ChangeShape::StoreNotifyReload);
         form->addRow(tr(choice.label), combo);
     }
-    const auto font = [this, options](int id, int value, const QString& caption) {
+    const auto font = [this, options](QStringView word, int id, int value, const QString& caption) {
         auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(button, word, id);
         button->SetFontEntry(&options->Font(value), 0, caption, nullptr, caption);
         connect(button, &CColorChooserButton::changed, this, [this](int code) {
             if (code == CColorChooserButton::kChangedCode)
@@ -40,6 +41,6 @@ CChartLinksPage::CChartLinksPage(CChartOptionsDoc* options, QWidget* parent)
         });
         return button;
     };
-    form->addRow(tr("Line font:"), font(2282, 78, tr("Line labels")));
-    form->addRow(tr("Partner line font:"), font(2283, 79, tr("Partner line labels")));
+    form->addRow(tr("Line font:"), font(u"lineFontButton", 2282, 78, tr("Line labels")));
+    form->addRow(tr("Partner line font:"), font(u"partnerLineFontButton", 2283, 79, tr("Partner line labels")));
 }

@@ -13,6 +13,7 @@
 #include "layout/TitleBox.h"
 #include "model/IndividualsSet.h"
 #include "platform/db/DbException.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -39,31 +40,31 @@ CChartObjectDlg::CChartObjectDlg(QWidget* parent)
     setWindowTitle(tr("Properties"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const auto label = [this](int id) {
+    const auto label = [this](QStringView word, int id) {
         auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(l, word, id);
         return l;
     };
-    m_kind = label(2072);
-    m_pages = label(2077);
-    m_individual = label(2074);
-    m_partner = label(2012);
+    m_kind = label(u"kindLabel", 2072);
+    m_pages = label(u"pagesLabel", 2077);
+    m_individual = label(u"individualLabel", 2074);
+    m_partner = label(u"partnerLabel", 2012);
     form->addRow(tr("Object:"), m_kind);
     form->addRow(tr("Pages:"), m_pages);
     form->addRow(tr("Individual:"), m_individual);
     form->addRow(tr("Partner:"), m_partner);
     layout->addLayout(form);
     m_visible = new QCheckBox(tr("&Visible"), this);
-    m_visible->setObjectName(QStringLiteral("control2450"));
+    NameControl(m_visible, u"visibleCheck", 2450);
     connect(m_visible, &QCheckBox::clicked, this, &CChartObjectDlg::OnVisibleClicked);
     layout->addWidget(m_visible);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     m_apply = buttons->addButton(QDialogButtonBox::Apply);
-    ok->setObjectName(QStringLiteral("control2453"));
-    cancel->setObjectName(QStringLiteral("control1022"));
-    m_apply->setObjectName(QStringLiteral("control3"));
+    NameControl(ok, u"okButton", 2453);
+    NameControl(cancel, u"cancelButton", 1022);
+    NameControl(m_apply, u"applyButton", 3);
     connect(ok, &QPushButton::clicked, this, &CChartObjectDlg::OnOKClicked);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_apply, &QPushButton::clicked, this, &CChartObjectDlg::OnApply);

@@ -3,6 +3,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,10 +52,10 @@ void CChartOptionsPage::StoreChangeLoad(const std::function<void()>& change)
 
 
 
-CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
+CColorChooserButton* CChartOptionsPage::MakeColour(QStringView word, int id, int& colour)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, word, id);
     // The option holds the colour as a 0x00bbggrr number; the button edits
     // it in place and the change handling stores, tells and loads.
     button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
@@ -65,10 +66,10 @@ CColorChooserButton* CChartOptionsPage::MakeColour(int id, int& colour)
     return button;
 }
 
-CColorChooserButton* CChartOptionsPage::MakeFontButton(int id, int fontValue, const QString& caption)
+CColorChooserButton* CChartOptionsPage::MakeFontButton(QStringView word, int id, int fontValue, const QString& caption)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, word, id);
     button->SetFontEntry(&m_options->Font(fontValue), 2, caption, nullptr, caption);
     button->setToolTip(caption);
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
@@ -78,10 +79,10 @@ CColorChooserButton* CChartOptionsPage::MakeFontButton(int id, int fontValue, co
     return button;
 }
 
-QLabel* CChartOptionsPage::MakeLabel(int id, const QString& text)
+QLabel* CChartOptionsPage::MakeLabel(QStringView word, int id, const QString& text)
 {
     auto* label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(label, word, id);
     return label;
 }
 

@@ -6,9 +6,10 @@
 // Guarantees:
 // - A page that has not been shown yet stores and loads nothing and
 //   succeeds; a page without options refuses both.
-// - Controls are named "control<id>" so that tests and pictures find them.
+// - Controls are named by words and keep their ids (control<T>(id) finds them).
 #pragma once
 
+#include "ui/ControlNames.h"
 #include "ui/OptionsPage.h"
 
 #include <QStringList>
@@ -42,7 +43,7 @@ public:
     // A control of the page by its id.
     template <typename T> T* control(int id) const
     {
-        return findChild<T*>(QStringLiteral("control%1").arg(id));
+        return FindControl<T>(this, id);
     }
 
 protected:
@@ -51,12 +52,12 @@ protected:
     // when the store is refused.
     void StoreChangeLoad(const std::function<void()>& change);
 
-    // Controls named by id.
-    CColorChooserButton* MakeColour(int id, int& colour);
-    QLabel* MakeLabel(int id, const QString& text);
+    // Controls named by their words, their ids kept beside them.
+    CColorChooserButton* MakeColour(QStringView word, int id, int& colour);
+    QLabel* MakeLabel(QStringView word, int id, const QString& text);
     // A button that shows and chooses a font of the options (a font value
     // number); a choice stores the page, notifies and loads again.
-    CColorChooserButton* MakeFontButton(int id, int fontValue, const QString& caption);
+    CColorChooserButton* MakeFontButton(QStringView word, int id, int fontValue, const QString& caption);
     // A group of radio buttons whose ids are 0, 1, ... in order.
     QButtonGroup* MakeRadioGroup(const QList<QRadioButton*>& buttons);
     // Numbered choices "1" to "n" where the texts come with a language.

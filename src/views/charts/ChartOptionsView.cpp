@@ -21,6 +21,7 @@
 #include "views/charts/SizesPage.h"
 #include "views/charts/StylesPage.h"
 #include "views/charts/TitlesPage.h"
+#include "ui/ControlNames.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -71,17 +72,17 @@ CChartOptionsView::CChartOptionsView(CChartOptionsDoc& options, QWidget* parent)
         p->SetOwnerView(this);
         sheet()->AddPage(p);
     }
-    const auto make = [this](Button id, const QString& text, auto handler) {
+    const auto make = [this](Button id, QStringView word, const QString& text, auto handler) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("button%1").arg(int(id)));
+        NameControl(b, word, int(id));
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    m_generate = make(kGenerate, tr("&Generate"), [this] { OnGenerate(); });
-    m_save = make(kSave, tr("&Save..."), [this] { OnSave(); });
-    m_revert = make(kRevert, tr("&Revert"), [this] { OnRevert(); });
-    m_defaults = make(kDefaults, tr("&Defaults"), [this] { OnDefaults(); });
-    m_close = make(kClose, tr("&Close"), [this] { OnClose(); });
+    m_generate = make(kGenerate, u"generateButton", tr("&Generate"), [this] { OnGenerate(); });
+    m_save = make(kSave, u"saveButton", tr("&Save..."), [this] { OnSave(); });
+    m_revert = make(kRevert, u"revertButton", tr("&Revert"), [this] { OnRevert(); });
+    m_defaults = make(kDefaults, u"defaultsButton", tr("&Defaults"), [this] { OnDefaults(); });
+    m_close = make(kClose, u"closeButton", tr("&Close"), [this] { OnClose(); });
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 6, 10, 10);
     row->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kStrNoChart = 1786;
 constexpr int kFieldIds[10] = {2070, 2071, 1979, 2073, 2076, 2077, 2074, 2144, 2079, 2075};
+const char16_t* const kFieldWords[10] = {u"objectsLabel", u"personsLabel", u"familiesLabel", u"treesLabel",
+    u"personLevelsLabel", u"levelsLabel", u"linksNotAdjacentLabel", u"widthLabel", u"heightLabel", u"pagesLabel"};
 
 } // namespace
 
@@ -25,7 +28,7 @@ CChartSizeDialog::CChartSizeDialog(QWidget* parent)
         tr("Levels:"), tr("Links not adjacent:"), tr("Width:"), tr("Height:"), tr("Pages:")};
     for (int i = 0; i < 10; ++i) {
         auto* value = new QLabel(this);
-        value->setObjectName(QStringLiteral("control%1").arg(kFieldIds[i]));
+        NameControl(value, kFieldWords[i], kFieldIds[i]);
         m_fields << value;
         form->addRow(labels[i], value);
     }

@@ -15,6 +15,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
 #include "ui/controls/CheckComboBox.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
@@ -66,7 +67,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1258"));
+    NameControl(m_list, u"contentList", 1258);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setMinimumWidth(220);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -86,18 +87,18 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     left->addWidget(new QLabel(tr("Box styles:"), this));
     left->addWidget(m_list, 1);
     auto* adds = new QGridLayout;
-    const auto button = [this](int id, const QString& text) {
+    const auto button = [this](QStringView word, int id, const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, word, id);
         return b;
     };
-    QPushButton* classes = button(2588, tr("Class lists"));
-    QPushButton* related = button(2590, options->ChartType() == CChartOptionsDoc::kRelated ? tr("Line lists")
+    QPushButton* classes = button(u"classesButton", 2588, tr("Class lists"));
+    QPushButton* related = button(u"relatedButton", 2590, options->ChartType() == CChartOptionsDoc::kRelated ? tr("Line lists")
                                                                                           : tr("Second class"));
-    QPushButton* first = button(2589, tr("First class"));
-    QPushButton* query = button(1775, tr("Saved query..."));
-    QPushButton* person = button(1774, tr("Individuals..."));
-    QPushButton* eventType = button(1776, tr("Event types..."));
+    QPushButton* first = button(u"firstButton", 2589, tr("First class"));
+    QPushButton* query = button(u"queryButton", 1775, tr("Saved query..."));
+    QPushButton* person = button(u"personButton", 1774, tr("Individuals..."));
+    QPushButton* eventType = button(u"eventTypeButton", 1776, tr("Event types..."));
     connect(person, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("I")); });
     connect(eventType, &QPushButton::clicked, this, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
     connect(classes, &QPushButton::clicked, this, [this] { OnAddBuiltInLists(101); });
@@ -112,9 +113,9 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     adds->addWidget(eventType, 2, 1);
     left->addLayout(adds);
     auto* resets = new QHBoxLayout;
-    QPushButton* resetSet = button(1165, tr("Reset"));
-    QPushButton* resetAll = button(1166, tr("Reset all"));
-    QPushButton* removeAll = button(1671, tr("Remove rules"));
+    QPushButton* resetSet = button(u"resetSetButton", 1165, tr("Reset"));
+    QPushButton* resetAll = button(u"resetAllSetsButton", 1166, tr("Reset all"));
+    QPushButton* removeAll = button(u"removeRulesButton", 1671, tr("Remove rules"));
     connect(resetSet, &QPushButton::clicked, this, &CContentPage::OnResetSet);
     connect(resetAll, &QPushButton::clicked, this, &CContentPage::OnResetAll);
     connect(removeAll, &QPushButton::clicked, this, &CContentPage::OnRemoveRuleSets);
@@ -128,7 +129,8 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     auto* content = new QGroupBox(tr("Box content"), this);
     auto* contentGrid = new QGridLayout(content);
     QButtonGroup* contentModes = MakeRadioGroup(
-        {MakeRadio(1501, tr("Person")), MakeRadio(1502, tr("Partner")), MakeRadio(1504, tr("Both"))});
+        {MakeRadio(u"contentPersonRadio", 1501, tr("Person")), MakeRadio(u"contentPartnerRadio", 1502, tr("Partner")),
+            MakeRadio(u"contentBothRadio", 1504, tr("Both"))});
     for (QAbstractButton* radio : contentModes->buttons())
         contentGrid->addWidget(radio, 0, contentModes->id(radio));
     BindChoice(contentModes, m_contentMode, ChangeShape::StoreNotifyReload);
@@ -143,10 +145,12 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         {{QT_TR_NOOP("Notes"), 0x1, ""}, {QT_TR_NOOP("Citations"), 0x2, ""}},
     };
     const int contentIds[5] = {1499, 1204, 1500, 1503, 1205};
+    const char16_t* const contentWords[5] = {
+        u"namesCombo", u"detailsCombo", u"eventsCombo", u"eventPartsCombo", u"notesCombo"};
     const QStringList labels = {tr("Names:"), tr("Details:"), tr("Events:"), tr("Event parts:"), tr("Notes:")};
     for (int i = 0; i < 5; ++i) {
         auto* combo = new CCheckComboBox(this);
-        combo->setObjectName(QStringLiteral("control%1").arg(contentIds[i]));
+        NameControl(combo, contentWords[i], contentIds[i]);
         for (const ContentItem& item : items[i])
             combo->AddItem(tr(item.text), item.bit, 0, QString::fromLatin1(item.code));
         connect(combo, &CCheckComboBox::selectionChanged, this, [this, i] {
@@ -159,7 +163,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         contentGrid->addWidget(new QLabel(labels[i], this), 1 + i, 0);
         contentGrid->addWidget(combo, 1 + i, 1, 1, 2);
     }
-    m_fixedText = MakeEdit(1039);
+    m_fixedText = MakeEdit(u"fixedTextEdit", 1039);
     connect(m_fixedText, &QLineEdit::textEdited, this, [this] {
         m_fixedTextChanged = true;
         NotifyViewChanged();
@@ -170,17 +174,19 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
 
     auto* pictures = new QGroupBox(tr("Pictures"), this);
     auto* pictureGrid = new QGridLayout(pictures);
-    QButtonGroup* pictureModes = MakeRadioGroup({MakeRadio(1505, tr("Person")), MakeRadio(1506, tr("Partner")),
-        MakeRadio(1507, tr("Both")), MakeRadio(1508, tr("Family"))});
+    QButtonGroup* pictureModes = MakeRadioGroup({MakeRadio(u"picturePersonRadio", 1505, tr("Person")),
+        MakeRadio(u"picturePartnerRadio", 1506, tr("Partner")), MakeRadio(u"pictureBothRadio", 1507, tr("Both")),
+        MakeRadio(u"pictureFamilyRadio", 1508, tr("Family"))});
     for (QAbstractButton* radio : pictureModes->buttons())
         pictureGrid->addWidget(radio, 0, pictureModes->id(radio));
     BindChoice(pictureModes, m_pictureMode, ChangeShape::StoreNotifyReload);
     const int pictureIds[3] = {1193, 2593, 2591};
+    const char16_t* const pictureWords[3] = {u"pictureCombo", u"pictureSizeCombo", u"picturePlaceCombo"};
     const QStringList pictureLabels = {tr("Picture:"), tr("Size:"), tr("Place:")};
     const QList<QStringList> pictureItems = {{tr("None"), tr("Primary picture"), tr("First picture")},
         {tr("Small"), tr("Medium"), tr("Large")}, {tr("Left"), tr("Right"), tr("Top")}};
     for (int i = 0; i < 3; ++i) {
-        QComboBox* combo = MakeCombo(pictureIds[i], pictureItems[i]);
+        QComboBox* combo = MakeCombo(pictureWords[i], pictureIds[i], pictureItems[i]);
         connect(combo, &QComboBox::activated, this, [this, i] {
             m_definitePictures |= 1 << i;
             Changed(ChangeShape::StoreNotifyReload);
@@ -190,7 +196,7 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
         pictureGrid->addWidget(combo, 1 + i, 1, 1, 3);
     }
     m_iconButton = new QPushButton(tr("Icon..."), this);
-    m_iconButton->setObjectName(QStringLiteral("control1172"));
+    NameControl(m_iconButton, u"iconButton", 1172);
     m_iconButton->setIconSize(QSize(32, 32));
     connect(m_iconButton, &QPushButton::clicked, this, &CContentPage::OnChooseIcon);
     pictureGrid->addWidget(new QLabel(tr("Icon:"), this), 4, 0);

@@ -25,15 +25,17 @@ CDetailPage::CDetailPage(CChartOptionsDoc* options, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* places = new QGroupBox(tr("Place names in boxes"), this);
     auto* grid = new QGridLayout(places);
-    QRadioButton* further = MakeRadio(1164, tr("Detailed place names"));
-    QRadioButton* pair = MakeRadio(1165, tr("Short place names"));
+    QRadioButton* further = MakeRadio(u"detailedPlacesRadio", 1164, tr("Detailed place names"));
+    QRadioButton* pair = MakeRadio(u"shortPlacesRadio", 1165, tr("Short place names"));
     grid->addWidget(further, 0, 0);
     grid->addWidget(pair, 0, 1);
     const QStringList texts = {tr("First place part only"), tr("Last place part only"), tr("Place detail"),
         tr("Street"), tr("Town"), tr("County"), tr("State"), tr("Country"), tr("Abbreviations")};
+    const char16_t* const words[] = {u"firstPartCheck", u"lastPartCheck", u"placeDetailCheck", u"streetCheck",
+        u"townCheck", u"countyCheck", u"stateCheck", u"countryCheck", u"placeAbbreviationsCheck"};
     using namespace ChartOptionsPages;
     for (int i = 0; i < 9; ++i) {
-        QCheckBox* box = MakeCheck(kPlaceSwitchControls[i], texts[i]);
+        QCheckBox* box = MakeCheck(words[i], kPlaceSwitchControls[i], texts[i]);
         grid->addWidget(box, 1 + (i < 2 ? 0 : 1 + (i - 2) / 2), i < 2 ? i : (i - 2) % 2);
         int& value = options->Value(kFirstPlaceSwitch + i);
         if (i < 2) {
@@ -56,8 +58,8 @@ CDetailPage::CDetailPage(CChartOptionsDoc* options, QWidget* parent)
 
     auto* partners = new QGroupBox(tr("Partners"), this);
     auto* partnerGrid = new QGridLayout(partners);
-    QComboBox* optionA = MakeCombo(2446, {tr("Beside the person"), tr("In the person's box"), tr("Not shown")});
-    QComboBox* optionB = MakeCombo(2447, {tr("All partners"), tr("Preferred partner"), tr("Partners with children")});
+    QComboBox* optionA = MakeCombo(u"partnerBoxesCombo", 2446, {tr("Beside the person"), tr("In the person's box"), tr("Not shown")});
+    QComboBox* optionB = MakeCombo(u"partnersShownCombo", 2447, {tr("All partners"), tr("Preferred partner"), tr("Partners with children")});
     BindIndex(optionA, options->Value(83), DetailShape::StoreNotifyReload);
     BindIndex(optionB, options->Value(CChartOptionsDoc::kValuePartnerOptionB), DetailShape::StoreNotifyReload);
     partnerGrid->addWidget(new QLabel(tr("Partner boxes:"), this), 0, 0);

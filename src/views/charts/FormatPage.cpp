@@ -3,6 +3,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartOptionsPages.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,25 +45,29 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     const QStringList names = {tr("Males"), tr("Females"), tr("Unknown sex"), tr("Families"), tr("Key persons"),
         tr("Marked"), tr("Lines to fathers"), tr("Lines to mothers"), tr("Partner lines"), tr("Repeated persons"),
         tr("Notes"), tr("Legends")};
+    const char16_t* const words[] = {u"malesColourButton", u"femalesColourButton", u"unknownSexColourButton",
+        u"familiesColourButton", u"keyPersonsColourButton", u"markedColourButton", u"fatherLinesColourButton",
+        u"motherLinesColourButton", u"partnerLinesColourButton", u"repeatedColourButton", u"notesColourButton",
+        u"legendsColourButton"};
     for (int i = 0; i < 12; ++i) {
-        CColorChooserButton* button = MakeColour(kFirstColourControl + i, options->Value(kFirstColourValue + i));
+        CColorChooserButton* button = MakeColour(words[i], kFirstColourControl + i, options->Value(kFirstColourValue + i));
         colourGrid->addWidget(new QLabel(names[i], this), i % 6, (i / 6) * 2);
         colourGrid->addWidget(button, i % 6, (i / 6) * 2 + 1);
     }
-    QComboBox* generation = MakeCombo(1103, {tr("Box colours"), tr("Colours by generation"), tr("Colours by sex")});
+    QComboBox* generation = MakeCombo(u"colouringCombo", 1103, {tr("Box colours"), tr("Colours by generation"), tr("Colours by sex")});
     BindIndex(generation, options->Value(58), FormatShape::StoreNotifyReload);
     colourGrid->addWidget(new QLabel(tr("Colouring:"), this), 6, 0);
     colourGrid->addWidget(generation, 6, 1, 1, 2);
     auto* defaults = new QPushButton(tr("Default colours"), this);
-    defaults->setObjectName(QStringLiteral("control1391"));
+    NameControl(defaults, u"defaultColoursButton", 1391);
     connect(defaults, &QPushButton::clicked, this, &CFormatPage::OnDefaultColors);
     colourGrid->addWidget(defaults, 6, 3);
 
     // The background picture.
-    QLineEdit* picture = MakeEdit(1481);
+    QLineEdit* picture = MakeEdit(u"backgroundEdit", 1481);
     BindText(picture, options->Text(CChartOptionsDoc::kTextBackgroundPicture));
     auto* browse = new QPushButton(tr("..."), this);
-    browse->setObjectName(QStringLiteral("control1482"));
+    NameControl(browse, u"browseButton", 1482);
     connect(browse, &QPushButton::clicked, this, &CFormatPage::OnChoosePicture);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(new QLabel(tr("Background picture:"), this));
@@ -78,26 +83,27 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     auto* form = new QGridLayout(formats);
     struct Choice
     {
+        const char16_t* word;
         int control;
         int value;
         QString label;
         QStringList items;
     };
     const Choice choices[] = {
-        {1387, 59, tr("Part alignment:"), {tr("Left"), tr("Centred"), tr("Right")}},
-        {2444, 80, tr("Event labels:"), {tr("Words"), tr("Abbreviations"), tr("Symbols")}},
-        {1178, 81, tr("Partner event labels:"), {tr("Words"), tr("Abbreviations"), tr("Symbols")}},
-        {1446, 65, tr("Person pictures:"), {tr("None"), tr("Primary picture"), tr("All pictures")}},
-        {1665, CChartOptionsDoc::kValueBoxMarkMode, tr("Box marks:"), {tr("None"), tr("Marked records"), tr("Key persons")}},
+        {u"alignmentCombo", 1387, 59, tr("Part alignment:"), {tr("Left"), tr("Centred"), tr("Right")}},
+        {u"eventLabelsCombo", 2444, 80, tr("Event labels:"), {tr("Words"), tr("Abbreviations"), tr("Symbols")}},
+        {u"partnerEventLabelsCombo", 1178, 81, tr("Partner event labels:"), {tr("Words"), tr("Abbreviations"), tr("Symbols")}},
+        {u"personPicturesCombo", 1446, 65, tr("Person pictures:"), {tr("None"), tr("Primary picture"), tr("All pictures")}},
+        {u"boxMarksCombo", 1665, CChartOptionsDoc::kValueBoxMarkMode, tr("Box marks:"), {tr("None"), tr("Marked records"), tr("Key persons")}},
     };
     int row = 0;
     for (const Choice& choice : choices) {
-        QComboBox* combo = MakeCombo(choice.control, choice.items);
+        QComboBox* combo = MakeCombo(choice.word, choice.control, choice.items);
         BindIndex(combo, options->Value(choice.value), FormatShape::StoreNotifyReload);
         form->addWidget(new QLabel(choice.label, this), row, 0);
         form->addWidget(combo, row++, 1);
     }
-    QComboBox* spouse = MakeCombo(1372, {QStringLiteral("Sp."), QStringLiteral("m."), QStringLiteral("#")});
+    QComboBox* spouse = MakeCombo(u"spouseCombo", 1372, {QStringLiteral("Sp."), QStringLiteral("m."), QStringLiteral("#")});
     spouse->setEditable(true);
     QString* spouseText = &options->Text(CChartOptionsDoc::kTextSpouseNumber);
     BindRow({spouse, [spouse, spouseText] { spouse->setEditText(*spouseText); }, {},
@@ -111,24 +117,25 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
     form->addWidget(spouse, row++, 1);
     struct Switch
     {
+        const char16_t* word;
         int control;
         int value;
         QString text;
     };
     const Switch switches[] = {
-        {1480, 66, tr("Pictures on the left")},
-        {1666, 71, tr("Level numbers")},
-        {1321, CChartOptionsDoc::kValueIdWithName, tr("ID with the name")},
-        {1667, 62, tr("Notes as plain text")},
-        {1671, 63, tr("Drop events that have only a label")},
-        {1670, 64, tr("Blank event lines")},
-        {1062, 61, tr("Stretch pictures")},
-        {1672, 73, tr("Second date format")},
-        {1673, 75, tr("Place flags")},
-        {1674, CChartOptionsDoc::kValueNameOption, tr("Surnames first")},
+        {u"picturesLeftCheck", 1480, 66, tr("Pictures on the left")},
+        {u"levelNumbersCheck", 1666, 71, tr("Level numbers")},
+        {u"idWithNameCheck", 1321, CChartOptionsDoc::kValueIdWithName, tr("ID with the name")},
+        {u"plainNotesCheck", 1667, 62, tr("Notes as plain text")},
+        {u"dropLabelOnlyCheck", 1671, 63, tr("Drop events that have only a label")},
+        {u"blankEventLinesCheck", 1670, 64, tr("Blank event lines")},
+        {u"stretchPicturesCheck", 1062, 61, tr("Stretch pictures")},
+        {u"secondDateFormatCheck", 1672, 73, tr("Second date format")},
+        {u"placeFlagsCheck", 1673, 75, tr("Place flags")},
+        {u"surnamesFirstCheck", 1674, CChartOptionsDoc::kValueNameOption, tr("Surnames first")},
     };
     for (const Switch& s : switches) {
-        QCheckBox* box = MakeCheck(s.control, s.text);
+        QCheckBox* box = MakeCheck(s.word, s.control, s.text);
         BindCheck(box, options->Value(s.value), FormatShape::StoreNotifyReload);
         left->insertWidget(left->count() - 1, box);
     }

@@ -67,43 +67,50 @@ CFramesPage::CFramesPage(CChartOptionsDoc* options, QWidget* parent)
     const CChartOptionsPage::MeasureUnits units = {
         [this](int stored) { return MeasureToDisplayValue(stored, m_metric); },
         [this](double shown) { return DisplayValueToMeasure(float(shown), m_metric); }};
+    // Named "chartFrameCheck", "chartFrameLineCombo1", "pageFrameDistanceEdit5" ...
+    const QStringList frameWords = {QStringLiteral("chartFrame"), QStringLiteral("legendFrame"),
+        QStringLiteral("thirdFrame"), QStringLiteral("pageFrame")};
+    const QStringList kindWords = {QStringLiteral("LineCombo"), QStringLiteral("WidthEdit"),
+        QStringLiteral("ColourButton"), QStringLiteral("ShadowCheck"), QStringLiteral("DistanceEdit")};
     for (int frame = 0; frame < 4; ++frame) {
         const FrameTable& table = FrameTables()[frame];
         auto* group = new QGroupBox(titles[frame], this);
         auto* grid = new QGridLayout(group);
         int row = 0;
         if (table.switchControl) {
-            QCheckBox* on = MakeCheck(table.switchControl, tr("Draw this frame"));
+            QCheckBox* on = MakeCheck(frameWords[frame] + QStringLiteral("Check"), table.switchControl, tr("Draw this frame"));
             BindCheck(on, options->Value(table.switchValue), ChangeShape::StoreNotifyReload);
             grid->addWidget(on, row++, 0, 1, 4);
         }
         int column = 0;
+        int place = 0;
         for (const FrameEntry& entry : table.entries) {
             QWidget* made = nullptr;
+            const QString word = frameWords[frame] + kindWords[int(entry.kind)] + QString::number(++place);
             int& value = options->Value(entry.value);
             switch (entry.kind) {
             case K::Combo: {
-                QComboBox* combo = MakeCombo(entry.control, lineStyles);
+                QComboBox* combo = MakeCombo(word, entry.control, lineStyles);
                 BindIndex(combo, value, ChangeShape::StoreNotifyReload);
                 made = combo;
                 break;
             }
             case K::Number: {
-                QLineEdit* edit = MakeEdit(entry.control);
+                QLineEdit* edit = MakeEdit(word, entry.control);
                 edit->setMaximumWidth(60);
                 BindNumber(edit, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
                 made = edit;
                 break;
             }
-            case K::Colour: made = MakeColour(entry.control, value); break;
+            case K::Colour: made = MakeColour(word, entry.control, value); break;
             case K::Check: {
-                QCheckBox* box = MakeCheck(entry.control, tr("Shadow"));
+                QCheckBox* box = MakeCheck(word, entry.control, tr("Shadow"));
                 BindCheck(box, value, ChangeShape::StoreNotifyReload);
                 made = box;
                 break;
             }
             case K::Measure: {
-                QLineEdit* edit = MakeEdit(entry.control);
+                QLineEdit* edit = MakeEdit(word, entry.control);
                 edit->setMaximumWidth(70);
                 BindMeasure(edit, value, units);
                 made = edit;
@@ -126,7 +133,7 @@ CFramesPage::CFramesPage(CChartOptionsDoc* options, QWidget* parent)
         }
         layout->addWidget(group, frame, 0);
     }
-    layout->addWidget(MakeLabel(1454, QString()), 4, 0);
+    layout->addWidget(MakeLabel(u"framesUnitLabel", 1454, QString()), 4, 0);
     layout->setRowStretch(5, 1);
 }
 

@@ -25,6 +25,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ CKeyPreview::CKeyPreview(CChartOptionsDoc* options, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
 {
-    setObjectName(QStringLiteral("control1165"));
+    NameControl(this, u"keyPreview", 1165);
     setMinimumSize(220, 120);
 }
 
@@ -131,30 +132,30 @@ CKeyPage::CKeyPage(CChartOptionsDoc* options, QWidget* parent)
     : CChartOptionsPage(options, 1513, tr("Key individuals"), parent)
 {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(MakeLabel(1039, QString()), 0, 0, 1, 2);
+    grid->addWidget(MakeLabel(u"headingLabel", 1039, QString()), 0, 0, 1, 2);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1163"));
+    NameControl(m_list, u"keyList", 1163);
     grid->addWidget(m_list, 1, 0, 7, 1);
     // The list's line for a new entry: a name typed here becomes a key
     // individual once it is found.
     m_typedName = new QLineEdit(this);
-    m_typedName->setObjectName(QStringLiteral("newRow1163"));
+    m_typedName->setObjectName(QStringLiteral("newKeyEdit"));
     m_typedName->setPlaceholderText(tr("Type a name to add an individual"));
     connect(m_typedName, &QLineEdit::returnPressed, this, [this] { OnNameTyped(m_typedName->text()); });
-    const auto button = [this, grid](int id, const QString& text, int row, void (CKeyPage::*handler)()) {
+    const auto button = [this, grid](QStringView word, int id, const QString& text, int row, void (CKeyPage::*handler)()) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, word, id);
         connect(b, &QPushButton::clicked, this, handler);
         grid->addWidget(b, row, 1);
         return b;
     };
-    button(1137, tr("Add an individual..."), 1, &CKeyPage::OnAddByName);
-    button(1135, tr("Add from the browser..."), 2, &CKeyPage::OnAddFromBrowser);
-    button(1224, tr("Add a saved query..."), 3, &CKeyPage::OnAddQueryFile);
-    button(1225, tr("Remove"), 4, &CKeyPage::OnRemoveSelected);
-    button(1671, tr("Remove all"), 5, &CKeyPage::OnRemoveAll);
-    button(1223, tr("Revert"), 6, &CKeyPage::OnRevert);
-    auto* missing = MakeLabel(1166, QString());
+    button(u"addIndividualButton", 1137, tr("Add an individual..."), 1, &CKeyPage::OnAddByName);
+    button(u"addFromBrowserButton", 1135, tr("Add from the browser..."), 2, &CKeyPage::OnAddFromBrowser);
+    button(u"addQueryButton", 1224, tr("Add a saved query..."), 3, &CKeyPage::OnAddQueryFile);
+    button(u"removeButton", 1225, tr("Remove"), 4, &CKeyPage::OnRemoveSelected);
+    button(u"removeAllButton", 1671, tr("Remove all"), 5, &CKeyPage::OnRemoveAll);
+    button(u"revertKeysButton", 1223, tr("Revert"), 6, &CKeyPage::OnRevert);
+    auto* missing = MakeLabel(u"missingLabel", 1166, QString());
     missing->setWordWrap(true);
     missing->setStyleSheet(QStringLiteral("color: #a00000"));
     grid->addWidget(m_typedName, 8, 0);

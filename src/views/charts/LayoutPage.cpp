@@ -5,6 +5,7 @@
 #include "layout/Measurement.h"
 #include "prefs/OptionsDoc.h"
 #include "views/charts/ChartOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -209,7 +210,7 @@ CLayoutPreview::CLayoutPreview(CChartOptionsDoc* options, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
 {
-    setObjectName(QStringLiteral("control1136"));
+    NameControl(this, u"layoutPreview", 1136);
     setFixedSize(240, 240);
 }
 
@@ -387,7 +388,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     } directions[] = {{1375, 0, QT_TR_NOOP("Up")}, {1377, 1, QT_TR_NOOP("Right")}, {1376, 2, QT_TR_NOOP("Down")},
         {1147, 3, QT_TR_NOOP("Left")}};
     for (const auto& d : directions) {
-        QRadioButton* button = MakeRadio(d.id, tr(d.text));
+        QRadioButton* button = MakeRadio(ControlWordOf(d.text, u"Radio"), d.id, tr(d.text));
         m_directions->addButton(button, d.value);
         directionGrid->addWidget(button, d.value / 2, d.value % 2);
     }
@@ -411,10 +412,12 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     auto* quadrantBox = new QGroupBox(tr("Circular chart"), this);
     auto* quadrantGrid = new QGridLayout(quadrantBox);
     const int quadrantIds[4] = {1144, 1135, 1143, 1142};
+    const char16_t* const quadrantWords[4] = {
+        u"upperRightQuadrantButton", u"upperLeftQuadrantButton", u"lowerRightQuadrantButton", u"lowerLeftQuadrantButton"};
     const QPoint places[4] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QToolButton(quadrantBox);
-        button->setObjectName(QStringLiteral("control%1").arg(quadrantIds[i]));
+        NameControl(button, quadrantWords[i], quadrantIds[i]);
         button->setCheckable(true);
         button->setFixedSize(34, 34);
         button->setIconSize(QSize(28, 28));
@@ -434,7 +437,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
         {1064, 23, QT_TR_NOOP("Lines:"), 3}};
     int comboRow = 2;
     for (const auto& c : combos) {
-        QComboBox* combo = MakeCombo(c.id, c.items == 4 ? Choices(4) : ringModes);
+        QComboBox* combo = MakeCombo(ControlWordOf(c.label, u"Combo"), c.id, c.items == 4 ? Choices(4) : ringModes);
         BindIndex(combo, options->Value(c.value), ChangeShape::StoreNotifyReload);
         quadrantGrid->addWidget(new QLabel(tr(c.label), quadrantBox), comboRow, 0, 1, 2);
         quadrantGrid->addWidget(combo, comboRow++, 2);
@@ -451,36 +454,37 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
         {1145, QT_TR_NOOP("Over the first child")}, {1146, QT_TR_NOOP("Over the last child")},
         {1140, QT_TR_NOOP("Beside the last child")}};
     for (const auto& p : placementTexts) {
-        placements << MakeRadio(p.id, tr(p.text));
+        placements << MakeRadio(ControlWordOf(p.text, u"Radio"), p.id, tr(p.text));
         placementColumn->addWidget(placements.last());
     }
     BindChoice(MakeRadioGroup(placements), options->Value(kPlacement), ChangeShape::StoreNotifyReload);
 
     auto* arrangementBox = new QGroupBox(tr("Arrangement"), this);
     auto* arrangementGrid = new QGridLayout(arrangementBox);
-    QList<QRadioButton*> arrangements = {MakeRadio(1141, tr("By generation")), MakeRadio(1148, tr("Compact")),
-        MakeRadio(1149, tr("Time line"))};
+    QList<QRadioButton*> arrangements = {MakeRadio(u"byGenerationRadio", 1141, tr("By generation")), MakeRadio(u"compactRadio", 1148, tr("Compact")),
+        MakeRadio(u"timeLineRadio", 1149, tr("Time line"))};
     for (int i = 0; i < arrangements.size(); ++i)
         arrangementGrid->addWidget(arrangements[i], i, 0, 1, 3);
     BindChoice(MakeRadioGroup(arrangements), options->Value(kArrangement), ChangeShape::StoreNotifyReload);
-    QLineEdit* years = MakeEdit(2320);
+    QLineEdit* years = MakeEdit(u"yearsEdit", 2320);
     BindNumber(years, options->Value(kYearsPerStep), 1, 10000);
-    QLineEdit* step = MakeEdit(2322);
+    QLineEdit* step = MakeEdit(u"stepEdit", 2322);
     const MeasureUnits units = {[this](int stored) { return ChartPageRules::ShownLength(stored, m_metric); },
         [this](double shown) { return DisplayValueToMeasure(float(shown), m_metric); }};
     BindMeasure(step, options->Value(kStepLength), units);
-    arrangementGrid->addWidget(MakeLabel(2319, tr("Years per step:")), 3, 0);
+    arrangementGrid->addWidget(MakeLabel(u"yearsPerStepLabel", 2319, tr("Years per step:")), 3, 0);
     arrangementGrid->addWidget(years, 3, 1);
-    arrangementGrid->addWidget(MakeLabel(2321, tr("Step length:")), 4, 0);
+    arrangementGrid->addWidget(MakeLabel(u"stepLengthLabel", 2321, tr("Step length:")), 4, 0);
     arrangementGrid->addWidget(step, 4, 1);
-    arrangementGrid->addWidget(MakeLabel(1454, QString()), 4, 2);
-    QCheckBox* timelineSwitch = MakeCheck(2323, tr("Corners follow the dates"));
+    arrangementGrid->addWidget(MakeLabel(u"stepUnitLabel", 1454, QString()), 4, 2);
+    QCheckBox* timelineSwitch = MakeCheck(u"timelineSwitchCheck", 2323, tr("Corners follow the dates"));
     BindCheck(timelineSwitch, options->Value(kTimelineSwitch), ChangeShape::StoreNotifyReload);
     arrangementGrid->addWidget(timelineSwitch, 5, 0, 1, 3);
 
     auto* spouseBox = new QGroupBox(tr("Spouses"), this);
     auto* spouseColumn = new QVBoxLayout(spouseBox);
-    QList<QRadioButton*> spouses = {MakeRadio(2060, tr("In the person's box")), MakeRadio(2061, tr("In boxes of their own"))};
+    QList<QRadioButton*> spouses = {MakeRadio(u"spouseInPersonBoxRadio", 2060, tr("In the person's box")),
+        MakeRadio(u"spouseOwnBoxesRadio", 2061, tr("In boxes of their own"))};
     for (QRadioButton* r : spouses)
         spouseColumn->addWidget(r);
     BindChoice(MakeRadioGroup(spouses), options->Value(kSpouseBoxes), ChangeShape::StoreNotifyReload);
@@ -489,7 +493,7 @@ CLayoutPage::CLayoutPage(CChartOptionsDoc* options, QWidget* parent)
     auto* switchGrid = new QGridLayout(switchBox);
     int index = 0;
     for (const LayoutSwitch& s : kLayoutSwitches) {
-        QCheckBox* box = MakeCheck(s.control, tr(s.text));
+        QCheckBox* box = MakeCheck(ControlWordOf(s.text, u"Check"), s.control, tr(s.text));
         BindCheck(box, options->Value(s.value), ChangeShape::StoreNotifyReload);
         switchGrid->addWidget(box, index % 9, index / 9);
         ++index;

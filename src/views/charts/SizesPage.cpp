@@ -5,6 +5,7 @@
 #include "layout/Measurement.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@ namespace {
 enum class SizeKind { Unit, Plain, OneInch };
 struct SizeEntry
 {
+    const char16_t* word;
     int control;
     int value;
     SizeKind kind;
@@ -28,28 +30,28 @@ struct SizeEntry
 };
 using S = SizeKind;
 const SizeEntry kSizeEntries[] = {
-    {1449, 85, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Largest box height:")},
-    {1450, 86, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Smallest box height:")},
-    {1447, 89, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Largest box width:")},
-    {1448, 90, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Smallest box width:")},
-    {1090, 87, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Space between boxes:")},
-    {1091, 88, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Space between generations:")},
-    {1453, 91, S::Plain, QT_TRANSLATE_NOOP("CSizesPage", "Box width factor:")},
-    {1452, 106, S::Plain, QT_TRANSLATE_NOOP("CSizesPage", "Width to height limit:")},
-    {1095, 92, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Page margin, top:")},
-    {1092, 93, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "bottom:")},
-    {1093, 94, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "left:")},
-    {1094, 95, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "right:")},
-    {1105, 96, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Printer margin, top:")},
-    {1102, 97, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "bottom:")},
-    {1103, 98, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "left:")},
-    {1104, 99, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "right:")},
-    {1096, 100, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Longest line:")},
-    {1099, 101, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Line gap:")},
-    {1098, 102, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Line step:")},
-    {1097, 103, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Picture width:")},
-    {1100, 104, S::OneInch, QT_TRANSLATE_NOOP("CSizesPage", "Page overlap across:")},
-    {1101, 105, S::OneInch, QT_TRANSLATE_NOOP("CSizesPage", "Page overlap down:")},
+    {u"largestBoxHeightEdit", 1449, 85, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Largest box height:")},
+    {u"smallestBoxHeightEdit", 1450, 86, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Smallest box height:")},
+    {u"largestBoxWidthEdit", 1447, 89, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Largest box width:")},
+    {u"smallestBoxWidthEdit", 1448, 90, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Smallest box width:")},
+    {u"spaceBetweenBoxesEdit", 1090, 87, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Space between boxes:")},
+    {u"spaceBetweenGenerationsEdit", 1091, 88, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Space between generations:")},
+    {u"boxWidthFactorEdit", 1453, 91, S::Plain, QT_TRANSLATE_NOOP("CSizesPage", "Box width factor:")},
+    {u"widthToHeightLimitEdit", 1452, 106, S::Plain, QT_TRANSLATE_NOOP("CSizesPage", "Width to height limit:")},
+    {u"pageMarginTopEdit", 1095, 92, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Page margin, top:")},
+    {u"pageMarginBottomEdit", 1092, 93, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "bottom:")},
+    {u"pageMarginLeftEdit", 1093, 94, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "left:")},
+    {u"pageMarginRightEdit", 1094, 95, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "right:")},
+    {u"printerMarginTopEdit", 1105, 96, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Printer margin, top:")},
+    {u"printerMarginBottomEdit", 1102, 97, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "bottom:")},
+    {u"printerMarginLeftEdit", 1103, 98, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "left:")},
+    {u"printerMarginRightEdit", 1104, 99, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "right:")},
+    {u"longestLineEdit", 1096, 100, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Longest line:")},
+    {u"lineGapEdit", 1099, 101, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Line gap:")},
+    {u"lineStepEdit", 1098, 102, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Line step:")},
+    {u"pictureWidthEdit", 1097, 103, S::Unit, QT_TRANSLATE_NOOP("CSizesPage", "Picture width:")},
+    {u"pageOverlapAcrossEdit", 1100, 104, S::OneInch, QT_TRANSLATE_NOOP("CSizesPage", "Page overlap across:")},
+    {u"pageOverlapDownEdit", 1101, 105, S::OneInch, QT_TRANSLATE_NOOP("CSizesPage", "Page overlap down:")},
 };
 
 } // namespace
@@ -66,7 +68,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), this);
     int index = 0;
     for (const SizeEntry& e : kSizeEntries) {
-        QLineEdit* edit = MakeEdit(e.control);
+        QLineEdit* edit = MakeEdit(e.word, e.control);
         edit->setValidator(digits);
         edit->setMaximumWidth(80);
         int& value = options->Value(e.value);
@@ -82,24 +84,24 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
         grid->addWidget(edit, row, column + 1);
         ++index;
     }
-    QLineEdit* fit = MakeEdit(1451);
+    QLineEdit* fit = MakeEdit(u"pagesAcrossEdit", 1451);
     fit->setMaximumWidth(80);
     BindNumber(fit, options->Value(107), 0, 1000);
     grid->addWidget(new QLabel(tr("Pages across to fit:"), this), 11, 0);
     grid->addWidget(fit, 11, 1);
-    QComboBox* alignment = MakeCombo(1061, {tr("Top left"), tr("Top centre"), tr("Top right"), tr("Centre"),
+    QComboBox* alignment = MakeCombo(u"pagePlaceCombo", 1061, {tr("Top left"), tr("Top centre"), tr("Top right"), tr("Centre"),
         tr("Bottom left"), tr("Bottom centre"), tr("Bottom right")});
     BindIndex(alignment, options->Value(108), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Place on the pages:"), this), 12, 0);
     grid->addWidget(alignment, 12, 1, Qt::AlignLeft);
-    QComboBox* further = MakeCombo(1688, Choices(3));
+    QComboBox* further = MakeCombo(u"pageOrderCombo", 1688, Choices(3));
     BindIndex(further, options->Value(109), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Page order:"), this), 13, 0);
     grid->addWidget(further, 13, 1, Qt::AlignLeft);
 
     // The scale: an editable combo of usual percentages.
     auto* scale = new QComboBox(this);
-    scale->setObjectName(QStringLiteral("control1062"));
+    NameControl(scale, u"scaleCombo", 1062);
     scale->setEditable(true);
     scale->addItems({QStringLiteral("25.00%"), QStringLiteral("50.00%"), QStringLiteral("75.00%"),
         QStringLiteral("100.00%"), QStringLiteral("150.00%"), QStringLiteral("200.00%")});
@@ -119,15 +121,15 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     connect(scale, &QComboBox::editTextChanged, this, [this] { Changed(ChangeShape::Notify); });
     grid->addWidget(new QLabel(tr("Scale:"), this), 11, 2);
     grid->addWidget(scale, 11, 3);
-    QCheckBox* align = MakeCheck(2329, tr("Align the levels"));
+    QCheckBox* align = MakeCheck(u"alignLevelsCheck", 2329, tr("Align the levels"));
     BindCheck(align, options->Value(111), ChangeShape::StoreNotifyReload);
     grid->addWidget(align, 12, 2, 1, 2);
 
     grid->addWidget(new QLabel(tr("Caption font:"), this), 13, 2);
-    grid->addWidget(MakeFontButton(1727, 139, tr("Caption font")), 13, 3);
+    grid->addWidget(MakeFontButton(u"captionFontButton", 1727, 139, tr("Caption font")), 13, 3);
     grid->addWidget(new QLabel(tr("Picture title font:"), this), 14, 2);
-    grid->addWidget(MakeFontButton(1402, 140, tr("Picture title font")), 14, 3);
-    grid->addWidget(MakeLabel(2306, QString()), 14, 0, 1, 2);
+    grid->addWidget(MakeFontButton(u"pictureTitleFontButton", 1402, 140, tr("Picture title font")), 14, 3);
+    grid->addWidget(MakeLabel(u"pictureSizeLabel", 2306, QString()), 14, 0, 1, 2);
     grid->setRowStretch(15, 1);
     grid->setColumnStretch(4, 1);
 }

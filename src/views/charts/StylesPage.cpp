@@ -9,6 +9,7 @@
 #include "ui/controls/ColorChooserButton.h"
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ContentPage.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -68,7 +69,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("control1258"));
+    NameControl(m_list, u"styleList", 1258);
     m_list->setMaximumWidth(220);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_busy)
@@ -87,21 +88,22 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OnOpenRow(m_list->row(item)); });
     grid->addWidget(m_list, 0, 0, 3, 1);
     auto* buttons = new QGridLayout;
-    const auto button = [this, buttons](int id, const QString& text, int row, int column, auto handler) {
+    const auto button = [this, buttons](QStringView word, int id, const QString& text, int row, int column,
+                            auto handler) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(b, word, id);
         connect(b, &QPushButton::clicked, this, handler);
         buttons->addWidget(b, row, column);
     };
-    button(2588, tr("Add classes"), 0, 0, [this] { OnAddBuiltIn(101); });
-    button(2590, tr("Add relatives"), 0, 1, [this] { OnAddBuiltIn(103); });
-    button(2589, tr("Add marked"), 0, 2, [this] { OnAddBuiltIn(105); });
-    button(1775, tr("Add a saved query..."), 1, 0, [this] { OnAddSavedQuery(); });
-    button(1774, tr("Add individuals..."), 2, 1, [this] { OnAddFromBrowser(QStringLiteral("I")); });
-    button(1776, tr("Add event types..."), 2, 2, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
-    button(1165, tr("Reset style"), 1, 1, [this] { OnResetStyle(); });
-    button(1166, tr("Reset all"), 1, 2, [this] { OnResetAll(); });
-    button(1671, tr("Remove added styles"), 2, 0, [this] { OnRemoveAdded(); });
+    button(u"addClassesButton", 2588, tr("Add classes"), 0, 0, [this] { OnAddBuiltIn(101); });
+    button(u"addRelativesButton", 2590, tr("Add relatives"), 0, 1, [this] { OnAddBuiltIn(103); });
+    button(u"addMarkedButton", 2589, tr("Add marked"), 0, 2, [this] { OnAddBuiltIn(105); });
+    button(u"addStyleQueryButton", 1775, tr("Add a saved query..."), 1, 0, [this] { OnAddSavedQuery(); });
+    button(u"addIndividualsButton", 1774, tr("Add individuals..."), 2, 1, [this] { OnAddFromBrowser(QStringLiteral("I")); });
+    button(u"addEventTypesButton", 1776, tr("Add event types..."), 2, 2, [this] { OnAddFromBrowser(QStringLiteral("Y")); });
+    button(u"resetStyleButton", 1165, tr("Reset style"), 1, 1, [this] { OnResetStyle(); });
+    button(u"resetAllStylesButton", 1166, tr("Reset all"), 1, 2, [this] { OnResetAll(); });
+    button(u"removeAddedButton", 1671, tr("Remove added styles"), 2, 0, [this] { OnRemoveAdded(); });
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     auto* frameBox = new QGroupBox(tr("Frame"), this);
@@ -117,7 +119,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         QT_TR_NOOP("Upper fill:"), QT_TR_NOOP("Lower fill:"), QT_TR_NOOP("Frame:"), QT_TR_NOOP("Frame option:"),
         QT_TR_NOOP("Shadow:")};
     for (int i = 0; i < 7; ++i) {
-        QComboBox* combo = MakeCombo(kChoiceIds[i], items[i]);
+        QComboBox* combo = MakeCombo(ControlWordOf(kChoiceLabels[i], u"Combo"), kChoiceIds[i], items[i]);
         m_choices[size_t(i)] = combo;
         connect(combo, &QComboBox::activated, this, [this, i] {
             m_choiceInherited[size_t(i)] = false;
@@ -129,7 +131,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     static const char* const kNumberLabels[3] = {QT_TR_NOOP("Frame width:"), QT_TR_NOOP("Marker width:"),
         QT_TR_NOOP("Shadow depth:")};
     for (int i = 0; i < 3; ++i) {
-        QLineEdit* edit = MakeEdit(kNumberIds[i]);
+        QLineEdit* edit = MakeEdit(ControlWordOf(kNumberLabels[i], u"Edit"), kNumberIds[i]);
         m_numbers[size_t(i)] = edit;
         connect(edit, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
         frameGrid->addWidget(new QLabel(tr(kNumberLabels[i]), frameBox), i, 2);
@@ -137,13 +139,13 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
     }
     static const char* const kMeasureLabels[2] = {QT_TR_NOOP("Inner margin:"), QT_TR_NOOP("Outer margin:")};
     for (int i = 0; i < 2; ++i) {
-        QLineEdit* edit = MakeEdit(kMeasureIds[i]);
+        QLineEdit* edit = MakeEdit(ControlWordOf(kMeasureLabels[i], u"Edit"), kMeasureIds[i]);
         m_measures[size_t(i)] = edit;
         connect(edit, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
         frameGrid->addWidget(new QLabel(tr(kMeasureLabels[i]), frameBox), 3 + i, 2);
         frameGrid->addWidget(edit, 3 + i, 3);
     }
-    frameGrid->addWidget(MakeLabel(1454, QString()), 5, 3);
+    frameGrid->addWidget(MakeLabel(u"styleUnitLabel", 1454, QString()), 5, 3);
 
     auto* colourBox = new QGroupBox(tr("Colours and fonts"), this);
     auto* colourGrid = new QGridLayout(colourBox);
@@ -151,7 +153,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         QT_TR_NOOP("Shadow:")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new CColorChooserButton(colourBox);
-        b->setObjectName(QStringLiteral("control%1").arg(kColourIds[i]));
+        NameControl(b, ControlWordOf(kColourLabels[i], u"ColourButton"), kColourIds[i]);
         b->SetColorVariable(&m_colours[size_t(i)]);
         colourGrid->addWidget(new QLabel(tr(kColourLabels[i]), colourBox), i, 0);
         colourGrid->addWidget(b, i, 1);
@@ -161,7 +163,7 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
         QT_TR_NOOP("Flags and texts:")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new CColorChooserButton(colourBox);
-        b->setObjectName(QStringLiteral("control%1").arg(kFontIds[i]));
+        NameControl(b, ControlWordOf(kFontLabels[i], u"FontButton"), kFontIds[i]);
         b->SetFontEntry(&m_fonts[size_t(i)], i == 0 ? 6 : 2, tr(kFontLabels[i]), nullptr);
         colourGrid->addWidget(new QLabel(tr(kFontLabels[i]), colourBox), i, 2);
         colourGrid->addWidget(b, i, 3);
@@ -174,8 +176,8 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
                 OnElementChanged(e);
         });
     }
-    QList<QRadioButton*> variants = {MakeRadio(1501, tr("Person")), MakeRadio(1502, tr("Partner")),
-        MakeRadio(1504, tr("Both"))};
+    QList<QRadioButton*> variants = {MakeRadio(u"personRadio", 1501, tr("Person")), MakeRadio(u"partnerRadio", 1502, tr("Partner")),
+        MakeRadio(u"bothRadio", 1504, tr("Both"))};
     for (int i = 0; i < 3; ++i)
         colourGrid->addWidget(variants[i], 4, 1 + i);
     BindChoice(MakeRadioGroup(variants), m_variant, ChangeShape::StoreNotifyReload);

@@ -15,8 +15,8 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     : CChartOptionsPage(options, 1584, tr("Titles"), parent)
 {
     auto* grid = new QGridLayout(this);
-    const auto text = [this](int id, QString& member) {
-        QLineEdit* edit = MakeEdit(id);
+    const auto text = [this](QStringView word, int id, QString& member) {
+        QLineEdit* edit = MakeEdit(word, id);
         // Typing only tells the view; the text is taken at the next store.
         BindText(edit, member, ChangeShape::Notify);
         return edit;
@@ -26,28 +26,28 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
 
     auto* titleBox = new QGroupBox(tr("Title"), this);
     auto* titleGrid = new QGridLayout(titleBox);
-    QComboBox* titlePlace = MakeCombo(1061, places);
+    QComboBox* titlePlace = MakeCombo(u"titlePlaceCombo", 1061, places);
     BindIndex(titlePlace, options->Value(CChartOptionsDoc::kValueTitlePlacement), ChangeShape::StoreNotifyReload);
     titleGrid->addWidget(new QLabel(tr("Place:"), titleBox), 0, 0);
     titleGrid->addWidget(titlePlace, 0, 1);
     titleGrid->addWidget(new QLabel(tr("Title:"), titleBox), 1, 0);
-    titleGrid->addWidget(text(1392, options->Text(CChartOptionsDoc::kTextTitleTemplate)), 1, 1);
-    titleGrid->addWidget(MakeFontButton(1394, 135, tr("Title font")), 1, 2);
+    titleGrid->addWidget(text(u"titleEdit", 1392, options->Text(CChartOptionsDoc::kTextTitleTemplate)), 1, 1);
+    titleGrid->addWidget(MakeFontButton(u"titleFontButton", 1394, 135, tr("Title font")), 1, 2);
     titleGrid->addWidget(new QLabel(tr("Subtitle:"), titleBox), 2, 0);
-    titleGrid->addWidget(text(1400, options->Text(CChartOptionsDoc::kTextSubtitleTemplate)), 2, 1);
-    titleGrid->addWidget(MakeFontButton(1044, 136, tr("Subtitle font")), 2, 2);
+    titleGrid->addWidget(text(u"subtitleEdit", 1400, options->Text(CChartOptionsDoc::kTextSubtitleTemplate)), 2, 1);
+    titleGrid->addWidget(MakeFontButton(u"subtitleFontButton", 1044, 136, tr("Subtitle font")), 2, 2);
 
     auto* legendBox = new QGroupBox(tr("Legend"), this);
     auto* legendGrid = new QGridLayout(legendBox);
-    QComboBox* legendPlace = MakeCombo(1062, places);
+    QComboBox* legendPlace = MakeCombo(u"legendPlaceCombo", 1062, places);
     BindIndex(legendPlace, options->Value(CChartOptionsDoc::kValueLegendPlacement), ChangeShape::StoreNotifyReload);
     legendGrid->addWidget(new QLabel(tr("Place:"), legendBox), 0, 0);
     legendGrid->addWidget(legendPlace, 0, 1);
     legendGrid->addWidget(new QLabel(tr("Legend title:"), legendBox), 1, 0);
-    legendGrid->addWidget(text(1393, options->Text(CChartOptionsDoc::kTextLegendTemplate)), 1, 1);
-    legendGrid->addWidget(MakeFontButton(1744, 137, tr("Legend title font")), 1, 2);
+    legendGrid->addWidget(text(u"legendEdit", 1393, options->Text(CChartOptionsDoc::kTextLegendTemplate)), 1, 1);
+    legendGrid->addWidget(MakeFontButton(u"legendTitleFontButton", 1744, 137, tr("Legend title font")), 1, 2);
     legendGrid->addWidget(new QLabel(tr("Legend text:"), legendBox), 2, 0);
-    legendGrid->addWidget(MakeFontButton(1395, 138, tr("Legend text font")), 2, 2);
+    legendGrid->addWidget(MakeFontButton(u"legendTextFontButton", 1395, 138, tr("Legend text font")), 2, 2);
     const struct
     {
         int id;
@@ -59,7 +59,7 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
         {1505, 126, QT_TR_NOOP("Short source citations")}, {1506, 127, QT_TR_NOOP("Merge and sort sources")}};
     int row = 3;
     for (const auto& c : checks) {
-        QCheckBox* box = MakeCheck(c.id, tr(c.text));
+        QCheckBox* box = MakeCheck(ControlWordOf(c.text, u"Check"), c.id, tr(c.text));
         BindCheck(box, options->Value(c.value), ChangeShape::StoreNotifyReload);
         legendGrid->addWidget(box, row / 2 + 2, row % 2);
         ++row;
@@ -67,24 +67,24 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
 
     auto* sectionBox = new QGroupBox(tr("Page sections"), this);
     auto* sectionGrid = new QGridLayout(sectionBox);
-    QComboBox* labelPlace = MakeCombo(1063, {tr("None"), tr("At the top"), tr("At the bottom")});
+    QComboBox* labelPlace = MakeCombo(u"labelPlaceCombo", 1063, {tr("None"), tr("At the top"), tr("At the bottom")});
     BindIndex(labelPlace, options->Value(130), ChangeShape::StoreNotifyReload);
     sectionGrid->addWidget(new QLabel(tr("Page numbers:"), sectionBox), 0, 0);
     sectionGrid->addWidget(labelPlace, 0, 1);
-    sectionGrid->addWidget(text(1401, options->Text(CChartOptionsDoc::kTextPageNumber)), 1, 1);
-    sectionGrid->addWidget(MakeFontButton(1402, 141, tr("Page number font")), 1, 2);
+    sectionGrid->addWidget(text(u"pageNumberEdit", 1401, options->Text(CChartOptionsDoc::kTextPageNumber)), 1, 1);
+    sectionGrid->addWidget(MakeFontButton(u"pageNumberFontButton", 1402, 141, tr("Page number font")), 1, 2);
     sectionGrid->addWidget(new QLabel(tr("Continued:"), sectionBox), 2, 0);
-    sectionGrid->addWidget(text(1405, options->Text(CChartOptionsDoc::kTextContinued)), 2, 1);
-    sectionGrid->addWidget(MakeFontButton(1406, 142, tr("Continued font")), 2, 2);
-    QCheckBox* levels = MakeCheck(1160, tr("A column of level boxes"));
+    sectionGrid->addWidget(text(u"continuedEdit", 1405, options->Text(CChartOptionsDoc::kTextContinued)), 2, 1);
+    sectionGrid->addWidget(MakeFontButton(u"continuedFontButton", 1406, 142, tr("Continued font")), 2, 2);
+    QCheckBox* levels = MakeCheck(u"levelsCheck", 1160, tr("A column of level boxes"));
     BindCheck(levels, options->Value(132), ChangeShape::StoreNotifyReload);
     sectionGrid->addWidget(levels, 3, 0, 1, 2);
-    sectionGrid->addWidget(MakeFontButton(1403, 143, tr("Level box font")), 3, 2);
-    QCheckBox* further = MakeCheck(1161, tr("Number the levels"));
+    sectionGrid->addWidget(MakeFontButton(u"levelBoxFontButton", 1403, 143, tr("Level box font")), 3, 2);
+    QCheckBox* further = MakeCheck(u"numberLevelsCheck", 1161, tr("Number the levels"));
     BindCheck(further, options->Value(133)); // taken with the next store
     sectionGrid->addWidget(further, 4, 0, 1, 2);
-    sectionGrid->addWidget(MakeLabel(2325, tr("Time line colour:")), 5, 0);
-    sectionGrid->addWidget(MakeColour(2324, options->Value(134)), 5, 1);
+    sectionGrid->addWidget(MakeLabel(u"timeLineColourLabel", 2325, tr("Time line colour:")), 5, 0);
+    sectionGrid->addWidget(MakeColour(u"timeLineColourButton", 2324, options->Value(134)), 5, 1);
 
     grid->addWidget(titleBox, 0, 0);
     grid->addWidget(legendBox, 1, 0);

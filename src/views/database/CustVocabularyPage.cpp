@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/DataSetupView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,12 +135,18 @@ CDataSetupView* CCustVocabularyPage::setupView() const
 
 void CCustVocabularyPage::Build()
 {
+    // The four kinds share one window: their controls are named after the
+    // kind, "identTypesList", "placeFlagsHiddenCheck" ...
+    const QString kindWord = m_kind == VocabularyKind::IdentifierTypes ? QStringLiteral("identTypes")
+        : m_kind == VocabularyKind::IndividualFlags                    ? QStringLiteral("individualFlags")
+        : m_kind == VocabularyKind::MediaFlags                         ? QStringLiteral("mediaFlags")
+                                                                       : QStringLiteral("placeFlags");
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_languages = new QComboBox(this);
-    m_languages->setObjectName(QStringLiteral("language1238"));
+    NameControl(m_languages, kindWord + QStringLiteral("LanguageCombo"), 1238);
     m_version = new QPushButton(this);
-    m_version->setObjectName(QStringLiteral("version2581"));
+    NameControl(m_version, kindWord + QStringLiteral("VersionButton"), 2581);
     m_version->setToolTip(ResString(kVocabStrVersionButton));
     top->addWidget(new QLabel(ResString(kVocabStrLanguage), this));
     top->addWidget(m_languages, 1);
@@ -148,7 +155,7 @@ void CCustVocabularyPage::Build()
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_list = new QTableWidget(splitter);
-    m_list->setObjectName(QStringLiteral("list1258"));
+    NameControl(m_list, kindWord + QStringLiteral("List"), 1258);
     m_list->setColumnCount(int(m_columns.size()));
     QStringList headers;
     for (Column c : std::as_const(m_columns)) {
@@ -198,18 +205,18 @@ void CCustVocabularyPage::Build()
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->addWidget(new QLabel(ResString(kVocabStrDefinition), details));
     m_definition = new QPlainTextEdit(details);
-    m_definition->setObjectName(QStringLiteral("definition1040"));
+    NameControl(m_definition, kindWord + QStringLiteral("DefinitionEdit"), 1040);
     detailColumn->addWidget(m_definition);
     if (m_kind == VocabularyKind::IdentifierTypes) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(ResString(kVocabStrLabel), details));
         m_label = new QLineEdit(details);
-        m_label->setObjectName(QStringLiteral("label1567"));
+        NameControl(m_label, kindWord + QStringLiteral("LabelEdit"), 1567);
         row->addWidget(m_label, 1);
         m_showLabel = new QCheckBox(ResString(kVocabStrShowLabel), details);
         m_hidden = new QCheckBox(ResString(kVocabStrHidden), details);
-        m_showLabel->setObjectName(QStringLiteral("showLabel2600"));
-        m_hidden->setObjectName(QStringLiteral("hidden1063"));
+        NameControl(m_showLabel, kindWord + QStringLiteral("ShowLabelCheck"), 2600);
+        NameControl(m_hidden, kindWord + QStringLiteral("HiddenCheck"), 1063);
         row->addWidget(m_showLabel);
         row->addWidget(m_hidden);
         detailColumn->addLayout(row);

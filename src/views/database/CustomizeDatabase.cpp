@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/DataSetupView.h"
+#include "ui/ControlNames.h"
 
 #include <QCollator>
 #include <QFormLayout>
@@ -45,7 +46,7 @@ CCustomizeDatabase::CCustomizeDatabase(CTamrixDoc* document, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_copyright = new QLineEdit(this);
-    m_copyright->setObjectName(QStringLiteral("copyright1202"));
+    NameControl(m_copyright, u"copyrightEdit", 1202);
     form->addRow(ResString(kDbPageStrCopyright), m_copyright);
     column->addLayout(form);
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -54,10 +55,10 @@ CCustomizeDatabase::CCustomizeDatabase(CTamrixDoc* document, QWidget* parent)
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->addWidget(new QLabel(ResString(kDbPageStrDescription), top));
     m_description = new QPlainTextEdit(top);
-    m_description->setObjectName(QStringLiteral("description1495"));
+    NameControl(m_description, u"descriptionEdit", 1495);
     topColumn->addWidget(m_description);
     m_list = new QTableWidget(splitter);
-    m_list->setObjectName(QStringLiteral("list1258"));
+    NameControl(m_list, u"languageList", 1258);
     m_list->setColumnCount(4);
     m_list->setHorizontalHeaderLabels({ResString(kDbPageStrLanguageColumn), ResString(kDbPageStrRowsColumn),
         ResString(kDbPageStrEventsColumn), ResString(kDbPageStrNamesColumn)});

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/FrameHost.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -34,14 +35,14 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_researcher = new QComboBox(this);
-    m_researcher->setObjectName(QStringLiteral("researcher1873"));
+    NameControl(m_researcher, u"researcherCombo", 1873);
     m_researcher->setToolTip(ResString(kDefaultsStrResearcherHint));
     form->addRow(ResString(kDefaultsStrResearcher), m_researcher);
     auto* sureties = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_surety[i] = new QComboBox(this);
         m_surety[i]->setEditable(true);
-        m_surety[i]->setObjectName(QStringLiteral("surety%1").arg(1061 + i));
+        NameControl(m_surety[i], QStringLiteral("suretyCombo%1").arg(i + 1), 1061 + i);
         sureties->addWidget(m_surety[i]);
         connect(m_surety[i], &QComboBox::editTextChanged, this, [this] {
             if (!m_loading)
@@ -51,9 +52,9 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
     form->addRow(ResString(kDefaultsStrSuretyLabels), sureties);
     auto* folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(this);
-    m_folder->setObjectName(QStringLiteral("folder2492"));
+    NameControl(m_folder, u"folderEdit", 2492);
     m_browse = new QPushButton(QStringLiteral("..."), this);
-    m_browse->setObjectName(QStringLiteral("browse2239"));
+    NameControl(m_browse, u"browseButton", 2239);
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_browse);
     form->addRow(ResString(kDefaultsStrDataFolder), folderRow);

@@ -13,6 +13,7 @@
 #include "views/database/CustVocabularyPage.h"
 #include "views/database/CustomizeDatabase.h"
 #include "views/database/CustomizeDefaults.h"
+#include "ui/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -55,9 +56,9 @@ CDataSetupView::CDataSetupView(CTamrixDoc* document, QWidget* parent)
         sheet()->AddPage(page);
     }
     m_close = new QPushButton(tr("&Close"), this);
-    m_close->setObjectName(QStringLiteral("button1248"));
+    NameControl(m_close, u"closeButton", 1248);
     m_save = new QPushButton(tr("&Save"), this);
-    m_save->setObjectName(QStringLiteral("button1114"));
+    NameControl(m_save, u"saveButton", 1114);
     m_save->setEnabled(false);
     connect(m_save, &QPushButton::clicked, this, &CDataSetupView::OnSaveSetup);
     connect(m_close, &QPushButton::clicked, this, &CDataSetupView::OnCloseSetup);

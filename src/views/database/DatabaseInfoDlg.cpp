@@ -6,6 +6,7 @@
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/ProgramLog.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -49,10 +50,10 @@ CDatabaseInfoDlg::ReportFunction& InstalledReport()
     return report;
 }
 
-QLabel* MakeValue(QWidget* parent, int controlId)
+QLabel* MakeValue(QWidget* parent, const QString& word, int controlId)
 {
     auto* label = new QLabel(parent);
-    label->setObjectName(QString::number(controlId));
+    NameControl(label, word, controlId);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumWidth(60);
     return label;
@@ -68,10 +69,10 @@ CDatabaseInfoDlg::CDatabaseInfoDlg(QWidget* parent)
 
     auto* pathRow = new QHBoxLayout;
     m_path = new QLineEdit(this);
-    m_path->setObjectName(QString::number(kPathControl));
+    NameControl(m_path, u"pathEdit", kPathControl);
     m_path->installEventFilter(this);
     m_browse = new QPushButton(this);
-    m_browse->setObjectName(QString::number(kBrowseControl));
+    NameControl(m_browse, u"browseButton", kBrowseControl);
     m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_browse->setToolTip(tr("Browse"));
     pathRow->addWidget(new QLabel(tr("&Database:"), this));
@@ -80,12 +81,18 @@ CDatabaseInfoDlg::CDatabaseInfoDlg(QWidget* parent)
     outer->addLayout(pathRow);
 
     auto* facts = new QGridLayout;
-    const std::pair<int, QString> factRows[] = {{kTimeControl, tr("Last written:")}, {kSizeControl, tr("Size:")},
-        {kCollationControl, tr("Collating language:")}};
+    struct FactRow {
+        int control;
+        QString word;
+        QString caption;
+    };
+    const FactRow factRows[] = {{kTimeControl, QStringLiteral("writtenLabel"), tr("Last written:")},
+        {kSizeControl, QStringLiteral("sizeLabel"), tr("Size:")},
+        {kCollationControl, QStringLiteral("collationLabel"), tr("Collating language:")}};
     int row = 0;
-    for (const auto& [control, caption] : factRows) {
+    for (const auto& [control, word, caption] : factRows) {
         facts->addWidget(new QLabel(caption, this), row, 0);
-        QLabel* value = MakeValue(this, control);
+        QLabel* value = MakeValue(this, word, control);
         m_fields.insert(control, value);
         facts->addWidget(value, row++, 1);
     }
@@ -100,7 +107,10 @@ CDatabaseInfoDlg::CDatabaseInfoDlg(QWidget* parent)
         const int column = i < half ? 0 : 2;
         const int line = i < half ? i : i - half;
         counts->addWidget(new QLabel(QString::fromLatin1(tables[i].table) + QLatin1Char(':'), m_countsPanel), line, column);
-        QLabel* value = MakeValue(m_countsPanel, tables[i].control);
+        // "Event Tags" counts in eventTagsCount.
+        QString word = QString::fromLatin1(tables[i].table).remove(QLatin1Char(' ')) + QStringLiteral("Count");
+        word[0] = word[0].toLower();
+        QLabel* value = MakeValue(m_countsPanel, word, tables[i].control);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_fields.insert(tables[i].control, value);
         counts->addWidget(value, line, column + 1);
@@ -118,7 +128,7 @@ CDatabaseInfoDlg::CDatabaseInfoDlg(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     m_report = buttons->addButton(tr("&Structure report"), QDialogButtonBox::ActionRole);
-    m_report->setObjectName(QString::number(kReportControl));
+    NameControl(m_report, u"reportButton", kReportControl);
     m_report->setEnabled(static_cast<bool>(InstalledReport()));
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     outer->addWidget(buttons);

@@ -9,6 +9,7 @@
 #include "platform/FilePaths.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbFieldExchange.h"
+#include "ui/ControlNames.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -55,9 +56,10 @@ CPropertiesDlg::CPropertiesDlg(QWidget* parent)
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < kPairCount; ++i) {
         auto* label = new QLabel(this);
-        label->setObjectName(QString::number(kPropertiesLabelIds[i]));
+        // The rows say different things for different records: named by place.
+        NameControl(label, QStringLiteral("captionLabel%1").arg(i + 1), kPropertiesLabelIds[i]);
         auto* value = new QLabel(this);
-        value->setObjectName(QString::number(kValueIds[i]));
+        NameControl(value, QStringLiteral("valueLabel%1").arg(i + 1), kValueIds[i]);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(220);
         grid->addWidget(label, i, 0, Qt::AlignRight | Qt::AlignTop);

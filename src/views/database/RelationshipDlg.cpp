@@ -9,6 +9,7 @@
 #include "model/IndividualPicker.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -58,13 +59,14 @@ CRelationshipDlg::CRelationshipDlg(CTamrixDoc* document, QWidget* parent)
     outer->addLayout(people);
     const auto addPerson = [this, people](int row, int control, const QString& caption, QLineEdit*& edit,
                                QRadioButton*& fill, int slot) {
+        const QString which = slot == kFillFirst ? QStringLiteral("first") : QStringLiteral("second");
         edit = new QLineEdit(this);
-        edit->setObjectName(QString::number(control));
+        NameControl(edit, which + QStringLiteral("PersonEdit"), control);
         auto* pick = new QToolButton(this);
         pick->setText(QStringLiteral("..."));
-        pick->setObjectName(QStringLiteral("pick%1").arg(control));
+        pick->setObjectName(which + QStringLiteral("PickButton"));
         fill = new QRadioButton(caption, this);
-        fill->setObjectName(QString::number(slot == kFillFirst ? kFillFirstControl : kFillSecondControl));
+        NameControl(fill, which + QStringLiteral("FillRadio"), slot == kFillFirst ? kFillFirstControl : kFillSecondControl);
         people->addWidget(fill, row, 0);
         people->addWidget(edit, row, 1);
         people->addWidget(pick, row, 2);
@@ -77,21 +79,21 @@ CRelationshipDlg::CRelationshipDlg(CTamrixDoc* document, QWidget* parent)
     m_fillFirst->setChecked(true);
 
     m_bloodOnly = new QCheckBox(tr("&Blood relatives only"), this);
-    m_bloodOnly->setObjectName(QString::number(kBloodOnlyControl));
+    NameControl(m_bloodOnly, u"bloodOnlyCheck", kBloodOnlyControl);
     outer->addWidget(m_bloodOnly);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QString::number(kListControl));
+    NameControl(m_list, u"relationList", kListControl);
     m_list->setMinimumWidth(300);
     outer->addWidget(m_list, 1);
     m_explanation = new QTextEdit(this);
-    m_explanation->setObjectName(QString::number(kExplanationControl));
+    NameControl(m_explanation, u"explanationText", kExplanationControl);
     m_explanation->setReadOnly(true);
     m_explanation->setMaximumHeight(90);
     outer->addWidget(m_explanation);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* swap = buttons->addButton(tr("S&wap"), QDialogButtonBox::ActionRole);
-    swap->setObjectName(QStringLiteral("2"));
+    NameControl(swap, u"swapButton", 2);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     outer->addWidget(buttons);
 

@@ -6,6 +6,7 @@
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -44,10 +45,10 @@ CRepairDatabaseDlg::CRepairDatabaseDlg(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     m_pathEdit = new QLineEdit(this);
-    m_pathEdit->setObjectName(QString::number(kPathControl));
+    NameControl(m_pathEdit, u"pathEdit", kPathControl);
     m_pathEdit->setMinimumWidth(360);
     m_browse = new QPushButton(this);
-    m_browse->setObjectName(QString::number(kBrowseControl));
+    NameControl(m_browse, u"browseButton", kBrowseControl);
     m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     row->addWidget(new QLabel(tr("&Database:"), this));
     row->addWidget(m_pathEdit, 1);
@@ -61,9 +62,9 @@ CRepairDatabaseDlg::CRepairDatabaseDlg(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     m_check = buttons->addButton(tr("C&heck and repair"), QDialogButtonBox::ActionRole);
-    m_check->setObjectName(QString::number(kCheckControl));
+    NameControl(m_check, u"checkButton", kCheckControl);
     m_compact = buttons->addButton(tr("C&ompact"), QDialogButtonBox::ActionRole);
-    m_compact->setObjectName(QString::number(kCompactControl));
+    NameControl(m_compact, u"compactButton", kCompactControl);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     outer->addWidget(buttons);
 

@@ -1,4 +1,5 @@
 #include "views/database/RestoreFolderDlg.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@ CRestoreFolderDlg::CRestoreFolderDlg(const QString& startFolder, const QString& 
     outer->addWidget(m_folderCaption);
     auto* row = new QHBoxLayout;
     m_folder = new QLineEdit(startFolder, this);
-    m_folder->setObjectName(QString::number(kFolderControl));
+    NameControl(m_folder, u"folderEdit", kFolderControl);
     m_folder->setMinimumWidth(320);
     auto* browse = new QPushButton(this);
     browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -31,11 +32,11 @@ CRestoreFolderDlg::CRestoreFolderDlg(const QString& startFolder, const QString& 
     m_optionsCaption = new QLabel(tr("Options:"), this);
     outer->addWidget(m_optionsCaption);
     m_overwrite = new QCheckBox(tr("Replace existing files &without asking"), this);
-    m_overwrite->setObjectName(QString::number(kOverwriteControl));
+    NameControl(m_overwrite, u"overwriteCheck", kOverwriteControl);
     m_onlyNewer = new QCheckBox(tr("Only files &newer than the files they replace"), this);
-    m_onlyNewer->setObjectName(QString::number(kOnlyNewerControl));
+    NameControl(m_onlyNewer, u"onlyNewerCheck", kOnlyNewerControl);
     m_fullPaths = new QCheckBox(tr("Restore the stored &folders of the files"), this);
-    m_fullPaths->setObjectName(QString::number(kFullPathsControl));
+    NameControl(m_fullPaths, u"fullPathsCheck", kFullPathsControl);
     for (QCheckBox* box : {m_overwrite, m_onlyNewer, m_fullPaths})
         outer->addWidget(box);
 

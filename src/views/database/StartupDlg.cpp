@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "ui/ProgramIcons.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,10 +89,10 @@ QString CStartupDlg::FindSample(const QString& programFolder)
     return QString();
 }
 
-QPushButton* CStartupDlg::AddChoiceButton(int controlId, int textId, const QIcon& icon)
+QPushButton* CStartupDlg::AddChoiceButton(QStringView word, int controlId, int textId, const QIcon& icon)
 {
     auto* button = new QPushButton(icon, ResString(textId), this);
-    button->setObjectName(QStringLiteral("button%1").arg(controlId));
+    NameControl(button, word, controlId);
     button->setIconSize(QSize(32, 32));
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
@@ -137,10 +138,10 @@ bool CStartupDlg::OnInitDialog()
     bandLayout->addWidget(intro, 1, 1);
     bandLayout->setColumnStretch(1, 1);
 
-    AddChoiceButton(kButtonNew, kStrStartupNew, ThemeIcon("document-new", QStyle::SP_FileIcon));
-    AddChoiceButton(kButtonGedcom, kStrGedcom, ThemeIcon("document-import", QStyle::SP_ArrowRight));
-    AddChoiceButton(kButtonSample, kStrSample, ProgramIcon());
-    AddChoiceButton(kButtonBrowse, kStrBrowse, ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+    AddChoiceButton(u"newButton", kButtonNew, kStrStartupNew, ThemeIcon("document-new", QStyle::SP_FileIcon));
+    AddChoiceButton(u"gedcomButton", kButtonGedcom, kStrGedcom, ThemeIcon("document-import", QStyle::SP_ArrowRight));
+    AddChoiceButton(u"sampleButton", kButtonSample, kStrSample, ProgramIcon());
+    AddChoiceButton(u"browseButton", kButtonBrowse, kStrBrowse, ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("recent"));
@@ -150,8 +151,8 @@ bool CStartupDlg::OnInitDialog()
     m_list->setMinimumWidth(245);
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { OnButton(kButtonOpen); });
 
-    QPushButton* open = AddChoiceButton(kButtonOpen, kStrStartupOpen, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
-    QPushButton* cancel = AddChoiceButton(kButtonCancel, 0, ThemeIcon("dialog-cancel", QStyle::SP_DialogCancelButton));
+    QPushButton* open = AddChoiceButton(u"openButton", kButtonOpen, kStrStartupOpen, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
+    QPushButton* cancel = AddChoiceButton(u"cancelButton", kButtonCancel, 0, ThemeIcon("dialog-cancel", QStyle::SP_DialogCancelButton));
     cancel->setText(LoadMessageString(kStrButtonCancel));
 
     auto* choices = new QVBoxLayout;

@@ -60,7 +60,7 @@ public:
 private:
     void FillRecentList();
     QString SelectedRecent() const;
-    QPushButton* AddChoiceButton(int controlId, int textId, const QIcon& icon);
+    QPushButton* AddChoiceButton(QStringView word, int controlId, int textId, const QIcon& icon);
 
     QTreeWidget* m_list = nullptr;
     QLabel* m_title = nullptr;

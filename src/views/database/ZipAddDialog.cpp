@@ -1,6 +1,7 @@
 #include "views/database/ZipAddDialog.h"
 
 #include "foundation/StringLoader.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ constexpr int kStrZipAddDatabaseFiles = 2547;
 CZipAddDialog::CZipAddDialog(const QString& proposedFile, const QString& startFolder, QWidget* parent)
     : QFileDialog(parent, ResString(kStrZipAddTitle))
 {
-    setObjectName(QString::number(kTemplateId));
+    NameControl(this, u"zipAddDialog", kTemplateId);
     // Our own widgets, so that the panel can join them.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFiles);
@@ -41,14 +42,15 @@ CZipAddDialog::CZipAddDialog(const QString& proposedFile, const QString& startFo
     auto* panel = new QGroupBox(this);
     auto* panelLayout = new QVBoxLayout(panel);
     m_fullPaths = new QCheckBox(tr("Keep the &full paths in the archive"), panel);
-    m_fullPaths->setObjectName(QString::number(kFullPathsControl));
+    NameControl(m_fullPaths, u"fullPathsCheck", kFullPathsControl);
     m_fullPaths->setChecked(true);
     panelLayout->addWidget(m_fullPaths);
     const QString captions[3] = {tr("Only the chosen files"), tr("Also every file in every subfolder"),
         tr("Also the files of this name or pattern in every subfolder")};
+    const char16_t* const words[3] = {u"chosenOnlyRadio", u"allSubfoldersRadio", u"patternSubfoldersRadio"};
     for (int mode = 0; mode < 3; ++mode) {
         m_subfolders[mode] = new QRadioButton(captions[mode], panel);
-        m_subfolders[mode]->setObjectName(QString::number(kSubfolderControls[mode]));
+        NameControl(m_subfolders[mode], words[mode], kSubfolderControls[mode]);
         panelLayout->addWidget(m_subfolders[mode]);
     }
     m_subfolders[0]->setChecked(true);
@@ -64,7 +66,7 @@ CZipAddDialog::CZipAddDialog(const QString& proposedFile, const QString& startFo
     } else {
         m_backup = new QPushButton(ResString(kStrBackupButton), this);
     }
-    m_backup->setObjectName(QString::number(kBackupButton));
+    NameControl(m_backup, u"backupButton", kBackupButton);
     m_backup->setDefault(true);
     connect(m_backup, &QPushButton::clicked, this, &CZipAddDialog::OnBackupButton);
 }

@@ -16,6 +16,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,27 +128,27 @@ void CEvtTagsGeneralPage::BuildControls()
     top->addLayout(left, 1);
     auto* filters = new QHBoxLayout;
     groupCombo = new QComboBox(this);
-    groupCombo->setObjectName(QStringLiteral("1099"));
+    NameControl(groupCombo, u"groupCombo", 1099);
     FillFromList(groupCombo, kStrGroupFilters);
     languageCombo = new QComboBox(this);
-    languageCombo->setObjectName(QStringLiteral("1238"));
+    NameControl(languageCombo, u"languageCombo", 1238);
     languageCombo->setMinimumContentsLength(12);
     bestLanguageBox = new QCheckBox(ResString(kStrBestLanguage), this);
-    bestLanguageBox->setObjectName(QStringLiteral("2439"));
+    NameControl(bestLanguageBox, u"bestLanguageBox", 2439);
     bestLanguageBox->setChecked(true);
     filters->addWidget(groupCombo);
     filters->addWidget(languageCombo);
     filters->addWidget(bestLanguageBox);
     left->addLayout(filters);
     tagList = new CMyListCtrl(this);
-    tagList->setObjectName(QStringLiteral("1494"));
+    NameControl(tagList, u"tagList", 1494);
     left->addWidget(tagList, 1);
 
     auto* right = new QGridLayout;
     top->addLayout(right, 2);
     int row = 0;
-    const auto addRow = [&](const QString& label, QWidget* field, const char* id) {
-        field->setObjectName(QString::fromLatin1(id));
+    const auto addRow = [&](const QString& label, QWidget* field, QStringView word, int id) {
+        NameControl(field, word, id);
         auto* caption = new QLabel(label, this);
         caption->setBuddy(field);
         right->addWidget(caption, row, 0);
@@ -156,37 +157,37 @@ void CEvtTagsGeneralPage::BuildControls()
         return caption;
     };
     tagEdit = new QLineEdit(this);
-    addRow(ResString(kStrTagHeader) + QLatin1Char(':'), tagEdit, "1487");
+    addRow(ResString(kStrTagHeader) + QLatin1Char(':'), tagEdit, u"tagEdit", 1487);
     nameEdit = new QLineEdit(this);
-    addRow(LabelText(kStrEvtTagsGeneralName), nameEdit, "1222");
+    addRow(LabelText(kStrEvtTagsGeneralName), nameEdit, u"nameEdit", 1222);
     languageName = new QLabel(this);
-    addRow(LabelText(kStrEvtTagsGeneralLanguage), languageName, "1028");
+    addRow(LabelText(kStrEvtTagsGeneralLanguage), languageName, u"languageNameLabel", 1028);
     classCombo = new QComboBox(this);
     FillFromList(classCombo, kStrClassNames);
-    addRow(LabelText(kStrClass), classCombo, "1498");
+    addRow(LabelText(kStrClass), classCombo, u"classCombo", 1498);
     secondaryCombo = new QComboBox(this);
     FillFromList(secondaryCombo, kStrSecondaryKinds);
-    addRow(LabelText(41520), secondaryCombo, "1061");
+    addRow(LabelText(41520), secondaryCombo, u"secondaryCombo", 1061);
     secTypeCombo = new QComboBox(this);
-    m_secTypeCaption = addRow(LabelText(41509), secTypeCombo, "1062");
+    m_secTypeCaption = addRow(LabelText(41509), secTypeCombo, u"secTypeCaption", 1062);
     secondaryLabel = new QLineEdit(this);
-    m_secondaryCaption = addRow(LabelText(41525), secondaryLabel, "1495");
+    m_secondaryCaption = addRow(LabelText(41525), secondaryLabel, u"secondaryCaption", 1495);
     chartLabel = new QLineEdit(this);
-    addRow(LabelText(41845), chartLabel, "1492");
+    addRow(LabelText(41845), chartLabel, u"chartLabel", 1492);
     placeEdit = new QLineEdit(this);
-    addRow(LabelText(41870), placeEdit, "1491");
+    addRow(LabelText(41870), placeEdit, u"placeEdit", 1491);
     localEdit = new QLineEdit(this);
-    addRow(LabelText(41857), localEdit, "1890");
+    addRow(LabelText(41857), localEdit, u"localEdit", 1890);
     detailEdit = new QLineEdit(this);
-    addRow(LabelText(41858), detailEdit, "1230");
+    addRow(LabelText(41858), detailEdit, u"detailEdit", 1230);
     sentenceEdit = new QPlainTextEdit(this);
-    addRow(LabelText(41497), sentenceEdit, "1892");
+    addRow(LabelText(41497), sentenceEdit, u"sentenceEdit", 1892);
     directionalBox = new QCheckBox(ResString(41859), this);
-    directionalBox->setObjectName(QStringLiteral("1227"));
+    NameControl(directionalBox, u"directionalBox", 1227);
     sideButton = new QPushButton(ResString(kStrEvtTagsGeneralForward), this);
-    sideButton->setObjectName(QStringLiteral("2036"));
+    NameControl(sideButton, u"sideButton", 2036);
     copyButton = new QPushButton(this);
-    copyButton->setObjectName(QStringLiteral("2581"));
+    NameControl(copyButton, u"copyButton", 2581);
     copyButton->setToolTip(ResString(2826));
     right->addWidget(directionalBox, row, 0);
     right->addWidget(sideButton, row, 1);

@@ -11,29 +11,30 @@
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CEvtTagsGridPage::CEvtTagsGridPage(CEvtTagsView* view, int templateId, const QString& caption)
+CEvtTagsGridPage::CEvtTagsGridPage(CEvtTagsView* view, const QString& word, int templateId, const QString& caption)
     : CMyPage(templateId, caption)
     , m_view(view)
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     languageCombo = new QComboBox(this);
-    languageCombo->setObjectName(QStringLiteral("1238"));
+    NameControl(languageCombo, word + QStringLiteral("LanguageCombo"), 1238);
     copyButton = new QPushButton(this);
-    copyButton->setObjectName(QStringLiteral("2581"));
+    NameControl(copyButton, word + QStringLiteral("CopyButton"), 2581);
     copyButton->setToolTip(ResString(2826));
     bar->addWidget(languageCombo);
     bar->addStretch(1);
     bar->addWidget(copyButton);
     layout->addLayout(bar);
     grid = new CMyListCtrl(this);
-    grid->setObjectName(QStringLiteral("1258"));
+    NameControl(grid, word + QStringLiteral("Grid"), 1258);
     layout->addWidget(grid, 1);
     connect(languageCombo, &QComboBox::activated, this,
         [this](int index) { ChooseLanguage(languageCombo->itemData(index).toInt()); });

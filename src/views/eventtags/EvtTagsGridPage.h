@@ -30,7 +30,8 @@ class CEvtTagsGridPage : public CMyPage
     Q_OBJECT
 
 public:
-    CEvtTagsGridPage(CEvtTagsView* view, int templateId, const QString& caption);
+    // The page's controls are named after its word: "sentencesGrid" ...
+    CEvtTagsGridPage(CEvtTagsView* view, const QString& word, int templateId, const QString& caption);
     ~CEvtTagsGridPage() override;
 
     void SetupControls() override;

@@ -11,6 +11,7 @@
 #include "ui/RatioSplitter.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,15 +34,15 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
 {
     auto* grid = new QGridLayout(this);
     sourceTemplateCombo = new QComboBox(this);
-    sourceTemplateCombo->setObjectName(QStringLiteral("1061"));
+    NameControl(sourceTemplateCombo, u"sourceTemplateCombo", 1061);
     siteTypeCombo = new QComboBox(this);
-    siteTypeCombo->setObjectName(QStringLiteral("1062"));
+    NameControl(siteTypeCombo, u"siteTypeCombo", 1062);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     definitionEdit = new CMyRichEditCtrl(this);
-    definitionEdit->setObjectName(QStringLiteral("1574"));
+    NameControl(definitionEdit, u"definitionEdit", 1574);
     notesEdit = new CMyRichEditCtrl(this);
-    notesEdit->setObjectName(QStringLiteral("1573"));
+    NameControl(notesEdit, u"notesEdit", 1573);
     grid->addWidget(new QLabel(ResString(41863) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(sourceTemplateCombo, 0, 1);
     grid->addWidget(new QLabel(ResString(41864) + QLatin1Char(':'), this), 1, 0);
@@ -49,7 +50,7 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
     grid->addWidget(changeDate, 0, 2);
     // The two texts share the page's width across a splitter the user moves.
     splitter = new CRatioSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("2270"));
+    NameControl(splitter, u"notesSplitter", 2270);
     splitter->SetBarSlot(0, kSplitterSlot);
     const auto pane = [this](int caption, CMyRichEditCtrl* edit) {
         auto* box = new QWidget(splitter);

@@ -10,6 +10,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
+#include "ui/ControlNames.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -26,12 +27,12 @@ constexpr int kStrDeleteOtherLanguage = 2821;
 } // namespace
 
 CEvtTagsSentencesPage::CEvtTagsSentencesPage(CEvtTagsView* view)
-    : CEvtTagsGridPage(view, kEvtTagsSentencesTemplateId, ResString(kStrEvtTagsSentencesCaption))
+    : CEvtTagsGridPage(view, QStringLiteral("sentences"), kEvtTagsSentencesTemplateId, ResString(kStrEvtTagsSentencesCaption))
     , m_templates(std::make_unique<CEventTemplatesSet>(view->tags()->GetDatabase()))
     , m_tagRowLabel(QLatin1Char('(') + ResString(kStrEvtTagsSentencesStandard) + QLatin1Char(')'))
 {
     sideButton = new QPushButton(ResString(kStrEvtTagsSentencesForward), this);
-    sideButton->setObjectName(QStringLiteral("2036"));
+    NameControl(sideButton, u"sentencesSideButton", 2036);
     if (auto* bar = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
         bar->insertWidget(1, sideButton);
     connect(sideButton, &QPushButton::clicked, this, [this] { ToggleSide(); });

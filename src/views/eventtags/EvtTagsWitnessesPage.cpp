@@ -18,7 +18,7 @@ const QString kTagRowMark = QStringLiteral("F");
 } // namespace
 
 CEvtTagsWitnessesPage::CEvtTagsWitnessesPage(CEvtTagsView* view)
-    : CEvtTagsGridPage(view, kEvtTagsWitnessesTemplateId, ResString(kStrEvtTagsWitnessesCaption))
+    : CEvtTagsGridPage(view, QStringLiteral("witnesses"), kEvtTagsWitnessesTemplateId, ResString(kStrEvtTagsWitnessesCaption))
     , m_roles(std::make_unique<CEventRoleSet>(view->tags()->GetDatabase()))
     , m_witnessedLabel(QLatin1Char('(') + ResString(kStrEvtTagsWitnessesStandard) + QLatin1Char(')'))
 {

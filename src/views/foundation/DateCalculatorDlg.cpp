@@ -4,6 +4,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "views/foundation/DateConverterDlg.h"
+#include "ui/ControlNames.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,10 +16,10 @@
 
 namespace {
 
-QLineEdit* NumberedEdit(QWidget* parent, int id)
+QLineEdit* NumberedEdit(QWidget* parent, QStringView word, int id)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
+    NameControl(edit, word, id);
     return edit;
 }
 
@@ -43,11 +44,11 @@ CDateCalculatorDlg::CDateCalculatorDlg(QWidget* parent)
     : CPinnableDialog(kTemplateId, parent)
 {
     setWindowTitle(tr("Date calculator"));
-    m_FirstEdit = NumberedEdit(this, kFirstDateControl);
-    m_SecondEdit = NumberedEdit(this, kSecondDateControl);
-    m_YearsEdit = NumberedEdit(this, kYearsControl);
-    m_MonthsEdit = NumberedEdit(this, kMonthsControl);
-    m_DaysEdit = NumberedEdit(this, kDaysControl);
+    m_FirstEdit = NumberedEdit(this, u"firstDateEdit", kFirstDateControl);
+    m_SecondEdit = NumberedEdit(this, u"secondDateEdit", kSecondDateControl);
+    m_YearsEdit = NumberedEdit(this, u"yearsEdit", kYearsControl);
+    m_MonthsEdit = NumberedEdit(this, u"monthsEdit", kMonthsControl);
+    m_DaysEdit = NumberedEdit(this, u"daysEdit", kDaysControl);
     for (QLineEdit* number : {m_YearsEdit, m_MonthsEdit, m_DaysEdit})
         number->setFixedWidth(60);
 
@@ -68,9 +69,9 @@ CDateCalculatorDlg::CDateCalculatorDlg(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* calculate = buttons->addButton(tr("&Calculate"), QDialogButtonBox::ActionRole);
-    calculate->setObjectName(QStringLiteral("2"));
+    NameControl(calculate, u"calculateButton", 2);
     QPushButton* clear = buttons->addButton(tr("C&lear"), QDialogButtonBox::ActionRole);
-    clear->setObjectName(QStringLiteral("3"));
+    NameControl(clear, u"clearButton", 3);
     outer->addWidget(buttons);
 
     connect(calculate, &QPushButton::clicked, this, &CDateCalculatorDlg::OnCalculate);

@@ -3,6 +3,7 @@
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -55,10 +56,10 @@ QStringList MonthNames(int row)
     }
 }
 
-QLineEdit* MakeNumberEdit(QWidget* parent, int id, int width)
+QLineEdit* MakeNumberEdit(QWidget* parent, const QString& word, int id, int width)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
+    NameControl(edit, word, id);
     edit->setMaxLength(8);
     edit->setFixedWidth(width);
     return edit;
@@ -88,11 +89,14 @@ CDateConverterDlg::CDateConverterDlg(QWidget* parent)
     grid->addWidget(new QLabel(tr("Year"), this), 0, 3);
     const QString captions[kRowCount] = {
         tr("&Gregorian:"), tr("&Julian:"), tr("&Hebrew:"), tr("&French republican:"), tr("&Islamic:")};
+    // gregorianDayEdit, gregorianMonthCombo, gregorianYearEdit ...
+    const QString calendars[kRowCount] = {QStringLiteral("gregorian"), QStringLiteral("julian"),
+        QStringLiteral("hebrew"), QStringLiteral("french"), QStringLiteral("islamic")};
     for (int row = 0; row < kRowCount; ++row) {
         RowControls& controls = m_rows[size_t(row)];
-        controls.day = MakeNumberEdit(this, kRowIds[row].day, 40);
+        controls.day = MakeNumberEdit(this, calendars[row] + QStringLiteral("DayEdit"), kRowIds[row].day, 40);
         controls.month = new QComboBox(this);
-        controls.month->setObjectName(QString::number(kRowIds[row].month));
+        NameControl(controls.month, calendars[row] + QStringLiteral("MonthCombo"), kRowIds[row].month);
         controls.month->addItems(MonthNames(row));
         controls.month->setCurrentIndex(-1);
         auto* label = new QLabel(captions[row], this);
@@ -102,14 +106,14 @@ CDateConverterDlg::CDateConverterDlg(QWidget* parent)
         grid->addWidget(controls.month, row + 1, 2);
         if (row == kFrench) {
             m_frenchYear = new QComboBox(this);
-            m_frenchYear->setObjectName(QString::number(kRowIds[row].year));
+            NameControl(m_frenchYear, u"frenchYearCombo", kRowIds[row].year);
             for (int year = 1; year <= kFrenchYears; ++year)
                 m_frenchYear->addItem(QString::number(year));
             m_frenchYear->setCurrentIndex(-1);
             grid->addWidget(m_frenchYear, row + 1, 3);
             connect(m_frenchYear, &QComboBox::currentIndexChanged, this, [this, row] { OnRowChanged(row); });
         } else {
-            controls.year = MakeNumberEdit(this, kRowIds[row].year, 70);
+            controls.year = MakeNumberEdit(this, calendars[row] + QStringLiteral("YearEdit"), kRowIds[row].year, 70);
             grid->addWidget(controls.year, row + 1, 3);
             connect(controls.year, &QLineEdit::textChanged, this, [this, row] { OnRowChanged(row); });
         }
@@ -119,9 +123,9 @@ CDateConverterDlg::CDateConverterDlg(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* today = buttons->addButton(tr("&Today"), QDialogButtonBox::ActionRole);
-    today->setObjectName(QStringLiteral("2"));
+    NameControl(today, u"todayButton", 2);
     QPushButton* clear = buttons->addButton(tr("C&lear"), QDialogButtonBox::ActionRole);
-    clear->setObjectName(QStringLiteral("3"));
+    NameControl(clear, u"clearButton", 3);
     outer->addWidget(buttons);
     connect(today, &QPushButton::clicked, this, &CDateConverterDlg::OnToday);
     connect(clear, &QPushButton::clicked, this, &CDateConverterDlg::OnClear);

@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "queries/FindField.h"
 #include "queries/FindSettings.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -47,21 +48,21 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
 {
     setWindowTitle(tr("Replace"));
     m_scope = new QComboBox(this);
-    m_scope->setObjectName(QString::number(kScopeControl));
+    NameControl(m_scope, u"scopeCombo", kScopeControl);
     m_scopeModel = new QStandardItemModel(m_scope);
     m_scope->setModel(m_scopeModel);
     m_scope->setEditable(true);
     m_scope->lineEdit()->setReadOnly(true);
     m_search = new QLineEdit(this);
-    m_search->setObjectName(QString::number(kSearchControl));
+    NameControl(m_search, u"searchEdit", kSearchControl);
     m_replace = new QLineEdit(this);
-    m_replace->setObjectName(QString::number(kReplaceControl));
+    NameControl(m_replace, u"replaceEdit", kReplaceControl);
     m_matchCase = new QCheckBox(tr("Match &case"), this);
-    m_matchCase->setObjectName(QString::number(kMatchCaseControl));
+    NameControl(m_matchCase, u"matchCaseCheck", kMatchCaseControl);
     m_wholeWord = new QCheckBox(tr("&Whole words only"), this);
-    m_wholeWord->setObjectName(QString::number(kWholeWordControl));
+    NameControl(m_wholeWord, u"wholeWordCheck", kWholeWordControl);
     m_anchored = new QCheckBox(tr("&Anchored pattern (^ start, $ end)"), this);
-    m_anchored->setObjectName(QString::number(kAnchoredControl));
+    NameControl(m_anchored, u"anchoredCheck", kAnchoredControl);
 
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -75,14 +76,14 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
 
     auto* buttons = new QDialogButtonBox(this);
     m_findNext = buttons->addButton(tr("&Find next"), QDialogButtonBox::ActionRole);
-    m_findNext->setObjectName(QString::number(kFindNextButton));
+    NameControl(m_findNext, u"findNextButton", kFindNextButton);
     m_findNext->setDefault(true);
     m_replaceOne = buttons->addButton(tr("&Replace"), QDialogButtonBox::ActionRole);
-    m_replaceOne->setObjectName(QString::number(kReplaceButton));
+    NameControl(m_replaceOne, u"replaceButton", kReplaceButton);
     m_replaceAll = buttons->addButton(tr("Replace in &all notes"), QDialogButtonBox::ActionRole);
-    m_replaceAll->setObjectName(QString::number(kReplaceAllButton));
+    NameControl(m_replaceAll, u"replaceAllButton", kReplaceAllButton);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName(QStringLiteral("2"));
+    NameControl(close, u"closeButton", 2);
     outer->addWidget(buttons);
 
     connect(m_findNext, &QPushButton::clicked, this, &CReplaceDlg::OnFindNext);

@@ -4,13 +4,14 @@
 #include <QLineEdit>
 
 #include "foundation/Phonetic.h"
+#include "ui/ControlNames.h"
 
 namespace {
 
-QLineEdit* MakeCodeField(QWidget* parent, int controlId)
+QLineEdit* MakeCodeField(QWidget* parent, QStringView word, int controlId)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(controlId));
+    NameControl(edit, word, controlId);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
@@ -23,9 +24,9 @@ CSoundexDlg::CSoundexDlg(QWidget* parent)
 {
     setWindowTitle(tr("Soundex"));
     m_NameEdit = new QLineEdit(this);
-    m_NameEdit->setObjectName(QString::number(kNameControl));
-    m_PhoneticKeyEdit = MakeCodeField(this, kPhoneticKeyControl);
-    m_SoundexEdit = MakeCodeField(this, kSoundexControl);
+    NameControl(m_NameEdit, u"nameEdit", kNameControl);
+    m_PhoneticKeyEdit = MakeCodeField(this, u"phoneticKeyEdit", kPhoneticKeyControl);
+    m_SoundexEdit = MakeCodeField(this, u"soundexEdit", kSoundexControl);
 
     auto* layout = new QFormLayout(this);
     layout->addRow(tr("&Name:"), m_NameEdit);

@@ -29,27 +29,28 @@ constexpr int kTickMilliseconds = 200;
 struct CommandButton
 {
     int command;
+    const char16_t* word;
     const char* theme; // empty: the button shows its tip as its text
     QStyle::StandardPixmap fallback;
     const char* tip;
 };
 // Play commands are checkable: the one playing shows pressed.
 constexpr CommandButton kButtons[] = {
-    {CMediaClipPage::kPlayClip, "media-playback-start", QStyle::SP_MediaPlay, QT_TRANSLATE_NOOP("CMediaClipPage", "Play the clip")},
-    {CMediaClipPage::kPlayHalf, "media-seek-backward", QStyle::SP_MediaSeekBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at half speed")},
-    {CMediaClipPage::kPlayNormal, "media-skip-forward", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play to the end")},
-    {CMediaClipPage::kPlayDouble, "media-seek-forward", QStyle::SP_MediaSeekForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at double speed")},
-    {CMediaClipPage::kStop, "media-playback-stop", QStyle::SP_MediaStop, QT_TRANSLATE_NOOP("CMediaClipPage", "Stop")},
-    {CMediaClipPage::kGoBegin, "go-first", QStyle::SP_MediaSkipBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the beginning")},
-    {CMediaClipPage::kFrameBack, "go-previous", QStyle::SP_ArrowLeft, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame back")},
-    {CMediaClipPage::kFrameForward, "go-next", QStyle::SP_ArrowRight, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame forward")},
-    {CMediaClipPage::kGoEnd, "go-last", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the end")},
-    {CMediaClipPage::kGoStart, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To start")},
-    {CMediaClipPage::kGoStop, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To stop")},
-    {CMediaClipPage::kGoPreview, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To still frame")},
-    {CMediaClipPage::kSetStart, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set start")},
-    {CMediaClipPage::kSetStop, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set stop")},
-    {CMediaClipPage::kSetPreview, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set still frame")},
+    {CMediaClipPage::kPlayClip, u"playClipButton", "media-playback-start", QStyle::SP_MediaPlay, QT_TRANSLATE_NOOP("CMediaClipPage", "Play the clip")},
+    {CMediaClipPage::kPlayHalf, u"playHalfButton", "media-seek-backward", QStyle::SP_MediaSeekBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at half speed")},
+    {CMediaClipPage::kPlayNormal, u"playNormalButton", "media-skip-forward", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play to the end")},
+    {CMediaClipPage::kPlayDouble, u"playDoubleButton", "media-seek-forward", QStyle::SP_MediaSeekForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at double speed")},
+    {CMediaClipPage::kStop, u"stopButton", "media-playback-stop", QStyle::SP_MediaStop, QT_TRANSLATE_NOOP("CMediaClipPage", "Stop")},
+    {CMediaClipPage::kGoBegin, u"goBeginButton", "go-first", QStyle::SP_MediaSkipBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the beginning")},
+    {CMediaClipPage::kFrameBack, u"frameBackButton", "go-previous", QStyle::SP_ArrowLeft, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame back")},
+    {CMediaClipPage::kFrameForward, u"frameForwardButton", "go-next", QStyle::SP_ArrowRight, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame forward")},
+    {CMediaClipPage::kGoEnd, u"goEndButton", "go-last", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the end")},
+    {CMediaClipPage::kGoStart, u"goStartButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To start")},
+    {CMediaClipPage::kGoStop, u"goStopButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To stop")},
+    {CMediaClipPage::kGoPreview, u"goPreviewButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To still frame")},
+    {CMediaClipPage::kSetStart, u"setStartButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set start")},
+    {CMediaClipPage::kSetStop, u"setStopButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set stop")},
+    {CMediaClipPage::kSetPreview, u"setPreviewButton", "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set still frame")},
 };
 constexpr int kPlayButtons[] = {CMediaClipPage::kPlayClip, CMediaClipPage::kPlayHalf, CMediaClipPage::kPlayNormal,
                                 CMediaClipPage::kPlayDouble};
@@ -68,24 +69,24 @@ CMediaClipPage::CMediaClipPage(CMediaView* view)
 {
     auto* grid = new QGridLayout(this);
     mediaButton = new CMediaButton(this);
-    mediaButton->setObjectName(QStringLiteral("1089"));
+    NameControl(mediaButton, u"clipMediaButton", 1089);
     mediaButton->SetDocument(view->database());
     mediaButton->setMinimumSize(320, 200);
     slider = new QSlider(Qt::Horizontal, this);
-    slider->setObjectName(QStringLiteral("1549"));
-    durationEdit = NamedLineEdit(this, "1535", true);
-    startEdit = NamedLineEdit(this, "1559");
-    stopEdit = NamedLineEdit(this, "1534");
-    previewEdit = NamedLineEdit(this, "1533");
-    currentEdit = NamedLineEdit(this, "1536");
+    NameControl(slider, u"clipSlider", 1549);
+    durationEdit = NamedLineEdit(this, u"durationEdit", 1535, true);
+    startEdit = NamedLineEdit(this, u"clipStartEdit", 1559);
+    stopEdit = NamedLineEdit(this, u"clipStopEdit", 1534);
+    previewEdit = NamedLineEdit(this, u"previewEdit", 1533);
+    currentEdit = NamedLineEdit(this, u"currentEdit", 1536);
     fpsLabel = new QLabel(this);
-    fpsLabel->setObjectName(QStringLiteral("2286"));
+    NameControl(fpsLabel, u"fpsLabel", 2286);
     problemLabel = new QLabel(this);
     problemLabel->setWordWrap(true);
     framesRadio = new QRadioButton(tr("&Frames"), this);
-    framesRadio->setObjectName(QStringLiteral("1558"));
+    NameControl(framesRadio, u"framesRadio", 1558);
     secondsRadio = new QRadioButton(tr("S&econds"), this);
-    secondsRadio->setObjectName(QStringLiteral("1557"));
+    NameControl(secondsRadio, u"secondsRadio", 1557);
     auto* units = new QButtonGroup(this);
     units->addButton(framesRadio, ClipWindow::kFrames);
     units->addButton(secondsRadio, ClipWindow::kSeconds);
@@ -97,7 +98,7 @@ CMediaClipPage::CMediaClipPage(CMediaView* view)
     auto* commands = new QHBoxLayout;
     for (const CommandButton& made : kButtons) {
         auto* pushed = new QPushButton(this);
-        pushed->setObjectName(QString::number(made.command));
+        NameControl(pushed, made.word, made.command);
         pushed->setAutoDefault(false);
         if (*made.theme)
             pushed->setIcon(ThemeIcon(made.theme, made.fallback));

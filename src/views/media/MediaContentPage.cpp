@@ -16,6 +16,7 @@
 #include "views/media/MediaView.h"
 
 #include "database/LookupCaches.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,24 +39,24 @@ CMediaContentPage::CMediaContentPage(CMediaView* view)
 {
     auto* grid = new QGridLayout(this);
     subjectCombo = new QComboBox(this);
-    subjectCombo->setObjectName(QStringLiteral("1530"));
+    NameControl(subjectCombo, u"subjectCombo", 1530);
     subjectCombo->addItems(ResString(kStrSubjects).split(QLatin1Char(';')));
     settingCombo = new QComboBox(this);
-    settingCombo->setObjectName(QStringLiteral("1531"));
+    NameControl(settingCombo, u"settingCombo", 1531);
     settingCombo->addItems(ResString(kStrSettings).split(QLatin1Char(';')));
     dateEdit = new QLineEdit(this);
-    dateEdit->setObjectName(QStringLiteral("1532"));
+    NameControl(dateEdit, u"dateEdit", 1532);
     descriptionEdit = new CMyRichEditCtrl(this);
-    descriptionEdit->setObjectName(QStringLiteral("1495"));
+    NameControl(descriptionEdit, u"descriptionEdit", 1495);
     descriptionEdit->SetCitationItemCode(77);
     flagList = new CPickerFlagList(this);
-    flagList->setObjectName(QStringLiteral("1659"));
+    NameControl(flagList, u"flagList", 1659);
     mediaButton = new CMediaButton(this);
-    mediaButton->setObjectName(QStringLiteral("1089"));
+    NameControl(mediaButton, u"contentMediaButton", 1089);
     mediaButton->SetDocument(view->database());
     mediaButton->setMinimumSize(180, 150);
     viewButton = new QPushButton(this);
-    viewButton->setObjectName(QStringLiteral("1548"));
+    NameControl(viewButton, u"contentViewButton", 1548);
     viewButton->setToolTip(tr("View the medium"));
     const auto labelled = [this, grid](const QString& text, QWidget* field, int row) {
         auto* caption = new QLabel(text, this);

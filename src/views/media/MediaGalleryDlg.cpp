@@ -9,6 +9,7 @@
 #include "ui/ProgramIcons.h"
 #include "views/media/MediaActions.h"
 #include "views/media/MediaButton.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -36,29 +37,31 @@ CMediaGalleryDlg::CMediaGalleryDlg(CTamrixDoc* document, QWidget* parent)
     layout->addStretch(1);
     auto* row = new QHBoxLayout;
     auto* modes = new QButtonGroup(this);
-    const char* ids[] = {"1544", "1545", "1156", "1137"};
+    const int ids[] = {1544, 1545, 1156, 1137};
+    const char16_t* const words[] = {u"oneRadio", u"sixRadio", u"twelveRadio", u"allRadio"};
     const QString labels[] = {tr("&One"), tr("&Six"), tr("T&welve"), tr("&All")};
     for (int mode = 0; mode < 4; ++mode) {
         m_radios[mode] = new QRadioButton(labels[mode], this);
-        m_radios[mode]->setObjectName(QString::fromLatin1(ids[mode]));
+        NameControl(m_radios[mode], words[mode], ids[mode]);
         modes->addButton(m_radios[mode], mode);
         row->addWidget(m_radios[mode]);
     }
     m_radios[0]->setChecked(true);
     connect(modes, &QButtonGroup::idClicked, this, [this](int mode) { SetMode(mode); });
     row->addStretch(1);
-    auto button = [this, row](const char* id, const char* theme, QStyle::StandardPixmap fallback, const QString& text) {
+    auto button = [this, row](QStringView word, int id, const char* theme, QStyle::StandardPixmap fallback,
+                      const QString& text) {
         auto* made = new QPushButton(*theme ? ThemeIcon(theme, fallback) : QIcon(), text, this);
-        made->setObjectName(QString::fromLatin1(id));
+        NameControl(made, word, id);
         made->setAutoDefault(false);
         row->addWidget(made);
         return made;
     };
-    m_add = button("1543", "list-add", QStyle::SP_FileDialogNewFolder, tr("&Link..."));
-    m_view = button("1542", "", QStyle::SP_CustomBase, tr("&View"));
-    m_previous = button("1110", "go-previous", QStyle::SP_ArrowLeft, QString());
-    m_next = button("1094", "go-next", QStyle::SP_ArrowRight, QString());
-    m_close = button("1", "", QStyle::SP_CustomBase, tr("Close"));
+    m_add = button(u"addButton", 1543, "list-add", QStyle::SP_FileDialogNewFolder, tr("&Link..."));
+    m_view = button(u"viewButton", 1542, "", QStyle::SP_CustomBase, tr("&View"));
+    m_previous = button(u"previousButton", 1110, "go-previous", QStyle::SP_ArrowLeft, QString());
+    m_next = button(u"nextButton", 1094, "go-next", QStyle::SP_ArrowRight, QString());
+    m_close = button(u"closeButton", 1, "", QStyle::SP_CustomBase, tr("Close"));
     layout->addLayout(row);
     connect(m_add, &QPushButton::clicked, this, [this] { AddLink(); });
     connect(m_view, &QPushButton::clicked, this, &CMediaGalleryDlg::ViewFocused);
@@ -133,7 +136,7 @@ void CMediaGalleryDlg::Layout()
     while (m_thumbnails.size() < slotTotal) {
         auto* thumbnail = new CMediaButton(this);
         const int slot = int(m_thumbnails.size());
-        thumbnail->setObjectName(QString::number(10 + slot));
+        NameControl(thumbnail, QStringLiteral("thumbnail%1").arg(slot + 1), 10 + slot);
         thumbnail->SetDocument(m_document);
         thumbnail->SetThumbnailBound(kThumbnailBound);
         connect(thumbnail, &CMediaButton::notify, this, [this, slot](int code) {

@@ -14,6 +14,7 @@
 #include "views/media/MediaActions.h"
 #include "views/media/MediaButton.h"
 #include "views/media/MediaView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,38 +36,38 @@ CMediaGeneralPage::CMediaGeneralPage(CMediaView* view)
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
-    fileEdit = NamedLineEdit(this, "1431");
-    nameEdit = NamedLineEdit(this, "1541");
-    titleEdit = NamedLineEdit(this, "1039");
-    formatEdit = NamedLineEdit(this, "1547");
-    locationEdit = NamedLineEdit(this, "1542");
-    sizeEdit = NamedLineEdit(this, "1563");
+    fileEdit = NamedLineEdit(this, u"fileEdit", 1431);
+    nameEdit = NamedLineEdit(this, u"nameEdit", 1541);
+    titleEdit = NamedLineEdit(this, u"titleEdit", 1039);
+    formatEdit = NamedLineEdit(this, u"formatEdit", 1547);
+    locationEdit = NamedLineEdit(this, u"locationEdit", 1542);
+    sizeEdit = NamedLineEdit(this, u"sizeEdit", 1563);
     kindCombo = new QComboBox(this);
-    kindCombo->setObjectName(QStringLiteral("1230"));
+    NameControl(kindCombo, u"kindCombo", 1230);
     const QStringList kinds = ResString(kStrMediaGeneralKinds).split(QLatin1Char(';'));
     for (int kind = 0; kind <= CMediaSet::kDocument && kind < kinds.size(); ++kind)
         kindCombo->addItem(MediaTypeIcon(kind), kinds.at(kind));
     conditionCombo = new QComboBox(this);
-    conditionCombo->setObjectName(QStringLiteral("1232"));
+    NameControl(conditionCombo, u"conditionCombo", 1232);
     conditionCombo->setEditable(true);
     conditionCombo->addItems({tr("Excellent"), tr("Good"), tr("Fair"), tr("Poor")});
     unitLabel = new QLabel(tr("inches"), this);
-    unitLabel->setObjectName(QStringLiteral("1454"));
+    NameControl(unitLabel, u"unitLabel", 1454);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     pictureSize = new QLabel(this);
-    pictureSize->setObjectName(QStringLiteral("1564"));
+    NameControl(pictureSize, u"pictureSizeLabel", 1564);
     noteEdit = new CMyRichEditCtrl(this);
-    noteEdit->setObjectName(QStringLiteral("1040"));
+    NameControl(noteEdit, u"noteEdit", 1040);
     noteEdit->SetCitationItemCode(33);
     mediaButton = new CMediaButton(this);
-    mediaButton->setObjectName(QStringLiteral("1089"));
+    NameControl(mediaButton, u"mediaButton", 1089);
     mediaButton->SetDocument(view->database());
     mediaButton->setMinimumSize(220, 180);
     browseButton = new QPushButton(tr("&Browse..."), this);
-    browseButton->setObjectName(QStringLiteral("1546"));
+    NameControl(browseButton, u"browseButton", 1546);
     viewButton = new QPushButton(this);
-    viewButton->setObjectName(QStringLiteral("1548"));
+    NameControl(viewButton, u"viewButton", 1548);
     viewButton->setToolTip(tr("View the medium"));
     int row = 0;
     auto labelled = [&](const QString& label, QWidget* field, int span = 2) {

@@ -13,6 +13,7 @@
 #include "views/media/MediaActions.h"
 #include "views/media/MediaButton.h"
 #include "views/media/MediaGalleryDlg.h"
+#include "ui/ControlNames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,11 +27,11 @@ CMediaPage::GalleryRunner& Runner()
     return runner;
 }
 
-QPushButton* StripButton(QWidget* parent, const char* id, const char* theme, QStyle::StandardPixmap fallback,
-                         const QString& tip)
+QPushButton* StripButton(QWidget* parent, QStringView word, int id, const char* theme,
+                         QStyle::StandardPixmap fallback, const QString& tip)
 {
     auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(id));
+    NameControl(button, word, id);
     if (*theme)
         button->setIcon(ThemeIcon(theme, fallback));
     button->setToolTip(tip);
@@ -51,14 +52,14 @@ CMediaPage::CMediaPage(int templateId, const QString& caption, QWidget* parent)
     auto* grid = new QGridLayout(m_strip);
     grid->setContentsMargins(0, 0, 0, 0);
     m_button = new CMediaButton(m_strip);
-    m_button->setObjectName(QStringLiteral("1089"));
+    NameControl(m_button, u"stripMediaButton", 1089);
     m_button->SetCommandFlags(CMediaButton::kOpenWithoutMedia | CMediaButton::kOpenWithMedia);
     grid->addWidget(m_button, 0, 0);
     auto* row = new QHBoxLayout;
-    m_view = StripButton(m_strip, "1542", "", QStyle::SP_CustomBase, tr("View the medium"));
-    m_previous = StripButton(m_strip, "1092", "go-previous", QStyle::SP_ArrowLeft, tr("Previous medium"));
-    m_next = StripButton(m_strip, "1094", "go-next", QStyle::SP_ArrowRight, tr("Next medium"));
-    m_add = StripButton(m_strip, "1543", "list-add", QStyle::SP_FileDialogNewFolder, tr("Link a medium"));
+    m_view = StripButton(m_strip, u"stripViewButton", 1542, "", QStyle::SP_CustomBase, tr("View the medium"));
+    m_previous = StripButton(m_strip, u"stripPreviousButton", 1092, "go-previous", QStyle::SP_ArrowLeft, tr("Previous medium"));
+    m_next = StripButton(m_strip, u"stripNextButton", 1094, "go-next", QStyle::SP_ArrowRight, tr("Next medium"));
+    m_add = StripButton(m_strip, u"stripAddButton", 1543, "list-add", QStyle::SP_FileDialogNewFolder, tr("Link a medium"));
     row->addWidget(m_view);
     row->addStretch(1);
     row->addWidget(m_previous);

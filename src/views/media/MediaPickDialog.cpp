@@ -22,6 +22,7 @@
 #include "ui/controls/PickerFlagList.h"
 #include "ui/ProgramIcons.h"
 #include "views/media/PreviewFileDlg.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,10 +93,10 @@ void CMediaPickDialog::BuildFilterControls()
         row->addWidget(field);
     };
     // The type and linked-kind choices show pictures beside their entries.
-    auto combo = [this](const char* id, const QStringList& items, QComboBox* box = nullptr) {
+    auto combo = [this](QStringView word, int id, const QStringList& items, QComboBox* box = nullptr) {
         if (!box)
             box = new QComboBox(this);
-        box->setObjectName(QString::fromLatin1(id));
+        NameControl(box, word, id);
         box->addItem(QStringLiteral("(") + ResString(41578).toLower() + QStringLiteral(")"));
         box->addItems(items);
         box->setCurrentIndex(-1);
@@ -103,7 +104,7 @@ void CMediaPickDialog::BuildFilterControls()
     };
     auto* choiceRow = new QHBoxLayout;
     m_TypeCombo = new CMyComboBox(this);
-    combo("1230", ResString(41539).split(QLatin1Char(';')), m_TypeCombo);
+    combo(u"typeCombo", 1230, ResString(41539).split(QLatin1Char(';')), m_TypeCombo);
     // Entry n is media type n - 1; the unknown type (0) has no picture, the
     // others the picture of their type, image 0 being type 1's.
     QList<QIcon> typeImages;
@@ -112,8 +113,8 @@ void CMediaPickDialog::BuildFilterControls()
     m_TypeCombo->SetImageList(typeImages);
     for (int entry = 2; entry < m_TypeCombo->count(); ++entry)
         m_TypeCombo->SetItemImage(entry, entry - 2);
-    m_SettingCombo = combo("1531", {tr("Not set"), tr("Indoors"), tr("Outdoors"), tr("Studio")});
-    m_SubjectCombo = combo("1530", {tr("Not set"), tr("Person"), tr("Group"), tr("Place"), tr("Document"), tr("Object")});
+    m_SettingCombo = combo(u"settingCombo", 1531, {tr("Not set"), tr("Indoors"), tr("Outdoors"), tr("Studio")});
+    m_SubjectCombo = combo(u"subjectCombo", 1530, {tr("Not set"), tr("Person"), tr("Group"), tr("Place"), tr("Document"), tr("Object")});
     labelled(choiceRow, tr("T&ype:"), m_TypeCombo);
     labelled(choiceRow, tr("Se&tting:"), m_SettingCombo);
     labelled(choiceRow, tr("Su&bject:"), m_SubjectCombo);
@@ -124,7 +125,7 @@ void CMediaPickDialog::BuildFilterControls()
 
     auto* linkRow = new QHBoxLayout;
     m_KindCombo = new CMyComboBox(this);
-    combo("1532",
+    combo(u"kindCombo", 1532,
           {tr("Individual, families and events"), tr("Individual"), tr("Individual's families"),
            tr("Individual's events"), tr("Family"), tr("Event"), tr("Place"), tr("Source"), tr("Research")},
           m_KindCombo);
@@ -140,11 +141,11 @@ void CMediaPickDialog::BuildFilterControls()
         m_KindCombo->SetItemImage(kind, int(letters.indexOf(shown)));
     }
     m_RecordIdEdit = new QLineEdit(this);
-    m_RecordIdEdit->setObjectName(QStringLiteral("1246"));
+    NameControl(m_RecordIdEdit, u"recordIdEdit", 1246);
     m_RecordIdEdit->setMaximumWidth(70);
     m_RecordIdEdit->setEnabled(false);
     m_RecordNameEdit = new CMyEdit(this);
-    m_RecordNameEdit->setObjectName(QStringLiteral("2509"));
+    NameControl(m_RecordNameEdit, u"recordNameEdit", 2509);
     m_RecordNameEdit->setEnabled(false);
     labelled(linkRow, tr("&Linked to:"), m_KindCombo);
     labelled(linkRow, ResString(1796) + QLatin1Char(':'), m_RecordIdEdit);
@@ -159,11 +160,11 @@ void CMediaPickDialog::BuildFilterControls()
 
     auto* countRow = new QHBoxLayout;
     m_LinksEdit = new QLineEdit(this);
-    m_LinksEdit->setObjectName(QStringLiteral("1660"));
+    NameControl(m_LinksEdit, u"linksEdit", 1660);
     m_LinksEdit->setMaximumWidth(60);
     labelled(countRow, tr("Lin&ks:"), m_LinksEdit);
     m_MissingCheck = new QCheckBox(tr("&Missing files only"), this);
-    m_MissingCheck->setObjectName(QStringLiteral("2507"));
+    NameControl(m_MissingCheck, u"missingCheck", 2507);
     countRow->addWidget(m_MissingCheck);
     countRow->addStretch(1);
     area->addLayout(countRow, 3, 0, 1, -1);

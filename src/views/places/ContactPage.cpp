@@ -20,6 +20,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,42 +101,42 @@ CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget
     m_links->SetCurrentIndex(QStringLiteral("PrimaryKey"));
 
     addressTypeCombo = new QComboBox(this);
-    addressTypeCombo->setObjectName(QStringLiteral("1810"));
+    NameControl(addressTypeCombo, u"addressTypeCombo", 1810);
     addressTypeCombo->addItems(ResString(kStrAddressTypes).split(QLatin1Char(';')));
-    mailingNameEdit = NamedLineEdit(this, "1039");
+    mailingNameEdit = NamedLineEdit(this, u"mailingNameEdit", 1039);
     preferredCheck = new QCheckBox(ResString(kStrContactPreferred), this);
-    preferredCheck->setObjectName(QStringLiteral("1084"));
+    NameControl(preferredCheck, u"preferredAddressCheck", 1084);
     historicalCheck = new QCheckBox(ResString(kStrContactHistorical), this);
-    historicalCheck->setObjectName(QStringLiteral("1085"));
+    NameControl(historicalCheck, u"historicalAddressCheck", 1085);
     groupCheck = new QCheckBox(ResString(kStrShared), this);
-    groupCheck->setObjectName(QStringLiteral("2031"));
-    groupNameEdit = NamedLineEdit(this, "2032");
-    address1Edit = NamedLineEdit(this, "1858");
-    address2Edit = NamedLineEdit(this, "2033");
-    postalCodeEdit = NamedLineEdit(this, "1044");
-    telephoneEdit = NamedLineEdit(this, "1046");
-    faxEdit = NamedLineEdit(this, "1240");
-    emailEdit = NamedLineEdit(this, "1047");
-    webLinkEdit = NamedLineEdit(this, "1045");
+    NameControl(groupCheck, u"groupCheck", 2031);
+    groupNameEdit = NamedLineEdit(this, u"groupNameEdit", 2032);
+    address1Edit = NamedLineEdit(this, u"address1Edit", 1858);
+    address2Edit = NamedLineEdit(this, u"address2Edit", 2033);
+    postalCodeEdit = NamedLineEdit(this, u"postalCodeEdit", 1044);
+    telephoneEdit = NamedLineEdit(this, u"telephoneEdit", 1046);
+    faxEdit = NamedLineEdit(this, u"faxEdit", 1240);
+    emailEdit = NamedLineEdit(this, u"emailEdit", 1047);
+    webLinkEdit = NamedLineEdit(this, u"webLinkEdit", 1045);
     placeEdit = new CMyEdit(this);
-    placeEdit->setObjectName(QStringLiteral("1491"));
+    NameControl(placeEdit, u"placeEdit", 1491);
     placeEdit->SetLinkType(kPlaceFieldLink);
     siteEdit = new CMyEdit(this);
-    siteEdit->setObjectName(QStringLiteral("1856"));
+    NameControl(siteEdit, u"siteEdit", 1856);
     siteEdit->SetLinkType(kPlaceFieldLink);
     siteEdit->SetMenuTexts(ResString(kStrOpenSite), ResString(kStrChooseSite));
-    idEdit = NamedLineEdit(this, "1629");
+    idEdit = NamedLineEdit(this, u"addressIdEdit", 1629);
     idEdit->setReadOnly(true);
     noteEdit = new CMyRichEditCtrl(this);
-    noteEdit->setObjectName(QStringLiteral("1854"));
+    NameControl(noteEdit, u"addressNoteEdit", 1854);
     noteEdit->SetReference(-1, kContactNoteOwner, kContactGeneral, kContactGeneral);
     noteEdit->SetEditFlags(1);
     contactScroll = new QScrollBar(Qt::Horizontal, this);
-    contactScroll->setObjectName(QStringLiteral("1630"));
+    NameControl(contactScroll, u"addressScroll", 1630);
     newButton = new QPushButton(ResString(kStrContactNew), this);
-    newButton->setObjectName(QStringLiteral("1363"));
+    NameControl(newButton, u"newAddressButton", 1363);
     deleteButton = new QPushButton(ResString(kStrDelete), this);
-    deleteButton->setObjectName(QStringLiteral("1364"));
+    NameControl(deleteButton, u"deleteAddressButton", 1364);
 
     auto* grid = new QGridLayout(this);
     const auto label = [this](int id) { return new QLabel(ResString(id) + QLatin1Char(':'), this); };

@@ -19,6 +19,7 @@
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/PickerFlagList.h"
 #include "ui/ProgramIcons.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -63,24 +64,24 @@ void CPlacePickDialog::BuildFilterControls()
     };
     auto* withinRow = new QHBoxLayout;
     m_WithinEdit = new CMyEdit(this);
-    m_WithinEdit->setObjectName(QStringLiteral("1837"));
+    NameControl(m_WithinEdit, u"withinEdit", 1837);
     addLabelled(withinRow, tr("&Within:"), m_WithinEdit);
     area->addLayout(withinRow, 1, 0, 1, -1);
 
     auto* comboRow = new QHBoxLayout;
     m_LevelCombo = new QComboBox(this);
-    m_LevelCombo->setObjectName(QStringLiteral("1835"));
+    NameControl(m_LevelCombo, u"levelCombo", 1835);
     m_TypeCombo = new QComboBox(this);
-    m_TypeCombo->setObjectName(QStringLiteral("1810"));
+    NameControl(m_TypeCombo, u"typeCombo", 1810);
     addLabelled(comboRow, tr("&Level:"), m_LevelCombo);
     addLabelled(comboRow, tr("T&ype:"), m_TypeCombo);
     comboRow->addStretch(1);
     area->addLayout(comboRow, 2, 0, 1, -1);
 
     auto* countRow = new QHBoxLayout;
-    auto addEdit = [&](const QString& label, const char* id, int width) {
+    auto addEdit = [&](const QString& label, QStringView word, int id, int width) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(id));
+        NameControl(edit, word, id);
         edit->setMaximumWidth(width);
         addLabelled(countRow, label, edit);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
@@ -91,10 +92,10 @@ void CPlacePickDialog::BuildFilterControls()
         });
         return edit;
     };
-    m_ChangedEdit = addEdit(tr("C&hanged:"), "1235", 140);
-    m_NamesEdit = addEdit(tr("Na&mes:"), "1851", 50);
-    m_UsesEdit = addEdit(tr("&Uses:"), "1660", 50);
-    m_SubPlacesEdit = addEdit(tr("&Sub-places:"), "1849", 50);
+    m_ChangedEdit = addEdit(tr("C&hanged:"), u"changedEdit", 1235, 140);
+    m_NamesEdit = addEdit(tr("Na&mes:"), u"namesEdit", 1851, 50);
+    m_UsesEdit = addEdit(tr("&Uses:"), u"usesEdit", 1660, 50);
+    m_SubPlacesEdit = addEdit(tr("&Sub-places:"), u"subPlacesEdit", 1849, 50);
     countRow->addStretch(1);
     area->addLayout(countRow, 3, 0, 1, -1);
 

@@ -8,6 +8,7 @@
 #include "model/RecordTransaction.h"
 #include "ui/controls/PickerFlagList.h"
 #include "views/places/PlacesView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ CPlacesContactPage::CPlacesContactPage(CPlacesView* view)
              groupNameEdit, contactScroll, newButton, deleteButton})
         unused->hide();
     flagList = new CPickerFlagList(this);
-    flagList->setObjectName(QStringLiteral("1625"));
+    NameControl(flagList, u"flagList", 1625);
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(ResString(kStrPlacesContactFlags) + QLatin1Char(':'), this), row, 0);

@@ -13,6 +13,7 @@
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,35 +71,35 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     nameEdit = new QLineEdit(area);
-    nameEdit->setObjectName(QStringLiteral("1836"));
+    NameControl(nameEdit, u"nameEdit", 1836);
     parentEdit = new CMyEdit(area);
-    parentEdit->setObjectName(QStringLiteral("1837"));
+    NameControl(parentEdit, u"parentEdit", 1837);
     parentEdit->SetLinkType(kPlaceParentLink);
     levelCombo = new QComboBox(area);
-    levelCombo->setObjectName(QStringLiteral("1835"));
+    NameControl(levelCombo, u"levelCombo", 1835);
     typeCombo = new QComboBox(area);
-    typeCombo->setObjectName(QStringLiteral("1838"));
+    NameControl(typeCombo, u"typeCombo", 1838);
     typeLabel = PlaceLabel(kStrPlacesGeneralType, area);
-    typeLabel->setObjectName(QStringLiteral("1860"));
+    NameControl(typeLabel, u"typeLabel", 1860);
     latitudeEdit = new CLatLongEdit(area);
-    latitudeEdit->setObjectName(QStringLiteral("1244"));
+    NameControl(latitudeEdit, u"latitudeEdit", 1244);
     longitudeEdit = new CLatLongEdit(area);
-    longitudeEdit->setObjectName(QStringLiteral("1245"));
+    NameControl(longitudeEdit, u"longitudeEdit", 1245);
     longitudeEdit->SetKind(1);
     dateEdit = new QLineEdit(area);
-    dateEdit->setObjectName(QStringLiteral("1085"));
+    NameControl(dateEdit, u"dateEdit", 1085);
     postalEdit = new QLineEdit(area);
-    postalEdit->setObjectName(QStringLiteral("1086"));
+    NameControl(postalEdit, u"postalEdit", 1086);
     historicalCheck = new QCheckBox(ResString(kStrPlacesGeneralHistorical), area);
-    historicalCheck->setObjectName(QStringLiteral("1848"));
+    NameControl(historicalCheck, u"historicalCheck", 1848);
     defaultCheck = new QCheckBox(ResString(kStrPlacesGeneralDefault), area);
-    defaultCheck->setObjectName(QStringLiteral("1847"));
+    NameControl(defaultCheck, u"defaultCheck", 1847);
     wellknownCheck = new QCheckBox(ResString(kStrWellknown), area);
-    wellknownCheck->setObjectName(QStringLiteral("1849"));
+    NameControl(wellknownCheck, u"wellknownCheck", 1849);
     changeDate = new QLabel(area);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     researchButton = new CResearchStatusButton(area);
-    researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(researchButton, u"researchButton", 1940);
 
     grid->addWidget(PlaceLabel(kStrPlacesGeneralName, area), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);

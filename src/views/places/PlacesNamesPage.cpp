@@ -23,6 +23,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +80,7 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     m_set->Open();
     SetPageRecordset(m_set.get());
     nameList = new QTableWidget(0, 4, this);
-    nameList->setObjectName(QStringLiteral("1616"));
+    NameControl(nameList, u"nameList", 1616);
     nameList->setHorizontalHeaderLabels(
         {ResString(kStrNameHeader), ResString(kStrPlacesNamesDateHeader), QString(), QStringLiteral("#")});
     nameList->horizontalHeaderItem(kColumnCitation)->setToolTip(ResString(kStrPlacesNamesCitation));
@@ -92,31 +93,31 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     nameList->setSelectionMode(QAbstractItemView::SingleSelection);
     nameList->verticalHeader()->hide();
     autoreplaceCheck = new QCheckBox(ResString(kStrAutoreplace), this);
-    autoreplaceCheck->setObjectName(QStringLiteral("1842"));
+    NameControl(autoreplaceCheck, u"autoreplaceCheck", 1842);
     shortCheck = new QCheckBox(ResString(kStrShort), this);
-    shortCheck->setObjectName(QStringLiteral("1567"));
+    NameControl(shortCheck, u"shortNameCheck", 1567);
     thePrefixCheck = new QCheckBox(ResString(kStrThePrefix), this);
-    thePrefixCheck->setObjectName(QStringLiteral("1568"));
+    NameControl(thePrefixCheck, u"thePrefixCheck", 1568);
     postalCheck = new QCheckBox(ResString(kStrPlacesNamesPostal), this);
-    postalCheck->setObjectName(QStringLiteral("1569"));
+    NameControl(postalCheck, u"postalNameCheck", 1569);
     outputCombo = new QComboBox(this);
-    outputCombo->setObjectName(QStringLiteral("1840"));
+    NameControl(outputCombo, u"outputCombo", 1840);
     wordingCombo = new QComboBox(this);
-    wordingCombo->setObjectName(QStringLiteral("1841"));
+    NameControl(wordingCombo, u"wordingCombo", 1841);
     wordingCombo->setEditable(true);
     parentEdit = new CMyEdit(this);
-    parentEdit->setObjectName(QStringLiteral("1837"));
+    NameControl(parentEdit, u"nameParentEdit", 1837);
     parentEdit->SetLinkType(kPlaceParentLink);
     parentEdit->SetMenuTexts(ResString(kStrOpenParent), ResString(kStrChooseParent));
     idLabel = new QLabel(this);
-    idLabel->setObjectName(QStringLiteral("1245"));
+    NameControl(idLabel, u"idLabel", 1245);
     researchButton = new CResearchStatusButton(this);
-    researchButton->setObjectName(QStringLiteral("1940"));
+    NameControl(researchButton, u"nameResearchButton", 1940);
     generalNote = new CMyRichEditCtrl(this);
-    generalNote->setObjectName(QStringLiteral("1573"));
+    NameControl(generalNote, u"nameGeneralNote", 1573);
     generalNote->SetReference(35, kPlacesNamesNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
     researchNote = new CMyRichEditCtrl(this);
-    researchNote->setObjectName(QStringLiteral("1234"));
+    NameControl(researchNote, u"nameResearchNote", 1234);
     researchNote->SetReference(36, kPlacesNamesNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
 
     auto* grid = new QGridLayout(this);

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "ui/ProgramIcons.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -38,9 +39,9 @@ CListDropDialog::CListDropDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_iconLabel = new QLabel(this);
-    m_iconLabel->setObjectName(QStringLiteral("static%1").arg(int(kIcon)));
+    NameControl(m_iconLabel, u"iconLabel", kIcon);
     m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QStringLiteral("edit%1").arg(int(kNameEdit)));
+    NameControl(m_nameEdit, u"nameEdit", kNameEdit);
     m_nameEdit->setMaxLength(255);
     top->addWidget(m_iconLabel);
     auto* nameLabel = new QLabel(tr("&Name:"), this);
@@ -51,9 +52,10 @@ CListDropDialog::CListDropDialog(QWidget* parent) : QDialog(parent)
     m_choices = new QButtonGroup(this);
     const QString texts[] = {tr("&Fill a new list"), tr("&Add the records"), tr("&Keep only the records in both"),
         tr("&Toggle: keep the records in only one of them"), tr("&Remove the records")};
+    const char16_t* const words[] = {u"fillRadio", u"addRadio", u"keepBothRadio", u"toggleRadio", u"removeRadio"};
     for (int place = 0; place < int(std::size(kChoiceIds)); ++place) {
         auto* button = new QRadioButton(texts[place], this);
-        button->setObjectName(QStringLiteral("button%1").arg(kChoiceIds[place]));
+        NameControl(button, words[place], kChoiceIds[place]);
         m_choices->addButton(button, place);
         layout->addWidget(button);
     }

@@ -22,6 +22,7 @@
 
 #include <QPointer>
 #include "views/prefs/PrefsWindows.h"
+#include "ui/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -79,17 +80,17 @@ COptionsView::COptionsView(COptionsDoc& application, QWidget* parent)
         page->SetOwnerView(this);
         sheet()->AddPage(page);
     }
-    const auto make = [this](Button id, const QString& text, void (COptionsView::*handler)()) {
+    const auto make = [this](Button id, QStringView word, const QString& text, void (COptionsView::*handler)()) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("button%1").arg(int(id)));
+        NameControl(b, word, int(id));
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    m_ok = make(kOK, tr("OK"), &COptionsView::OnOK);
-    m_cancel = make(kCancel, tr("Cancel"), &COptionsView::OnCancel);
-    m_apply = make(kApply, tr("&Apply"), &COptionsView::OnApply);
-    m_revert = make(kRevert, tr("&Revert"), &COptionsView::OnRevert);
-    m_defaults = make(kDefaults, tr("&Defaults"), &COptionsView::OnDefaults);
+    m_ok = make(kOK, u"okButton", tr("OK"), &COptionsView::OnOK);
+    m_cancel = make(kCancel, u"cancelButton", tr("Cancel"), &COptionsView::OnCancel);
+    m_apply = make(kApply, u"applyButton", tr("&Apply"), &COptionsView::OnApply);
+    m_revert = make(kRevert, u"revertButton", tr("&Revert"), &COptionsView::OnRevert);
+    m_defaults = make(kDefaults, u"defaultsButton", tr("&Defaults"), &COptionsView::OnDefaults);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 6, 10, 10);
     row->addStretch(1);

@@ -3,6 +3,7 @@
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -62,7 +63,7 @@ CPrefsColors::CPrefsColors(COptionsDoc& options, QWidget* parent)
     int index = 0;
     for (const Entry& entry : Entries()) {
         auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("button%1").arg(entry.controlId));
+        NameControl(button, ControlWordOf(entry.label, u"ColourButton"), entry.controlId);
         button->SetColorVariable(&(options.*entry.colour));
         const int id = entry.controlId;
         connect(button, &CColorChooserButton::changed, this, [this, id](int code) {
@@ -81,7 +82,7 @@ CPrefsColors::CPrefsColors(COptionsDoc& options, QWidget* parent)
     BindCheckWith(m_noColors, options.NoColors, ChangeShape::StoreNotifyReload, PrefsChange::kChangeColours);
     layout->addWidget(m_noColors);
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    defaults->setObjectName(QStringLiteral("button1165"));
+    NameControl(defaults, u"colourDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsColors::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);

@@ -3,6 +3,7 @@
 #include "foundation/DateFormatter.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsPageValues.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -118,9 +119,9 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
         formatGrid->addWidget(control, gridRow++, 1);
     }
     m_sample0 = new QLabel(formatBox);
-    m_sample0->setObjectName(QStringLiteral("static1204"));
+    NameControl(m_sample0, u"screenSampleLabel", 1204);
     m_sample1 = new QLabel(formatBox);
-    m_sample1->setObjectName(QStringLiteral("static1208"));
+    NameControl(m_sample1, u"outputSampleLabel", 1208);
     formatGrid->addWidget(new QLabel(tr("Screen sample:"), formatBox), gridRow, 0);
     formatGrid->addWidget(m_sample0, gridRow++, 1);
     formatGrid->addWidget(new QLabel(tr("Output sample:"), formatBox), gridRow, 0);
@@ -183,7 +184,7 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     columns->addWidget(optionBox);
 
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    defaults->setObjectName(QStringLiteral("button1165"));
+    NameControl(defaults, u"dateDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsDates::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);

@@ -5,6 +5,7 @@
 #include "prefs/PrefsChangeLog.h"
 #include "prefs/PrefsPageValues.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,7 @@ CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
     int row = 0;
     for (const FontRow& font : kFontRows) {
         auto* button = new CColorChooserButton(this);
-        button->setObjectName(QStringLiteral("button%1").arg(font.controlId));
+        NameControl(button, ControlWordOf(font.label, u"FontButton"), font.controlId);
         m_buttons.append({font.controlId, button});
         grid->addWidget(new QLabel(tr(font.label), this), row, 0);
         grid->addWidget(button, row++, 1);
@@ -95,9 +96,9 @@ CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
     layout->addLayout(expansionRow);
     auto* buttons = new QHBoxLayout;
     auto* builtIn = new QPushButton(tr("Defaults"), this);
-    builtIn->setObjectName(QStringLiteral("button1391"));
+    NameControl(builtIn, u"fontDefaultsButton", 1391);
     auto* system = new QPushButton(tr("System fonts"), this);
-    system->setObjectName(QStringLiteral("button1392"));
+    NameControl(system, u"systemFontsButton", 1392);
     connect(builtIn, &QPushButton::clicked, this, [this] { OnDefaults(false); });
     connect(system, &QPushButton::clicked, this, [this] { OnDefaults(true); });
     buttons->addStretch(1);

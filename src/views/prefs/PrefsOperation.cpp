@@ -4,6 +4,7 @@
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
 #include "views/foundation/LanguageWidgets.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -97,17 +98,17 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     m_preferredFolder = new QLineEdit(this);
     BindText(m_preferredFolder, options.PreferredFolder, kNow);
     files->addRow(tr("Largest picture &resolution:"), dpi);
-    const auto withBrowse = [this](QLineEdit* edit, int id, void (CPrefsOperation::*handler)()) {
+    const auto withBrowse = [this](QLineEdit* edit, QStringView word, int id, void (CPrefsOperation::*handler)()) {
         auto* row = new QHBoxLayout;
         auto* browse = new QPushButton(tr("Browse..."), this);
-        browse->setObjectName(QStringLiteral("button%1").arg(id));
+        NameControl(browse, word, id);
         connect(browse, &QPushButton::clicked, this, handler);
         row->addWidget(edit, 1);
         row->addWidget(browse);
         return row;
     };
-    files->addRow(tr("&Preview options file:"), withBrowse(preview, 2238, &CPrefsOperation::OnBrowsePreviewOptions));
-    files->addRow(tr("Pre&ferred folder:"), withBrowse(m_preferredFolder, 2239, &CPrefsOperation::OnBrowsePreferredFolder));
+    files->addRow(tr("&Preview options file:"), withBrowse(preview, u"previewBrowseButton", 2238, &CPrefsOperation::OnBrowsePreviewOptions));
+    files->addRow(tr("Pre&ferred folder:"), withBrowse(m_preferredFolder, u"folderBrowseButton", 2239, &CPrefsOperation::OnBrowsePreferredFolder));
     layout->addLayout(files);
     layout->addStretch(1);
 }

@@ -1,6 +1,7 @@
 #include "views/prefs/PrefsWeb.h"
 
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
         }
         auto* row = new QHBoxLayout;
         auto* browse = new QPushButton(tr("Browse..."), this);
-        browse->setObjectName(QStringLiteral("button2238"));
+        NameControl(browse, u"localFolderBrowseButton", 2238);
         connect(browse, &QPushButton::clicked, this, &CPrefsWeb::OnBrowseLocalFolder);
         row->addWidget(edit, 1);
         row->addWidget(browse);

@@ -2,6 +2,7 @@
 
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -74,7 +75,7 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     for (QCheckBox* box : {grid, dataGrid, remember, autoClose})
         layout->addWidget(box);
     auto* defaults = new QPushButton(tr("Defaults"), this);
-    defaults->setObjectName(QStringLiteral("button1165"));
+    NameControl(defaults, u"windowDefaultsButton", 1165);
     connect(defaults, &QPushButton::clicked, this, &CPrefsWindows::OnDefaults);
     layout->addWidget(defaults, 0, Qt::AlignRight);
     layout->addStretch(1);

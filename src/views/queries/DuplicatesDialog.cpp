@@ -11,6 +11,7 @@
 #include "ui/FrameHost.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,13 +77,14 @@ CDuplicatesDialog::CDuplicatesDialog(CTamrixDoc& database, QWidget* parent)
     setWindowTitle(ResString(1964));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto testRow = [&](int comboId, const QString& label, const QStringList& entries, QComboBox*& combo, int countId,
-                       QSpinBox*& count, int maximum) {
+    // Named "surnameTestCombo" and "surnameCountBox" ...
+    auto testRow = [&](const QString& word, int comboId, const QString& label, const QStringList& entries,
+                       QComboBox*& combo, int countId, QSpinBox*& count, int maximum) {
         combo = new QComboBox(this);
         combo->addItems(entries);
-        combo->setObjectName(QStringLiteral("c%1").arg(comboId));
+        NameControl(combo, word + QStringLiteral("TestCombo"), comboId);
         count = CountBox(this, maximum);
-        count->setObjectName(QStringLiteral("c%1").arg(countId));
+        NameControl(count, word + QStringLiteral("CountBox"), countId);
         auto* row = new QHBoxLayout;
         row->addWidget(combo, 1);
         row->addWidget(count);
@@ -92,30 +94,35 @@ CDuplicatesDialog::CDuplicatesDialog(CTamrixDoc& database, QWidget* parent)
             UpdateEnabling();
         });
     };
-    testRow(kSurnameTest, tr("Surnames:"),
+    testRow(QStringLiteral("surname"), kSurnameTest, tr("Surnames:"),
         {tr("Not compared"), tr("First characters equal"), tr("Sound alike"), tr("Equal")}, m_surname, kSurnameChars,
         m_surnameChars, 99);
-    testRow(kGivenTest, tr("Given names:"),
+    testRow(QStringLiteral("given"), kGivenTest, tr("Given names:"),
         {tr("Not compared"), tr("First characters equal"), tr("Sound alike"), tr("Equal up to the surname")}, m_given,
         kGivenChars, m_givenChars, 99);
     const QStringList dateTests{tr("Not compared"), tr("Within years"), tr("Within days"), tr("Equal")};
-    testRow(kBirthTest, tr("Birth dates:"), dateTests, m_birth, kBirthCount, m_birthCount, 9999);
-    testRow(kDeathTest, tr("Death dates:"), dateTests, m_death, kDeathCount, m_deathCount, 9999);
+    testRow(QStringLiteral("birth"), kBirthTest, tr("Birth dates:"), dateTests, m_birth, kBirthCount, m_birthCount, 9999);
+    testRow(QStringLiteral("death"), kDeathTest, tr("Death dates:"), dateTests, m_death, kDeathCount, m_deathCount, 9999);
     m_oppositeSex = new QCheckBox(tr("Leave out pairs of &opposite sex"), this);
     m_siblings = new QCheckBox(tr("Leave out s&iblings"), this);
     m_parentChild = new QCheckBox(tr("Leave out &parent and child"), this);
-    const std::pair<QCheckBox*, int> boxes[] = {
-        {m_oppositeSex, kSkipOppositeSex}, {m_siblings, kSkipSiblings}, {m_parentChild, kSkipParentChild}};
-    for (const auto& [box, id] : boxes) {
-        box->setObjectName(QStringLiteral("c%1").arg(id));
+    const struct
+    {
+        QCheckBox* box;
+        const char16_t* word;
+        int id;
+    } boxes[] = {{m_oppositeSex, u"skipOppositeSexCheck", kSkipOppositeSex},
+        {m_siblings, u"skipSiblingsCheck", kSkipSiblings}, {m_parentChild, u"skipParentChildCheck", kSkipParentChild}};
+    for (const auto& [box, word, id] : boxes) {
+        NameControl(box, word, id);
         form->addRow(QString(), box);
     }
     m_one = new QRadioButton(tr("O&ne individual:"), this);
-    m_one->setObjectName(QStringLiteral("c%1").arg(kOneIndividual));
+    NameControl(m_one, u"oneIndividualRadio", kOneIndividual);
     m_individual = new QLineEdit(this);
-    m_individual->setObjectName(QStringLiteral("c%1").arg(kIndividualEdit));
+    NameControl(m_individual, u"individualEdit", kIndividualEdit);
     m_all = new QRadioButton(tr("&All individuals"), this);
-    m_all->setObjectName(QStringLiteral("c%1").arg(kAllIndividuals));
+    NameControl(m_all, u"allIndividualsRadio", kAllIndividuals);
     auto* one = new QHBoxLayout;
     one->addWidget(m_one);
     one->addWidget(m_individual, 1);
@@ -130,7 +137,7 @@ CDuplicatesDialog::CDuplicatesDialog(CTamrixDoc& database, QWidget* parent)
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* search = buttons->addButton(tr("&Search"), QDialogButtonBox::AcceptRole);
-    search->setObjectName(QStringLiteral("c%1").arg(kCmdSearch));
+    NameControl(search, u"searchButton", kCmdSearch);
     QPushButton* defaults = buttons->addButton(tr("&Defaults"), QDialogButtonBox::ResetRole);
     QPushButton* clear = buttons->addButton(tr("C&lear"), QDialogButtonBox::ResetRole);
     buttons->addButton(QDialogButtonBox::Cancel);
@@ -145,7 +152,7 @@ CDuplicatesDialog::CDuplicatesDialog(CTamrixDoc& database, QWidget* parent)
 
 QWidget* CDuplicatesDialog::control(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("c%1").arg(id));
+    return FindControlWidget(this, id);
 }
 
 bool CDuplicatesDialog::UpdateData(bool save)

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "queries/QueryDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -22,24 +23,24 @@ constexpr char kSexLetters[] = "MFUO";
 CQueryAttributes::CQueryAttributes(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Attributes"), parent)
 {
-    AddGroupRadios();
+    AddGroupRadios(QStringLiteral("attributes"));
     m_sex = new QComboBox(this);
     m_sex->addItems({tr("Male"), tr("Female"), tr("Unknown"), tr("Other")});
-    Register(1777, m_sex);
+    Register(u"sexCombo", 1777, m_sex);
     AddRow(tr("&Sex:"), m_sex);
     m_attribute = new QComboBox(this);
-    Register(1042, m_attribute);
+    Register(u"attributeCombo", 1042, m_attribute);
     AddRow(tr("A&ttribute:"), m_attribute);
     for (QComboBox* combo : {m_sex, m_attribute})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
-    AddEdit(1522, tr("Attribute te&xt:"), &CQuerySet::m_strAttributeText);
-    AddEdit(1357, tr("&Age:"), &CQuerySet::m_strAge);
-    AddEdit(1782, tr("Number of f&lags:"), &CQuerySet::m_strFlagCount);
+    AddEdit(u"attributeTextEdit", 1522, tr("Attribute te&xt:"), &CQuerySet::m_strAttributeText);
+    AddEdit(u"ageEdit", 1357, tr("&Age:"), &CQuerySet::m_strAge);
+    AddEdit(u"flagsCountEdit", 1782, tr("Number of f&lags:"), &CQuerySet::m_strFlagCount);
     m_flags = new QListWidget(this);
-    Register(kFlagList, m_flags);
+    Register(u"flagList", kFlagList, m_flags);
     AddRow(ResString(kStrQueryAttributesFlagHeader) + QLatin1Char(':'), m_flags);
     connect(m_flags, &QListWidget::itemChanged, this, [this] { Changed(); });
-    connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryAttributes::OnClear);
+    connect(AddButton(u"attributesClearButton", kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryAttributes::OnClear);
 }
 
 void CQueryAttributes::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "model/PlacesNamesSet.h"
 #include "queries/QueryDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,30 +19,30 @@ constexpr int kQueryEventsTagHidden = 0x200;
 CQueryEvents::CQueryEvents(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Events"), parent)
 {
-    AddGroupRadios();
-    AddEdit(1787, tr("Born &from:"), &CQuerySet::m_strFromDate);
-    AddEdit(1788, tr("Died &to:"), &CQuerySet::m_strToDate);
+    AddGroupRadios(QStringLiteral("events"));
+    AddEdit(u"bornFromEdit", 1787, tr("Born &from:"), &CQuerySet::m_strFromDate);
+    AddEdit(u"diedToEdit", 1788, tr("Died &to:"), &CQuerySet::m_strToDate);
     m_tag = new QComboBox(this);
-    Register(kTagList, m_tag);
+    Register(u"eventTagCombo", kTagList, m_tag);
     AddRow(tr("&Event:"), m_tag);
     connect(m_tag, &QComboBox::activated, this, [this] { Changed(); });
-    AddEdit(1097, tr("&Date:"), &CQuerySet::m_strEventDate);
+    AddEdit(u"eventDateEdit", 1097, tr("&Date:"), &CQuerySet::m_strEventDate);
     m_place = new QLineEdit(this);
-    Register(kPlaceEdit, m_place);
+    Register(u"eventPlaceEdit", kPlaceEdit, m_place);
     AddRow(tr("&Place:"), m_place);
     connect(m_place, &QLineEdit::textEdited, this, [this] {
         // A typed place is no longer the linked one.
         m_placeId = 0;
         Changed();
     });
-    AddEdit(1098, tr("A&ge at the event:"), &CQuerySet::m_strEventAge);
-    AddEdit(1102, tr("Te&xt:"), &CQuerySet::m_strEventText);
-    AddIndexCombo(1101, tr("&Role:"), &CQuerySet::m_nEventRole,
+    AddEdit(u"eventAgeEdit", 1098, tr("A&ge at the event:"), &CQuerySet::m_strEventAge);
+    AddEdit(u"eventTextEdit", 1102, tr("Te&xt:"), &CQuerySet::m_strEventText);
+    AddIndexCombo(u"eventRoleCombo", 1101, tr("&Role:"), &CQuerySet::m_nEventRole,
         {tr("Any"), tr("Principal or spouse"), tr("Principal"), tr("Spouse"), tr("Other")});
-    AddEdit(1792, tr("Number of e&vents:"), &CQuerySet::m_strEventCount);
-    AddEdit(1793, tr("Number of events &witnessed:"), &CQuerySet::m_strWitnessedCount);
-    AddEdit(1780, tr("Number of witne&sses:"), &CQuerySet::m_strWitnessCount);
-    connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryEvents::OnClear);
+    AddEdit(u"eventsCountEdit", 1792, tr("Number of e&vents:"), &CQuerySet::m_strEventCount);
+    AddEdit(u"eventsWitnessedCountEdit", 1793, tr("Number of events &witnessed:"), &CQuerySet::m_strWitnessedCount);
+    AddEdit(u"witnessesCountEdit", 1780, tr("Number of witne&sses:"), &CQuerySet::m_strWitnessCount);
+    connect(AddButton(u"eventsClearButton", kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryEvents::OnClear);
 }
 
 void CQueryEvents::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)

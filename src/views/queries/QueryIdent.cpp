@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
 #include "ui/controls/MyComboBox.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,41 +34,43 @@ QStringList ShortcutEntries()
 CQueryIdent::CQueryIdent(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Identity"), parent)
 {
-    AddGroupRadios();
-    AddEdit(1222, tr("&Name:"), &CQuerySet::m_strName);
+    AddGroupRadios(QStringLiteral("ident"));
+    AddEdit(u"nameEdit", 1222, tr("&Name:"), &CQuerySet::m_strName);
     m_nameType = new CMyComboBox(this);
-    Register(1810, m_nameType);
+    Register(u"nameTypeCombo", 1810, m_nameType);
     AddRow(tr("Name &type:"), m_nameType);
-    AddEdit(1223, tr("&Other name:"), &CQuerySet::m_strName2);
+    AddEdit(u"otherNameEdit", 1223, tr("&Other name:"), &CQuerySet::m_strName2);
     m_name2Type = new CMyComboBox(this);
-    Register(1243, m_name2Type);
+    Register(u"otherNameTypeCombo", 1243, m_name2Type);
     AddRow(tr("Other name t&ype:"), m_name2Type);
     for (CMyComboBox* combo : {m_nameType, m_name2Type})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
-    AddEdit(1246, tr("&ID:"), &CQuerySet::m_strID);
-    AddEdit(1258, tr("Number of na&mes:"), &CQuerySet::m_strNameCount);
-    AddEdit(1255, tr("Number of &fathers:"), &CQuerySet::m_strFatherCount);
-    AddEdit(1256, tr("Number of m&others:"), &CQuerySet::m_strMotherCount);
-    AddEdit(1087, tr("Number of &spouses:"), &CQuerySet::m_strSpouseCount);
-    AddEdit(1257, tr("Number of &children:"), &CQuerySet::m_strChildCount);
-    AddEdit(1785, tr("Text in &any field:"), &CQuerySet::m_strAnyText);
+    AddEdit(u"idEdit", 1246, tr("&ID:"), &CQuerySet::m_strID);
+    AddEdit(u"namesCountEdit", 1258, tr("Number of na&mes:"), &CQuerySet::m_strNameCount);
+    AddEdit(u"fathersCountEdit", 1255, tr("Number of &fathers:"), &CQuerySet::m_strFatherCount);
+    AddEdit(u"mothersCountEdit", 1256, tr("Number of m&others:"), &CQuerySet::m_strMotherCount);
+    AddEdit(u"spousesCountEdit", 1087, tr("Number of &spouses:"), &CQuerySet::m_strSpouseCount);
+    AddEdit(u"childrenCountEdit", 1257, tr("Number of &children:"), &CQuerySet::m_strChildCount);
+    AddEdit(u"anyTextEdit", 1785, tr("Text in &any field:"), &CQuerySet::m_strAnyText);
     const struct
     {
+        const char16_t* word;
         int id;
         QString label;
-    } shortcuts[] = {{kFatherGroup, tr("Father is in:")}, {kMotherGroup, tr("Mother is in:")},
-        {kSpouseGroup, tr("Spouse is in:")}, {kChildGroup, tr("Child is in:")}};
+    } shortcuts[] = {{u"fatherGroupCombo", kFatherGroup, tr("Father is in:")},
+        {u"motherGroupCombo", kMotherGroup, tr("Mother is in:")}, {u"spouseGroupCombo", kSpouseGroup, tr("Spouse is in:")},
+        {u"childGroupCombo", kChildGroup, tr("Child is in:")}};
     for (const auto& shortcut : shortcuts) {
         auto* combo = new QComboBox(this);
         combo->addItems(ShortcutEntries());
-        Register(shortcut.id, combo);
+        Register(shortcut.word, shortcut.id, combo);
         AddRow(shortcut.label, combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, id = shortcut.id](int index) {
             if (!transferring())
                 OnShortcutChanged(id, m_shortcutIndex.value(id), index);
         });
     }
-    connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryIdent::OnClear);
+    connect(AddButton(u"identClearButton", kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryIdent::OnClear);
 }
 
 void CQueryIdent::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)

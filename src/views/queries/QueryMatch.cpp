@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "queries/QueryDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -42,7 +43,7 @@ CQueryMatch::CQueryMatch(QWidget* parent)
     for (int group = 0; group < CQueryDoc::kGroupCount; ++group) {
         auto* use = new QComboBox(this);
         use->addItems({tr("Not used"), tr("Used")});
-        Register(kUseLists[size_t(group)], use);
+        Register(QStringLiteral("useGroupCombo%1").arg(group + 1), kUseLists[size_t(group)], use);
         m_use[size_t(group)] = use;
         connect(use, &QComboBox::activated, this, [this] {
             // The use of a group decides what the other pages offer.
@@ -51,7 +52,7 @@ CQueryMatch::CQueryMatch(QWidget* parent)
             Changed();
         });
         auto* result = new QRadioButton(tr("Result"), this);
-        Register(kFirstResultRadio + group, result);
+        Register(QStringLiteral("resultGroupRadio%1").arg(group + 1), kFirstResultRadio + group, result);
         results->addButton(result, group);
         auto* row = new QWidget(this);
         auto* rowLayout = new QHBoxLayout(row);
@@ -70,11 +71,10 @@ CQueryMatch::CQueryMatch(QWidget* parent)
     m_relations->horizontalHeader()->setStretchLastSection(true);
     m_relations->verticalHeader()->hide();
     m_relations->setMinimumHeight(160);
-    Register(kRelationList, m_relations);
+    Register(u"relationTable", kRelationList, m_relations);
     AddRow(tr("Relations:"), m_relations);
-    connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryMatch::OnClear);
-    auto* remove = AddButton(0, tr("&Delete relation"));
-    remove->setObjectName(QStringLiteral("deleteRelation"));
+    connect(AddButton(u"matchClearButton", kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryMatch::OnClear);
+    auto* remove = AddButton(u"deleteRelation", 0, tr("&Delete relation"));
     connect(remove, &QPushButton::clicked, this, [this] { OnDeleteRow(m_relations->currentRow()); });
 }
 

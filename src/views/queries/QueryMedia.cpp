@@ -9,16 +9,16 @@
 CQueryMedia::CQueryMedia(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Media"), parent)
 {
-    AddGroupRadios();
-    m_name = AddTextCombo(kNameList, tr("&Name:"), &CQuerySet::m_strMediaName, {});
-    AddEdit(1431, tr("&File name:"), &CQuerySet::m_strMediaFileName);
-    AddEdit(1547, tr("F&ormat:"), &CQuerySet::m_strMediaFormat);
-    AddTextCombo(1797, tr("&Condition:"), &CQuerySet::m_strMediaCondition, {});
+    AddGroupRadios(QStringLiteral("media"));
+    m_name = AddTextCombo(u"mediaNameCombo", kNameList, tr("&Name:"), &CQuerySet::m_strMediaName, {});
+    AddEdit(u"mediaFileNameEdit", 1431, tr("&File name:"), &CQuerySet::m_strMediaFileName);
+    AddEdit(u"mediaFormatEdit", 1547, tr("F&ormat:"), &CQuerySet::m_strMediaFormat);
+    AddTextCombo(u"mediaConditionCombo", 1797, tr("&Condition:"), &CQuerySet::m_strMediaCondition, {});
     // The kinds by name; the criterion reads the first letter.
-    AddTextCombo(1798, tr("&Kind:"), &CQuerySet::m_strMediaType,
+    AddTextCombo(u"mediaKindCombo", 1798, tr("&Kind:"), &CQuerySet::m_strMediaType,
         {QString(), tr("Unknown"), tr("Image"), tr("Audio"), tr("Video"), tr("Web page"), tr("Other document")});
-    AddEdit(1041, tr("Number of &media:"), &CQuerySet::m_strMediaCount);
-    connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryMedia::OnClear);
+    AddEdit(u"mediaCountEdit", 1041, tr("Number of &media:"), &CQuerySet::m_strMediaCount);
+    connect(AddButton(u"mediaClearButton", kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryMedia::OnClear);
 }
 
 void CQueryMedia::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)

@@ -1,6 +1,7 @@
 #include "views/queries/QueryNotes.h"
 
 #include "queries/QueryDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,25 +9,25 @@
 CQueryNotes::CQueryNotes(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Notes"), parent)
 {
-    AddGroupRadios();
+    AddGroupRadios(QStringLiteral("notes"));
     m_source = new QLineEdit(this);
-    Register(kSourceEdit, m_source);
+    Register(u"citationSourceEdit", kSourceEdit, m_source);
     AddRow(tr("&Source:"), m_source);
     connect(m_source, &QLineEdit::textEdited, this, [this] {
         m_sourceId = 0;
         Changed();
     });
-    AddEdit(1034, tr("&Lead text:"), &CQuerySet::m_strCitationLeadText);
-    AddEdit(1035, tr("Citation &note:"), &CQuerySet::m_strCitationNote);
-    AddEdit(1036, tr("&Where in the source:"), &CQuerySet::m_strCitationWhere);
-    AddEdit(1037, tr("&Rationale:"), &CQuerySet::m_strCitationRationale);
-    AddEdit(1796, tr("Number of &citations:"), &CQuerySet::m_strCitationCount);
-    AddIndexCombo(1248, tr("Note &of:"), &CQuerySet::m_nNoteOwner,
+    AddEdit(u"citationLeadEdit", 1034, tr("&Lead text:"), &CQuerySet::m_strCitationLeadText);
+    AddEdit(u"citationNoteEdit", 1035, tr("Citation &note:"), &CQuerySet::m_strCitationNote);
+    AddEdit(u"citationWhereEdit", 1036, tr("&Where in the source:"), &CQuerySet::m_strCitationWhere);
+    AddEdit(u"citationRationaleEdit", 1037, tr("&Rationale:"), &CQuerySet::m_strCitationRationale);
+    AddEdit(u"citationsCountEdit", 1796, tr("Number of &citations:"), &CQuerySet::m_strCitationCount);
+    AddIndexCombo(u"noteOwnerCombo", 1248, tr("Note &of:"), &CQuerySet::m_nNoteOwner,
         {tr("The individual"), tr("A name"), tr("A link to parents"), tr("A family"), tr("An event")});
-    AddIndexCombo(1250, tr("Note &type:"), &CQuerySet::m_nNoteType, {tr("Any"), tr("General"), tr("Research")});
-    AddEdit(1033, tr("Note te&xt:"), &CQuerySet::m_strNoteText);
-    connect(AddButton(kClearNotes, tr("Clear &notes")), &QPushButton::clicked, this, &CQueryNotes::OnClearNotes);
-    connect(AddButton(kClearSources, tr("Clear s&ources")), &QPushButton::clicked, this, &CQueryNotes::OnClearSources);
+    AddIndexCombo(u"noteTypeCombo", 1250, tr("Note &type:"), &CQuerySet::m_nNoteType, {tr("Any"), tr("General"), tr("Research")});
+    AddEdit(u"noteTextEdit", 1033, tr("Note te&xt:"), &CQuerySet::m_strNoteText);
+    connect(AddButton(u"clearNotesButton", kClearNotes, tr("Clear &notes")), &QPushButton::clicked, this, &CQueryNotes::OnClearNotes);
+    connect(AddButton(u"clearSourcesButton", kClearSources, tr("Clear s&ources")), &QPushButton::clicked, this, &CQueryNotes::OnClearSources);
 }
 
 void CQueryNotes::OnGroupRadio(int group)

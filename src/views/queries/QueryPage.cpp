@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -42,9 +43,9 @@ void CQueryPage::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)
     m_database = database;
 }
 
-void CQueryPage::Register(int id, QWidget* widget)
+void CQueryPage::Register(QStringView word, int id, QWidget* widget)
 {
-    widget->setObjectName(QStringLiteral("c%1").arg(id));
+    NameControl(widget, word, id);
     m_controls.insert(id, widget);
 }
 
@@ -53,33 +54,35 @@ void CQueryPage::AddRow(const QString& label, QWidget* widget)
     m_form->addRow(label, widget);
 }
 
-QLineEdit* CQueryPage::AddEdit(int id, const QString& label, QString CQuerySet::*member)
+QLineEdit* CQueryPage::AddEdit(QStringView word, int id, const QString& label, QString CQuerySet::*member)
 {
     auto* edit = new QLineEdit(this);
-    Register(id, edit);
+    Register(word, id, edit);
     AddRow(label, edit);
     m_bindings.append({id, Kind::Edit, member, nullptr});
     connect(edit, &QLineEdit::textEdited, this, &CQueryPage::Changed);
     return edit;
 }
 
-QComboBox* CQueryPage::AddIndexCombo(int id, const QString& label, int CQuerySet::*member, const QStringList& entries)
+QComboBox* CQueryPage::AddIndexCombo(
+    QStringView word, int id, const QString& label, int CQuerySet::*member, const QStringList& entries)
 {
     auto* combo = new QComboBox(this);
     combo->addItems(entries);
-    Register(id, combo);
+    Register(word, id, combo);
     AddRow(label, combo);
     m_bindings.append({id, Kind::IndexCombo, nullptr, member});
     connect(combo, &QComboBox::activated, this, &CQueryPage::Changed);
     return combo;
 }
 
-QComboBox* CQueryPage::AddTextCombo(int id, const QString& label, QString CQuerySet::*member, const QStringList& entries)
+QComboBox* CQueryPage::AddTextCombo(
+    QStringView word, int id, const QString& label, QString CQuerySet::*member, const QStringList& entries)
 {
     auto* combo = new QComboBox(this);
     combo->setEditable(true);
     combo->addItems(entries);
-    Register(id, combo);
+    Register(word, id, combo);
     AddRow(label, combo);
     m_bindings.append({id, Kind::TextCombo, member, nullptr});
     connect(combo, &QComboBox::currentTextChanged, this, [this] {
@@ -89,21 +92,21 @@ QComboBox* CQueryPage::AddTextCombo(int id, const QString& label, QString CQuery
     return combo;
 }
 
-QPushButton* CQueryPage::AddButton(int id, const QString& text)
+QPushButton* CQueryPage::AddButton(QStringView word, int id, const QString& text)
 {
     auto* button = new QPushButton(text, this);
-    Register(id, button);
+    Register(word, id, button);
     m_buttons->addWidget(button, 0, m_buttonCount++);
     return button;
 }
 
-void CQueryPage::AddGroupRadios()
+void CQueryPage::AddGroupRadios(const QString& page)
 {
     auto* row = new QHBoxLayout;
     auto* radios = new QButtonGroup(this);
     for (int group = 0; group < CQueryDoc::kGroupCount; ++group) {
         auto* radio = new QRadioButton(FormatMessage(ResString(kStrQueryGroup), group + 1), this);
-        Register(kFirstGroupRadio + group, radio);
+        Register(page + QStringLiteral("GroupRadio%1").arg(group + 1), kFirstGroupRadio + group, radio);
         radios->addButton(radio, group);
         row->addWidget(radio);
         m_radios[size_t(group)] = radio;

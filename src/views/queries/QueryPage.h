@@ -81,16 +81,19 @@ protected:
 
     // Layout helpers: a labelled control in the page's form, registered by
     // its id and bound to a member.
-    QLineEdit* AddEdit(int id, const QString& label, QString CQuerySet::*member);
-    QComboBox* AddIndexCombo(int id, const QString& label, int CQuerySet::*member, const QStringList& entries);
-    QComboBox* AddTextCombo(int id, const QString& label, QString CQuerySet::*member, const QStringList& entries);
+    QLineEdit* AddEdit(QStringView word, int id, const QString& label, QString CQuerySet::*member);
+    QComboBox* AddIndexCombo(
+        QStringView word, int id, const QString& label, int CQuerySet::*member, const QStringList& entries);
+    QComboBox* AddTextCombo(
+        QStringView word, int id, const QString& label, QString CQuerySet::*member, const QStringList& entries);
     // A control the page exchanges itself.
     void AddRow(const QString& label, QWidget* widget);
-    void Register(int id, QWidget* widget);
+    void Register(QStringView word, int id, QWidget* widget);
     // A push button at the foot of the page.
-    QPushButton* AddButton(int id, const QString& text);
+    QPushButton* AddButton(QStringView word, int id, const QString& text);
     // The group radios at the top of the page.
-    void AddGroupRadios();
+    // Named after the page: "eventsGroupRadio1" ...
+    void AddGroupRadios(const QString& page);
     void EnableGroupRadios();
 
     // The group the page shows (loaded from, stored into): a page left

@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
 #include "queries/QueryTexts.h"
+#include "ui/ControlNames.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -21,22 +22,22 @@ CQueryProperties::CQueryProperties(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Properties"), parent)
 {
     m_name = new QLineEdit(this);
-    Register(1767, m_name);
+    Register(u"queryNameEdit", 1767, m_name);
     AddRow(tr("&Name:"), m_name);
     m_description = new QPlainTextEdit(this);
-    Register(1768, m_description);
+    Register(u"descriptionEdit", 1768, m_description);
     AddRow(tr("&Description:"), m_description);
     m_notes = new QPlainTextEdit(this);
-    Register(1769, m_notes);
+    Register(u"notesEdit", 1769, m_notes);
     AddRow(tr("N&otes:"), m_notes);
     m_created = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     m_created->setCalendarPopup(true);
-    Register(1040, m_created);
+    Register(u"createdEdit", 1040, m_created);
     AddRow(tr("&Created:"), m_created);
     connect(m_name, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-    connect(AddButton(kShowSql, tr("Show &SQL")), &QPushButton::clicked, this, &CQueryProperties::OnShowSql);
+    connect(AddButton(u"showSqlButton", kShowSql, tr("Show &SQL")), &QPushButton::clicked, this, &CQueryProperties::OnShowSql);
 }
 
 bool CQueryProperties::TransferData(bool store)

@@ -23,6 +23,7 @@
 #include "views/queries/QueryMedia.h"
 #include "views/queries/QueryNotes.h"
 #include "views/queries/QueryProperties.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -171,13 +172,14 @@ CQueryView::CQueryView(CTamrixDoc& database, CQueryDoc& query, QWidget* parent)
     auto* row = new QHBoxLayout;
     const struct
     {
+        const char16_t* word;
         int id;
         QString text;
-    } buttons[] = {{kRun, tr("&Run")}, {kSave, tr("&Save")}, {kRevert, tr("Re&vert")}, {kNew, tr("&New")},
-        {kClose, tr("&Close")}};
+    } buttons[] = {{u"runButton", kRun, tr("&Run")}, {u"saveButton", kSave, tr("&Save")},
+        {u"revertButton", kRevert, tr("Re&vert")}, {u"newButton", kNew, tr("&New")}, {u"closeButton", kClose, tr("&Close")}};
     for (size_t i = 0; i < std::size(buttons); ++i) {
         auto* button = new QPushButton(buttons[i].text, this);
-        button->setObjectName(QStringLiteral("c%1").arg(buttons[i].id));
+        NameControl(button, buttons[i].word, buttons[i].id);
         row->addWidget(button);
         m_buttons[i] = button;
     }

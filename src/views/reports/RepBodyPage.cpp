@@ -5,6 +5,7 @@
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <cmath>
@@ -64,21 +65,21 @@ QButtonGroup* CRepBodyPage::MakeGroup(const QList<QRadioButton*>& buttons, int f
 QLabel* CRepBodyPage::MakeLabel(int id, const QString& text)
 {
     auto* label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(label, QStringLiteral("control%1").arg(id), id);
     return label;
 }
 
 QPushButton* CRepBodyPage::MakeButton(int id, const QString& text)
 {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     return button;
 }
 
 CColorChooserButton* CRepBodyPage::MakeFont(int id, CLogFontEx& entry, int dialogFlags, const QString& title)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     button->SetFontEntry(&entry, dialogFlags, title, nullptr, title);
     m_fonts.append({button, &entry, dialogFlags, title});
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
@@ -103,7 +104,7 @@ void CRepBodyPage::MakeRing(const QList<CColorChooserButton*>& ring)
 CColorChooserButton* CRepBodyPage::MakeColour(int id, int& colour)
 {
     auto* button = new CColorChooserButton(this);
-    button->setObjectName(QStringLiteral("control%1").arg(id));
+    NameControl(button, QStringLiteral("control%1").arg(id), id);
     button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
         if (code == CColorChooserButton::kChangedCode)

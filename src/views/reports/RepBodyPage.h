@@ -6,6 +6,7 @@
 // colour buttons' changes by telling the view.
 #pragma once
 
+#include "ui/ControlNames.h"
 #include "views/reports/RepOptionsPage.h"
 
 #include <QStringList>
@@ -36,7 +37,7 @@ public:
 
     template <typename T> T* control(int id) const
     {
-        return findChild<T*>(QStringLiteral("control%1").arg(id));
+        return FindControl<T>(this, id);
     }
     // The window read its options again or reset them: selections kept
     // aside are rebuilt.

@@ -13,6 +13,7 @@
 #include "ui/RecordPickService.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "ui/list/MyListCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -172,7 +173,7 @@ void CRepCalMediaPage::BindOptions()
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
     m_table = new QTableWidget(CRepOptionsDoc::kCalendarPictureCount, 2, this);
-    m_table->setObjectName(QStringLiteral("control%1").arg(kList));
+    NameControl(m_table, QStringLiteral("control%1").arg(kList), kList);
     m_table->setHorizontalHeaderLabels({Text(0), Text(1)});
     m_table->verticalHeader()->hide();
     // The columns keep the widths the user gave them, in the preferences'

@@ -10,6 +10,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/controls/CheckComboBox.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,7 +109,7 @@ void CRepContentPage::BindOptions()
 
     for (const ContentListRow& entry : kContentListRows) {
         auto* combo = new CCheckComboBox(this);
-        combo->setObjectName(QStringLiteral("control%1").arg(entry.id));
+        NameControl(combo, QStringLiteral("control%1").arg(entry.id), entry.id);
         const QStringList texts = Items(entry.items);
         if (entry.list == ContentList::Tags) {
             // The event tags of the open database, each named by its code

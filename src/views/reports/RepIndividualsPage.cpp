@@ -19,6 +19,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/SplitterFrame.h"
 #include "views/reports/RepOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 
@@ -70,31 +71,31 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_list->setHorizontalHeaderLabels({ResString(RepStr::kSelectionHeader)});
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_clear = new QPushButton(ResString(RepStr::kClearSelection), this);
-    m_clear->setObjectName(QStringLiteral("button1671"));
+    NameControl(m_clear, u"clearButton", 1671);
     m_pick = new QPushButton(ResString(RepStr::kPick), this);
-    m_pick->setObjectName(QStringLiteral("button2295"));
+    NameControl(m_pick, u"pickButton", 2295);
     m_fromBrowser = new QPushButton(ResString(RepStr::kFromBrowser, 0, 0), this);
-    m_fromBrowser->setObjectName(QStringLiteral("button1135"));
+    NameControl(m_fromBrowser, u"fromBrowserButton", 1135);
     m_queryFile = new QPushButton(ResString(RepStr::kFromBrowser, 0, 1), this);
-    m_queryFile->setObjectName(QStringLiteral("button1224"));
+    NameControl(m_queryFile, u"queryFileButton", 1224);
 
     m_subtype = new QComboBox(this);
-    m_subtype->setObjectName(QStringLiteral("combo1742"));
+    NameControl(m_subtype, u"subtypeCombo", 1742);
     m_generations = new QButtonGroup(this);
     auto* all = new QRadioButton(ResString(RepStr::kAllGenerations), this);
     auto* limited = new QRadioButton(ResString(RepStr::kLimitedGenerations), this);
     m_generations->addButton(all, 0);
     m_generations->addButton(limited, 1);
     m_first = new QLineEdit(this);
-    m_first->setObjectName(QStringLiteral("edit1264"));
+    NameControl(m_first, u"firstEdit", 1264);
     m_last = new QLineEdit(this);
-    m_last->setObjectName(QStringLiteral("edit1276"));
+    NameControl(m_last, u"lastEdit", 1276);
     m_web = new QCheckBox(ResString(RepStr::kWebOutput), this);
-    m_web->setObjectName(QStringLiteral("check1277"));
+    NameControl(m_web, u"webCheck", 1277);
     const QStringList bitTexts = ResString(RepStr::kSelectionBits).split(u';');
     for (int i = 0; i < 3; ++i) {
         m_bits[i] = new QCheckBox(bitTexts.value(i), this);
-        m_bits[i]->setObjectName(QStringLiteral("check%1").arg(1753 + (i == 0 ? 0 : i == 1 ? 1 : 2)));
+        NameControl(m_bits[i], QStringLiteral("bitCheck%1").arg(i + 1), 1753 + i);
     }
 
     m_labelBox = new QWidget(this);
@@ -112,10 +113,10 @@ CRepIndividualsPage::CRepIndividualsPage()
     auto* pedigree = new QFormLayout(m_pedigreeBox);
     pedigree->setContentsMargins(0, 0, 0, 0);
     m_pedigree = new QComboBox(m_pedigreeBox);
-    m_pedigree->setObjectName(QStringLiteral("combo1747"));
+    NameControl(m_pedigree, u"pedigreeCombo", 1747);
     m_pedigree->addItems(ResString(RepStr::kPedigreeChoices).split(u';'));
     m_pedigreeNumber = new QLineEdit(m_pedigreeBox);
-    m_pedigreeNumber->setObjectName(QStringLiteral("edit1281"));
+    NameControl(m_pedigreeNumber, u"pedigreeNumberEdit", 1281);
     const QStringList pedigreeTexts = ResString(RepStr::kPedigreeTexts).split(u';');
     pedigree->addRow(pedigreeTexts.value(0), m_pedigree);
     pedigree->addRow(pedigreeTexts.value(1), m_pedigreeNumber);
@@ -123,7 +124,7 @@ CRepIndividualsPage::CRepIndividualsPage()
     auto* family = new QFormLayout(m_familyBox);
     family->setContentsMargins(0, 0, 0, 0);
     m_family = new QComboBox(m_familyBox);
-    m_family->setObjectName(QStringLiteral("combo1027"));
+    NameControl(m_family, u"familyCombo", 1027);
     const QStringList familyTexts = ResString(RepStr::kFamilyChoices).split(u';');
     m_family->addItems(familyTexts.mid(1));
     family->addRow(familyTexts.value(0), m_family);

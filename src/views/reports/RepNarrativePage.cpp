@@ -6,6 +6,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/controls/CheckComboBox.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -65,7 +66,7 @@ void CRepNarrativePage::BindOptions()
     int label = 14;
     for (const auto& [id, member] : lists) {
         auto* list = new CCheckComboBox(this);
-        list->setObjectName(QStringLiteral("control%1").arg(id));
+        NameControl(list, QStringLiteral("control%1").arg(id), id);
         list->AddItem(groups.value(0), 1, 0);
         int offered = 1;
         for (int group = 0; group < 2; ++group) {

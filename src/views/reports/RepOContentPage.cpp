@@ -6,6 +6,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "ui/controls/CheckComboBox.h"
 #include "views/reports/RepOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,32 +26,34 @@ CRepOContentPage::CRepOContentPage()
 {
     setObjectName(QStringLiteral("columnsPage"));
     m_group = new QComboBox(this);
-    m_group->setObjectName(QStringLiteral("combo1807"));
+    NameControl(m_group, u"groupCombo", 1807);
     m_available = new QListWidget(this);
-    m_available->setObjectName(QStringLiteral("list1804"));
+    NameControl(m_available, u"availableList", 1804);
     m_available->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_chosen = new QListWidget(this);
-    m_chosen->setObjectName(QStringLiteral("list1805"));
+    NameControl(m_chosen, u"chosenList", 1805);
     m_chosen->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_qualifier = new QLineEdit(this);
-    m_qualifier->setObjectName(QStringLiteral("edit2377"));
+    NameControl(m_qualifier, u"qualifierEdit", 2377);
     const QStringList dialogTexts = ResString(RepStr::kColumnDialogTexts).split(u';');
     m_brackets = new QCheckBox(dialogTexts.value(6), this);
-    m_brackets->setObjectName(QStringLiteral("check2570"));
+    NameControl(m_brackets, u"bracketsCheck", 2570);
     m_marker = new QButtonGroup(this);
     auto* each = new QRadioButton(dialogTexts.value(9), this);
     auto* first = new QRadioButton(dialogTexts.value(10), this);
     m_marker->addButton(each, 0);
     m_marker->addButton(first, 1);
     m_choices = new CCheckComboBox(this);
-    m_choices->setObjectName(QStringLiteral("combo1813"));
+    NameControl(m_choices, u"choicesCombo", 1813);
     m_optionsLabel = new QLabel(this);
 
     const QStringList texts = ResString(RepStr::kColumnButtons).split(u';');
     const Button ids[] = {kProperties, kRemove, kClear, kAdd, kPrevious, kNext, kLineBreak, kDefaults};
+    const char16_t* const words[] = {u"propertiesButton", u"removeButton", u"clearButton", u"addButton",
+        u"previousButton", u"nextButton", u"lineBreakButton", u"defaultsButton"};
     for (int i = 0; i < 8; ++i) {
         auto* b = new QPushButton(texts.value(i), this);
-        b->setObjectName(QStringLiteral("button%1").arg(int(ids[i])));
+        NameControl(b, words[i], int(ids[i]));
         m_buttons.append(b);
     }
 
@@ -80,9 +83,9 @@ CRepOContentPage::CRepOContentPage()
     grid->addLayout(options, 9, 0, 1, 3);
     // The two content switches of the report, shared with the content page.
     m_switch1 = new QCheckBox(ResString(RepStr::kContentTexts, 0, 16), this);
-    m_switch1->setObjectName(QStringLiteral("check1710"));
+    NameControl(m_switch1, u"firstSwitchCheck", 1710);
     m_switch2 = new QCheckBox(ResString(RepStr::kContentTexts, 0, 17), this);
-    m_switch2->setObjectName(QStringLiteral("check1711"));
+    NameControl(m_switch2, u"secondSwitchCheck", 1711);
     auto* switches = new QHBoxLayout;
     switches->addWidget(m_switch2);
     switches->addWidget(m_switch1);
@@ -127,7 +130,7 @@ CRepOContentPage::CRepOContentPage()
 QPushButton* CRepOContentPage::button(Button id) const
 {
     for (QPushButton* b : m_buttons) {
-        if (b->objectName() == QStringLiteral("button%1").arg(int(id)))
+        if (ControlId(b) == int(id))
             return b;
     }
     return nullptr;

@@ -26,6 +26,7 @@
 #include "views/layout/RegisterViews.h"
 #include "reports/GenRepDoc.h"
 #include "reports/KeyPersonSections.h"
+#include "ui/ControlNames.h"
 
 #include <QApplication>
 #include <QFile>
@@ -180,18 +181,18 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
         sheet()->AddPage(page);
     }
 
-    const auto make = [this](int id, int textId, void (CRepOptionsView::*handler)()) {
+    const auto make = [this](int id, QStringView word, int textId, void (CRepOptionsView::*handler)()) {
         auto* b = new QPushButton(ResString(textId), this);
-        b->setObjectName(QStringLiteral("button%1").arg(id));
+        NameControl(b, word, id);
         if (handler)
             connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return b;
     };
-    m_run = make(kRun, RepStr::kButtonRun, &CRepOptionsView::OnRun);
-    m_saveAs = make(kSaveAs, RepStr::kButtonSave, nullptr);
-    m_revert = make(kRevert, RepStr::kButtonRevert, nullptr);
-    m_reset = make(kReset, RepStr::kButtonReset, &CRepOptionsView::OnReset);
-    m_close = make(kClose, RepStr::kButtonClose, &CRepOptionsView::OnClose);
+    m_run = make(kRun, u"runButton", RepStr::kButtonRun, &CRepOptionsView::OnRun);
+    m_saveAs = make(kSaveAs, u"saveAsButton", RepStr::kButtonSave, nullptr);
+    m_revert = make(kRevert, u"revertButton", RepStr::kButtonRevert, nullptr);
+    m_reset = make(kReset, u"resetButton", RepStr::kButtonReset, &CRepOptionsView::OnReset);
+    m_close = make(kClose, u"closeButton", RepStr::kButtonClose, &CRepOptionsView::OnClose);
     // Save and Revert answer whether they did it: their buttons drop that.
     connect(m_saveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
     connect(m_revert, &QPushButton::clicked, this, [this] { OnRevert(); });

@@ -7,6 +7,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "ui/ApplicationHost.h"
 #include "views/reports/RepOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -72,9 +73,9 @@ CRepSectionsPage::CRepSectionsPage()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_oddPages = new QCheckBox(ResString(RepStr::kSectionsOddPages), this);
-    m_oddPages->setObjectName(QStringLiteral("check1280"));
+    NameControl(m_oddPages, u"oddPagesCheck", 1280);
     m_perPerson = new QCheckBox(ResString(RepStr::kSectionsPerPerson), this);
-    m_perPerson->setObjectName(QStringLiteral("check1281"));
+    NameControl(m_perPerson, u"perPersonCheck", 1281);
     m_perPerson->setTristate(true);
     m_delete = new QPushButton(ResString(kStrDeleteRow), this);
     m_delete->setObjectName(QStringLiteral("deleteSection"));

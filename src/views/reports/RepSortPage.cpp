@@ -6,6 +6,7 @@
 #include "reportdefs/ReportOptionStrings.h"
 #include "views/reports/RepOContentPage.h"
 #include "views/reports/RepOptionsView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -26,10 +27,10 @@ void CRepSortPage::BindOptions()
 {
     auto* grid = new QGridLayout(this);
     m_available = new QListWidget(this);
-    m_available->setObjectName(QStringLiteral("control%1").arg(kAvailable));
+    NameControl(m_available, QStringLiteral("control%1").arg(kAvailable), kAvailable);
     m_available->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sorted = new QTableWidget(0, 2, this);
-    m_sorted->setObjectName(QStringLiteral("control%1").arg(kSorted));
+    NameControl(m_sorted, QStringLiteral("control%1").arg(kSorted), kSorted);
     m_sorted->setHorizontalHeaderLabels({Text(7), Text(8)});
     m_sorted->setColumnWidth(0, 40);
     m_sorted->horizontalHeader()->setStretchLastSection(true);

@@ -7,6 +7,7 @@
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,9 +34,9 @@ CContactPickDialog::CContactPickDialog(QWidget* parent)
     FieldChoiceCombo()->addItems({ResString(41523), tr("Address")});
     auto* row = new QHBoxLayout;
     m_PlaceEdit = new CMyEdit(this);
-    m_PlaceEdit->setObjectName(QStringLiteral("1491"));
+    NameControl(m_PlaceEdit, u"placeEdit", 1491);
     m_LinksEdit = new QLineEdit(this);
-    m_LinksEdit->setObjectName(QStringLiteral("1660"));
+    NameControl(m_LinksEdit, u"linksEdit", 1660);
     m_LinksEdit->setMaximumWidth(60);
     auto* placeLabel = new QLabel(tr("&Place:"), this);
     placeLabel->setBuddy(m_PlaceEdit);

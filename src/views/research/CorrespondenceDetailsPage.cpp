@@ -17,6 +17,7 @@
 #include "views/research/CorrespondenceLogPage.h"
 #include "views/research/CorrespondenceView.h"
 #include "views/research/CorrespondentLink.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,20 +65,20 @@ CCorrespondenceDetailsPage::CCorrespondenceDetailsPage(CCorrespondenceView* view
     , m_view(view)
 {
     SetMarkKind(kTypeCorrespondence);
-    const auto named = [](QWidget* widget, const char* id) {
-        widget->setObjectName(QString::fromLatin1(id));
+    const auto named = [](QWidget* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
         return widget;
     };
-    kindCombo = static_cast<QComboBox*>(named(new QComboBox(this), "2215"));
-    correspondentEdit = static_cast<CMyEdit*>(named(new CMyEdit(this), "2213"));
-    typeCombo = static_cast<QComboBox*>(named(new QComboBox(this), "1810"));
-    directionCombo = static_cast<QComboBox*>(named(new QComboBox(this), "2210"));
-    researcherEdit = static_cast<CMyEdit*>(named(new CMyEdit(this), "1873"));
-    storageEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), "2179"));
-    dateEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), "1356"));
-    subjectEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), "1085"));
-    changeDate = static_cast<QLabel*>(named(new QLabel(this), "1596"));
-    descriptionEdit = static_cast<CMyRichEditCtrl*>(named(new CMyRichEditCtrl(this), "1495"));
+    kindCombo = static_cast<QComboBox*>(named(new QComboBox(this), u"kindCombo", 2215));
+    correspondentEdit = static_cast<CMyEdit*>(named(new CMyEdit(this), u"correspondentEdit", 2213));
+    typeCombo = static_cast<QComboBox*>(named(new QComboBox(this), u"typeCombo", 1810));
+    directionCombo = static_cast<QComboBox*>(named(new QComboBox(this), u"directionCombo", 2210));
+    researcherEdit = static_cast<CMyEdit*>(named(new CMyEdit(this), u"researcherEdit", 1873));
+    storageEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), u"storageEdit", 2179));
+    dateEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), u"dateEdit", 1356));
+    subjectEdit = static_cast<QLineEdit*>(named(new QLineEdit(this), u"subjectEdit", 1085));
+    changeDate = static_cast<QLabel*>(named(new QLabel(this), u"changeDateLabel", 1596));
+    descriptionEdit = static_cast<CMyRichEditCtrl*>(named(new CMyRichEditCtrl(this), u"descriptionEdit", 1495));
     auto* grid = new QGridLayout(this);
     grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsKind, kindCombo), 0, 0);
     grid->addWidget(kindCombo, 0, 1);

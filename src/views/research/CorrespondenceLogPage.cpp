@@ -10,6 +10,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/research/CorrespondenceView.h"
+#include "ui/ControlNames.h"
 
 #include <QVBoxLayout>
 
@@ -45,7 +46,7 @@ CCorrespondenceLogPage::CCorrespondenceLogPage(CCorrespondenceView* view)
     SetMarkKind(kTypeCorrespondence);
     auto* layout = new QVBoxLayout(this);
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, u"logList", 1258);
     layout->addWidget(list);
     connect(list, &CMyListCtrl::notify, this, [this](const ListNotification& note) { OnListNotify(note); });
 }

@@ -9,6 +9,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "views/research/CorrespondentLink.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -44,18 +45,18 @@ CCorrespondencePickDialog::CCorrespondencePickDialog(QWidget* parent)
     m_RecordType = QStringLiteral("Z");
     m_ColumnWidthSlots = {185, 186, 187, 188, 189, 190};
     m_EmptyColumn = 5;
-    m_DateEdit = AddFilterEdit("1356", 1, 0, ResString(41641) + QLatin1Char(':'));
-    m_SubjectEdit = AddFilterEdit("1085", 1, 2, ResString(kStrSubjectWord));
+    m_DateEdit = AddFilterEdit(u"dateEdit", 1356, 1, 0, ResString(41641) + QLatin1Char(':'));
+    m_SubjectEdit = AddFilterEdit(u"subjectEdit", 1085, 1, 2, ResString(kStrSubjectWord));
     QStringList types{QLatin1Char('(') + ResString(kStrAnyType).toLower() + QLatin1Char(')')};
     types += ResString(kStrCorrespondencePickTypeWords).split(QLatin1Char(';'));
-    m_TypeCombo = AddFilterCombo("1810", types, ResString(kStrCorrespondencePickTypeTip));
-    m_DirectionCombo = AddFilterCombo("2210", ResString(kStrCorrespondencePickDirections).split(QLatin1Char(';')), ResString(kStrCorrespondencePickDirectionTip));
-    m_KindCombo = AddFilterCombo("2215", ResString(kStrCorrespondencePickKinds).split(QLatin1Char(';')), ResString(kStrCorrespondencePickCorrespondent));
+    m_TypeCombo = AddFilterCombo(u"typeCombo", 1810, types, ResString(kStrCorrespondencePickTypeTip));
+    m_DirectionCombo = AddFilterCombo(u"directionCombo", 2210, ResString(kStrCorrespondencePickDirections).split(QLatin1Char(';')), ResString(kStrCorrespondencePickDirectionTip));
+    m_KindCombo = AddFilterCombo(u"kindCombo", 2215, ResString(kStrCorrespondencePickKinds).split(QLatin1Char(';')), ResString(kStrCorrespondencePickCorrespondent));
     // The kind decides what the correspondent edit looks up before the query.
     disconnect(m_KindCombo, &QComboBox::activated, this, nullptr);
     connect(m_KindCombo, &QComboBox::activated, this, [this](int index) { OnKindChanged(index); });
     m_CorrespondentEdit = new CMyEdit(this);
-    m_CorrespondentEdit->setObjectName(QStringLiteral("2213"));
+    NameControl(m_CorrespondentEdit, u"correspondentEdit", 2213);
     QGridLayout* area = FilterArea();
     area->addWidget(m_TypeCombo, 2, 0);
     area->addWidget(m_DirectionCombo, 2, 1);

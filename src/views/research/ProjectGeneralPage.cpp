@@ -9,6 +9,7 @@
 #include "ui/DataExchange.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/research/ProjectView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,11 +38,11 @@ enum : int {
     kStrPosition = 42419,
 };
 
-QToolButton* Arrow(QWidget* owner, Qt::ArrowType direction, const char* id)
+QToolButton* Arrow(QWidget* owner, Qt::ArrowType direction, const char16_t* word)
 {
     auto* button = new QToolButton(owner);
     button->setArrowType(direction);
-    button->setObjectName(QString::fromLatin1(id));
+    button->setObjectName(QString::fromUtf16(word));
     button->setAutoRaise(true);
     return button;
 }
@@ -66,30 +67,30 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
 {
     SetMarkKind(kTypeObjective);
     nameEdit = new QLineEdit(this);
-    nameEdit->setObjectName(QStringLiteral("1933"));
+    NameControl(nameEdit, u"nameEdit", 1933);
     ancestorsCombo = new QComboBox(this);
-    ancestorsCombo->setObjectName(QStringLiteral("2292"));
+    NameControl(ancestorsCombo, u"ancestorsCombo", 2292);
     kindLabel = new QLabel(this);
     levelLabel = new QLabel(this);
-    levelLabel->setObjectName(QStringLiteral("1944"));
+    NameControl(levelLabel, u"levelLabel", 1944);
     positionLabel = new QLabel(this);
-    positionLabel->setObjectName(QStringLiteral("1087"));
+    NameControl(positionLabel, u"positionLabel", 1087);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     priorityCombo = new QComboBox(this);
-    priorityCombo->setObjectName(QStringLiteral("1934"));
+    NameControl(priorityCombo, u"priorityCombo", 1934);
     statusCombo = new QComboBox(this);
-    statusCombo->setObjectName(QStringLiteral("1061"));
+    NameControl(statusCombo, u"statusCombo", 1061);
     completeEdit = new QLineEdit(this);
-    completeEdit->setObjectName(QStringLiteral("2183"));
+    NameControl(completeEdit, u"completeEdit", 2183);
     hoursEdit = new QLineEdit(this);
-    hoursEdit->setObjectName(QStringLiteral("2290"));
+    NameControl(hoursEdit, u"hoursEdit", 2290);
     startEdit = new QLineEdit(this);
-    startEdit->setObjectName(QStringLiteral("1085"));
+    NameControl(startEdit, u"startEdit", 1085);
     stopEdit = new QLineEdit(this);
-    stopEdit->setObjectName(QStringLiteral("1243"));
+    NameControl(stopEdit, u"stopEdit", 1243);
     descriptionEdit = new CMyRichEditCtrl(this);
-    descriptionEdit->setObjectName(QStringLiteral("1573"));
+    NameControl(descriptionEdit, u"descriptionEdit", 1573);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(ResString(kStrProjectGeneralName) + QLatin1Char(':'), this), 0, 0);
@@ -101,10 +102,10 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     levelRow->addWidget(levelLabel);
     levelRow->addWidget(new QLabel(ResString(kStrPosition) + QLatin1Char(':'), this));
     levelRow->addWidget(positionLabel);
-    QToolButton* previous = Arrow(this, Qt::LeftArrow, "2185-down");
-    QToolButton* next = Arrow(this, Qt::RightArrow, "2185-up");
-    QToolButton* parent = Arrow(this, Qt::UpArrow, "2186-up");
-    QToolButton* child = Arrow(this, Qt::DownArrow, "2186-down");
+    QToolButton* previous = Arrow(this, Qt::LeftArrow, u"previousProjectButton");
+    QToolButton* next = Arrow(this, Qt::RightArrow, u"nextProjectButton");
+    QToolButton* parent = Arrow(this, Qt::UpArrow, u"parentProjectButton");
+    QToolButton* child = Arrow(this, Qt::DownArrow, u"childProjectButton");
     for (QToolButton* button : {previous, next, parent, child})
         levelRow->addWidget(button);
     levelRow->addStretch(1);
@@ -117,16 +118,16 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     grid->addWidget(new QLabel(ResString(kStrComplete) + QLatin1Char(':'), this), 4, 0);
     auto* completeRow = new QHBoxLayout;
     completeRow->addWidget(completeEdit);
-    QToolButton* completeDown = Arrow(this, Qt::DownArrow, "2181-down");
-    QToolButton* completeUp = Arrow(this, Qt::UpArrow, "2181-up");
+    QToolButton* completeDown = Arrow(this, Qt::DownArrow, u"completeDownButton");
+    QToolButton* completeUp = Arrow(this, Qt::UpArrow, u"completeUpButton");
     completeRow->addWidget(completeDown);
     completeRow->addWidget(completeUp);
     grid->addLayout(completeRow, 4, 1);
     grid->addWidget(new QLabel(ResString(kStrHours) + QLatin1Char(':'), this), 4, 2);
     auto* hoursRow = new QHBoxLayout;
     hoursRow->addWidget(hoursEdit);
-    QToolButton* hoursDown = Arrow(this, Qt::DownArrow, "2182-down");
-    QToolButton* hoursUp = Arrow(this, Qt::UpArrow, "2182-up");
+    QToolButton* hoursDown = Arrow(this, Qt::DownArrow, u"hoursDownButton");
+    QToolButton* hoursUp = Arrow(this, Qt::UpArrow, u"hoursUpButton");
     hoursRow->addWidget(hoursDown);
     hoursRow->addWidget(hoursUp);
     grid->addLayout(hoursRow, 4, 3);

@@ -12,6 +12,7 @@
 #include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/research/ProjectView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,18 +43,21 @@ CProjectItemsPage::CProjectItemsPage(CProjectView* view, ObjectiveItems kind, in
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     modeCombo = new QComboBox(this);
-    modeCombo->setObjectName(kind == ObjectiveItems::Research ? QStringLiteral("2293") : QStringLiteral("2296"));
+    if (kind == ObjectiveItems::Research)
+        NameControl(modeCombo, u"researchModeCombo", 2293);
+    else
+        NameControl(modeCombo, u"correspondenceModeCombo", 2296);
     modeCombo->addItems(ResString(kStrModes).split(QLatin1Char(';')));
     top->addWidget(modeCombo);
     top->addStretch(1);
     if (kind == ObjectiveItems::Research) {
         pickButton = new QPushButton(ResString(42421), this);
-        pickButton->setObjectName(QStringLiteral("2510"));
+        NameControl(pickButton, u"pickResearchButton", 2510);
         top->addWidget(pickButton);
     }
     layout->addLayout(top);
     list = new CMyListCtrl(this);
-    list->setObjectName(QStringLiteral("1258"));
+    NameControl(list, kind == ObjectiveItems::Research ? u"researchList" : u"correspondenceList", 1258);
     layout->addWidget(list, 1);
     connect(list, &CMyListCtrl::notify, this, [this](const ListNotification& note) { OnListNotify(note); });
     connect(modeCombo, &QComboBox::activated, this, [this](int index) { SetMode(index); });

@@ -9,6 +9,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,24 +41,24 @@ CProjectPickDialog::CProjectPickDialog(QWidget* parent)
     m_RecordType = QStringLiteral("J");
     m_ColumnWidthSlots = {105, 106, 107, 108};
     m_EmptyColumn = 2;
-    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrProjectPickChanged));
-    m_StartEdit = AddFilterEdit("2047", 1, 2, ResString(kStrStarted));
+    m_ChangeEdit = AddFilterEdit(u"changeEdit", 1235, 1, 0, ResString(kStrProjectPickChanged));
+    m_StartEdit = AddFilterEdit(u"startEdit", 2047, 1, 2, ResString(kStrStarted));
     const QString any = ResString(kStrProjectPickAny);
-    m_PriorityCombo = AddFilterCombo("1099", QStringList{any} + ResString(kStrProjectPickPriorities).split(QLatin1Char(';')),
+    m_PriorityCombo = AddFilterCombo(u"priorityCombo", 1099, QStringList{any} + ResString(kStrProjectPickPriorities).split(QLatin1Char(';')),
         ResString(1834));
-    m_StatusCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrProjectPickStatuses).split(QLatin1Char(';')),
+    m_StatusCombo = AddFilterCombo(u"statusCombo", 1061, QStringList{any} + ResString(kStrProjectPickStatuses).split(QLatin1Char(';')),
         ResString(kStrStatusTip));
-    m_DepthCombo = AddFilterCombo("1064", ResString(kStrDepths).split(QLatin1Char(';')), ResString(kStrDepth));
+    m_DepthCombo = AddFilterCombo(u"depthCombo", 1064, ResString(kStrDepths).split(QLatin1Char(';')), ResString(kStrDepth));
     QGridLayout* area = FilterArea();
     area->addWidget(m_PriorityCombo, 2, 0, 1, 2);
     area->addWidget(m_StatusCombo, 2, 2);
     area->addWidget(m_DepthCombo, 2, 3);
     m_SubtreeEdit = new CMyEdit(this);
-    m_SubtreeEdit->setObjectName(QStringLiteral("2051"));
+    NameControl(m_SubtreeEdit, u"subtreeEdit", 2051);
     area->addWidget(new QLabel(ResString(kStrWithin), this), 3, 0);
     area->addWidget(m_SubtreeEdit, 3, 1, 1, 3);
-    m_ChildrenEdit = AddFilterEdit("1660", 4, 0, ResString(kStrChildren));
-    m_ResearchEdit = AddFilterEdit("1662", 4, 2, ResString(kStrResearchLinks));
+    m_ChildrenEdit = AddFilterEdit(u"childrenEdit", 1660, 4, 0, ResString(kStrChildren));
+    m_ResearchEdit = AddFilterEdit(u"researchEdit", 1662, 4, 2, ResString(kStrResearchLinks));
     connect(m_SubtreeEdit, &CMyEdit::notify, this, [this](int code, int) {
         if (code == kNotifyValueChanged)
             OnFilterChanged();

@@ -8,6 +8,7 @@
 #include "research/ResearchRows.h"
 #include "ui/controls/MyTreeCtrl.h"
 #include "views/research/ProjectView.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractItemDelegate>
 #include <QKeyEvent>
@@ -72,7 +73,7 @@ CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
     SetMarkKind(kTypeObjective);
     auto* layout = new QVBoxLayout(this);
     tree = new CMyTreeCtrl(this);
-    tree->setObjectName(QStringLiteral("2180"));
+    NameControl(tree, u"objectiveTree", 2180);
     tree->setHeaderHidden(true);
     tree->SetOptions(CMyTreeCtrl::kDragItems);
     tree->setDragDropMode(QAbstractItemView::InternalMove);
@@ -81,9 +82,9 @@ CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
     layout->addWidget(tree, 1);
     auto* buttons = new QHBoxLayout;
     expandButton = new QPushButton(ResString(kStrExpand), this);
-    expandButton->setObjectName(QStringLiteral("2294"));
+    NameControl(expandButton, u"expandButton", 2294);
     collapseButton = new QPushButton(ResString(kStrCollapse), this);
-    collapseButton->setObjectName(QStringLiteral("2295"));
+    NameControl(collapseButton, u"collapseButton", 2295);
     buttons->addWidget(expandButton);
     buttons->addWidget(collapseButton);
     buttons->addStretch(1);

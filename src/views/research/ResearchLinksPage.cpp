@@ -7,6 +7,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/research/ProjectPickDialog.h"
 #include "views/research/ResearchView.h"
+#include "ui/ControlNames.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -17,7 +18,7 @@ CResearchLinksPage::CResearchLinksPage(CResearchView* view)
     , m_research(view)
 {
     addButton = new QPushButton(ResString(42448), this);
-    addButton->setObjectName(QStringLiteral("2511"));
+    NameControl(addButton, u"addButton", 2511);
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->addWidget(addButton, 0, Qt::AlignLeft);
     connect(addButton, &QPushButton::clicked, this, [this] { AddLink(); });

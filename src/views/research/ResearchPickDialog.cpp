@@ -31,15 +31,15 @@ CResearchPickDialog::CResearchPickDialog(QWidget* parent)
     m_RecordType = QStringLiteral("K");
     m_ColumnWidthSlots = {129, 130};
     m_EmptyTextId = kStrResearchPickNoneFound;
-    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrResearchPickChanged));
-    m_LinksEdit = AddFilterEdit("1660", 1, 2, ResString(kStrLinks));
-    m_SearchesEdit = AddFilterEdit("1040", 2, 2, ResString(kStrSearches));
-    m_MainIdEdit = AddFilterEdit("1041", 3, 0, ResString(kStrMainId));
-    m_SubIdEdit = AddFilterEdit("1662", 3, 2, ResString(kStrSubId));
+    m_ChangeEdit = AddFilterEdit(u"changeEdit", 1235, 1, 0, ResString(kStrResearchPickChanged));
+    m_LinksEdit = AddFilterEdit(u"linksEdit", 1660, 1, 2, ResString(kStrLinks));
+    m_SearchesEdit = AddFilterEdit(u"searchesEdit", 1040, 2, 2, ResString(kStrSearches));
+    m_MainIdEdit = AddFilterEdit(u"mainIdEdit", 1041, 3, 0, ResString(kStrMainId));
+    m_SubIdEdit = AddFilterEdit(u"subIdEdit", 1662, 3, 2, ResString(kStrSubId));
     const QString any = ResString(kStrResearchPickAny);
-    m_MainKindCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrResearchPickMainKinds).split(QLatin1Char(';')),
+    m_MainKindCombo = AddFilterCombo(u"mainKindCombo", 1061, QStringList{any} + ResString(kStrResearchPickMainKinds).split(QLatin1Char(';')),
         ResString(42437));
-    m_SubKindCombo = AddFilterCombo("1100", QStringList{any} + ResString(kStrResearchPickSubKinds).split(QLatin1Char(';')),
+    m_SubKindCombo = AddFilterCombo(u"subKindCombo", 1100, QStringList{any} + ResString(kStrResearchPickSubKinds).split(QLatin1Char(';')),
         ResString(42438));
     FilterArea()->addWidget(m_MainKindCombo, 2, 0);
     FilterArea()->addWidget(m_SubKindCombo, 2, 1);

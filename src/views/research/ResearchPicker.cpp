@@ -4,6 +4,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordsetOwner.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -91,10 +92,10 @@ int CResearchPicker::AddRecord(DbDatabase&, const QString&)
     return 0;
 }
 
-QLineEdit* CResearchPicker::AddFilterEdit(const char* id, int row, int column, const QString& label)
+QLineEdit* CResearchPicker::AddFilterEdit(QStringView word, int id, int row, int column, const QString& label)
 {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(id));
+    NameControl(edit, word, id);
     auto* caption = new QLabel(label, this);
     caption->setBuddy(edit);
     FilterArea()->addWidget(caption, row, column);
@@ -104,10 +105,10 @@ QLineEdit* CResearchPicker::AddFilterEdit(const char* id, int row, int column, c
     return edit;
 }
 
-QComboBox* CResearchPicker::AddFilterCombo(const char* id, const QStringList& choices, const QString& tip)
+QComboBox* CResearchPicker::AddFilterCombo(QStringView word, int id, const QStringList& choices, const QString& tip)
 {
     auto* combo = new QComboBox(this);
-    combo->setObjectName(QString::fromLatin1(id));
+    NameControl(combo, word, id);
     combo->addItems(choices);
     combo->setPlaceholderText(tip);
     combo->setCurrentIndex(-1);

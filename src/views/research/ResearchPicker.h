@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ui/PickDialog.h"
+#include "ui/ControlNames.h"
 
 #include <QStringList>
 
@@ -62,11 +63,11 @@ protected:
     // ---- What the variants build with
     // A labelled edit in the filter area at (row, column), the edit beside
     // it; leaving it queries. ClearFilterControls empties it.
-    QLineEdit* AddFilterEdit(const char* id, int row, int column, const QString& label);
+    QLineEdit* AddFilterEdit(QStringView word, int id, int row, int column, const QString& label);
     // A combo of the given choices with none chosen and the tip showing;
     // choosing queries. The variant places it. ClearFilterControls takes
     // its choice back.
-    QComboBox* AddFilterCombo(const char* id, const QStringList& choices, const QString& tip);
+    QComboBox* AddFilterCombo(QStringView word, int id, const QStringList& choices, const QString& tip);
     void ClearFilterControls();
     // The sort date of a date typed into a filter edit (0: none or not a
     // date) and, beside it, the text as typed (empty with no date).

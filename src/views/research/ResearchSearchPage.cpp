@@ -19,6 +19,7 @@
 #include "model/ResearchSet.h"
 #include "views/research/ResearchTargetPage.h"
 #include "views/research/ResearchView.h"
+#include "ui/ControlNames.h"
 
 #include <QAbstractSlider>
 #include <QComboBox>
@@ -54,29 +55,29 @@ CResearchSearchPage::CResearchSearchPage(CResearchView* view)
 {
     SetMarkKind(kTypeResearchTarget);
     numberLabel = new QLabel(this);
-    numberLabel->setObjectName(QStringLiteral("1943"));
+    NameControl(numberLabel, u"searchNumberLabel", 1943);
     startEdit = new QLineEdit(this);
-    startEdit->setObjectName(QStringLiteral("1085"));
+    NameControl(startEdit, u"searchStartEdit", 1085);
     stopEdit = new QLineEdit(this);
-    stopEdit->setObjectName(QStringLiteral("1243"));
+    NameControl(stopEdit, u"searchStopEdit", 1243);
     sourceEdit = new CMyEdit(this);
-    sourceEdit->setObjectName(QStringLiteral("1930"));
+    NameControl(sourceEdit, u"sourceEdit", 1930);
     repositoryEdit = new CMyEdit(this);
-    repositoryEdit->setObjectName(QStringLiteral("1931"));
+    NameControl(repositoryEdit, u"repositoryEdit", 1931);
     priorityCombo = new QComboBox(this);
-    priorityCombo->setObjectName(QStringLiteral("1934"));
+    NameControl(priorityCombo, u"searchPriorityCombo", 1934);
     whereEdit = new QLineEdit(this);
-    whereEdit->setObjectName(QStringLiteral("1597"));
+    NameControl(whereEdit, u"whereEdit", 1597);
     descriptionEdit = new CMyRichEditCtrl(this);
-    descriptionEdit->setObjectName(QStringLiteral("1941"));
+    NameControl(descriptionEdit, u"searchDescriptionEdit", 1941);
     findingsEdit = new CMyRichEditCtrl(this);
-    findingsEdit->setObjectName(QStringLiteral("1942"));
+    NameControl(findingsEdit, u"findingsEdit", 1942);
     scrollBar = new QScrollBar(Qt::Horizontal, this);
-    scrollBar->setObjectName(QStringLiteral("1630"));
+    NameControl(scrollBar, u"searchScrollBar", 1630);
     newButton = new QPushButton(ResString(kStrNewSearch), this);
-    newButton->setObjectName(QStringLiteral("1363"));
+    NameControl(newButton, u"newSearchButton", 1363);
     deleteButton = new QPushButton(ResString(kStrDeleteSearch), this);
-    deleteButton->setObjectName(QStringLiteral("1364"));
+    NameControl(deleteButton, u"deleteSearchButton", 1364);
 
     auto* grid = new QGridLayout(this);
     auto* top = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/research/ResearchSearchPage.h"
 #include "views/research/ResearchView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -61,29 +62,29 @@ CResearchTargetPage::CResearchTargetPage(CResearchView* view)
     , m_view(view)
 {
     SetMarkKind(kTypeResearchTarget);
-    const auto named = [](QWidget* widget, const char* id) {
-        widget->setObjectName(QString::fromLatin1(id));
+    const auto named = [](QWidget* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
     };
     mainKindCombo = new QComboBox(this);
-    named(mainKindCombo, "1099");
+    named(mainKindCombo, u"mainKindCombo", 1099);
     subKindCombo = new QComboBox(this);
-    named(subKindCombo, "1100");
+    named(subKindCombo, u"subKindCombo", 1100);
     mainIdEdit = new QLineEdit(this);
-    named(mainIdEdit, "1937");
+    named(mainIdEdit, u"mainIdEdit", 1937);
     subIdEdit = new QLineEdit(this);
-    named(subIdEdit, "1040");
+    named(subIdEdit, u"subIdEdit", 1040);
     for (QLineEdit* edit : {mainIdEdit, subIdEdit}) {
         edit->setValidator(new QIntValidator(0, 2147483647, edit));
         edit->setMaximumWidth(80);
     }
     mainRecordEdit = new CMyEdit(this);
-    named(mainRecordEdit, "1938");
+    named(mainRecordEdit, u"mainRecordEdit", 1938);
     subTextEdit = new QLineEdit(this);
-    named(subTextEdit, "1087");
+    named(subTextEdit, u"subTextEdit", 1087);
     descriptionEdit = new CMyRichEditCtrl(this);
-    named(descriptionEdit, "1939");
+    named(descriptionEdit, u"targetDescriptionEdit", 1939);
     searchList = new CMyListCtrl(this);
-    named(searchList, "1258");
+    named(searchList, u"searchList", 1258);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(ResString(kStrMainKind) + QLatin1Char(':'), this), 0, 0);
@@ -95,7 +96,7 @@ CResearchTargetPage::CResearchTargetPage(CResearchView* view)
     grid->addWidget(subIdEdit, 1, 2);
     grid->addWidget(subTextEdit, 1, 3);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("2268"));
+    NameControl(splitter, u"targetSplitter", 2268);
     auto* upper = new QWidget(splitter);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/research/KeptRatioSplitter.h"
 #include "views/research/ResearchersView.h"
+#include "ui/ControlNames.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -49,22 +50,22 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     SetRefType(QStringLiteral("R"));
     QWidget* area = contentArea();
     nameEdit = new QLineEdit(area);
-    nameEdit->setObjectName(QStringLiteral("1222"));
+    NameControl(nameEdit, u"nameEdit", 1222);
     individualEdit = new CMyEdit(area);
-    individualEdit->setObjectName(QStringLiteral("2297"));
+    NameControl(individualEdit, u"individualEdit", 2297);
     languagesEdit = new QLineEdit(area);
-    languagesEdit->setObjectName(QStringLiteral("2251"));
+    NameControl(languagesEdit, u"languagesEdit", 2251);
     rfnEdit = new QLineEdit(area);
-    rfnEdit->setObjectName(QStringLiteral("1085"));
+    NameControl(rfnEdit, u"rfnEdit", 1085);
     noteEdit = new CMyRichEditCtrl(area);
-    noteEdit->setObjectName(QStringLiteral("1573"));
+    NameControl(noteEdit, u"noteEdit", 1573);
     currentButton = new QRadioButton(ResString(kStrCurrent), area);
-    currentButton->setObjectName(QStringLiteral("1164"));
+    NameControl(currentButton, u"currentButton", 1164);
     currentButton->setAutoExclusive(false);
     // The fields above the note, the two across splitter 2268; the fields
     // and the note beside the pictures, across splitter 2269.
     notesSplitter = new CKeptRatioSplitter(Qt::Vertical, kNotesSplitterSlot, 0.0, area);
-    notesSplitter->setObjectName(QStringLiteral("2268"));
+    NameControl(notesSplitter, u"notesSplitter", 2268);
     notesSplitter->SetMinPaneSizes(10, 10);
     auto* fields = new QWidget(notesSplitter);
     auto* grid = new QGridLayout(fields);
@@ -94,7 +95,7 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     // The media page puts the area and the strip side by side; here they
     // share the width across the splitter instead.
     picturesSplitter = new CKeptRatioSplitter(Qt::Horizontal, kPicturesSplitterSlot, kFieldsShare, this);
-    picturesSplitter->setObjectName(QStringLiteral("2269"));
+    NameControl(picturesSplitter, u"picturesSplitter", 2269);
     picturesSplitter->SetMinPaneSizes(60, 85);
     layout()->removeWidget(area);
     layout()->removeWidget(stripWidget());

@@ -17,6 +17,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/sources/CitGeneralPage.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,21 +55,21 @@ CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
     itemName = new QLabel(this);
-    itemName->setObjectName(QStringLiteral("2177"));
+    NameControl(itemName, u"itemName", 2177);
     ownerCaption = new QLabel(this);
     ownerEdit = new CMyEdit(this);
-    ownerEdit->setObjectName(QStringLiteral("1222"));
+    NameControl(ownerEdit, u"ownerEdit", 1222);
     ownerEdit->setReadOnly(true);
     researcherEdit = new CMyEdit(this);
-    researcherEdit->setObjectName(QStringLiteral("1873"));
+    NameControl(researcherEdit, u"itemResearcherEdit", 1873);
     researcherEdit->setReadOnly(true);
     flagBox = new QCheckBox(ResString(kStrCitDataItemFlag), this);
-    flagBox->setObjectName(QStringLiteral("1228"));
+    NameControl(flagBox, u"itemFlagBox", 1228);
     auto* levels = new QHBoxLayout;
     levels->addWidget(new QLabel(ResString(kStrCitDataItemLevel) + QLatin1Char(':'), this));
     for (int level = kLevels; level >= 1; --level) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QString::number(1585 + kLevels - level));
+        NameControl(button, QStringLiteral("levelButton%1").arg(level), 1585 + kLevels - level);
         button->setCheckable(true);
         button->setIcon(QIcon::fromTheme(CitationButtonStateOfLevel(level).icon));
         button->setText(QString::number(level));
@@ -79,14 +80,14 @@ CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
     }
     levels->addStretch();
     recordLine = new CMyRichEditCtrl(this);
-    recordLine->setObjectName(QStringLiteral("1600"));
+    NameControl(recordLine, u"recordLine", 1600);
     recordLine->SetReadOnly(true);
     recordLine->setMaximumHeight(60);
     itemContent = new CMyRichEditCtrl(this);
-    itemContent->setObjectName(QStringLiteral("1598"));
+    NameControl(itemContent, u"itemContent", 1598);
     itemContent->SetReadOnly(true);
     citationList = new CMyListCtrl(this);
-    citationList->setObjectName(QStringLiteral("1628"));
+    NameControl(citationList, u"citationList", 1628);
 
     grid->addWidget(itemName, 0, 0, 1, 4);
     grid->addWidget(ownerCaption, 1, 0);

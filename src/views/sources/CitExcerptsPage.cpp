@@ -11,6 +11,7 @@
 #include "sources/CitationItemContent.h"
 #include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -39,15 +40,15 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblings = new CCitSiblingChoice(view, 1590, this);
+    siblings = new CCitSiblingChoice(view, QStringLiteral("excerpt"), 1590, this);
     textMarkBox = new QCheckBox(ResString(kStrTextMark), this);
-    textMarkBox->setObjectName(QStringLiteral("1593"));
+    NameControl(textMarkBox, u"textMarkBox", 1593);
     markButton = new QPushButton(ResString(kStrMark), this);
-    markButton->setObjectName(QStringLiteral("1165"));
+    NameControl(markButton, u"markButton", 1165);
     unmarkButton = new QPushButton(ResString(kStrUnmark), this);
-    unmarkButton->setObjectName(QStringLiteral("1671"));
+    NameControl(unmarkButton, u"unmarkButton", 1671);
     sourceText = new CMyRichEditCtrl(this);
-    sourceText->setObjectName(QStringLiteral("1926"));
+    NameControl(sourceText, u"sourceText", 1926);
     sourceText->SetEditFlags(1);
     sourceText->SetReadOnly(true);
     grid->addWidget(siblings, 0, 0, 1, 5);

@@ -18,6 +18,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/CitDataItemPage.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -70,37 +71,37 @@ CCitGeneralPage::CCitGeneralPage(CCitationsView* view)
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
     addButton = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), ResString(kStrAddCitation), this);
-    addButton->setObjectName(QStringLiteral("1363"));
+    NameControl(addButton, u"addButton", 1363);
     siblingScroll = new QScrollBar(Qt::Horizontal, this);
-    siblingScroll->setObjectName(QStringLiteral("1924"));
+    NameControl(siblingScroll, u"siblingScroll", 1924);
     researcherEdit = new CMyEdit(this);
-    researcherEdit->setObjectName(QStringLiteral("1873"));
+    NameControl(researcherEdit, u"researcherEdit", 1873);
     researcherEdit->setReadOnly(true);
     sourceEdit = new CMyEdit(this);
-    sourceEdit->setObjectName(QStringLiteral("1851"));
+    NameControl(sourceEdit, u"sourceEdit", 1851);
     whereEdit = new CMyEdit(this);
-    whereEdit->setObjectName(QStringLiteral("1591"));
+    NameControl(whereEdit, u"whereEdit", 1591);
     idEdit = new CMyEdit(this);
-    idEdit->setObjectName(QStringLiteral("1923"));
+    NameControl(idEdit, u"idEdit", 1923);
     idEdit->setReadOnly(true);
     supportCombo = new CMyComboBox(this);
-    supportCombo->setObjectName(QStringLiteral("2447"));
+    NameControl(supportCombo, u"supportCombo", 2447);
     credibilityCombo = new CMyComboBox(this);
-    credibilityCombo->setObjectName(QStringLiteral("1061"));
+    NameControl(credibilityCombo, u"credibilityCombo", 1061);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1596"));
+    NameControl(changeDate, u"changeDateLabel", 1596);
     excludeBox = new QCheckBox(ResString(kStrExclude), this);
-    excludeBox->setObjectName(QStringLiteral("2385"));
+    NameControl(excludeBox, u"excludeBox", 2385);
     noteMarkBox = new QCheckBox(ResString(kStrNoteMark), this);
-    noteMarkBox->setObjectName(QStringLiteral("2384"));
+    NameControl(noteMarkBox, u"noteMarkBox", 2384);
     leadMarkBox = new QCheckBox(ResString(kStrLeadMark), this);
-    leadMarkBox->setObjectName(QStringLiteral("2386"));
+    NameControl(leadMarkBox, u"leadMarkBox", 2386);
     leadText = new CMyRichEditCtrl(this);
-    leadText->setObjectName(QStringLiteral("1594"));
+    NameControl(leadText, u"leadText", 1594);
     generalNote = new CMyRichEditCtrl(this);
-    generalNote->setObjectName(QStringLiteral("1595"));
+    NameControl(generalNote, u"generalNote", 1595);
     rationale = new CMyRichEditCtrl(this);
-    rationale->setObjectName(QStringLiteral("1597"));
+    NameControl(rationale, u"rationaleEdit", 1597);
 
     grid->addWidget(CapitalCaption(kStrCitGeneralSource, this), 0, 0);
     grid->addWidget(sourceEdit, 0, 1, 1, 3);

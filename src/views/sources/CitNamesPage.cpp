@@ -13,6 +13,7 @@
 #include "ui/controls/MyComboBox.h"
 #include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblings = new CCitSiblingChoice(view, 1231, this);
+    siblings = new CCitSiblingChoice(view, QStringLiteral("name"), 1231, this);
     grid->addWidget(siblings, 0, 0, 1, 4);
     QString word = ResString(kStrCitNamesIndividual);
     if (!word.isEmpty())
@@ -42,9 +43,9 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
     for (int slot = 0; slot < kSlots; ++slot) {
         auto* label = new QLabel(word + QStringLiteral(" %1:").arg(slot + 1), this);
         auto* person = new QLabel(this);
-        person->setObjectName(QString::number(2247 + slot));
+        NameControl(person, QStringLiteral("personLabel%1").arg(slot + 1), 2247 + slot);
         auto* names = new CMyComboBox(this);
-        names->setObjectName(QString::number(1061 + slot));
+        NameControl(names, QStringLiteral("namesCombo%1").arg(slot + 1), 1061 + slot);
         names->SetEditable(true);
         grid->addWidget(label, 1 + 2 * slot, 0);
         grid->addWidget(person, 1 + 2 * slot, 1, 1, 3);

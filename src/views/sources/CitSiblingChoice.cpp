@@ -4,22 +4,23 @@
 #include "model/CitationsSet.h"
 #include "ui/controls/MyComboBox.h"
 #include "views/sources/CitationsView.h"
+#include "ui/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CCitSiblingChoice::CCitSiblingChoice(CCitationsView* view, int comboId, QWidget* parent)
+CCitSiblingChoice::CCitSiblingChoice(CCitationsView* view, const QString& word, int comboId, QWidget* parent)
     : QWidget(parent)
     , m_view(view)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     combo = new CMyComboBox(this);
-    combo->setObjectName(QString::number(comboId));
+    NameControl(combo, word + QStringLiteral("SiblingCombo"), comboId);
     previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
-    previousButton->setObjectName(QStringLiteral("1925"));
+    NameControl(previousButton, word + QStringLiteral("PreviousButton"), 1925);
     nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
-    nextButton->setObjectName(QStringLiteral("1364"));
+    NameControl(nextButton, word + QStringLiteral("NextButton"), 1364);
     row->addWidget(combo, 1);
     row->addWidget(previousButton);
     row->addWidget(nextButton);

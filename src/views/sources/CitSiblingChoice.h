@@ -17,7 +17,8 @@ class CCitSiblingChoice : public QWidget
     Q_OBJECT
 
 public:
-    CCitSiblingChoice(CCitationsView* view, int comboId, QWidget* parent);
+    // The controls are named after the page's word: "excerptSiblingCombo" ...
+    CCitSiblingChoice(CCitationsView* view, const QString& word, int comboId, QWidget* parent);
 
     // Lists the citations of the shown citation's item, the shown one chosen.
     void Fill();

@@ -11,6 +11,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "views/sources/PickerTextOrder.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,15 +47,15 @@ CCitationPickDialog::CCitationPickDialog(QWidget* parent)
     m_VirtualList = true;
     QGridLayout* area = FilterArea();
     m_SourceEdit = new CMyEdit(this);
-    m_SourceEdit->setObjectName(QStringLiteral("1850"));
+    NameControl(m_SourceEdit, u"sourceEdit", 1850);
     m_IndividualEdit = new CMyEdit(this);
-    m_IndividualEdit->setObjectName(QStringLiteral("2190"));
+    NameControl(m_IndividualEdit, u"individualEdit", 2190);
     m_KindCombo = new QComboBox(this);
-    m_KindCombo->setObjectName(QStringLiteral("1810"));
+    NameControl(m_KindCombo, u"kindCombo", 1810);
     m_LevelCombo = new QComboBox(this);
-    m_LevelCombo->setObjectName(QStringLiteral("1099"));
+    NameControl(m_LevelCombo, u"levelCombo", 1099);
     m_CountEdit = new QLineEdit(this);
-    m_CountEdit->setObjectName(QStringLiteral("2189"));
+    NameControl(m_CountEdit, u"countEdit", 2189);
     m_CountEdit->setMaximumWidth(80);
     auto label = [this](int id) { return new QLabel(ResString(id, kResCapital | kResColon), this); };
     area->addWidget(label(kStrCitationPickKind), 1, 0);

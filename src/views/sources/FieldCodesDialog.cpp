@@ -113,38 +113,38 @@ CFieldCodeDlg::~CFieldCodeDlg() = default;
 
 void CFieldCodeDlg::BuildControls()
 {
-    auto named = [](auto* widget, int id) {
-        widget->setObjectName(QString::number(id));
+    auto named = [](auto* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
         return widget;
     };
     auto* layout = new QVBoxLayout(this);
-    m_category = named(new QComboBox(this), 2455);
-    m_categoryText = named(new QLabel(this), 2456);
+    m_category = named(new QComboBox(this), u"categoryCombo", 2455);
+    m_categoryText = named(new QLabel(this), u"categoryLabel", 2456);
     layout->addWidget(m_category);
     layout->addWidget(m_categoryText);
-    m_list = named(new CMyListCtrl(this), 2474);
+    m_list = named(new CMyListCtrl(this), u"codeList", 2474);
     layout->addWidget(m_list, 1);
 
     auto* grid = new QGridLayout;
-    m_recordCaption = named(new QLabel(this), 2470);
-    m_placeForm = named(new QComboBox(this), 2487);
+    m_recordCaption = named(new QLabel(this), u"recordCaptionLabel", 2470);
+    m_placeForm = named(new QComboBox(this), u"placeFormCombo", 2487);
     m_placeForm->addItems(ResString(kStrPlaceForms).split(QLatin1Char(';')));
-    m_recordId = named(new QLineEdit(this), 2465);
-    m_record = named(new QLabel(this), 2463);
-    m_pick = named(new QPushButton(ResString(kStrFieldCodesPick), this), 2048);
+    m_recordId = named(new QLineEdit(this), u"recordIdEdit", 2465);
+    m_record = named(new QLabel(this), u"recordLabel", 2463);
+    m_pick = named(new QPushButton(ResString(kStrFieldCodesPick), this), u"pickButton", 2048);
     grid->addWidget(m_recordCaption, 0, 0);
     grid->addWidget(m_placeForm, 0, 0);
     grid->addWidget(m_recordId, 0, 1);
     grid->addWidget(m_record, 0, 2);
     grid->addWidget(m_pick, 0, 3);
-    grid->addWidget(named(new QLabel(ResString(kStrFieldCodesName, kResColon), this), 2469), 1, 0);
-    m_nameId = named(new QLineEdit(this), 2466);
-    m_names = named(new QComboBox(this), 2471);
+    grid->addWidget(named(new QLabel(ResString(kStrFieldCodesName, kResColon), this), u"nameCaptionLabel", 2469), 1, 0);
+    m_nameId = named(new QLineEdit(this), u"nameIdEdit", 2466);
+    m_names = named(new QComboBox(this), u"namesCombo", 2471);
     grid->addWidget(m_nameId, 1, 1);
     grid->addWidget(m_names, 1, 2, 1, 2);
-    m_personForm = named(new QComboBox(this), 2461);
+    m_personForm = named(new QComboBox(this), u"personFormCombo", 2461);
     m_personForm->addItems(ResString(kStrPersonForms).split(QLatin1Char(';')));
-    m_case = named(new QComboBox(this), 2462);
+    m_case = named(new QComboBox(this), u"caseCombo", 2462);
     m_case->addItems(ResString(kStrCases).split(QLatin1Char(';')));
     grid->addWidget(m_personForm, 2, 1);
     grid->addWidget(m_case, 2, 2);
@@ -153,7 +153,7 @@ void CFieldCodeDlg::BuildControls()
     auto* marks = new QHBoxLayout;
     m_markGroup = new QButtonGroup(this);
     for (int at = 0; at < 5; ++at) {
-        m_marks[at] = named(new QRadioButton(this), 1164 + at);
+        m_marks[at] = named(new QRadioButton(this), QStringLiteral("markRadio%1").arg(at + 1), 1164 + at);
         m_markGroup->addButton(m_marks[at], at);
         marks->addWidget(m_marks[at]);
     }
@@ -162,14 +162,18 @@ void CFieldCodeDlg::BuildControls()
     const struct
     {
         QCheckBox** box;
+        const char16_t* word;
         int id;
         int text;
-    } kChecks[] = {{&m_query, 2464, kStrFieldCodesQuery}, {&m_leadingBang, 2468, kStrLeadingBang},
-        {&m_trailingBang, 2467, kStrTrailingBang}, {&m_parentheses, 2480, kStrFieldCodesParentheses},
-        {&m_percent, 2481, kStrPercent}, {&m_apostrophe, 2483, kStrApostrophe}, {&m_quote, 2484, kStrQuote}};
+    } kChecks[] = {{&m_query, u"queryCheck", 2464, kStrFieldCodesQuery},
+        {&m_leadingBang, u"leadingBangCheck", 2468, kStrLeadingBang},
+        {&m_trailingBang, u"trailingBangCheck", 2467, kStrTrailingBang},
+        {&m_parentheses, u"parenthesesCheck", 2480, kStrFieldCodesParentheses},
+        {&m_percent, u"percentCheck", 2481, kStrPercent}, {&m_apostrophe, u"apostropheCheck", 2483, kStrApostrophe},
+        {&m_quote, u"quoteCheck", 2484, kStrQuote}};
     int at = 0;
     for (const auto& check : kChecks) {
-        *check.box = named(new QCheckBox(ResString(check.text), this), check.id);
+        *check.box = named(new QCheckBox(ResString(check.text), this), check.word, check.id);
         checks->addWidget(*check.box, at / 2, at % 2);
         connect(*check.box, &QCheckBox::toggled, this, &CFieldCodeDlg::Refresh);
         ++at;
@@ -177,11 +181,11 @@ void CFieldCodeDlg::BuildControls()
     layout->addLayout(checks);
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(new QLabel(ResString(kStrCode, kResColon), this));
-    m_code = named(new QLineEdit(this), 2472);
+    m_code = named(new QLineEdit(this), u"codeEdit", 2472);
     codeRow->addWidget(m_code, 1);
     layout->addLayout(codeRow);
     auto* buttons = new QDialogButtonBox(this);
-    m_insert = named(buttons->addButton(ResString(kStrFieldCodesInsert), QDialogButtonBox::AcceptRole), 2473);
+    m_insert = named(buttons->addButton(ResString(kStrFieldCodesInsert), QDialogButtonBox::AcceptRole), u"insertButton", 2473);
     buttons->addButton(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     m_insert->setDefault(true);

@@ -7,6 +7,7 @@
 #include "ui/MyDaoRecordView.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +30,10 @@ constexpr int kFormattingTextsCaptions[] = {kStrFormattingTextsFootnote, kStrFor
 constexpr int kFormattingTextsTextIds[] = {1332, 1333, 1325};
 constexpr int kOwnIds[] = {2056, 2057, 2058};
 constexpr int kTemplateButtonIds[] = {1326, 1328, 1330};
+const char16_t* const kFormattingTextWords[] = {u"footnoteText", u"shortFootnoteText", u"bibliographyText"};
+const char16_t* const kOwnWords[] = {u"ownFootnoteRadio", u"ownShortFootnoteRadio", u"ownBibliographyRadio"};
+const char16_t* const kTemplateButtonWords[] = {
+    u"footnoteTemplateButton", u"shortFootnoteTemplateButton", u"bibliographyTemplateButton"};
 
 } // namespace
 
@@ -41,19 +46,19 @@ void FormattingTexts::Build(QWidget* page, CMyDaoRecordView* view)
 {
     auto* grid = new QGridLayout(page);
     editButton = new QPushButton(ResString(kStrEditTemplates), page);
-    editButton->setObjectName(QStringLiteral("1327"));
+    NameControl(editButton, u"editButton", 1327);
     editButton->setCheckable(true);
     grid->addWidget(editButton, 0, 2);
     for (int which = 0; which < kTexts; ++which) {
         auto* text = new CMyRichEditCtrl(page);
-        text->setObjectName(QString::number(kFormattingTextsTextIds[which]));
+        NameControl(text, kFormattingTextWords[which], kFormattingTextsTextIds[which]);
         text->SetEditFlags(kFormattingTextsReadOnlyFlags);
         text->SetReference(kTypeSource, QStringLiteral("S"), QString::fromLatin1(kNoteTypes[which]), QStringLiteral("FSB"));
         auto* own = new QRadioButton(ResString(kStrOwnText), page);
-        own->setObjectName(QString::number(kOwnIds[which]));
+        NameControl(own, kOwnWords[which], kOwnIds[which]);
         own->setAutoExclusive(false);
         auto* useTemplate = new QPushButton(ResString(kStrUseTemplate), page);
-        useTemplate->setObjectName(QString::number(kTemplateButtonIds[which]));
+        NameControl(useTemplate, kTemplateButtonWords[which], kTemplateButtonIds[which]);
         const int row = 1 + 2 * which;
         grid->addWidget(new QLabel(ResString(kFormattingTextsCaptions[which]) + QLatin1Char(':'), page), row, 0);
         grid->addWidget(own, row, 1);

@@ -8,6 +8,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,20 +41,20 @@ CSourceFieldCodeDlg::CSourceFieldCodeDlg(QWidget* parent)
 {
     setWindowTitle(ResString(kStrSourceFieldCodeCaption));
     auto* grid = new QGridLayout(this);
-    const auto named = [](auto* widget, int id) {
-        widget->setObjectName(QString::number(id));
+    const auto named = [](auto* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
         return widget;
     };
-    categoryCombo = named(new QComboBox(this), 2455);
-    descriptionLabel = named(new QLabel(this), 2456);
-    codeList = named(new CMyListCtrl(this), 2474);
-    textEdit = named(new QLineEdit(this), 2472);
-    queryBox = named(new QCheckBox(ResString(kStrSourceFieldCodeQuery), this), 2464);
-    parenthesesBox = named(new QCheckBox(ResString(kStrSourceFieldCodeParentheses), this), 2480);
-    bangAfterBox = named(new QCheckBox(ResString(kStrBangAfter), this), 2467);
-    bangBeforeBox = named(new QCheckBox(ResString(kStrBangBefore), this), 2468);
-    insertButton = named(new QPushButton(ResString(kStrSourceFieldCodeInsert), this), 2473);
-    auto* cancel = named(new QPushButton(ResString(kStrSourceFieldCodeCancel), this), 1248);
+    categoryCombo = named(new QComboBox(this), u"categoryCombo", 2455);
+    descriptionLabel = named(new QLabel(this), u"descriptionLabel", 2456);
+    codeList = named(new CMyListCtrl(this), u"codeList", 2474);
+    textEdit = named(new QLineEdit(this), u"textEdit", 2472);
+    queryBox = named(new QCheckBox(ResString(kStrSourceFieldCodeQuery), this), u"queryBox", 2464);
+    parenthesesBox = named(new QCheckBox(ResString(kStrSourceFieldCodeParentheses), this), u"parenthesesBox", 2480);
+    bangAfterBox = named(new QCheckBox(ResString(kStrBangAfter), this), u"bangAfterBox", 2467);
+    bangBeforeBox = named(new QCheckBox(ResString(kStrBangBefore), this), u"bangBeforeBox", 2468);
+    insertButton = named(new QPushButton(ResString(kStrSourceFieldCodeInsert), this), u"insertButton", 2473);
+    auto* cancel = named(new QPushButton(ResString(kStrSourceFieldCodeCancel), this), u"cancelButton", 1248);
     grid->addWidget(categoryCombo, 0, 0, 1, 2);
     grid->addWidget(descriptionLabel, 1, 0, 1, 2);
     grid->addWidget(codeList, 2, 0, 5, 1);

@@ -17,6 +17,7 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "views/sources/PickerTextOrder.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,20 +65,20 @@ CSourcePickDlg::CSourcePickDlg(QWidget* parent)
     m_AddButtonManaged = true;
     QGridLayout* area = FilterArea();
     m_LevelCombo = new QComboBox(this);
-    m_LevelCombo->setObjectName(QStringLiteral("1064"));
+    NameControl(m_LevelCombo, u"levelCombo", 1064);
     m_TemplateCombo = new CMyComboBox(this);
-    m_TemplateCombo->setObjectName(QStringLiteral("1810"));
+    NameControl(m_TemplateCombo, u"templateCombo", 1810);
     m_CountEdit = new QLineEdit(this);
-    m_CountEdit->setObjectName(QStringLiteral("1660"));
+    NameControl(m_CountEdit, u"countEdit", 1660);
     m_CountEdit->setMaximumWidth(80);
     m_DateEdit = new QLineEdit(this);
-    m_DateEdit->setObjectName(QStringLiteral("1865"));
+    NameControl(m_DateEdit, u"dateEdit", 1865);
     m_ChangedEdit = new QLineEdit(this);
-    m_ChangedEdit->setObjectName(QStringLiteral("1235"));
+    NameControl(m_ChangedEdit, u"changedEdit", 1235);
     m_FlagCheck = new QCheckBox(ResString(kStrFlagged), this);
-    m_FlagCheck->setObjectName(QStringLiteral("1228"));
+    NameControl(m_FlagCheck, u"flagCheck", 1228);
     m_RepositoryEdit = new CMyEdit(this);
-    m_RepositoryEdit->setObjectName(QStringLiteral("1866"));
+    NameControl(m_RepositoryEdit, u"repositoryEdit", 1866);
     auto label = [this](int id) { return new QLabel(ResString(id, kResCapital | kResColon), this); };
     area->addWidget(label(kStrSourcePickLevel), 1, 0);
     area->addWidget(m_LevelCombo, 1, 1);

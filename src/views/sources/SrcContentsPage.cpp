@@ -21,6 +21,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/sources/SourcesView.h"
+#include "ui/ControlNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -57,17 +58,17 @@ CSrcContentsPage::CSrcContentsPage(CSourcesView* view)
 {
     auto* column = new QVBoxLayout(this);
     splitter = new CRatioSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("2268"));
+    NameControl(splitter, u"contentsSplitter", 2268);
     splitter->SetBarSlot(0, kSrcContentsSplitterSlot);
     column->addWidget(splitter);
     contentsList = new CMyListCtrl(this);
-    contentsList->setObjectName(QStringLiteral("1258"));
+    NameControl(contentsList, u"contentsList", 1258);
     contentsNote = new CMyRichEditCtrl(this);
-    contentsNote->setObjectName(QStringLiteral("1573"));
+    NameControl(contentsNote, u"contentsNote", 1573);
     contentsNote->SetEditFlags(kSrcContentsTextEditFlags);
     contentsNote->SetReference(kTypeSource, kSrcContentsSourceNotes, kContentsNote, QStringLiteral("ECGR"));
     agencyEdit = new QLineEdit(this);
-    agencyEdit->setObjectName(QStringLiteral("1239"));
+    NameControl(agencyEdit, u"agencyEdit", 1239);
     contentsList->setMinimumHeight(kSrcContentsMinListPane);
     splitter->addWidget(contentsList);
     auto* lower = new QWidget(splitter);

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include "views/sources/SourcesView.h"
+#include "ui/ControlNames.h"
 
 namespace {
 
@@ -76,32 +77,32 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     QWidget* area = contentArea();
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto named = [area](auto* widget, int id) {
+    const auto named = [area](auto* widget, QStringView word, int id) {
         widget->setParent(area);
-        widget->setObjectName(QString::number(id));
+        NameControl(widget, word, id);
         return widget;
     };
-    nameEdit = named(new CMyEdit(this), 1222);
-    templateCombo = named(new CMyComboBox(this), 1810);
-    titleEdit = named(new QLineEdit(this), 1039);
-    authorEdit = named(new QLineEdit(this), 1090);
-    authorTypeCombo = named(new QComboBox(this), 1321);
-    qualifierEdit = named(new QLineEdit(this), 1243);
-    subjectEdit = named(new QLineEdit(this), 1863);
-    placeEdit = named(new CMyEdit(this), 1864);
-    dateEdit = named(new QLineEdit(this), 1865);
-    originalDateEdit = named(new QLineEdit(this), 1242);
-    repositoryKindCombo = named(new QComboBox(this), 2425);
-    repositoryEdit = named(new CMyEdit(this), 1866);
-    locaterEdit = named(new QLineEdit(this), 1867);
-    higherSourceEdit = named(new CMyEdit(this), 1868);
-    templateButton = named(new QToolButton(this), 1165);
+    nameEdit = named(new CMyEdit(this), u"nameEdit", 1222);
+    templateCombo = named(new CMyComboBox(this), u"templateCombo", 1810);
+    titleEdit = named(new QLineEdit(this), u"titleEdit", 1039);
+    authorEdit = named(new QLineEdit(this), u"authorEdit", 1090);
+    authorTypeCombo = named(new QComboBox(this), u"authorTypeCombo", 1321);
+    qualifierEdit = named(new QLineEdit(this), u"qualifierEdit", 1243);
+    subjectEdit = named(new QLineEdit(this), u"subjectEdit", 1863);
+    placeEdit = named(new CMyEdit(this), u"placeEdit", 1864);
+    dateEdit = named(new QLineEdit(this), u"dateEdit", 1865);
+    originalDateEdit = named(new QLineEdit(this), u"originalDateEdit", 1242);
+    repositoryKindCombo = named(new QComboBox(this), u"repositoryKindCombo", 2425);
+    repositoryEdit = named(new CMyEdit(this), u"repositoryEdit", 1866);
+    locaterEdit = named(new QLineEdit(this), u"locaterEdit", 1867);
+    higherSourceEdit = named(new CMyEdit(this), u"higherSourceEdit", 1868);
+    templateButton = named(new QToolButton(this), u"templateButton", 1165);
     templateButton->setIcon(ThemeIcon("document-properties", QStyle::SP_FileDialogDetailedView));
     templateButton->setToolTip(ResString(kStrOpenTemplate));
-    researchButton = named(new CResearchStatusButton(this), 1940);
+    researchButton = named(new CResearchStatusButton(this), u"researchButton", 1940);
     const int labelIds[kSourceLabelCount] = {1861, 2154, 2167, 2169, 2170, 2117, 2168, 2095};
     for (int index = 0; index < kSourceLabelCount; ++index)
-        labels.append(named(new QLabel(this), labelIds[index]));
+        labels.append(named(new QLabel(this), QStringLiteral("fieldLabel%1").arg(index + 1), labelIds[index]));
 
     grid->addWidget(new QLabel(ResString(kStrSrcGeneralTemplate) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(templateCombo, 0, 1, 1, 2);

@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "model/SourcesSet.h"
 #include "views/sources/SourcesView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,19 +37,19 @@ CSrcSettingsPage::CSrcSettingsPage(CSourcesView* view)
 {
     auto* grid = new QGridLayout(this);
     shortNameEdit = new QLineEdit(this);
-    shortNameEdit->setObjectName(QStringLiteral("1567"));
+    NameControl(shortNameEdit, u"shortNameEdit", 1567);
     storageEdit = new QLineEdit(this);
-    storageEdit->setObjectName(QStringLiteral("1568"));
+    NameControl(storageEdit, u"storageEdit", 1568);
     mediumCombo = new QComboBox(this);
-    mediumCombo->setObjectName(QStringLiteral("1230"));
+    NameControl(mediumCombo, u"mediumCombo", 1230);
     mediumCombo->setEditable(true);
     mediumCombo->addItems(ResString(kStrSrcSettingsMedia).split(QLatin1Char(';')));
     flagBox = new QCheckBox(ResString(kStrSrcSettingsFlag), this);
-    flagBox->setObjectName(QStringLiteral("1228"));
+    NameControl(flagBox, u"flagBox", 1228);
     highlightBox = new QCheckBox(ResString(kStrHighlight), this);
-    highlightBox->setObjectName(QStringLiteral("1593"));
+    NameControl(highlightBox, u"highlightBox", 1593);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     grid->addWidget(new QLabel(ResString(kStrShortName) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(shortNameEdit, 0, 1);
     grid->addWidget(new QLabel(ResString(kStrSrcSettingsStorage) + QLatin1Char(':'), this), 1, 0);

@@ -7,6 +7,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/SourcesView.h"
+#include "ui/ControlNames.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -34,13 +35,13 @@ CSrcTextPage::CSrcTextPage(CSourcesView* view)
     const QStringList kinds = ResString(kStrSrcTextKinds).split(QLatin1Char(';'));
     for (int kind = 0; kind < 3; ++kind) {
         auto* button = new QRadioButton(kinds.value(kind), this);
-        button->setObjectName(QString::number(kFirstKindButton + kind));
+        NameControl(button, QStringLiteral("kindRadio%1").arg(kind + 1), kFirstKindButton + kind);
         m_kinds->addButton(button, kind);
         kindButtons.append(button);
         grid->addWidget(button, 0, kind);
     }
     sourceText = new CMyRichEditCtrl(this);
-    sourceText->setObjectName(QStringLiteral("1226"));
+    NameControl(sourceText, u"sourceText", 1226);
     sourceText->SetEditFlags(kSrcTextTextEditFlags);
     sourceText->SetReference(kTypeSource, QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("ECGR"));
     grid->addWidget(sourceText, 1, 0, 1, 4);

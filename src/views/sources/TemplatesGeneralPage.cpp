@@ -9,6 +9,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/sources/TemplatesView.h"
+#include "ui/ControlNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,18 +57,18 @@ CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
-    const auto named = [](auto* widget, int id) {
-        widget->setObjectName(QString::number(id));
+    const auto named = [](auto* widget, QStringView word, int id) {
+        NameControl(widget, word, id);
         return widget;
     };
-    nameEdit = named(new QLineEdit(this), 1222);
-    levelCombo = named(new QComboBox(this), 1064);
-    higherCombo = named(new QComboBox(this), 1100);
-    higherLabel = named(new QLabel(ResString(kStrHigher) + QLatin1Char(':'), this), 2171);
-    authorTypeCombo = named(new QComboBox(this), 1321);
+    nameEdit = named(new QLineEdit(this), u"nameEdit", 1222);
+    levelCombo = named(new QComboBox(this), u"levelCombo", 1064);
+    higherCombo = named(new QComboBox(this), u"higherCombo", 1100);
+    higherLabel = named(new QLabel(ResString(kStrHigher) + QLatin1Char(':'), this), u"higherLabel", 2171);
+    authorTypeCombo = named(new QComboBox(this), u"authorTypeCombo", 1321);
     authorTypeCombo->setEditable(true);
-    filterCombo = named(new QComboBox(this), 1099);
-    templateList = named(new CMyListCtrl(this), 1258);
+    filterCombo = named(new QComboBox(this), u"filterCombo", 1099);
+    templateList = named(new CMyListCtrl(this), u"templateList", 1258);
     grid->addWidget(new QLabel(ResString(kStrTemplatesGeneralName) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
     grid->addWidget(new QLabel(ResString(kStrTemplatesGeneralLevel) + QLatin1Char(':'), this), 1, 0);
@@ -77,14 +78,14 @@ CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
     grid->addWidget(authorTypeCombo, 2, 0, 1, 2);
     const QStringList labelCaptions = ResString(kStrLabelCaptions).split(QLatin1Char(';'));
     for (int index = 0; index < 6; ++index) {
-        auto* edit = named(new QLineEdit(this), kTemplatesGeneralLabelIds[index]);
+        auto* edit = named(new QLineEdit(this), QStringLiteral("labelEdit%1").arg(index + 1), kTemplatesGeneralLabelIds[index]);
         labelEdits.append(edit);
         grid->addWidget(new QLabel(labelCaptions.value(index) + QLatin1Char(':'), this), 3 + index, 0);
         grid->addWidget(edit, 3 + index, 1);
     }
     const QStringList defaultCaptions = ResString(kStrDefaultCaptions).split(QLatin1Char(';'));
     for (int index = 0; index < 3; ++index) {
-        auto* edit = named(new QLineEdit(this), kDefaultIds[index]);
+        auto* edit = named(new QLineEdit(this), QStringLiteral("defaultEdit%1").arg(index + 1), kDefaultIds[index]);
         defaultEdits.append(edit);
         grid->addWidget(new QLabel(defaultCaptions.value(index) + QLatin1Char(':'), this), 3 + index, 2);
         grid->addWidget(edit, 3 + index, 3);

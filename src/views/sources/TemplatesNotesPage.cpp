@@ -10,6 +10,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/TemplatesView.h"
+#include "ui/ControlNames.h"
 
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -32,7 +33,7 @@ CTemplatesNotesPage::CTemplatesNotesPage(CTemplatesView* view)
 {
     auto* column = new QVBoxLayout(this);
     notes = new CMyRichEditCtrl(this);
-    notes->setObjectName(QStringLiteral("1573"));
+    NameControl(notes, u"notesEdit", 1573);
     notes->SetEditFlags(kNotesEditFlags);
     notes->SetReference(kTemplateRecords, QStringLiteral("U"), QStringLiteral("G"), QStringLiteral("G"));
     column->addWidget(notes);

@@ -7,6 +7,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/TemplatesView.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -33,13 +34,13 @@ CTemplatesSettingsPage::CTemplatesSettingsPage(CTemplatesView* view)
 {
     auto* grid = new QGridLayout(this);
     editableBox = new QCheckBox(ResString(kStrEditable), this);
-    editableBox->setObjectName(QStringLiteral("1228"));
+    NameControl(editableBox, u"editableBox", 1228);
     hiddenBox = new QCheckBox(ResString(kStrTemplatesSettingsHidden), this);
-    hiddenBox->setObjectName(QStringLiteral("1229"));
+    NameControl(hiddenBox, u"hiddenBox", 1229);
     changeDate = new QLabel(this);
-    changeDate->setObjectName(QStringLiteral("1235"));
+    NameControl(changeDate, u"changeDateLabel", 1235);
     defaultName = new CMyRichEditCtrl(this);
-    defaultName->setObjectName(QStringLiteral("2267"));
+    NameControl(defaultName, u"defaultName", 2267);
     defaultName->SetEditFlags(kTemplatesSettingsTemplateEditFlags);
     grid->addWidget(editableBox, 0, 0, 1, 2);
     grid->addWidget(hiddenBox, 1, 0, 1, 2);

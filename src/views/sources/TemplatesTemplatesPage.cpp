@@ -7,6 +7,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/TemplatesView.h"
+#include "ui/ControlNames.h"
 
 #include <QLabel>
 #include <QTextDocument>
@@ -26,6 +27,7 @@ constexpr int kTemplatesTemplatesTemplateEditFlags = 129;
 constexpr int kFirstSplitterSlot = 24;
 constexpr int kTemplatesTemplatesMinPane = 10;
 constexpr int kTemplatesTemplatesTextIds[] = {1332, 1333, 1325};
+const char16_t* const kTemplatesTemplatesTextWords[] = {u"footnoteText", u"shortFootnoteText", u"bibliographyText"};
 constexpr int kTemplatesTemplatesCaptions[] = {kStrTemplatesTemplatesFootnote, kStrTemplatesTemplatesShortFootnote, kStrTemplatesTemplatesBibliography};
 
 QString& TextOf(CSourceTemplateSet& set, int which)
@@ -54,7 +56,7 @@ CTemplatesTemplatesPage::CTemplatesTemplatesPage(CTemplatesView* view)
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(0, 0, 0, 0);
         auto* text = new CMyRichEditCtrl(pane);
-        text->setObjectName(QString::number(kTemplatesTemplatesTextIds[which]));
+        NameControl(text, kTemplatesTemplatesTextWords[which], kTemplatesTemplatesTextIds[which]);
         text->SetEditFlags(kTemplatesTemplatesTemplateEditFlags);
         paneColumn->addWidget(new QLabel(ResString(kTemplatesTemplatesCaptions[which]) + QLatin1Char(':'), pane));
         paneColumn->addWidget(text, 1);

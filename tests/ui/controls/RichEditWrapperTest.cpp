@@ -5,6 +5,7 @@
 #include "platform/LogFontEx.h"
 #include "foundation/RtfConverter.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ControlNames.h"
 #include "ui/controls/RichEditWrapper.h"
 
 #include <QApplication>
@@ -56,7 +57,8 @@ TEST_F(RichEditWrapperTest, CreatePlacesTheControl)
     EXPECT_TRUE(InitRichEdit20());
     EXPECT_EQ(m_edit.parentWidget(), &m_parent);
     EXPECT_EQ(m_edit.geometry(), QRect(0, 0, 400, 200));
-    EXPECT_EQ(m_edit.objectName(), QStringLiteral("richedit1"));
+    EXPECT_EQ(m_edit.objectName(), QStringLiteral("richEdit"));
+    EXPECT_EQ(ControlId(&m_edit), 1);
     EXPECT_FALSE(m_edit.isReadOnly());
     CRichEditWrapper readOnly;
     EXPECT_TRUE(readOnly.Create(CRichEditWrapper::kReadOnly, QRect(1, 2, 3, 4), &m_parent, 7));

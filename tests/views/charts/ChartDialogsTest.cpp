@@ -17,6 +17,7 @@
 #include "prefs/OptionsDoc.h"
 #include "views/charts/ChartObjectDlg.h"
 #include "views/charts/ChartSizeDialog.h"
+#include "ui/ControlNames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -61,7 +62,7 @@ TEST_F(ChartDialogsTest, PagesTextOfAnObjectOnTheChartsPageGrid)
         chart.m_nPagesAcross = c.across;
         chart.m_nPagesDown = c.down;
         dialog.SetObject(&object, &chart, c.span);
-        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("control2077"))->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(FindControl<QLabel>(&dialog, 2077)->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(dialog.m_strKind, ResString(1782));
         EXPECT_TRUE(dialog.m_strIndividual.isEmpty());
     }
@@ -89,7 +90,7 @@ TEST_F(ChartDialogsTest, BoxNamesComeFromTheChartsDatabaseEvenWithNoneActive)
     CChartObjectDlg dialog;
     dialog.SetObject(&box, &chart, {});
     AppServices::setActiveDatabase(database);
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("control2074"))->text(), name);
+    EXPECT_EQ(FindControl<QLabel>(&dialog, 2074)->text(), name);
     EXPECT_EQ(dialog.m_strPartner, QStringLiteral("999999"));
     EXPECT_EQ(dialog.m_strKind, ResString(1777).replace(QStringLiteral("%d"), QStringLiteral("42")));
     EXPECT_TRUE(dialog.m_strKind.contains(QStringLiteral("42")));

@@ -7,6 +7,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "database/LineageStruct.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
@@ -333,4 +334,35 @@ TEST_F(ChartOptionsWindowTest, TemplateMenuEntriesOpenTheirKindAndFiles)
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(QFileInfo(opened->options().m_strPathName).fileName(), QStringLiteral("Two generations.tco"));
     EXPECT_EQ(opened->options().Value(67), 1);
+}
+
+// Every control of an options window that a number refers to is named by a
+// word of its own in that window, so a test or a layout row that names it
+// means one control.
+TEST_F(ChartOptionsWindowTest, EveryNumberedControlHasAWordOfItsOwn)
+{
+    for (const int kind : {CChartOptionsDoc::kAncestor, CChartOptionsDoc::kDescendant, CChartOptionsDoc::kRelated, CChartOptionsDoc::kConvergent,
+             CChartOptionsDoc::kEveryone}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(kind, 0)));
+        Settle();
+        CChartOptionsView* view = ActiveOptionsView();
+        ASSERT_NE(view, nullptr);
+        QMap<QString, int> seen;
+        int numbered = 0;
+        for (const QWidget* w : view->findChildren<QWidget*>()) {
+            if (ControlId(w) == 0)
+                continue;
+            ++numbered;
+            const QString name = w->objectName();
+            EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
+                << name.toStdString();
+            ++seen[name];
+        }
+        EXPECT_GT(numbered, 100);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        view->OnClose();
+        Settle();
+    }
 }

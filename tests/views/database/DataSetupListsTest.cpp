@@ -119,7 +119,7 @@ TEST_F(DataSetupListsTest, HiddenTypesAreLitAndTheLightFollowsTheirCheckIntoTheD
     EXPECT_FALSE(RowLit(types, nick));
     EXPECT_FALSE(RowLit(types, types->rowCount() - 1)) << "the line for a new type";
 
-    auto* hidden = view->identTypesPage()->findChild<QCheckBox*>(QStringLiteral("hidden1063"));
+    auto* hidden = view->identTypesPage()->findChild<QCheckBox*>(QStringLiteral("identTypesHiddenCheck"));
     ASSERT_TRUE(hidden);
     types->setCurrentCell(nick, kListsName);
     EXPECT_FALSE(hidden->isChecked());
@@ -224,7 +224,7 @@ TEST_F(DataSetupListsTest, UnderTheEditingLockNothingCanBeEditedOrWritten)
     }
     types->setCurrentCell(RowOfTag(types, QStringLiteral("_ALIA")), kListsName);
     EXPECT_TRUE(view->identTypesPage()->definitionEdit()->isReadOnly());
-    EXPECT_FALSE(view->identTypesPage()->findChild<QCheckBox*>(QStringLiteral("hidden1063"))->isEnabled());
+    EXPECT_FALSE(view->identTypesPage()->findChild<QCheckBox*>(QStringLiteral("identTypesHiddenCheck"))->isEnabled());
     const QStringList order = TagsInListOrder(types);
     DropOnRow(types, 0, 2);
     EXPECT_EQ(TagsInListOrder(types), order) << "no row moves";

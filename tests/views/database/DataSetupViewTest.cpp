@@ -11,6 +11,7 @@
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "views/database/CustVocabularyPage.h"
 #include "views/database/CustomizeDatabase.h"
@@ -18,6 +19,7 @@
 #include "views/database/DataSetupView.h"
 
 #include <QAction>
+#include <QMap>
 #include <QShortcut>
 #include <QComboBox>
 #include <QLineEdit>
@@ -356,3 +358,29 @@ TEST_F(DataSetupViewTest, TheDeleteCommandReadsAndWorksByPage)
 }
 
 } // namespace
+
+// Every control of the setup window that a number refers to is named by a
+// word of its own in that window, though four pages show vocabularies alike.
+TEST_F(DataSetupViewTest, EveryNumberedControlHasAWordOfItsOwn)
+{
+    CDataSetupView* view = OpenSetup();
+    ASSERT_NE(view, nullptr);
+    for (int page = 0; page < view->sheet()->GetPageCount(); ++page) {
+        view->sheet()->SetActivePage(view->sheet()->GetPage(page));
+        Settle();
+    }
+    QMap<QString, int> seen;
+    int numbered = 0;
+    for (const QWidget* w : view->findChildren<QWidget*>()) {
+        if (ControlId(w) == 0)
+            continue;
+        ++numbered;
+        const QString name = w->objectName();
+        EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit()) << name.toStdString();
+        ++seen[name];
+    }
+    EXPECT_GT(numbered, 20);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_TRUE(view->findChild<QTableWidget*>(QStringLiteral("placeFlagsList")));
+}

@@ -374,7 +374,7 @@ TEST_F(RelationshipDlgTest, SwapBloodOnlyAndPersonsPickedElsewhere)
     const int william = dlg->firstPerson();
     const int ann = dlg->secondPerson();
 
-    dlg->findChild<QPushButton*>(QStringLiteral("2"))->click(); // swap
+    dlg->findChild<QPushButton*>(QStringLiteral("swapButton"))->click();
     EXPECT_EQ(dlg->firstPerson(), ann);
     EXPECT_EQ(dlg->secondPerson(), william);
     EXPECT_EQ(dlg->personEdit(CRelationshipDlg::kFillFirst)->text().left(3), QStringLiteral("Ann"));
@@ -424,7 +424,7 @@ TEST_F(RelationshipDlgTest, AnAmbiguousNameAsksThePickerAndTheWindowEmptiesWhenC
 
     // The pick button asks the picker too.
     scripted->m_Answer = [](const IndividualPickRequest&) { return 1; };
-    dlg->findChild<QToolButton*>(QStringLiteral("pick1040"))->click();
+    dlg->findChild<QToolButton*>(QStringLiteral("secondPickButton"))->click();
     EXPECT_EQ(dlg->secondPerson(), 1);
     InstallIndividualPicker(std::move(previous));
 

@@ -31,6 +31,7 @@
 #include "views/eventtags/EvtTagsLinksPage.h"
 #include "views/eventtags/EvtTagsNotesPage.h"
 #include "views/eventtags/EvtTagsSentencesPage.h"
+#include "ui/ControlNames.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/eventtags/EvtTagsWitnessesPage.h"
 #include "views/eventtags/RegisterViews.h"
@@ -693,7 +694,7 @@ TEST_F(EvtTagsViewTest, TheNotesSplitterKeepsItsRatioAndResettingTheLayoutHalves
     QApplication::processEvents();
     QSplitter* splitter = view->notesPage()->splitter;
     ASSERT_TRUE(splitter);
-    EXPECT_EQ(splitter->objectName(), QStringLiteral("2270"));
+    EXPECT_EQ(ControlId(splitter), 2270);
     EXPECT_TRUE(splitter->widget(0)->isAncestorOf(view->notesPage()->definitionEdit));
     EXPECT_TRUE(splitter->widget(1)->isAncestorOf(view->notesPage()->notesEdit));
     const int total = splitter->width() - splitter->handleWidth();

@@ -112,10 +112,10 @@ TEST(DateConverterDlg, TodayAndClear)
     SetFixedToday(QDate(2024, 2, 29));
     Dlg dlg;
     dlg.show();
-    dlg.findChild<QPushButton*>(QStringLiteral("2"))->click();
+    dlg.findChild<QPushButton*>(QStringLiteral("todayButton"))->click();
     ExpectRow(dlg, Dlg::kGregorian, "29", 1, "2024");
     ExpectRow(dlg, Dlg::kJulian, "16", 1, "2024");
-    dlg.findChild<QPushButton*>(QStringLiteral("3"))->click();
+    dlg.findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
     for (int row = 0; row < Dlg::kRowCount; ++row)
         ExpectRow(dlg, row, "", -1, "");
     EXPECT_EQ(dlg.year(), 0);
@@ -213,7 +213,7 @@ TEST(DateCalculatorDlg, UnreadableDatesCountAsNoneAndClearEmptiesEverything)
     TypeDate(dlg, Calc::kFirstDateControl, "1 Jan 1800");
     TypeDate(dlg, Calc::kSecondDateControl, "1 Feb 1801");
     EXPECT_EQ(Text(dlg, Calc::kMonthsControl), QStringLiteral("1"));
-    dlg.findChild<QPushButton*>(QStringLiteral("3"))->click();
+    dlg.findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
     for (int control : {Calc::kFirstDateControl, Calc::kSecondDateControl, Calc::kYearsControl,
              Calc::kMonthsControl, Calc::kDaysControl})
         EXPECT_EQ(Text(dlg, control), QString()) << control;

@@ -5,12 +5,13 @@
 #include <QWidget>
 
 #include "views/foundation/SoundexDlg.h"
+#include "ui/ControlNames.h"
 
 namespace {
 
 QString FieldText(const CSoundexDlg& dlg, int controlId)
 {
-    const auto* edit = dlg.findChild<QLineEdit*>(QString::number(controlId));
+    const auto* edit = FindControl<QLineEdit>(&dlg, controlId);
     return edit ? edit->text() : QStringLiteral("<missing>");
 }
 

@@ -693,6 +693,10 @@ TEST_F(MediaViewTest, TheClipPageFitsTheStoredWindowToTheFileAndKeepsAnUnplayabl
     EXPECT_FALSE(clip.playProblem().isEmpty());
     EXPECT_EQ(clip.problemLabel->text(), clip.playProblem());
     EXPECT_FALSE(clip.button(CMediaClipPage::kPlayClip)->isEnabled());
+    // The buttons are found by their commands and named by what they do.
+    EXPECT_EQ(clip.button(CMediaClipPage::kPlayClip)->objectName(), QStringLiteral("playClipButton"));
+    EXPECT_EQ(clip.button(CMediaClipPage::kGoStop)->objectName(), QStringLiteral("goStopButton"));
+    EXPECT_EQ(clip.button(CMediaClipPage::kSetPreview)->objectName(), QStringLiteral("setPreviewButton"));
     EXPECT_EQ(clip.startEdit->text(), QStringLiteral("1.5000000"));
     ASSERT_TRUE(view->GoToRecord(sound, false));
     EXPECT_EQ(rows(QStringLiteral("SELECT [StartPos], [StopPos] FROM [Multimedia] WHERE [ID] = ?"), {broken}),

@@ -15,6 +15,7 @@
 #include "platform/ScopedAppServices.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/controls/ColorChooserButton.h"
 #include "views/prefs/OptionsView.h"
@@ -27,6 +28,7 @@
 #include "ui/WidgetInput.h"
 #include "ui/MyDaoRecordView.h"
 
+#include <QMap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -678,3 +680,27 @@ TEST_F(PreferredFolderTest, AFailedRewriteLeavesEveryFileNameAsItWas)
 }
 
 } // namespace
+
+// Every control of the preferences window that a number refers to is named
+// by a word of its own in that window.
+TEST_F(OptionsViewTest, EveryNumberedControlHasAWordOfItsOwn)
+{
+    for (CPrefsPage* page : view->pages()) {
+        view->sheet()->SetActivePage(page);
+        QApplication::processEvents();
+    }
+    QMap<QString, int> seen;
+    int numbered = 0;
+    for (const QWidget* w : view->findChildren<QWidget*>()) {
+        if (ControlId(w) == 0)
+            continue;
+        ++numbered;
+        const QString name = w->objectName();
+        EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
+            << name.toStdString();
+        ++seen[name];
+    }
+    EXPECT_GT(numbered, 20);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}

@@ -23,6 +23,7 @@
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
 #include "support/SampleProgramFixture.h"
+#include "ui/ControlNames.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
@@ -385,4 +386,31 @@ TEST_F(QueryFileWindowTest, AFoundNoteOfAPersonOpensTheNotesPageOnThatPersonAndN
     EXPECT_FALSE(settings.FindNext()) << "one hit";
     // Searching changed nothing.
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT group_concat([Note], '|') FROM [Notes]")).toString(), notesBefore);
+}
+
+// Every control of the query window that a number refers to is named by a
+// word of its own in that window, so a test or a find hit that names it
+// means one control.
+TEST_F(QueryFileWindowTest, EveryNumberedControlOfTheWindowHasAWordOfItsOwn)
+{
+    WriteQueryFile(queryPath, QStringLiteral("*Carver*"));
+    ASSERT_TRUE(app->OpenFileFromPath(queryPath));
+    ASSERT_EQ(QueryWindows().size(), 1);
+    const CQueryView* view = QueryWindows().constFirst();
+    QMap<QString, int> seen;
+    int numbered = 0;
+    for (const QWidget* w : view->findChildren<QWidget*>()) {
+        if (ControlId(w) == 0)
+            continue;
+        ++numbered;
+        const QString name = w->objectName();
+        const bool numeric = name.isEmpty() || name.at(0).isDigit()
+            || (name.size() > 1 && name.at(0) == u'c' && name.at(1).isDigit());
+        EXPECT_FALSE(numeric) << name.toStdString();
+        ++seen[name];
+    }
+    EXPECT_GT(numbered, 50);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(view->identPage()->control<QLineEdit>(1222)->objectName(), QStringLiteral("nameEdit"));
 }

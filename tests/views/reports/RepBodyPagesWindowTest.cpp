@@ -564,7 +564,7 @@ TEST_F(RepBodyPagesWindowTest, PedigreeReportNumbersItsGenerationsAndKeepsMasksI
     o.m_PedigreeChoice = 6;
     // The selection page shown first holds the charts' generations too: it
     // keeps what it shows when it is left.
-    auto* charts = view->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"));
+    auto* charts = view->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"));
     ASSERT_NE(charts, nullptr);
     charts->setCurrentIndex(2);
     auto* content = Show<CRepContentPage>(view);

@@ -174,8 +174,8 @@ TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
     ASSERT_NE(columns, nullptr);
     ASSERT_TRUE(view->sheet()->SetActivePage(columns));
     Settle();
-    auto* first = columns->findChild<QCheckBox*>(QStringLiteral("check1710"));
-    auto* second = columns->findChild<QCheckBox*>(QStringLiteral("check1711"));
+    auto* first = columns->findChild<QCheckBox*>(QStringLiteral("firstSwitchCheck"));
+    auto* second = columns->findChild<QCheckBox*>(QStringLiteral("secondSwitchCheck"));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->isChecked(), o.ContentSwitch(1) != 0);
     EXPECT_EQ(second->isChecked(), o.ContentSwitch(2) != 0);
@@ -197,8 +197,8 @@ TEST_F(RepPageExtrasTest, TheColumnsPageSetsTheReportsTwoContentSwitches)
     EXPECT_EQ(again->options().ContentSwitch(2), before2 ? 0 : 1);
     ASSERT_TRUE(again->sheet()->SetActivePage(again->columnsPage()));
     Settle();
-    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1710"))->isChecked(), before1 == 0);
-    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("check1711"))->isChecked(), before2 == 0);
+    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("firstSwitchCheck"))->isChecked(), before1 == 0);
+    EXPECT_EQ(again->columnsPage()->findChild<QCheckBox*>(QStringLiteral("secondSwitchCheck"))->isChecked(), before2 == 0);
 }
 
 TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
@@ -210,8 +210,8 @@ TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
     ASSERT_NE(selection, nullptr);
     ASSERT_TRUE(view->sheet()->SetActivePage(selection));
     Settle();
-    auto* charts = selection->findChild<QComboBox*>(QStringLiteral("combo1747"));
-    auto* number = selection->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    auto* charts = selection->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"));
+    auto* number = selection->findChild<QLineEdit*>(QStringLiteral("pedigreeNumberEdit"));
     ASSERT_TRUE(charts && number);
     EXPECT_TRUE(charts->isVisibleTo(selection));
     EXPECT_EQ(charts->count(), 3);
@@ -233,7 +233,7 @@ TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
     // The third form draws no separate charts: the controls rest.
     ASSERT_TRUE(view->sheet()->SetActivePage(selection));
     Settle();
-    auto* subtype = selection->findChild<QComboBox*>(QStringLiteral("combo1742"));
+    auto* subtype = selection->findChild<QComboBox*>(QStringLiteral("subtypeCombo"));
     ASSERT_GE(subtype->count(), 3);
     subtype->setCurrentIndex(2);
     emit subtype->activated(2);
@@ -249,13 +249,13 @@ TEST_F(RepPageExtrasTest, APedigreeReportsChartsAreChosenOnTheSelectionPage)
     CRepIndividualsPage* read = again->page<CRepIndividualsPage>();
     ASSERT_TRUE(again->sheet()->SetActivePage(read));
     Settle();
-    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("combo1747"))->currentIndex(), 2);
-    EXPECT_EQ(read->findChild<QLineEdit*>(QStringLiteral("edit1281"))->text(), QStringLiteral("12"));
+    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"))->currentIndex(), 2);
+    EXPECT_EQ(read->findChild<QLineEdit*>(QStringLiteral("pedigreeNumberEdit"))->text(), QStringLiteral("12"));
 
     // Other reports have no pedigree charts.
     CRepOptionsView* other = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1747"))->isVisibleTo(
+    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"))->isVisibleTo(
         other->page<CRepIndividualsPage>()));
 }
 
@@ -274,7 +274,7 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
     ASSERT_TRUE(view->sheet()->SetActivePage(selection));
     Settle();
-    selection->findChild<QPushButton*>(QStringLiteral("button1671"))->click();
+    selection->findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
     ASSERT_TRUE(o.GetLineage().m_Members.isEmpty());
 
     // The current record bit: the person the individuals window shows.
@@ -290,9 +290,9 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
 
     // From the browser: the individuals its list offers. Each button says
     // what it does in words of its own.
-    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("button1135"))->text(),
+    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("fromBrowserButton"))->text(),
         QStringLiteral("From the browser..."));
-    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("button1224"))->text(),
+    EXPECT_EQ(selection->findChild<QPushButton*>(QStringLiteral("queryFileButton"))->text(),
         QStringLiteral("Saved query..."));
     QTimer::singleShot(0, frame, [this] {
         for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
@@ -304,7 +304,7 @@ TEST_F(RepPageExtrasTest, TheSelectionTakesTheCurrentRecordAndTheBrowsersRecords
             picker->EndModal(CSplitterFrame::kModalAcceptedOther);
         }
     });
-    selection->findChild<QPushButton*>(QStringLiteral("button1135"))->click();
+    selection->findChild<QPushButton*>(QStringLiteral("fromBrowserButton"))->click();
     Settle();
     auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, database, 0));
     ASSERT_NE(browser, nullptr);
@@ -349,8 +349,8 @@ TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
     ASSERT_TRUE(view->sheet()->SetActivePage(selection));
     Settle();
-    selection->findChild<QPushButton*>(QStringLiteral("button1671"))->click();
-    auto* button = selection->findChild<QPushButton*>(QStringLiteral("button1224"));
+    selection->findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
+    auto* button = selection->findChild<QPushButton*>(QStringLiteral("queryFileButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
 
@@ -378,7 +378,7 @@ TEST_F(RepPageExtrasTest, ASavedQueryFileJoinsTheSelectionOnce)
     // The places list reads no saved queries.
     CRepOptionsView* places = OpenFromReportsMenu(ReportType::kPlacesList);
     ASSERT_NE(places, nullptr);
-    EXPECT_FALSE(places->page<CRepIndividualsPage>()->findChild<QPushButton*>(QStringLiteral("button1224"))->isEnabled());
+    EXPECT_FALSE(places->page<CRepIndividualsPage>()->findChild<QPushButton*>(QStringLiteral("queryFileButton"))->isEnabled());
     CRepIndividualsPage::SetQueryPrompt(previous);
 }
 
@@ -504,7 +504,7 @@ TEST_F(RepPageExtrasTest, AFamilyReportsSpousesAreChosenOnTheSelectionPage)
     CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
     ASSERT_TRUE(view->sheet()->SetActivePage(selection));
     Settle();
-    auto* spouses = selection->findChild<QComboBox*>(QStringLiteral("combo1027"));
+    auto* spouses = selection->findChild<QComboBox*>(QStringLiteral("familyCombo"));
     ASSERT_NE(spouses, nullptr);
     EXPECT_TRUE(spouses->isVisibleTo(selection));
     ASSERT_EQ(spouses->count(), 4);
@@ -522,11 +522,11 @@ TEST_F(RepPageExtrasTest, AFamilyReportsSpousesAreChosenOnTheSelectionPage)
     CRepIndividualsPage* read = again->page<CRepIndividualsPage>();
     ASSERT_TRUE(again->sheet()->SetActivePage(read));
     Settle();
-    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("combo1027"))->currentIndex(), 3);
+    EXPECT_EQ(read->findChild<QComboBox*>(QStringLiteral("familyCombo"))->currentIndex(), 3);
 
     CRepOptionsView* other = OpenFromReportsMenu(ReportType::kPedigree);
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("combo1027"))->isVisibleTo(
+    EXPECT_FALSE(other->page<CRepIndividualsPage>()->findChild<QComboBox*>(QStringLiteral("familyCombo"))->isVisibleTo(
         other->page<CRepIndividualsPage>()));
 }
 

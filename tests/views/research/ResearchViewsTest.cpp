@@ -37,6 +37,7 @@
 #include "ui/controls/MyTreeCtrl.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/media/MediaButton.h"
+#include "ui/ControlNames.h"
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
@@ -739,9 +740,9 @@ TEST_F(ResearchViewsTest, TheResearcherPageSplittersKeepTheirSplitAndResetIt)
     Page& page = *view->generalPage();
     CKeptRatioSplitter& pictures = *page.picturesSplitter;
     CKeptRatioSplitter& notes = *page.notesSplitter;
-    EXPECT_EQ(pictures.objectName(), QStringLiteral("2269"));
-    EXPECT_EQ(notes.objectName(), QStringLiteral("2268"));
-    QWidget* picture = page.findChild<QWidget*>(QStringLiteral("1089"));
+    EXPECT_EQ(ControlId(&pictures), 2269);
+    EXPECT_EQ(ControlId(&notes), 2268);
+    QWidget* picture = FindControlWidget(&page, 1089);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(pictures.widget(1)->isAncestorOf(picture) && pictures.widget(0)->isAncestorOf(page.noteEdit));
     EXPECT_TRUE(notes.widget(0)->isAncestorOf(page.currentButton) && notes.widget(1)->isAncestorOf(page.noteEdit));

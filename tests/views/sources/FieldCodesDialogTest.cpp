@@ -119,7 +119,7 @@ TEST_F(FieldCodesDialogTest, ANameCodeListsItsIndividualsNamesAndAnUnknownIdIsKe
     EXPECT_EQ(dialog.options().nameId, name);
     EXPECT_EQ(dialog.options().recordId, person);
     EXPECT_EQ(dialog.recordLabel(), QStringLiteral("Ann Berry"));
-    auto* names = dialog.findChild<QComboBox*>(QStringLiteral("2471"));
+    auto* names = dialog.findChild<QComboBox*>(QStringLiteral("namesCombo"));
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names->currentData().toInt(), name);
 

@@ -31,6 +31,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/RatioSplitter.h"
+#include "ui/ControlNames.h"
 #include "ui/SplitterBar.h"
 #include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/MyComboBox.h"
@@ -677,7 +678,7 @@ TEST_F(SourcesViewTest, TheContentsAndNotesSplittersKeepTheirPlace)
     ASSERT_TRUE(view->sheet()->SetActivePage(view->contentsPage()));
     QCoreApplication::processEvents();
     CRatioSplitter& contents = *view->contentsPage()->splitter;
-    EXPECT_EQ(contents.objectName(), QStringLiteral("2268"));
+    EXPECT_EQ(ControlId(&contents), 2268);
     EXPECT_TRUE(contents.widget(0)->isAncestorOf(view->contentsPage()->contentsList)
         || contents.widget(0) == view->contentsPage()->contentsList);
     EXPECT_TRUE(contents.widget(1)->isAncestorOf(view->contentsPage()->agencyEdit));
