@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 constexpr int kDriverThomas = 1, kDriverArthur = 9;
@@ -771,8 +773,11 @@ TEST_F(GenerationDriverTest, AReportAboutAPersonNeedsItsPerson)
 // body made safe once: "&" reads "&amp;", never "&amp;amp;".
 TEST_F(GenerationDriverTest, TheKeyPersonsNameIsEscapedOnceInWebTitles)
 {
-    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Name] = 'Thomas & <Tom> /Hartwell/' WHERE [Ind ID] = ?"),
-        {kDriverThomas});
+    for (const char* table : {"Individual Names", "Individuals"}) {
+        db->Execute(QStringLiteral("UPDATE [%1] SET [Name] = 'Thomas & <Tom> /Hartwell/' WHERE [%2] = ?")
+                        .arg(QLatin1String(table), QLatin1String(table == std::string_view("Individuals") ? "ID" : "Ind ID")),
+            {kDriverThomas});
+    }
     for (const int format : {CGenDoc::kHtml, CGenDoc::kRtf}) {
         auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_GenerationsMode = 1;

@@ -60,12 +60,6 @@ protected:
         options->GetLineage().m_Members = people;
         return options;
     }
-    QString NameOf(int id)
-    {
-        CIndividualsSet people(db);
-        people.Open();
-        return people.FindByID(id) ? people.m_Name : QString();
-    }
 };
 
 TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGenerations)
@@ -96,7 +90,8 @@ TEST_F(KeyPersonSectionsTest, TwoPeopleOfADescendantReportGetAHeadingAndTheirGen
     ASSERT_EQ(Rows(*options), expected);
     EXPECT_EQ(options->m_GenerationSections, 1);
 
-    const QString thomas = NameOf(kSectionsThomas), william = NameOf(kSectionsWilliam);
+    // Named as people read them, without the surname marks.
+    const QString thomas = QStringLiteral("Thomas Hartwell"), william = QStringLiteral("William Hartwell");
     ASSERT_FALSE(thomas.isEmpty());
     const auto& s = options->m_Sections;
     EXPECT_EQ(s[1]->m_Title, QStringLiteral("1. ") + thomas);

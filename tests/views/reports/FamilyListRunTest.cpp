@@ -3,6 +3,7 @@
 // family, in the order the families were entered); with a person, that
 // person's family sheet. The saved text is read through.
 #include "ReportRunFixture.h"
+#include "ui/ControlNames.h"
 
 #include "layout/DrawTable.h"
 #include "model/IndividualsSet.h"
@@ -43,7 +44,7 @@ protected:
     // The spouse choice as the user makes it on the selection page.
     static void ChooseFamilies(CRepOptionsView* view, int choice)
     {
-        auto* combo = view->findChild<QComboBox*>(QStringLiteral("combo1027"));
+        auto* combo = FindControl<QComboBox>(view, 1027);
         ASSERT_NE(combo, nullptr);
         ASSERT_GT(combo->count(), choice);
         combo->setCurrentIndex(choice);

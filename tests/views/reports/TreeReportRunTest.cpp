@@ -3,6 +3,7 @@
 // the report window opens and its report, saved as RTF and as text, reads
 // as the tree of the person's ancestors or descendants.
 #include "ReportRunFixture.h"
+#include "ui/ControlNames.h"
 
 #include "layout/DrawSegment.h"
 #include "layout/RichBox.h"
@@ -162,8 +163,8 @@ TEST_F(TreeReportRunTest, PedigreeChartTakesItsGenerationsAndFirstNumberFromTheS
     ASSERT_NE(view, nullptr);
     ChoosePerson(view, kTreeDavid);
     ChooseSubtype(view, 0);
-    auto* generations = view->individualsPage()->findChild<QComboBox*>(QStringLiteral("combo1747"));
-    auto* firstNumber = view->individualsPage()->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    auto* generations = FindControl<QComboBox>(view->individualsPage(), 1747);
+    auto* firstNumber = FindControl<QLineEdit>(view->individualsPage(), 1281);
     ASSERT_NE(generations, nullptr);
     ASSERT_NE(firstNumber, nullptr);
     ASSERT_EQ(generations->count(), 3);
