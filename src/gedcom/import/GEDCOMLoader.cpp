@@ -176,6 +176,7 @@ void CGEDCOMLoader::OpenSets()
 
 void CGEDCOMLoader::CloseSets()
 {
+    m_rowStatements.reset();
     m_placeParser.reset();
     m_placeNameRows.reset();
     m_places.reset();
@@ -633,7 +634,7 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
         return m_nextIndividualId++;
     };
     for (const GedcomRecordLists::Individual& entry : m_doc.m_lists.individuals) {
-        const QString key = entry.number > 0 ? QStringLiteral("@I%1").arg(entry.number) : entry.key;
+        const QString key = entry.number > 0 ? QStringLiteral("@I") + QString::number(entry.number) : entry.key;
         int id = 0;
         if (keep) {
             int candidate = entry.number;
@@ -681,7 +682,7 @@ void CGEDCOMLoader::PreAllocateFamilies()
     int n = 0;
     for (const GedcomFamilyEntry& entry : m_doc.m_lists.families) {
         ++n;
-        const QString key = entry.number > 0 ? QStringLiteral("@F%1").arg(entry.number) : entry.key;
+        const QString key = entry.number > 0 ? QStringLiteral("@F") + QString::number(entry.number) : entry.key;
         if (m_familyIds.contains(key)) {
             m_duplicateFamilies[key].append(-n);
             m_reader.LogImportWarningAt(entry.line, QStringLiteral("0 %1@ FAM").arg(key),

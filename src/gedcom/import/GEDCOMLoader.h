@@ -20,6 +20,7 @@
 #include "model/ChildtoFamSet.h"
 #include "model/EventTagLookup.h"
 #include "platform/db/DbDateTime.h"
+#include "platform/db/DbStatement.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -594,6 +595,34 @@ private:
     QList<int> m_excerptCitations;
     // The highest [ID] of [Notes], [Citations] and [Events] before the load.
     qint64 m_lastTextRows[3] = {};
+    // The highest note and citation numbers field-code links named before
+    // the load: a row numbered above has no links from before, and the ids
+    // the load gives are never given twice, so it is not looked up.
+    qint64 m_linkedNotesCeiling = 0;
+    qint64 m_linkedCitationsCeiling = 0;
+    // The statements of the rows written by the hundred thousand, prepared
+    // once for the load and finalized with the sets.
+    struct RowStatements
+    {
+        DbStatement insertEvent;
+        DbStatement insertName;
+        DbStatement insertNote;
+        DbStatement existingNote;
+        DbStatement insertCitation;
+        DbStatement textLinks;
+        DbStatement insertChildLink;
+        DbStatement insertSpouseLink;
+        // The UTF-8 texts bound to the statement being filled, by parameter:
+        // the engine reads them where they are until the statement ran.
+        std::array<QByteArray, 32> texts;
+    };
+    std::unique_ptr<RowStatements> m_rowStatements;
+    RowStatements& Rows();
+    // The statement in slot, prepared at its first use.
+    DbStatement& Prepared(DbStatement& slot, const char* sql);
+    // Binds text to parameter index of statement as UTF-8, the empty text
+    // as null (as the recordsets store it).
+    void BindRowText(DbStatement& statement, int index, const QString& text);
     // Names a citation's _DETAIL gives: the citation, its slot (1 the
     // cited person, 2 and 3 the other individuals) and the name's text.
     struct DetailName

@@ -71,11 +71,21 @@ namespace {
 // Whether a date text that did not parse names an age ("INFANT", "3 YRS").
 bool IsAgeText(const QString& text, const QStringList& words)
 {
-    // Every event date passes here: the pattern is compiled once.
-    static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
-    const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (words.contains(part))
+    // Every event date passes here: the words are the runs of the letters
+    // A to Z in the upper-case text, looked at where they stand.
+    if (words.isEmpty())
+        return false;
+    const QString upper = text.toUpper();
+    const QStringView view(upper);
+    const auto isLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    qsizetype i = 0;
+    while (i < view.size()) {
+        while (i < view.size() && !isLetter(view[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < view.size() && isLetter(view[i]))
+            ++i;
+        if (i > start && words.contains(view.sliced(start, i - start)))
             return true;
     }
     return false;

@@ -208,7 +208,7 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
 {
     const GedcomFamilyEntry& entry = m_doc.m_lists.families.at(index);
     const auto partner = [this](int number, const QString& key) {
-        return IndividualIdOf(number > 0 ? QStringLiteral("@I%1").arg(number) : key);
+        return IndividualIdOf(number > 0 ? QStringLiteral("@I") + QString::number(number) : key);
     };
     FamilyParts parts;
     parts.father = partner(entry.husbandNumber, entry.husbandKey);
@@ -400,15 +400,16 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         const bool first = m_firstFamcPointer.isEmpty();
         if (first)
             m_firstFamcPointer = pointer;
-        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        DbStatement& insert = Prepared(Rows().insertChildLink,
             "INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, ?, ?, ?)"));
+            "VALUES (?, ?, ?, ?, ?)");
         insert.BindInt64(1, m_recordId);
         insert.BindInt64(2, family);
         insert.BindInt64(3, first ? kChildPreferred : 0);
         insert.BindInt64(4, m_stampResearcher);
         insert.Bind(5, QVariant::fromValue(m_now));
         insert.Execute();
+        insert.Reset();
         const int link = int(m_db->GetLastInsertRowId());
         m_currentLinkFlags = first ? kChildPreferred : 0;
         m_childLinkOf.insert({m_recordId, family}, link);
@@ -425,14 +426,15 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         int family = 0;
         if (const std::optional<bool> taken = ResolveLinkFamily(family); taken)
             return *taken;
-        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        DbStatement& insert = Prepared(Rows().insertSpouseLink,
             "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, 0, ?, ?)"));
+            "VALUES (?, ?, 0, ?, ?)");
         insert.BindInt64(1, m_recordId);
         insert.BindInt64(2, family);
         insert.BindInt64(3, m_stampResearcher);
         insert.Bind(4, QVariant::fromValue(m_now));
         insert.Execute();
+        insert.Reset();
         m_spouseLinkOf.insert({m_recordId, family}, int(m_db->GetLastInsertRowId()));
         m_context[size_t(m_level)].id = family;
         if (m_pendingSpousePrefs.remove({m_recordId, family}))
