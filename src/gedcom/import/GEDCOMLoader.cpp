@@ -619,6 +619,8 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
     const int highest = std::max(m_individuals->GetMaxID(), 0);
     m_nextIndividualId = highest + 1;
     QSet<int> taken;
+    taken.reserve(m_doc.m_lists.individuals.size());
+    m_individualIds.reserve(m_doc.m_lists.individuals.size());
     const bool keep = m_options.m_bKeepRecordNumbers != 0;
     const auto rowExists = [&](int id) {
         return taken.contains(id) || (id <= highest && m_individuals->FindByID(id));
@@ -680,6 +682,7 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
 void CGEDCOMLoader::PreAllocateFamilies()
 {
     int n = 0;
+    m_familyIds.reserve(m_doc.m_lists.families.size());
     for (const GedcomFamilyEntry& entry : m_doc.m_lists.families) {
         ++n;
         const QString key = entry.number > 0 ? QStringLiteral("@F") + QString::number(entry.number) : entry.key;

@@ -81,6 +81,10 @@ int CGEDCOMLoader::TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& du
     *known = it != ids.constEnd();
     if (!*known)
         return 0;
+    // A file without a key given twice (the analysis listed every record)
+    // maps each record to its key's id: no record of opened keys is needed.
+    if (duplicates.isEmpty())
+        return it.value();
     // One look-up: the key goes in, and was there when the set kept its size.
     if (opened.isEmpty())
         opened.reserve(ids.size());
