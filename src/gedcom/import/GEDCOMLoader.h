@@ -72,6 +72,25 @@ struct GedcomImportTags;
 // The outcome of a load.
 enum class GedcomLoadResult { Completed, Cancelled, Failed };
 
+// A key of the loader's small tables (event tags, table names), hashed by
+// its characters alone: the tables hold a few dozen keys, looked up for
+// every event, where the general string hash costs more than the look-up.
+struct LoaderShortKey
+{
+    QString text;
+    bool operator==(const LoaderShortKey& other) const { return text == other.text; }
+};
+
+inline size_t qHash(const LoaderShortKey& key, size_t seed = 0) noexcept
+{
+    size_t hash = size_t(14695981039346656037ULL) ^ seed;
+    for (const QChar c : key.text) {
+        hash ^= c.unicode();
+        hash *= size_t(1099511628211ULL);
+    }
+    return hash;
+}
+
 class CGEDCOMLoader
 {
 public:
@@ -529,11 +548,11 @@ private:
 
     // Events, witnesses, attributes.
     QHash<QString, int> m_eventIds;    // events with a key of their own
-    QHash<QString, int> m_nextIds;     // table -> the next id this import gives
-    QHash<QString, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
+    QHash<LoaderShortKey, int> m_nextIds;     // table -> the next id this import gives
+    QHash<LoaderShortKey, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
     // The rows the saves of events read (any language), by the tag as
     // written; emptied whenever the load changes an event tag.
-    QHash<QString, std::optional<EventTagInfo>> m_eventRules;
+    QHash<LoaderShortKey, std::optional<EventTagInfo>> m_eventRules;
     QStringList m_ageWords;
     bool m_ageWordsRead = false;
     int m_language = 0;
@@ -612,6 +631,11 @@ private:
         DbStatement textLinks;
         DbStatement insertChildLink;
         DbStatement insertSpouseLink;
+        DbStatement insertIndividual;
+        DbStatement insertIndividualFlag;
+        DbStatement demoteNames;
+        DbStatement insertFamily;
+        DbStatement updateFamily;
         // The UTF-8 texts bound to the statement being filled, by parameter:
         // the engine reads them where they are until the statement ran.
         std::array<QByteArray, 32> texts;

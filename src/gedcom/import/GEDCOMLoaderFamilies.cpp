@@ -138,17 +138,16 @@ void CGEDCOMLoader::CompleteIndividual()
             m_recentFlag = -1;
         return;
     }
-    const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+    DbStatement& insert = Prepared(Rows().insertIndividual,
         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], "
         "[Researcher], [Change Date], [From Date], [Sequence], [To Date], [Generation]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?)"));
+        "?, ?, ?, ?, ?)");
     insert.BindInt64(1, person.m_ID);
-    insert.Bind(2, text(person.m_Name.left(255)));
-    insert.Bind(3, text(person.m_Surname.left(255)));
-    insert.Bind(4, text(person.m_SearchName));
-    insert.Bind(5, text(person.m_SearchSurname));
-    insert.Bind(6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
+    BindRowText(insert, 2, person.m_Name.left(255));
+    BindRowText(insert, 3, person.m_Surname.left(255));
+    BindRowText(insert, 4, person.m_SearchName);
+    BindRowText(insert, 5, person.m_SearchSurname);
+    BindRowText(insert, 6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
     insert.BindInt64(7, person.m_Surety);
     insert.BindInt64(8, person.m_Researcher);
     insert.Bind(9, QVariant::fromValue(m_recordChange));
@@ -157,13 +156,15 @@ void CGEDCOMLoader::CompleteIndividual()
     insert.BindInt64(12, LongOrZero(person.m_ToDate));
     insert.BindInt64(13, LongOrZero(person.m_Generation));
     insert.Execute();
+    insert.Reset();
     person.CancelUpdate();
     if (m_recentFlag > 0) {
-        DbStatement& flag = m_db->CachedStatement(
-            QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+        DbStatement& flag = Prepared(Rows().insertIndividualFlag,
+            "INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)");
         flag.BindInt64(1, person.m_ID);
         flag.BindInt64(2, m_recentFlag);
         flag.Execute();
+        flag.Reset();
     }
 }
 
@@ -196,9 +197,9 @@ void CGEDCOMLoader::CompleteFamily()
 {
     // The row was made through the recordset; the record's lines only give
     // it its partners and count.
-    DbStatement& update = m_db->CachedStatement(QStringLiteral(
+    DbStatement& update = Prepared(Rows().updateFamily,
         "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ?, "
-        "[Researcher] = ? WHERE [ID] = ?"));
+        "[Researcher] = ? WHERE [ID] = ?");
     update.BindInt64(1, m_family.father);
     update.BindInt64(2, m_family.mother);
     update.BindInt64(3, m_family.children);
@@ -206,6 +207,7 @@ void CGEDCOMLoader::CompleteFamily()
     update.BindInt64(5, m_familyResearcher);
     update.BindInt64(6, m_recordId);
     update.Execute();
+    update.Reset();
 }
 
 int CGEDCOMLoader::MakeFamilyRow(int index)
@@ -223,13 +225,14 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
         parts.father = NewUnknownParentID(*m_db, true);
     if (parts.mother == 0)
         parts.mother = NewUnknownParentID(*m_db, false);
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
-        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)"));
+    DbStatement& insert = Prepared(Rows().insertFamily,
+        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)");
     insert.BindInt64(1, parts.father);
     insert.BindInt64(2, parts.mother);
     insert.BindInt64(3, m_stampResearcher);
     insert.Bind(4, QVariant::fromValue(m_now));
     insert.Execute();
+    insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     m_familyParts.insert(id, parts);
     return id;
@@ -242,8 +245,9 @@ int CGEDCOMLoader::ResolveFamilyXref(const QString& key, bool* found)
     if (!*found)
         return 0;
     if (it.value() < 0) {
+        // Making the row adds no key: the place found stays where it is.
         const int id = MakeFamilyRow(-it.value() - 1);
-        m_familyIds[key] = id;
+        it.value() = id;
         return id;
     }
     return it.value();

@@ -181,14 +181,15 @@ void CGEDCOMLoader::UsePreparedRows(bool on)
 const EventTagInfo* CGEDCOMLoader::EventRulesOf(const QString& tag)
 {
     // The first row of the tag in any language, as an event's save reads it.
-    auto it = m_eventRules.constFind(tag);
+    const LoaderShortKey key{tag};
+    auto it = m_eventRules.constFind(key);
     if (it == m_eventRules.constEnd()) {
         std::optional<EventTagInfo> entry;
         EventTagInfo found;
         CEventTagsSet tags(m_db);
         if (!tag.isEmpty() && tags.OpenChecked() && ReadEventTag(tags, tag, 0, 0, found))
             entry = found;
-        it = m_eventRules.insert(tag, entry);
+        it = m_eventRules.insert(key, entry);
     }
     return it.value() ? &*it.value() : nullptr;
 }
