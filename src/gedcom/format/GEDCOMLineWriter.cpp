@@ -176,7 +176,8 @@ void CGEDCOMLineWriter::Flush()
         return;
     if (!m_pFile || !m_pFile->WriteString(m_pending))
         m_writeFailed = true;
-    m_pending.clear();
+    // Emptied, not released: the next lines fill the same buffer.
+    m_pending.resize(0);
 }
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)
