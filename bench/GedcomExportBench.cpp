@@ -6,6 +6,9 @@
 // With TAMRIX_GEDCOM_FILE naming a GEDCOM file, the same export of everyone
 // the import of that file leaves in a new database (the round the
 // comparisons with other programs make).
+//
+// TAMRIX_GEDCOM_KEEP names a file the first exported file of a run is
+// copied to (a change must leave it byte for byte the same).
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
@@ -74,6 +77,18 @@ void AddDetails(DbDatabase& db)
     db.CommitTrans();
 }
 
+// The first file exported in a run, copied where TAMRIX_GEDCOM_KEEP says.
+void KeepExported(const QString& path)
+{
+    static bool kept = false;
+    const QString keep = qEnvironmentVariable("TAMRIX_GEDCOM_KEEP");
+    if (kept || keep.isEmpty())
+        return;
+    kept = true;
+    QFile::remove(keep);
+    QFile::copy(path, keep);
+}
+
 struct ExportDatabase
 {
     GeneratedDocument document{kPeople};
@@ -107,6 +122,7 @@ void BM_ExportGedcom(benchmark::State& state)
         if (!gedcom.ExportGEDCOM(database.options))
             state.SkipWithError("the export failed");
         state.PauseTiming();
+        KeepExported(database.options.m_strOutputPath);
         QFile file(database.options.m_strOutputPath);
         file.open(QIODevice::ReadOnly);
         const QByteArray text = file.readAll();
@@ -173,6 +189,7 @@ void BM_ExportImportedFile(benchmark::State& state)
         if (!gedcomDoc.ExportGEDCOM(database.options))
             state.SkipWithError("the export failed");
         state.PauseTiming();
+        KeepExported(database.options.m_strOutputPath);
         QFile file(database.options.m_strOutputPath);
         file.open(QIODevice::ReadOnly);
         lines = file.readAll().count('\n');

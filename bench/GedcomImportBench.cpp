@@ -12,6 +12,9 @@
 // TAMRIX_GEDCOM_FILE names a GEDCOM file to import instead of the generated
 // plain one (the comparisons with other programs use a file they can read
 // too); the file with every kind stays generated.
+//
+// TAMRIX_GEDCOM_KEEP names a file the first imported database of a run is
+// copied to (compared before and after a change by scripts/gedcom-dump).
 #include "EngineFloor.h"
 #include "GedcomFileGenerator.h"
 #include "PeakMemory.h"
@@ -149,6 +152,10 @@ void ImportIntoNewDatabase(benchmark::State& state, GeneratedFile& file, bool ch
             }
         }
         doc.OnCloseDocument();
+        if (const QString keep = qEnvironmentVariable("TAMRIX_GEDCOM_KEEP"); round == 1 && !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(target, keep);
+        }
         DbDatabase::RemoveWithJournals(target);
         state.ResumeTiming();
     }

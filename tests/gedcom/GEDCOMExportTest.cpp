@@ -440,10 +440,14 @@ TEST_F(ExportFixture, ChangeDatesWithAndWithoutTime)
 {
     Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = ? WHERE [ID] = 1"),
         {DbDateTime::FromDateTime(QDateTime(QDate(2023, 11, 2), QTime(0, 0))).GetDays()});
-    Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = ? WHERE [ID] = 2"),
+    // The third person shares the second one's stamp, as records imported
+    // together do.
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = ? WHERE [ID] IN (2, 3)"),
         {DbDateTime::FromDateTime(QDateTime(QDate(2023, 11, 2), QTime(9, 5, 7))).GetDays()});
     Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = NULL WHERE [ID] = 4"));
     ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @I3@ INDI")).mid(Record(QStringLiteral("0 @I3@ INDI")).size() - 3),
+        (QStringList{"1 CHAN", "2 DATE 02 NOV 2023", "3 TIME 09:05:07"}));
     EXPECT_EQ(Record(QStringLiteral("0 @I1@ INDI")).mid(Record(QStringLiteral("0 @I1@ INDI")).size() - 2),
         (QStringList{"1 CHAN", "2 DATE 02 NOV 2023"}));
     EXPECT_EQ(Record(QStringLiteral("0 @I2@ INDI")).mid(Record(QStringLiteral("0 @I2@ INDI")).size() - 3),

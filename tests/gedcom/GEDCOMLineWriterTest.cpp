@@ -93,7 +93,11 @@ TEST_F(GEDCOMLineWriter, RecordHeadsAndPointers)
     EXPECT_EQ(W().WritePointerTextLine(1, u"NAME", u"N", 5, QString()), 1);
     EXPECT_EQ(W().WritePointerTextLine(1, u"NAME", u"N", 6, QStringLiteral("Ann /Lee/")), 1);
     EXPECT_EQ(W().WriteTagOrTextLine(2, u"CONT", QString()), 1);
-    EXPECT_EQ(Lines(), QStringList({"0 @I12@ INDI", "1 FAMC @F3@", "1 @N5@ NAME", "1 @N6@ NAME Ann /Lee/", "2 CONT"}));
+    // The largest number, a deep level and a longer prefix.
+    W().WriteRecordHead(u"_PLAC", u"LN", 2147483647);
+    EXPECT_EQ(W().WritePointerLine(12, u"ASSO", u"I", 2147483647), 1);
+    EXPECT_EQ(Lines(), QStringList({"0 @I12@ INDI", "1 FAMC @F3@", "1 @N5@ NAME", "1 @N6@ NAME Ann /Lee/", "2 CONT",
+                           "0 @LN2147483647@ _PLAC", "12 ASSO @I2147483647@"}));
 }
 
 // Pointer-value lines follow the value rules: a line break or a single "@"
@@ -429,6 +433,10 @@ TEST_F(WriterFixture, DateValuesKeepTheirCalendarEscapes)
     W().WriteDateValueLine(2, u"DATE", QStringLiteral("FROM @#DJULIAN@ 1700 TO @#DHEBREW@ 5 TSH 5600"));
     W().WriteDateValueLine(2, u"DATE", QStringLiteral("INT @#DJULIAN@ 1700 (born @ home\r\nlate)"));
     W().WriteDateValueLine(2, u"DATE", QStringLiteral("(@ sea)"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("3 MAR 1850"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("ABT 1850\nor so"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("BEF 1850\r"));
     EXPECT_EQ(Lines(), (QStringList{"2 DATE @#DFRENCH R@ 2 PLUV 1", "2 DATE FROM @#DJULIAN@ 1700 TO @#DHEBREW@ 5 TSH 5600",
-                           "2 DATE INT @#DJULIAN@ 1700 (born @@ home late)", "2 DATE (@@ sea)"}));
+                           "2 DATE INT @#DJULIAN@ 1700 (born @@ home late)", "2 DATE (@@ sea)", "2 DATE 3 MAR 1850",
+                           "2 DATE ABT 1850 or so", "2 DATE BEF 1850 "}));
 }

@@ -18,14 +18,16 @@
 
 namespace {
 
+// The engine reads a null as 0 and as no text: one call per column, where
+// asking first whether it is null would be a second.
 int Id(const DbStatement& row, int column)
 {
-    return row.IsNull(column) ? 0 : int(row.Int64(column));
+    return int(row.Int64(column));
 }
 
 QString Text(const DbStatement& row, int column)
 {
-    return row.IsNull(column) ? QString() : row.Text(column);
+    return row.Text(column);
 }
 
 // A row's columns read in the order of the query into the fields given: a
@@ -49,8 +51,7 @@ public:
     }
     Columns& operator>>(double& field)
     {
-        field = m_row.IsNull(m_next) ? 0.0 : m_row.Double(m_next);
-        ++m_next;
+        field = m_row.Double(m_next++);
         return *this;
     }
     Columns& operator>>(QString& field)

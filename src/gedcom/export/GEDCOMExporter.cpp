@@ -533,14 +533,35 @@ void CGEDCOMExporter::WriteChangeDate(int level, double changed)
 {
     if (!IsChangeDateWanted(changed))
         return;
-    const QDateTime stamp = DbDateTime(changed).ToDateTime();
-    if (!stamp.isValid())
+    auto text = m_changeStamps.constFind(changed);
+    if (text == m_changeStamps.cend()) {
+        ChangeStampText made;
+        if (const QDateTime stamp = DbDateTime(changed).ToDateTime(); stamp.isValid()) {
+            made.date = GedcomDay(stamp.date());
+            made.time = stamp.time().toString(QStringLiteral("HH:mm:ss"));
+            if (made.time == QLatin1String("00:00:00"))
+                made.time.clear();
+        }
+        // Past this many distinct stamps the rest are made where they are
+        // written; the table stays small.
+        constexpr qsizetype kKeptStamps = 4096;
+        if (m_changeStamps.size() >= kKeptStamps) {
+            WriteChangeStamp(level, made);
+            return;
+        }
+        text = m_changeStamps.insert(changed, made);
+    }
+    WriteChangeStamp(level, *text);
+}
+
+void CGEDCOMExporter::WriteChangeStamp(int level, const ChangeStampText& text)
+{
+    if (text.date.isEmpty())
         return;
     m_writer.WriteTagOrTextLine(level, u"CHAN", QString());
-    m_writer.WriteGEDCOMLine(level + 1, u"DATE", GedcomDay(stamp.date()));
-    const QString time = stamp.time().toString(QStringLiteral("HH:mm:ss"));
-    if (time != QLatin1String("00:00:00"))
-        m_writer.WriteGEDCOMLine(level + 2, u"TIME", time);
+    m_writer.WriteGEDCOMLine(level + 1, u"DATE", text.date);
+    if (!text.time.isEmpty())
+        m_writer.WriteGEDCOMLine(level + 2, u"TIME", text.time);
 }
 
 bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate, const QString& date)

@@ -334,6 +334,16 @@ private:
     QHash<quint64, int> m_storedSureties;             // ItemKey(kind's first code, id) -> [Surety] not 0
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
     QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text
+    // A change stamp's DATE and TIME values (TIME empty at midnight; both
+    // empty when the stamp is no time): records share few stamps, and
+    // reading one as a local time asks the system's time zone each time.
+    struct ChangeStampText
+    {
+        QString date;
+        QString time;
+    };
+    QHash<double, ChangeStampText> m_changeStamps;
+    void WriteChangeStamp(int level, const ChangeStampText& text);
     QList<int> m_researcherOrder;
     QList<int> m_sourceOrder;
     QSet<int> m_sourceIds;

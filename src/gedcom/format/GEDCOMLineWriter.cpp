@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace {
 
 constexpr double kNullAsDouble = 1246576928.0;
@@ -39,6 +41,23 @@ void SetLinePrefix(QString& out, int level, QStringView tag)
     out += u' ';
     out += tag;
     out += u' ';
+}
+
+// A number's decimal digits appended to out, as QString::number writes them.
+void AppendDecimal(QString& out, qint64 number)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    out += QLatin1String(digits, qsizetype(written.ptr - digits));
+}
+
+// "@", the prefix, the number and "@": a pointer's text.
+void AppendPointer(QString& out, QStringView prefix, qint64 id)
+{
+    out += u'@';
+    out += prefix;
+    AppendDecimal(out, id);
+    out += u'@';
 }
 
 qsizetype LinePrefixSize(int level, QStringView tag)
@@ -176,7 +195,8 @@ void CGEDCOMLineWriter::Flush()
         return;
     if (!m_pFile || !m_pFile->WriteString(m_pending))
         m_writeFailed = true;
-    m_pending.clear();
+    // Emptied, not released: the next lines fill the same buffer.
+    m_pending.resize(0);
 }
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)
@@ -237,8 +257,12 @@ int CGEDCOMLineWriter::WriteWordLine(int level, QStringView tag, const QStringLi
 
 void CGEDCOMLineWriter::WriteRecordHead(QStringView tag, QStringView prefix, qint32 id)
 {
-    m_lineBuffer = QStringLiteral("0 @") + prefix.toString() + QString::number(id) + QStringLiteral("@ ") + tag.toString()
-        + QStringLiteral("\r\n");
+    m_lineBuffer.resize(0);
+    m_lineBuffer += u"0 ";
+    AppendPointer(m_lineBuffer, prefix, id);
+    m_lineBuffer += u' ';
+    m_lineBuffer += tag;
+    m_lineBuffer += u"\r\n";
     WriteRaw(m_lineBuffer);
 }
 
@@ -246,7 +270,10 @@ int CGEDCOMLineWriter::WritePointerLine(int level, QStringView tag, QStringView 
 {
     if (id < 1 || id == NO_VALUE || prefix.isEmpty())
         return 0;
-    WriteFormattedLine(level, tag, u'@' + prefix.toString() + QString::number(id) + u'@');
+    SetLinePrefix(m_lineBuffer, level, tag);
+    AppendPointer(m_lineBuffer, prefix, id);
+    m_lineBuffer += u"\r\n";
+    WriteRaw(m_lineBuffer);
     return 1;
 }
 
@@ -284,7 +311,10 @@ int CGEDCOMLineWriter::WriteSubmitterPointer(int level, qint32 researcherId, boo
 {
     if (!IsExportedRecord(researcherId))
         return 0;
-    WriteFormattedLine(level, extension ? u"_SUBM" : u"SUBM", QStringLiteral("@SM") + QString::number(researcherId) + u'@');
+    SetLinePrefix(m_lineBuffer, level, extension ? u"_SUBM" : u"SUBM");
+    AppendPointer(m_lineBuffer, u"SM", researcherId);
+    m_lineBuffer += u"\r\n";
+    WriteRaw(m_lineBuffer);
     m_submittersWritten.insert(researcherId, 1);
     return 1;
 }
@@ -329,6 +359,12 @@ int CGEDCOMLineWriter::WriteDateValueLine(int level, QStringView tag, const QStr
 {
     if (value.isEmpty())
         return 0;
+    // Without a line break or an "@" (which every calendar escape holds)
+    // the value is written as it stands.
+    if (!value.contains(u'\r') && !value.contains(u'\n') && !value.contains(u'@')) {
+        WriteFormattedLine(level, tag, value);
+        return 1;
+    }
     static const QRegularExpression escape(QStringLiteral("@#D[A-Z ]+@"));
     QString line;
     qsizetype done = 0;

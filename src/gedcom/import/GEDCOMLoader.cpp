@@ -176,6 +176,7 @@ void CGEDCOMLoader::OpenSets()
 
 void CGEDCOMLoader::CloseSets()
 {
+    m_rowStatements.reset();
     m_placeParser.reset();
     m_placeNameRows.reset();
     m_places.reset();
@@ -618,6 +619,8 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
     const int highest = std::max(m_individuals->GetMaxID(), 0);
     m_nextIndividualId = highest + 1;
     QSet<int> taken;
+    taken.reserve(m_doc.m_lists.individuals.size());
+    m_individualIds.reserve(m_doc.m_lists.individuals.size());
     const bool keep = m_options.m_bKeepRecordNumbers != 0;
     const auto rowExists = [&](int id) {
         return taken.contains(id) || (id <= highest && m_individuals->FindByID(id));
@@ -633,7 +636,7 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
         return m_nextIndividualId++;
     };
     for (const GedcomRecordLists::Individual& entry : m_doc.m_lists.individuals) {
-        const QString key = entry.number > 0 ? QStringLiteral("@I%1").arg(entry.number) : entry.key;
+        const QString key = entry.number > 0 ? QStringLiteral("@I") + QString::number(entry.number) : entry.key;
         int id = 0;
         if (keep) {
             int candidate = entry.number;
@@ -679,9 +682,10 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
 void CGEDCOMLoader::PreAllocateFamilies()
 {
     int n = 0;
+    m_familyIds.reserve(m_doc.m_lists.families.size());
     for (const GedcomFamilyEntry& entry : m_doc.m_lists.families) {
         ++n;
-        const QString key = entry.number > 0 ? QStringLiteral("@F%1").arg(entry.number) : entry.key;
+        const QString key = entry.number > 0 ? QStringLiteral("@F") + QString::number(entry.number) : entry.key;
         if (m_familyIds.contains(key)) {
             m_duplicateFamilies[key].append(-n);
             m_reader.LogImportWarningAt(entry.line, QStringLiteral("0 %1@ FAM").arg(key),

@@ -20,6 +20,7 @@
 #include "model/ChildtoFamSet.h"
 #include "model/EventTagLookup.h"
 #include "platform/db/DbDateTime.h"
+#include "platform/db/DbStatement.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -70,6 +71,25 @@ struct GedcomImportTags;
 
 // The outcome of a load.
 enum class GedcomLoadResult { Completed, Cancelled, Failed };
+
+// A key of the loader's small tables (event tags, table names), hashed by
+// its characters alone: the tables hold a few dozen keys, looked up for
+// every event, where the general string hash costs more than the look-up.
+struct LoaderShortKey
+{
+    QString text;
+    bool operator==(const LoaderShortKey& other) const { return text == other.text; }
+};
+
+inline size_t qHash(const LoaderShortKey& key, size_t seed = 0) noexcept
+{
+    size_t hash = size_t(14695981039346656037ULL) ^ seed;
+    for (const QChar c : key.text) {
+        hash ^= c.unicode();
+        hash *= size_t(1099511628211ULL);
+    }
+    return hash;
+}
 
 class CGEDCOMLoader
 {
@@ -528,11 +548,11 @@ private:
 
     // Events, witnesses, attributes.
     QHash<QString, int> m_eventIds;    // events with a key of their own
-    QHash<QString, int> m_nextIds;     // table -> the next id this import gives
-    QHash<QString, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
+    QHash<LoaderShortKey, int> m_nextIds;     // table -> the next id this import gives
+    QHash<LoaderShortKey, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
     // The rows the saves of events read (any language), by the tag as
     // written; emptied whenever the load changes an event tag.
-    QHash<QString, std::optional<EventTagInfo>> m_eventRules;
+    QHash<LoaderShortKey, std::optional<EventTagInfo>> m_eventRules;
     QStringList m_ageWords;
     bool m_ageWordsRead = false;
     int m_language = 0;
@@ -594,6 +614,39 @@ private:
     QList<int> m_excerptCitations;
     // The highest [ID] of [Notes], [Citations] and [Events] before the load.
     qint64 m_lastTextRows[3] = {};
+    // The highest note and citation numbers field-code links named before
+    // the load: a row numbered above has no links from before, and the ids
+    // the load gives are never given twice, so it is not looked up.
+    qint64 m_linkedNotesCeiling = 0;
+    qint64 m_linkedCitationsCeiling = 0;
+    // The statements of the rows written by the hundred thousand, prepared
+    // once for the load and finalized with the sets.
+    struct RowStatements
+    {
+        DbStatement insertEvent;
+        DbStatement insertName;
+        DbStatement insertNote;
+        DbStatement existingNote;
+        DbStatement insertCitation;
+        DbStatement textLinks;
+        DbStatement insertChildLink;
+        DbStatement insertSpouseLink;
+        DbStatement insertIndividual;
+        DbStatement insertIndividualFlag;
+        DbStatement demoteNames;
+        DbStatement insertFamily;
+        DbStatement updateFamily;
+        // The UTF-8 texts bound to the statement being filled, by parameter:
+        // the engine reads them where they are until the statement ran.
+        std::array<QByteArray, 32> texts;
+    };
+    std::unique_ptr<RowStatements> m_rowStatements;
+    RowStatements& Rows();
+    // The statement in slot, prepared at its first use.
+    DbStatement& Prepared(DbStatement& slot, const char* sql);
+    // Binds text to parameter index of statement as UTF-8, the empty text
+    // as null (as the recordsets store it).
+    void BindRowText(DbStatement& statement, int index, const QString& text);
     // Names a citation's _DETAIL gives: the citation, its slot (1 the
     // cited person, 2 and 3 the other individuals) and the name's text.
     struct DetailName

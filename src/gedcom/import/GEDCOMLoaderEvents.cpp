@@ -71,11 +71,21 @@ namespace {
 // Whether a date text that did not parse names an age ("INFANT", "3 YRS").
 bool IsAgeText(const QString& text, const QStringList& words)
 {
-    // Every event date passes here: the pattern is compiled once.
-    static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
-    const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (words.contains(part))
+    // Every event date passes here: the words are the runs of the letters
+    // A to Z in the upper-case text, looked at where they stand.
+    if (words.isEmpty())
+        return false;
+    const QString upper = text.toUpper();
+    const QStringView view(upper);
+    const auto isLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    qsizetype i = 0;
+    while (i < view.size()) {
+        while (i < view.size() && !isLetter(view[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < view.size() && isLetter(view[i]))
+            ++i;
+        if (i > start && words.contains(view.sliced(start, i - start)))
             return true;
     }
     return false;
@@ -99,10 +109,10 @@ int CGEDCOMLoader::NextIdOf(const QString& table)
 {
     // Rows of these tables are written only by the import while it runs, so
     // their ids can be given out before the row is written.
-    auto it = m_nextIds.find(table);
+    auto it = m_nextIds.find(LoaderShortKey{table});
     if (it == m_nextIds.end()) {
         const int highest = m_db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [%1]").arg(table)).toInt();
-        it = m_nextIds.insert(table, std::max(highest, 0) + 1);
+        it = m_nextIds.insert(LoaderShortKey{table}, std::max(highest, 0) + 1);
     }
     if (it.value() == INT_MAX)
         throw DbException(kDbErrGeneric, QStringLiteral("no ids left in ") + table);
@@ -423,7 +433,7 @@ std::optional<DbDateTime> CGEDCOMLoader::ChangeStamp(int sortDate, int hhmmss)
 
 bool CGEDCOMLoader::LookupEventTag(const QString& tag, EventTagInfo& info)
 {
-    const QString key = tag.toUpper();
+    const LoaderShortKey key{tag.toUpper()};
     auto it = m_eventTags.constFind(key);
     if (it == m_eventTags.constEnd()) {
         CEventTagsSet tags(m_db);
@@ -447,7 +457,7 @@ QString CGEDCOMLoader::MakeEventTag(const QString& tagText)
     if (code.isEmpty())
         throw DbException(kDbErrGeneric, QStringLiteral("the event tag could not be saved"));
     LogWarning(FormatText(ResString(kMsgNewEventTag), code));
-    m_eventTags.remove(code.toUpper());
+    m_eventTags.remove(LoaderShortKey{code.toUpper()});
     m_eventRules.clear();
     return code;
 }

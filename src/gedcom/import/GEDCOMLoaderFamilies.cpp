@@ -81,6 +81,10 @@ int CGEDCOMLoader::TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& du
     *known = it != ids.constEnd();
     if (!*known)
         return 0;
+    // A file without a key given twice (the analysis listed every record)
+    // maps each record to its key's id: no record of opened keys is needed.
+    if (duplicates.isEmpty())
+        return it.value();
     // One look-up: the key goes in, and was there when the set kept its size.
     if (opened.isEmpty())
         opened.reserve(ids.size());
@@ -134,17 +138,16 @@ void CGEDCOMLoader::CompleteIndividual()
             m_recentFlag = -1;
         return;
     }
-    const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+    DbStatement& insert = Prepared(Rows().insertIndividual,
         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], "
         "[Researcher], [Change Date], [From Date], [Sequence], [To Date], [Generation]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?)"));
+        "?, ?, ?, ?, ?)");
     insert.BindInt64(1, person.m_ID);
-    insert.Bind(2, text(person.m_Name.left(255)));
-    insert.Bind(3, text(person.m_Surname.left(255)));
-    insert.Bind(4, text(person.m_SearchName));
-    insert.Bind(5, text(person.m_SearchSurname));
-    insert.Bind(6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
+    BindRowText(insert, 2, person.m_Name.left(255));
+    BindRowText(insert, 3, person.m_Surname.left(255));
+    BindRowText(insert, 4, person.m_SearchName);
+    BindRowText(insert, 5, person.m_SearchSurname);
+    BindRowText(insert, 6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
     insert.BindInt64(7, person.m_Surety);
     insert.BindInt64(8, person.m_Researcher);
     insert.Bind(9, QVariant::fromValue(m_recordChange));
@@ -153,13 +156,15 @@ void CGEDCOMLoader::CompleteIndividual()
     insert.BindInt64(12, LongOrZero(person.m_ToDate));
     insert.BindInt64(13, LongOrZero(person.m_Generation));
     insert.Execute();
+    insert.Reset();
     person.CancelUpdate();
     if (m_recentFlag > 0) {
-        DbStatement& flag = m_db->CachedStatement(
-            QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+        DbStatement& flag = Prepared(Rows().insertIndividualFlag,
+            "INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)");
         flag.BindInt64(1, person.m_ID);
         flag.BindInt64(2, m_recentFlag);
         flag.Execute();
+        flag.Reset();
     }
 }
 
@@ -192,9 +197,9 @@ void CGEDCOMLoader::CompleteFamily()
 {
     // The row was made through the recordset; the record's lines only give
     // it its partners and count.
-    DbStatement& update = m_db->CachedStatement(QStringLiteral(
+    DbStatement& update = Prepared(Rows().updateFamily,
         "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ?, "
-        "[Researcher] = ? WHERE [ID] = ?"));
+        "[Researcher] = ? WHERE [ID] = ?");
     update.BindInt64(1, m_family.father);
     update.BindInt64(2, m_family.mother);
     update.BindInt64(3, m_family.children);
@@ -202,13 +207,14 @@ void CGEDCOMLoader::CompleteFamily()
     update.BindInt64(5, m_familyResearcher);
     update.BindInt64(6, m_recordId);
     update.Execute();
+    update.Reset();
 }
 
 int CGEDCOMLoader::MakeFamilyRow(int index)
 {
     const GedcomFamilyEntry& entry = m_doc.m_lists.families.at(index);
     const auto partner = [this](int number, const QString& key) {
-        return IndividualIdOf(number > 0 ? QStringLiteral("@I%1").arg(number) : key);
+        return IndividualIdOf(number > 0 ? QStringLiteral("@I") + QString::number(number) : key);
     };
     FamilyParts parts;
     parts.father = partner(entry.husbandNumber, entry.husbandKey);
@@ -219,13 +225,14 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
         parts.father = NewUnknownParentID(*m_db, true);
     if (parts.mother == 0)
         parts.mother = NewUnknownParentID(*m_db, false);
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
-        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)"));
+    DbStatement& insert = Prepared(Rows().insertFamily,
+        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)");
     insert.BindInt64(1, parts.father);
     insert.BindInt64(2, parts.mother);
     insert.BindInt64(3, m_stampResearcher);
     insert.Bind(4, QVariant::fromValue(m_now));
     insert.Execute();
+    insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     m_familyParts.insert(id, parts);
     return id;
@@ -238,8 +245,9 @@ int CGEDCOMLoader::ResolveFamilyXref(const QString& key, bool* found)
     if (!*found)
         return 0;
     if (it.value() < 0) {
+        // Making the row adds no key: the place found stays where it is.
         const int id = MakeFamilyRow(-it.value() - 1);
-        m_familyIds[key] = id;
+        it.value() = id;
         return id;
     }
     return it.value();
@@ -400,15 +408,16 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         const bool first = m_firstFamcPointer.isEmpty();
         if (first)
             m_firstFamcPointer = pointer;
-        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        DbStatement& insert = Prepared(Rows().insertChildLink,
             "INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, ?, ?, ?)"));
+            "VALUES (?, ?, ?, ?, ?)");
         insert.BindInt64(1, m_recordId);
         insert.BindInt64(2, family);
         insert.BindInt64(3, first ? kChildPreferred : 0);
         insert.BindInt64(4, m_stampResearcher);
         insert.Bind(5, QVariant::fromValue(m_now));
         insert.Execute();
+        insert.Reset();
         const int link = int(m_db->GetLastInsertRowId());
         m_currentLinkFlags = first ? kChildPreferred : 0;
         m_childLinkOf.insert({m_recordId, family}, link);
@@ -425,14 +434,15 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         int family = 0;
         if (const std::optional<bool> taken = ResolveLinkFamily(family); taken)
             return *taken;
-        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        DbStatement& insert = Prepared(Rows().insertSpouseLink,
             "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, 0, ?, ?)"));
+            "VALUES (?, ?, 0, ?, ?)");
         insert.BindInt64(1, m_recordId);
         insert.BindInt64(2, family);
         insert.BindInt64(3, m_stampResearcher);
         insert.Bind(4, QVariant::fromValue(m_now));
         insert.Execute();
+        insert.Reset();
         m_spouseLinkOf.insert({m_recordId, family}, int(m_db->GetLastInsertRowId()));
         m_context[size_t(m_level)].id = family;
         if (m_pendingSpousePrefs.remove({m_recordId, family}))

@@ -106,8 +106,8 @@ void CGEDCOMLoader::DemoteParsedNames(int nameRow)
 {
     if (nameRow <= 0 || m_recordId <= 0)
         return;
-    DbStatement& demote = m_db->CachedStatement(QStringLiteral(
-        "UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? AND [Principal] <> 0"));
+    DbStatement& demote = Prepared(Rows().demoteNames,
+        "UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? AND [Principal] <> 0");
     demote.BindInt64(1, m_recordId);
     demote.BindInt64(2, nameRow);
     demote.Execute();

@@ -22,6 +22,8 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int kTextColumnSize = 255; // [Tag], [Type], [Date] and the ages of an event
@@ -31,15 +33,6 @@ constexpr int kDefaultEventClass = 6;
 qint64 LongOrDefault(qint32 value)
 {
     return value == NO_VALUE ? 0 : value;
-}
-
-void BindText(DbStatement& statement, int index, const QString& text)
-{
-    // Empty texts are stored as null, as the recordsets store them.
-    if (text.isEmpty())
-        statement.BindNull(index);
-    else
-        statement.Bind(index, text);
 }
 
 void BindStamp(DbStatement& statement, int index, const DbDateTime& stamp)
@@ -61,11 +54,10 @@ void BindLongOrNull(DbStatement& statement, int index, qint32 value)
 }
 
 // Whether texts of the given kinds of row `id` have field-code links (the
-// table's index by text finds them).
-bool HasTextLinks(DbDatabase& db, const char* kind, const char* otherKind, qint64 id)
+// table's index by text finds them), through the statement links of
+// "SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] IN (?, ?) AND [Note Ref] = ? LIMIT 1".
+bool HasTextLinks(DbStatement& links, const char* kind, const char* otherKind, qint64 id)
 {
-    DbStatement& links = db.CachedStatement(QStringLiteral(
-        "SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] IN (?, ?) AND [Note Ref] = ? LIMIT 1"));
     links.Bind(1, QString::fromLatin1(kind));
     links.Bind(2, QString::fromLatin1(otherKind));
     links.BindInt64(3, id);
@@ -73,6 +65,9 @@ bool HasTextLinks(DbDatabase& db, const char* kind, const char* otherKind, qint6
     links.Reset();
     return linked;
 }
+
+constexpr const char* kTextLinksSql =
+    "SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] IN (?, ?) AND [Note Ref] = ? LIMIT 1";
 
 // The data-item codes of an event's parts, whose citations also name the event.
 constexpr int kFirstEventItem = 16;
@@ -101,8 +96,50 @@ static_assert(std::size(kCodedTexts) == 3);
 
 } // namespace
 
+CGEDCOMLoader::RowStatements& CGEDCOMLoader::Rows()
+{
+    if (!m_rowStatements)
+        m_rowStatements = std::make_unique<RowStatements>();
+    return *m_rowStatements;
+}
+
+DbStatement& CGEDCOMLoader::Prepared(DbStatement& slot, const char* sql)
+{
+    if (!slot.IsValid())
+        slot = DbStatement(m_db->Handle(), QByteArray(sql), true);
+    return slot;
+}
+
+void CGEDCOMLoader::BindRowText(DbStatement& statement, int index, const QString& text)
+{
+    // Empty texts are stored as null, as the recordsets store them.
+    if (text.isEmpty()) {
+        statement.BindNull(index);
+        return;
+    }
+    QByteArray& utf8 = Rows().texts.at(size_t(index));
+    utf8 = text.toUtf8();
+    const int rc = sqlite3_bind_text64(statement.Handle(), index, utf8.constData(), sqlite3_uint64(utf8.size()),
+        SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        throw DbException::FromSqlite(m_db->Handle(), rc);
+}
+
 void CGEDCOMLoader::NoteTextRowsBeforeLoad()
 {
+    // Without the links table every look-up goes to the engine, which
+    // reports it.
+    const bool links = m_db->HasTable(QStringLiteral("Field Codes Link"));
+    m_linkedNotesCeiling = links
+        ? m_db->QueryValue(QStringLiteral("SELECT ifnull(max([Note Ref]), 0) FROM [Field Codes Link] "
+                                          "WHERE [Note Ref Type] = 'N'"))
+              .toLongLong()
+        : std::numeric_limits<qint64>::max();
+    m_linkedCitationsCeiling = links
+        ? m_db->QueryValue(QStringLiteral("SELECT ifnull(max([Note Ref]), 0) FROM [Field Codes Link] "
+                                          "WHERE [Note Ref Type] IN ('TL', 'TR')"))
+              .toLongLong()
+        : std::numeric_limits<qint64>::max();
     for (std::size_t i = 0; i < std::size(kCodedTexts); ++i) {
         m_lastTextRows[i] = m_db->HasTable(QLatin1String(kCodedTexts[i].table))
             ? m_db->QueryValue(QStringLiteral("SELECT ifnull(max([ID]), 0) FROM [%1]")
@@ -144,14 +181,15 @@ void CGEDCOMLoader::UsePreparedRows(bool on)
 const EventTagInfo* CGEDCOMLoader::EventRulesOf(const QString& tag)
 {
     // The first row of the tag in any language, as an event's save reads it.
-    auto it = m_eventRules.constFind(tag);
+    const LoaderShortKey key{tag};
+    auto it = m_eventRules.constFind(key);
     if (it == m_eventRules.constEnd()) {
         std::optional<EventTagInfo> entry;
         EventTagInfo found;
         CEventTagsSet tags(m_db);
         if (!tag.isEmpty() && tags.OpenChecked() && ReadEventTag(tags, tag, 0, 0, found))
             entry = found;
-        it = m_eventRules.insert(tag, entry);
+        it = m_eventRules.insert(key, entry);
     }
     return it.value() ? &*it.value() : nullptr;
 }
@@ -178,32 +216,32 @@ bool CGEDCOMLoader::InsertNewEvent(CEventsSet& event)
     if (sortDate != 0)
         estimate = MergeSortDates(estimate, sortDate, eventClass);
 
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+    DbStatement& insert = Prepared(Rows().insertEvent,
         "INSERT INTO [Events] ([ID], [Ref Type], [Tag], [Type], [Primary], [Spouse], [Other], [Name Var], [Sentence], "
         "[Reverse], [Sort Date], [Date], [Sequence], [Place], [Agency], [Place Modifier], [Contact Ref], [Text], "
         "[Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Researcher], [Surety], [Flags], [Estimate], "
-        "[Change Date]) VALUES (?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "[Change Date]) VALUES (?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int column = 0;
     insert.BindInt64(++column, event.m_ID);
-    BindText(insert, ++column, event.m_Tag);
-    BindText(insert, ++column, event.m_Type);
+    BindRowText(insert, ++column, event.m_Tag);
+    BindRowText(insert, ++column, event.m_Type);
     insert.BindInt64(++column, primary);
     insert.BindInt64(++column, spouse);
     insert.BindInt64(++column, LongOrDefault(event.m_Other));
     insert.BindInt64(++column, LongOrDefault(event.m_NameVar));
-    BindText(insert, ++column, event.m_Sentence);
-    BindText(insert, ++column, event.m_Reverse);
+    BindRowText(insert, ++column, event.m_Sentence);
+    BindRowText(insert, ++column, event.m_Reverse);
     insert.BindInt64(++column, sortDate);
-    BindText(insert, ++column, event.m_Date);
+    BindRowText(insert, ++column, event.m_Date);
     insert.BindInt64(++column, LongOrDefault(event.m_Sequence));
     insert.BindInt64(++column, LongOrDefault(event.m_Place));
     insert.BindInt64(++column, LongOrDefault(event.m_Agency));
-    BindText(insert, ++column, event.m_PlaceModifier);
+    BindRowText(insert, ++column, event.m_PlaceModifier);
     insert.BindInt64(++column, LongOrDefault(event.m_ContactRef));
-    BindText(insert, ++column, event.m_Text);
-    BindText(insert, ++column, event.m_AgePrimary);
-    BindText(insert, ++column, event.m_AgeSpouse);
-    BindText(insert, ++column, event.m_AgeOther);
+    BindRowText(insert, ++column, event.m_Text);
+    BindRowText(insert, ++column, event.m_AgePrimary);
+    BindRowText(insert, ++column, event.m_AgeSpouse);
+    BindRowText(insert, ++column, event.m_AgeOther);
     insert.BindInt64(++column, LongOrDefault(event.m_AlternateID));
     insert.BindInt64(++column, LongOrDefault(event.m_Researcher));
     insert.BindInt64(++column, LongOrDefault(event.m_Surety));
@@ -235,17 +273,17 @@ int CGEDCOMLoader::InsertNewName(int options)
         name.SetFieldText(name.m_Surname, QString());
         return 0;
     }
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+    DbStatement& insert = Prepared(Rows().insertName,
         "INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
         "[Search Surname], [Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
-        "[Surety], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "[Surety], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // The save writes every column of a name, a number never set as 0.
     int column = 0;
     for (const qint32 number : {name.m_IndID, name.m_Sequence, name.m_Type})
         insert.BindInt64(++column, LongOrDefault(number));
     for (const QString* text : {&name.m_Name, &name.m_Surname, &name.m_SearchName, &name.m_SearchSurname,
              &name.m_PhoneticSurname, &name.m_PhoneticName})
-        BindText(insert, ++column, *text);
+        BindRowText(insert, ++column, *text);
     insert.BindInt64(++column, name.m_Principal ? 1 : 0);
     for (const qint32 number : {name.m_Flags, name.m_DefiningEvent, name.m_Researcher})
         insert.BindInt64(++column, LongOrDefault(number));
@@ -269,8 +307,8 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
         || (refType == QLatin1String("E") && noteType != QLatin1String("S") && noteType != QLatin1String("V"));
     if (!g_preparedRows || !ownRows || owner <= 0 || noteType.size() != 1)
         return false;
-    DbStatement& existing = m_db->CachedStatement(
-        QStringLiteral("SELECT 1 FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? LIMIT 1"));
+    DbStatement& existing = Prepared(Rows().existingNote,
+        "SELECT 1 FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? LIMIT 1");
     existing.Bind(1, refType);
     existing.BindInt64(2, owner);
     existing.Bind(3, noteType);
@@ -281,12 +319,12 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     if (IsTextEmpty(text))
         return true; // an empty note makes no row
 
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
-        "INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?)"));
+    DbStatement& insert = Prepared(Rows().insertNote,
+        "INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?)");
     insert.Bind(1, refType);
     insert.BindInt64(2, owner);
     insert.Bind(3, noteType);
-    BindText(insert, 4, text);
+    BindRowText(insert, 4, text);
     // A note the import adds carries the database's current researcher (none
     // when it has none) and the import's time.
     if (const int researcher = m_target.GetCurrentResearcher(); researcher != 0)
@@ -298,7 +336,8 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
-    if (HasTextLinks(*m_db, "N", "N", id) || HasFieldCode(text)) {
+    if ((id <= m_linkedNotesCeiling && HasTextLinks(Prepared(Rows().textLinks, kTextLinksSql), "N", "N", id))
+        || HasFieldCode(text)) {
         CFieldCodesLinkSet sync(m_db);
         sync.SyncLinksForText(QStringLiteral("N"), id, text, CFieldCodesLinkSet::kRepair);
     }
@@ -313,18 +352,19 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         return false;
     // A number taken again from a citation deleted before may still have
     // links, which the save repairs.
-    if (HasTextLinks(*m_db, "TL", "TR", citation.m_ID))
+    if (citation.m_ID <= m_linkedCitationsCeiling
+        && HasTextLinks(Prepared(Rows().textLinks, kTextLinksSql), "TL", "TR", citation.m_ID))
         return false;
     qint32 eventRef = citation.m_EventRef;
     if (LongOrDefault(eventRef) == 0 && citation.m_DataItemCode >= kFirstEventItem
         && citation.m_DataItemCode <= kLastEventItem)
         eventRef = citation.m_DataItemRef;
 
-    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+    DbStatement& insert = Prepared(Rows().insertCitation,
         "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], "
         "[Ind Ref3], [Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], [Where In Source], "
         "[Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], [Credibility], [Change Date]) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int column = 0;
     insert.BindInt64(++column, citation.m_ID);
     for (const qint32 number : {citation.m_DataItemCode, citation.m_DataItemRef, citation.m_Sequence,
@@ -337,7 +377,7 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         insert.BindInt64(++column, LongOrDefault(number));
     for (const QString* text :
         {&citation.m_WhereInSource, &citation.m_LeadText, &citation.m_Rationale, &citation.m_ExcerptText})
-        BindText(insert, ++column, *text);
+        BindRowText(insert, ++column, *text);
     insert.BindInt64(++column, citation.m_Exclude ? 1 : 0);
     insert.BindInt64(++column, LongOrDefault(citation.m_Researcher));
     insert.BindInt64(++column, citation.m_Support);
