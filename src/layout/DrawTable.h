@@ -109,6 +109,8 @@ public:
     // 99999 the cell keeps what fits and *rest receives the text left over
     // (the rest of the line cut, then the lines after it).
     void Measure(int heightLimit = 99999, QStringList* rest = nullptr);
+    // The width the plain lines of the cell are measured and broken at.
+    int PlainTextWidth() const;
     // Splits the line in view at the height, putting a share line after it;
     // the height used.
     int SplitAtHeight(int height);

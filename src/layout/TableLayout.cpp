@@ -127,6 +127,15 @@ QString RichWorking(const CTableCell& cell, const QString& line)
 
 // --- Cell measuring ---------------------------------------------------------------------
 
+int CTableCell::PlainTextWidth() const
+{
+    const int cellWidth = m_nWidth > 0 ? m_nWidth : (m_pTable ? m_pTable->TableWidth() : 100);
+    int textWidth = cellWidth - m_nLabelWidth - 10;
+    if (!m_label.endsWith(QLatin1Char(' ')))
+        textWidth -= 15;
+    return std::max(textWidth, 1);
+}
+
 void CTableCell::Measure(int heightLimit, QStringList* rest)
 {
     if (!m_pTable)
@@ -135,11 +144,7 @@ void CTableCell::Measure(int heightLimit, QStringList* rest)
     m_nLabelWidth = m_label.isEmpty() ? 0 : metrics.Width(m_nLabelStyle, m_label);
     m_nLabelHeight = m_label.isEmpty() ? 0 : metrics.Height(m_nLabelStyle);
     int height = std::max(m_nMinHeight, m_nLabelHeight + m_nTopMargin + m_nBottomMargin);
-    const int cellWidth = m_nWidth > 0 ? m_nWidth : m_pTable->TableWidth();
-    int textWidth = cellWidth - m_nLabelWidth - 10;
-    if (!m_label.endsWith(QLatin1Char(' ')))
-        textWidth -= 15;
-    textWidth = std::max(textWidth, 1);
+    const int textWidth = PlainTextWidth();
 
     // Parts left from an earlier split join their lines again.
     for (int i = int(m_lines.size()) - 1; i > 0; --i) {
@@ -1025,7 +1030,9 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
     const double zoom = dc.m_zoom;
     if (!cell.m_label.isEmpty() && offset == 0) {
         QFont font(m_styles.value(cell.m_nLabelStyle).lfFaceName);
-        font.setPixelSize(std::max(1, int(std::abs(m_styles.value(cell.m_nLabelStyle).lfHeight) * 100.0 / 720.0 * zoom)));
+        PageRect labelHeight{0, 0, 0, int(std::lround(std::abs(m_styles.value(cell.m_nLabelStyle).lfHeight) * 100.0 / 720.0))};
+        dc.LPtoDPRect(labelHeight);
+        font.setPixelSize(std::max(1, std::abs(labelHeight.Height())));
         painter->setFont(font);
         QPoint at(textLeft, rect.top + cell.m_nTopMargin);
         dc.LPtoDPPoint(at);
@@ -1041,6 +1048,9 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
             PageRect lineRect{textLeft, std::max(lineTop, rect.top), rect.right - cell.m_nRightMargin,
                 std::min(lineTop + h, rect.bottom)};
             if (cell.Is(CTableCell::kRich)) {
+                // Laid out at the width it was measured at, so that it
+                // breaks into the lines its height was given for.
+                lineRect.right = lineRect.left + cell.PlainTextWidth();
                 const int from = cell.m_lineStarts.value(i);
                 int to = -1;
                 if (i + 1 < cell.m_lines.size() && cell.m_lines[i + 1] == CTableCell::kShareLine)
@@ -1057,18 +1067,43 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
             } else {
                 const CLogFontEx style = m_styles.value(cell.m_nTextStyle);
                 QFont font(style.lfFaceName);
-                font.setPixelSize(std::max(1, int(std::abs(style.lfHeight) * 100.0 / 720.0 * zoom)));
+                // The style's height in page units, as the device shows it.
+                PageRect fontHeight{0, 0, 0, int(std::lround(std::abs(style.lfHeight) * 100.0 / 720.0))};
+                dc.LPtoDPRect(fontHeight);
+                font.setPixelSize(std::max(1, std::abs(fontHeight.Height())));
                 font.setWeight(style.lfWeight > 400 ? QFont::Bold : QFont::Normal);
                 font.setItalic(style.lfItalic);
                 painter->setFont(font);
                 painter->setPen(Qt::black);
-                PageRect d = lineRect;
-                dc.LPtoDPRect(d);
                 int align = cell.Is(CTableCell::kRightAligned) ? Qt::AlignRight : Qt::AlignLeft;
-                align |= cell.Is(CTableCell::kAlignTop) ? Qt::AlignTop : Qt::AlignVCenter;
-                if (cell.Is(CTableCell::kWrap))
-                    align |= Qt::TextWordWrap;
-                painter->drawText(d.ToQRect(), align | Qt::TextDontClip, cell.m_lines[i]);
+                // A line that did not fit its cell was measured wrapped at
+                // the reference device: it is drawn broken where it was
+                // measured, one part per line, so it takes the height it
+                // was given whatever the screen's fonts make of it.
+                TableMetrics metrics(*this);
+                QStringList parts{cell.m_lines[i]};
+                if (cell.m_bWrapped && metrics.Width(cell.m_nTextStyle, cell.m_lines[i]) > cell.PlainTextWidth()) {
+                    QList<int> starts, ends;
+                    metrics.Wrapped(cell.m_nTextStyle, cell.m_lines[i], cell.PlainTextWidth(), &starts, &ends);
+                    parts.clear();
+                    for (qsizetype k = 0; k < starts.size(); ++k)
+                        parts.append(cell.m_lines[i].mid(starts[k], ends[k] - starts[k]).trimmed());
+                }
+                const int partHeight = parts.size() > 1 ? metrics.Height(cell.m_nTextStyle) : lineRect.Height();
+                if (parts.size() == 1)
+                    align |= cell.Is(CTableCell::kAlignTop) ? Qt::AlignTop : Qt::AlignVCenter;
+                else
+                    align |= Qt::AlignTop;
+                for (qsizetype k = 0; k < parts.size(); ++k) {
+                    PageRect d{lineRect.left, lineTop + int(k) * partHeight, lineRect.right,
+                        lineTop + int(k + 1) * partHeight};
+                    if (parts.size() == 1)
+                        d = lineRect;
+                    if (d.bottom <= rect.top || d.top >= rect.bottom)
+                        continue;
+                    dc.LPtoDPRect(d);
+                    painter->drawText(d.ToQRect(), align | Qt::TextDontClip, parts.at(k));
+                }
             }
         }
         lineTop += h;
