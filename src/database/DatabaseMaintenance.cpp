@@ -33,7 +33,9 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <limits>
+#include <optional>
 #include <mutex>
 #include <vector>
 #include <unordered_map>
@@ -344,19 +346,6 @@ public:
     }
 };
 
-// What a written value does to a stored column: true when they differ
-// (NULL and empty text differ; a value is written as it is bound).
-bool Differs(const DbStatement& row, int column, const QVariant& written)
-{
-    if (written.isNull())
-        return !row.IsNull(column);
-    if (row.IsNull(column))
-        return true;
-    if (written.typeId() == QMetaType::QString)
-        return row.Text(column) != written.toString();
-    return sqlite3_column_type(row.Handle(), column) != SQLITE_INTEGER || row.Int64(column) != written.toLongLong();
-}
-
 // The events of every person and the earliest dated event of every couple,
 // read in one pass in the order the per-person reading uses.
 struct EventIndex
@@ -454,86 +443,6 @@ ChangedRows PeopleChanges()
 // sex empty, as the individuals' own save does.
 const QString kUnknownSex = QStringLiteral("U");
 
-// The individuals' summaries and the families' marriage dates recomputed
-// from one reading of the events, the same values UpdateIndividualSummaries
-// stores record by record; only changed rows are written, the people's
-// together with their other changes in people. The number of rows whose
-// summary or marriage date changed; a cancel stops at the current row, as
-// the record-by-record pass does, and leaves the families as they are.
-int RebuildSummariesInOnePass(
-    CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, ChangedRows& people, bool& cancelled)
-{
-    const EventIndex index = ReadEventIndex(db);
-    int count = 0;
-    cancelled = false;
-    // The row rules of the individuals' own save: an empty sex is unknown,
-    // an empty surname is stored as none (compared as the save's statement
-    // compares them, in the columns' own order).
-    DbStatement& readPeople = db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date], "
-                       "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL, [Sex] IS NULL OR [Sex] = '' "
-                       "FROM [Individuals] ORDER BY [ID]"));
-    ChangedRows changedPeople = PeopleChanges();
-    changedPeople.Reserve(people.Size(), people.Size() * 4);
-    int walked = 0;
-    while (readPeople.Step()) {
-        const int person = int(readPeople.Int64(0));
-        const int sequence = LongOrZero(readPeople.IsNull(1) ? NO_VALUE : qint32(readPeople.Int64(1)));
-        const int generation = LongOrZero(readPeople.IsNull(2) ? NO_VALUE : qint32(readPeople.Int64(2)));
-        const CIndividualsSet::VitalSummary stored{
-            LongOrZero(readPeople.IsNull(3) ? NO_VALUE : qint32(readPeople.Int64(3))), sequence,
-            LongOrZero(readPeople.IsNull(4) ? NO_VALUE : qint32(readPeople.Int64(4))), generation};
-        const CIndividualsSet::VitalSummary summary =
-            CIndividualsSet::VitalSummaryOf(person, sequence, generation, index.byPerson.value(person));
-        if (summary != stored) {
-            ++count;
-            if (readPeople.Int64(5) != 0)
-                changedPeople.Set(person, kPersonSurname, QVariant());
-            if (readPeople.Int64(6) != 0)
-                changedPeople.Set(person, kPersonSex, kUnknownSex);
-            const auto set = [&](int column, int at, int value) {
-                if (readPeople.IsNull(at) || readPeople.Int64(at) != value)
-                    changedPeople.Set(person, column, value);
-            };
-            set(kPersonFromDate, 3, summary.fromDate);
-            set(kPersonSequence, 1, summary.fromEnd);
-            set(kPersonToDate, 4, summary.toDate);
-            set(kPersonGeneration, 2, summary.toEnd);
-        }
-        // The bar counts individuals; the pump keeps Cancel working.
-        if (++walked % 256 == 0) {
-            AppServices::progress().StepIt(256);
-            if (AppServices::pumpMessages() != 0) {
-                cancelled = true;
-                break;
-            }
-        }
-    }
-    readPeople.Reset();
-    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
-    if (cancelled)
-        return count;
-
-    DbStatement& readFamilies =
-        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
-    qsizetype families = 0;
-    while (readFamilies.Step()) {
-        ++families;
-        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
-        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-        if (date != stored)
-            changedFamilies.Set(readFamilies.Int64(0), 0, date);
-    }
-    readFamilies.Reset();
-    indexes.BeforeWriting(changedFamilies, families);
-    changedFamilies.Write(db);
-    count += int(changedFamilies.Size());
-    if (changedFamilies.Size() > 0)
-        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
-    return count;
-}
-
 // The longest [Name] and search form a record save writes; longer ones are cut.
 constexpr int kMaxNameLength = 255;
 
@@ -576,6 +485,9 @@ private:
 struct RebuiltNameRow
 {
     qint64 id = 0;
+    int type = 0;
+    int flags = 0;
+    bool principal = false;
     int nameClass = 0;
     // Of the columns in RebuiltNameColumns order: the stored texts, the
     // bits of those stored as NULL, and after the derivation the new texts
@@ -641,31 +553,49 @@ private:
     QThreadPool m_pool;
 };
 
+// What composing a person's name needs of one of its names, in [ID] order:
+// the name and surname the rebuild leaves in the row (the derived ones: a
+// column whose derived text equals the stored one is not written, and one
+// derived empty is written as NULL, read back as empty), its flags, whether
+// it is principal, and its type.
+struct KeptName
+{
+    qint64 id = 0;
+    int flags = 0;
+    int type = 0;
+    bool principal = false;
+    QString name;
+    QString surname;
+};
+
 // The derived columns of every name, computed as the name's save computes
 // them (without its embedded names) from one reading of the table, a batch
-// at a time, on threads; only changed columns are written. The number of
-// names.
-int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes, DerivingThreads& threads)
+// at a time, on threads: the changed columns go to changed (the caller
+// writes them), every name to kept. The number of names.
+int DeriveNameColumns(
+    DbDatabase& db, NameTypeCache& types, DerivingThreads& threads, ChangedRows& changed, std::vector<KeptName>& kept)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
-        "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
-    ChangedRows changed(QStringLiteral("Individual Names"), RebuiltNameColumns());
+        "[Phonetic Name], [Flags], [Principal] FROM [Individual Names] ORDER BY [ID]"));
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
     const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
     changed.Reserve(names, names * 4);
+    kept.reserve(size_t(names));
     // The stored columns in the row's order: [Name], [Surname], then the
     // search and phonetic columns.
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
-    // One batch's rows, used again for every batch.
+    // Two batches of rows, used in turn: the engine reads one while the
+    // other is derived.
     constexpr qsizetype kBatch = 4096;
-    std::vector<RebuiltNameRow> batch(size_t(std::clamp<qsizetype>(names, 1, kBatch)));
-    RebuiltNameRow* const rows = batch.data();
+    std::array<std::vector<RebuiltNameRow>, 2> batches;
+    for (std::vector<RebuiltNameRow>& batch : batches)
+        batch.resize(size_t(std::clamp<qsizetype>(names, 1, kBatch)));
     // The derivation reads nothing but the row and the preferences taken
     // here.
     const CIndNamesSet::NamePreferences preferences = CIndNamesSet::CurrentNamePreferences();
-    const auto derive = [&](qsizetype first, qsizetype end) {
+    const auto derive = [&](RebuiltNameRow* rows, qsizetype first, qsizetype end) {
         for (qsizetype i = first; i < end; ++i) {
             RebuiltNameRow& row = rows[i];
             CIndNamesSet::DerivedColumns columns =
@@ -684,13 +614,33 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
             }
         }
     };
+    // Derives a batch on the threads and takes its rows, in [ID] order.
+    const auto deriveAndTake = [&](RebuiltNameRow* rows, qsizetype filled) {
+        threads.Run(filled, [&](qsizetype first, qsizetype end) { derive(rows, first, end); });
+        for (qsizetype i = 0; i < filled; ++i) {
+            const RebuiltNameRow& row = rows[i];
+            for (size_t column = 0; column < row.derived.size(); ++column) {
+                if ((row.changed >> column) & 1u)
+                    changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
+            }
+            kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1]});
+        }
+    };
     int count = 0;
-    for (bool more = true; more;) {
+    // The batch being derived while the next one is read; waited for (its
+    // failure thrown) before the next one starts, also when a read fails.
+    std::future<void> deriving;
+    bool more = true;
+    for (size_t turn = 0;; turn ^= 1) {
+        RebuiltNameRow* const rows = batches[turn].data();
         qsizetype filled = 0;
-        while (filled < qsizetype(batch.size()) && (more = read.Step())) {
+        while (more && filled < qsizetype(batches[turn].size()) && (more = read.Step())) {
             RebuiltNameRow& row = rows[filled++];
             row.id = read.Int64(0);
-            row.nameClass = types.ClassOf(IntOrZero(read, 3));
+            row.type = IntOrZero(read, 3);
+            row.flags = IntOrZero(read, 8);
+            row.principal = IntOrZero(read, 9) != 0;
+            row.nameClass = types.ClassOf(row.type);
             row.storedNull = 0;
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
                 if (read.IsNull(kStoredAt[column])) {
@@ -701,19 +651,14 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
                 }
             }
         }
-        threads.Run(filled, derive);
-        for (qsizetype i = 0; i < filled; ++i) {
-            const RebuiltNameRow& row = rows[i];
-            for (size_t column = 0; column < row.derived.size(); ++column) {
-                if ((row.changed >> column) & 1u)
-                    changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
-            }
-        }
+        if (deriving.valid())
+            deriving.get();
+        if (filled == 0)
+            break;
+        deriving = std::async(std::launch::async, deriveAndTake, rows, filled);
         count += int(filled);
     }
     read.Reset();
-    indexes.BeforeWriting(changed, count);
-    changed.Write(db);
     return count;
 }
 
@@ -750,57 +695,194 @@ std::optional<QVariant> NewWordsSource(const QString& searchName, const QString&
     return source == capitals ? QVariant() : QVariant(source);
 }
 
-// The name, surname, hidden-name bit and search columns of every individual,
-// composed from its names as CIndividualsSet::UpdateSearchFields composes
-// them, from one reading of the names and one of the individuals (both in
-// person order), with the individuals' own row rules (an empty sex is
-// unknown): the changed columns of the changed rows go to changes, the
-// people whose words the triggers would make anew to renamed. The number of
-// individuals.
-int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& changes, QList<int>& renamed)
+// One individual as the composing of its name needs it: the stored columns
+// (a NULL held as an empty text and its bit in stored) and where its names
+// are in PeopleToCompose::names.
+struct PersonToCompose
 {
-    DbStatement& names = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
-        "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
+    enum : quint32 {
+        kNameNull = 0x01,
+        kSurnameNull = 0x02,
+        kSuretyNull = 0x04,
+        kSuretyNotInteger = 0x08,
+        kSearchNameNull = 0x10,
+        kSearchSurnameNull = 0x20,
+        kWordsSourceNull = 0x40,
+        kSexEmpty = 0x80,
+        kSurnameBlank = 0x100, // an empty text, stored as none by a save
+        kSequenceNull = 0x200,
+        kGenerationNull = 0x400,
+        kFromDateNull = 0x800,
+        kToDateNull = 0x1000,
+    };
+    qint64 id = 0;
+    qsizetype firstName = 0;
+    qsizetype endName = 0;
+    QString name;
+    QString surname;
+    qint64 surety = 0;
+    QString searchName;
+    QString searchSurname;
+    // SearchNameWordsSource of the stored row.
+    QString wordsSource;
+    // The summary columns as stored, and as the summaries read them.
+    qint64 sequence = 0;
+    qint64 generation = 0;
+    qint64 fromDate = 0;
+    qint64 toDate = 0;
+    CIndividualsSet::VitalSummary summary;
+    quint32 stored = 0;
+};
+
+// A name of a person in the order the person's names are composed in:
+// where it is in the kept names, with the class and label of its type when
+// it is principal.
+struct NameInPlace
+{
+    qsizetype kept = 0;
+    int nameClass = 0;
+    QString label;
+};
+
+// Every individual in [ID] order and the names of each in the order of
+// their places ([Ind ID], [Sequence], [ID], as the engine orders them).
+struct PeopleToCompose
+{
+    std::vector<PersonToCompose> people;
+    std::vector<NameInPlace> names;
+};
+
+// What composing gives of a person: its summary, and when its name,
+// surname, hidden-name bit or search columns differ from the stored ones,
+// the values to write (the name and search forms cut to the longest a save
+// writes).
+struct ComposedPerson
+{
+    CIndividualsSet::VitalSummary summary;
+    bool differs = false;
+    quint8 surety = 0;
+    QString name;
+    QString surname;
+    QString searchName;
+    QString searchSurname;
+};
+
+// Reads what composing needs besides the kept names: the names' order of
+// places (from the names' own index, without their texts) and every
+// individual's stored columns; the types' classes and labels are read here,
+// so that the composing reads nothing of the file.
+PeopleToCompose ReadPeopleToCompose(DbDatabase& db, NameTypeCache& types, const std::vector<KeptName>& kept)
+{
+    PeopleToCompose out;
+    DbStatement& order = db.CachedStatement(QStringLiteral(
+        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
         + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
-        + QStringLiteral(", [Sex] IS NULL OR [Sex] = '' FROM [Individuals] ORDER BY [ID]"));
-    // The same for the values a row is about to be given (NULL for empty).
-    DbStatement& newWordsSource = db.CachedStatement(
-        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
+        + QStringLiteral(", [Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
+                         "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
-    changes.Reserve(individuals, individuals * 2);
+    out.people.reserve(size_t(individuals));
+    out.names.reserve(kept.size());
+    const auto keptAt = [&kept](qint64 id) -> qsizetype {
+        const auto it = std::lower_bound(
+            kept.begin(), kept.end(), id, [](const KeptName& name, qint64 wanted) { return name.id < wanted; });
+        return it != kept.end() && it->id == id ? qsizetype(it - kept.begin()) : -1;
+    };
+    bool moreNames = order.Step();
+    while (people.Step()) {
+        PersonToCompose person;
+        person.id = people.Int64(0);
+        while (moreNames && order.Int64(0) < person.id)
+            moreNames = order.Step();
+        person.firstName = qsizetype(out.names.size());
+        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step()) {
+            const qsizetype at = keptAt(order.Int64(1));
+            if (at < 0)
+                continue;
+            NameInPlace name{at, 0, QString()};
+            const KeptName& row = kept[size_t(at)];
+            if (row.principal) {
+                name.nameClass = types.ClassOf(row.type);
+                name.label = types.LabelOf(row.type);
+            }
+            out.names.push_back(std::move(name));
+        }
+        person.endName = qsizetype(out.names.size());
+        const auto text = [&](int column, quint32 nullBit, QString& into) {
+            if (people.IsNull(column))
+                person.stored |= nullBit;
+            else
+                into = people.Text(column);
+        };
+        text(1, PersonToCompose::kNameNull, person.name);
+        text(2, PersonToCompose::kSurnameNull, person.surname);
+        if (people.IsNull(3))
+            person.stored |= PersonToCompose::kSuretyNull;
+        else if (sqlite3_column_type(people.Handle(), 3) != SQLITE_INTEGER)
+            person.stored |= PersonToCompose::kSuretyNotInteger;
+        person.surety = people.Int64(3);
+        text(4, PersonToCompose::kSearchNameNull, person.searchName);
+        text(5, PersonToCompose::kSearchSurnameNull, person.searchSurname);
+        text(6, PersonToCompose::kWordsSourceNull, person.wordsSource);
+        if (people.Int64(7) != 0)
+            person.stored |= PersonToCompose::kSexEmpty;
+        // The row rules of the individuals' own save: an empty sex is
+        // unknown, an empty surname is stored as none (compared as the
+        // save's statement compares them, in the columns' own order).
+        if (people.Int64(12) != 0)
+            person.stored |= PersonToCompose::kSurnameBlank;
+        const auto number = [&](int column, quint32 nullBit, qint64& into) {
+            if (people.IsNull(column)) {
+                person.stored |= nullBit;
+                return LongOrZero(NO_VALUE);
+            }
+            into = people.Int64(column);
+            return LongOrZero(qint32(into));
+        };
+        person.summary.fromEnd = number(8, PersonToCompose::kSequenceNull, person.sequence);
+        person.summary.toEnd = number(9, PersonToCompose::kGenerationNull, person.generation);
+        person.summary.fromDate = number(10, PersonToCompose::kFromDateNull, person.fromDate);
+        person.summary.toDate = number(11, PersonToCompose::kToDateNull, person.toDate);
+        out.people.push_back(std::move(person));
+    }
+    order.Reset();
+    people.Reset();
+    return out;
+}
+
+// Composes the name, surname, hidden-name bit and search columns of the
+// people first to end as CIndividualsSet::UpdateSearchFields composes them,
+// from the kept names, and works out their summaries from the events as
+// UpdateIndividualSummaries does record by record. Reads nothing but its arguments and writes only its
+// own people's entries of composed: several threads may compose at once.
+void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept, const EventIndex& events,
+    qsizetype first, qsizetype end, std::vector<ComposedPerson>& composed)
+{
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
-    int count = 0;
-    bool moreNames = names.Step();
-    while (people.Step()) {
-        ++count;
-        const qint64 person = people.Int64(0);
-        while (moreNames && names.Int64(0) < person)
-            moreNames = names.Step();
-        QList<CIndNamesSet::NameOfPerson> rows;
-        for (; moreNames && names.Int64(0) == person; moreNames = names.Step()) {
-            CIndNamesSet::NameOfPerson row{names.Text(1), names.Text(2), IntOrZero(names, 3),
-                IntOrZero(names, 4) != 0, 0, QString()};
-            if (row.principal) {
-                row.nameClass = types.ClassOf(IntOrZero(names, 5));
-                row.label = types.LabelOf(IntOrZero(names, 5));
-            }
-            rows.append(row);
+    QList<CIndNamesSet::NameOfPerson> rows;
+    for (qsizetype i = first; i < end; ++i) {
+        const PersonToCompose& person = in.people[size_t(i)];
+        ComposedPerson& out = composed[size_t(i)];
+        out.summary = CIndividualsSet::VitalSummaryOf(int(person.id), person.summary.fromEnd, person.summary.toEnd,
+            events.byPerson.value(int(person.id)));
+        rows.clear();
+        for (qsizetype at = person.firstName; at < person.endName; ++at) {
+            const NameInPlace& place = in.names[size_t(at)];
+            const KeptName& row = kept[size_t(place.kept)];
+            rows.append({row.name, row.surname, row.flags, row.principal, place.nameClass, place.label});
         }
-        const QString storedName = people.Text(1);
-        const QString storedSurname = people.Text(2);
-        const quint8 storedSurety = quint8(IntOrZero(people, 3));
+        const quint8 storedSurety =
+            quint8((person.stored & PersonToCompose::kSuretyNull) ? 0 : LongOrZero(qint32(person.surety)));
         QString name;
         QString surname;
         int hidden = 0;
         CIndNamesSet::ComposeIndividualName(rows, name, surname, 0, hidden);
         if (name.isEmpty() && surname.isEmpty()) {
             // A person without names keeps the name it has.
-            name = storedName;
-            surname = storedSurname;
+            name = person.name;
+            surname = person.surname;
         }
         const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
                                      : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
@@ -808,50 +890,152 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
         auto cachedSurname = surnameForms.constFind(surname);
         if (cachedSurname == surnameForms.cend())
             cachedSurname = surnameForms.insert(surname, CIndNamesSet::SearchForm(surname));
-        const QString searchSurname = *cachedSurname;
-        if (name == storedName && surname == storedSurname && surety == storedSurety
-            && searchName == people.Text(4) && searchSurname == people.Text(5))
+        const QString& searchSurname = *cachedSurname;
+        if (name == person.name && surname == person.surname && surety == storedSurety
+            && searchName == person.searchName && searchSurname == person.searchSurname)
             continue;
+        out.differs = true;
+        out.surety = surety;
         name.truncate(kMaxNameLength);
-        const QString writtenSearchName = searchName.left(kMaxNameLength);
-        const auto set = [&](int column, int at, QVariant value) {
-            if (Differs(people, at, value))
-                changes.Set(person, column, std::move(value));
+        out.name = std::move(name);
+        out.surname = std::move(surname);
+        out.searchName = searchName.left(kMaxNameLength);
+        out.searchSurname = searchSurname.left(kMaxNameLength);
+    }
+}
+
+// Whether writing text (NULL when empty) changes a stored text whose NULL
+// is told by nullBit of stored.
+bool TextDiffers(const QString& storedText, quint32 stored, quint32 nullBit, const QString& written)
+{
+    if (written.isEmpty())
+        return (stored & nullBit) == 0;
+    return (stored & nullBit) != 0 || storedText != written;
+}
+
+// The composed people's changed columns go to changes, in [ID] order, with
+// the individuals' own row rules (an empty sex is unknown); the people whose
+// words the triggers would make anew to renamed. The number of individuals.
+qsizetype CollectComposedPeople(DbDatabase& db, const PeopleToCompose& in, const std::vector<ComposedPerson>& composed,
+    ChangedRows& changes, QList<int>& renamed)
+{
+    // SearchNameWordsSource of the values a row is about to be given, when
+    // the engine must answer.
+    DbStatement& newWordsSource = db.CachedStatement(
+        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
+    changes.Reserve(qsizetype(in.people.size()), qsizetype(in.people.size()) * 2);
+    for (size_t i = 0; i < in.people.size(); ++i) {
+        const ComposedPerson& person = composed[i];
+        if (!person.differs)
+            continue;
+        const PersonToCompose& stored = in.people[i];
+        const qint64 id = stored.id;
+        const auto setText = [&](int column, const QString& storedText, quint32 nullBit, const QString& written) {
+            if (TextDiffers(storedText, stored.stored, nullBit, written))
+                changes.Set(id, column, DbTextOrNull(written));
         };
-        set(kPersonName, 1, DbTextOrNull(name));
-        set(kPersonSurname, 2, DbTextOrNull(surname));
-        set(kPersonSurety, 3, int(surety));
-        set(kPersonSearchName, 4, DbTextOrNull(writtenSearchName));
-        set(kPersonSearchSurname, 5, DbTextOrNull(searchSurname.left(kMaxNameLength)));
-        if (people.Int64(7) != 0)
-            changes.Set(person, kPersonSex, kUnknownSex);
+        setText(kPersonName, stored.name, PersonToCompose::kNameNull, person.name);
+        setText(kPersonSurname, stored.surname, PersonToCompose::kSurnameNull, person.surname);
+        if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
+            || stored.surety != person.surety)
+            changes.Set(id, kPersonSurety, int(person.surety));
+        setText(kPersonSearchName, stored.searchName, PersonToCompose::kSearchNameNull, person.searchName);
+        setText(kPersonSearchSurname, stored.searchSurname, PersonToCompose::kSearchSurnameNull, person.searchSurname);
+        if (stored.stored & PersonToCompose::kSexEmpty)
+            changes.Set(id, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const quint32 rewritten = changes.LastWritten(person);
+        const quint32 rewritten = changes.LastWritten(id);
         const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
         bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            std::optional<QVariant> written = NewWordsSource(writtenSearchName, name);
+            std::optional<QVariant> written = NewWordsSource(person.searchName, person.name);
             if (!written) {
-                newWordsSource.Bind(1, DbTextOrNull(writtenSearchName));
-                newWordsSource.Bind(2, DbTextOrNull(name));
+                newWordsSource.Bind(1, DbTextOrNull(person.searchName));
+                newWordsSource.Bind(2, DbTextOrNull(person.name));
                 written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
                 newWordsSource.Reset();
             }
-            const QVariant stored = people.IsNull(6) ? QVariant() : QVariant(people.Text(6));
-            newWords = written->isNull() != stored.isNull()
-                || (!written->isNull() && written->toString() != stored.toString());
+            const bool storedNull = (stored.stored & PersonToCompose::kWordsSourceNull) != 0;
+            newWords = written->isNull() != storedNull
+                || (!written->isNull() && written->toString() != stored.wordsSource);
         }
         if (newWords)
-            renamed.append(int(person));
+            renamed.append(int(id));
     }
-    names.Reset();
-    people.Reset();
+    return qsizetype(in.people.size());
+}
+
+// The individuals' summaries worked out with the composing and the
+// families' marriage dates from the events, the same values
+// UpdateIndividualSummaries stores record by record; only changed rows are
+// written, the people's together with their other changes in people. The
+// number of rows whose summary or marriage date changed; a cancel stops at
+// the current row, as the record-by-record pass does, and leaves the
+// families as they are.
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
+    const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ChangedRows& people, bool& cancelled)
+{
+    int count = 0;
+    cancelled = false;
+    ChangedRows changedPeople = PeopleChanges();
+    changedPeople.Reserve(people.Size(), people.Size() * 4);
+    int walked = 0;
+    for (size_t i = 0; i < in.people.size(); ++i) {
+        const PersonToCompose& stored = in.people[i];
+        const CIndividualsSet::VitalSummary& summary = composed[i].summary;
+        if (summary != stored.summary) {
+            const int person = int(stored.id);
+            ++count;
+            if (stored.stored & PersonToCompose::kSurnameBlank)
+                changedPeople.Set(person, kPersonSurname, QVariant());
+            if (stored.stored & PersonToCompose::kSexEmpty)
+                changedPeople.Set(person, kPersonSex, kUnknownSex);
+            const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
+                if ((stored.stored & nullBit) != 0 || storedValue != value)
+                    changedPeople.Set(person, column, value);
+            };
+            set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
+            set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
+            set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
+            set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
+        }
+        // The bar counts individuals; the pump keeps Cancel working.
+        if (++walked % 256 == 0) {
+            AppServices::progress().StepIt(256);
+            if (AppServices::pumpMessages() != 0) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
+    if (cancelled)
+        return count;
+
+    DbStatement& readFamilies =
+        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
+    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
+    qsizetype families = 0;
+    while (readFamilies.Step()) {
+        ++families;
+        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+        if (date != stored)
+            changedFamilies.Set(readFamilies.Int64(0), 0, date);
+    }
+    readFamilies.Reset();
+    indexes.BeforeWriting(changedFamilies, families);
+    changedFamilies.Write(db);
+    count += int(changedFamilies.Size());
+    if (changedFamilies.Size() > 0)
+        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
+
 
 // Writes the people's changes. A first rebuild of a file rewrites every
 // person's name: the words' trigger would split each name apart and keep the
@@ -915,11 +1099,34 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         ChangedRows people = PeopleChanges();
         QList<int> renamed;
         qsizetype peopleRead = 0;
+        // What the single pass reads and works out before it writes people.
+        PeopleToCompose toCompose;
+        EventIndex events;
+        std::vector<ComposedPerson> composed;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
             DerivingThreads deriving(threads);
-            count += RebuildNameColumns(*db, types, indexes, deriving);
-            peopleRead = RebuildIndividualColumns(*db, types, people, renamed);
+            ChangedRows changedNames(QStringLiteral("Individual Names"), RebuiltNameColumns());
+            std::vector<KeptName> kept;
+            const int names = DeriveNameColumns(*db, types, deriving, changedNames, kept);
+            count += names;
+            toCompose = ReadPeopleToCompose(*db, types, kept);
+            events = ReadEventIndex(*db);
+            composed.resize(toCompose.people.size());
+            {
+                // The people's names are composed from the names as they
+                // are written, and their summaries worked out, while the
+                // engine writes the names: neither reads the file.
+                std::future<void> composing = std::async(std::launch::async, [&] {
+                    deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
+                        ComposePeople(toCompose, kept, events, first, end, composed);
+                    });
+                });
+                indexes.BeforeWriting(changedNames, names);
+                changedNames.Write(*db);
+                composing.get();
+            }
+            peopleRead = CollectComposedPeople(*db, toCompose, composed, people, renamed);
             count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
@@ -942,7 +1149,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, toCompose, composed, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
         WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
