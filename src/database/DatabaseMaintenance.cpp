@@ -790,7 +790,6 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db, NameTypeCache& types, const 
         return it != kept.end() && it->id == id ? qsizetype(it - kept.begin()) : -1;
     };
     bool moreNames = order.Step();
-    while (people.Step()) {
         PersonToCompose person;
         person.id = people.Int64(0);
         while (moreNames && order.Int64(0) < person.id)
