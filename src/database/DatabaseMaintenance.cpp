@@ -182,6 +182,53 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// A value the rebuild writes: none, a number, or a text kept in the
+// engine's own encoding, so that it is made where the value is worked out
+// (on the deriving threads) and bound as it is.
+struct WrittenValue
+{
+    enum Kind : quint8 { kNull, kNumber, kText };
+    Kind kind = kNull;
+    qint64 number = 0;
+    QByteArray text;
+
+    WrittenValue() = default;
+    WrittenValue(int value)
+        : kind(kNumber), number(value)
+    {
+    }
+    WrittenValue(const QString& value)
+        : kind(kText), text(value.toUtf8())
+    {
+    }
+    // From the values the rebuild works with: none, a text or a number.
+    WrittenValue(const QVariant& value)
+    {
+        if (value.isNull())
+            return;
+        if (value.typeId() == QMetaType::QString) {
+            kind = kText;
+            text = value.toString().toUtf8();
+        } else {
+            kind = kNumber;
+            number = value.toLongLong();
+        }
+    }
+    int BindTo(sqlite3_stmt* statement, int parameter) const
+    {
+        switch (kind) {
+        case kNumber:
+            return sqlite3_bind_int64(statement, parameter, number);
+        case kText:
+            return sqlite3_bind_text64(statement, parameter, text.constData(), sqlite3_uint64(text.size()),
+                SQLITE_STATIC, SQLITE_UTF8);
+        case kNull:
+            break;
+        }
+        return sqlite3_bind_null(statement, parameter);
+    }
+};
+
 // The rows of one table the rebuild changes, in [ID] order, each with the
 // columns it writes: a column whose stored value is already right is left
 // out, so the engine keeps the indexes of the columns no row writes. Written
@@ -206,7 +253,7 @@ public:
     }
     // Sets a column of row id: rows come in [ID] order, the columns of a row
     // in their order.
-    void Set(qint64 id, int column, QVariant value)
+    void Set(qint64 id, int column, WrittenValue value)
     {
         if (m_rows.isEmpty() || m_rows.constLast().id != id) {
             Q_ASSERT(m_rows.isEmpty() || m_rows.constLast().id < id);
@@ -294,8 +341,11 @@ public:
             int parameter = 2;
             qsizetype value = row.first;
             for (int column = 0; column < m_columns.size(); ++column) {
-                if ((row.written >> column) & 1u)
-                    write.Bind(parameter++, m_values.at(value++));
+                if ((row.written >> column) & 1u) {
+                    const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
+                    if (rc != SQLITE_OK)
+                        throw DbException::FromSqlite(db.Handle(), rc);
+                }
             }
             write.Execute();
         }
@@ -323,7 +373,7 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<Row> m_rows;
-    QVariantList m_values;
+    QList<WrittenValue> m_values;
 };
 
 // The secondary indexes of a table the rebuild rewrites a large part of are
