@@ -32,11 +32,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <future>
 #include <limits>
 #include <optional>
 #include <mutex>
+#include <thread>
 #include <vector>
 #include <unordered_map>
 #include <utility>
@@ -263,6 +266,16 @@ public:
         Q_ASSERT(row.written >> column == 0);
         row.written |= 1u << column;
         m_values.append(std::move(value));
+    }
+    // Drops the rows after row id.
+    void DropAfter(qint64 id)
+    {
+        const auto after = std::upper_bound(
+            m_rows.begin(), m_rows.end(), id, [](qint64 wanted, const Row& row) { return wanted < row.id; });
+        if (after == m_rows.end())
+            return;
+        m_values.resize(after->first);
+        m_rows.erase(after, m_rows.end());
     }
     // The columns set of row id when it is the last one, else none.
     quint32 LastWritten(qint64 id) const
@@ -524,6 +537,11 @@ public:
         return *it;
     }
 
+    // The class and label of a type read before: what other threads may ask
+    // while no type is read.
+    int KnownClassOf(int type) const { return m_classes.value(type); }
+    QString KnownLabelOf(int type) const { return m_labels.value(type); }
+
 private:
     DbDatabase& m_db;
     QHash<int, int> m_classes;
@@ -618,12 +636,134 @@ struct KeptName
     QString surname;
 };
 
-// The derived columns of every name, computed as the name's save computes
-// them (without its embedded names) from one reading of the table, a batch
-// at a time, on threads: the changed columns go to changed (the caller
-// writes them), every name to kept. The number of names.
-int DeriveNameColumns(
-    DbDatabase& db, NameTypeCache& types, DerivingThreads& threads, ChangedRows& changed, std::vector<KeptName>& kept)
+// Derives the batches of names the engine reads, in turn, on a thread of
+// its own that shares each batch out among the deriving threads, while the
+// engine goes on reading; a few batches at most wait. Every name goes to
+// kept and its changed columns to changed, in [ID] order. A failure of the
+// derivation is thrown by the next Add or by Finish; the thread is stopped
+// and joined however the reading ends.
+class NameDerivation
+{
+public:
+    static constexpr size_t kWaiting = 8;
+
+    NameDerivation(DerivingThreads& threads, ChangedRows& changed, std::vector<KeptName>& kept)
+        : m_threads(threads), m_changed(changed), m_kept(kept),
+          m_preferences(CIndNamesSet::CurrentNamePreferences()), m_thread([this] { Work(); })
+    {
+    }
+    ~NameDerivation()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_ended = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    NameDerivation(const NameDerivation&) = delete;
+    NameDerivation& operator=(const NameDerivation&) = delete;
+
+    void Add(std::vector<RebuiltNameRow> batch)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [this] { return m_waiting.size() < kWaiting || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_waiting.push_back(std::move(batch));
+        lock.unlock();
+        m_wake.notify_all();
+    }
+    // Waits until every batch added is derived.
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::vector<RebuiltNameRow> batch;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock, [this] { return !m_waiting.empty() || m_ended; });
+                if (m_ended || m_failure)
+                    return;
+                batch = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                m_busy = true;
+            }
+            m_wake.notify_all();
+            std::exception_ptr failure;
+            try {
+                DeriveAndTake(batch);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_busy = false;
+                if (failure && !m_failure)
+                    m_failure = failure;
+            }
+            m_wake.notify_all();
+        }
+    }
+    void DeriveAndTake(std::vector<RebuiltNameRow>& batch)
+    {
+        RebuiltNameRow* const rows = batch.data();
+        m_threads.Run(qsizetype(batch.size()), [&](qsizetype first, qsizetype end) {
+            for (qsizetype i = first; i < end; ++i) {
+                RebuiltNameRow& row = rows[i];
+                CIndNamesSet::DerivedColumns columns =
+                    CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, m_preferences);
+                row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
+                    std::move(columns.searchSurname), std::move(columns.phoneticSurname),
+                    std::move(columns.phoneticName)};
+                // The save writes every derived column, an empty one as
+                // NULL; a column is written again when that differs from
+                // what it holds (a NULL is held as an empty text and its bit).
+                row.changed = 0;
+                for (size_t column = 0; column < row.derived.size(); ++column) {
+                    const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
+                                                                       : row.stored[column] != row.derived[column];
+                    if (differs)
+                        row.changed |= 1u << column;
+                }
+            }
+        });
+        for (const RebuiltNameRow& row : batch) {
+            for (size_t column = 0; column < row.derived.size(); ++column) {
+                if ((row.changed >> column) & 1u)
+                    m_changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
+            }
+            m_kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1]});
+        }
+    }
+
+    DerivingThreads& m_threads;
+    ChangedRows& m_changed;
+    std::vector<KeptName>& m_kept;
+    // The derivation reads nothing but the row and these.
+    const CIndNamesSet::NamePreferences m_preferences;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::vector<RebuiltNameRow>> m_waiting;
+    bool m_busy = false;
+    bool m_ended = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: started once the rest is made
+};
+
+// Reads every name for the derivation of its columns (as the name's save
+// derives them, without its embedded names), a batch at a time; the types
+// of the names are read here. The number of names.
+int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& derivation, ChangedRows& changed,
+    std::vector<KeptName>& kept)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
@@ -636,77 +776,30 @@ int DeriveNameColumns(
     // The stored columns in the row's order: [Name], [Surname], then the
     // search and phonetic columns.
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
-    // Two batches of rows, used in turn: the engine reads one while the
-    // other is derived.
-    constexpr qsizetype kBatch = 4096;
-    std::array<std::vector<RebuiltNameRow>, 2> batches;
-    for (std::vector<RebuiltNameRow>& batch : batches)
-        batch.resize(size_t(std::clamp<qsizetype>(names, 1, kBatch)));
-    // The derivation reads nothing but the row and the preferences taken
-    // here.
-    const CIndNamesSet::NamePreferences preferences = CIndNamesSet::CurrentNamePreferences();
-    const auto derive = [&](RebuiltNameRow* rows, qsizetype first, qsizetype end) {
-        for (qsizetype i = first; i < end; ++i) {
-            RebuiltNameRow& row = rows[i];
-            CIndNamesSet::DerivedColumns columns =
-                CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, preferences);
-            row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
-                std::move(columns.searchSurname), std::move(columns.phoneticSurname), std::move(columns.phoneticName)};
-            // The save writes every derived column, an empty one as NULL; a
-            // column is written again when that differs from what it holds
-            // (a NULL is held as an empty text and its bit).
-            row.changed = 0;
-            for (size_t column = 0; column < row.derived.size(); ++column) {
-                const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
-                                                                   : row.stored[column] != row.derived[column];
-                if (differs)
-                    row.changed |= 1u << column;
-            }
-        }
-    };
-    // Derives a batch on the threads and takes its rows, in [ID] order.
-    const auto deriveAndTake = [&](RebuiltNameRow* rows, qsizetype filled) {
-        threads.Run(filled, [&](qsizetype first, qsizetype end) { derive(rows, first, end); });
-        for (qsizetype i = 0; i < filled; ++i) {
-            const RebuiltNameRow& row = rows[i];
-            for (size_t column = 0; column < row.derived.size(); ++column) {
-                if ((row.changed >> column) & 1u)
-                    changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
-            }
-            kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1]});
-        }
-    };
+    constexpr size_t kBatch = 4096;
     int count = 0;
-    // The batch being derived while the next one is read; waited for (its
-    // failure thrown) before the next one starts, also when a read fails.
-    std::future<void> deriving;
-    bool more = true;
-    for (size_t turn = 0;; turn ^= 1) {
-        RebuiltNameRow* const rows = batches[turn].data();
-        qsizetype filled = 0;
-        while (more && filled < qsizetype(batches[turn].size()) && (more = read.Step())) {
-            RebuiltNameRow& row = rows[filled++];
+    for (bool more = true; more;) {
+        std::vector<RebuiltNameRow> batch;
+        batch.reserve(kBatch);
+        while (batch.size() < kBatch && (more = read.Step())) {
+            RebuiltNameRow& row = batch.emplace_back();
             row.id = read.Int64(0);
             row.type = IntOrZero(read, 3);
             row.flags = IntOrZero(read, 8);
             row.principal = IntOrZero(read, 9) != 0;
             row.nameClass = types.ClassOf(row.type);
-            row.storedNull = 0;
+            if (row.principal)
+                types.LabelOf(row.type); // known to the composing
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
-                if (read.IsNull(kStoredAt[column])) {
+                if (read.IsNull(kStoredAt[column]))
                     row.storedNull |= 1u << column;
-                    row.stored[column].clear();
-                } else {
+                else
                     row.stored[column] = read.Text(kStoredAt[column]);
-                }
             }
         }
-        if (deriving.valid())
-            deriving.get();
-        if (filled == 0)
-            break;
-        deriving = std::async(std::launch::async, deriveAndTake, rows, filled);
-        count += int(filled);
+        count += int(batch.size());
+        if (!batch.empty())
+            derivation.Add(std::move(batch));
     }
     read.Reset();
     return count;
@@ -784,22 +877,13 @@ struct PersonToCompose
     quint32 stored = 0;
 };
 
-// A name of a person in the order the person's names are composed in:
-// where it is in the kept names, with the class and label of its type when
-// it is principal.
-struct NameInPlace
-{
-    qsizetype kept = 0;
-    int nameClass = 0;
-    QString label;
-};
-
 // Every individual in [ID] order and the names of each in the order of
 // their places ([Ind ID], [Sequence], [ID], as the engine orders them).
 struct PeopleToCompose
 {
     std::vector<PersonToCompose> people;
-    std::vector<NameInPlace> names;
+    // The names' [ID]s.
+    std::vector<qint64> names;
 };
 
 // What composing gives of a person: its summary, and when its name,
@@ -817,11 +901,10 @@ struct ComposedPerson
     QString searchSurname;
 };
 
-// Reads what composing needs besides the kept names: the names' order of
-// places (from the names' own index, without their texts) and every
-// individual's stored columns; the types' classes and labels are read here,
-// so that the composing reads nothing of the file.
-PeopleToCompose ReadPeopleToCompose(DbDatabase& db, NameTypeCache& types, const std::vector<KeptName>& kept)
+// Reads what composing needs besides the names: the names' order of places
+// (from the names' own index, without their texts) and every individual's
+// stored columns.
+PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
 {
     PeopleToCompose out;
     DbStatement& order = db.CachedStatement(QStringLiteral(
@@ -833,30 +916,15 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db, NameTypeCache& types, const 
                          "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
-    out.names.reserve(kept.size());
-    const auto keptAt = [&kept](qint64 id) -> qsizetype {
-        const auto it = std::lower_bound(
-            kept.begin(), kept.end(), id, [](const KeptName& name, qint64 wanted) { return name.id < wanted; });
-        return it != kept.end() && it->id == id ? qsizetype(it - kept.begin()) : -1;
-    };
     bool moreNames = order.Step();
+    while (people.Step()) {
         PersonToCompose person;
         person.id = people.Int64(0);
         while (moreNames && order.Int64(0) < person.id)
             moreNames = order.Step();
         person.firstName = qsizetype(out.names.size());
-        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step()) {
-            const qsizetype at = keptAt(order.Int64(1));
-            if (at < 0)
-                continue;
-            NameInPlace name{at, 0, QString()};
-            const KeptName& row = kept[size_t(at)];
-            if (row.principal) {
-                name.nameClass = types.ClassOf(row.type);
-                name.label = types.LabelOf(row.type);
-            }
-            out.names.push_back(std::move(name));
-        }
+        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step())
+            out.names.push_back(order.Int64(1));
         person.endName = qsizetype(out.names.size());
         const auto text = [&](int column, quint32 nullBit, QString& into) {
             if (people.IsNull(column))
@@ -905,8 +973,8 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db, NameTypeCache& types, const 
 // from the kept names, and works out their summaries from the events as
 // UpdateIndividualSummaries does record by record. Reads nothing but its arguments and writes only its
 // own people's entries of composed: several threads may compose at once.
-void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept, const EventIndex& events,
-    qsizetype first, qsizetype end, std::vector<ComposedPerson>& composed)
+void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept, const NameTypeCache& types,
+    const EventIndex& events, qsizetype first, qsizetype end, std::vector<ComposedPerson>& composed)
 {
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
@@ -918,9 +986,17 @@ void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept,
             events.byPerson.value(int(person.id)));
         rows.clear();
         for (qsizetype at = person.firstName; at < person.endName; ++at) {
-            const NameInPlace& place = in.names[size_t(at)];
-            const KeptName& row = kept[size_t(place.kept)];
-            rows.append({row.name, row.surname, row.flags, row.principal, place.nameClass, place.label});
+            const qint64 id = in.names[size_t(at)];
+            const auto found = std::lower_bound(
+                kept.begin(), kept.end(), id, [](const KeptName& name, qint64 wanted) { return name.id < wanted; });
+            if (found == kept.end() || found->id != id)
+                continue;
+            const KeptName& row = *found;
+            if (row.principal)
+                rows.append({row.name, row.surname, row.flags, true, types.KnownClassOf(row.type),
+                    types.KnownLabelOf(row.type)});
+            else
+                rows.append({row.name, row.surname, row.flags, false, 0, QString()});
         }
         const quint8 storedSurety =
             quint8((person.stored & PersonToCompose::kSuretyNull) ? 0 : LongOrZero(qint32(person.surety)));
@@ -962,23 +1038,55 @@ bool TextDiffers(const QString& storedText, quint32 stored, quint32 nullBit, con
     return (stored & nullBit) != 0 || storedText != written;
 }
 
-// The composed people's changed columns go to changes, in [ID] order, with
-// the individuals' own row rules (an empty sex is unknown); the people whose
-// words the triggers would make anew to renamed. The number of individuals.
-qsizetype CollectComposedPeople(DbDatabase& db, const PeopleToCompose& in, const std::vector<ComposedPerson>& composed,
-    ChangedRows& changes, QList<int>& renamed)
+// The people's changes as the composing thread makes them: those of their
+// names, those of their summaries, and both together (what is written
+// unless a cancel stops the summaries early).
+struct ComposedChanges
 {
-    // SearchNameWordsSource of the values a row is about to be given, when
-    // the engine must answer.
-    DbStatement& newWordsSource = db.CachedStatement(
-        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
-    changes.Reserve(qsizetype(in.people.size()), qsizetype(in.people.size()) * 2);
+    ChangedRows names = PeopleChanges();
+    ChangedRows summaries = PeopleChanges();
+    ChangedRows both = PeopleChanges();
+    // The people whose summaries change, by their place in the people.
+    std::vector<bool> summaryChanged;
+    // The people whose words the triggers would make anew, in [ID] order.
+    QList<int> renamed;
+    // The people whose words only the engine can tell (by their place),
+    // in order.
+    std::vector<size_t> askEngine;
+};
+
+// The composed people's changed columns, with the individuals' own row
+// rules (an empty sex is unknown, an empty surname is stored as none), in
+// [ID] order. Reads nothing of the file.
+void CollectComposedPeople(const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ComposedChanges& out)
+{
+    const qsizetype people = qsizetype(in.people.size());
+    out.names.Reserve(people, people * 2);
+    out.summaries.Reserve(people, people * 4);
+    out.summaryChanged.assign(in.people.size(), false);
     for (size_t i = 0; i < in.people.size(); ++i) {
         const ComposedPerson& person = composed[i];
-        if (!person.differs)
-            continue;
         const PersonToCompose& stored = in.people[i];
         const qint64 id = stored.id;
+        const CIndividualsSet::VitalSummary& summary = person.summary;
+        if (summary != stored.summary) {
+            out.summaryChanged[i] = true;
+            if (stored.stored & PersonToCompose::kSurnameBlank)
+                out.summaries.Set(id, kPersonSurname, QVariant());
+            if (stored.stored & PersonToCompose::kSexEmpty)
+                out.summaries.Set(id, kPersonSex, kUnknownSex);
+            const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
+                if ((stored.stored & nullBit) != 0 || storedValue != value)
+                    out.summaries.Set(id, column, value);
+            };
+            set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
+            set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
+            set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
+            set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
+        }
+        if (!person.differs)
+            continue;
+        ChangedRows& changes = out.names;
         const auto setText = [&](int column, const QString& storedText, quint32 nullBit, const QString& written) {
             if (TextDiffers(storedText, stored.stored, nullBit, written))
                 changes.Set(id, column, DbTextOrNull(written));
@@ -1001,67 +1109,73 @@ qsizetype CollectComposedPeople(DbDatabase& db, const PeopleToCompose& in, const
         const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
         bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            std::optional<QVariant> written = NewWordsSource(person.searchName, person.name);
+            const std::optional<QVariant> written = NewWordsSource(person.searchName, person.name);
             if (!written) {
-                newWordsSource.Bind(1, DbTextOrNull(person.searchName));
-                newWordsSource.Bind(2, DbTextOrNull(person.name));
-                written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
-                newWordsSource.Reset();
+                out.askEngine.push_back(i);
+                continue;
             }
             const bool storedNull = (stored.stored & PersonToCompose::kWordsSourceNull) != 0;
             newWords = written->isNull() != storedNull
                 || (!written->isNull() && written->toString() != stored.wordsSource);
         }
         if (newWords)
-            renamed.append(int(id));
+            out.renamed.append(int(id));
     }
-    return qsizetype(in.people.size());
+    out.both = ChangedRows::Merged(ChangedRows(out.names), ChangedRows(out.summaries));
+}
+
+// Adds to renamed the people whose words only the engine can tell and
+// whose words the triggers would make anew; renamed stays in [ID] order.
+void AskEngineForWords(
+    DbDatabase& db, const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ComposedChanges& changes)
+{
+    if (changes.askEngine.empty())
+        return;
+    // SearchNameWordsSource of the values a row is about to be given.
+    DbStatement& newWordsSource = db.CachedStatement(
+        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
+    for (const size_t i : changes.askEngine) {
+        const ComposedPerson& person = composed[i];
+        const PersonToCompose& stored = in.people[i];
+        newWordsSource.Bind(1, DbTextOrNull(person.searchName));
+        newWordsSource.Bind(2, DbTextOrNull(person.name));
+        const QVariant written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
+        newWordsSource.Reset();
+        const bool storedNull = (stored.stored & PersonToCompose::kWordsSourceNull) != 0;
+        if (written.isNull() != storedNull || (!written.isNull() && written.toString() != stored.wordsSource))
+            changes.renamed.append(int(stored.id));
+    }
+    std::sort(changes.renamed.begin(), changes.renamed.end());
 }
 
 // The individuals' summaries worked out with the composing and the
 // families' marriage dates from the events, the same values
 // UpdateIndividualSummaries stores record by record; only changed rows are
-// written, the people's together with their other changes in people. The
-// number of rows whose summary or marriage date changed; a cancel stops at
-// the current row, as the record-by-record pass does, and leaves the
-// families as they are.
+// written, the people's together with their other changes (people is given
+// the changes to write). The number of rows whose summary or marriage date
+// changed; a cancel stops at the current row, as the record-by-record pass
+// does, and leaves the families as they are.
 int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
-    const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ChangedRows& people, bool& cancelled)
+    const PeopleToCompose& in, ComposedChanges& changes, ChangedRows& people, bool& cancelled)
 {
     int count = 0;
     cancelled = false;
-    ChangedRows changedPeople = PeopleChanges();
-    changedPeople.Reserve(people.Size(), people.Size() * 4);
     int walked = 0;
     for (size_t i = 0; i < in.people.size(); ++i) {
-        const PersonToCompose& stored = in.people[i];
-        const CIndividualsSet::VitalSummary& summary = composed[i].summary;
-        if (summary != stored.summary) {
-            const int person = int(stored.id);
-            ++count;
-            if (stored.stored & PersonToCompose::kSurnameBlank)
-                changedPeople.Set(person, kPersonSurname, QVariant());
-            if (stored.stored & PersonToCompose::kSexEmpty)
-                changedPeople.Set(person, kPersonSex, kUnknownSex);
-            const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
-                if ((stored.stored & nullBit) != 0 || storedValue != value)
-                    changedPeople.Set(person, column, value);
-            };
-            set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
-            set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
-            set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
-            set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
-        }
+        count += changes.summaryChanged[i] ? 1 : 0;
         // The bar counts individuals; the pump keeps Cancel working.
         if (++walked % 256 == 0) {
             AppServices::progress().StepIt(256);
             if (AppServices::pumpMessages() != 0) {
+                // The people after this one keep their summaries.
                 cancelled = true;
+                changes.summaries.DropAfter(in.people[i].id);
                 break;
             }
         }
     }
-    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
+    people = cancelled ? ChangedRows::Merged(std::move(changes.names), std::move(changes.summaries))
+                       : std::move(changes.both);
     if (cancelled)
         return count;
 
@@ -1152,15 +1266,23 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         PeopleToCompose toCompose;
         EventIndex events;
         std::vector<ComposedPerson> composed;
+        ComposedChanges changes;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
             DerivingThreads deriving(threads);
             ChangedRows changedNames(QStringLiteral("Individual Names"), RebuiltNameColumns());
             std::vector<KeptName> kept;
-            const int names = DeriveNameColumns(*db, types, deriving, changedNames, kept);
+            int names = 0;
+            {
+                // The names are derived while the engine reads them and the
+                // people and events; the composing waits for all of them.
+                NameDerivation derivation(deriving, changedNames, kept);
+                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept);
+                toCompose = ReadPeopleToCompose(*db);
+                events = ReadEventIndex(*db);
+                derivation.Finish();
+            }
             count += names;
-            toCompose = ReadPeopleToCompose(*db, types, kept);
-            events = ReadEventIndex(*db);
             composed.resize(toCompose.people.size());
             {
                 // The people's names are composed from the names as they
@@ -1168,14 +1290,18 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                 // engine writes the names: neither reads the file.
                 std::future<void> composing = std::async(std::launch::async, [&] {
                     deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
-                        ComposePeople(toCompose, kept, events, first, end, composed);
+                        ComposePeople(toCompose, kept, types, events, first, end, composed);
                     });
+                    CollectComposedPeople(toCompose, composed, changes);
                 });
                 indexes.BeforeWriting(changedNames, names);
                 changedNames.Write(*db);
                 composing.get();
             }
-            peopleRead = CollectComposedPeople(*db, toCompose, composed, people, renamed);
+            AskEngineForWords(*db, toCompose, composed, changes);
+            people = ChangedRows(changes.names);
+            renamed = changes.renamed;
+            peopleRead = qsizetype(toCompose.people.size());
             count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
@@ -1198,7 +1324,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, toCompose, composed, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, toCompose, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
         WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
