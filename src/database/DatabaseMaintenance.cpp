@@ -815,18 +815,24 @@ QString SearchNameWordsSource(const QString& searchName, const QString& name)
         .arg(searchName, name);
 }
 
-// SearchNameWordsSource of the values a row is about to be given, worked out
-// here when the engine's upper() is sure to give what this gives: a name in
-// plain ASCII, whose letters the engine's upper() turns into capitals like
-// any other. Nothing when the engine must answer.
-std::optional<QVariant> NewWordsSource(const QString& searchName, const QString& name)
+// SearchNameWordsSource of a search form and a name (each NULL or a text),
+// worked out here when the engine's upper() is sure to give what this
+// gives: a name in plain ASCII, whose letters the engine's upper() turns
+// into capitals like any other. Nothing when the engine must answer.
+struct WordsSource
 {
-    if (searchName.isEmpty())
-        return QVariant();
+    bool null = true;
+    QString text;
+    bool operator==(const WordsSource& other) const { return null == other.null && (null || text == other.text); }
+};
+std::optional<WordsSource> WordsSourceOf(bool searchNameNull, const QString& searchName, bool nameNull, const QString& name)
+{
+    if (searchNameNull)
+        return WordsSource();
     QString source = searchName;
     source.remove(QLatin1Char('/'));
-    if (name.isEmpty())
-        return QVariant(source);
+    if (nameNull)
+        return WordsSource{false, source};
     QString capitals = name;
     capitals.remove(QLatin1Char('/'));
     for (QChar& c : capitals) {
@@ -835,7 +841,9 @@ std::optional<QVariant> NewWordsSource(const QString& searchName, const QString&
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     }
-    return source == capitals ? QVariant() : QVariant(source);
+    if (source == capitals)
+        return WordsSource();
+    return WordsSource{false, source};
 }
 
 // One individual as the composing of its name needs it: the stored columns
@@ -850,7 +858,6 @@ struct PersonToCompose
         kSuretyNotInteger = 0x08,
         kSearchNameNull = 0x10,
         kSearchSurnameNull = 0x20,
-        kWordsSourceNull = 0x40,
         kSexEmpty = 0x80,
         kSurnameBlank = 0x100, // an empty text, stored as none by a save
         kSequenceNull = 0x200,
@@ -866,8 +873,6 @@ struct PersonToCompose
     qint64 surety = 0;
     QString searchName;
     QString searchSurname;
-    // SearchNameWordsSource of the stored row.
-    QString wordsSource;
     // The summary columns as stored, and as the summaries read them.
     qint64 sequence = 0;
     qint64 generation = 0;
@@ -910,10 +915,9 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
     DbStatement& order = db.CachedStatement(QStringLiteral(
         "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
-        + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
-        + QStringLiteral(", [Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
-                         "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
+        QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], "
+                       "[Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
+                       "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
     bool moreNames = order.Step();
@@ -941,13 +945,12 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
         person.surety = people.Int64(3);
         text(4, PersonToCompose::kSearchNameNull, person.searchName);
         text(5, PersonToCompose::kSearchSurnameNull, person.searchSurname);
-        text(6, PersonToCompose::kWordsSourceNull, person.wordsSource);
-        if (people.Int64(7) != 0)
-            person.stored |= PersonToCompose::kSexEmpty;
         // The row rules of the individuals' own save: an empty sex is
         // unknown, an empty surname is stored as none (compared as the
         // save's statement compares them, in the columns' own order).
-        if (people.Int64(12) != 0)
+        if (people.Int64(6) != 0)
+            person.stored |= PersonToCompose::kSexEmpty;
+        if (people.Int64(11) != 0)
             person.stored |= PersonToCompose::kSurnameBlank;
         const auto number = [&](int column, quint32 nullBit, qint64& into) {
             if (people.IsNull(column)) {
@@ -957,10 +960,10 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
             into = people.Int64(column);
             return LongOrZero(qint32(into));
         };
-        person.summary.fromEnd = number(8, PersonToCompose::kSequenceNull, person.sequence);
-        person.summary.toEnd = number(9, PersonToCompose::kGenerationNull, person.generation);
-        person.summary.fromDate = number(10, PersonToCompose::kFromDateNull, person.fromDate);
-        person.summary.toDate = number(11, PersonToCompose::kToDateNull, person.toDate);
+        person.summary.fromEnd = number(7, PersonToCompose::kSequenceNull, person.sequence);
+        person.summary.toEnd = number(8, PersonToCompose::kGenerationNull, person.generation);
+        person.summary.fromDate = number(9, PersonToCompose::kFromDateNull, person.fromDate);
+        person.summary.toDate = number(10, PersonToCompose::kToDateNull, person.toDate);
         out.people.push_back(std::move(person));
     }
     order.Reset();
@@ -1050,9 +1053,19 @@ struct ComposedChanges
     std::vector<bool> summaryChanged;
     // The people whose words the triggers would make anew, in [ID] order.
     QList<int> renamed;
-    // The people whose words only the engine can tell (by their place),
-    // in order.
-    std::vector<size_t> askEngine;
+    // Every individual's [ID], in order.
+    std::vector<qint64> ids;
+    // The people whose words only the engine can tell: the search form and
+    // name stored and those about to be written.
+    struct AskEngine
+    {
+        qint64 id = 0;
+        QVariant storedSearchName;
+        QVariant storedName;
+        QString searchName;
+        QString name;
+    };
+    std::vector<AskEngine> askEngine;
 };
 
 // The composed people's changed columns, with the individuals' own row
@@ -1109,41 +1122,53 @@ void CollectComposedPeople(const PeopleToCompose& in, const std::vector<Composed
         const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
         bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            const std::optional<QVariant> written = NewWordsSource(person.searchName, person.name);
-            if (!written) {
-                out.askEngine.push_back(i);
+            const bool searchNameNull = (stored.stored & PersonToCompose::kSearchNameNull) != 0;
+            const bool nameNull = (stored.stored & PersonToCompose::kNameNull) != 0;
+            const std::optional<WordsSource> written =
+                WordsSourceOf(person.searchName.isEmpty(), person.searchName, person.name.isEmpty(), person.name);
+            const std::optional<WordsSource> before =
+                WordsSourceOf(searchNameNull, stored.searchName, nameNull, stored.name);
+            if (!written || !before) {
+                out.askEngine.push_back({id, searchNameNull ? QVariant() : QVariant(stored.searchName),
+                    nameNull ? QVariant() : QVariant(stored.name), person.searchName, person.name});
                 continue;
             }
-            const bool storedNull = (stored.stored & PersonToCompose::kWordsSourceNull) != 0;
-            newWords = written->isNull() != storedNull
-                || (!written->isNull() && written->toString() != stored.wordsSource);
+            newWords = !(*written == *before);
         }
         if (newWords)
             out.renamed.append(int(id));
     }
     out.both = ChangedRows::Merged(ChangedRows(out.names), ChangedRows(out.summaries));
+    out.ids.reserve(in.people.size());
+    for (const PersonToCompose& person : in.people)
+        out.ids.push_back(person.id);
 }
 
 // Adds to renamed the people whose words only the engine can tell and
 // whose words the triggers would make anew; renamed stays in [ID] order.
-void AskEngineForWords(
-    DbDatabase& db, const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ComposedChanges& changes)
+void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
 {
     if (changes.askEngine.empty())
         return;
-    // SearchNameWordsSource of the values a row is about to be given.
-    DbStatement& newWordsSource = db.CachedStatement(
-        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
-    for (const size_t i : changes.askEngine) {
-        const ComposedPerson& person = composed[i];
-        const PersonToCompose& stored = in.people[i];
-        newWordsSource.Bind(1, DbTextOrNull(person.searchName));
-        newWordsSource.Bind(2, DbTextOrNull(person.name));
-        const QVariant written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
-        newWordsSource.Reset();
-        const bool storedNull = (stored.stored & PersonToCompose::kWordsSourceNull) != 0;
-        if (written.isNull() != storedNull || (!written.isNull() && written.toString() != stored.wordsSource))
-            changes.renamed.append(int(stored.id));
+    // SearchNameWordsSource of the stored values and of those about to be
+    // written.
+    DbStatement& sources = db.CachedStatement(QStringLiteral("SELECT ")
+        + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")) + QStringLiteral(", ")
+        + SearchNameWordsSource(QStringLiteral("?3"), QStringLiteral("?4")));
+    for (const ComposedChanges::AskEngine& person : changes.askEngine) {
+        sources.Bind(1, person.storedSearchName);
+        sources.Bind(2, person.storedName);
+        sources.Bind(3, DbTextOrNull(person.searchName));
+        sources.Bind(4, DbTextOrNull(person.name));
+        QVariant stored;
+        QVariant written;
+        if (sources.Step()) {
+            stored = sources.Value(0);
+            written = sources.Value(1);
+        }
+        sources.Reset();
+        if (written.isNull() != stored.isNull() || (!written.isNull() && written.toString() != stored.toString()))
+            changes.renamed.append(int(person.id));
     }
     std::sort(changes.renamed.begin(), changes.renamed.end());
 }
@@ -1156,12 +1181,12 @@ void AskEngineForWords(
 // changed; a cancel stops at the current row, as the record-by-record pass
 // does, and leaves the families as they are.
 int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
-    const PeopleToCompose& in, ComposedChanges& changes, ChangedRows& people, bool& cancelled)
+    ComposedChanges& changes, ChangedRows& people, bool& cancelled)
 {
     int count = 0;
     cancelled = false;
     int walked = 0;
-    for (size_t i = 0; i < in.people.size(); ++i) {
+    for (size_t i = 0; i < changes.ids.size(); ++i) {
         count += changes.summaryChanged[i] ? 1 : 0;
         // The bar counts individuals; the pump keeps Cancel working.
         if (++walked % 256 == 0) {
@@ -1169,7 +1194,7 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
             if (AppServices::pumpMessages() != 0) {
                 // The people after this one keep their summaries.
                 cancelled = true;
-                changes.summaries.DropAfter(in.people[i].id);
+                changes.summaries.DropAfter(changes.ids[i]);
                 break;
             }
         }
@@ -1293,15 +1318,20 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                         ComposePeople(toCompose, kept, types, events, first, end, composed);
                     });
                     CollectComposedPeople(toCompose, composed, changes);
+                    // What only the composing needed is let go of here, while
+                    // the engine writes.
+                    toCompose = PeopleToCompose();
+                    composed = std::vector<ComposedPerson>();
+                    kept = std::vector<KeptName>();
                 });
                 indexes.BeforeWriting(changedNames, names);
                 changedNames.Write(*db);
                 composing.get();
             }
-            AskEngineForWords(*db, toCompose, composed, changes);
+            AskEngineForWords(*db, changes);
             people = ChangedRows(changes.names);
             renamed = changes.renamed;
-            peopleRead = qsizetype(toCompose.people.size());
+            peopleRead = qsizetype(changes.ids.size());
             count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
@@ -1324,7 +1354,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, toCompose, changes, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
         WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
