@@ -39,6 +39,7 @@
 #include <limits>
 #include <optional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 #include <unordered_map>
@@ -564,6 +565,17 @@ struct RebuiltNameRow
     quint32 storedNull = 0;
     std::array<QString, 6> derived;
     quint32 changed = 0;
+    // Where the stored texts are in their batch's bytes, as the engine gave
+    // them (made texts on the deriving threads).
+    std::array<std::pair<quint32, quint32>, 6> storedBytes{};
+};
+
+// A batch of names as the engine read them: the rows, and the bytes of
+// their stored texts one after another.
+struct NameBatch
+{
+    std::vector<RebuiltNameRow> rows;
+    std::string bytes;
 };
 
 // The columns of [Individual Names] the rebuild writes, in their order.
@@ -634,6 +646,8 @@ struct KeptName
     bool principal = false;
     QString name;
     QString surname;
+    // The name's search form as derived.
+    QString searchName;
 };
 
 // Derives the batches of names the engine reads, in turn, on a thread of
@@ -645,7 +659,7 @@ struct KeptName
 class NameDerivation
 {
 public:
-    static constexpr size_t kWaiting = 8;
+    static constexpr size_t kWaiting = 24;
 
     NameDerivation(DerivingThreads& threads, ChangedRows& changed, std::vector<KeptName>& kept)
         : m_threads(threads), m_changed(changed), m_kept(kept),
@@ -664,7 +678,7 @@ public:
     NameDerivation(const NameDerivation&) = delete;
     NameDerivation& operator=(const NameDerivation&) = delete;
 
-    void Add(std::vector<RebuiltNameRow> batch)
+    void Add(NameBatch batch)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_wake.wait(lock, [this] { return m_waiting.size() < kWaiting || m_failure; });
@@ -687,7 +701,7 @@ private:
     void Work()
     {
         for (;;) {
-            std::vector<RebuiltNameRow> batch;
+            NameBatch batch;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_wake.wait(lock, [this] { return !m_waiting.empty() || m_ended; });
@@ -713,12 +727,18 @@ private:
             m_wake.notify_all();
         }
     }
-    void DeriveAndTake(std::vector<RebuiltNameRow>& batch)
+    void DeriveAndTake(NameBatch& batch)
     {
-        RebuiltNameRow* const rows = batch.data();
-        m_threads.Run(qsizetype(batch.size()), [&](qsizetype first, qsizetype end) {
+        RebuiltNameRow* const rows = batch.rows.data();
+        m_threads.Run(qsizetype(batch.rows.size()), [&](qsizetype first, qsizetype end) {
             for (qsizetype i = first; i < end; ++i) {
                 RebuiltNameRow& row = rows[i];
+                for (size_t column = 0; column < row.stored.size(); ++column) {
+                    if (((row.storedNull >> column) & 1u) == 0) {
+                        const auto [at, size] = row.storedBytes[column];
+                        row.stored[column] = QString::fromUtf8(batch.bytes.data() + at, qsizetype(size));
+                    }
+                }
                 CIndNamesSet::DerivedColumns columns =
                     CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, m_preferences);
                 row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
@@ -736,12 +756,12 @@ private:
                 }
             }
         });
-        for (const RebuiltNameRow& row : batch) {
+        for (const RebuiltNameRow& row : batch.rows) {
             for (size_t column = 0; column < row.derived.size(); ++column) {
                 if ((row.changed >> column) & 1u)
                     m_changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
             }
-            m_kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1]});
+            m_kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1], row.derived[2]});
         }
     }
 
@@ -752,7 +772,7 @@ private:
     const CIndNamesSet::NamePreferences m_preferences;
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<std::vector<RebuiltNameRow>> m_waiting;
+    std::deque<NameBatch> m_waiting;
     bool m_busy = false;
     bool m_ended = false;
     std::exception_ptr m_failure;
@@ -779,10 +799,11 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
     constexpr size_t kBatch = 4096;
     int count = 0;
     for (bool more = true; more;) {
-        std::vector<RebuiltNameRow> batch;
-        batch.reserve(kBatch);
-        while (batch.size() < kBatch && (more = read.Step())) {
-            RebuiltNameRow& row = batch.emplace_back();
+        NameBatch batch;
+        batch.rows.reserve(kBatch);
+        batch.bytes.reserve(kBatch * 64);
+        while (batch.rows.size() < kBatch && (more = read.Step())) {
+            RebuiltNameRow& row = batch.rows.emplace_back();
             row.id = read.Int64(0);
             row.type = IntOrZero(read, 3);
             row.flags = IntOrZero(read, 8);
@@ -791,14 +812,18 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
             if (row.principal)
                 types.LabelOf(row.type); // known to the composing
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
-                if (read.IsNull(kStoredAt[column]))
+                if (read.IsNull(kStoredAt[column])) {
                     row.storedNull |= 1u << column;
-                else
-                    row.stored[column] = read.Text(kStoredAt[column]);
+                    continue;
+                }
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), kStoredAt[column]));
+                const int size = sqlite3_column_bytes(read.Handle(), kStoredAt[column]);
+                row.storedBytes[column] = {quint32(batch.bytes.size()), quint32(size)};
+                batch.bytes.append(text, size_t(size));
             }
         }
-        count += int(batch.size());
-        if (!batch.empty())
+        count += int(batch.rows.size());
+        if (!batch.rows.empty())
             derivation.Add(std::move(batch));
     }
     read.Reset();
@@ -982,12 +1007,14 @@ void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept,
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
     QList<CIndNamesSet::NameOfPerson> rows;
+    QList<const KeptName*> keptRows;
     for (qsizetype i = first; i < end; ++i) {
         const PersonToCompose& person = in.people[size_t(i)];
         ComposedPerson& out = composed[size_t(i)];
         out.summary = CIndividualsSet::VitalSummaryOf(int(person.id), person.summary.fromEnd, person.summary.toEnd,
             events.byPerson.value(int(person.id)));
         rows.clear();
+        keptRows.clear();
         for (qsizetype at = person.firstName; at < person.endName; ++at) {
             const qint64 id = in.names[size_t(at)];
             const auto found = std::lower_bound(
@@ -995,6 +1022,7 @@ void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept,
             if (found == kept.end() || found->id != id)
                 continue;
             const KeptName& row = *found;
+            keptRows.append(&row);
             if (row.principal)
                 rows.append({row.name, row.surname, row.flags, true, types.KnownClassOf(row.type),
                     types.KnownLabelOf(row.type)});
@@ -1014,7 +1042,22 @@ void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept,
         }
         const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
                                      : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
-        const QString searchName = CIndNamesSet::SearchForm(name);
+        // The search form of a name that one of the person's names holds
+        // is the one derived for it, unless the derivation took off leading
+        // blanks or cut it.
+        QString searchName;
+        bool derivedForm = false;
+        if (!name.startsWith(QLatin1Char(' '))) {
+            for (const KeptName* row : std::as_const(keptRows)) {
+                if (row->searchName.size() < kMaxNameLength && row->name == name) {
+                    searchName = row->searchName;
+                    derivedForm = true;
+                    break;
+                }
+            }
+        }
+        if (!derivedForm)
+            searchName = CIndNamesSet::SearchForm(name);
         auto cachedSurname = surnameForms.constFind(surname);
         if (cachedSurname == surnameForms.cend())
             cachedSurname = surnameForms.insert(surname, CIndNamesSet::SearchForm(surname));
@@ -1244,6 +1287,14 @@ void WritePeople(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const
     doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
 }
 
+// Lets go of a large value on a thread of its own while the engine goes on;
+// the value is left empty.
+template <typename Value>
+std::future<void> LetGoAside(Value& value)
+{
+    return std::async(std::launch::async, [gone = std::move(value)]() mutable { Value none(std::move(gone)); });
+}
+
 // Saves every row of the set through save, with the change stamps kept.
 template <typename Save>
 int ResaveEveryRow(CIDNameSet& set, Save save)
@@ -1282,6 +1333,8 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
     try {
         CRecordTransaction transaction(db);
         RebuildIndexes indexes(*db);
+        // Large values let go of while the engine writes.
+        std::vector<std::future<void>> lettingGo;
         // The single pass writes the people's derived columns and their
         // summaries together, once the summaries are known.
         ChangedRows people = PeopleChanges();
@@ -1357,7 +1410,10 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                 ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
+        lettingGo.push_back(LetGoAside(changes));
+        lettingGo.push_back(LetGoAside(events));
         WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
+        lettingGo.push_back(LetGoAside(people));
         count += summaries;
         if (summaries > 0)
             progress.StepIt(1);
