@@ -722,9 +722,9 @@ TEST_F(DerivedFieldsTest, NamesDerivedOnSeveralThreadsGiveTheRowsOfOneThread)
 // them: names with accents, particles, brackets, quotes and none; several
 // names per person of several types, hidden, primary and not principal;
 // people without names, without sex or with an empty one, with an empty
-// surname and stale summaries; the living and the dead, the stillborn, a
-// private baptism, undated events and marriages with unknown partners. The
-// rebuild, its names crossing batches and its people several pump turns,
+// surname, a surety that is no whole number and stale summaries; the
+// living and the dead, the stillborn, a private baptism, undated events and
+// marriages with unknown partners. The rebuild, its names crossing batches and its people several pump turns,
 // gives the rows of the record-by-record reference and, to the byte, the
 // rows the rebuild gave before its reading and writing overlapped (their
 // digest kept here).
@@ -741,11 +741,12 @@ TEST_F(DerivedFieldsTest, AVariedFileRebuildsToTheRowsItAlwaysGave)
          "[To Date], [Generation], [Change Date], [Researcher]) SELECT i, "
          "CASE i % 9 WHEN 0 THEN NULL WHEN 1 THEN 'Stale /Old/' ELSE 'P' || i || ' /Row/' END, "
          "CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'Row' END, CASE WHEN i % 4 = 0 THEN 'STALE' END, "
-         "CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN 8 ELSE i % 4 END, "
+         "CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN 8 WHEN 5 THEN CASE WHEN i % 12 = 5 THEN 2.5 ELSE 'x' END "
+         "ELSE i % 4 END, "
          "CASE i % 7 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'U' ELSE substr('MF', 1 + i % 2, 1) END, "
          "CASE WHEN i % 3 = 0 THEN NULL ELSE i % 11 END, CASE WHEN i % 8 = 0 THEN NULL ELSE i % 13 END, "
          "i % 17, CASE WHEN i % 10 = 0 THEN NULL ELSE i % 19 END, 40000, i % 3 FROM n");
-    // One to three names for most people; every tenth has none.
+    // One to three names for most people; every fifth has none.
     exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6299), "
          "p(k, name) AS (VALUES (0, 'J\u00f6hn /Smith/'), (1, 'Ludwig van /Beethoven/'), "
          "(2, '  \u00c9lo\u00efse  /Dupr\u00e9/ '), (3, 'Mary_Ann /O''Neil/'), (4, '[Unknown]'), "
@@ -760,7 +761,7 @@ TEST_F(DerivedFieldsTest, AVariedFileRebuildsToTheRowsItAlwaysGave)
          "CASE WHEN i % 5 = 0 THEN p.name || ' x' || i ELSE p.name END, "
          "CASE i % 7 WHEN 0 THEN 'STALE' WHEN 1 THEN '' END, CASE WHEN i % 3 = 0 THEN 'STALE' END, "
          "(i % 4) <> 3, (i % 5) % 4, 40000 FROM n JOIN p ON p.k = i % 20 "
-         "WHERE (1000 + (i * 7) % 2200) % 10 <> 0");
+         "WHERE (1000 + (i * 7) % 2200) % 10 NOT IN (0, 1)");
     // Births, christenings and a private baptism; deaths and burials for
     // about half; stillbirths; undated and zero dates; marriages with known
     // and unknown partners, in both orders.
@@ -799,7 +800,7 @@ TEST_F(DerivedFieldsTest, AVariedFileRebuildsToTheRowsItAlwaysGave)
     }
     const QByteArray digest =
         QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
-    EXPECT_EQ(digest.toStdString(), "9ae31963b2929eef86ad2a6fd4a9dbea8ab74e7b160f26977b6f2fe501aa35a4") << rows.size() << " rows";
+    EXPECT_EQ(digest.toStdString(), "ac712fef879cf6debace1b84822b2d75ffa6aad93851794cbe7b67d6ac0c4f53") << rows.size() << " rows";
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
