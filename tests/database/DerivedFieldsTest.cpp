@@ -165,6 +165,13 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
          "VALUES (3, 3, 1, 14, 'Tom /Smith/', 1, 1)");
     exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
          "VALUES (20, 'Kept /Row/', 'Row', 'KEPT /ROW/', 'ROW', 'F')");
+    // 21's name is beyond plain letters and its search form stale with a
+    // word of its own, which goes when the words are made again.
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
+         "VALUES (21, 'Zo\u00eb /Brun/', 'Brun', 'ZOE LEFT /BRUN/', 'BRUN', 'F')");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags]) "
+         "VALUES (21, 21, 1, 14, 'Zo\u00eb /Brun/', 1, 2)");
+    ASSERT_TRUE(words().contains(QStringLiteral("21:LEFT BRUN:ZOE")));
     exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 20)");
     // 12 only gets its search form, the name in capitals: no word changes,
     // so its words are not made again (its leftover stays).
@@ -191,7 +198,8 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     // name's again.
     EXPECT_EQ(words(), (QStringList{QStringLiteral("1:Smith:J\u00f6hn"),
                            QStringLiteral("2:Jones:Mary"), QStringLiteral("3:Smith:Tom"), QStringLiteral("12:Lee:Ann"),
-                           QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
+                           QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept"),
+                           QStringLiteral("21:Brun:Zo\u00eb")}))
         << words().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");
