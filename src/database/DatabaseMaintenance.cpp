@@ -566,7 +566,7 @@ struct RebuiltNameRow
     std::array<QString, 6> derived;
     quint32 changed = 0;
     // Where the stored texts are in their batch's bytes, as the engine gave
-    // them (made texts on the deriving threads).
+    // them (turned into texts on the deriving threads).
     std::array<std::pair<quint32, quint32>, 6> storedBytes{};
 };
 
@@ -652,7 +652,8 @@ struct KeptName
 
 // Derives the batches of names the engine reads, in turn, on a thread of
 // its own that shares each batch out among the deriving threads, while the
-// engine goes on reading; a few batches at most wait. Every name goes to
+// engine goes on reading; at most kWaiting batches wait, which bounds what
+// the reading ahead holds. Every name goes to
 // kept and its changed columns to changed, in [ID] order. A failure of the
 // derivation is thrown by the next Add or by Finish; the thread is stopped
 // and joined however the reading ends.
