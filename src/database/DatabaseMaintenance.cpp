@@ -762,7 +762,8 @@ private:
                 if ((row.changed >> column) & 1u)
                     m_changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
             }
-            m_kept.push_back({row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1], row.derived[2]});
+            m_kept.push_back(
+                {row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1], row.derived[2]});
         }
     }
 
@@ -851,7 +852,8 @@ struct WordsSource
     QString text;
     bool operator==(const WordsSource& other) const { return null == other.null && (null || text == other.text); }
 };
-std::optional<WordsSource> WordsSourceOf(bool searchNameNull, const QString& searchName, bool nameNull, const QString& name)
+std::optional<WordsSource> WordsSourceOf(
+    bool searchNameNull, const QString& searchName, bool nameNull, const QString& name)
 {
     if (searchNameNull)
         return WordsSource();
@@ -894,11 +896,14 @@ struct PersonToCompose
     qint64 id = 0;
     qsizetype firstName = 0;
     qsizetype endName = 0;
+    // The texts, made on the composing threads from the bytes the engine
+    // gave (where they are in PeopleToCompose::bytes).
     QString name;
     QString surname;
     qint64 surety = 0;
     QString searchName;
     QString searchSurname;
+    std::array<std::pair<qsizetype, qsizetype>, 4> textBytes{};
     // The summary columns as stored, and as the summaries read them.
     qint64 sequence = 0;
     qint64 generation = 0;
@@ -915,6 +920,8 @@ struct PeopleToCompose
     std::vector<PersonToCompose> people;
     // The names' [ID]s.
     std::vector<qint64> names;
+    // The bytes of the people's stored texts, one after another.
+    std::string bytes;
 };
 
 // What composing gives of a person: its summary, and when its name,
@@ -939,7 +946,8 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
 {
     PeopleToCompose out;
     DbStatement& order = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
+        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
+        "ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], "
                        "[Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
@@ -956,21 +964,25 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
         for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step())
             out.names.push_back(order.Int64(1));
         person.endName = qsizetype(out.names.size());
-        const auto text = [&](int column, quint32 nullBit, QString& into) {
-            if (people.IsNull(column))
+        const auto text = [&](int column, quint32 nullBit, size_t at) {
+            if (people.IsNull(column)) {
                 person.stored |= nullBit;
-            else
-                into = people.Text(column);
+                return;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(people.Handle(), column));
+            const int size = sqlite3_column_bytes(people.Handle(), column);
+            person.textBytes[at] = {qsizetype(out.bytes.size()), qsizetype(size)};
+            out.bytes.append(bytes, size_t(size));
         };
-        text(1, PersonToCompose::kNameNull, person.name);
-        text(2, PersonToCompose::kSurnameNull, person.surname);
+        text(1, PersonToCompose::kNameNull, 0);
+        text(2, PersonToCompose::kSurnameNull, 1);
         if (people.IsNull(3))
             person.stored |= PersonToCompose::kSuretyNull;
         else if (sqlite3_column_type(people.Handle(), 3) != SQLITE_INTEGER)
             person.stored |= PersonToCompose::kSuretyNotInteger;
         person.surety = people.Int64(3);
-        text(4, PersonToCompose::kSearchNameNull, person.searchName);
-        text(5, PersonToCompose::kSearchSurnameNull, person.searchSurname);
+        text(4, PersonToCompose::kSearchNameNull, 2);
+        text(5, PersonToCompose::kSearchSurnameNull, 3);
         // The row rules of the individuals' own save: an empty sex is
         // unknown, an empty surname is stored as none (compared as the
         // save's statement compares them, in the columns' own order).
@@ -1000,9 +1012,11 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
 // Composes the name, surname, hidden-name bit and search columns of the
 // people first to end as CIndividualsSet::UpdateSearchFields composes them,
 // from the kept names, and works out their summaries from the events as
-// UpdateIndividualSummaries does record by record. Reads nothing but its arguments and writes only its
-// own people's entries of composed: several threads may compose at once.
-void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept, const NameTypeCache& types,
+// UpdateIndividualSummaries does record by record. Reads nothing but its
+// arguments and writes only its own people's entries (their texts, made
+// here from the bytes read, and composed): several threads may compose at
+// once.
+void ComposePeople(PeopleToCompose& in, const std::vector<KeptName>& kept, const NameTypeCache& types,
     const EventIndex& events, qsizetype first, qsizetype end, std::vector<ComposedPerson>& composed)
 {
     // Many people share a surname: its search form is made once.
@@ -1010,7 +1024,16 @@ void ComposePeople(const PeopleToCompose& in, const std::vector<KeptName>& kept,
     QList<CIndNamesSet::NameOfPerson> rows;
     QList<const KeptName*> keptRows;
     for (qsizetype i = first; i < end; ++i) {
-        const PersonToCompose& person = in.people[size_t(i)];
+        PersonToCompose& person = in.people[size_t(i)];
+        const std::array<std::pair<QString*, quint32>, 4> texts = {{{&person.name, PersonToCompose::kNameNull},
+            {&person.surname, PersonToCompose::kSurnameNull}, {&person.searchName, PersonToCompose::kSearchNameNull},
+            {&person.searchSurname, PersonToCompose::kSearchSurnameNull}}};
+        for (size_t at = 0; at < texts.size(); ++at) {
+            if ((person.stored & texts[at].second) == 0) {
+                const auto [from, size] = person.textBytes[at];
+                *texts[at].first = QString::fromUtf8(in.bytes.data() + from, size);
+            }
+        }
         ComposedPerson& out = composed[size_t(i)];
         out.summary = CIndividualsSet::VitalSummaryOf(int(person.id), person.summary.fromEnd, person.summary.toEnd,
             events.byPerson.value(int(person.id)));
