@@ -41,6 +41,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 #include <unordered_map>
 #include <utility>
@@ -565,6 +566,8 @@ struct RebuiltNameRow
     quint32 storedNull = 0;
     std::array<QString, 6> derived;
     quint32 changed = 0;
+    // The changed columns' values as written.
+    std::array<WrittenValue, 6> written;
     // Where the stored texts are in their batch's bytes, as the engine gave
     // them (turned into texts on the deriving threads).
     std::array<std::pair<quint32, quint32>, 6> storedBytes{};
@@ -752,15 +755,17 @@ private:
                 for (size_t column = 0; column < row.derived.size(); ++column) {
                     const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
                                                                        : row.stored[column] != row.derived[column];
-                    if (differs)
+                    if (differs) {
                         row.changed |= 1u << column;
+                        row.written[column] = WrittenValue(DbTextOrNull(row.derived[column]));
+                    }
                 }
             }
         });
-        for (const RebuiltNameRow& row : batch.rows) {
+        for (RebuiltNameRow& row : batch.rows) {
             for (size_t column = 0; column < row.derived.size(); ++column) {
                 if ((row.changed >> column) & 1u)
-                    m_changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
+                    m_changed.Set(row.id, int(column), std::move(row.written[column]));
             }
             m_kept.push_back(
                 {row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1], row.derived[2]});
@@ -937,6 +942,11 @@ struct ComposedPerson
     QString surname;
     QString searchName;
     QString searchSurname;
+    // Of the texts that differ from the stored ones (by the bits of name,
+    // surname, search form and search surname in changedTexts), the values
+    // written.
+    std::array<WrittenValue, 4> written;
+    quint32 changedTexts = 0;
 };
 
 // Reads what composing needs besides the names: the names' order of places
@@ -1007,6 +1017,15 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
     order.Reset();
     people.Reset();
     return out;
+}
+
+// Whether writing text (NULL when empty) changes a stored text whose NULL
+// is told by nullBit of stored.
+bool TextDiffers(const QString& storedText, quint32 stored, quint32 nullBit, const QString& written)
+{
+    if (written.isEmpty())
+        return (stored & nullBit) == 0;
+    return (stored & nullBit) != 0 || storedText != written;
 }
 
 // Composes the name, surname, hidden-name bit and search columns of the
@@ -1096,16 +1115,19 @@ void ComposePeople(PeopleToCompose& in, const std::vector<KeptName>& kept, const
         out.surname = std::move(surname);
         out.searchName = searchName.left(kMaxNameLength);
         out.searchSurname = searchSurname.left(kMaxNameLength);
+        const std::array<std::tuple<const QString*, const QString*, quint32>, 4> compared = {{
+            {&out.name, &person.name, PersonToCompose::kNameNull},
+            {&out.surname, &person.surname, PersonToCompose::kSurnameNull},
+            {&out.searchName, &person.searchName, PersonToCompose::kSearchNameNull},
+            {&out.searchSurname, &person.searchSurname, PersonToCompose::kSearchSurnameNull}}};
+        for (size_t at = 0; at < compared.size(); ++at) {
+            const auto [written, stored, nullBit] = compared[at];
+            if (TextDiffers(*stored, person.stored, nullBit, *written)) {
+                out.changedTexts |= 1u << at;
+                out.written[at] = WrittenValue(DbTextOrNull(*written));
+            }
+        }
     }
-}
-
-// Whether writing text (NULL when empty) changes a stored text whose NULL
-// is told by nullBit of stored.
-bool TextDiffers(const QString& storedText, quint32 stored, quint32 nullBit, const QString& written)
-{
-    if (written.isEmpty())
-        return (stored & nullBit) == 0;
-    return (stored & nullBit) != 0 || storedText != written;
 }
 
 // The people's changes as the composing thread makes them: those of their
@@ -1138,14 +1160,14 @@ struct ComposedChanges
 // The composed people's changed columns, with the individuals' own row
 // rules (an empty sex is unknown, an empty surname is stored as none), in
 // [ID] order. Reads nothing of the file.
-void CollectComposedPeople(const PeopleToCompose& in, const std::vector<ComposedPerson>& composed, ComposedChanges& out)
+void CollectComposedPeople(const PeopleToCompose& in, std::vector<ComposedPerson>& composed, ComposedChanges& out)
 {
     const qsizetype people = qsizetype(in.people.size());
     out.names.Reserve(people, people * 2);
     out.summaries.Reserve(people, people * 4);
     out.summaryChanged.assign(in.people.size(), false);
     for (size_t i = 0; i < in.people.size(); ++i) {
-        const ComposedPerson& person = composed[i];
+        ComposedPerson& person = composed[i];
         const PersonToCompose& stored = in.people[i];
         const qint64 id = stored.id;
         const CIndividualsSet::VitalSummary& summary = person.summary;
@@ -1167,17 +1189,17 @@ void CollectComposedPeople(const PeopleToCompose& in, const std::vector<Composed
         if (!person.differs)
             continue;
         ChangedRows& changes = out.names;
-        const auto setText = [&](int column, const QString& storedText, quint32 nullBit, const QString& written) {
-            if (TextDiffers(storedText, stored.stored, nullBit, written))
-                changes.Set(id, column, DbTextOrNull(written));
+        const auto setText = [&](int column, size_t at) {
+            if ((person.changedTexts >> at) & 1u)
+                changes.Set(id, column, std::move(person.written[at]));
         };
-        setText(kPersonName, stored.name, PersonToCompose::kNameNull, person.name);
-        setText(kPersonSurname, stored.surname, PersonToCompose::kSurnameNull, person.surname);
+        setText(kPersonName, 0);
+        setText(kPersonSurname, 1);
         if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
             || stored.surety != person.surety)
             changes.Set(id, kPersonSurety, int(person.surety));
-        setText(kPersonSearchName, stored.searchName, PersonToCompose::kSearchNameNull, person.searchName);
-        setText(kPersonSearchSurname, stored.searchSurname, PersonToCompose::kSearchSurnameNull, person.searchSurname);
+        setText(kPersonSearchName, 2);
+        setText(kPersonSearchSurname, 3);
         if (stored.stored & PersonToCompose::kSexEmpty)
             changes.Set(id, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
