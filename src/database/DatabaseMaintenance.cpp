@@ -656,10 +656,10 @@ struct KeptName
 // Derives the batches of names the engine reads, in turn, on a thread of
 // its own that shares each batch out among the deriving threads, while the
 // engine goes on reading; at most kWaiting batches wait, which bounds what
-// the reading ahead holds. Every name goes to
-// kept and its changed columns to changed, in [ID] order. A failure of the
-// derivation is thrown by the next Add or by Finish; the thread is stopped
-// and joined however the reading ends.
+// the reading ahead holds. Every name goes to kept and its changed columns
+// to changed, in [ID] order. A failure of the derivation is thrown by the
+// next Add or by Finish; the thread is stopped and joined however the
+// reading ends.
 class NameDerivation
 {
 public:
@@ -823,8 +823,9 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
                     row.storedNull |= 1u << column;
                     continue;
                 }
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), kStoredAt[column]));
-                const int size = sqlite3_column_bytes(read.Handle(), kStoredAt[column]);
+                const int at = kStoredAt[column];
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), at));
+                const int size = sqlite3_column_bytes(read.Handle(), at);
                 row.storedBytes[column] = {quint32(batch.bytes.size()), quint32(size)};
                 batch.bytes.append(text, size_t(size));
             }
@@ -847,16 +848,18 @@ QString SearchNameWordsSource(const QString& searchName, const QString& name)
         .arg(searchName, name);
 }
 
-// SearchNameWordsSource of a search form and a name (each NULL or a text),
-// worked out here when the engine's upper() is sure to give what this
-// gives: a name in plain ASCII, whose letters the engine's upper() turns
-// into capitals like any other. Nothing when the engine must answer.
+// What SearchNameWordsSource gives: NULL or a text.
 struct WordsSource
 {
     bool null = true;
     QString text;
     bool operator==(const WordsSource& other) const { return null == other.null && (null || text == other.text); }
 };
+
+// SearchNameWordsSource of a search form and a name (each NULL or a text),
+// worked out here when the engine's upper() is sure to give what this
+// gives: a name in plain ASCII, whose letters the engine's upper() turns
+// into capitals like any other. Nothing when the engine must answer.
 std::optional<WordsSource> WordsSourceOf(
     bool searchNameNull, const QString& searchName, bool nameNull, const QString& name)
 {
