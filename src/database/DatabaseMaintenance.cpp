@@ -32,9 +32,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <future>
 #include <limits>
+#include <optional>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 #include <unordered_map>
 #include <utility>
@@ -180,6 +187,53 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// A value the rebuild writes: none, a number, or a text kept in the
+// engine's own encoding, so that it is made where the value is worked out
+// (on the deriving threads) and bound as it is.
+struct WrittenValue
+{
+    enum Kind : quint8 { kNull, kNumber, kText };
+    Kind kind = kNull;
+    qint64 number = 0;
+    QByteArray text;
+
+    WrittenValue() = default;
+    WrittenValue(int value)
+        : kind(kNumber), number(value)
+    {
+    }
+    WrittenValue(const QString& value)
+        : kind(kText), text(value.toUtf8())
+    {
+    }
+    // From the values the rebuild works with: none, a text or a number.
+    WrittenValue(const QVariant& value)
+    {
+        if (value.isNull())
+            return;
+        if (value.typeId() == QMetaType::QString) {
+            kind = kText;
+            text = value.toString().toUtf8();
+        } else {
+            kind = kNumber;
+            number = value.toLongLong();
+        }
+    }
+    int BindTo(sqlite3_stmt* statement, int parameter) const
+    {
+        switch (kind) {
+        case kNumber:
+            return sqlite3_bind_int64(statement, parameter, number);
+        case kText:
+            return sqlite3_bind_text64(statement, parameter, text.constData(), sqlite3_uint64(text.size()),
+                SQLITE_STATIC, SQLITE_UTF8);
+        case kNull:
+            break;
+        }
+        return sqlite3_bind_null(statement, parameter);
+    }
+};
+
 // The rows of one table the rebuild changes, in [ID] order, each with the
 // columns it writes: a column whose stored value is already right is left
 // out, so the engine keeps the indexes of the columns no row writes. Written
@@ -204,7 +258,7 @@ public:
     }
     // Sets a column of row id: rows come in [ID] order, the columns of a row
     // in their order.
-    void Set(qint64 id, int column, QVariant value)
+    void Set(qint64 id, int column, WrittenValue value)
     {
         if (m_rows.isEmpty() || m_rows.constLast().id != id) {
             Q_ASSERT(m_rows.isEmpty() || m_rows.constLast().id < id);
@@ -214,6 +268,16 @@ public:
         Q_ASSERT(row.written >> column == 0);
         row.written |= 1u << column;
         m_values.append(std::move(value));
+    }
+    // Drops the rows after row id.
+    void DropAfter(qint64 id)
+    {
+        const auto after = std::upper_bound(
+            m_rows.begin(), m_rows.end(), id, [](qint64 wanted, const Row& row) { return wanted < row.id; });
+        if (after == m_rows.end())
+            return;
+        m_values.resize(after->first);
+        m_rows.erase(after, m_rows.end());
     }
     // The columns set of row id when it is the last one, else none.
     quint32 LastWritten(qint64 id) const
@@ -292,8 +356,11 @@ public:
             int parameter = 2;
             qsizetype value = row.first;
             for (int column = 0; column < m_columns.size(); ++column) {
-                if ((row.written >> column) & 1u)
-                    write.Bind(parameter++, m_values.at(value++));
+                if ((row.written >> column) & 1u) {
+                    const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
+                    if (rc != SQLITE_OK)
+                        throw DbException::FromSqlite(db.Handle(), rc);
+                }
             }
             write.Execute();
         }
@@ -321,7 +388,7 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<Row> m_rows;
-    QVariantList m_values;
+    QList<WrittenValue> m_values;
 };
 
 // The secondary indexes of a table the rebuild rewrites a large part of are
@@ -343,19 +410,6 @@ public:
         Suspend(changed.Table(), changed.BusyColumns(rows));
     }
 };
-
-// What a written value does to a stored column: true when they differ
-// (NULL and empty text differ; a value is written as it is bound).
-bool Differs(const DbStatement& row, int column, const QVariant& written)
-{
-    if (written.isNull())
-        return !row.IsNull(column);
-    if (row.IsNull(column))
-        return true;
-    if (written.typeId() == QMetaType::QString)
-        return row.Text(column) != written.toString();
-    return sqlite3_column_type(row.Handle(), column) != SQLITE_INTEGER || row.Int64(column) != written.toLongLong();
-}
 
 // The events of every person and the earliest dated event of every couple,
 // read in one pass in the order the per-person reading uses.
@@ -454,86 +508,6 @@ ChangedRows PeopleChanges()
 // sex empty, as the individuals' own save does.
 const QString kUnknownSex = QStringLiteral("U");
 
-// The individuals' summaries and the families' marriage dates recomputed
-// from one reading of the events, the same values UpdateIndividualSummaries
-// stores record by record; only changed rows are written, the people's
-// together with their other changes in people. The number of rows whose
-// summary or marriage date changed; a cancel stops at the current row, as
-// the record-by-record pass does, and leaves the families as they are.
-int RebuildSummariesInOnePass(
-    CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, ChangedRows& people, bool& cancelled)
-{
-    const EventIndex index = ReadEventIndex(db);
-    int count = 0;
-    cancelled = false;
-    // The row rules of the individuals' own save: an empty sex is unknown,
-    // an empty surname is stored as none (compared as the save's statement
-    // compares them, in the columns' own order).
-    DbStatement& readPeople = db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date], "
-                       "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL, [Sex] IS NULL OR [Sex] = '' "
-                       "FROM [Individuals] ORDER BY [ID]"));
-    ChangedRows changedPeople = PeopleChanges();
-    changedPeople.Reserve(people.Size(), people.Size() * 4);
-    int walked = 0;
-    while (readPeople.Step()) {
-        const int person = int(readPeople.Int64(0));
-        const int sequence = LongOrZero(readPeople.IsNull(1) ? NO_VALUE : qint32(readPeople.Int64(1)));
-        const int generation = LongOrZero(readPeople.IsNull(2) ? NO_VALUE : qint32(readPeople.Int64(2)));
-        const CIndividualsSet::VitalSummary stored{
-            LongOrZero(readPeople.IsNull(3) ? NO_VALUE : qint32(readPeople.Int64(3))), sequence,
-            LongOrZero(readPeople.IsNull(4) ? NO_VALUE : qint32(readPeople.Int64(4))), generation};
-        const CIndividualsSet::VitalSummary summary =
-            CIndividualsSet::VitalSummaryOf(person, sequence, generation, index.byPerson.value(person));
-        if (summary != stored) {
-            ++count;
-            if (readPeople.Int64(5) != 0)
-                changedPeople.Set(person, kPersonSurname, QVariant());
-            if (readPeople.Int64(6) != 0)
-                changedPeople.Set(person, kPersonSex, kUnknownSex);
-            const auto set = [&](int column, int at, int value) {
-                if (readPeople.IsNull(at) || readPeople.Int64(at) != value)
-                    changedPeople.Set(person, column, value);
-            };
-            set(kPersonFromDate, 3, summary.fromDate);
-            set(kPersonSequence, 1, summary.fromEnd);
-            set(kPersonToDate, 4, summary.toDate);
-            set(kPersonGeneration, 2, summary.toEnd);
-        }
-        // The bar counts individuals; the pump keeps Cancel working.
-        if (++walked % 256 == 0) {
-            AppServices::progress().StepIt(256);
-            if (AppServices::pumpMessages() != 0) {
-                cancelled = true;
-                break;
-            }
-        }
-    }
-    readPeople.Reset();
-    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
-    if (cancelled)
-        return count;
-
-    DbStatement& readFamilies =
-        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
-    qsizetype families = 0;
-    while (readFamilies.Step()) {
-        ++families;
-        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
-        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-        if (date != stored)
-            changedFamilies.Set(readFamilies.Int64(0), 0, date);
-    }
-    readFamilies.Reset();
-    indexes.BeforeWriting(changedFamilies, families);
-    changedFamilies.Write(db);
-    count += int(changedFamilies.Size());
-    if (changedFamilies.Size() > 0)
-        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
-    return count;
-}
-
 // The longest [Name] and search form a record save writes; longer ones are cut.
 constexpr int kMaxNameLength = 255;
 
@@ -565,6 +539,11 @@ public:
         return *it;
     }
 
+    // The class and label of a type read before: what other threads may ask
+    // while no type is read.
+    int KnownClassOf(int type) const { return m_classes.value(type); }
+    QString KnownLabelOf(int type) const { return m_labels.value(type); }
+
 private:
     DbDatabase& m_db;
     QHash<int, int> m_classes;
@@ -576,6 +555,9 @@ private:
 struct RebuiltNameRow
 {
     qint64 id = 0;
+    int type = 0;
+    int flags = 0;
+    bool principal = false;
     int nameClass = 0;
     // Of the columns in RebuiltNameColumns order: the stored texts, the
     // bits of those stored as NULL, and after the derivation the new texts
@@ -584,6 +566,19 @@ struct RebuiltNameRow
     quint32 storedNull = 0;
     std::array<QString, 6> derived;
     quint32 changed = 0;
+    // The changed columns' values as written.
+    std::array<WrittenValue, 6> written;
+    // Where the stored texts are in their batch's bytes, as the engine gave
+    // them (turned into texts on the deriving threads).
+    std::array<std::pair<quint32, quint32>, 6> storedBytes{};
+};
+
+// A batch of names as the engine read them: the rows, and the bytes of
+// their stored texts one after another.
+struct NameBatch
+{
+    std::vector<RebuiltNameRow> rows;
+    std::string bytes;
 };
 
 // The columns of [Individual Names] the rebuild writes, in their order.
@@ -641,79 +636,205 @@ private:
     QThreadPool m_pool;
 };
 
-// The derived columns of every name, computed as the name's save computes
-// them (without its embedded names) from one reading of the table, a batch
-// at a time, on threads; only changed columns are written. The number of
-// names.
-int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes, DerivingThreads& threads)
+// What composing a person's name needs of one of its names, in [ID] order:
+// the name and surname the rebuild leaves in the row (the derived ones: a
+// column whose derived text equals the stored one is not written, and one
+// derived empty is written as NULL, read back as empty), its flags, whether
+// it is principal, and its type.
+struct KeptName
+{
+    qint64 id = 0;
+    int flags = 0;
+    int type = 0;
+    bool principal = false;
+    QString name;
+    QString surname;
+    // The name's search form as derived.
+    QString searchName;
+};
+
+// Derives the batches of names the engine reads, in turn, on a thread of
+// its own that shares each batch out among the deriving threads, while the
+// engine goes on reading; at most kWaiting batches wait, which bounds what
+// the reading ahead holds. Every name goes to kept and its changed columns
+// to changed, in [ID] order. A failure of the derivation is thrown by the
+// next Add or by Finish; the thread is stopped and joined however the
+// reading ends.
+class NameDerivation
+{
+public:
+    static constexpr size_t kWaiting = 24;
+
+    NameDerivation(DerivingThreads& threads, ChangedRows& changed, std::vector<KeptName>& kept)
+        : m_threads(threads), m_changed(changed), m_kept(kept),
+          m_preferences(CIndNamesSet::CurrentNamePreferences()), m_thread([this] { Work(); })
+    {
+    }
+    ~NameDerivation()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_ended = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    NameDerivation(const NameDerivation&) = delete;
+    NameDerivation& operator=(const NameDerivation&) = delete;
+
+    void Add(NameBatch batch)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [this] { return m_waiting.size() < kWaiting || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_waiting.push_back(std::move(batch));
+        lock.unlock();
+        m_wake.notify_all();
+    }
+    // Waits until every batch added is derived.
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            NameBatch batch;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock, [this] { return !m_waiting.empty() || m_ended; });
+                if (m_ended || m_failure)
+                    return;
+                batch = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                m_busy = true;
+            }
+            m_wake.notify_all();
+            std::exception_ptr failure;
+            try {
+                DeriveAndTake(batch);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_busy = false;
+                if (failure && !m_failure)
+                    m_failure = failure;
+            }
+            m_wake.notify_all();
+        }
+    }
+    void DeriveAndTake(NameBatch& batch)
+    {
+        RebuiltNameRow* const rows = batch.rows.data();
+        m_threads.Run(qsizetype(batch.rows.size()), [&](qsizetype first, qsizetype end) {
+            for (qsizetype i = first; i < end; ++i) {
+                RebuiltNameRow& row = rows[i];
+                for (size_t column = 0; column < row.stored.size(); ++column) {
+                    if (((row.storedNull >> column) & 1u) == 0) {
+                        const auto [at, size] = row.storedBytes[column];
+                        row.stored[column] = QString::fromUtf8(batch.bytes.data() + at, qsizetype(size));
+                    }
+                }
+                CIndNamesSet::DerivedColumns columns =
+                    CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, m_preferences);
+                row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
+                    std::move(columns.searchSurname), std::move(columns.phoneticSurname),
+                    std::move(columns.phoneticName)};
+                // The save writes every derived column, an empty one as
+                // NULL; a column is written again when that differs from
+                // what it holds (a NULL is held as an empty text and its bit).
+                row.changed = 0;
+                for (size_t column = 0; column < row.derived.size(); ++column) {
+                    const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
+                                                                       : row.stored[column] != row.derived[column];
+                    if (differs) {
+                        row.changed |= 1u << column;
+                        row.written[column] = WrittenValue(DbTextOrNull(row.derived[column]));
+                    }
+                }
+            }
+        });
+        for (RebuiltNameRow& row : batch.rows) {
+            for (size_t column = 0; column < row.derived.size(); ++column) {
+                if ((row.changed >> column) & 1u)
+                    m_changed.Set(row.id, int(column), std::move(row.written[column]));
+            }
+            m_kept.push_back(
+                {row.id, row.flags, row.type, row.principal, row.derived[0], row.derived[1], row.derived[2]});
+        }
+    }
+
+    DerivingThreads& m_threads;
+    ChangedRows& m_changed;
+    std::vector<KeptName>& m_kept;
+    // The derivation reads nothing but the row and these.
+    const CIndNamesSet::NamePreferences m_preferences;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<NameBatch> m_waiting;
+    bool m_busy = false;
+    bool m_ended = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: started once the rest is made
+};
+
+// Reads every name for the derivation of its columns (as the name's save
+// derives them, without its embedded names), a batch at a time; the types
+// of the names are read here. The number of names.
+int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& derivation, ChangedRows& changed,
+    std::vector<KeptName>& kept)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
-        "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
-    ChangedRows changed(QStringLiteral("Individual Names"), RebuiltNameColumns());
+        "[Phonetic Name], [Flags], [Principal] FROM [Individual Names] ORDER BY [ID]"));
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
     const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
     changed.Reserve(names, names * 4);
+    kept.reserve(size_t(names));
     // The stored columns in the row's order: [Name], [Surname], then the
     // search and phonetic columns.
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
-    // One batch's rows, used again for every batch.
-    constexpr qsizetype kBatch = 4096;
-    std::vector<RebuiltNameRow> batch(size_t(std::clamp<qsizetype>(names, 1, kBatch)));
-    RebuiltNameRow* const rows = batch.data();
-    // The derivation reads nothing but the row and the preferences taken
-    // here.
-    const CIndNamesSet::NamePreferences preferences = CIndNamesSet::CurrentNamePreferences();
-    const auto derive = [&](qsizetype first, qsizetype end) {
-        for (qsizetype i = first; i < end; ++i) {
-            RebuiltNameRow& row = rows[i];
-            CIndNamesSet::DerivedColumns columns =
-                CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, preferences);
-            row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
-                std::move(columns.searchSurname), std::move(columns.phoneticSurname), std::move(columns.phoneticName)};
-            // The save writes every derived column, an empty one as NULL; a
-            // column is written again when that differs from what it holds
-            // (a NULL is held as an empty text and its bit).
-            row.changed = 0;
-            for (size_t column = 0; column < row.derived.size(); ++column) {
-                const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
-                                                                   : row.stored[column] != row.derived[column];
-                if (differs)
-                    row.changed |= 1u << column;
-            }
-        }
-    };
+    constexpr size_t kBatch = 4096;
     int count = 0;
     for (bool more = true; more;) {
-        qsizetype filled = 0;
-        while (filled < qsizetype(batch.size()) && (more = read.Step())) {
-            RebuiltNameRow& row = rows[filled++];
+        NameBatch batch;
+        batch.rows.reserve(kBatch);
+        batch.bytes.reserve(kBatch * 64);
+        while (batch.rows.size() < kBatch && (more = read.Step())) {
+            RebuiltNameRow& row = batch.rows.emplace_back();
             row.id = read.Int64(0);
-            row.nameClass = types.ClassOf(IntOrZero(read, 3));
-            row.storedNull = 0;
+            row.type = IntOrZero(read, 3);
+            row.flags = IntOrZero(read, 8);
+            row.principal = IntOrZero(read, 9) != 0;
+            row.nameClass = types.ClassOf(row.type);
+            if (row.principal)
+                types.LabelOf(row.type); // known to the composing
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
                 if (read.IsNull(kStoredAt[column])) {
                     row.storedNull |= 1u << column;
-                    row.stored[column].clear();
-                } else {
-                    row.stored[column] = read.Text(kStoredAt[column]);
+                    continue;
                 }
+                const int at = kStoredAt[column];
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), at));
+                const int size = sqlite3_column_bytes(read.Handle(), at);
+                row.storedBytes[column] = {quint32(batch.bytes.size()), quint32(size)};
+                batch.bytes.append(text, size_t(size));
             }
         }
-        threads.Run(filled, derive);
-        for (qsizetype i = 0; i < filled; ++i) {
-            const RebuiltNameRow& row = rows[i];
-            for (size_t column = 0; column < row.derived.size(); ++column) {
-                if ((row.changed >> column) & 1u)
-                    changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
-            }
-        }
-        count += int(filled);
+        count += int(batch.rows.size());
+        if (!batch.rows.empty())
+            derivation.Add(std::move(batch));
     }
     read.Reset();
-    indexes.BeforeWriting(changed, count);
-    changed.Write(db);
     return count;
 }
 
@@ -727,18 +848,27 @@ QString SearchNameWordsSource(const QString& searchName, const QString& name)
         .arg(searchName, name);
 }
 
-// SearchNameWordsSource of the values a row is about to be given, worked out
-// here when the engine's upper() is sure to give what this gives: a name in
-// plain ASCII, whose letters the engine's upper() turns into capitals like
-// any other. Nothing when the engine must answer.
-std::optional<QVariant> NewWordsSource(const QString& searchName, const QString& name)
+// What SearchNameWordsSource gives: NULL or a text.
+struct WordsSource
 {
-    if (searchName.isEmpty())
-        return QVariant();
+    bool null = true;
+    QString text;
+    bool operator==(const WordsSource& other) const { return null == other.null && (null || text == other.text); }
+};
+
+// SearchNameWordsSource of a search form and a name (each NULL or a text),
+// worked out here when the engine's upper() is sure to give what this
+// gives: a name in plain ASCII, whose letters the engine's upper() turns
+// into capitals like any other. Nothing when the engine must answer.
+std::optional<WordsSource> WordsSourceOf(
+    bool searchNameNull, const QString& searchName, bool nameNull, const QString& name)
+{
+    if (searchNameNull)
+        return WordsSource();
     QString source = searchName;
     source.remove(QLatin1Char('/'));
-    if (name.isEmpty())
-        return QVariant(source);
+    if (nameNull)
+        return WordsSource{false, source};
     QString capitals = name;
     capitals.remove(QLatin1Char('/'));
     for (QChar& c : capitals) {
@@ -747,111 +877,445 @@ std::optional<QVariant> NewWordsSource(const QString& searchName, const QString&
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     }
-    return source == capitals ? QVariant() : QVariant(source);
+    if (source == capitals)
+        return WordsSource();
+    return WordsSource{false, source};
 }
 
-// The name, surname, hidden-name bit and search columns of every individual,
-// composed from its names as CIndividualsSet::UpdateSearchFields composes
-// them, from one reading of the names and one of the individuals (both in
-// person order), with the individuals' own row rules (an empty sex is
-// unknown): the changed columns of the changed rows go to changes, the
-// people whose words the triggers would make anew to renamed. The number of
-// individuals.
-int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& changes, QList<int>& renamed)
+// One individual as the composing of its name needs it: the stored columns
+// (a NULL held as an empty text and its bit in stored) and where its names
+// are in PeopleToCompose::names.
+struct PersonToCompose
 {
-    DbStatement& names = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
-        "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
+    enum : quint32 {
+        kNameNull = 0x01,
+        kSurnameNull = 0x02,
+        kSuretyNull = 0x04,
+        kSuretyNotInteger = 0x08,
+        kSearchNameNull = 0x10,
+        kSearchSurnameNull = 0x20,
+        kSexEmpty = 0x80,
+        kSurnameBlank = 0x100, // an empty text, stored as none by a save
+        kSequenceNull = 0x200,
+        kGenerationNull = 0x400,
+        kFromDateNull = 0x800,
+        kToDateNull = 0x1000,
+    };
+    qint64 id = 0;
+    qsizetype firstName = 0;
+    qsizetype endName = 0;
+    // The texts, made on the composing threads from the bytes the engine
+    // gave (where they are in PeopleToCompose::bytes).
+    QString name;
+    QString surname;
+    qint64 surety = 0;
+    QString searchName;
+    QString searchSurname;
+    std::array<std::pair<qsizetype, qsizetype>, 4> textBytes{};
+    // The summary columns as stored, and as the summaries read them.
+    qint64 sequence = 0;
+    qint64 generation = 0;
+    qint64 fromDate = 0;
+    qint64 toDate = 0;
+    CIndividualsSet::VitalSummary summary;
+    quint32 stored = 0;
+};
+
+// Every individual in [ID] order and the names of each in the order of
+// their places ([Ind ID], [Sequence], [ID], as the engine orders them).
+struct PeopleToCompose
+{
+    std::vector<PersonToCompose> people;
+    // The names' [ID]s.
+    std::vector<qint64> names;
+    // The bytes of the people's stored texts, one after another.
+    std::string bytes;
+};
+
+// What composing gives of a person: its summary, and when its name,
+// surname, hidden-name bit or search columns differ from the stored ones,
+// the values to write (the name and search forms cut to the longest a save
+// writes).
+struct ComposedPerson
+{
+    CIndividualsSet::VitalSummary summary;
+    bool differs = false;
+    quint8 surety = 0;
+    QString name;
+    QString surname;
+    QString searchName;
+    QString searchSurname;
+    // Of the texts that differ from the stored ones (by the bits of name,
+    // surname, search form and search surname in changedTexts), the values
+    // written.
+    std::array<WrittenValue, 4> written;
+    quint32 changedTexts = 0;
+};
+
+// Reads what composing needs besides the names: the names' order of places
+// (from the names' own index, without their texts) and every individual's
+// stored columns.
+PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
+{
+    PeopleToCompose out;
+    DbStatement& order = db.CachedStatement(QStringLiteral(
+        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
+        "ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
-        + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
-        + QStringLiteral(", [Sex] IS NULL OR [Sex] = '' FROM [Individuals] ORDER BY [ID]"));
-    // The same for the values a row is about to be given (NULL for empty).
-    DbStatement& newWordsSource = db.CachedStatement(
-        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
+        QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], "
+                       "[Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
+                       "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
-    changes.Reserve(individuals, individuals * 2);
+    out.people.reserve(size_t(individuals));
+    bool moreNames = order.Step();
+    while (people.Step()) {
+        PersonToCompose person;
+        person.id = people.Int64(0);
+        while (moreNames && order.Int64(0) < person.id)
+            moreNames = order.Step();
+        person.firstName = qsizetype(out.names.size());
+        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step())
+            out.names.push_back(order.Int64(1));
+        person.endName = qsizetype(out.names.size());
+        const auto text = [&](int column, quint32 nullBit, size_t at) {
+            if (people.IsNull(column)) {
+                person.stored |= nullBit;
+                return;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(people.Handle(), column));
+            const int size = sqlite3_column_bytes(people.Handle(), column);
+            person.textBytes[at] = {qsizetype(out.bytes.size()), qsizetype(size)};
+            out.bytes.append(bytes, size_t(size));
+        };
+        text(1, PersonToCompose::kNameNull, 0);
+        text(2, PersonToCompose::kSurnameNull, 1);
+        if (people.IsNull(3))
+            person.stored |= PersonToCompose::kSuretyNull;
+        else if (sqlite3_column_type(people.Handle(), 3) != SQLITE_INTEGER)
+            person.stored |= PersonToCompose::kSuretyNotInteger;
+        person.surety = people.Int64(3);
+        text(4, PersonToCompose::kSearchNameNull, 2);
+        text(5, PersonToCompose::kSearchSurnameNull, 3);
+        // The row rules of the individuals' own save: an empty sex is
+        // unknown, an empty surname is stored as none (compared as the
+        // save's statement compares them, in the columns' own order).
+        if (people.Int64(6) != 0)
+            person.stored |= PersonToCompose::kSexEmpty;
+        if (people.Int64(11) != 0)
+            person.stored |= PersonToCompose::kSurnameBlank;
+        const auto number = [&](int column, quint32 nullBit, qint64& into) {
+            if (people.IsNull(column)) {
+                person.stored |= nullBit;
+                return LongOrZero(NO_VALUE);
+            }
+            into = people.Int64(column);
+            return LongOrZero(qint32(into));
+        };
+        person.summary.fromEnd = number(7, PersonToCompose::kSequenceNull, person.sequence);
+        person.summary.toEnd = number(8, PersonToCompose::kGenerationNull, person.generation);
+        person.summary.fromDate = number(9, PersonToCompose::kFromDateNull, person.fromDate);
+        person.summary.toDate = number(10, PersonToCompose::kToDateNull, person.toDate);
+        out.people.push_back(std::move(person));
+    }
+    order.Reset();
+    people.Reset();
+    return out;
+}
+
+// Whether writing text (NULL when empty) changes a stored text whose NULL
+// is told by nullBit of stored.
+bool TextDiffers(const QString& storedText, quint32 stored, quint32 nullBit, const QString& written)
+{
+    if (written.isEmpty())
+        return (stored & nullBit) == 0;
+    return (stored & nullBit) != 0 || storedText != written;
+}
+
+// Composes the name, surname, hidden-name bit and search columns of the
+// people first to end as CIndividualsSet::UpdateSearchFields composes them,
+// from the kept names, and works out their summaries from the events as
+// UpdateIndividualSummaries does record by record. Reads nothing but its
+// arguments and writes only its own people's entries (their texts, made
+// here from the bytes read, and composed): several threads may compose at
+// once.
+void ComposePeople(PeopleToCompose& in, const std::vector<KeptName>& kept, const NameTypeCache& types,
+    const EventIndex& events, qsizetype first, qsizetype end, std::vector<ComposedPerson>& composed)
+{
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
-    int count = 0;
-    bool moreNames = names.Step();
-    while (people.Step()) {
-        ++count;
-        const qint64 person = people.Int64(0);
-        while (moreNames && names.Int64(0) < person)
-            moreNames = names.Step();
-        QList<CIndNamesSet::NameOfPerson> rows;
-        for (; moreNames && names.Int64(0) == person; moreNames = names.Step()) {
-            CIndNamesSet::NameOfPerson row{names.Text(1), names.Text(2), IntOrZero(names, 3),
-                IntOrZero(names, 4) != 0, 0, QString()};
-            if (row.principal) {
-                row.nameClass = types.ClassOf(IntOrZero(names, 5));
-                row.label = types.LabelOf(IntOrZero(names, 5));
+    QList<CIndNamesSet::NameOfPerson> rows;
+    QList<const KeptName*> keptRows;
+    for (qsizetype i = first; i < end; ++i) {
+        PersonToCompose& person = in.people[size_t(i)];
+        const std::array<std::pair<QString*, quint32>, 4> texts = {{{&person.name, PersonToCompose::kNameNull},
+            {&person.surname, PersonToCompose::kSurnameNull}, {&person.searchName, PersonToCompose::kSearchNameNull},
+            {&person.searchSurname, PersonToCompose::kSearchSurnameNull}}};
+        for (size_t at = 0; at < texts.size(); ++at) {
+            if ((person.stored & texts[at].second) == 0) {
+                const auto [from, size] = person.textBytes[at];
+                *texts[at].first = QString::fromUtf8(in.bytes.data() + from, size);
             }
-            rows.append(row);
         }
-        const QString storedName = people.Text(1);
-        const QString storedSurname = people.Text(2);
-        const quint8 storedSurety = quint8(IntOrZero(people, 3));
+        ComposedPerson& out = composed[size_t(i)];
+        out.summary = CIndividualsSet::VitalSummaryOf(int(person.id), person.summary.fromEnd, person.summary.toEnd,
+            events.byPerson.value(int(person.id)));
+        rows.clear();
+        keptRows.clear();
+        for (qsizetype at = person.firstName; at < person.endName; ++at) {
+            const qint64 id = in.names[size_t(at)];
+            const auto found = std::lower_bound(
+                kept.begin(), kept.end(), id, [](const KeptName& name, qint64 wanted) { return name.id < wanted; });
+            if (found == kept.end() || found->id != id)
+                continue;
+            const KeptName& row = *found;
+            keptRows.append(&row);
+            if (row.principal)
+                rows.append({row.name, row.surname, row.flags, true, types.KnownClassOf(row.type),
+                    types.KnownLabelOf(row.type)});
+            else
+                rows.append({row.name, row.surname, row.flags, false, 0, QString()});
+        }
+        const quint8 storedSurety =
+            quint8((person.stored & PersonToCompose::kSuretyNull) ? 0 : LongOrZero(qint32(person.surety)));
         QString name;
         QString surname;
         int hidden = 0;
         CIndNamesSet::ComposeIndividualName(rows, name, surname, 0, hidden);
         if (name.isEmpty() && surname.isEmpty()) {
             // A person without names keeps the name it has.
-            name = storedName;
-            surname = storedSurname;
+            name = person.name;
+            surname = person.surname;
         }
         const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
                                      : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
-        const QString searchName = CIndNamesSet::SearchForm(name);
+        // The search form of a name that one of the person's names holds
+        // is the one derived for it, unless the derivation took off leading
+        // blanks or cut it.
+        QString searchName;
+        bool derivedForm = false;
+        if (!name.startsWith(QLatin1Char(' '))) {
+            for (const KeptName* row : std::as_const(keptRows)) {
+                if (row->searchName.size() < kMaxNameLength && row->name == name) {
+                    searchName = row->searchName;
+                    derivedForm = true;
+                    break;
+                }
+            }
+        }
+        if (!derivedForm)
+            searchName = CIndNamesSet::SearchForm(name);
         auto cachedSurname = surnameForms.constFind(surname);
         if (cachedSurname == surnameForms.cend())
             cachedSurname = surnameForms.insert(surname, CIndNamesSet::SearchForm(surname));
-        const QString searchSurname = *cachedSurname;
-        if (name == storedName && surname == storedSurname && surety == storedSurety
-            && searchName == people.Text(4) && searchSurname == people.Text(5))
+        const QString& searchSurname = *cachedSurname;
+        if (name == person.name && surname == person.surname && surety == storedSurety
+            && searchName == person.searchName && searchSurname == person.searchSurname)
             continue;
+        out.differs = true;
+        out.surety = surety;
         name.truncate(kMaxNameLength);
-        const QString writtenSearchName = searchName.left(kMaxNameLength);
-        const auto set = [&](int column, int at, QVariant value) {
-            if (Differs(people, at, value))
-                changes.Set(person, column, std::move(value));
+        out.name = std::move(name);
+        out.surname = std::move(surname);
+        out.searchName = searchName.left(kMaxNameLength);
+        out.searchSurname = searchSurname.left(kMaxNameLength);
+        const std::array<std::tuple<const QString*, const QString*, quint32>, 4> compared = {{
+            {&out.name, &person.name, PersonToCompose::kNameNull},
+            {&out.surname, &person.surname, PersonToCompose::kSurnameNull},
+            {&out.searchName, &person.searchName, PersonToCompose::kSearchNameNull},
+            {&out.searchSurname, &person.searchSurname, PersonToCompose::kSearchSurnameNull}}};
+        for (size_t at = 0; at < compared.size(); ++at) {
+            const auto [written, stored, nullBit] = compared[at];
+            if (TextDiffers(*stored, person.stored, nullBit, *written)) {
+                out.changedTexts |= 1u << at;
+                out.written[at] = WrittenValue(DbTextOrNull(*written));
+            }
+        }
+    }
+}
+
+// The people's changes as the composing thread makes them: those of their
+// names, those of their summaries, and both together (what is written
+// unless a cancel stops the summaries early).
+struct ComposedChanges
+{
+    ChangedRows names = PeopleChanges();
+    ChangedRows summaries = PeopleChanges();
+    ChangedRows both = PeopleChanges();
+    // The people whose summaries change, by their place in the people.
+    std::vector<bool> summaryChanged;
+    // The people whose words the triggers would make anew, in [ID] order.
+    QList<int> renamed;
+    // Every individual's [ID], in order.
+    std::vector<qint64> ids;
+    // The people whose words only the engine can tell: the search form and
+    // name stored and those about to be written.
+    struct AskEngine
+    {
+        qint64 id = 0;
+        QVariant storedSearchName;
+        QVariant storedName;
+        QString searchName;
+        QString name;
+    };
+    std::vector<AskEngine> askEngine;
+};
+
+// The composed people's changed columns, with the individuals' own row
+// rules (an empty sex is unknown, an empty surname is stored as none), in
+// [ID] order. Reads nothing of the file.
+void CollectComposedPeople(const PeopleToCompose& in, std::vector<ComposedPerson>& composed, ComposedChanges& out)
+{
+    const qsizetype people = qsizetype(in.people.size());
+    out.names.Reserve(people, people * 2);
+    out.summaries.Reserve(people, people * 4);
+    out.summaryChanged.assign(in.people.size(), false);
+    for (size_t i = 0; i < in.people.size(); ++i) {
+        ComposedPerson& person = composed[i];
+        const PersonToCompose& stored = in.people[i];
+        const qint64 id = stored.id;
+        const CIndividualsSet::VitalSummary& summary = person.summary;
+        if (summary != stored.summary) {
+            out.summaryChanged[i] = true;
+            if (stored.stored & PersonToCompose::kSurnameBlank)
+                out.summaries.Set(id, kPersonSurname, QVariant());
+            if (stored.stored & PersonToCompose::kSexEmpty)
+                out.summaries.Set(id, kPersonSex, kUnknownSex);
+            const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
+                if ((stored.stored & nullBit) != 0 || storedValue != value)
+                    out.summaries.Set(id, column, value);
+            };
+            set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
+            set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
+            set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
+            set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
+        }
+        if (!person.differs)
+            continue;
+        ChangedRows& changes = out.names;
+        const auto setText = [&](int column, size_t at) {
+            if ((person.changedTexts >> at) & 1u)
+                changes.Set(id, column, std::move(person.written[at]));
         };
-        set(kPersonName, 1, DbTextOrNull(name));
-        set(kPersonSurname, 2, DbTextOrNull(surname));
-        set(kPersonSurety, 3, int(surety));
-        set(kPersonSearchName, 4, DbTextOrNull(writtenSearchName));
-        set(kPersonSearchSurname, 5, DbTextOrNull(searchSurname.left(kMaxNameLength)));
-        if (people.Int64(7) != 0)
-            changes.Set(person, kPersonSex, kUnknownSex);
+        setText(kPersonName, 0);
+        setText(kPersonSurname, 1);
+        if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
+            || stored.surety != person.surety)
+            changes.Set(id, kPersonSurety, int(person.surety));
+        setText(kPersonSearchName, 2);
+        setText(kPersonSearchSurname, 3);
+        if (stored.stored & PersonToCompose::kSexEmpty)
+            changes.Set(id, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const quint32 rewritten = changes.LastWritten(person);
+        const quint32 rewritten = changes.LastWritten(id);
         const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
         bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            std::optional<QVariant> written = NewWordsSource(writtenSearchName, name);
-            if (!written) {
-                newWordsSource.Bind(1, DbTextOrNull(writtenSearchName));
-                newWordsSource.Bind(2, DbTextOrNull(name));
-                written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
-                newWordsSource.Reset();
+            const bool searchNameNull = (stored.stored & PersonToCompose::kSearchNameNull) != 0;
+            const bool nameNull = (stored.stored & PersonToCompose::kNameNull) != 0;
+            const std::optional<WordsSource> written =
+                WordsSourceOf(person.searchName.isEmpty(), person.searchName, person.name.isEmpty(), person.name);
+            const std::optional<WordsSource> before =
+                WordsSourceOf(searchNameNull, stored.searchName, nameNull, stored.name);
+            if (!written || !before) {
+                out.askEngine.push_back({id, searchNameNull ? QVariant() : QVariant(stored.searchName),
+                    nameNull ? QVariant() : QVariant(stored.name), person.searchName, person.name});
+                continue;
             }
-            const QVariant stored = people.IsNull(6) ? QVariant() : QVariant(people.Text(6));
-            newWords = written->isNull() != stored.isNull()
-                || (!written->isNull() && written->toString() != stored.toString());
+            newWords = !(*written == *before);
         }
         if (newWords)
-            renamed.append(int(person));
+            out.renamed.append(int(id));
     }
-    names.Reset();
-    people.Reset();
+    out.both = ChangedRows::Merged(ChangedRows(out.names), ChangedRows(out.summaries));
+    out.ids.reserve(in.people.size());
+    for (const PersonToCompose& person : in.people)
+        out.ids.push_back(person.id);
+}
+
+// Adds to renamed the people whose words only the engine can tell and
+// whose words the triggers would make anew; renamed stays in [ID] order.
+void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
+{
+    if (changes.askEngine.empty())
+        return;
+    // SearchNameWordsSource of the stored values and of those about to be
+    // written.
+    DbStatement& sources = db.CachedStatement(QStringLiteral("SELECT ")
+        + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")) + QStringLiteral(", ")
+        + SearchNameWordsSource(QStringLiteral("?3"), QStringLiteral("?4")));
+    for (const ComposedChanges::AskEngine& person : changes.askEngine) {
+        sources.Bind(1, person.storedSearchName);
+        sources.Bind(2, person.storedName);
+        sources.Bind(3, DbTextOrNull(person.searchName));
+        sources.Bind(4, DbTextOrNull(person.name));
+        QVariant stored;
+        QVariant written;
+        if (sources.Step()) {
+            stored = sources.Value(0);
+            written = sources.Value(1);
+        }
+        sources.Reset();
+        if (written.isNull() != stored.isNull() || (!written.isNull() && written.toString() != stored.toString()))
+            changes.renamed.append(int(person.id));
+    }
+    std::sort(changes.renamed.begin(), changes.renamed.end());
+}
+
+// The individuals' summaries worked out with the composing and the
+// families' marriage dates from the events, the same values
+// UpdateIndividualSummaries stores record by record; only changed rows are
+// written, the people's together with their other changes (people is given
+// the changes to write). The number of rows whose summary or marriage date
+// changed; a cancel stops at the current row, as the record-by-record pass
+// does, and leaves the families as they are.
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
+    ComposedChanges& changes, ChangedRows& people, bool& cancelled)
+{
+    int count = 0;
+    cancelled = false;
+    int walked = 0;
+    for (size_t i = 0; i < changes.ids.size(); ++i) {
+        count += changes.summaryChanged[i] ? 1 : 0;
+        // The bar counts individuals; the pump keeps Cancel working.
+        if (++walked % 256 == 0) {
+            AppServices::progress().StepIt(256);
+            if (AppServices::pumpMessages() != 0) {
+                // The people after this one keep their summaries.
+                cancelled = true;
+                changes.summaries.DropAfter(changes.ids[i]);
+                break;
+            }
+        }
+    }
+    people = cancelled ? ChangedRows::Merged(std::move(changes.names), std::move(changes.summaries))
+                       : std::move(changes.both);
+    if (cancelled)
+        return count;
+
+    DbStatement& readFamilies =
+        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
+    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
+    qsizetype families = 0;
+    while (readFamilies.Step()) {
+        ++families;
+        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+        if (date != stored)
+            changedFamilies.Set(readFamilies.Int64(0), 0, date);
+    }
+    readFamilies.Reset();
+    indexes.BeforeWriting(changedFamilies, families);
+    changedFamilies.Write(db);
+    count += int(changedFamilies.Size());
+    if (changedFamilies.Size() > 0)
+        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
+
 
 // Writes the people's changes. A first rebuild of a file rewrites every
 // person's name: the words' trigger would split each name apart and keep the
@@ -870,6 +1334,14 @@ void WritePeople(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const
     if (wordsOff)
         CFamilySchema::PutBackNameWords(db, renamed);
     doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
+}
+
+// Lets go of a large value on a thread of its own while the engine goes on;
+// the value is left empty.
+template <typename Value>
+std::future<void> LetGoAside(Value& value)
+{
+    return std::async(std::launch::async, [gone = std::move(value)]() mutable { Value none(std::move(gone)); });
 }
 
 // Saves every row of the set through save, with the change stamps kept.
@@ -910,16 +1382,58 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
     try {
         CRecordTransaction transaction(db);
         RebuildIndexes indexes(*db);
+        // Large values let go of while the engine writes.
+        std::vector<std::future<void>> lettingGo;
         // The single pass writes the people's derived columns and their
         // summaries together, once the summaries are known.
         ChangedRows people = PeopleChanges();
         QList<int> renamed;
         qsizetype peopleRead = 0;
+        // What the single pass reads and works out before it writes people.
+        PeopleToCompose toCompose;
+        EventIndex events;
+        std::vector<ComposedPerson> composed;
+        ComposedChanges changes;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
             DerivingThreads deriving(threads);
-            count += RebuildNameColumns(*db, types, indexes, deriving);
-            peopleRead = RebuildIndividualColumns(*db, types, people, renamed);
+            ChangedRows changedNames(QStringLiteral("Individual Names"), RebuiltNameColumns());
+            std::vector<KeptName> kept;
+            int names = 0;
+            {
+                // The names are derived while the engine reads them and the
+                // people and events; the composing waits for all of them.
+                NameDerivation derivation(deriving, changedNames, kept);
+                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept);
+                toCompose = ReadPeopleToCompose(*db);
+                events = ReadEventIndex(*db);
+                derivation.Finish();
+            }
+            count += names;
+            composed.resize(toCompose.people.size());
+            {
+                // The people's names are composed from the names as they
+                // are written, and their summaries worked out, while the
+                // engine writes the names: neither reads the file.
+                std::future<void> composing = std::async(std::launch::async, [&] {
+                    deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
+                        ComposePeople(toCompose, kept, types, events, first, end, composed);
+                    });
+                    CollectComposedPeople(toCompose, composed, changes);
+                    // What only the composing needed is let go of here, while
+                    // the engine writes.
+                    toCompose = PeopleToCompose();
+                    composed = std::vector<ComposedPerson>();
+                    kept = std::vector<KeptName>();
+                });
+                indexes.BeforeWriting(changedNames, names);
+                changedNames.Write(*db);
+                composing.get();
+            }
+            AskEngineForWords(*db, changes);
+            people = ChangedRows(changes.names);
+            renamed = changes.renamed;
+            peopleRead = qsizetype(changes.ids.size());
             count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
@@ -942,10 +1456,13 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
+        lettingGo.push_back(LetGoAside(changes));
+        lettingGo.push_back(LetGoAside(events));
         WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
+        lettingGo.push_back(LetGoAside(people));
         count += summaries;
         if (summaries > 0)
             progress.StepIt(1);

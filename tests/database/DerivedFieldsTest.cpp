@@ -14,6 +14,8 @@
 #include "support/WriteFaults.h"
 #include "platform/db/DbDatabase.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
@@ -163,6 +165,13 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
          "VALUES (3, 3, 1, 14, 'Tom /Smith/', 1, 1)");
     exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
          "VALUES (20, 'Kept /Row/', 'Row', 'KEPT /ROW/', 'ROW', 'F')");
+    // 21's name is beyond plain letters and its search form stale with a
+    // word of its own, which goes when the words are made again.
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
+         "VALUES (21, 'Zo\u00eb /Brun/', 'Brun', 'ZOE LEFT /BRUN/', 'BRUN', 'F')");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags]) "
+         "VALUES (21, 21, 1, 14, 'Zo\u00eb /Brun/', 1, 2)");
+    ASSERT_TRUE(words().contains(QStringLiteral("21:LEFT BRUN:ZOE")));
     exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 20)");
     // 12 only gets its search form, the name in capitals: no word changes,
     // so its words are not made again (its leftover stays).
@@ -189,7 +198,8 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     // name's again.
     EXPECT_EQ(words(), (QStringList{QStringLiteral("1:Smith:J\u00f6hn"),
                            QStringLiteral("2:Jones:Mary"), QStringLiteral("3:Smith:Tom"), QStringLiteral("12:Lee:Ann"),
-                           QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
+                           QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept"),
+                           QStringLiteral("21:Brun:Zo\u00eb")}))
         << words().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");
@@ -714,6 +724,91 @@ TEST_F(DerivedFieldsTest, NamesDerivedOnSeveralThreadsGiveTheRowsOfOneThread)
     exec("UPDATE [Individual Names] SET [Name] = [Name] || ' /Late/' WHERE [ID] % 29 = 0");
     ASSERT_TRUE(doc->OpenRecordsets());
     expectOneThreadRowsOnMany("stale");
+}
+
+// A file of some thousands of people made in every way a file can hold
+// them: names with accents, particles, brackets, quotes and none; several
+// names per person of several types, hidden, primary and not principal;
+// people without names, without sex or with an empty one, with an empty
+// surname, a surety that is no whole number and stale summaries; the
+// living and the dead, the stillborn, a private baptism, undated events and
+// marriages with unknown partners. The rebuild, its names crossing batches and its people several pump turns,
+// gives the rows of the record-by-record reference and, to the byte, the
+// rows the rebuild gave before its reading and writing overlapped (their
+// digest kept here).
+TEST_F(DerivedFieldsTest, AVariedFileRebuildsToTheRowsItAlwaysGave)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1), (2, 3, 'Nickname', 0, 2), (3, 6, 'Unknown', 0, 3), (4, 5, 'SSN', 1, 4), "
+         "(5, 1, 'Title', 0, 5), (6, 2, 'Alias', 1, 6), (7, 4, 'Suffix', 0, 7)");
+    exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) VALUES "
+         "('CHR', 1033, 'Christening', 0), ('BAPM', 1033, 'Baptism', 0), ('DEAT', 1033, 'Death', 0), "
+         "('BURI', 1033, 'Burial', 0)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 3199) "
+         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Surety], [Sex], [From Date], [Sequence], "
+         "[To Date], [Generation], [Change Date], [Researcher]) SELECT i, "
+         "CASE i % 9 WHEN 0 THEN NULL WHEN 1 THEN 'Stale /Old/' ELSE 'P' || i || ' /Row/' END, "
+         "CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'Row' END, CASE WHEN i % 4 = 0 THEN 'STALE' END, "
+         "CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN 8 WHEN 5 THEN CASE WHEN i % 12 = 5 THEN 2.5 ELSE 'x' END "
+         "ELSE i % 4 END, "
+         "CASE i % 7 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'U' ELSE substr('MF', 1 + i % 2, 1) END, "
+         "CASE WHEN i % 3 = 0 THEN NULL ELSE i % 11 END, CASE WHEN i % 8 = 0 THEN NULL ELSE i % 13 END, "
+         "i % 17, CASE WHEN i % 10 = 0 THEN NULL ELSE i % 19 END, 40000, i % 3 FROM n");
+    // One to three names for most people; every fifth has none.
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6299), "
+         "p(k, name) AS (VALUES (0, 'J\u00f6hn /Smith/'), (1, 'Ludwig van /Beethoven/'), "
+         "(2, '  \u00c9lo\u00efse  /Dupr\u00e9/ '), (3, 'Mary_Ann /O''Neil/'), (4, '[Unknown]'), "
+         "(5, 'Jean-Luc /Picard/ Jr.'), (6, 'A\\/B /C/'), (7, '\"Bud\" /Smith/ /Jones/'), (8, ''), "
+         "(9, 'Johann van /Berg/'), (10, 'hans'), (11, 'Dr.'), (12, '  zo\u00eb   brun '), (13, 'Smith, John'), "
+         "(14, 'Kurt M\u00fcller-L\u00fcdenscheidt'), (15, NULL), (16, 'Christopher Thomas /Schwarzenegger/'), "
+         "(17, 'Stra\u00dfe /\u0141\u00f3d\u017a/'), (18, 'ANN /LEE/'), (19, 'Ann /Lee/')) "
+         "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
+         "[Principal], [Flags], [Change Date]) SELECT 5000 + i, "
+         "CASE WHEN i % 97 = 0 THEN NULL ELSE 1000 + (i * 7) % 2200 END, "
+         "CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN 'b' ELSE i % 4 END, i % 9, "
+         "CASE WHEN i % 5 = 0 THEN p.name || ' x' || i ELSE p.name END, "
+         "CASE i % 7 WHEN 0 THEN 'STALE' WHEN 1 THEN '' END, CASE WHEN i % 3 = 0 THEN 'STALE' END, "
+         "(i % 4) <> 3, (i % 5) % 4, 40000 FROM n JOIN p ON p.k = i % 20 "
+         "WHERE (1000 + (i * 7) % 2200) % 10 NOT IN (0, 1)");
+    // Births, christenings and a private baptism; deaths and burials for
+    // about half; stillbirths; undated and zero dates; marriages with known
+    // and unknown partners, in both orders.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 3199) "
+         "INSERT INTO [Events] ([Tag], [Type], [Primary], [Spouse], [Other], [Sort Date], [Date], [Flags]) "
+         "SELECT CASE i % 4 WHEN 0 THEN 'CHR' WHEN 1 THEN 'BAPM' ELSE 'BIRT' END, "
+         "CASE WHEN i % 29 = 0 THEN 'Stillborn' END, 0, 0, i, "
+         "CASE i % 23 WHEN 0 THEN 0 WHEN 1 THEN NULL ELSE 1600000000 + i * 1000 END, "
+         "CASE i % 3 WHEN 0 THEN 'abt ' WHEN 1 THEN 'bef ' ELSE '' END || (1700 + i % 150), "
+         "CASE WHEN i % 31 = 0 THEN 8 ELSE 0 END FROM n WHERE i % 6 <> 0 "
+         "UNION ALL SELECT CASE WHEN i % 3 = 0 THEN 'BURI' ELSE 'DEAT' END, NULL, i, 0, 0, "
+         "CASE WHEN i % 37 = 0 THEN 0 ELSE 1800000000 + i * 1000 END, 'aft ' || (1800 + i % 90), 0 "
+         "FROM n WHERE i % 2 = 0 "
+         "UNION ALL SELECT 'MARR', NULL, CASE WHEN i % 11 = 0 THEN -1 - i % 3 ELSE i END, "
+         "CASE WHEN i % 13 = 0 THEN -2 ELSE i + 1 END, 0, "
+         "CASE WHEN i % 17 = 0 THEN 0 ELSE 1750000000 + i * 1000 END, '1790', 0 FROM n WHERE i % 4 = 1");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 4 FROM n WHERE i < 3190) "
+         "INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) "
+         "SELECT i, CASE WHEN i % 11 = 0 THEN 0 ELSE i + 1 END, CASE WHEN i % 13 = 0 THEN 0 ELSE i + 2 END, "
+         "CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN 0 ELSE 12345 END FROM n");
+    ASSERT_GT(value(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt(), 4096);
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ExpectSinglePassEqualsPerRecord();
+    // The fixture reaches the rules: rows of each kind changed.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Search Name] = 'STALE' "
+                                   "OR [Sex] IS NULL OR [Sex] = ''")).toInt(), 0);
+    EXPECT_GT(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [From Date] > 1600000000 "
+                                   "AND [To Date] > 1800000000")).toInt(), 100);
+    EXPECT_GT(value(QStringLiteral("SELECT count(*) FROM [Families] WHERE [Marriage Date] > 1750000000")).toInt(), 100);
+    QStringList rows;
+    for (const QString& line : SortedDump(*db)) {
+        for (const char* table : {"Individuals|", "Individual Names|", "Families|", "Individual Name Words|"}) {
+            if (line.startsWith(QLatin1String(table)))
+                rows << line;
+        }
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(digest.toStdString(), "ac712fef879cf6debace1b84822b2d75ffa6aad93851794cbe7b67d6ac0c4f53") << rows.size() << " rows";
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
