@@ -298,6 +298,12 @@ public:
     int m_nWidestGeneration = 0;
     quint8 m_nReservedByte = 0;
     std::array<int, 6> m_Reserved45{};
+    // The fit to pages in the chart file: in millionths in the first of
+    // the six spare words (0: not fitted, as in files written before).
+    static constexpr int kFitRatioSlot = 0;
+    static constexpr int kFitRatioUnits = 1'000'000;
+    static int EncodeFitRatio(double ratio);
+    static double DecodeFitRatio(int stored);
     int m_nDrawOffsetX = 0, m_nDrawOffsetY = 0;
     int m_nWidestExtent = 0;
     // The time line of a chart laid out along one: its first and last year

@@ -5,6 +5,7 @@
 
 #include "charts/Box.h"
 #include "charts/ChartRecords.h"
+#include "layout/LayoutArchive.h"
 
 #include <set>
 
@@ -135,6 +136,77 @@ TEST_F(ChartGenerationOptionsTest, TheFitToPagesIsKeptWhenTheChartIsLaidOutAgain
             any = object;
     ASSERT_NE(any, nullptr);
     EXPECT_NEAR(any->m_position.Normalized().Width(), 300 * chart->m_dFitRatio, 2.0);
+}
+
+TEST_F(ChartGenerationOptionsTest, AFittedChartKeepsItsFitInTheChartFile)
+{
+    // Everyone, boxes 300 wide, fitted to two pages across, saved and read
+    // back: the fit ratio comes back (in millionths, in the first spare
+    // word after the reserved byte) and the reopened chart, laid out again,
+    // puts every box where the original does.
+    doc->FamilyGraph();
+    options = std::make_unique<CChartOptionsDoc>();
+    options->SetDefaults(CChartOptionsDoc::kEveryone);
+    options->m_pDatabaseDoc = doc.get();
+    ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kEveryone);
+    options->Value(107) = 2;
+    chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+    chart->m_measureObject = [](CDrawObj& object) {
+        const PageRect r = object.m_position.Normalized();
+        object.m_position = {r.left, r.top, r.left + 300, r.top + 50};
+    };
+    ASSERT_TRUE(chart->Generate());
+    const double fit = chart->m_dFitRatio;
+    ASSERT_LT(fit, 0.6);
+    const QByteArray bytes = chart->SaveBytes();
+    // The word sits 6 words and the trailer before the end: drawing
+    // offsets x and y, the widest extent, then the trailer.
+    const qsizetype at = bytes.size() - 4 * (1 + 3 + 6);
+    const auto word = [&bytes](qsizetype offset) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[offset + i]);
+        return qint32(value);
+    };
+    EXPECT_EQ(word(at), int(fit * 1'000'000 + 0.5));
+    for (int spare = 1; spare < 6; ++spare)
+        EXPECT_EQ(word(at + 4 * spare), 0) << spare;
+
+    CGenChartDoc read;
+    read.SetDatabaseDoc(doc.get());
+    CLayoutArchive archive(bytes, &read);
+    read.Serialize(archive);
+    ASSERT_FALSE(archive.Failed()) << archive.ErrorMessage().toStdString();
+    EXPECT_NEAR(read.m_dFitRatio, fit, 1e-6);
+    EXPECT_NEAR(read.m_nHorzSpacing, read.GetOptions()->m_nHorzSpacing * fit, 1.0);
+    EXPECT_NEAR(read.m_nThirdSpacing, read.GetOptions()->m_nThirdSpacing * fit, 1.0);
+    ASSERT_TRUE(chart->Layout(true));
+    read.m_measureObject = chart->m_measureObject;
+    ASSERT_TRUE(read.Layout(true));
+    EXPECT_EQ(read.m_nPagesAcross, chart->m_nPagesAcross);
+    ASSERT_EQ(read.GetObjects().size(), chart->GetObjects().size());
+    int compared = 0;
+    for (qsizetype i = 0; i < chart->GetObjects().size(); ++i) {
+        const CDrawObj* a = chart->GetObjects()[i];
+        const CDrawObj* b = read.GetObjects()[i];
+        if (!dynamic_cast<const CBox*>(a))
+            continue;
+        ++compared;
+        EXPECT_EQ(b->m_position.Normalized().left, a->m_position.Normalized().left) << i;
+        EXPECT_EQ(b->m_position.Normalized().top, a->m_position.Normalized().top) << i;
+    }
+    EXPECT_GT(compared, 20);
+
+    // An unfitted chart writes 0 there and reads back unfitted; a value
+    // that is no shrink reads as none.
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(1.0), 0);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(0.0), 0);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(0.25), 250'000);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(1e-9), 1);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(0), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(-5), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(1'000'000), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(250'000), 0.25);
 }
 
 TEST_F(ChartGenerationOptionsTest, ChildrenFollowTheSequenceInTheChartsOwnDatabase)
