@@ -539,9 +539,12 @@ bool CGenChartDoc::BuildChart()
     if (m_pChartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
         // In page-object order; the boxes made here have no further families.
         const QList<CDrawObj*> objects = GetObjects();
-        for (CDrawObj* object : objects)
-            if (auto* box = dynamic_cast<CBox*>(object))
+        for (CDrawObj* object : objects) {
+            if (auto* box = dynamic_cast<CBox*>(object)) {
+                AttachSpouseBox(box, nullptr);
                 AttachOtherSpouses(box);
+            }
+        }
     }
     m_nIndividualsShown = int(m_NodeBoxes.size());
     QSet<const CFamilyNode*> families;
@@ -830,6 +833,39 @@ void CGenChartDoc::BuildLevelBoxes()
         box->FillParts();
         above = group;
     }
+}
+
+CBox* CGenChartDoc::AttachSpouseBox(CBox* box, CBox* spouseBox)
+{
+    if (!box)
+        return nullptr;
+    CFamilyNode* family = box->m_pFamily;
+    if (!spouseBox) {
+        CIndividualNode* spouse = family && box->m_pPerson ? family->OtherPartner(box->m_pPerson) : nullptr;
+        if (!spouse || spouse->m_ID <= 0)
+            return nullptr;
+        if ((FamilyBox(family, 0) && FamilyBox(family, 1)) || (box->m_nBoxFlags & kBoxSecondary) || box->m_pLinkedBox)
+            return nullptr;
+        spouseBox = MakeBox(spouse, family, kBoxSecondary);
+        if (!spouseBox || spouseBox == box)
+            return nullptr;
+    }
+    if (spouseBox == box)
+        return nullptr;
+    box->m_pLinkedBox = spouseBox;
+    spouseBox->m_pLinkedBox = box;
+    auto* owner = dynamic_cast<CBoxGroup*>(box->m_pGroup);
+    if (!spouseBox->m_pGroup) {
+        auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, spouseBox));
+        if (owner) {
+            // Right first, then left; with both taken, further right.
+            const bool left = !owner->m_RightSides.isEmpty() && owner->m_LeftSides.isEmpty();
+            owner->AddBox(group, left ? CBoxGroup::kLeftSides : CBoxGroup::kRightSides);
+        }
+        group->m_nLevelOffset = owner ? owner->m_nLevelOffset : 0;
+    }
+    AddLink(box, spouseBox, family, CLink::kCouple);
+    return spouseBox;
 }
 
 void CGenChartDoc::AttachOtherSpouses(CBox* box)

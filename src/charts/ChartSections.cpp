@@ -10,6 +10,8 @@
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
+#include "database/FamilyNode.h"
+#include "database/IndividualNode.h"
 #include "layout/MyDC.h"
 
 #include <algorithm>
@@ -131,6 +133,20 @@ bool CBoxGroup::SplitWide(int width)
     section->m_nFlags |= kSectionStart;
     root->AddBox(section, kMembers);
     section->m_nSectionNumber = ++chart.m_nSectionCount;
+    // With spouses in boxes of their own, the continued couple stands
+    // together: a copy of the spouse's box beside the copy of the head.
+    CIndividualNode* spouse
+        = head->m_pFamily && head->m_pPerson ? head->m_pFamily->OtherPartner(head->m_pPerson) : nullptr;
+    if (spouse && spouse->m_ID > 0 && chart.GetOptions()
+        && chart.GetOptions()->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
+        auto madeSpouse = std::make_unique<CBox>(
+            spouse, head->m_pFamily, CGenChartDoc::kBoxSecondary, chart.GetOptions(), &chart);
+        madeSpouse->m_nLevel = head->m_nLevel;
+        auto* spouseCopy = static_cast<CBox*>(chart.AddObject(std::move(madeSpouse)));
+        spouseCopy->BuildSections();
+        spouseCopy->FillParts();
+        chart.AttachSpouseBox(copy, spouseCopy);
+    }
 
     // The members from the cut on move to the new section; their lines
     // now start from the copy.

@@ -229,6 +229,17 @@ public:
     // left, then right again) and a couple line; unless the options keep
     // it (partner option A), the family leaves the person's box.
     void AttachOtherSpouses(CBox* box);
+    // With spouses in boxes of their own: the spouse of the box's own
+    // family beside it. Without a spouse box given, the spouse's box for
+    // that family is found or made as a partner box; none when the box has
+    // no family or spouse (or a placeholder), when the family has both
+    // partners' boxes already, or when the box is a partner box itself or
+    // has its partner. The two boxes become each other's linked box, the
+    // spouse box without a group gets one at the side of the box's group
+    // (right first, then left, then right again), with the
+    // group's level offset, and a couple line joins them. The spouse box,
+    // or none.
+    CBox* AttachSpouseBox(CBox* box, CBox* spouseBox);
     // With the options' double levels (not in circular charts): every
     // object's level and the level count doubled, so that the odd levels
     // between generations stay free; the contours then let a line from a

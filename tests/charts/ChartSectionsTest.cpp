@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(InsertGeneratedChartFamily(*db, 60), 60);
         doc->FamilyGraph();
     }
-    bool generate(bool sections, int pageNumbers)
+    bool generate(bool sections, int pageNumbers, int spouseBoxes = -1)
     {
         chartOptions = std::make_unique<CChartOptionsDoc>();
         chartOptions->SetDefaults(CChartOptionsDoc::kDescendant);
@@ -41,6 +41,8 @@ protected:
         chartOptions->GetLineage().m_Members = {1};
         chartOptions->Value(CChartOptionsDoc::kValuePageSections) = sections ? 1 : 0;
         chartOptions->Value(130) = pageNumbers;
+        if (spouseBoxes >= 0)
+            chartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) = spouseBoxes;
         chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
         chart->m_measureObject = [](CDrawObj& object) {
             const PageRect r = object.m_position.Normalized();
@@ -161,6 +163,64 @@ TEST_F(ChartSectionsTest, AWideChartIsCutIntoPageSections)
         EXPECT_GE(box->m_position.Normalized().top, lowest);
     }
     EXPECT_EQ(int(pages.size()), sections);
+}
+
+TEST_F(ChartSectionsTest, AContinuedCoupleStandsTogetherWithSpousesInBoxesOfTheirOwn)
+{
+    // With spouses in boxes of their own, the continued copy of a parent
+    // whose spouse stands beside the original gets a copy of the spouse's
+    // box beside it, on its row and page, joined by a couple line; without
+    // them, no spouse is copied.
+    const auto copiesWithSpouse = [&]() {
+        int withSpouse = 0, heads = 0;
+        std::map<int, int> shown;
+        for (const CBox* box : boxes())
+            if (box->m_pPerson)
+                ++shown[box->m_pPerson->m_ID];
+        for (const CBox* box : boxes()) {
+            const auto* group = dynamic_cast<const CBoxGroup*>(box->m_pGroup);
+            if (!group || !(group->m_nFlags & CBoxGroup::kSectionStart) || !box->m_pPerson || !box->m_pFamily)
+                continue;
+            ++heads;
+            const CBox* spouse = box->m_pLinkedBox;
+            if (!spouse)
+                continue;
+            ++withSpouse;
+            EXPECT_EQ(spouse->m_pLinkedBox, box);
+            EXPECT_EQ(spouse->m_pPerson, box->m_pFamily->OtherPartner(box->m_pPerson));
+            EXPECT_EQ(spouse->m_pFamily, box->m_pFamily);
+            EXPECT_TRUE(spouse->m_nBoxFlags & CGenChartDoc::kBoxSecondary);
+            EXPECT_GE(shown[spouse->m_pPerson->m_ID], 2) << "the spouse stands in the first section too";
+            const PageRect a = box->m_position.Normalized(), b = spouse->m_position.Normalized();
+            EXPECT_EQ(a.top, b.top);
+            EXPECT_EQ(columnsOf(*box), columnsOf(*spouse));
+            EXPECT_FALSE(a.left < b.right && b.left < a.right) << "the copies overlap";
+            bool couple = false;
+            for (const auto& link : chart->Links())
+                couple = couple || (link->IsCouple() && ((link->m_pFirst == box && link->m_pSecond == spouse)
+                                                           || (link->m_pFirst == spouse && link->m_pSecond == box)));
+            EXPECT_TRUE(couple);
+            // Nobody else stands between the two on their row.
+            for (const CBox* other : boxes())
+                if (other != box && other != spouse && other->m_position.Normalized().top == a.top)
+                    EXPECT_FALSE(other->m_position.Normalized().left >= std::min(a.right, b.right)
+                        && other->m_position.Normalized().right <= std::max(a.left, b.left));
+        }
+        return std::pair{heads, withSpouse};
+    };
+    ASSERT_TRUE(generate(true, 0, 1));
+    ASSERT_GE(chart->m_nSectionCount, 2);
+    const auto [heads, withSpouse] = copiesWithSpouse();
+    EXPECT_GE(heads, 1);
+    EXPECT_EQ(withSpouse, heads);
+    for (const CBox* box : boxes()) {
+        const auto [first, last] = columnsOf(*box);
+        EXPECT_EQ(first, last) << "box " << box->m_nId << " crosses a page break";
+    }
+
+    ASSERT_TRUE(generate(true, 0, 0));
+    ASSERT_GE(chart->m_nSectionCount, 2);
+    EXPECT_EQ(copiesWithSpouse().second, 0);
 }
 
 TEST_F(ChartSectionsTest, PageNumbersAtTheTopStandAboveTheFirstGeneration)
