@@ -201,10 +201,12 @@ TEST_F(ChartSectionsTest, AContinuedCoupleStandsTogetherWithSpousesInBoxesOfThei
                                                            || (link->m_pFirst == spouse && link->m_pSecond == box)));
             EXPECT_TRUE(couple);
             // Nobody else stands between the two on their row.
-            for (const CBox* other : boxes())
-                if (other != box && other != spouse && other->m_position.Normalized().top == a.top)
+            for (const CBox* other : boxes()) {
+                if (other != box && other != spouse && other->m_position.Normalized().top == a.top) {
                     EXPECT_FALSE(other->m_position.Normalized().left >= std::min(a.right, b.right)
                         && other->m_position.Normalized().right <= std::max(a.left, b.left));
+                }
+            }
         }
         return std::pair{heads, withSpouse};
     };
