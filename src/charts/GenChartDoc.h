@@ -240,6 +240,13 @@ public:
     // group's level offset, and a couple line joins them. The spouse box,
     // or none.
     CBox* AttachSpouseBox(CBox* box, CBox* spouseBox);
+    // The trees of the chart as built (-1 for a chart read from a file,
+    // which does not keep the count): the people the trees were built down
+    // from, or in ancestor and convergent charts the people at the top.
+    int m_nTreeRoots = -1;
+    // The levels that hold a box of a person (every box but the level,
+    // continued-on-page and page-number boxes).
+    int PersonLevelCount() const;
     // With the options' double levels (not in circular charts): every
     // object's level and the level count doubled, so that the odd levels
     // between generations stay free; the contours then let a line from a

@@ -462,3 +462,39 @@ TEST_F(ChartBuildTest, ABoxGetsItsOwnFamilysSpouseBesideIt)
     EXPECT_EQ(dan->m_pLinkedBox, copy);
     EXPECT_EQ(chart->Links().size(), links + 2);
 }
+
+TEST_F(ChartBuildTest, TreesAndPersonLevelsOfEachKind)
+{
+    // Luke's ancestors have four people at the top (Adam, Eve, Jane and
+    // Rose) over four generations; John's descendants one tree of four
+    // generations, and Carl's starts a second; Adam's relatives (his descendants and his ancestors) one tree.
+    struct Case {
+        int kind;
+        QList<int> members;
+        int trees;
+        int levels;
+    } cases[] = {
+        {1, {12}, 4, 4},
+        {2, {3}, 1, 4},
+        {2, {3, 30}, 2, 4},
+        {3, {1}, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.members.size());
+        build(c.kind, c.members);
+        EXPECT_EQ(chart->m_nTreeRoots, c.trees);
+        // Levels are numbered when the chart is generated; here every box
+        // keeps its generation from the build.
+        EXPECT_EQ(chart->PersonLevelCount(), c.levels);
+    }
+    // A chart read from a file does not know its trees.
+    build(2, {3});
+    CGenChartDoc read;
+    read.SetDatabaseDoc(doc.get());
+    CLayoutArchive archive(chart->SaveBytes(), &read);
+    read.Serialize(archive);
+    ASSERT_FALSE(archive.Failed());
+    EXPECT_EQ(read.m_nTreeRoots, -1);
+    EXPECT_EQ(read.PersonLevelCount(), 4);
+}

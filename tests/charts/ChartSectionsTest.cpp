@@ -147,6 +147,13 @@ TEST_F(ChartSectionsTest, AWideChartIsCutIntoPageSections)
         EXPECT_TRUE(twin) << "no box on page " << named << " naming page " << own;
     }
 
+    // The rows of people: the page numbers' row is none of them.
+    std::set<int> rows;
+    for (const CBox* box : boxes())
+        rows.insert(box->m_position.Normalized().top);
+    EXPECT_EQ(chart->PersonLevelCount(), int(rows.size()));
+    EXPECT_LT(chart->PersonLevelCount(), chart->m_nLevelCount);
+
     // A page-number box on every section's page, below everything else.
     const QList<const CBox*> numbers = boxes(CBox::kPageNumberBox);
     ASSERT_EQ(numbers.size(), sections);
