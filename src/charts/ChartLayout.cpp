@@ -32,6 +32,7 @@ constexpr int kStrArrangingBoxes = 2233;
 // Option values read here.
 constexpr int kValueFan = 24;
 constexpr int kValueKeepOffBreaks = 35;
+constexpr int kValueCompactLevels = 36;
 constexpr int kValueFrameWidth = 181;
 constexpr int kValueFrameGap = 183;
 constexpr int kValueFrameSwitch = 187;
@@ -380,6 +381,54 @@ void CGenChartDoc::ComputeLevelPositions()
     }
     if (count >= 0 && count < m_GenOffsets.size())
         m_GenOffsets[count] = position;
+    // An ancestor chart whose parents stand over their children may let a
+    // level slide into the band of the one before it, from the last level
+    // back, while everything from that level on stands clear of it.
+    const CChartOptionsDoc& options = *m_pChartOptions;
+    if (!m_nCircular && options.ChartType() == CChartOptionsDoc::kAncestor && options.Value(kValueCompactLevels) != 0
+        && options.Value(CChartOptionsDoc::kValueSiblingOrder) == 1) {
+        for (int level = count - 1; level >= 1; --level)
+            if (!CompactLevel(level))
+                break;
+    }
+}
+
+bool CGenChartDoc::FitsBesideLevel(const CDrawObj* object, int level) const
+{
+    if (level < 0 || level + 1 >= m_GenFirst.size())
+        return true;
+    const int from = m_GenFirst[level];
+    const int to = std::min(int(m_GenOrder.size()), m_GenFirst[level + 1]);
+    for (int i = from; i < to; ++i) {
+        const CDrawObj* other = m_GenOrder[i];
+        if (other->IsHidden() || other->m_nLevel != level)
+            continue;
+        if (other->m_nPageX + other->m_nWidth > object->m_nPageX)
+            return other->m_nPageX >= object->m_nPageX + object->m_nWidth;
+    }
+    return true;
+}
+
+bool CGenChartDoc::CompactLevel(int level)
+{
+    const int count = m_nLevelCount;
+    if (level < 1 || level >= count || level >= m_GenFirst.size())
+        return false;
+    for (int i = int(m_GenOrder.size()) - 1; i >= m_GenFirst[level]; --i) {
+        const CDrawObj* object = m_GenOrder[i];
+        if (!object->IsHidden() && !FitsBesideLevel(object, level - 1))
+            return false;
+    }
+    const int d = std::min(m_GenDepths[level], m_GenDepths[level - 1]);
+    if (m_pChartOptions->m_bInverted) {
+        for (int l = 0; l < level; ++l)
+            m_GenOffsets[l] -= d;
+    } else {
+        for (int l = level; l < count; ++l)
+            m_GenOffsets[l] -= d;
+    }
+    m_GenOffsets[count] -= d;
+    return true;
 }
 
 void CGenChartDoc::PlaceLevelsOnPage()

@@ -292,6 +292,14 @@ public:
     QList<int> m_GenStarts;
     QList<CDrawObj*> m_GenOrder;
     QList<int> m_GenFirst;
+    // Level compaction: moves the levels from this one on (the ones before
+    // it in a reversed chart) into the band of the level before by the
+    // smaller of the two depths, when every object from this level on
+    // stands clear of that level's objects along the row; false (nothing
+    // moved) when one does not.
+    bool CompactLevel(int level);
+    // Whether the object's row span meets no object of the level.
+    bool FitsBesideLevel(const CDrawObj* object, int level) const;
     CLayoutGroup* m_pRootGroup = nullptr;
     CDrawObj* m_pReservedRef = nullptr;
     QPoint m_CircleCentreDrawing, m_CircleCentrePage, m_FirstPersonCentre;
