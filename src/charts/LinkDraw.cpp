@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -441,6 +442,59 @@ int CLink::Draw(CMyDC& dc)
         for (int i = 0; i < 2; ++i) {
             if (texts[i].isEmpty())
                 continue;
+            if (circular && kind == kKindSideBySide) {
+                // A couple's label in a ring follows the ring: at its end's
+                // radius (the first one moved inward, except in ancestor
+                // charts), beside the end on the side of the other end.
+                // The ring context's zoom maps the layout's finer units: the
+                // label keeps the size it has on a flat page.
+                QFont arcFont = *labelFont;
+                const double layoutScale
+                    = m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0 ? m_pChartOptions->m_dLayoutScale : 1.0;
+                if (arcFont.pixelSize() > 0)
+                    arcFont.setPixelSize(std::max(1, int(std::lround(arcFont.pixelSize() * layoutScale))));
+                else if (arcFont.pointSizeF() > 0)
+                    arcFont.setPointSizeF(arcFont.pointSizeF() * layoutScale);
+                const QFontMetricsF arcMetrics(arcFont, painter->device());
+                const QPoint own = i == 0 ? firstEnd : secondEnd;
+                const QPoint other = i == 0 ? secondEnd : firstEnd;
+                if (own.y() <= 0 || other.y() <= 0)
+                    continue;
+                const double zoom = double(dc.m_zoom);
+                const bool ancestorChart
+                    = m_pChartOptions && m_pChartOptions->ChartType() == CChartOptionsDoc::kAncestor;
+                const int inward = i == 0 && !ancestorChart ? -int(3 * arcMetrics.ascent()) / 2 : 0;
+                const int radius = CMyDC::Round(own.y() * zoom) + inward;
+                if (radius <= 0)
+                    continue;
+                const double ownAngle = double(own.x()) / own.y();
+                const double otherAngle = double(other.x()) / other.y();
+                const double gap = arcMetrics.averageCharWidth() / radius;
+                const double length = arcMetrics.horizontalAdvance(texts[i]) / radius;
+                const double start = ownAngle < otherAngle ? ownAngle + gap : ownAngle - gap - length;
+                const double rotation = dc.ArcRotation();
+                // Upright on the upper half (read clockwise, tops outward),
+                // on the lower half read the other way with tops inward;
+                // glyph by glyph along the arc in the label font.
+                const bool upper = std::sin(start + length / 2 + rotation) > 0;
+                painter->save();
+                painter->setFont(arcFont);
+                const QPointF centre = dc.ArcCentre();
+                const double baseline = radius + (upper ? arcMetrics.descent() : arcMetrics.ascent());
+                double angle = upper ? start + length : start;
+                for (const QChar glyph : texts[i]) {
+                    const double advance = arcMetrics.horizontalAdvance(glyph) / radius;
+                    const double middle = (upper ? angle - advance / 2 : angle + advance / 2) + rotation;
+                    painter->save();
+                    painter->translate(centre + QPointF(baseline * std::cos(middle), -baseline * std::sin(middle)));
+                    painter->rotate((upper ? 90.0 : -90.0) - middle * 180.0 / std::numbers::pi);
+                    painter->drawText(QPointF(-arcMetrics.horizontalAdvance(glyph) / 2.0, 0.0), QString(glyph));
+                    painter->restore();
+                    angle += upper ? -advance : advance;
+                }
+                painter->restore();
+                continue;
+            }
             LabelSituation situation;
             situation.second = i == 1;
             situation.kind = kind;
