@@ -215,9 +215,15 @@ int CLink::Draw(CMyDC& dc)
     const auto* secondBox = dynamic_cast<CBox*>(m_pSecond);
     if (!painter || !m_pFirst || !m_pSecond || m_pFirst->IsHidden() || m_pSecond->IsHidden())
         return 0;
-    // The style sets hold no line of their own: links draw solid, in the
-    // base colour, unless a pattern bit asks otherwise.
-    const int lineStyle = 1;
+    // The link's style set gives its line: the frame line of the boxes of
+    // that style (its pattern, width and colour); a style without a line
+    // draws no link. A set that holds no line style of its own draws solid.
+    const CChartStyleSet* style = StyleSet();
+    const int lineStyle = style && style->m_nFrameStyle >= 0 ? style->m_nFrameStyle : 1;
+    if (lineStyle < 1)
+        return 0;
+    const int styleWidth = style && style->m_nFrameWidth > 0 ? style->m_nFrameWidth : 0;
+    const quint32 styleColour = style && style->m_crFrame != 0xFFFFFFFFu ? style->m_crFrame : 0u;
     const int kind = DrawingKind();
     if (kind == kKindNone)
         return 0;
@@ -233,7 +239,9 @@ int CLink::Draw(CMyDC& dc)
         * (m_pChart && m_pChart->m_nCircular && m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0
                 ? m_pChartOptions->m_dLayoutScale
                 : 1.0);
-    const double width = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
+    // A style width of 0 keeps the line one page unit wide at the zoom.
+    const double unit = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
+    const double width = std::max(unit, std::trunc(styleWidth * pageZoom * (scale > 0 ? scale : 1.0)));
     if (kind == kKindNumbered && m_nNumber == 0 && m_pChart) {
         int highest = 0;
         for (const auto& link : m_pChart->Links())
@@ -400,14 +408,15 @@ int CLink::Draw(CMyDC& dc)
         return 1;
 
     painter->save();
-    Qt::PenStyle style = PenStyleOf(lineStyle);
+    Qt::PenStyle penStyle = PenStyleOf(lineStyle);
     if (kind == kKindNumbered)
-        style = Qt::DotLine;
+        penStyle = Qt::DotLine;
     else if (m_nType & kPatternB)
-        style = Qt::DashDotLine;
+        penStyle = Qt::DashDotLine;
     else if (m_nType & kPatternA)
-        style = Qt::DashLine;
-    QPen pen(m_pChartOptions ? QColor(Qt::black) : QColor(Qt::black), width, style, Qt::FlatCap, Qt::MiterJoin);
+        penStyle = Qt::DashLine;
+    QPen pen(QColor(int(styleColour & 0xFF), int((styleColour >> 8) & 0xFF), int((styleColour >> 16) & 0xFF)), width,
+        penStyle, Qt::FlatCap, Qt::MiterJoin);
     if (m_nType & kMarked)
         pen.setColor(QColor(192, 0, 0));
     painter->setPen(pen);
