@@ -96,6 +96,17 @@ public:
     // group is not in the subtree. Hidden heads take no room and count not.
     int FindGap(const CBoxGroup* inner, int side) const;
 
+    // A box of its own that carries nothing beside or below it: its head is
+    // a box, it is no side and was not moved in by a couple, its partners
+    // (if any) and everything in its lists have hidden heads.
+    bool IsSimpleLeaf() const;
+    // With doubled levels: in each run of three or more simple leaves among
+    // a group's members, every second one (the 2nd, 4th, ...) moves one
+    // level down below a junction point that takes its place, so that a
+    // long row of childless siblings takes two rows. The rest of the
+    // subtree is walked; the chart's level count grows to cover the moves.
+    void InsertCoupleConnectors();
+
     // Orders the members of every group of the subtree: boxes by the person's
     // birth key (youngest first for sibling order 3), other heads by place;
     // with sibling orders 0, 1 and 4 pictures go between the boxes.

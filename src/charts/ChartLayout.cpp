@@ -607,6 +607,11 @@ bool CGenChartDoc::Layout(bool full)
                 return false;
             progress.StepIt();
         }
+        // With doubled levels long rows of childless siblings take two rows.
+        if (!m_bFan && m_bDoubleLevels) {
+            root->InsertCoupleConnectors();
+            CollectChildLinks();
+        }
         // Couples' partners side by side before anything is placed: after
         // the ordering, which would otherwise undo the moves.
         UntangleFamilyPairs();
