@@ -256,6 +256,10 @@ void CBoxGroup::OrderMembers(int siblingOrder)
         for (CBoxGroup* member : std::as_const(group->m_Members)) {
             SortRecord record{member, 0, 0, false};
             const auto* box = dynamic_cast<const CBox*>(member->m_pHead);
+            // A junction point sorts as the child hanging from it.
+            if (box && (box->m_nFlags & CBox::kJunction) && member->m_Members.size() == 1)
+                if (const auto* below = dynamic_cast<const CBox*>(member->m_Members.front()->m_pHead))
+                    box = below;
             if (box && box->m_pPerson) {
                 record.box = true;
                 // The person's date and sequence as the chart's database

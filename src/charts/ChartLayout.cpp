@@ -205,6 +205,12 @@ void CGenChartDoc::MeasureBoxes()
     for (CDrawObj* object : GetObjects()) {
         if (object == m_pBackground)
             continue;
+        if (const auto* point = dynamic_cast<const CBox*>(object); point && (point->m_nFlags & CBox::kJunction)) {
+            // A junction point takes no room but the gap beside it.
+            object->m_nNaturalWidth = object->m_nWidth = gap;
+            object->m_nHeight = 0;
+            continue;
+        }
         if (m_measureObject) {
             m_measureObject(*object);
         } else if (auto* box = dynamic_cast<CBox*>(object)) {

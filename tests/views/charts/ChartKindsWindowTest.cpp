@@ -51,8 +51,10 @@ int DarkPixelsIn(const QImage& image, QRect rect)
 QList<const CBox*> ShownBoxes(const CGenChartDoc& chart)
 {
     QList<const CBox*> boxes;
+    // Junction points (where a child hangs a level lower) are no boxes.
     for (const CDrawObj* object : chart.GetObjects())
-        if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden())
+        if (const auto* box = dynamic_cast<const CBox*>(object);
+            box && !box->IsHidden() && !(box->m_nFlags & CBox::kJunction))
             boxes.append(box);
     return boxes;
 }

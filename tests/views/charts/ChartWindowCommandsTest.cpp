@@ -200,12 +200,16 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
     EXPECT_EQ(dialog->values()[6], QStringLiteral("1"));
 
-    // Doubled levels: twice the levels, the same rows of people.
+    // Doubled levels: twice the levels, and only the rows that hold people
+    // (a child may hang between two generations) counted as person levels.
     CGenChartView* doubled = GenerateDescendantChart(1, [](CChartOptionsDoc& o) { o.Value(40) = 1; });
     ASSERT_NE(doubled, nullptr);
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
     ASSERT_NE(doubled->ChartDialog(), nullptr);
-    EXPECT_EQ(doubled->ChartDialog()->values()[4], values[4]);
+    std::set<int> doubledRows;
+    for (const CBox* box : PersonBoxes(*doubled->Chart()))
+        doubledRows.insert(box->m_position.Normalized().top);
+    EXPECT_EQ(doubled->ChartDialog()->values()[4], QString::number(doubledRows.size()));
     EXPECT_EQ(doubled->ChartDialog()->values()[5], QString::number(doubled->Chart()->m_nLevelCount));
     EXPECT_NE(doubled->ChartDialog()->values()[5], doubled->ChartDialog()->values()[4]);
 }
