@@ -671,6 +671,8 @@ bool CGenChartDoc::Layout(bool full)
     UpdateDocumentExtent();
     CalcPageGrid();
     ArrangeLinks();
+    // The background picture follows the drawing's new size.
+    FitBackgroundPicture();
     m_nPageFlag2 = 0;
     return true;
 }

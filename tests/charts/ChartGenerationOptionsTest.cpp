@@ -5,7 +5,11 @@
 
 #include "charts/Box.h"
 #include "charts/ChartRecords.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/LayoutArchive.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -375,4 +379,53 @@ TEST_F(ChartGenerationOptionsTest, DoubledLevelsLeaveTheOddLevelsFreeAndTheChart
         }
     EXPECT_EQ(labels.size(), singleLevels);
     EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+TEST_F(ChartGenerationOptionsTest, TheBackgroundPictureFollowsTheDrawingWhenLaidOutAgain)
+{
+    // A picture twice as wide as high behind Adam's descendants: laid out
+    // again with boxes three times as wide, it still fills the drawing's
+    // width (keeping its shape) or, stretched, the whole drawing.
+    doc->FamilyGraph();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("behind.png"));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path));
+    for (const int stretch : {0, 1}) {
+        SCOPED_TRACE(stretch);
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Text(CChartOptionsDoc::kTextBackgroundPicture) = path;
+        options->Value(61) = stretch;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        int boxWidth = 100;
+        chart->m_measureObject = [&boxWidth](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + boxWidth, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        ASSERT_TRUE(chart->MakeBackgroundPicture());
+        const auto* background = dynamic_cast<const CDrawMediaObj*>(chart->m_pBackground);
+        ASSERT_NE(background, nullptr);
+        const int firstWidth = chart->m_nDrawingWidth;
+        boxWidth = 300;
+        chart->MeasureBoxes();
+        ASSERT_TRUE(chart->Layout(true));
+        ASSERT_GT(chart->m_nDrawingWidth, firstWidth);
+        const int w = chart->m_nDrawingWidth, h = chart->m_nDrawingHeight;
+        if (stretch) {
+            EXPECT_EQ(background->m_nPictureWidth, w);
+            EXPECT_EQ(background->m_nPictureHeight, h);
+        } else if (qint64(w) * 100 < qint64(h) * 200) {
+            EXPECT_EQ(background->m_nPictureWidth, w);
+            EXPECT_EQ(background->m_nPictureHeight, w / 2);
+        } else {
+            EXPECT_EQ(background->m_nPictureHeight, h);
+            EXPECT_EQ(background->m_nPictureWidth, h * 2);
+        }
+    }
 }
