@@ -33,6 +33,11 @@ constexpr int kStrArrangingBoxes = 2233;
 constexpr int kValueFan = 24;
 constexpr int kValueKeepOffBreaks = 35;
 constexpr int kValueCompactLevels = 36;
+// The box text width the boxes are laid out to, the least one, and the
+// widest the drawing may be for its height (thousandths).
+constexpr int kValueTextWidth = 89;
+constexpr int kValueLeastTextWidth = 90;
+constexpr int kValueAspectLimit = 106;
 constexpr int kValueFrameWidth = 181;
 constexpr int kValueFrameGap = 183;
 constexpr int kValueFrameSwitch = 187;
@@ -309,7 +314,7 @@ bool CGenChartDoc::Generate()
     DoubleLevels();
     MeasureBoxes();
     m_nDrawingWidth = m_nDrawingHeight = 0;
-    if (!Layout(true))
+    if (!Layout(true) || !FitAspectLimit())
         return false;
     m_FirstPersonCentre = QPoint();
     const QList<int>& members = m_pChartOptions->GetLineage().m_Members;
@@ -674,6 +679,64 @@ bool CGenChartDoc::Layout(bool full)
     // The background picture follows the drawing's new size.
     FitBackgroundPicture();
     m_nPageFlag2 = 0;
+    return true;
+}
+
+bool CGenChartDoc::FitAspectLimit()
+{
+    CChartOptionsDoc& options = *m_pChartOptions;
+    const int ratio = options.Value(kValueAspectLimit);
+    if (ratio <= 0 || m_nCircular || options.m_bHorizontal)
+        return true;
+    // A text width set no wider than the least width leaves nothing to
+    // narrow.
+    const int target = options.Value(kValueTextWidth);
+    if (target > 0 && target <= options.Value(kValueLeastTextWidth))
+        return true;
+    const auto excess = [&]() {
+        return qint64(m_nDrawingWidth) - qint64(m_nDrawingHeight) * ratio / 1000;
+    };
+    if (excess() <= 0)
+        return true;
+    // Bisection over the box text width (page units) between the least
+    // width and the width the boxes have now.
+    int lower = std::max(1, MeasureToDeviceUnits(options.Value(kValueLeastTextWidth), 1.0));
+    int limit = target > 0 ? MeasureToDeviceUnits(target, 1.0) : 0;
+    if (limit <= 0) {
+        for (const CDrawObj* object : std::as_const(m_GenOrder))
+            limit = std::max(limit, object->m_nWidth - m_nHorzSpacing);
+    }
+    int upper = limit;
+    int good = 0;
+    bool goodTried = false;
+    for (int round = 0; round < 64; ++round) {
+        if (excess() > 0) {
+            upper = limit - 1;
+        } else {
+            lower = limit + 1;
+            good = limit;
+        }
+        int next = 0;
+        if (lower < upper) {
+            next = (lower + upper) / 2;
+        } else if (good > 0 && good < limit && !goodTried) {
+            next = good;
+            goodTried = true;
+        } else {
+            break;
+        }
+        if (next == limit || next < 1)
+            break;
+        limit = next;
+        // Stored as a measurement in thousandths of an inch.
+        options.Value(kValueTextWidth) = limit * 10;
+        MeasureBoxes();
+        m_nDrawingWidth = m_nDrawingHeight = 0;
+        if (!Layout(true))
+            return false;
+        if (goodTried)
+            break;
+    }
     return true;
 }
 

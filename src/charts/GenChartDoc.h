@@ -298,6 +298,13 @@ public:
     // stands clear of that level's objects along the row; false (nothing
     // moved) when one does not.
     bool CompactLevel(int level);
+    // The aspect limit: while the drawing is wider than its height times
+    // the options' limit (thousandths), the box text width is narrowed by
+    // bisection between the least text width and the boxes' width, the
+    // boxes measured and the chart laid out again; the narrowest width that
+    // keeps within the limit is kept (or the least width). Vertical charts
+    // that are not circular only. False when a layout fails.
+    bool FitAspectLimit();
     // Whether the object's row span meets no object of the level.
     bool FitsBesideLevel(const CDrawObj* object, int level) const;
     CLayoutGroup* m_pRootGroup = nullptr;

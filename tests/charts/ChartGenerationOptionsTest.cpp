@@ -7,6 +7,7 @@
 #include "charts/ChartRecords.h"
 #include "layout/DrawMediaObj.h"
 #include "layout/LayoutArchive.h"
+#include "layout/Measurement.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -428,4 +429,60 @@ TEST_F(ChartGenerationOptionsTest, TheBackgroundPictureFollowsTheDrawingWhenLaid
             EXPECT_EQ(background->m_nPictureWidth, h * 2);
         }
     }
+}
+
+TEST_F(ChartGenerationOptionsTest, AnAspectLimitNarrowsTheBoxTextUntilTheDrawingFits)
+{
+    // Adam's descendants, boxes measured from their texts: much wider than
+    // high. With a limit of 1000 (no wider than high) the box text width
+    // is narrowed and the chart laid out again: narrower boxes and a
+    // narrower drawing, within the limit or at the least text width.
+    doc->FamilyGraph();
+    const auto build = [&](int limit) {
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Value(106) = limit;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        return chart->Generate();
+    };
+    const auto widestBox = [&]() {
+        int widest = 0;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (dynamic_cast<const CBox*>(object) && !object->IsHidden())
+                widest = std::max(widest, object->m_position.Normalized().Width());
+        return widest;
+    };
+    ASSERT_TRUE(build(0));
+    const int freeWidth = chart->m_nDrawingWidth;
+    const int freeHeight = chart->m_nDrawingHeight;
+    const int freeBox = widestBox();
+    const int textWidth = options->Value(89);
+    ASSERT_GT(freeWidth, 2 * freeHeight) << "the family is wide";
+
+    ASSERT_TRUE(build(1000));
+    EXPECT_LT(chart->m_nDrawingWidth, freeWidth);
+    EXPECT_LT(widestBox(), freeBox);
+    EXPECT_NE(options->Value(89), textWidth);
+    const int least = MeasureToDeviceUnits(options->Value(90), 1.0);
+    const int narrowed = MeasureToDeviceUnits(options->Value(89), 1.0);
+    EXPECT_GE(narrowed, least); // never below the least text width
+    EXPECT_TRUE(chart->m_nDrawingWidth <= chart->m_nDrawingHeight || narrowed <= std::max(least, 1) + 1)
+        << chart->m_nDrawingWidth << " x " << chart->m_nDrawingHeight << " at " << narrowed;
+    // No two boxes overlap after the narrowing.
+    std::vector<PageRect> rects;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CBox*>(object) && !object->IsHidden())
+            rects.push_back(object->m_position.Normalized());
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].left < rects[j].right && rects[j].left < rects[i].right
+                && rects[i].top < rects[j].bottom && rects[j].top < rects[i].bottom);
+
+    // A limit the chart keeps already changes nothing.
+    ASSERT_TRUE(build(100000));
+    EXPECT_EQ(chart->m_nDrawingWidth, freeWidth);
+    EXPECT_EQ(options->Value(89), textWidth);
 }
