@@ -196,14 +196,16 @@ bool CGenChartDoc::SplitToPageWidth()
     auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
     if (!options || !root || m_nCircular || !options->Value(CChartOptionsDoc::kValuePageSections))
         return false;
-    // Sections cut the row axis: across a vertical chart's pages.
-    if (options->m_bHorizontal || options->Value(CChartOptionsDoc::kValueAxisMode) == 2)
+    // Sections cut the row axis: across a vertical chart's pages, down a
+    // horizontal chart's. A time line has no rows to cut.
+    if (options->Value(CChartOptionsDoc::kValueAxisMode) == 2)
         return false;
     CalcPageGrid();
     if (m_nPagesAcross <= 1 && m_nPagesDown <= 1)
         return false;
     const double scale = options->m_dLayoutScale > 0 ? options->m_dLayoutScale : 1.0;
-    m_nSectionWidth = int(std::max(1, m_nPrintableWidth) * scale);
+    const int pageRow = options->m_bHorizontal ? m_nPrintableHeight : m_nPrintableWidth;
+    m_nSectionWidth = int(std::max(1, pageRow) * scale);
     m_nSectionCount = 1;
     // The root first; then every section still wider than a page, until
     // none can be cut further.
