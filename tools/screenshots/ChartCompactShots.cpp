@@ -80,9 +80,12 @@ const ShotRegistration chartCompactShot("chart-compact", [](const ShotContext& c
         options->options().GetLineage().m_Members = {9001};
         if (options->OnGenerate()) {
             SettleCompactShot();
+            // As large as the workspace, without leaving the workspace in
+            // its maximised mode for the windows opened after this picture.
             if (QMdiSubWindow* made = context.frame->ActiveChildFrame()) {
                 view = qobject_cast<CGenChartView*>(made->widget());
-                made->showMaximized();
+                made->showNormal();
+                made->setGeometry(context.frame->mdiArea()->rect());
             }
         }
     }
