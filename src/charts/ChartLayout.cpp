@@ -730,6 +730,8 @@ bool CGenChartDoc::FitAspectLimit()
         limit = next;
         // Stored as a measurement in thousandths of an inch.
         options.Value(kValueTextWidth) = limit * 10;
+        // Measured anew at full size: a fit to pages starts again from there.
+        m_dFitRatio = 1.0;
         MeasureBoxes();
         m_nDrawingWidth = m_nDrawingHeight = 0;
         if (!Layout(true))
