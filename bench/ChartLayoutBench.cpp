@@ -2,8 +2,9 @@
 // database, generating and laying out the chart, and writing it as a
 // picture file, for the descendant chart of the person with the largest
 // descendant tree, an ancestor chart and a pedigree fan of the person with
-// the most ancestors, and an everyone chart of 5,000 people. The peak
-// memory of the process is a counter. The picture is a PDF file of one page
+// the most ancestors, and an everyone chart of 5,000 people; and the
+// building alone of a descendant chart and a 12-generation ancestor chart.
+// The peak memory of the process is a counter. The picture is a PDF file of one page
 // the size of the drawing.
 //
 // TAMRIX_CHART_DATABASE names a family database to use instead of the
@@ -240,6 +241,58 @@ void BM_EveryoneChartOf5000(benchmark::State& state)
     RunWholeChart(state, Kind::Everyone);
 }
 BENCHMARK(BM_EveryoneChartOf5000)->Unit(benchmark::kMillisecond);
+
+// Chart building alone (the boxes, groups and links from the family graph,
+// without their contents or layout) on the open database: the descendant
+// chart of the person with the largest descendant tree, and an ancestor
+// chart of 12 generations of the person with the most ancestors.
+void BuildOnly(benchmark::State& state, bool descendants)
+{
+    ChartDatabase& database = SharedChartDatabase();
+    CTamrixDoc doc;
+    if (!doc.OnOpenDocument(database.path)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    doc.FamilyGraph();
+    int boxes = 0;
+    int links = 0;
+    for (auto _ : state) {
+        const int kind = descendants ? CChartOptionsDoc::kDescendant : CChartOptionsDoc::kAncestor;
+        CChartOptionsDoc options;
+        options.SetDefaults(kind);
+        options.m_pDatabaseDoc = &doc;
+        ResetLineageForChartKind(options.GetLineage(), kind);
+        options.GetLineage().m_Members = {descendants ? database.descendantRoot : database.ancestorKey};
+        if (!descendants) {
+            options.GetLineage().m_AncestorMode = 2;
+            options.GetLineage().m_AncestorGenerations = 12;
+        }
+        CGenChartDoc chart(&doc, &options);
+        if (!chart.BuildChart()) {
+            state.SkipWithError("building failed");
+            break;
+        }
+        boxes = int(chart.GetObjects().size());
+        links = int(chart.Links().size());
+    }
+    doc.OnCloseDocument();
+    state.counters["boxes"] = boxes;
+    state.counters["links"] = links;
+    state.counters["peak_MB"] = PeakMemoryMb();
+}
+
+void BM_BuildDescendantChartOfTheLargestTree(benchmark::State& state)
+{
+    BuildOnly(state, true);
+}
+BENCHMARK(BM_BuildDescendantChartOfTheLargestTree)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAncestorChartOf12Generations(benchmark::State& state)
+{
+    BuildOnly(state, false);
+}
+BENCHMARK(BM_BuildAncestorChartOf12Generations)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -122,6 +122,61 @@ bool CBoxGroup::RemoveMember(CBoxGroup* group)
     return false;
 }
 
+bool CBoxGroup::Contains(const CBoxGroup* group) const
+{
+    // The climb stops at a cycle of parents from a damaged file.
+    std::vector<const CBoxGroup*> seen;
+    for (const CBoxGroup* at = group; at; at = at->Parent()) {
+        if (at == this)
+            return true;
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            return false;
+        seen.push_back(at);
+    }
+    return false;
+}
+
+CBoxGroup* CBoxGroup::NextAncestor() const
+{
+    std::vector<const CBoxGroup*> seen{this};
+    for (CBoxGroup* at = Parent(); at; at = at->Parent()) {
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            return nullptr;
+        if (at->m_pHead)
+            return at;
+        seen.push_back(at);
+    }
+    return nullptr;
+}
+
+int CBoxGroup::FindGap(const CBoxGroup* inner, int side) const
+{
+    if (!inner)
+        return -1;
+    const int level = inner->GetLevel();
+    // The heads on that level in row order: the left sides' subtrees, the
+    // head, the members' subtrees, the right sides' subtrees.
+    std::vector<const CBoxGroup*> row;
+    std::vector<const CBoxGroup*> seen;
+    const auto walk = [&](const auto& self, const CBoxGroup* group) -> void {
+        if (std::find(seen.begin(), seen.end(), group) != seen.end())
+            return;
+        seen.push_back(group);
+        for (const CBoxGroup* left : group->m_LeftSides)
+            self(self, left);
+        if (group == inner || (group->m_pHead && !group->m_pHead->IsHidden() && group->GetLevel() == level))
+            row.push_back(group);
+        for (const QList<CBoxGroup*>* list : {&group->m_Members, &group->m_RightSides})
+            for (const CBoxGroup* next : *list)
+                self(self, next);
+    };
+    walk(walk, this);
+    const auto at = std::find(row.begin(), row.end(), inner);
+    if (at == row.end())
+        return -1;
+    return side < 0 ? int(at - row.begin()) : int(row.end() - at - 1);
+}
+
 int CBoxGroup::GetLevel() const
 {
     return m_pHead ? m_nLevelOffset + m_pHead->m_nLevel : m_nLevelOffset;
@@ -201,6 +256,10 @@ void CBoxGroup::OrderMembers(int siblingOrder)
         for (CBoxGroup* member : std::as_const(group->m_Members)) {
             SortRecord record{member, 0, 0, false};
             const auto* box = dynamic_cast<const CBox*>(member->m_pHead);
+            // A junction point sorts as the child hanging from it.
+            if (box && (box->m_nFlags & CBox::kJunction) && member->m_Members.size() == 1)
+                if (const auto* below = dynamic_cast<const CBox*>(member->m_Members.front()->m_pHead))
+                    box = below;
             if (box && box->m_pPerson) {
                 record.box = true;
                 // The person's date and sequence as the chart's database

@@ -41,7 +41,10 @@ public:
         kPinnedEnd = 0x20,
         kContourGuard = 0x400,
         kLayoutGuard = 0x800,
+        kMovedTop = 0x200,      // a tree moved into another by a couple
+        kStarterUsed = 0x1000,  // a tree that others were moved into
         kSide = 0x2000,
+        kJoinedPartner = 0x4000, // the moved partner of such a couple
         kSplitRoot = 0x800000,
         kSectionStart = 0x1000000,
         kHasRightPartner = 0x2000000,
@@ -82,6 +85,27 @@ public:
     // Level of the parent's head (one above this group's level when the
     // parent has no head).
     int ParentLevel() const;
+
+    // True when the group is this one or stands anywhere below it.
+    bool Contains(const CBoxGroup* group) const;
+    // The nearest group above this one that has a head (none at the top).
+    CBoxGroup* NextAncestor() const;
+    // How many heads of this subtree stand on the inner group's level
+    // between the inner group and the subtree's edge on the side (-1 left,
+    // +1 right), in the order the layout places them; -1 when the inner
+    // group is not in the subtree. Hidden heads take no room and count not.
+    int FindGap(const CBoxGroup* inner, int side) const;
+
+    // A box of its own that carries nothing beside or below it: its head is
+    // a box, it is no side and was not moved in by a couple, its partners
+    // (if any) and everything in its lists have hidden heads.
+    bool IsSimpleLeaf() const;
+    // With doubled levels: in each run of three or more simple leaves among
+    // a group's members, every second one (the 2nd, 4th, ...) moves one
+    // level down below a junction point that takes its place, so that a
+    // long row of childless siblings takes two rows. The rest of the
+    // subtree is walked; the chart's level count grows to cover the moves.
+    void InsertCoupleConnectors();
 
     // Orders the members of every group of the subtree: boxes by the person's
     // birth key (youngest first for sibling order 3), other heads by place;

@@ -536,12 +536,34 @@ bool CGenChartDoc::BuildChart()
         break;
     }
     }
+    // The trees: those begun below the root (from each chosen person, or
+    // from each person of an everyone chart not yet shown), or in ancestor
+    // and convergent charts the people at the top of the walk.
+    m_nTreeRoots = 0;
+    if (const auto* root = dynamic_cast<const CBoxGroup*>(m_pRootGroup))
+        for (const CBoxGroup* tree : root->m_Members)
+            if (dynamic_cast<const CBox*>(tree->m_pHead))
+                ++m_nTreeRoots;
+    if (kind == CChartOptionsDoc::kAncestor || kind == CChartOptionsDoc::kConvergent) {
+        // The people at the top: shown without a parent shown.
+        QSet<const CDrawObj*> children;
+        for (const auto& link : m_Links)
+            if ((link->m_nType & CLink::kParentChild) && !link->IsCouple())
+                children.insert(link->m_pFirst);
+        m_nTreeRoots = 0;
+        for (const CBox* box : std::as_const(m_NodeBoxes))
+            if (box && box->m_pPerson && !children.contains(box))
+                ++m_nTreeRoots;
+    }
     if (m_pChartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
         // In page-object order; the boxes made here have no further families.
         const QList<CDrawObj*> objects = GetObjects();
-        for (CDrawObj* object : objects)
-            if (auto* box = dynamic_cast<CBox*>(object))
+        for (CDrawObj* object : objects) {
+            if (auto* box = dynamic_cast<CBox*>(object)) {
+                AttachSpouseBox(box, nullptr);
                 AttachOtherSpouses(box);
+            }
+        }
     }
     m_nIndividualsShown = int(m_NodeBoxes.size());
     QSet<const CFamilyNode*> families;
@@ -830,6 +852,51 @@ void CGenChartDoc::BuildLevelBoxes()
         box->FillParts();
         above = group;
     }
+}
+
+int CGenChartDoc::PersonLevelCount() const
+{
+    // Every box but the labels: level, continued-on-page and page-number
+    // boxes (a chart read from a file has not looked its people up).
+    QSet<int> levels;
+    for (const CDrawObj* object : GetObjects())
+        if (const auto* box = dynamic_cast<const CBox*>(object);
+            box && !(box->m_nFlags & (CBox::kLevelBox | CBox::kContinuedBox | CBox::kPageNumberBox)))
+            levels.insert(box->m_nLevel);
+    return int(levels.size());
+}
+
+CBox* CGenChartDoc::AttachSpouseBox(CBox* box, CBox* spouseBox)
+{
+    if (!box)
+        return nullptr;
+    CFamilyNode* family = box->m_pFamily;
+    if (!spouseBox) {
+        CIndividualNode* spouse = family && box->m_pPerson ? family->OtherPartner(box->m_pPerson) : nullptr;
+        if (!spouse || spouse->m_ID <= 0)
+            return nullptr;
+        if ((FamilyBox(family, 0) && FamilyBox(family, 1)) || (box->m_nBoxFlags & kBoxSecondary) || box->m_pLinkedBox)
+            return nullptr;
+        spouseBox = MakeBox(spouse, family, kBoxSecondary);
+        if (!spouseBox || spouseBox == box)
+            return nullptr;
+    }
+    if (spouseBox == box)
+        return nullptr;
+    box->m_pLinkedBox = spouseBox;
+    spouseBox->m_pLinkedBox = box;
+    auto* owner = dynamic_cast<CBoxGroup*>(box->m_pGroup);
+    if (!spouseBox->m_pGroup) {
+        auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, spouseBox));
+        if (owner) {
+            // Right first, then left; with both taken, further right.
+            const bool left = !owner->m_RightSides.isEmpty() && owner->m_LeftSides.isEmpty();
+            owner->AddBox(group, left ? CBoxGroup::kLeftSides : CBoxGroup::kRightSides);
+        }
+        group->m_nLevelOffset = owner ? owner->m_nLevelOffset : 0;
+    }
+    AddLink(box, spouseBox, family, CLink::kCouple);
+    return spouseBox;
 }
 
 void CGenChartDoc::AttachOtherSpouses(CBox* box)

@@ -32,6 +32,12 @@ constexpr int kStrArrangingBoxes = 2233;
 // Option values read here.
 constexpr int kValueFan = 24;
 constexpr int kValueKeepOffBreaks = 35;
+constexpr int kValueCompactLevels = 36;
+// The box text width the boxes are laid out to, the least one, and the
+// widest the drawing may be for its height (thousandths).
+constexpr int kValueTextWidth = 89;
+constexpr int kValueLeastTextWidth = 90;
+constexpr int kValueAspectLimit = 106;
 constexpr int kValueFrameWidth = 181;
 constexpr int kValueFrameGap = 183;
 constexpr int kValueFrameSwitch = 187;
@@ -204,6 +210,12 @@ void CGenChartDoc::MeasureBoxes()
     for (CDrawObj* object : GetObjects()) {
         if (object == m_pBackground)
             continue;
+        if (const auto* point = dynamic_cast<const CBox*>(object); point && (point->m_nFlags & CBox::kJunction)) {
+            // A junction point takes no room but the gap beside it.
+            object->m_nNaturalWidth = object->m_nWidth = gap;
+            object->m_nHeight = 0;
+            continue;
+        }
         if (m_measureObject) {
             m_measureObject(*object);
         } else if (auto* box = dynamic_cast<CBox*>(object)) {
@@ -302,7 +314,7 @@ bool CGenChartDoc::Generate()
     DoubleLevels();
     MeasureBoxes();
     m_nDrawingWidth = m_nDrawingHeight = 0;
-    if (!Layout(true))
+    if (!Layout(true) || !FitAspectLimit())
         return false;
     m_FirstPersonCentre = QPoint();
     const QList<int>& members = m_pChartOptions->GetLineage().m_Members;
@@ -380,6 +392,54 @@ void CGenChartDoc::ComputeLevelPositions()
     }
     if (count >= 0 && count < m_GenOffsets.size())
         m_GenOffsets[count] = position;
+    // An ancestor chart whose parents stand over their children may let a
+    // level slide into the band of the one before it, from the last level
+    // back, while everything from that level on stands clear of it.
+    const CChartOptionsDoc& options = *m_pChartOptions;
+    if (!m_nCircular && options.ChartType() == CChartOptionsDoc::kAncestor && options.Value(kValueCompactLevels) != 0
+        && options.Value(CChartOptionsDoc::kValueSiblingOrder) == 1) {
+        for (int level = count - 1; level >= 1; --level)
+            if (!CompactLevel(level))
+                break;
+    }
+}
+
+bool CGenChartDoc::FitsBesideLevel(const CDrawObj* object, int level) const
+{
+    if (level < 0 || level + 1 >= m_GenFirst.size())
+        return true;
+    const int from = m_GenFirst[level];
+    const int to = std::min(int(m_GenOrder.size()), m_GenFirst[level + 1]);
+    for (int i = from; i < to; ++i) {
+        const CDrawObj* other = m_GenOrder[i];
+        if (other->IsHidden() || other->m_nLevel != level)
+            continue;
+        if (other->m_nPageX + other->m_nWidth > object->m_nPageX)
+            return other->m_nPageX >= object->m_nPageX + object->m_nWidth;
+    }
+    return true;
+}
+
+bool CGenChartDoc::CompactLevel(int level)
+{
+    const int count = m_nLevelCount;
+    if (level < 1 || level >= count || level >= m_GenFirst.size())
+        return false;
+    for (int i = int(m_GenOrder.size()) - 1; i >= m_GenFirst[level]; --i) {
+        const CDrawObj* object = m_GenOrder[i];
+        if (!object->IsHidden() && !FitsBesideLevel(object, level - 1))
+            return false;
+    }
+    const int d = std::min(m_GenDepths[level], m_GenDepths[level - 1]);
+    if (m_pChartOptions->m_bInverted) {
+        for (int l = 0; l < level; ++l)
+            m_GenOffsets[l] -= d;
+    } else {
+        for (int l = level; l < count; ++l)
+            m_GenOffsets[l] -= d;
+    }
+    m_GenOffsets[count] -= d;
+    return true;
 }
 
 void CGenChartDoc::PlaceLevelsOnPage()
@@ -558,6 +618,11 @@ bool CGenChartDoc::Layout(bool full)
                 return false;
             progress.StepIt();
         }
+        // With doubled levels long rows of childless siblings take two rows.
+        if (!m_bFan && m_bDoubleLevels) {
+            root->InsertCoupleConnectors();
+            CollectChildLinks();
+        }
         // Couples' partners side by side before anything is placed: after
         // the ordering, which would otherwise undo the moves.
         UntangleFamilyPairs();
@@ -611,7 +676,69 @@ bool CGenChartDoc::Layout(bool full)
     UpdateDocumentExtent();
     CalcPageGrid();
     ArrangeLinks();
+    // The background picture follows the drawing's new size.
+    FitBackgroundPicture();
     m_nPageFlag2 = 0;
+    return true;
+}
+
+bool CGenChartDoc::FitAspectLimit()
+{
+    CChartOptionsDoc& options = *m_pChartOptions;
+    const int ratio = options.Value(kValueAspectLimit);
+    if (ratio <= 0 || m_nCircular || options.m_bHorizontal)
+        return true;
+    // A text width set no wider than the least width leaves nothing to
+    // narrow.
+    const int target = options.Value(kValueTextWidth);
+    if (target > 0 && target <= options.Value(kValueLeastTextWidth))
+        return true;
+    const auto excess = [&]() {
+        return qint64(m_nDrawingWidth) - qint64(m_nDrawingHeight) * ratio / 1000;
+    };
+    if (excess() <= 0)
+        return true;
+    // Bisection over the box text width (page units) between the least
+    // width and the width the boxes have now.
+    int lower = std::max(1, MeasureToDeviceUnits(options.Value(kValueLeastTextWidth), 1.0));
+    int limit = target > 0 ? MeasureToDeviceUnits(target, 1.0) : 0;
+    if (limit <= 0) {
+        for (const CDrawObj* object : std::as_const(m_GenOrder))
+            limit = std::max(limit, object->m_nWidth - m_nHorzSpacing);
+    }
+    int upper = limit;
+    int good = 0;
+    bool goodTried = false;
+    for (int round = 0; round < 64; ++round) {
+        if (excess() > 0) {
+            upper = limit - 1;
+        } else {
+            lower = limit + 1;
+            good = limit;
+        }
+        int next = 0;
+        if (lower < upper) {
+            next = (lower + upper) / 2;
+        } else if (good > 0 && good < limit && !goodTried) {
+            next = good;
+            goodTried = true;
+        } else {
+            break;
+        }
+        if (next == limit || next < 1)
+            break;
+        limit = next;
+        // Stored as a measurement in thousandths of an inch.
+        options.Value(kValueTextWidth) = limit * 10;
+        // Measured anew at full size: a fit to pages starts again from there.
+        m_dFitRatio = 1.0;
+        MeasureBoxes();
+        m_nDrawingWidth = m_nDrawingHeight = 0;
+        if (!Layout(true))
+            return false;
+        if (goodTried)
+            break;
+    }
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
+#include "database/FamilyNode.h"
+#include "database/IndividualNode.h"
 #include "layout/MyDC.h"
 
 #include <algorithm>
@@ -131,6 +133,20 @@ bool CBoxGroup::SplitWide(int width)
     section->m_nFlags |= kSectionStart;
     root->AddBox(section, kMembers);
     section->m_nSectionNumber = ++chart.m_nSectionCount;
+    // With spouses in boxes of their own, the continued couple stands
+    // together: a copy of the spouse's box beside the copy of the head.
+    CIndividualNode* spouse
+        = head->m_pFamily && head->m_pPerson ? head->m_pFamily->OtherPartner(head->m_pPerson) : nullptr;
+    if (spouse && spouse->m_ID > 0 && chart.GetOptions()
+        && chart.GetOptions()->Value(CChartOptionsDoc::kValueSpouseBoxes) == 1) {
+        auto madeSpouse = std::make_unique<CBox>(
+            spouse, head->m_pFamily, CGenChartDoc::kBoxSecondary, chart.GetOptions(), &chart);
+        madeSpouse->m_nLevel = head->m_nLevel;
+        auto* spouseCopy = static_cast<CBox*>(chart.AddObject(std::move(madeSpouse)));
+        spouseCopy->BuildSections();
+        spouseCopy->FillParts();
+        chart.AttachSpouseBox(copy, spouseCopy);
+    }
 
     // The members from the cut on move to the new section; their lines
     // now start from the copy.
@@ -180,14 +196,16 @@ bool CGenChartDoc::SplitToPageWidth()
     auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
     if (!options || !root || m_nCircular || !options->Value(CChartOptionsDoc::kValuePageSections))
         return false;
-    // Sections cut the row axis: across a vertical chart's pages.
-    if (options->m_bHorizontal || options->Value(CChartOptionsDoc::kValueAxisMode) == 2)
+    // Sections cut the row axis: across a vertical chart's pages, down a
+    // horizontal chart's. A time line has no rows to cut.
+    if (options->Value(CChartOptionsDoc::kValueAxisMode) == 2)
         return false;
     CalcPageGrid();
     if (m_nPagesAcross <= 1 && m_nPagesDown <= 1)
         return false;
     const double scale = options->m_dLayoutScale > 0 ? options->m_dLayoutScale : 1.0;
-    m_nSectionWidth = int(std::max(1, m_nPrintableWidth) * scale);
+    const int pageRow = options->m_bHorizontal ? m_nPrintableHeight : m_nPrintableWidth;
+    m_nSectionWidth = int(std::max(1, pageRow) * scale);
     m_nSectionCount = 1;
     // The root first; then every section still wider than a page, until
     // none can be cut further.

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 
 
 namespace {
@@ -17,6 +18,9 @@ namespace {
 // of every other group's lists.
 constexpr int kFamilyPairFixedMemberOrder = 14;
 constexpr int kFamilyPairFixedRootOrder = 39;
+// The options' arrangement and its compact value.
+constexpr int kFamilyPairArrangement = 13;
+constexpr int kFamilyPairCompact = 1;
 
 // Two groups that must stay neighbours, left then right, in one list.
 using FamilyPairJoin = std::pair<const CBoxGroup*, const CBoxGroup*>;
@@ -402,6 +406,210 @@ FamilyPairPlaced PlaceFamilyPairGroups(const std::vector<FamilyPairGroups>& pair
     return result;
 }
 
+namespace {
+
+// The group just below the root that holds the group; none when the climb
+// never reaches the root (a cycle or a group outside the tree).
+CBoxGroup* FamilyPairTopBelow(const CBoxGroup* root, CBoxGroup* group)
+{
+    QSet<const CBoxGroup*> climbed;
+    while (group && group->Parent() != root) {
+        if (climbed.contains(group))
+            return nullptr;
+        climbed.insert(group);
+        group = group->Parent();
+    }
+    return group;
+}
+
+// Makes the two partners' groups each other's partners, left then right,
+// when both sides are free.
+void FamilyPairLinkPartners(CBoxGroup* left, CBoxGroup* right)
+{
+    if (left->m_pRightPartner || right->m_pLeftPartner)
+        return;
+    left->m_pRightPartner = right;
+    right->m_pLeftPartner = left;
+    left->m_nFlags |= CBoxGroup::kHasRightPartner;
+    right->m_nFlags |= CBoxGroup::kHasLeftPartner;
+}
+
+// A couple whose tree was moved beside the other partner's before: the
+// moved tree, found on the way up from one partner, stands as a side of a
+// group that holds the other. The side (-1 left, +1 right) of the moved
+// partner; 0 when the couple was not placed so.
+int FamilyPairEmbeddedBefore(CBoxGroup* moved, const CBoxGroup* other)
+{
+    QSet<const CBoxGroup*> climbed;
+    for (CBoxGroup* at = moved; at && !climbed.contains(at); at = at->Parent()) {
+        climbed.insert(at);
+        if (!(at->m_nFlags & CBoxGroup::kMovedTop) || !at->Parent())
+            continue;
+        const CBoxGroup* host = at->Parent();
+        if (!host->Contains(other) || host->Contains(moved) == false)
+            continue;
+        if (host->m_LeftSides.contains(at))
+            return -1;
+        if (host->m_RightSides.contains(at))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+FamilyPairEmbedded EmbedFamilyPairTrees(
+    CBoxGroup* root, const std::vector<FamilyPairGroups>& pairs, const FamilyPairEmbedding& settings)
+{
+    FamilyPairEmbedded result;
+    if (!root)
+        return result;
+    std::vector<bool> tried(pairs.size(), false);
+    for (CBoxGroup* top : std::as_const(root->m_Members))
+        top->m_nFlags &= ~CBoxGroup::kStarterUsed;
+    // Couples placed so by an earlier layout keep their place.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        CBoxGroup* a = pairs[i].first;
+        CBoxGroup* b = pairs[i].second;
+        if (!a || !b || a == b)
+            continue;
+        for (const bool aMoved : {true, false}) {
+            CBoxGroup* moved = aMoved ? a : b;
+            CBoxGroup* staying = aMoved ? b : a;
+            if (!(moved->m_nFlags & CBoxGroup::kJoinedPartner))
+                continue;
+            const int side = FamilyPairEmbeddedBefore(moved, staying);
+            if (side == 0)
+                continue;
+            FamilyPairLinkPartners(side < 0 ? moved : staying, side < 0 ? staying : moved);
+            result.embedded.push_back(int(i));
+            tried[i] = true;
+            break;
+        }
+    }
+    // How many couples still to place touch each tree.
+    const auto touching = [&](const CBoxGroup* top) {
+        int count = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (tried[i] || !pairs[i].first || !pairs[i].second)
+                continue;
+            CBoxGroup* ta = FamilyPairTopBelow(root, pairs[i].first);
+            CBoxGroup* tb = FamilyPairTopBelow(root, pairs[i].second);
+            if (ta != tb && (ta == top || tb == top))
+                ++count;
+        }
+        return count;
+    };
+    // The trees that hold both partners of a couple stay first.
+    QList<CBoxGroup*> firstStarters;
+    for (const FamilyPairGroups& pair : pairs) {
+        if (!pair.first || !pair.second)
+            continue;
+        CBoxGroup* top = FamilyPairTopBelow(root, pair.first);
+        if (top && top == FamilyPairTopBelow(root, pair.second) && !firstStarters.contains(top))
+            firstStarters.append(top);
+    }
+    std::stable_sort(firstStarters.begin(), firstStarters.end(), [root](const CBoxGroup* x, const CBoxGroup* y) {
+        return root->m_Members.indexOf(const_cast<CBoxGroup*>(x)) < root->m_Members.indexOf(const_cast<CBoxGroup*>(y));
+    });
+    const auto nextStarter = [&]() -> CBoxGroup* {
+        for (CBoxGroup* top : std::as_const(firstStarters))
+            if (!(top->m_nFlags & CBoxGroup::kStarterUsed) && top->Parent() == root)
+                return top;
+        // Then the tree whose head stands highest, the one most couples
+        // touch on a tie, the earlier on a full tie.
+        CBoxGroup* best = nullptr;
+        int bestCount = 0;
+        for (CBoxGroup* top : std::as_const(root->m_Members)) {
+            if (!top->m_pHead || (top->m_pHead->m_nFlags & CBoxGroup::kHeadLevelBox)
+                || (top->m_nFlags & (CBoxGroup::kStarterUsed | CBoxGroup::kMovedTop)))
+                continue;
+            const int count = touching(top);
+            if (count == 0)
+                continue;
+            if (!best || top->GetLevel() < best->GetLevel()
+                || (top->GetLevel() == best->GetLevel() && count > bestCount)) {
+                best = top;
+                bestCount = count;
+            }
+        }
+        return best;
+    };
+    std::vector<FamilyPairJoin> noJoins;
+    for (CBoxGroup* starter = nextStarter(); starter; starter = nextStarter()) {
+        starter->m_nFlags |= CBoxGroup::kStarterUsed;
+        // Every couple with one partner in this tree and the other in
+        // another; a moved tree brings its own couples into reach.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                if (tried[i] || !pairs[i].first || !pairs[i].second || pairs[i].first == pairs[i].second)
+                    continue;
+                CBoxGroup* topA = FamilyPairTopBelow(root, pairs[i].first);
+                CBoxGroup* topB = FamilyPairTopBelow(root, pairs[i].second);
+                if (!topA || !topB || topA == topB || (topA != starter && topB != starter))
+                    continue;
+                tried[i] = true;
+                CBoxGroup* staying = topA == starter ? pairs[i].first : pairs[i].second;
+                CBoxGroup* partner = topA == starter ? pairs[i].second : pairs[i].first;
+                CBoxGroup* tree = topA == starter ? topB : topA;
+                const int level = staying->GetLevel();
+                const int depth = partner->GetLevel() - tree->GetLevel();
+                const int shift = level - partner->GetLevel();
+                if (depth < 0 || tree->GetLevel() + shift < settings.topLevel)
+                    continue;
+                // The host: the ancestor of the staying partner, within the
+                // staying tree and no higher than the moved partner's depth,
+                // with the fewest boxes between (the nearer one, then the
+                // right side, on a tie); with none, the staying partner.
+                CBoxGroup* host = nullptr;
+                int side = 0;
+                int bestGap = INT_MAX;
+                const auto consider = [&](CBoxGroup* candidate) {
+                    for (const int d : {-1, 1}) {
+                        if ((d < 0 ? staying->m_pLeftPartner : staying->m_pRightPartner) != nullptr)
+                            continue;
+                        const int gap = candidate->FindGap(staying, d);
+                        if (gap >= 0 && (gap < bestGap || (gap == bestGap && candidate == host))) {
+                            host = candidate;
+                            side = d;
+                            bestGap = gap;
+                        }
+                    }
+                };
+                for (CBoxGroup* above = staying->NextAncestor(); above && starter->Contains(above);
+                     above = above->NextAncestor()) {
+                    if (level - above->GetLevel() > depth)
+                        break;
+                    consider(above);
+                }
+                if (!host)
+                    consider(staying);
+                if (!host)
+                    continue;
+                if (!host->AddBox(tree, side < 0 ? CBoxGroup::kLeftSides : CBoxGroup::kRightSides))
+                    continue;
+                if (shift != 0)
+                    result.deepestLevel = std::max(result.deepestLevel, FamilyPairShiftLevels(tree, shift));
+                // The moved partner at its tree's edge that faces the other,
+                // the other at its host's edge that faces the moved tree,
+                // where pins and the options allow.
+                if (partner != tree && FamilyPairMoveBeside(partner, tree, true, -side, settings.placing, noJoins, false))
+                    FamilyPairMoveBeside(partner, tree, true, -side, settings.placing, noJoins, true);
+                if (staying != host && FamilyPairMoveBeside(staying, host, true, side, settings.placing, noJoins, false))
+                    FamilyPairMoveBeside(staying, host, true, side, settings.placing, noJoins, true);
+                FamilyPairLinkPartners(side < 0 ? partner : staying, side < 0 ? staying : partner);
+                tree->m_nFlags |= CBoxGroup::kMovedTop;
+                partner->m_nFlags |= CBoxGroup::kJoinedPartner;
+                result.embedded.push_back(int(i));
+                moved = true;
+            }
+        }
+    }
+    std::sort(result.embedded.begin(), result.embedded.end());
+    return result;
+}
+
 int CGenChartDoc::UntangleFamilyPairs()
 {
     auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
@@ -416,34 +624,42 @@ int CGenChartDoc::UntangleFamilyPairs()
             | CBoxGroup::kHasRightPartner);
         group->m_pLeftPartner = group->m_pRightPartner = nullptr;
     }
-    // The group just below the root that holds a box.
-    const auto topOf = [root](const CDrawObj* box) -> CBoxGroup* {
-        auto* group = box ? dynamic_cast<CBoxGroup*>(box->m_pGroup) : nullptr;
-        QSet<const CBoxGroup*> climbed;
-        while (group && group->Parent() && group->Parent() != root && !climbed.contains(group)) {
-            climbed.insert(group);
-            group = group->Parent();
-        }
-        return group && group->Parent() == root ? group : nullptr;
-    };
-    std::vector<FamilyPairTops> tops;
-    std::vector<FamilyPairGroups> groups;
-    QHash<int, CBoxGroup*> groupOfId;
+    // Each couple's two partners' groups, in the order the couples were
+    // listed.
+    std::vector<FamilyPairGroups> partners;
     for (const CFamilyNode* family : std::as_const(m_FamilyPairs)) {
         const CBox* first = FamilyBox(family, 0);
         const CBox* second = FamilyBox(family, 1);
-        CBoxGroup* a = topOf(first);
-        CBoxGroup* b = topOf(second);
+        if (!first || !second)
+            continue;
+        partners.push_back({dynamic_cast<CBoxGroup*>(first->m_pGroup), dynamic_cast<CBoxGroup*>(second->m_pGroup)});
+    }
+    FamilyPairPlacing placing;
+    placing.fixedRoot = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedRootOrder) != 0;
+    placing.fixedMembers = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedMemberOrder) != 0;
+    if (m_pChartOptions && m_pChartOptions->Value(kFamilyPairArrangement) == kFamilyPairCompact) {
+        FamilyPairEmbedding embedding;
+        embedding.placing = placing;
+        embedding.topLevel = m_nLeadingLevels;
+        const FamilyPairEmbedded embedded = EmbedFamilyPairTrees(root, partners, embedding);
+        if (embedded.deepestLevel >= m_nLevelCount)
+            m_nLevelCount = embedded.deepestLevel + 1;
+        for (auto it = embedded.embedded.rbegin(); it != embedded.embedded.rend(); ++it)
+            partners.erase(partners.begin() + *it);
+    }
+    std::vector<FamilyPairTops> tops;
+    std::vector<FamilyPairGroups> groups;
+    QHash<int, CBoxGroup*> groupOfId;
+    for (const FamilyPairGroups& pair : partners) {
+        CBoxGroup* a = FamilyPairTopBelow(root, pair.first);
+        CBoxGroup* b = FamilyPairTopBelow(root, pair.second);
         if (!a || !b)
             continue;
         groupOfId.insert(a->m_nGroupId, a);
         groupOfId.insert(b->m_nGroupId, b);
         tops.push_back({a->m_nGroupId, b->m_nGroupId});
-        groups.push_back({dynamic_cast<CBoxGroup*>(first->m_pGroup), dynamic_cast<CBoxGroup*>(second->m_pGroup)});
+        groups.push_back(pair);
     }
-    FamilyPairPlacing placing;
-    placing.fixedRoot = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedRootOrder) != 0;
-    placing.fixedMembers = m_pChartOptions && m_pChartOptions->Value(kFamilyPairFixedMemberOrder) != 0;
     const std::vector<OrderedFamilyPair> chained = ChainFamilyPairs(tops);
     if (!placing.fixedRoot) {
         // The root's top groups in chain order, each couple's two tops side

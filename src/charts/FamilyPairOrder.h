@@ -68,3 +68,33 @@ struct FamilyPairPlaced {
 // are refused by pins, joins or the options, counts as a failure and leaves
 // the tree as it was for that couple.
 FamilyPairPlaced PlaceFamilyPairGroups(const std::vector<FamilyPairGroups>& pairs, const FamilyPairPlacing& placing);
+
+// What the embedding of couples' trees may do.
+struct FamilyPairEmbedding {
+    FamilyPairPlacing placing;
+    int topLevel = 0; // no head may move above this level
+};
+
+struct FamilyPairEmbedded {
+    std::vector<int> embedded; // the couples (indexes) whose partners now stand together
+    int deepestLevel = -1;     // the deepest head level after generation shifts
+};
+
+// The compact arrangement: instead of standing side by side under the
+// root, the tree of one partner of a couple is moved into the tree of the
+// other, beside the ancestor of the other partner where the fewest boxes of
+// that partner's generation stand between the two (the nearer ancestor,
+// then the right side, on a tie; the ancestors searched
+// reach no higher than the moved partner's own depth in its tree; with none
+// the tree goes beside the partner itself). The trees that stay are, in
+// turn: those that hold both partners of a couple, in the root's order,
+// then the tree whose head stands highest (ties: the one most couples
+// touch, then the earlier). The moved partner is brought to the edge of its
+// tree that faces the other partner, shifted to the other's generation,
+// and the two become partners. A couple whose moved tree would rise above
+// the top level is left for the side-by-side placing; so is one whose
+// trees never meet a tree that stays. A couple placed so before (the moved
+// tree flagged, beside a group holding the other partner) is recognised
+// and its partners linked again.
+FamilyPairEmbedded EmbedFamilyPairTrees(
+    CBoxGroup* root, const std::vector<FamilyPairGroups>& pairs, const FamilyPairEmbedding& settings);

@@ -229,6 +229,24 @@ public:
     // left, then right again) and a couple line; unless the options keep
     // it (partner option A), the family leaves the person's box.
     void AttachOtherSpouses(CBox* box);
+    // With spouses in boxes of their own: the spouse of the box's own
+    // family beside it. Without a spouse box given, the spouse's box for
+    // that family is found or made as a partner box; none when the box has
+    // no family or spouse (or a placeholder), when the family has both
+    // partners' boxes already, or when the box is a partner box itself or
+    // has its partner. The two boxes become each other's linked box, the
+    // spouse box without a group gets one at the side of the box's group
+    // (right first, then left, then right again), with the
+    // group's level offset, and a couple line joins them. The spouse box,
+    // or none.
+    CBox* AttachSpouseBox(CBox* box, CBox* spouseBox);
+    // The trees of the chart as built (-1 for a chart read from a file,
+    // which does not keep the count): the people the trees were built down
+    // from, or in ancestor and convergent charts the people at the top.
+    int m_nTreeRoots = -1;
+    // The levels that hold a box of a person (every box but the level,
+    // continued-on-page and page-number boxes).
+    int PersonLevelCount() const;
     // With the options' double levels (not in circular charts): every
     // object's level and the level count doubled, so that the odd levels
     // between generations stay free; the contours then let a line from a
@@ -274,6 +292,21 @@ public:
     QList<int> m_GenStarts;
     QList<CDrawObj*> m_GenOrder;
     QList<int> m_GenFirst;
+    // Level compaction: moves the levels from this one on (the ones before
+    // it in a reversed chart) into the band of the level before by the
+    // smaller of the two depths, when every object from this level on
+    // stands clear of that level's objects along the row; false (nothing
+    // moved) when one does not.
+    bool CompactLevel(int level);
+    // The aspect limit: while the drawing is wider than its height times
+    // the options' limit (thousandths), the box text width is narrowed by
+    // bisection between the least text width and the boxes' width, the
+    // boxes measured and the chart laid out again; the narrowest width that
+    // keeps within the limit is kept (or the least width). Vertical charts
+    // that are not circular only. False when a layout fails.
+    bool FitAspectLimit();
+    // Whether the object's row span meets no object of the level.
+    bool FitsBesideLevel(const CDrawObj* object, int level) const;
     CLayoutGroup* m_pRootGroup = nullptr;
     CDrawObj* m_pReservedRef = nullptr;
     QPoint m_CircleCentreDrawing, m_CircleCentrePage, m_FirstPersonCentre;
@@ -298,6 +331,12 @@ public:
     int m_nWidestGeneration = 0;
     quint8 m_nReservedByte = 0;
     std::array<int, 6> m_Reserved45{};
+    // The fit to pages in the chart file: in millionths in the first of
+    // the six spare words (0: not fitted, as in files written before).
+    static constexpr int kFitRatioSlot = 0;
+    static constexpr int kFitRatioUnits = 1'000'000;
+    static int EncodeFitRatio(double ratio);
+    static double DecodeFitRatio(int stored);
     int m_nDrawOffsetX = 0, m_nDrawOffsetY = 0;
     int m_nWidestExtent = 0;
     // The time line of a chart laid out along one: its first and last year

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStrChartNotOurFile = 41803;
@@ -116,6 +118,22 @@ void CGenChartDoc::RegisterChartClasses()
     (void)registered;
 }
 
+int CGenChartDoc::EncodeFitRatio(double ratio)
+{
+    // Millionths; an unfitted chart (or a ratio that is no shrink) keeps 0,
+    // which is what charts written before held there.
+    if (!(ratio > 0.0) || ratio >= 1.0)
+        return 0;
+    return std::max(1, int(ratio * kFitRatioUnits + 0.5));
+}
+
+double CGenChartDoc::DecodeFitRatio(int stored)
+{
+    if (stored <= 0 || stored >= kFitRatioUnits)
+        return 1.0;
+    return double(stored) / kFitRatioUnits;
+}
+
 int CGenChartDoc::DecodeVersion(const QByteArray& word)
 {
     if (word.size() != 4)
@@ -185,6 +203,7 @@ void CGenChartDoc::WriteChartFile(CLayoutArchive& archive)
              m_nFirstGenerationCount, m_nWidestGeneration})
         archive.WriteInt(value);
     archive.WriteByte(m_nReservedByte);
+    m_Reserved45[kFitRatioSlot] = EncodeFitRatio(m_dFitRatio);
     for (const int value : m_Reserved45)
         archive.WriteInt(value);
     archive.WriteInt(m_nDrawOffsetX);
@@ -306,12 +325,15 @@ void CGenChartDoc::ReadChartFile(CLayoutArchive& archive)
         archive.ReadInt();
     if (archive.Failed())
         return;
-    // The levels and spacings a layout of the reopened chart works with.
+    // The levels and spacings a layout of the reopened chart works with:
+    // a chart fitted to its pages keeps its gaps shrunk with its boxes.
     m_nLevelCount = m_nGenerationCount;
+    m_dFitRatio = DecodeFitRatio(m_Reserved45[kFitRatioSlot]);
     if (m_pChartOptions) {
-        m_nHorzSpacing = m_pChartOptions->m_nHorzSpacing;
-        m_nVertSpacing = m_pChartOptions->m_nVertSpacing;
-        m_nThirdSpacing = m_pChartOptions->m_nThirdSpacing;
+        const auto fitted = [this](int value) { return int(value * m_dFitRatio + 0.5); };
+        m_nHorzSpacing = fitted(m_pChartOptions->m_nHorzSpacing);
+        m_nVertSpacing = fitted(m_pChartOptions->m_nVertSpacing);
+        m_nThirdSpacing = fitted(m_pChartOptions->m_nThirdSpacing);
     }
     ResolveObjectLinks();
 }

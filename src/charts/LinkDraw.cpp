@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -214,9 +215,15 @@ int CLink::Draw(CMyDC& dc)
     const auto* secondBox = dynamic_cast<CBox*>(m_pSecond);
     if (!painter || !m_pFirst || !m_pSecond || m_pFirst->IsHidden() || m_pSecond->IsHidden())
         return 0;
-    // The style sets hold no line of their own: links draw solid, in the
-    // base colour, unless a pattern bit asks otherwise.
-    const int lineStyle = 1;
+    // The link's style set gives its line: the frame line of the boxes of
+    // that style (its pattern, width and colour); a style without a line
+    // draws no link. A set that holds no line style of its own draws solid.
+    const CChartStyleSet* style = StyleSet();
+    const int lineStyle = style && style->m_nFrameStyle >= 0 ? style->m_nFrameStyle : 1;
+    if (lineStyle < 1)
+        return 0;
+    const int styleWidth = style && style->m_nFrameWidth > 0 ? style->m_nFrameWidth : 0;
+    const quint32 styleColour = style && style->m_crFrame != 0xFFFFFFFFu ? style->m_crFrame : 0u;
     const int kind = DrawingKind();
     if (kind == kKindNone)
         return 0;
@@ -232,7 +239,9 @@ int CLink::Draw(CMyDC& dc)
         * (m_pChart && m_pChart->m_nCircular && m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0
                 ? m_pChartOptions->m_dLayoutScale
                 : 1.0);
-    const double width = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
+    // A style width of 0 keeps the line one page unit wide at the zoom.
+    const double unit = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
+    const double width = std::max(unit, std::trunc(styleWidth * pageZoom * (scale > 0 ? scale : 1.0)));
     if (kind == kKindNumbered && m_nNumber == 0 && m_pChart) {
         int highest = 0;
         for (const auto& link : m_pChart->Links())
@@ -399,14 +408,15 @@ int CLink::Draw(CMyDC& dc)
         return 1;
 
     painter->save();
-    Qt::PenStyle style = PenStyleOf(lineStyle);
+    Qt::PenStyle penStyle = PenStyleOf(lineStyle);
     if (kind == kKindNumbered)
-        style = Qt::DotLine;
+        penStyle = Qt::DotLine;
     else if (m_nType & kPatternB)
-        style = Qt::DashDotLine;
+        penStyle = Qt::DashDotLine;
     else if (m_nType & kPatternA)
-        style = Qt::DashLine;
-    QPen pen(m_pChartOptions ? QColor(Qt::black) : QColor(Qt::black), width, style, Qt::FlatCap, Qt::MiterJoin);
+        penStyle = Qt::DashLine;
+    QPen pen(QColor(int(styleColour & 0xFF), int((styleColour >> 8) & 0xFF), int((styleColour >> 16) & 0xFF)), width,
+        penStyle, Qt::FlatCap, Qt::MiterJoin);
     if (m_nType & kMarked)
         pen.setColor(QColor(192, 0, 0));
     painter->setPen(pen);
@@ -441,6 +451,59 @@ int CLink::Draw(CMyDC& dc)
         for (int i = 0; i < 2; ++i) {
             if (texts[i].isEmpty())
                 continue;
+            if (circular && kind == kKindSideBySide) {
+                // A couple's label in a ring follows the ring: at its end's
+                // radius (the first one moved inward, except in ancestor
+                // charts), beside the end on the side of the other end.
+                // The ring context's zoom maps the layout's finer units: the
+                // label keeps the size it has on a flat page.
+                QFont arcFont = *labelFont;
+                const double layoutScale
+                    = m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0 ? m_pChartOptions->m_dLayoutScale : 1.0;
+                if (arcFont.pixelSize() > 0)
+                    arcFont.setPixelSize(std::max(1, int(std::lround(arcFont.pixelSize() * layoutScale))));
+                else if (arcFont.pointSizeF() > 0)
+                    arcFont.setPointSizeF(arcFont.pointSizeF() * layoutScale);
+                const QFontMetricsF arcMetrics(arcFont, painter->device());
+                const QPoint own = i == 0 ? firstEnd : secondEnd;
+                const QPoint other = i == 0 ? secondEnd : firstEnd;
+                if (own.y() <= 0 || other.y() <= 0)
+                    continue;
+                const double zoom = double(dc.m_zoom);
+                const bool ancestorChart
+                    = m_pChartOptions && m_pChartOptions->ChartType() == CChartOptionsDoc::kAncestor;
+                const int inward = i == 0 && !ancestorChart ? -int(3 * arcMetrics.ascent()) / 2 : 0;
+                const int radius = CMyDC::Round(own.y() * zoom) + inward;
+                if (radius <= 0)
+                    continue;
+                const double ownAngle = double(own.x()) / own.y();
+                const double otherAngle = double(other.x()) / other.y();
+                const double gap = arcMetrics.averageCharWidth() / radius;
+                const double length = arcMetrics.horizontalAdvance(texts[i]) / radius;
+                const double start = ownAngle < otherAngle ? ownAngle + gap : ownAngle - gap - length;
+                const double rotation = dc.ArcRotation();
+                // Upright on the upper half (read clockwise, tops outward),
+                // on the lower half read the other way with tops inward;
+                // glyph by glyph along the arc in the label font.
+                const bool upper = std::sin(start + length / 2 + rotation) > 0;
+                painter->save();
+                painter->setFont(arcFont);
+                const QPointF centre = dc.ArcCentre();
+                const double baseline = radius + (upper ? arcMetrics.descent() : arcMetrics.ascent());
+                double angle = upper ? start + length : start;
+                for (const QChar glyph : texts[i]) {
+                    const double advance = arcMetrics.horizontalAdvance(glyph) / radius;
+                    const double middle = (upper ? angle - advance / 2 : angle + advance / 2) + rotation;
+                    painter->save();
+                    painter->translate(centre + QPointF(baseline * std::cos(middle), -baseline * std::sin(middle)));
+                    painter->rotate((upper ? 90.0 : -90.0) - middle * 180.0 / std::numbers::pi);
+                    painter->drawText(QPointF(-arcMetrics.horizontalAdvance(glyph) / 2.0, 0.0), QString(glyph));
+                    painter->restore();
+                    angle += upper ? -advance : advance;
+                }
+                painter->restore();
+                continue;
+            }
             LabelSituation situation;
             situation.second = i == 1;
             situation.kind = kind;

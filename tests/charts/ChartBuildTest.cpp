@@ -4,6 +4,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
@@ -394,3 +395,106 @@ TEST(LineageStructTest, Members)
 }
 
 } // namespace
+
+TEST_F(ChartBuildTest, ABoxGetsItsOwnFamilysSpouseBesideIt)
+{
+    // Ben's ancestors: Carl and Dora stand as a couple, Ben alone. A box of
+    // Dan for his marriage to Gail, whose box is nowhere, gets Gail's box
+    // beside it as a partner box on its right, with a couple line; asked
+    // again, or for Gail's partner box, or for a couple both shown, or for
+    // a box without a family, nothing happens.
+    build(1, {32});
+    CFamilyGraph& graph = doc->FamilyGraph();
+    CBox* carl = chart->BoxOf(graph.FindIndividual(30));
+    CBox* ben = chart->BoxOf(graph.FindIndividual(32));
+    ASSERT_TRUE(carl && ben);
+    const size_t links = chart->Links().size();
+    const qsizetype objects = chart->GetObjects().size();
+    carl->m_pLinkedBox = nullptr; // only the couple's two boxes stand in the way
+    EXPECT_EQ(chart->AttachSpouseBox(carl, nullptr), nullptr); // Dora's box is there
+    EXPECT_EQ(chart->AttachSpouseBox(ben, nullptr), nullptr);  // no family of his own here
+    EXPECT_EQ(chart->Links().size(), links);
+    EXPECT_EQ(chart->GetObjects().size(), objects);
+
+    CFamilyNode* danAndGail = graph.FindFamily(123);
+    ASSERT_NE(danAndGail, nullptr);
+    CBox* dan = chart->MakeBox(graph.FindIndividual(33), danAndGail, CGenChartDoc::kBoxPrimary);
+    ASSERT_NE(dan, nullptr);
+    auto* danGroup = static_cast<CBoxGroup*>(
+        chart->AddGroup(std::make_unique<CBoxGroup>(chart->TakeGroupId(), dan, chart.get())));
+    ASSERT_EQ(chart->FamilyBox(danAndGail, 1), nullptr);
+    // Linked to a partner already, or a partner box itself: nothing.
+    dan->m_pLinkedBox = carl;
+    EXPECT_EQ(chart->AttachSpouseBox(dan, nullptr), nullptr);
+    dan->m_pLinkedBox = nullptr;
+    dan->m_nBoxFlags |= CGenChartDoc::kBoxSecondary;
+    EXPECT_EQ(chart->AttachSpouseBox(dan, nullptr), nullptr);
+    dan->m_nBoxFlags &= ~CGenChartDoc::kBoxSecondary;
+    EXPECT_EQ(chart->FamilyBox(danAndGail, 1), nullptr);
+    CBox* gail = chart->AttachSpouseBox(dan, nullptr);
+    ASSERT_NE(gail, nullptr);
+    EXPECT_EQ(personOf(gail), 37);
+    EXPECT_EQ(gail->m_pFamily, danAndGail);
+    EXPECT_TRUE(gail->m_nBoxFlags & CGenChartDoc::kBoxSecondary);
+    EXPECT_EQ(dan->m_pLinkedBox, gail);
+    EXPECT_EQ(gail->m_pLinkedBox, dan);
+    ASSERT_EQ(danGroup->m_RightSides.size(), 1);
+    EXPECT_EQ(danGroup->m_RightSides.front()->m_pHead, gail);
+    EXPECT_TRUE(danGroup->m_LeftSides.isEmpty());
+    ASSERT_EQ(chart->Links().size(), links + 1);
+    const CLink& couple = *chart->Links().back();
+    EXPECT_TRUE(couple.IsCouple());
+    EXPECT_EQ(couple.m_pFirst, dan);
+    EXPECT_EQ(couple.m_pSecond, gail);
+    EXPECT_EQ(chart->AttachSpouseBox(dan, nullptr), nullptr);  // he has his partner
+    EXPECT_EQ(chart->AttachSpouseBox(gail, nullptr), nullptr); // a partner box
+    EXPECT_EQ(chart->Links().size(), links + 1);
+
+    // A spouse box given is joined as it is: a second one goes on the left.
+    auto madeCopy = std::make_unique<CBox>(graph.FindIndividual(37), danAndGail, CGenChartDoc::kBoxSecondary,
+        &chartOptions, chart.get());
+    auto* copy = static_cast<CBox*>(chart->AddObject(std::move(madeCopy)));
+    danGroup->m_nLevelOffset = 3;
+    EXPECT_EQ(chart->AttachSpouseBox(dan, copy), copy);
+    ASSERT_EQ(danGroup->m_LeftSides.size(), 1);
+    EXPECT_EQ(danGroup->m_LeftSides.front()->m_pHead, copy);
+    EXPECT_EQ(static_cast<CBoxGroup*>(copy->m_pGroup)->m_nLevelOffset, 3);
+    EXPECT_EQ(dan->m_pLinkedBox, copy);
+    EXPECT_EQ(chart->Links().size(), links + 2);
+}
+
+TEST_F(ChartBuildTest, TreesAndPersonLevelsOfEachKind)
+{
+    // Luke's ancestors have four people at the top (Adam, Eve, Jane and
+    // Rose) over four generations; John's descendants one tree of four
+    // generations, and Carl's starts a second; Adam's relatives (his descendants and his ancestors) one tree.
+    struct Case {
+        int kind;
+        QList<int> members;
+        int trees;
+        int levels;
+    } cases[] = {
+        {1, {12}, 4, 4},
+        {2, {3}, 1, 4},
+        {2, {3, 30}, 2, 4},
+        {3, {1}, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.members.size());
+        build(c.kind, c.members);
+        EXPECT_EQ(chart->m_nTreeRoots, c.trees);
+        // Levels are numbered when the chart is generated; here every box
+        // keeps its generation from the build.
+        EXPECT_EQ(chart->PersonLevelCount(), c.levels);
+    }
+    // A chart read from a file does not know its trees.
+    build(2, {3});
+    CGenChartDoc read;
+    read.SetDatabaseDoc(doc.get());
+    CLayoutArchive archive(chart->SaveBytes(), &read);
+    read.Serialize(archive);
+    ASSERT_FALSE(archive.Failed());
+    EXPECT_EQ(read.m_nTreeRoots, -1);
+    EXPECT_EQ(read.PersonLevelCount(), 4);
+}

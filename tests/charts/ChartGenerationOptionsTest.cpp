@@ -5,6 +5,12 @@
 
 #include "charts/Box.h"
 #include "charts/ChartRecords.h"
+#include "layout/DrawMediaObj.h"
+#include "layout/LayoutArchive.h"
+#include "layout/Measurement.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <set>
 
@@ -135,6 +141,77 @@ TEST_F(ChartGenerationOptionsTest, TheFitToPagesIsKeptWhenTheChartIsLaidOutAgain
             any = object;
     ASSERT_NE(any, nullptr);
     EXPECT_NEAR(any->m_position.Normalized().Width(), 300 * chart->m_dFitRatio, 2.0);
+}
+
+TEST_F(ChartGenerationOptionsTest, AFittedChartKeepsItsFitInTheChartFile)
+{
+    // Everyone, boxes 300 wide, fitted to two pages across, saved and read
+    // back: the fit ratio comes back (in millionths, in the first spare
+    // word after the reserved byte) and the reopened chart, laid out again,
+    // puts every box where the original does.
+    doc->FamilyGraph();
+    options = std::make_unique<CChartOptionsDoc>();
+    options->SetDefaults(CChartOptionsDoc::kEveryone);
+    options->m_pDatabaseDoc = doc.get();
+    ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kEveryone);
+    options->Value(107) = 2;
+    chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+    chart->m_measureObject = [](CDrawObj& object) {
+        const PageRect r = object.m_position.Normalized();
+        object.m_position = {r.left, r.top, r.left + 300, r.top + 50};
+    };
+    ASSERT_TRUE(chart->Generate());
+    const double fit = chart->m_dFitRatio;
+    ASSERT_LT(fit, 0.6);
+    const QByteArray bytes = chart->SaveBytes();
+    // The word sits 6 words and the trailer before the end: drawing
+    // offsets x and y, the widest extent, then the trailer.
+    const qsizetype at = bytes.size() - 4 * (1 + 3 + 6);
+    const auto word = [&bytes](qsizetype offset) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[offset + i]);
+        return qint32(value);
+    };
+    EXPECT_EQ(word(at), int(fit * 1'000'000 + 0.5));
+    for (int spare = 1; spare < 6; ++spare)
+        EXPECT_EQ(word(at + 4 * spare), 0) << spare;
+
+    CGenChartDoc read;
+    read.SetDatabaseDoc(doc.get());
+    CLayoutArchive archive(bytes, &read);
+    read.Serialize(archive);
+    ASSERT_FALSE(archive.Failed()) << archive.ErrorMessage().toStdString();
+    EXPECT_NEAR(read.m_dFitRatio, fit, 1e-6);
+    EXPECT_NEAR(read.m_nHorzSpacing, read.GetOptions()->m_nHorzSpacing * fit, 1.0);
+    EXPECT_NEAR(read.m_nThirdSpacing, read.GetOptions()->m_nThirdSpacing * fit, 1.0);
+    ASSERT_TRUE(chart->Layout(true));
+    read.m_measureObject = chart->m_measureObject;
+    ASSERT_TRUE(read.Layout(true));
+    EXPECT_EQ(read.m_nPagesAcross, chart->m_nPagesAcross);
+    ASSERT_EQ(read.GetObjects().size(), chart->GetObjects().size());
+    int compared = 0;
+    for (qsizetype i = 0; i < chart->GetObjects().size(); ++i) {
+        const CDrawObj* a = chart->GetObjects()[i];
+        const CDrawObj* b = read.GetObjects()[i];
+        if (!dynamic_cast<const CBox*>(a))
+            continue;
+        ++compared;
+        EXPECT_EQ(b->m_position.Normalized().left, a->m_position.Normalized().left) << i;
+        EXPECT_EQ(b->m_position.Normalized().top, a->m_position.Normalized().top) << i;
+    }
+    EXPECT_GT(compared, 20);
+
+    // An unfitted chart writes 0 there and reads back unfitted; a value
+    // that is no shrink reads as none.
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(1.0), 0);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(0.0), 0);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(0.25), 250'000);
+    EXPECT_EQ(CGenChartDoc::EncodeFitRatio(1e-9), 1);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(0), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(-5), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(1'000'000), 1.0);
+    EXPECT_DOUBLE_EQ(CGenChartDoc::DecodeFitRatio(250'000), 0.25);
 }
 
 TEST_F(ChartGenerationOptionsTest, ChildrenFollowTheSequenceInTheChartsOwnDatabase)
@@ -303,4 +380,109 @@ TEST_F(ChartGenerationOptionsTest, DoubledLevelsLeaveTheOddLevelsFreeAndTheChart
         }
     EXPECT_EQ(labels.size(), singleLevels);
     EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+TEST_F(ChartGenerationOptionsTest, TheBackgroundPictureFollowsTheDrawingWhenLaidOutAgain)
+{
+    // A picture twice as wide as high behind Adam's descendants: laid out
+    // again with boxes three times as wide, it still fills the drawing's
+    // width (keeping its shape) or, stretched, the whole drawing.
+    doc->FamilyGraph();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("behind.png"));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path));
+    for (const int stretch : {0, 1}) {
+        SCOPED_TRACE(stretch);
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Text(CChartOptionsDoc::kTextBackgroundPicture) = path;
+        options->Value(61) = stretch;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        int boxWidth = 100;
+        chart->m_measureObject = [&boxWidth](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + boxWidth, r.top + 50};
+        };
+        ASSERT_TRUE(chart->Generate());
+        ASSERT_TRUE(chart->MakeBackgroundPicture());
+        const auto* background = dynamic_cast<const CDrawMediaObj*>(chart->m_pBackground);
+        ASSERT_NE(background, nullptr);
+        const int firstWidth = chart->m_nDrawingWidth;
+        boxWidth = 300;
+        chart->MeasureBoxes();
+        ASSERT_TRUE(chart->Layout(true));
+        ASSERT_GT(chart->m_nDrawingWidth, firstWidth);
+        const int w = chart->m_nDrawingWidth, h = chart->m_nDrawingHeight;
+        if (stretch) {
+            EXPECT_EQ(background->m_nPictureWidth, w);
+            EXPECT_EQ(background->m_nPictureHeight, h);
+        } else if (qint64(w) * 100 < qint64(h) * 200) {
+            EXPECT_EQ(background->m_nPictureWidth, w);
+            EXPECT_EQ(background->m_nPictureHeight, w / 2);
+        } else {
+            EXPECT_EQ(background->m_nPictureHeight, h);
+            EXPECT_EQ(background->m_nPictureWidth, h * 2);
+        }
+    }
+}
+
+TEST_F(ChartGenerationOptionsTest, AnAspectLimitNarrowsTheBoxTextUntilTheDrawingFits)
+{
+    // Adam's descendants, boxes measured from their texts: much wider than
+    // high. With a limit of 1000 (no wider than high) the box text width
+    // is narrowed and the chart laid out again: narrower boxes and a
+    // narrower drawing, within the limit or at the least text width.
+    doc->FamilyGraph();
+    const auto build = [&](int limit) {
+        options = std::make_unique<CChartOptionsDoc>();
+        options->SetDefaults(CChartOptionsDoc::kDescendant);
+        options->m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
+        options->GetLineage().m_Members = {1};
+        options->Value(106) = limit;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
+        return chart->Generate();
+    };
+    const auto widestBox = [&]() {
+        int widest = 0;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (dynamic_cast<const CBox*>(object) && !object->IsHidden())
+                widest = std::max(widest, object->m_position.Normalized().Width());
+        return widest;
+    };
+    ASSERT_TRUE(build(0));
+    const int freeWidth = chart->m_nDrawingWidth;
+    const int freeHeight = chart->m_nDrawingHeight;
+    const int freeBox = widestBox();
+    const int textWidth = options->Value(89);
+    ASSERT_GT(freeWidth, 2 * freeHeight) << "the family is wide";
+
+    ASSERT_TRUE(build(1000));
+    EXPECT_LT(chart->m_nDrawingWidth, freeWidth);
+    EXPECT_LT(widestBox(), freeBox);
+    EXPECT_NE(options->Value(89), textWidth);
+    const int least = MeasureToDeviceUnits(options->Value(90), 1.0);
+    const int narrowed = MeasureToDeviceUnits(options->Value(89), 1.0);
+    EXPECT_GE(narrowed, least); // never below the least text width
+    EXPECT_TRUE(chart->m_nDrawingWidth <= chart->m_nDrawingHeight || narrowed <= std::max(least, 1) + 1)
+        << chart->m_nDrawingWidth << " x " << chart->m_nDrawingHeight << " at " << narrowed;
+    // No two boxes overlap after the narrowing.
+    std::vector<PageRect> rects;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CBox*>(object) && !object->IsHidden())
+            rects.push_back(object->m_position.Normalized());
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].left < rects[j].right && rects[j].left < rects[i].right
+                && rects[i].top < rects[j].bottom && rects[j].top < rects[i].bottom);
+
+    // A limit the chart keeps already changes nothing.
+    ASSERT_TRUE(build(100000));
+    EXPECT_EQ(chart->m_nDrawingWidth, freeWidth);
+    EXPECT_EQ(options->Value(89), textWidth);
 }

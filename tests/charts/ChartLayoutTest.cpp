@@ -51,8 +51,10 @@ protected:
     QList<const CBox*> placedBoxes() const
     {
         QList<const CBox*> out;
+        // Junction points (where a child hangs a level lower) are no boxes.
         for (const CDrawObj* object : chart->GetObjects())
-            if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden())
+            if (const auto* box = dynamic_cast<const CBox*>(object);
+                box && !box->IsHidden() && !(box->m_nFlags & CBox::kJunction))
                 out.append(box);
         return out;
     }
@@ -839,7 +841,9 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
         {CChartOptionsDoc::kDescendant, {1}, 2000, {94, 2, 4, 44}},
         {CChartOptionsDoc::kRelated, {deepest}, 39, {2, 2, 4, 1}},
         {CChartOptionsDoc::kConvergent, {deepest, other}, 36, {2, 1, 2, 1}},
-        {CChartOptionsDoc::kEveryone, {}, 2000, {94, 2, 4, 44}},
+        // Doubled levels: every second childless sibling of a long row
+        // hangs a level lower, so fewer pages across and more down.
+        {CChartOptionsDoc::kEveryone, {}, 2000, {91, 3, 5, 43}},
     };
     for (const Case& c : cases) {
         QList<int> across;

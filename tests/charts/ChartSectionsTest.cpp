@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(InsertGeneratedChartFamily(*db, 60), 60);
         doc->FamilyGraph();
     }
-    bool generate(bool sections, int pageNumbers)
+    bool generate(bool sections, int pageNumbers, int spouseBoxes = -1, int orientation = -1)
     {
         chartOptions = std::make_unique<CChartOptionsDoc>();
         chartOptions->SetDefaults(CChartOptionsDoc::kDescendant);
@@ -41,6 +41,10 @@ protected:
         chartOptions->GetLineage().m_Members = {1};
         chartOptions->Value(CChartOptionsDoc::kValuePageSections) = sections ? 1 : 0;
         chartOptions->Value(130) = pageNumbers;
+        if (spouseBoxes >= 0)
+            chartOptions->Value(CChartOptionsDoc::kValueSpouseBoxes) = spouseBoxes;
+        if (orientation >= 0)
+            chartOptions->Value(CChartOptionsDoc::kValueOrientation) = orientation;
         chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
         chart->m_measureObject = [](CDrawObj& object) {
             const PageRect r = object.m_position.Normalized();
@@ -60,6 +64,15 @@ protected:
                 out.append(box);
         }
         return out;
+    }
+    // The page rows (from 1) an object's rectangle touches.
+    std::pair<int, int> rowsOf(const CDrawObj& object) const
+    {
+        const PageRect r = object.m_position.Normalized();
+        const ChartPageRange range = PageRangeOfRect(r.left, r.top, r.right, r.bottom, chart->m_nPaperWidth,
+            chart->m_nPaperHeight, chart->m_nPrintableWidth, chart->m_nPrintableHeight, 0, 0, chart->m_nPagesAcross,
+            chart->m_nPagesDown);
+        return {range.firstRow, range.lastRow};
     }
     // The page columns (from 1) an object's rectangle touches.
     std::pair<int, int> columnsOf(const CDrawObj& object) const
@@ -145,6 +158,13 @@ TEST_F(ChartSectionsTest, AWideChartIsCutIntoPageSections)
         EXPECT_TRUE(twin) << "no box on page " << named << " naming page " << own;
     }
 
+    // The rows of people: the page numbers' row is none of them.
+    std::set<int> rows;
+    for (const CBox* box : boxes())
+        rows.insert(box->m_position.Normalized().top);
+    EXPECT_EQ(chart->PersonLevelCount(), int(rows.size()));
+    EXPECT_LT(chart->PersonLevelCount(), chart->m_nLevelCount);
+
     // A page-number box on every section's page, below everything else.
     const QList<const CBox*> numbers = boxes(CBox::kPageNumberBox);
     ASSERT_EQ(numbers.size(), sections);
@@ -163,6 +183,106 @@ TEST_F(ChartSectionsTest, AWideChartIsCutIntoPageSections)
     EXPECT_EQ(int(pages.size()), sections);
 }
 
+TEST_F(ChartSectionsTest, AContinuedCoupleStandsTogetherWithSpousesInBoxesOfTheirOwn)
+{
+    // With spouses in boxes of their own, the continued copy of a parent
+    // whose spouse stands beside the original gets a copy of the spouse's
+    // box beside it, on its row and page, joined by a couple line; without
+    // them, no spouse is copied.
+    const auto copiesWithSpouse = [&]() {
+        int withSpouse = 0, heads = 0;
+        std::map<int, int> shown;
+        for (const CBox* box : boxes())
+            if (box->m_pPerson)
+                ++shown[box->m_pPerson->m_ID];
+        for (const CBox* box : boxes()) {
+            const auto* group = dynamic_cast<const CBoxGroup*>(box->m_pGroup);
+            if (!group || !(group->m_nFlags & CBoxGroup::kSectionStart) || !box->m_pPerson || !box->m_pFamily)
+                continue;
+            ++heads;
+            const CBox* spouse = box->m_pLinkedBox;
+            if (!spouse)
+                continue;
+            ++withSpouse;
+            EXPECT_EQ(spouse->m_pLinkedBox, box);
+            EXPECT_EQ(spouse->m_pPerson, box->m_pFamily->OtherPartner(box->m_pPerson));
+            EXPECT_EQ(spouse->m_pFamily, box->m_pFamily);
+            EXPECT_TRUE(spouse->m_nBoxFlags & CGenChartDoc::kBoxSecondary);
+            EXPECT_GE(shown[spouse->m_pPerson->m_ID], 2) << "the spouse stands in the first section too";
+            const PageRect a = box->m_position.Normalized(), b = spouse->m_position.Normalized();
+            EXPECT_EQ(a.top, b.top);
+            EXPECT_EQ(columnsOf(*box), columnsOf(*spouse));
+            EXPECT_FALSE(a.left < b.right && b.left < a.right) << "the copies overlap";
+            bool couple = false;
+            for (const auto& link : chart->Links())
+                couple = couple || (link->IsCouple() && ((link->m_pFirst == box && link->m_pSecond == spouse)
+                                                           || (link->m_pFirst == spouse && link->m_pSecond == box)));
+            EXPECT_TRUE(couple);
+            // Nobody else stands between the two on their row.
+            for (const CBox* other : boxes()) {
+                if (other != box && other != spouse && other->m_position.Normalized().top == a.top) {
+                    EXPECT_FALSE(other->m_position.Normalized().left >= std::min(a.right, b.right)
+                        && other->m_position.Normalized().right <= std::max(a.left, b.left));
+                }
+            }
+        }
+        return std::pair{heads, withSpouse};
+    };
+    ASSERT_TRUE(generate(true, 0, 1));
+    ASSERT_GE(chart->m_nSectionCount, 2);
+    const auto [heads, withSpouse] = copiesWithSpouse();
+    EXPECT_GE(heads, 1);
+    EXPECT_EQ(withSpouse, heads);
+    for (const CBox* box : boxes()) {
+        const auto [first, last] = columnsOf(*box);
+        EXPECT_EQ(first, last) << "box " << box->m_nId << " crosses a page break";
+    }
+
+    ASSERT_TRUE(generate(true, 0, 0));
+    ASSERT_GE(chart->m_nSectionCount, 2);
+    EXPECT_EQ(copiesWithSpouse().second, 0);
+}
+
+TEST_F(ChartSectionsTest, AChartRunningAcrossIsCutIntoSectionsDownThePages)
+{
+    // Generations running to the right: the rows run down the pages, and
+    // the sections are one page high. Without sections some box stands
+    // across a page break between two rows of pages; with them none does,
+    // nobody is lost and the children moved away hang from a copy of their
+    // parent on their own page.
+    ASSERT_TRUE(generate(false, 0, -1, 1));
+    ASSERT_TRUE(chartOptions->m_bHorizontal);
+    ASSERT_GT(chart->m_nPagesDown, 1) << "the family is taller than a page";
+    std::multiset<int> unsplitPeople;
+    bool across = false;
+    for (const CBox* box : boxes()) {
+        unsplitPeople.insert(box->m_pPerson ? box->m_pPerson->m_ID : 0);
+        across = across || rowsOf(*box).first != rowsOf(*box).second;
+    }
+    EXPECT_TRUE(across);
+
+    ASSERT_TRUE(generate(true, 0, -1, 1));
+    ASSERT_GE(chart->m_nSectionCount, 2);
+    EXPECT_EQ(chart->m_nSectionWidth, chart->m_nPrintableHeight);
+    for (const CBox* box : boxes()) {
+        const auto [first, last] = rowsOf(*box);
+        EXPECT_EQ(first, last) << "box " << box->m_nId << " crosses a page break";
+    }
+    std::multiset<int> people;
+    for (const CBox* box : boxes())
+        people.insert(box->m_pPerson ? box->m_pPerson->m_ID : 0);
+    for (const int id : unsplitPeople)
+        EXPECT_GE(people.count(id), 1u) << id;
+    for (const auto& link : chart->Links()) {
+        if (!(link->m_nType & CLink::kParentChild) || link->IsCouple() || !link->m_pFirst || !link->m_pSecond)
+            continue;
+        if (link->m_pFirst->IsHidden() || link->m_pSecond->IsHidden())
+            continue;
+        EXPECT_EQ(rowsOf(*link->m_pFirst).first, rowsOf(*link->m_pSecond).first)
+            << "link " << link->m_pFirst->m_nId << " - " << link->m_pSecond->m_nId;
+    }
+}
+
 TEST_F(ChartSectionsTest, PageNumbersAtTheTopStandAboveTheFirstGeneration)
 {
     ASSERT_TRUE(generate(true, 1));
@@ -177,11 +297,19 @@ TEST_F(ChartSectionsTest, PageNumbersAtTheTopStandAboveTheFirstGeneration)
 
 TEST_F(ChartSectionsTest, ACircularChartOrOneThatFitsIsNotCut)
 {
-    // A chart whose generations run across: sections would cut its
-    // generations, not its rows; it is left whole.
+    // A chart whose generations run across is cut along its rows as well
+    // (down the pages); a time line, whose rows are dates, is left whole.
     ASSERT_TRUE(generate(true, 2));
     ASSERT_FALSE(boxes(CBox::kContinuedBox).isEmpty());
     chartOptions->Value(CChartOptionsDoc::kValueOrientation) = 1;
+    chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+    chart->m_measureObject = [](CDrawObj& object) {
+        const PageRect r = object.m_position.Normalized();
+        object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+    };
+    ASSERT_TRUE(GenerateChartLayout(*chart));
+    EXPECT_FALSE(boxes(CBox::kContinuedBox).isEmpty());
+    chartOptions->Value(CChartOptionsDoc::kValueAxisMode) = 2;
     chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
     chart->m_measureObject = [](CDrawObj& object) {
         const PageRect r = object.m_position.Normalized();

@@ -485,3 +485,67 @@ TEST_F(CircularChartDrawTest, AFlatObjectOnARingIsDrawnAsAQuadrilateral)
 }
 
 } // namespace
+
+TEST_F(CircularChartDrawTest, ACouplesLabelFollowsTheRingBesideItsEnd)
+{
+    // Adam's descendants in a full circle: a couple's first label is
+    // written along the ring, a little inside the first end's radius, on
+    // the side of the other end; nothing of it stands elsewhere.
+    generate(CChartOptionsDoc::kDescendant, 1, 15, false);
+    CLink* couple = nullptr;
+    QPoint first, second;
+    for (const auto& link : chart->Links()) {
+        if (!link->IsCouple() || !link->m_pFirst || !link->m_pSecond || link->m_pFirst->IsHidden()
+            || link->m_pSecond->IsHidden())
+            continue;
+        QPoint a, b;
+        if (link->GetCoupleEnds(a, b) && a.y() > 0 && b.y() > 0 && std::abs(a.x() / double(a.y()) - b.x() / double(b.y())) > 0.05) {
+            couple = link.get();
+            first = a;
+            second = b;
+            break;
+        }
+    }
+    ASSERT_NE(couple, nullptr);
+    for (const auto& link : chart->Links())
+        link->m_strFirstLabel = link->m_strSecondLabel = QString();
+    const QImage plain = render();
+    couple->m_strFirstLabel = QStringLiteral("WWWW");
+    const QImage labelled = render();
+    const QPoint centre = device(QPoint(0, 0));
+    const QPoint own = device(first);
+    const QPoint other = device(second);
+    const auto angleOf = [&](QPointF p) { return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()); };
+    const double ownAngle = angleOf(own), otherAngle = angleOf(other);
+    // The turn from the own end toward the other (the shorter way).
+    double span = otherAngle - ownAngle;
+    while (span > kPi)
+        span -= 2 * kPi;
+    while (span < -kPi)
+        span += 2 * kPi;
+    const double ownRadius = std::hypot(own.x() - centre.x(), own.y() - centre.y());
+    int changed = 0;
+    double nearest = 1e9, farthest = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == labelled.pixel(x, y))
+                continue;
+            ++changed;
+            const double r = std::hypot(x - centre.x(), y - centre.y());
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+            double turn = angleOf(QPointF(x, y)) - ownAngle;
+            while (turn > kPi)
+                turn -= 2 * kPi;
+            while (turn < -kPi)
+                turn += 2 * kPi;
+            // Beside the own end, toward the other one.
+            EXPECT_GT(turn * span, 0) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 30);
+    // One band of text: no taller than a few lines, inside the end's radius.
+    EXPECT_LT(farthest - nearest, 60);
+    EXPECT_LT(farthest, ownRadius);
+    EXPECT_GT(nearest, ownRadius - 80);
+}

@@ -106,6 +106,7 @@ TEST_F(FamilyPairChartTest, CouplesTreesStandSideBySideInTheLaidOutChart)
     options.m_pDatabaseDoc = doc.get();
     ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kEveryone);
     options.GetLineage().m_Members = {38};
+    options.Value(13) = 0; // trees side by side, not moved into each other
     CGenChartDoc chart(doc.get(), &options);
     chart.m_measureObject = [](CDrawObj& object) {
         const PageRect r = object.m_position.Normalized();

@@ -335,6 +335,7 @@ TEST_F(FamilyPairOptionsTest, AFixedTopOrderKeepsTreesApartAndCountsTheCouple)
         ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kEveryone);
         options.GetLineage().m_Members = {38};
         options.Value(39) = fixed ? 1 : 0;
+        options.Value(13) = 0; // trees side by side, not moved into each other
         CGenChartDoc chart(doc.get(), &options);
         chart.m_measureObject = [](CDrawObj& object) {
             const PageRect r = object.m_position.Normalized();

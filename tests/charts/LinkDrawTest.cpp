@@ -7,11 +7,14 @@
 #include "charts/ChartGenerationLayout.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartRecords.h"
+#include "charts/ChartStyleSet.h"
 #include "layout/MyDC.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QPainter>
+
+#include <functional>
 
 namespace {
 
@@ -40,10 +43,12 @@ protected:
         doc->FamilyGraph();
     }
     // The descendant chart of the person, every box 100 by 50.
-    void generate(int person)
+    void generate(int person, const std::function<void(CChartOptionsDoc&)>& adjust = {})
     {
         options = std::make_unique<CChartOptionsDoc>();
         options->SetDefaults(CChartOptionsDoc::kDescendant);
+        if (adjust)
+            adjust(*options);
         options->m_pDatabaseDoc = doc.get();
         ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
         options->GetLineage().m_Members = {person};
@@ -118,6 +123,73 @@ TEST_F(LinkDrawTest, ChildLinesRunFromTheParentsDownAndAcrossToEachChild)
     }
     EXPECT_GE(busRows, 1);
     EXPECT_LE(busRows, 3);
+}
+
+TEST_F(LinkDrawTest, TheStyleSetGivesTheLinesPatternWidthAndColour)
+{
+    // Peter's line down to his top, seen across one row just above it and
+    // down one column beside it: the style's frame line (pattern, width,
+    // colour) is the link's; a style without a line draws none.
+    struct Case {
+        int lineStyle;
+        int width;
+        quint32 colour; // red lowest
+        int across;     // pixels of the line across the row
+        bool solid;     // every pixel of the column is the line's
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0x000000, 1, true, qRgb(0, 0, 0)},
+        {1, 4, 0x0000FF, 4, true, qRgb(255, 0, 0)},
+        {1, 0, 0xFF0000, 1, true, qRgb(0, 0, 255)},
+        {3, 0, 0x000000, 1, false, qRgb(0, 0, 0)},
+        {0, 4, 0x0000FF, 0, false, qRgb(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineStyle * 100 + c.width);
+        generate(3, [&](CChartOptionsDoc& o) {
+            CChartStyleSet& style = o.StyleSets()[0];
+            style.m_nFrameStyle = c.lineStyle;
+            style.m_nFrameWidth = c.width;
+            style.m_crFrame = c.colour;
+        });
+        const QImage image = drawLinks();
+        const PageRect peter = box(8)->m_position.Normalized();
+        const int middle = (peter.left + peter.right) / 2;
+        // The columns the line takes over the last few units above Peter.
+        int across = 0;
+        int x = -1;
+        QRgb seen = qRgb(255, 255, 255);
+        for (int column = middle - 10; column <= middle + 10; ++column) {
+            bool inked = false;
+            for (int y = peter.top - 12; y < peter.top - 2; ++y) {
+                if (image.pixel(column, y) != qRgb(255, 255, 255)) {
+                    inked = true;
+                    seen = image.pixel(column, y);
+                }
+            }
+            if (inked) {
+                ++across;
+                if (x < 0)
+                    x = column;
+            }
+        }
+        EXPECT_EQ(across, c.across);
+        EXPECT_EQ(qRed(seen), qRed(c.expected));
+        EXPECT_EQ(qGreen(seen), qGreen(c.expected));
+        EXPECT_EQ(qBlue(seen), qBlue(c.expected));
+        if (c.across == 0)
+            continue;
+        int drawn = 0;
+        for (int y = peter.top - 12; y < peter.top - 2; ++y)
+            drawn += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        if (c.solid) {
+            EXPECT_EQ(drawn, 10);
+        } else {
+            EXPECT_LT(drawn, 10);
+            EXPECT_GT(drawn, 0);
+        }
+    }
 }
 
 TEST_F(LinkDrawTest, SideBySideCoupleIsADoubleLineAndLabelsAreDrawn)

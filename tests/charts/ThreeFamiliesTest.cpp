@@ -130,17 +130,23 @@ TEST_F(ThreeFamiliesTest, EveryoneChartHasAllThreeCoupleLines)
     // family). Ann's and Beth's children hang from both parents (the
     // labels of the child's end on both lines, the family number only on
     // Paul's); Cora's children hang from Paul alone here.
+    // With the everyone chart's doubled levels the second of each row of
+    // three or more childless children hangs one level lower from a
+    // junction point (0): Cid below Beth, Fred below Paul; the family
+    // number stays at the parent's end.
     generate(CChartOptionsDoc::kEveryone, {1});
     const QStringList golden = {
+        QStringLiteral("child 0-1 '' '3'"),
+        QStringLiteral("child 0-3 '' ''"),
         QStringLiteral("child 11-1 '' '1'"),
         QStringLiteral("child 11-2 '' ''"),
         QStringLiteral("child 12-1 'adopted' '2'"),
         QStringLiteral("child 12-3 'adopted' ''"),
+        QStringLiteral("child 13-0 'parent 1: foster' ''"),
         QStringLiteral("child 13-1 'parent 1: foster' '2'"),
-        QStringLiteral("child 13-3 'parent 1: foster' ''"),
         QStringLiteral("child 14-1 '' '2'"),
         QStringLiteral("child 14-3 '' ''"),
-        QStringLiteral("child 15-1 'father: adopted' '3'"),
+        QStringLiteral("child 15-0 'father: adopted' ''"),
         QStringLiteral("child 16-1 'mother: step' '3'"),
         QStringLiteral("couple 1-3 '2' ''"),
         QStringLiteral("couple 1-4 '3' ''"),

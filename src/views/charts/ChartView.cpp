@@ -628,9 +628,10 @@ bool CGenChartView::ShowChartProperties()
     facts.objects = int(chart->GetObjects().size());
     facts.persons = chart->m_nIndividualsShown;
     facts.families = chart->m_nFamiliesShown;
-    // The chart keeps no count of its tree roots or person levels: those
-    // fields stay empty.
-    facts.roots = facts.personLevels = -1;
+    // A chart read from a file does not know its trees: that field stays
+    // empty.
+    facts.roots = chart->m_nTreeRoots;
+    facts.personLevels = chart->PersonLevelCount();
     // Couples whose boxes do not stand side by side, as they stand now.
     facts.nonAdjacentLinks = 0;
     for (const auto& link : chart->Links()) {

@@ -6,6 +6,7 @@
 #include "support/SampleProgramFixture.h"
 
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
@@ -13,6 +14,8 @@
 #include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
+#include "model/RecordsetOwner.h"
+#include "platform/db/DbDatabase.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartOptionsPage.h"
@@ -25,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -47,8 +51,10 @@ int DarkPixelsIn(const QImage& image, QRect rect)
 QList<const CBox*> ShownBoxes(const CGenChartDoc& chart)
 {
     QList<const CBox*> boxes;
+    // Junction points (where a child hangs a level lower) are no boxes.
     for (const CDrawObj* object : chart.GetObjects())
-        if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden())
+        if (const auto* box = dynamic_cast<const CBox*>(object);
+            box && !box->IsHidden() && !(box->m_nFlags & CBox::kJunction))
             boxes.append(box);
     return boxes;
 }
@@ -223,4 +229,83 @@ TEST_F(ChartKindsWindowTest, TimeLineArrangementPlacesPeopleByBirth)
     // The re-layout keeps the time line.
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdRelayout));
     EXPECT_TRUE(chart->m_bTimeline);
+}
+
+TEST_F(ChartKindsWindowTest, TheCompactArrangementMovesPartnersTreesTogether)
+{
+    // Everyone in the sample family and in a second family added to it (a
+    // man with two wives, each wife's children a tree of her own), side by
+    // side and then compact: in the compact chart the trees of married-in
+    // partners stand inside their spouses' trees, fewer trees stand below
+    // the root, each moved partner stands on its spouse's row with nobody
+    // between them, and the chart stays sound.
+    const char* people[][3] = {{"9001", "Aaron /Quill/", "M"}, {"9002", "Edna /Hart/", "F"},
+        {"9003", "Lotte /Wren/", "F"}, {"9004", "Jonas /Quill/", "M"}, {"9005", "Bruno /Quill/", "M"}};
+    for (const auto& p : people)
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (?, ?, ?)"),
+            {QString::fromLatin1(p[0]).toInt(), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])});
+    for (const auto& f : {std::array<int, 3>{9101, 9001, 9002}, std::array<int, 3>{9102, 9001, 9003}}) {
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, ?)"), {f[0], f[1], f[2]});
+        for (const int spouse : {f[1], f[2]})
+            db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
+                {spouse, f[0]});
+    }
+    for (const auto& c : {std::array<int, 2>{9004, 9101}, std::array<int, 2>{9005, 9102}})
+        db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 256)"),
+            {c[0], c[1]});
+    database->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
+    const auto treesOf = [](const CGenChartDoc& chart) {
+        int trees = 0;
+        const auto* root = dynamic_cast<const CBoxGroup*>(chart.RootGroup());
+        for (const CBoxGroup* top : root->m_Members)
+            if (const auto* box = dynamic_cast<const CBox*>(top->m_pHead); box && box->m_pPerson)
+                ++trees;
+        return trees;
+    };
+    CGenChartView* sideBySide = Generate(CChartOptionsDoc::kEveryone, {kMiddle}, 0);
+    ASSERT_NE(sideBySide, nullptr);
+    const int separateTrees = treesOf(*sideBySide->Chart());
+    const std::set<int> everybody = PeopleOf(*sideBySide->Chart());
+
+    CGenChartView* view = Generate(CChartOptionsDoc::kEveryone, {kMiddle}, 1);
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetOptions()->Value(13), 1);
+    EXPECT_EQ(PeopleOf(*chart), everybody);
+    std::vector<CBoxGroup*> groups;
+    dynamic_cast<CBoxGroup*>(chart->RootGroup())->Collect(groups);
+    int moved = 0, joined = 0;
+    for (const CBoxGroup* group : groups) {
+        if (group->m_nFlags & CBoxGroup::kMovedTop)
+            ++moved;
+        if (!(group->m_nFlags & CBoxGroup::kJoinedPartner))
+            continue;
+        ++joined;
+        const CBoxGroup* spouse = group->m_pLeftPartner ? group->m_pLeftPartner : group->m_pRightPartner;
+        ASSERT_NE(spouse, nullptr);
+        const PageRect a = group->m_pHead->m_position.Normalized();
+        const PageRect b = spouse->m_pHead->m_position.Normalized();
+        EXPECT_EQ(a.top, b.top);
+        for (const CBox* other : ShownBoxes(*chart)) {
+            const PageRect r = other->m_position.Normalized();
+            if (other != group->m_pHead && other != spouse->m_pHead && r.top == a.top) {
+                EXPECT_FALSE(r.left >= std::min(a.right, b.right) && r.right <= std::max(a.left, b.left));
+            }
+        }
+    }
+    EXPECT_GE(moved, 1) << "the family has partners from two trees";
+    EXPECT_EQ(joined, moved);
+    EXPECT_EQ(treesOf(*chart), separateTrees - moved);
+    ExpectSoundChart(*view, "compact");
+    // The re-layout keeps the trees where they were moved.
+    QList<PageRect> before;
+    for (const CBox* box : ShownBoxes(*chart))
+        before.append(box->m_position);
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdRelayout));
+    QList<PageRect> after;
+    for (const CBox* box : ShownBoxes(*chart))
+        after.append(box->m_position);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(treesOf(*chart), separateTrees - moved);
 }

@@ -155,9 +155,13 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     EXPECT_EQ(values[1], QString::number(PersonsShown(*chart).size()));
     EXPECT_EQ(values[2], QString::number(chart->m_nFamiliesShown));
     EXPECT_GT(chart->m_nFamiliesShown, 0);
-    // Counts the chart does not keep are left empty.
-    EXPECT_TRUE(values[3].isEmpty());
-    EXPECT_TRUE(values[4].isEmpty());
+    // One tree, grown from the chosen person; the rows holding people.
+    EXPECT_EQ(values[3], QStringLiteral("1"));
+    std::set<int> rows;
+    for (const CBox* box : PersonBoxes(*chart))
+        rows.insert(box->m_position.Normalized().top);
+    EXPECT_GE(rows.size(), 2u);
+    EXPECT_EQ(values[4], QString::number(rows.size()));
     EXPECT_EQ(values[5], QString::number(chart->m_nLevelCount));
     // Every couple stands side by side as generated.
     EXPECT_EQ(values[6], QStringLiteral("0"));
@@ -195,6 +199,19 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     view->Select(nullptr, false);
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
     EXPECT_EQ(dialog->values()[6], QStringLiteral("1"));
+
+    // Doubled levels: twice the levels, and only the rows that hold people
+    // (a child may hang between two generations) counted as person levels.
+    CGenChartView* doubled = GenerateDescendantChart(1, [](CChartOptionsDoc& o) { o.Value(40) = 1; });
+    ASSERT_NE(doubled, nullptr);
+    ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
+    ASSERT_NE(doubled->ChartDialog(), nullptr);
+    std::set<int> doubledRows;
+    for (const CBox* box : PersonBoxes(*doubled->Chart()))
+        doubledRows.insert(box->m_position.Normalized().top);
+    EXPECT_EQ(doubled->ChartDialog()->values()[4], QString::number(doubledRows.size()));
+    EXPECT_EQ(doubled->ChartDialog()->values()[5], QString::number(doubled->Chart()->m_nLevelCount));
+    EXPECT_NE(doubled->ChartDialog()->values()[5], doubled->ChartDialog()->values()[4]);
 }
 
 // --- Hiding end boxes and partners ------------------------------------------------------

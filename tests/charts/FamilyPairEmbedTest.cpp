@@ -1,0 +1,410 @@
+// The compact arrangement: a couple's partners from two trees are brought
+// together by moving one partner's tree into the other, beside the
+// ancestor where the fewest boxes stand between the two partners.
+#include "ChartFamilies.h"
+
+#include "charts/BoxGroup.h"
+#include "charts/ChartRecords.h"
+#include "charts/FamilyPairOrder.h"
+#include "layout/DrawObj.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// A group tree by names, as in the family-pair tests: each name heads a
+// group of one box, 100 wide, on the level given.
+class EmbedTree
+{
+public:
+    EmbedTree() : m_root(std::make_unique<CBoxGroup>(1, nullptr, nullptr)) {}
+
+    CBoxGroup* Add(const QString& name, const QString& parent, int level, int list = CBoxGroup::kMembers)
+    {
+        auto head = std::make_unique<CDrawObj>();
+        head->m_nLevel = level;
+        head->m_nWidth = 100;
+        auto group = std::make_unique<CBoxGroup>(int(m_groups.size()) + 2, head.get(), nullptr);
+        CBoxGroup* made = group.get();
+        (parent.isEmpty() ? m_root.get() : m_byName.value(parent))->AddBox(made, list);
+        m_byName.insert(name, made);
+        m_names.insert(made, name);
+        m_heads.push_back(std::move(head));
+        m_groups.push_back(std::move(group));
+        return made;
+    }
+    // Adds "name<parent" entries: each child below its parent, one level down.
+    void AddChildren(const QString& parent, const QStringList& names)
+    {
+        const int level = m_byName.value(parent)->GetLevel() + 1;
+        for (const QString& name : names)
+            Add(name, parent, level);
+    }
+    CBoxGroup* operator[](const QString& name) const { return m_byName.value(name); }
+    CBoxGroup* Root() const { return m_root.get(); }
+    QString Names(const QList<CBoxGroup*>& list) const
+    {
+        QStringList out;
+        for (const CBoxGroup* group : list)
+            out.append(m_names.value(group));
+        return out.join(QLatin1Char(' '));
+    }
+    QString Name(const CBoxGroup* group) const { return m_names.value(group); }
+    int Level(const QString& name) const { return m_byName.value(name)->GetLevel(); }
+    int X(const QString& name) const { return m_byName.value(name)->m_pHead->m_nPageX; }
+    QStringList All() const { return m_byName.keys(); }
+
+    // No two heads of one level overlap; the heads strictly between two.
+    bool NoOverlaps() const
+    {
+        const QStringList all = All();
+        for (const QString& a : all)
+            for (const QString& b : all)
+                if (a != b && Level(a) == Level(b) && X(a) < X(b) + 100 && X(b) < X(a) + 100)
+                    return false;
+        return true;
+    }
+    int HeadsBetween(const QString& a, const QString& b) const
+    {
+        const int from = std::min(X(a), X(b)), to = std::max(X(a), X(b));
+        int between = 0;
+        for (const QString& name : All())
+            if (Level(name) == Level(a) && X(name) > from && X(name) < to)
+                ++between;
+        return between;
+    }
+
+    // The staying tree: S at level 0 with children A1 (X1 X2) and A2 (Z1),
+    // and the moving tree: M at level 1 with child P, on the level of X1.
+    static std::unique_ptr<EmbedTree> TwoFamilies()
+    {
+        auto tree = std::make_unique<EmbedTree>();
+        EmbedTree& t = *tree;
+        t.Add(QStringLiteral("S"), {}, 0);
+        t.AddChildren(QStringLiteral("S"), {QStringLiteral("A1"), QStringLiteral("A2")});
+        t.AddChildren(QStringLiteral("A1"), {QStringLiteral("X1"), QStringLiteral("X2")});
+        t.AddChildren(QStringLiteral("A2"), {QStringLiteral("Z1")});
+        t.Add(QStringLiteral("M"), {}, 1);
+        t.AddChildren(QStringLiteral("M"), {QStringLiteral("P")});
+        return tree;
+    }
+
+private:
+    std::unique_ptr<CBoxGroup> m_root;
+    std::vector<std::unique_ptr<CDrawObj>> m_heads;
+    std::vector<std::unique_ptr<CBoxGroup>> m_groups;
+    QHash<QString, CBoxGroup*> m_byName;
+    QHash<const CBoxGroup*, QString> m_names;
+};
+
+} // namespace
+
+TEST(FamilyPairEmbed, GapsAncestorsAndContainment)
+{
+    auto tree = EmbedTree::TwoFamilies();
+    EmbedTree& t = *tree;
+    // Heads of X1's level between X1 (or X2, Z1) and the edge of a subtree.
+    struct Case {
+        const char* subtree;
+        const char* inner;
+        int side;
+        int gap;
+    };
+    const Case cases[] = {
+        {"A1", "X1", -1, 0},
+        {"A1", "X1", 1, 1},
+        {"A1", "X2", -1, 1},
+        {"A1", "X2", 1, 0},
+        {"S", "X2", 1, 1},  // Z1 of the other branch stands between
+        {"S", "Z1", -1, 2},
+        {"S", "Z1", 1, 0},
+        {"A2", "X1", 1, -1}, // not in that subtree
+        {"S", "A2", -1, 1},  // on its own level only A1 counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subtree) + " " + c.inner + " " + std::to_string(c.side));
+        EXPECT_EQ(t[QString::fromLatin1(c.subtree)]->FindGap(t[QString::fromLatin1(c.inner)], c.side), c.gap);
+    }
+    // A hidden head takes no room.
+    t[QStringLiteral("X1")]->m_pHead->m_nFlags |= CDrawObj::kHidden;
+    EXPECT_EQ(t[QStringLiteral("A1")]->FindGap(t[QStringLiteral("X2")], -1), 0);
+    t[QStringLiteral("X1")]->m_pHead->m_nFlags &= ~CDrawObj::kHidden;
+
+    EXPECT_EQ(t[QStringLiteral("X2")]->NextAncestor(), t[QStringLiteral("A1")]);
+    EXPECT_EQ(t[QStringLiteral("A1")]->NextAncestor(), t[QStringLiteral("S")]);
+    EXPECT_EQ(t[QStringLiteral("S")]->NextAncestor(), nullptr); // the root has no head
+    EXPECT_TRUE(t[QStringLiteral("S")]->Contains(t[QStringLiteral("X2")]));
+    EXPECT_TRUE(t[QStringLiteral("A1")]->Contains(t[QStringLiteral("A1")]));
+    EXPECT_FALSE(t[QStringLiteral("A1")]->Contains(t[QStringLiteral("Z1")]));
+    EXPECT_FALSE(t[QStringLiteral("X2")]->Contains(t[QStringLiteral("A1")]));
+}
+
+TEST(FamilyPairEmbed, TheMovedTreeStandsBesideTheAncestorWithTheSmallestGap)
+{
+    // P marries one of S's grandchildren: P's tree (one level deep) goes
+    // beside that grandchild's parent, on the side with fewer boxes between.
+    struct Case {
+        const char* staying;
+        const char* host;
+        const char* left;  // the host's left sides afterwards
+        const char* right; // and right sides
+        const char* hostMembers;
+    };
+    const Case cases[] = {
+        {"X1", "A1", "M", "", "X1 X2"},
+        {"X2", "A1", "", "M", "X1 X2"},
+        {"Z1", "A2", "", "M", "Z1"}, // gap 0 on both sides: the right side wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.staying);
+        auto tree = EmbedTree::TwoFamilies();
+        EmbedTree& t = *tree;
+        const QString staying = QString::fromLatin1(c.staying);
+        const FamilyPairEmbedded result
+            = EmbedFamilyPairTrees(t.Root(), {{t[staying], t[QStringLiteral("P")]}}, {});
+        EXPECT_EQ(result.embedded, std::vector<int>{0});
+        EXPECT_EQ(result.deepestLevel, -1); // nobody changed generation
+        EXPECT_EQ(t.Names(t.Root()->m_Members), QStringLiteral("S"));
+        CBoxGroup* host = t[QString::fromLatin1(c.host)];
+        EXPECT_EQ(t.Names(host->m_LeftSides), QString::fromLatin1(c.left));
+        EXPECT_EQ(t.Names(host->m_RightSides), QString::fromLatin1(c.right));
+        EXPECT_EQ(t.Names(host->m_Members), QString::fromLatin1(c.hostMembers));
+        EXPECT_TRUE(t[QStringLiteral("M")]->m_nFlags & CBoxGroup::kMovedTop);
+        EXPECT_TRUE(t[QStringLiteral("P")]->m_nFlags & CBoxGroup::kJoinedPartner);
+        EXPECT_FALSE(t[staying]->m_nFlags & CBoxGroup::kJoinedPartner);
+        EXPECT_TRUE(t[QStringLiteral("S")]->m_nFlags & CBoxGroup::kStarterUsed);
+        // The partners know each other, on the side where they stand.
+        const bool left = QString::fromLatin1(c.left) == QLatin1String("M");
+        EXPECT_EQ(left ? t[QStringLiteral("P")]->m_pRightPartner : t[QStringLiteral("P")]->m_pLeftPartner, t[staying]);
+        EXPECT_EQ(left ? t[staying]->m_pLeftPartner : t[staying]->m_pRightPartner, t[QStringLiteral("P")]);
+        ASSERT_TRUE(t.Root()->Place(0));
+        EXPECT_TRUE(t.NoOverlaps());
+        EXPECT_EQ(t.HeadsBetween(staying, QStringLiteral("P")), 0);
+        EXPECT_EQ(std::abs(t.X(staying) - t.X(QStringLiteral("P"))), 100); // side by side
+        EXPECT_EQ(t.Level(QStringLiteral("P")), t.Level(staying));
+    }
+}
+
+TEST(FamilyPairEmbed, TheMovedPartnerComesToItsTreesEdgeAndTheGenerationsMeet)
+{
+    // M's tree has P in the middle of three children, two levels above the
+    // staying partner's generation: the tree moves down two levels and P
+    // comes to the end facing X1.
+    EmbedTree t;
+    t.Add(QStringLiteral("S"), {}, 0);
+    t.AddChildren(QStringLiteral("S"), {QStringLiteral("A1")});
+    t.AddChildren(QStringLiteral("A1"), {QStringLiteral("X1"), QStringLiteral("X2")});
+    t.AddChildren(QStringLiteral("X1"), {QStringLiteral("Y1")});
+    t.Add(QStringLiteral("M"), {}, 0);
+    t.AddChildren(QStringLiteral("M"), {QStringLiteral("P1"), QStringLiteral("P"), QStringLiteral("P3")});
+    const FamilyPairEmbedded result = EmbedFamilyPairTrees(t.Root(), {{t[QStringLiteral("Y1")], t[QStringLiteral("P")]}}, {});
+    EXPECT_EQ(result.embedded, std::vector<int>{0});
+    EXPECT_EQ(result.deepestLevel, 3);
+    EXPECT_EQ(t.Level(QStringLiteral("P")), 3);
+    EXPECT_EQ(t.Level(QStringLiteral("M")), 2);
+    EXPECT_EQ(t.Level(QStringLiteral("P3")), 3);
+    EXPECT_EQ(t.Level(QStringLiteral("S")), 0); // the staying tree keeps its levels
+    // Y1's parent X1 is one level up: M's tree (one level deep) stands
+    // beside it; nothing of Y1's level is in the way on either side, and
+    // the right side wins the tie.
+    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_RightSides), QStringLiteral("M"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_LeftSides), QString());
+    EXPECT_EQ(t.Names(t[QStringLiteral("M")]->m_Members), QStringLiteral("P P1 P3"));
+    EXPECT_TRUE(t[QStringLiteral("P")]->m_nFlags & CBoxGroup::kPinnedStart);
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_TRUE(t.NoOverlaps());
+    EXPECT_EQ(t.X(QStringLiteral("P")) - t.X(QStringLiteral("Y1")), 100);
+}
+
+TEST(FamilyPairEmbed, NoAncestorWithinReachPutsTheTreeBesideThePartner)
+{
+    // P stands at its tree's top (depth 0): no ancestor of the staying
+    // partner is low enough, so P's tree goes beside X2 itself, on the
+    // side where X2 has no partner yet.
+    auto tree = EmbedTree::TwoFamilies();
+    EmbedTree& t = *tree;
+    t.Add(QStringLiteral("Q"), {}, 2);
+    t.AddChildren(QStringLiteral("Q"), {QStringLiteral("Q1")});
+    CBoxGroup* other = t.Add(QStringLiteral("W"), QStringLiteral("X2"), 2, CBoxGroup::kRightSides);
+    t[QStringLiteral("X2")]->m_pRightPartner = other;
+    const FamilyPairEmbedded result = EmbedFamilyPairTrees(t.Root(), {{t[QStringLiteral("X2")], t[QStringLiteral("Q")]}}, {});
+    EXPECT_EQ(result.embedded, std::vector<int>{0});
+    EXPECT_EQ(t.Names(t[QStringLiteral("X2")]->m_LeftSides), QStringLiteral("Q"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("X2")]->m_RightSides), QStringLiteral("W"));
+    EXPECT_EQ(t[QStringLiteral("X2")]->m_pLeftPartner, t[QStringLiteral("Q")]);
+    EXPECT_EQ(t.Names(t.Root()->m_Members), QStringLiteral("S M"));
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_TRUE(t.NoOverlaps());
+    EXPECT_EQ(t.X(QStringLiteral("X2")) - t.X(QStringLiteral("Q")), 100);
+}
+
+TEST(FamilyPairEmbed, WhichTreeStaysAndWhatIsLeftForTheSideBySidePlacing)
+{
+    // Three trees: S (level 0), M (level 1) and N (level 1, touched by two
+    // couples). The tree standing highest stays; a tree that would have to
+    // rise above the top level is left alone.
+    auto tree = EmbedTree::TwoFamilies();
+    EmbedTree& t = *tree;
+    t.Add(QStringLiteral("N"), {}, 1);
+    t.AddChildren(QStringLiteral("N"), {QStringLiteral("R1"), QStringLiteral("R2")});
+    // R2 x P joins N and M, which do not hold S: they are reached once N
+    // is in S's tree (N moves first, by X1 x R1).
+    const std::vector<FamilyPairGroups> pairs = {
+        {t[QStringLiteral("R2")], t[QStringLiteral("P")]},
+        {t[QStringLiteral("X1")], t[QStringLiteral("R1")]},
+    };
+    const FamilyPairEmbedded result = EmbedFamilyPairTrees(t.Root(), pairs, {});
+    EXPECT_EQ(result.embedded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(t.Names(t.Root()->m_Members), QStringLiteral("S"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("A1")]->m_LeftSides), QStringLiteral("N"));
+    EXPECT_TRUE(t[QStringLiteral("N")]->Contains(t[QStringLiteral("P")]));
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_TRUE(t.NoOverlaps());
+    EXPECT_EQ(t.HeadsBetween(QStringLiteral("X1"), QStringLiteral("R1")), 0);
+
+    // A tree whose partner stands deeper in it than the other partner's
+    // generation allows would rise above level 0: it stays where it is.
+    EmbedTree high;
+    high.Add(QStringLiteral("S"), {}, 0);
+    high.AddChildren(QStringLiteral("S"), {QStringLiteral("X1")});
+    high.Add(QStringLiteral("M"), {}, 0);
+    high.AddChildren(QStringLiteral("M"), {QStringLiteral("M1")});
+    high.AddChildren(QStringLiteral("M1"), {QStringLiteral("P")});
+    const FamilyPairEmbedded none = EmbedFamilyPairTrees(high.Root(), {{high[QStringLiteral("X1")], high[QStringLiteral("P")]}}, {});
+    EXPECT_TRUE(none.embedded.empty());
+    EXPECT_EQ(high.Names(high.Root()->m_Members), QStringLiteral("S M"));
+    EXPECT_EQ(high.Level(QStringLiteral("M")), 0);
+    EXPECT_EQ(high[QStringLiteral("P")]->m_pLeftPartner, nullptr);
+    EXPECT_EQ(high[QStringLiteral("P")]->m_pRightPartner, nullptr);
+}
+
+TEST(FamilyPairEmbed, ACouplePlacedBeforeIsRecognisedAndLinkedAgain)
+{
+    auto tree = EmbedTree::TwoFamilies();
+    EmbedTree& t = *tree;
+    const std::vector<FamilyPairGroups> pairs = {{t[QStringLiteral("X1")], t[QStringLiteral("P")]}};
+    ASSERT_EQ(EmbedFamilyPairTrees(t.Root(), pairs, {}).embedded, std::vector<int>{0});
+    // A later layout starts with the partners cleared.
+    for (const char* name : {"X1", "P"}) {
+        t[QString::fromLatin1(name)]->m_pLeftPartner = t[QString::fromLatin1(name)]->m_pRightPartner = nullptr;
+        t[QString::fromLatin1(name)]->m_nFlags &= ~(CBoxGroup::kHasLeftPartner | CBoxGroup::kHasRightPartner);
+    }
+    const FamilyPairEmbedded again = EmbedFamilyPairTrees(t.Root(), pairs, {});
+    EXPECT_EQ(again.embedded, std::vector<int>{0});
+    EXPECT_EQ(t.Names(t[QStringLiteral("A1")]->m_LeftSides), QStringLiteral("M")); // not moved twice
+    EXPECT_EQ(t[QStringLiteral("P")]->m_pRightPartner, t[QStringLiteral("X1")]);
+    EXPECT_EQ(t[QStringLiteral("X1")]->m_pLeftPartner, t[QStringLiteral("P")]);
+}
+
+namespace {
+
+class FamilyPairEmbedChartTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        InsertSampleChartFamily(*db);
+        doc->FamilyGraph();
+    }
+
+    // Everyone related to Jack, boxes 100 x 50, in the arrangement given.
+    std::unique_ptr<CGenChartDoc> Generate(CChartOptionsDoc& options, int arrangement)
+    {
+        options.SetDefaults(CChartOptionsDoc::kEveryone);
+        options.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kEveryone);
+        options.GetLineage().m_Members = {38};
+        options.Value(13) = arrangement;
+        auto chart = std::make_unique<CGenChartDoc>(doc.get(), &options);
+        chart->m_measureObject = [](CDrawObj& object) {
+            const PageRect r = object.m_position.Normalized();
+            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+        };
+        if (!chart->Generate())
+            return nullptr;
+        return chart;
+    }
+
+    static const CBox* BoxOfPerson(const CGenChartDoc& chart, int id)
+    {
+        for (const CDrawObj* object : chart.GetObjects())
+            if (const auto* box = dynamic_cast<const CBox*>(object); box && box->m_pPerson && box->m_pPerson->m_ID == id)
+                return box;
+        return nullptr;
+    }
+
+    // The people (ids) heading the trees below the root, in order.
+    static std::vector<int> Trees(const CGenChartDoc& chart)
+    {
+        std::vector<int> ids;
+        const auto* root = dynamic_cast<const CBoxGroup*>(chart.RootGroup());
+        for (const CBoxGroup* top : root->m_Members)
+            if (const auto* box = dynamic_cast<const CBox*>(top->m_pHead); box && box->m_pPerson)
+                ids.push_back(box->m_pPerson->m_ID);
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(FamilyPairEmbedChartTest, TheCompactArrangementMovesAHusbandsTreeBesideHisWife)
+{
+    // Adam and Eve head trees of their own (Abel, Adam's son by Lilith,
+    // hangs only below Adam). Side by side the two trees stand one after
+    // the other below the root; compact, Adam's tree stands inside Eve's,
+    // beside her, and they stand next to each other on one row.
+    CChartOptionsDoc sideBySideOptions;
+    const auto sideBySide = Generate(sideBySideOptions, 0);
+    ASSERT_TRUE(sideBySide);
+    EXPECT_EQ(Trees(*sideBySide), (std::vector<int>{2, 1, 30, 34}));
+
+    CChartOptionsDoc compactOptions;
+    const auto compact = Generate(compactOptions, 1);
+    ASSERT_TRUE(compact);
+    EXPECT_EQ(Trees(*compact), (std::vector<int>{2, 30, 34}));
+    const CBox* adam = BoxOfPerson(*compact, 1);
+    const CBox* eve = BoxOfPerson(*compact, 2);
+    ASSERT_TRUE(adam && eve);
+    const auto* adamGroup = dynamic_cast<const CBoxGroup*>(adam->m_pGroup);
+    const auto* eveGroup = dynamic_cast<const CBoxGroup*>(eve->m_pGroup);
+    ASSERT_TRUE(adamGroup && eveGroup);
+    EXPECT_EQ(adamGroup->Parent(), eveGroup);
+    EXPECT_TRUE(eveGroup->m_LeftSides.contains(const_cast<CBoxGroup*>(adamGroup))
+        || eveGroup->m_RightSides.contains(const_cast<CBoxGroup*>(adamGroup)));
+    EXPECT_TRUE(adamGroup->m_nFlags & CBoxGroup::kMovedTop);
+    EXPECT_TRUE(adamGroup->m_nFlags & CBoxGroup::kJoinedPartner);
+    EXPECT_TRUE(adamGroup->m_pLeftPartner == eveGroup || adamGroup->m_pRightPartner == eveGroup);
+    EXPECT_EQ(compact->m_nNumberedLinks, sideBySide->m_nNumberedLinks); // no couple left apart that was together
+
+    // Laid out: everybody is there, no two boxes overlap, Adam and Eve
+    // stand next to each other on one row and Abel on a row below Adam.
+    const auto personRects = [](const CGenChartDoc& chart) {
+        std::vector<PageRect> rects;
+        for (const CDrawObj* object : chart.GetObjects())
+            if (const auto* box = dynamic_cast<const CBox*>(object); box && box->m_pPerson)
+                rects.push_back(box->m_position.Normalized());
+        return rects;
+    };
+    const std::vector<PageRect> rects = personRects(*compact);
+    EXPECT_EQ(rects.size(), personRects(*sideBySide).size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].left < rects[j].right && rects[j].left < rects[i].right
+                && rects[i].top < rects[j].bottom && rects[j].top < rects[i].bottom)
+                << i << " " << j;
+    const PageRect adamRect = adam->m_position.Normalized();
+    const PageRect eveRect = eve->m_position.Normalized();
+    EXPECT_EQ(adamRect.top, eveRect.top);
+    // Nobody stands between them on their row (each is placed over its own
+    // children, so the distance follows the trees).
+    const int from = std::min(adamRect.right, eveRect.right), to = std::max(adamRect.left, eveRect.left);
+    for (const PageRect& r : rects)
+        EXPECT_FALSE(r.top == adamRect.top && r.left >= from && r.right <= to) << r.left;
+    EXPECT_GT(BoxOfPerson(*compact, 6)->m_position.Normalized().top, adamRect.top);
+}
