@@ -277,23 +277,3 @@ QLineEdit* COptionsPage::MakeEdit(QStringView word, int id, int width)
         edit->setMaximumWidth(width);
     return edit;
 }
-
-QCheckBox* COptionsPage::MakeCheck(int id, const QString& text)
-{
-    return MakeCheck(QStringLiteral("control%1").arg(id), id, text);
-}
-
-QRadioButton* COptionsPage::MakeRadio(int id, const QString& text)
-{
-    return MakeRadio(QStringLiteral("control%1").arg(id), id, text);
-}
-
-QComboBox* COptionsPage::MakeCombo(int id, const QStringList& items, bool editable)
-{
-    return MakeCombo(QStringLiteral("control%1").arg(id), id, items, editable);
-}
-
-QLineEdit* COptionsPage::MakeEdit(int id, int width)
-{
-    return MakeEdit(QStringLiteral("control%1").arg(id), id, width);
-}

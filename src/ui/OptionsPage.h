@@ -109,11 +109,6 @@ protected:
     QComboBox* MakeCombo(QStringView word, int id, const QStringList& items, bool editable = false);
     // A width above 0 caps the edit's width.
     QLineEdit* MakeEdit(QStringView word, int id, int width = 0);
-    // The same, named "control<id>" (pages not yet named by words).
-    QCheckBox* MakeCheck(int id, const QString& text);
-    QRadioButton* MakeRadio(int id, const QString& text);
-    QComboBox* MakeCombo(int id, const QStringList& items, bool editable = false);
-    QLineEdit* MakeEdit(int id, int width = 0);
     // Pages apply their enabling rules here, after the rows were shown.
     virtual void LoadOptions() {}
     // Pages copy what no row holds into their options here, after the rows

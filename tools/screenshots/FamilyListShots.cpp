@@ -71,7 +71,7 @@ const ShotRegistration familyLists("report-family-lists", [](const ShotContext& 
     if (QCheckBox* current = selection->bitBox(2); current && current->isChecked())
         current->click();
     selection->clearButton()->click();
-    if (auto* families = view->findChild<QComboBox*>(QStringLiteral("combo1027"))) {
+    if (auto* families = view->findChild<QComboBox*>(QStringLiteral("familyCombo"))) {
         families->setCurrentIndex(1);
         emit families->activated(1);
     }

@@ -45,7 +45,7 @@ void ShootPedigreeChart(const ShotContext& context, int subtype, const char* nam
     QComboBox* subtypes = selection->subtypeCombo();
     subtypes->setCurrentIndex(subtype);
     emit subtypes->activated(subtype);
-    if (auto* generations = selection->findChild<QComboBox*>(QStringLiteral("combo1747"))) {
+    if (auto* generations = selection->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"))) {
         generations->setCurrentIndex(generationsChoice);
         emit generations->activated(generationsChoice);
     }

@@ -62,24 +62,25 @@ QButtonGroup* CRepBodyPage::MakeGroup(const QList<QRadioButton*>& buttons, int f
 
 
 
-QLabel* CRepBodyPage::MakeLabel(int id, const QString& text)
+QLabel* CRepBodyPage::MakeLabel(QStringView word, int id, const QString& text)
 {
     auto* label = new QLabel(text, this);
-    NameControl(label, QStringLiteral("control%1").arg(id), id);
+    NameControl(label, word, id);
     return label;
 }
 
-QPushButton* CRepBodyPage::MakeButton(int id, const QString& text)
+QPushButton* CRepBodyPage::MakeButton(QStringView word, int id, const QString& text)
 {
     auto* button = new QPushButton(text, this);
-    NameControl(button, QStringLiteral("control%1").arg(id), id);
+    NameControl(button, word, id);
     return button;
 }
 
-CColorChooserButton* CRepBodyPage::MakeFont(int id, CLogFontEx& entry, int dialogFlags, const QString& title)
+CColorChooserButton* CRepBodyPage::MakeFont(QStringView word, int id, CLogFontEx& entry, int dialogFlags,
+                                            const QString& title)
 {
     auto* button = new CColorChooserButton(this);
-    NameControl(button, QStringLiteral("control%1").arg(id), id);
+    NameControl(button, word, id);
     button->SetFontEntry(&entry, dialogFlags, title, nullptr, title);
     m_fonts.append({button, &entry, dialogFlags, title});
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
@@ -101,10 +102,10 @@ void CRepBodyPage::MakeRing(const QList<CColorChooserButton*>& ring)
     }
 }
 
-CColorChooserButton* CRepBodyPage::MakeColour(int id, int& colour)
+CColorChooserButton* CRepBodyPage::MakeColour(QStringView word, int id, int& colour)
 {
     auto* button = new CColorChooserButton(this);
-    NameControl(button, QStringLiteral("control%1").arg(id), id);
+    NameControl(button, word, id);
     button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
     connect(button, &CColorChooserButton::changed, this, [this](int code) {
         if (code == CColorChooserButton::kChangedCode)

@@ -1,6 +1,6 @@
 // The base of the report option pages after the selection: each page takes
-// its texts from one ";"-separated string, names its controls
-// "control<id>" so that tests and pictures find them, binds its rows once it
+// its texts from one ";"-separated string, names its controls by words
+// (their numbers kept beside them), binds its rows once it
 // is attached to the view (when the report type is known), shows lengths in
 // the unit the preferences chose when it loaded, and answers the font and
 // colour buttons' changes by telling the view.
@@ -54,12 +54,13 @@ protected:
     static QStringList Items(int stringId);
 
     QButtonGroup* MakeGroup(const QList<QRadioButton*>& buttons, int firstId = 0);
-    QLabel* MakeLabel(int id, const QString& text);
-    QPushButton* MakeButton(int id, const QString& text);
+    QLabel* MakeLabel(QStringView word, int id, const QString& text);
+    QPushButton* MakeButton(QStringView word, int id, const QString& text);
     // A font button bound to the entry; the ring is closed by MakeRing.
-    CColorChooserButton* MakeFont(int id, CLogFontEx& entry, int dialogFlags, const QString& title);
+    CColorChooserButton* MakeFont(QStringView word, int id, CLogFontEx& entry, int dialogFlags,
+                                  const QString& title);
     void MakeRing(const QList<CColorChooserButton*>& ring);
-    CColorChooserButton* MakeColour(int id, int& colour);
+    CColorChooserButton* MakeColour(QStringView word, int id, int& colour);
     // Lengths in the unit read at the last load.
     MeasureUnits Units();
     // Store, do the change, tell the view, load again (the section switches

@@ -53,7 +53,7 @@ void CRepCalContentPage::BindOptions()
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
     // A year is shown without a thousands separator.
-    QLineEdit* year = MakeEdit(1980, 80);
+    QLineEdit* year = MakeEdit(u"yearEdit", 1980, 80);
     const auto parseYear = [year](int& value) {
         bool ok = false;
         value = year->text().trimmed().toInt(&ok);
@@ -74,47 +74,52 @@ void CRepCalContentPage::BindOptions()
     grid->addWidget(year, 0, 1);
     const struct
     {
+        const char16_t* word;
         int id, items, label;
         int* member;
-    } combos[] = {{1063, RepStr::kWeekdays, 1, &o.m_FirstWeekday}, {1061, RepStr::kCalendarMonths, 2, &o.m_CalendarMonth},
-        {1062, RepStr::kWeekRows, 3, &o.m_WeekRowLayout}};
+    } combos[] = {{u"firstWeekdayCombo", 1063, RepStr::kWeekdays, 1, &o.m_FirstWeekday},
+        {u"monthsCombo", 1061, RepStr::kCalendarMonths, 2, &o.m_CalendarMonth},
+        {u"weekRowsCombo", 1062, RepStr::kWeekRows, 3, &o.m_WeekRowLayout}};
     int row = 1;
     for (const auto& c : combos) {
-        QComboBox* combo = MakeCombo(c.id, Items(c.items));
+        QComboBox* combo = MakeCombo(c.word, c.id, Items(c.items));
         BindIndex(combo, *c.member);
         grid->addWidget(new QLabel(Text(c.label), this), row, 0);
         grid->addWidget(combo, row++, 1);
     }
-    QCheckBox* birthdays = MakeCheck(1981, Text(4));
+    QCheckBox* birthdays = MakeCheck(u"birthdaysCheck", 1981, Text(4));
     BindCheck(birthdays, o.m_ShowBirthdays, ChangeShape::StoreReloadNotify);
     grid->addWidget(birthdays, row++, 0, 1, 2);
-    QList<QRadioButton*> annotation = {MakeRadio(1990, Text(5)), MakeRadio(1988, Text(6)), MakeRadio(1989, Text(7))};
+    QList<QRadioButton*> annotation = {MakeRadio(u"noBirthdayAnnotationRadio", 1990, Text(5)),
+        MakeRadio(u"birthYearRadio", 1988, Text(6)), MakeRadio(u"ageRadio", 1989, Text(7))};
     BindChoice(MakeGroup(annotation), o.m_BirthdayAnnotation, ChangeShape::StoreReloadNotify);
     auto* annotationRow = new QHBoxLayout;
     for (QRadioButton* b : annotation)
         annotationRow->addWidget(b);
     grid->addLayout(annotationRow, row++, 0, 1, 3);
-    QLineEdit* limit = MakeEdit(1983, 60);
+    QLineEdit* limit = MakeEdit(u"ageLimitEdit", 1983, 60);
     BindNumber(limit, o.m_AgeLimit, 0, 999);
     grid->addWidget(new QLabel(Text(8), this), row, 0);
     grid->addWidget(limit, row++, 1);
-    QCheckBox* anniversaries = MakeCheck(1984, Text(9));
+    QCheckBox* anniversaries = MakeCheck(u"anniversariesCheck", 1984, Text(9));
     BindCheck(anniversaries, o.m_ShowAnniversaries, ChangeShape::StoreReloadNotify);
     grid->addWidget(anniversaries, row++, 0, 1, 2);
-    QRadioButton* none = MakeRadio(1992, Text(11));
-    QRadioButton* marriageYear = MakeRadio(1991, Text(10));
+    QRadioButton* none = MakeRadio(u"noAnniversaryAnnotationRadio", 1992, Text(11));
+    QRadioButton* marriageYear = MakeRadio(u"marriageYearRadio", 1991, Text(10));
     BindChoice(MakeGroup({none, marriageYear}), o.m_AnniversaryAnnotation);
     grid->addWidget(none, row, 0);
     grid->addWidget(marriageYear, row++, 1);
-    const std::pair<int, int*> switches[] = {{1711, &o.ContentSwitch(2)}, {1710, &o.ContentSwitch(1)},
-        {1887, &o.ContentSwitch(3)}, {1824, &o.m_NarrativeSwitch[0]}, {1825, &o.m_NarrativeSwitch[2]}};
+    const std::tuple<const char16_t*, int, int*> switches[] = {{u"livingOnlyCheck", 1711, &o.ContentSwitch(2)},
+        {u"deceasedCheck", 1710, &o.ContentSwitch(1)}, {u"addNotesCheck", 1887, &o.ContentSwitch(3)},
+        {u"relativesNamesCheck", 1824, &o.m_NarrativeSwitch[0]},
+        {u"givenNamesOnlyCheck", 1825, &o.m_NarrativeSwitch[2]}};
     int text = 12;
-    for (const auto& [id, member] : switches) {
-        QCheckBox* box = MakeCheck(id, Text(text++));
+    for (const auto& [word, id, member] : switches) {
+        QCheckBox* box = MakeCheck(word, id, Text(text++));
         BindCheck(box, *member);
         grid->addWidget(box, row++, 0, 1, 3);
     }
-    QPushButton* defaults = MakeButton(1165, Text(17));
+    QPushButton* defaults = MakeButton(u"calendarDefaultsButton", 1165, Text(17));
     connect(defaults, &QPushButton::clicked, this, [this] { Defaults(); });
     grid->addWidget(defaults, row++, 0);
     grid->setRowStretch(row, 1);
@@ -173,7 +178,7 @@ void CRepCalMediaPage::BindOptions()
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
     m_table = new QTableWidget(CRepOptionsDoc::kCalendarPictureCount, 2, this);
-    NameControl(m_table, QStringLiteral("control%1").arg(kList), kList);
+    NameControl(m_table, u"monthPicturesTable", kList);
     m_table->setHorizontalHeaderLabels({Text(0), Text(1)});
     m_table->verticalHeader()->hide();
     // The columns keep the widths the user gave them, in the preferences'
@@ -216,7 +221,7 @@ void CRepCalMediaPage::BindOptions()
     });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { BrowseCell(row); });
 
-    QComboBox* mode = MakeCombo(1883, Items(RepStr::kPictureModes));
+    QComboBox* mode = MakeCombo(u"pictureModeCombo", 1883, Items(RepStr::kPictureModes));
     BindIndex(mode, o.PictureMode(), ChangeShape::StoreReloadNotify);
     grid->addWidget(new QLabel(ResString(RepStr::kMediaTexts, 0, 12), this), 1, 0);
     grid->addWidget(mode, 1, 1);
@@ -228,8 +233,8 @@ void CRepCalMediaPage::BindOptions()
             sets.append(CRepMediaSet());
         return sets.first();
     };
-    QComboBox* choiceC = MakeCombo(1985, Items(RepStr::kMediaOn));
-    QComboBox* choiceB = MakeCombo(1984, Items(RepStr::kMediaOn));
+    QComboBox* choiceC = MakeCombo(u"calendarCaptionCombo", 1985, Items(RepStr::kMediaOn));
+    QComboBox* choiceB = MakeCombo(u"calendarPositionCombo", 1984, Items(RepStr::kMediaOn));
     for (const auto& [combo, member] : {std::pair{choiceC, &CRepMediaSet::m_MediaChoiceC},
              std::pair{choiceB, &CRepMediaSet::m_MediaChoiceB}}) {
         BindRow({combo, [combo, member, first] { combo->setCurrentIndex(first().*member); }, {},
@@ -239,7 +244,7 @@ void CRepCalMediaPage::BindOptions()
             }});
         connect(combo, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
     }
-    QCheckBox* flagB = MakeCheck(1919, ResString(RepStr::kMediaTexts, 0, 11));
+    QCheckBox* flagB = MakeCheck(u"furtherPicturesCheck", 1919, ResString(RepStr::kMediaTexts, 0, 11));
     BindRow({flagB, [flagB, first] { flagB->setChecked(first().m_MediaFlagB == 1); }, {},
         [flagB, first] { first().m_MediaFlagB = flagB->isChecked() ? 1 : 0; }});
     connect(flagB, &QCheckBox::clicked, this, [this] { Changed(ChangeShape::Notify); });
@@ -248,12 +253,15 @@ void CRepCalMediaPage::BindOptions()
     grid->addWidget(new QLabel(ResString(RepStr::kMediaTexts, 0, 4), this), 3, 0);
     grid->addWidget(choiceB, 3, 1);
     grid->addWidget(flagB, 4, 0, 1, 2);
-    CColorChooserButton* titleFont = MakeFont(1727, o.PictureTitleFont(), 0, ResString(RepStr::kMediaTexts, 0, 15));
-    CColorChooserButton* caption = MakeFont(1402, o.CaptionFont(), 0, ResString(RepStr::kMediaTexts, 0, 16));
+    CColorChooserButton* titleFont = MakeFont(u"pictureTitleFontButton", 1727, o.PictureTitleFont(), 0,
+                                              ResString(RepStr::kMediaTexts, 0, 15));
+    CColorChooserButton* caption = MakeFont(u"captionFontButton", 1402, o.CaptionFont(), 0,
+                                            ResString(RepStr::kMediaTexts, 0, 16));
     MakeRing({titleFont, caption});
     grid->addWidget(titleFont, 1, 2);
     grid->addWidget(caption, 2, 2);
-    QPushButton* defaults = MakeButton(1165, ResString(RepStr::kCalendarTexts, 0, 17));
+    QPushButton* defaults = MakeButton(u"calendarPicturesDefaultsButton", 1165,
+                                       ResString(RepStr::kCalendarTexts, 0, 17));
     connect(defaults, &QPushButton::clicked, this, [this] { Defaults(); });
     grid->addWidget(defaults, 4, 3);
 }

@@ -22,9 +22,9 @@ CRepColumnDialog::CRepColumnDialog(CRepOContentPage* page, QWidget* owner)
     const QStringList texts = ResString(RepStr::kColumnDialogTexts).split(u';');
     m_group = new QLabel(this);
     m_heading = new QLineEdit(this);
-    NameControl(m_heading, u"headingEdit", 1085);
+    NameControl(m_heading, u"columnHeadingEdit", 1085);
     m_qualifier = new QLineEdit(this);
-    NameControl(m_qualifier, u"qualifierEdit", 2377);
+    NameControl(m_qualifier, u"columnQualifierEdit", 2377);
     m_name = new QLabel(this);
     m_shown = new QLabel(this);
     m_capitals = new QCheckBox(texts.value(5), this);
@@ -37,7 +37,7 @@ CRepColumnDialog::CRepColumnDialog(CRepOContentPage* page, QWidget* owner)
     m_marker->addButton(each, 0);
     m_marker->addButton(first, 1);
     m_choices = new CCheckComboBox(this);
-    NameControl(m_choices, u"choicesCombo", 1815);
+    NameControl(m_choices, u"columnChoicesCombo", 1815);
 
     auto* form = new QFormLayout(this);
     form->setContentsMargins(12, 24, 12, 12);

@@ -21,25 +21,36 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <tuple>
+
 namespace {
 
 // The lists of a content selection: control, label, items, which members.
 enum class ContentList { Tags, Groups, Events, Fixed, ChoicesA, ChoicesB, KindsA, KindsB };
 struct ContentListRow
 {
+    const char16_t* word;
+    const char16_t* labelWord;
     int id;
     ContentList list;
     int label;
     int items;
 };
-const ContentListRow kContentListRows[] = {{1499, ContentList::Tags, 0, RepStr::kContentEvents},
-    {1204, ContentList::Groups, 1, RepStr::kContentKinds}, {1500, ContentList::Events, 2, RepStr::kContentEvents},
-    {1503, ContentList::Fixed, 3, RepStr::kContentFixed}, {1212, ContentList::ChoicesA, 4, RepStr::kContentKinds},
-    {1504, ContentList::ChoicesB, 5, RepStr::kContentFixed}, {1874, ContentList::KindsA, 6, RepStr::kContentKinds},
-    {1207, ContentList::KindsB, 7, RepStr::kContentKinds}};
+const ContentListRow kContentListRows[] = {
+    {u"eventTagsList", u"eventTagsLabel", 1499, ContentList::Tags, 0, RepStr::kContentEvents},
+    {u"tagGroupsList", u"tagGroupsLabel", 1204, ContentList::Groups, 1, RepStr::kContentKinds},
+    {u"eventsList", u"eventsLabel", 1500, ContentList::Events, 2, RepStr::kContentEvents},
+    {u"fixedItemsList", u"fixedItemsLabel", 1503, ContentList::Fixed, 3, RepStr::kContentFixed},
+    {u"familyItemsList", u"familyItemsLabel", 1212, ContentList::ChoicesA, 4, RepStr::kContentKinds},
+    {u"furtherItemsList", u"furtherItemsLabel", 1504, ContentList::ChoicesB, 5, RepStr::kContentFixed},
+    {u"relativesList", u"relativesLabel", 1874, ContentList::KindsA, 6, RepStr::kContentKinds},
+    {u"furtherRelativesList", u"furtherRelativesLabel", 1207, ContentList::KindsB, 7, RepStr::kContentKinds}};
 // The event tags the tag list offers, in the order of its texts.
 const char* const kContentTagCodes[] = {"BIRT", "CHR", "DEAT", "BURI", "MARR", "DIV", "RESI", "OCCU", "EDUC"};
 const int kContentButtonIds[] = {1488, 1875, 1878, 1879, 1880, 1881, 1884};
+const char16_t* const kContentButtonWords[] = {u"allContentRadio", u"keyPersonsContentRadio",
+    u"spousesContentRadio", u"childrenContentRadio", u"grandchildrenContentRadio", u"othersContentRadio",
+    u"furtherContentRadio"};
 
 int* ContentBits(CRepContentSet& set, ContentList list)
 {
@@ -97,7 +108,7 @@ void CRepContentPage::BindOptions()
     const QStringList buttonTexts = Items(RepStr::kContentButtons);
     QList<QRadioButton*> radios;
     for (int i = 0; i < 7; ++i)
-        radios.append(MakeRadio(kContentButtonIds[i], buttonTexts.value(i)));
+        radios.append(MakeRadio(kContentButtonWords[i], kContentButtonIds[i], buttonTexts.value(i)));
     m_buttons = MakeGroup(radios);
     auto* radioRow = new QHBoxLayout;
     for (QRadioButton* b : radios)
@@ -109,7 +120,7 @@ void CRepContentPage::BindOptions()
 
     for (const ContentListRow& entry : kContentListRows) {
         auto* combo = new CCheckComboBox(this);
-        NameControl(combo, QStringLiteral("control%1").arg(entry.id), entry.id);
+        NameControl(combo, entry.word, entry.id);
         const QStringList texts = Items(entry.items);
         if (entry.list == ContentList::Tags) {
             // The event tags of the open database, each named by its code
@@ -149,24 +160,26 @@ void CRepContentPage::BindOptions()
                 [this, enabling] { Changed(enabling ? ChangeShape::StoreReloadNotify : ChangeShape::Notify); });
         const int labelId = entry.id == 1503 ? 1912 : entry.id == 1504 ? 1913 : 4000 + entry.id;
         const int place = int(m_lists.size()) - 1;
-        grid->addWidget(MakeLabel(labelId, Text(entry.label)), 1 + place / 2, place % 2 * 2);
+        grid->addWidget(MakeLabel(entry.labelWord, labelId, Text(entry.label)), 1 + place / 2, place % 2 * 2);
         grid->addWidget(combo, 1 + place / 2, place % 2 * 2 + 1);
     }
     int row = 1 + int(std::size(kContentListRows)) / 2;
-    QComboBox* mode = MakeCombo(1206, Items(RepStr::kContentModes));
+    QComboBox* mode = MakeCombo(u"contentFormCombo", 1206, Items(RepStr::kContentModes));
     BindRow({mode, [this, mode] { mode->setCurrentIndex(Edited().m_Mode); }, {},
         [this, mode] {
             if (mode->currentIndex() >= 0)
                 Edited().m_Mode = mode->currentIndex();
         }});
     connect(mode, &QComboBox::activated, this, [this] { Changed(ChangeShape::StoreReloadNotify); });
-    grid->addWidget(MakeLabel(1916, Text(8)), row, 0);
+    grid->addWidget(MakeLabel(u"contentFormLabel", 1916, Text(8)), row, 0);
     grid->addWidget(mode, row++, 1);
-    const std::pair<int, int CRepContentSet::*> flags[] = {{1876, &CRepContentSet::m_Flag1},
-        {1877, &CRepContentSet::m_Flag2}, {1887, &CRepContentSet::m_Flag3}, {1888, &CRepContentSet::m_Flag4}};
+    const std::tuple<const char16_t*, int, int CRepContentSet::*> flags[] = {
+        {u"nameRelativesCheck", 1876, &CRepContentSet::m_Flag1},
+        {u"describeRelativesCheck", 1877, &CRepContentSet::m_Flag2},
+        {u"eventNotesCheck", 1887, &CRepContentSet::m_Flag3}, {u"eventSourcesCheck", 1888, &CRepContentSet::m_Flag4}};
     int text = 9;
-    for (const auto& [id, flag] : flags) {
-        QCheckBox* box = MakeCheck(id, Text(text++));
+    for (const auto& [word, id, flag] : flags) {
+        QCheckBox* box = MakeCheck(word, id, Text(text++));
         BindRow({box, [this, box, flag] {
                      const int value = Edited().*flag;
                      box->setTristate(value == Indeterminate::kFlag);
@@ -186,17 +199,17 @@ void CRepContentPage::BindOptions()
         grid->addWidget(box, row + (text - 10) / 2, (text - 10) % 2 * 2, 1, 2);
     }
     row += 2;
-    QComboBox* style = MakeCombo(1063, Items(RepStr::kContentStyles));
+    QComboBox* style = MakeCombo(u"contentStyleCombo", 1063, Items(RepStr::kContentStyles));
     BindIndex(style, o.m_ReportContentStyle);
-    QComboBox* level = MakeCombo(1061, Items(RepStr::kContentLevels));
+    QComboBox* level = MakeCombo(u"livingPersonsCombo", 1061, Items(RepStr::kContentLevels));
     BindIndex(level, o.ContentLevel());
     grid->addWidget(new QLabel(Text(14), this), row, 0);
     grid->addWidget(style, row, 1);
     grid->addWidget(new QLabel(Text(15), this), row, 2);
     grid->addWidget(level, row++, 3);
-    QCheckBox* switch1 = MakeCheck(1710, Text(16));
+    QCheckBox* switch1 = MakeCheck(u"personNotesCheck", 1710, Text(16));
     BindCheck(switch1, o.ContentSwitch(1));
-    QCheckBox* switch2 = MakeCheck(1711, Text(17));
+    QCheckBox* switch2 = MakeCheck(u"sectionPerGenerationCheck", 1711, Text(17));
     BindRow({switch2, [switch2, &o] { switch2->setChecked(o.ContentSwitch(2) != 0); }, {},
         [switch2, &o] { o.ContentSwitch(2) = switch2->isChecked() ? 1 : 0; }});
     connect(switch2, &QCheckBox::clicked, this, [this] {
@@ -208,9 +221,10 @@ void CRepContentPage::BindOptions()
     grid->addWidget(switch1, row, 0, 1, 2);
     grid->addWidget(switch2, row++, 2, 1, 2);
     auto* buttons = new QHBoxLayout;
-    const std::pair<int, int> commands[] = {{kDefaults, 18}, {kCheckAll, 19}, {kCheckNone, 20}};
-    for (const auto& [id, label] : commands) {
-        QPushButton* b = MakeButton(id, Text(label));
+    const std::tuple<const char16_t*, int, int> commands[] = {{u"contentDefaultsButton", kDefaults, 18},
+        {u"checkAllButton", kCheckAll, 19}, {u"checkNoneButton", kCheckNone, 20}};
+    for (const auto& [word, id, label] : commands) {
+        QPushButton* b = MakeButton(word, id, Text(label));
         buttons->addWidget(b);
         if (id == kDefaults)
             connect(b, &QPushButton::clicked, this, [this] { Defaults(); });

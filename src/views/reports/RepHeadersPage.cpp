@@ -32,18 +32,21 @@ void CRepHeadersPage::BindOptions()
     // item empties the text.
     const struct
     {
+        const char16_t* textWord;
+        const char16_t* positionWord;
         int text, position, label;
         QString* member;
         int* where;
-    } lines[] = {{1303, 1295, 0, &o.m_OddHeaderText, &o.m_OddHeaderPosition},
-        {1304, 1300, 2, &o.m_EvenHeaderText, &o.m_EvenHeaderPosition},
-        {1305, 1104, 4, &o.m_FooterText, &o.m_FooterPosition}};
+    } lines[] = {{u"oddHeaderCombo", u"oddHeaderPositionCombo", 1303, 1295, 0, &o.m_OddHeaderText,
+                     &o.m_OddHeaderPosition},
+        {u"evenHeaderCombo", u"evenHeaderPositionCombo", 1304, 1300, 2, &o.m_EvenHeaderText, &o.m_EvenHeaderPosition},
+        {u"footerCombo", u"footerPositionCombo", 1305, 1104, 4, &o.m_FooterText, &o.m_FooterPosition}};
     int row = 0;
     for (const auto& line : lines) {
         QStringList items = patterns;
         if (line.text == 1305)
             items = {patterns.value(0), CRepOptionsDoc::DefaultFooterText(), QStringLiteral("[TITLE]")};
-        QComboBox* combo = MakeCombo(line.text, items, true);
+        QComboBox* combo = MakeCombo(line.textWord, line.text, items, true);
         QString* member = line.member;
         BindRow({combo, [combo, member] {
                      combo->setCurrentIndex(-1);
@@ -53,7 +56,7 @@ void CRepHeadersPage::BindOptions()
         connect(combo, &QComboBox::activated, this,
                 [this, id = line.text, member](int index) { TextChosen(id, *member, index); });
         connect(combo, &QComboBox::editTextChanged, this, [this] { Changed(ChangeShape::Notify); });
-        QComboBox* where = MakeCombo(line.position, positions);
+        QComboBox* where = MakeCombo(line.positionWord, line.position, positions);
         BindIndex(where, *line.where);
         grid->addWidget(new QLabel(Text(line.label), this), row, 0);
         grid->addWidget(combo, row, 1);
@@ -91,7 +94,7 @@ void CRepHeadersPage::BindOptions()
             titles << QStringLiteral("[SUBTITLE]");
         break;
     }
-    QComboBox* title = MakeCombo(1306, titles, true);
+    QComboBox* title = MakeCombo(u"sectionTitlesCombo", 1306, titles, true);
     BindRow({title, [title, &o] {
                  title->setCurrentIndex(-1);
                  title->setEditText(o.m_SectionTitlePattern);
@@ -115,26 +118,29 @@ void CRepHeadersPage::BindOptions()
     grid->addWidget(new QLabel(Text(6), this), row, 0);
     grid->addWidget(title, row++, 1, 1, 3);
 
-    QComboBox* heading = MakeCombo(1296, headings);
+    QComboBox* heading = MakeCombo(u"generationHeadingsCombo", 1296, headings);
     BindIndex(heading, o.m_GenerationHeadingStyle, ChangeShape::StoreReloadNotify);
     QStringList framed = type == ReportType::kCalendar ? Items(RepStr::kMediaOn).mid(0, 2) : QStringList{
         QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
-    QComboBox* choice = MakeCombo(1297, framed);
+    QComboBox* choice = MakeCombo(u"headingFramedCombo", 1297, framed);
     BindIndex(choice, o.m_GenerationHeadingChoice);
-    grid->addWidget(MakeLabel(1801, Text(type == ReportType::kCalendar ? 15 : 7)), row, 0);
+    grid->addWidget(MakeLabel(u"generationHeadingsLabel", 1801, Text(type == ReportType::kCalendar ? 15 : 7)), row, 0);
     grid->addWidget(heading, row, 1);
-    grid->addWidget(MakeLabel(1802, Text(type == ReportType::kCalendar ? 16 : 8)), row, 2);
+    grid->addWidget(MakeLabel(u"headingFramedLabel", 1802, Text(type == ReportType::kCalendar ? 16 : 8)), row, 2);
     grid->addWidget(choice, row++, 3);
     if (o.IsTypeGroupB())
         control<QLabel>(1801)->setText(Text(17));
-    QComboBox* alignment = MakeCombo(1302, positions);
+    QComboBox* alignment = MakeCombo(u"titleAlignmentCombo", 1302, positions);
     BindIndex(alignment, o.m_SectionTitleAlignment);
     grid->addWidget(new QLabel(Text(9), this), row, 0);
     grid->addWidget(alignment, row++, 1);
 
-    const QList<CColorChooserButton*> ring = {MakeFont(1301, o.m_SectionHeaderFont, 2, Text(10)),
-        MakeFont(1292, o.m_OddHeaderFont, 2, Text(11)), MakeFont(1294, o.m_EvenHeaderFont, 2, Text(12)),
-        MakeFont(1046, o.m_GenerationHeadingFont, 2, Text(13)), MakeFont(1299, o.m_FooterFont, 2, Text(14))};
+    const QList<CColorChooserButton*> ring = {
+        MakeFont(u"sectionHeaderFontButton", 1301, o.m_SectionHeaderFont, 2, Text(10)),
+        MakeFont(u"oddHeaderFontButton", 1292, o.m_OddHeaderFont, 2, Text(11)),
+        MakeFont(u"evenHeaderFontButton", 1294, o.m_EvenHeaderFont, 2, Text(12)),
+        MakeFont(u"generationHeadingFontButton", 1046, o.m_GenerationHeadingFont, 2, Text(13)),
+        MakeFont(u"footerFontButton", 1299, o.m_FooterFont, 2, Text(14))};
     MakeRing(ring);
     auto* fonts = new QHBoxLayout;
     for (CColorChooserButton* button : ring)

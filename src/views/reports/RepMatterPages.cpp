@@ -29,19 +29,19 @@ void CRepFrontPage::BindOptions()
 {
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
-    QCheckBox* titlePage = MakeCheck(1690, Text(0));
+    QCheckBox* titlePage = MakeCheck(u"titlePageCheck", 1690, Text(0));
     BindCheck(titlePage, o.m_TitlePageOn);
-    QCheckBox* compact = MakeCheck(1689, Text(1));
+    QCheckBox* compact = MakeCheck(u"compactTitlePageCheck", 1689, Text(1));
     BindCheck(compact, o.m_CompactTitlePage);
     grid->addWidget(titlePage, 0, 0, 1, 2);
     grid->addWidget(compact, 0, 2, 1, 2);
-    QLineEdit* title = MakeEdit(1302);
+    QLineEdit* title = MakeEdit(u"titleEdit", 1302);
     BindText(title, o.m_TitleText);
-    QLineEdit* subtitle = MakeEdit(1303);
+    QLineEdit* subtitle = MakeEdit(u"subtitleEdit", 1303);
     BindText(subtitle, o.m_SubtitleText);
     // The author's line: typed, or one of the researcher's forms; the first
     // item stands for none.
-    QComboBox* author = MakeCombo(1321, {QString(), QStringLiteral("[RESEARCHER]"),
+    QComboBox* author = MakeCombo(u"authorCombo", 1321, {QString(), QStringLiteral("[RESEARCHER]"),
         QStringLiteral("[RESEARCHER][CR][ADDRESS]")}, true);
     BindRow({author, [author, &o] { author->setCurrentText(o.m_AuthorTitleText); }, {},
         [author, &o] { o.m_AuthorTitleText = author->currentText(); }});
@@ -53,9 +53,9 @@ void CRepFrontPage::BindOptions()
     connect(author, &QComboBox::editTextChanged, this, [this] { Changed(ChangeShape::Notify); });
     const std::pair<QWidget*, int> texts[] = {{title, 2}, {subtitle, 3}, {author, 4}};
     int row = 1;
-    CColorChooserButton* titleFont = MakeFont(1304, o.m_TitleFont, 2, Text(9));
-    CColorChooserButton* subtitleFont = MakeFont(1044, o.m_SubtitleFont, 2, Text(10));
-    CColorChooserButton* authorFont = MakeFont(1049, o.m_AuthorFont, 2, Text(11));
+    CColorChooserButton* titleFont = MakeFont(u"titleFontButton", 1304, o.m_TitleFont, 2, Text(9));
+    CColorChooserButton* subtitleFont = MakeFont(u"subtitleFontButton", 1044, o.m_SubtitleFont, 2, Text(10));
+    CColorChooserButton* authorFont = MakeFont(u"authorFontButton", 1049, o.m_AuthorFont, 2, Text(11));
     const CColorChooserButton* fonts[] = {titleFont, subtitleFont, authorFont};
     for (const auto& [widget, text] : texts) {
         grid->addWidget(new QLabel(Text(text), this), row, 0);
@@ -63,7 +63,7 @@ void CRepFrontPage::BindOptions()
         grid->addWidget(const_cast<CColorChooserButton*>(fonts[row - 1]), row, 3);
         ++row;
     }
-    QCheckBox* contents = MakeCheck(1307, Text(5));
+    QCheckBox* contents = MakeCheck(u"contentsCheck", 1307, Text(5));
     BindCheck(contents, o.m_ContentsOn);
     connect(contents, &QCheckBox::clicked, this, [this] {
         StoreChangeLoad([this] {
@@ -71,9 +71,9 @@ void CRepFrontPage::BindOptions()
                                        RepSectionList::kNaturalPlace);
         });
     });
-    QCheckBox* leaders = MakeCheck(1308, Text(6));
+    QCheckBox* leaders = MakeCheck(u"dotLeadersCheck", 1308, Text(6));
     BindCheck(leaders, o.m_ContentsSwitch);
-    QCheckBox* second = MakeCheck(1904, Text(7));
+    QCheckBox* second = MakeCheck(u"secondContentsCheck", 1904, Text(7));
     BindCheck(second, o.m_Type9SectionOn);
     connect(second, &QCheckBox::clicked, this, [this] {
         StoreChangeLoad([this] {
@@ -81,17 +81,17 @@ void CRepFrontPage::BindOptions()
                                        RepSectionList::kNaturalPlace);
         });
     });
-    QCheckBox* secondSwitch = MakeCheck(1907, Text(8));
+    QCheckBox* secondSwitch = MakeCheck(u"secondContentsSwitchCheck", 1907, Text(8));
     BindCheck(secondSwitch, o.m_Type9SectionSwitch);
     grid->addWidget(contents, row, 0, 1, 2);
     grid->addWidget(leaders, row++, 2, 1, 2);
     grid->addWidget(second, row, 0, 1, 2);
     grid->addWidget(secondSwitch, row++, 2, 1, 2);
-    CColorChooserButton* contents1 = MakeFont(1047, o.m_Contents1Font, 0, Text(12));
-    CColorChooserButton* contents2 = MakeFont(1048, o.m_Contents2Font, 0, Text(13));
-    grid->addWidget(MakeLabel(1833, Text(12)), row, 0);
+    CColorChooserButton* contents1 = MakeFont(u"contents1FontButton", 1047, o.m_Contents1Font, 0, Text(12));
+    CColorChooserButton* contents2 = MakeFont(u"contents2FontButton", 1048, o.m_Contents2Font, 0, Text(13));
+    grid->addWidget(MakeLabel(u"contents1Label", 1833, Text(12)), row, 0);
     grid->addWidget(contents1, row++, 1);
-    grid->addWidget(MakeLabel(1834, Text(13)), row, 0);
+    grid->addWidget(MakeLabel(u"contents2Label", 1834, Text(13)), row, 0);
     grid->addWidget(contents2, row++, 1);
     MakeRing({contents1, contents2, titleFont, subtitleFont, authorFont});
     grid->setRowStretch(row, 1);
@@ -129,7 +129,7 @@ void CRepBackPage::BindOptions()
 {
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
-    QCheckBox* index = MakeCheck(1309, Text(0));
+    QCheckBox* index = MakeCheck(u"indexCheck", 1309, Text(0));
     BindCheck(index, o.m_IndexOn);
     connect(index, &QCheckBox::clicked, this, [this] {
         StoreChangeLoad([this] {
@@ -140,31 +140,35 @@ void CRepBackPage::BindOptions()
         });
     });
     grid->addWidget(index, 0, 0, 1, 2);
-    QComboBox* form = MakeCombo(1825, Items(RepStr::kIndexForms));
+    QComboBox* form = MakeCombo(u"indexFormCombo", 1825, Items(RepStr::kIndexForms));
     BindIndex(form, o.m_IndexEntryForm);
-    grid->addWidget(MakeLabel(1831, Text(1)), 1, 0);
+    grid->addWidget(MakeLabel(u"indexFormLabel", 1831, Text(1)), 1, 0);
     grid->addWidget(form, 1, 1);
     const int switchIds[] = {1828, 1704, 1829, 1827, 1826, 1315};
+    const char16_t* const switchWords[] = {u"placeLevelsCheck", u"letterHeadingsCheck", u"sixthPlaceLevelCheck",
+        u"regionsCheck", u"personEntriesCheck", u"nameFormsCheck"};
     for (int i = 0; i < 6; ++i) {
-        QCheckBox* box = MakeCheck(switchIds[i], Text(2 + i));
+        QCheckBox* box = MakeCheck(switchWords[i], switchIds[i], Text(2 + i));
         BindCheck(box, o.m_IndexSwitch[size_t(i)]);
         grid->addWidget(box, 2 + i / 2, i % 2);
     }
     QList<QRadioButton*> columns;
+    const char16_t* const columnWords[] = {u"oneColumnRadio", u"twoColumnsRadio", u"threeColumnsRadio",
+        u"fourColumnsRadio"};
     for (int i = 0; i < 4; ++i)
-        columns.append(MakeRadio(1698 + i, Text(9 + i)));
+        columns.append(MakeRadio(columnWords[i], 1698 + i, Text(9 + i)));
     BindChoice(MakeGroup(columns), o.m_IndexColumns);
-    grid->addWidget(MakeLabel(1832, Text(8)), 5, 0);
+    grid->addWidget(MakeLabel(u"indexColumnsLabel", 1832, Text(8)), 5, 0);
     auto* columnRow = new QHBoxLayout;
     for (QRadioButton* b : columns)
         columnRow->addWidget(b);
     grid->addLayout(columnRow, 5, 1);
-    grid->addWidget(MakeLabel(1059, Text(13)), 6, 0);
-    grid->addWidget(MakeFont(1822, o.m_IndexFont, 0, Text(13)), 6, 1);
-    MakeLabel(1063, QString())->hide();
+    grid->addWidget(MakeLabel(u"indexFontLabel", 1059, Text(13)), 6, 0);
+    grid->addWidget(MakeFont(u"indexFontButton", 1822, o.m_IndexFont, 0, Text(13)), 6, 1);
+    MakeLabel(u"indexSpareLabel", 1063, QString())->hide();
 
-    QRadioButton* endnotes = MakeRadio(1164, Text(14));
-    QRadioButton* footnotes = MakeRadio(1165, Text(15));
+    QRadioButton* endnotes = MakeRadio(u"endnotesRadio", 1164, Text(14));
+    QRadioButton* footnotes = MakeRadio(u"footnotesRadio", 1165, Text(15));
     QButtonGroup* notes = MakeGroup({footnotes, endnotes});
     BindChoice(notes, o.m_Endnotes);
     connect(endnotes, &QRadioButton::clicked, this, [this] {
@@ -181,7 +185,7 @@ void CRepBackPage::BindOptions()
     });
     grid->addWidget(endnotes, 7, 0);
     grid->addWidget(footnotes, 7, 1);
-    QCheckBox* sources = MakeCheck(1323, Text(16));
+    QCheckBox* sources = MakeCheck(u"sourcesListCheck", 1323, Text(16));
     BindCheck(sources, o.m_SourcesSectionOn);
     connect(sources, &QCheckBox::clicked, this, [this] {
         StoreChangeLoad([this] {
@@ -224,8 +228,10 @@ void CRepDetailPage::BindOptions()
     CRepOptionsDoc& o = options();
     auto* grid = new QGridLayout(this);
     const int ids[] = {2390, 2389, 2392, 2391, 2382, 2383, 2384, 2385, 2386, 2387};
+    const char16_t* const words[] = {u"detailACheck", u"detailBCheck", u"detailCCheck", u"datesCheck", u"placesCheck",
+        u"agesCheck", u"detailsCheck", u"sitesCheck", u"notesCheck", u"witnessesCheck"};
     for (int i = 0; i < 10; ++i) {
-        QCheckBox* box = MakeCheck(ids[i], Text(i));
+        QCheckBox* box = MakeCheck(words[i], ids[i], Text(i));
         int& member = i == 0 ? o.DetailSwitchA() : i == 1 ? o.DetailSwitchB() : i == 2 ? o.DetailSwitchC()
                                                                                        : o.DetailSwitch(i - 2);
         if (i < 2) {
@@ -239,8 +245,8 @@ void CRepDetailPage::BindOptions()
         }
         grid->addWidget(box, i < 3 ? 0 : 1 + (i - 3) / 2, i < 3 ? i : (i - 3) % 2);
     }
-    QRadioButton* all = MakeRadio(1164, Text(10));
-    QRadioButton* few = MakeRadio(1165, Text(11));
+    QRadioButton* all = MakeRadio(u"allDetailsRadio", 1164, Text(10));
+    QRadioButton* few = MakeRadio(u"fewDetailsRadio", 1165, Text(11));
     m_preset = MakeGroup({all, few});
     m_preset->setExclusive(false);
     for (const auto& [button, preset] : {std::pair{all, int(RepBodyPageRules::kDetailAll)},
@@ -252,31 +258,34 @@ void CRepDetailPage::BindOptions()
     grid->addWidget(all, 5, 0);
     grid->addWidget(few, 5, 1);
 
-    QComboBox* mode = MakeCombo(1227, Items(RepStr::kCitationModes));
+    QComboBox* mode = MakeCombo(u"citationsCombo", 1227, Items(RepStr::kCitationModes));
     BindIndex(mode, o.m_CitationMode, ChangeShape::StoreNotifyReload);
-    QCheckBox* inText = MakeCheck(1883, Text(13));
+    QCheckBox* inText = MakeCheck(u"citationsInParenthesesCheck", 1883, Text(13));
     BindCheck(inText, o.m_CitationSwitch, ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(Text(12), this), 6, 0);
     grid->addWidget(mode, 6, 1);
     grid->addWidget(inText, 6, 2);
     QList<QRadioButton*> placement;
     const int placementIds[] = {1155, 1156, 1157, 2431, 1159};
+    const char16_t* const placementWords[] = {u"afterSentenceRadio", u"afterFactRadio", u"endOfParagraphRadio",
+        u"endOfEntryRadio", u"endOfReportRadio"};
     for (int i = 0; i < 5; ++i)
-        placement.append(MakeRadio(placementIds[i], Text(15 + i)));
+        placement.append(MakeRadio(placementWords[i], placementIds[i], Text(15 + i)));
     BindChoice(MakeGroup(placement), o.m_CitationPlacement, ChangeShape::StoreNotifyReload);
-    grid->addWidget(MakeLabel(2514, Text(14)), 7, 0);
+    grid->addWidget(MakeLabel(u"citationPlacementLabel", 2514, Text(14)), 7, 0);
     for (int i = 0; i < 5; ++i)
         grid->addWidget(placement[i], 7 + i / 3, 1 + i % 3);
-    QComboBox* label = MakeCombo(2428, Items(RepStr::kCitationLabels), true);
-    QComboBox* separator = MakeCombo(2429, {QStringLiteral("; "), QStringLiteral(", "), QStringLiteral(" ")}, true);
+    QComboBox* label = MakeCombo(u"citationLabelCombo", 2428, Items(RepStr::kCitationLabels), true);
+    QComboBox* separator = MakeCombo(u"separatorCombo", 2429,
+        {QStringLiteral("; "), QStringLiteral(", "), QStringLiteral(" ")}, true);
     for (const auto& [combo, member] : {std::pair{label, &o.m_CitationText}, std::pair{separator, &o.m_CitationSeparator}}) {
         BindRow({combo, [combo, member] { combo->setCurrentText(*member); }, {},
             [combo, member] { *member = combo->currentText(); }});
         connect(combo, &QComboBox::editTextChanged, this, [this] { Changed(ChangeShape::Notify); });
     }
-    grid->addWidget(MakeLabel(2515, Text(20)), 9, 0);
+    grid->addWidget(MakeLabel(u"citationLabelLabel", 2515, Text(20)), 9, 0);
     grid->addWidget(label, 9, 1, 1, 2);
-    grid->addWidget(MakeLabel(2516, Text(21)), 10, 0);
+    grid->addWidget(MakeLabel(u"separatorLabel", 2516, Text(21)), 10, 0);
     grid->addWidget(separator, 10, 1, 1, 2);
     grid->setRowStretch(11, 1);
 }

@@ -26,6 +26,9 @@
 namespace {
 
 const int kMediaButtonIds[] = {1488, 1875, 1878, 1879, 1880, 1881, 1167, 1168, 1882, 1166};
+const char16_t* const kMediaButtonWords[] = {u"allMediaRadio", u"keyPersonsMediaRadio", u"spousesMediaRadio",
+    u"childrenMediaRadio", u"grandchildrenMediaRadio", u"othersMediaRadio", u"furtherMediaRadio", u"parentsMediaRadio",
+    u"siblingsMediaRadio", u"titlePageMediaRadio"};
 
 CRepMediaPage::MediaPrompt& InstalledTitlePicturePrompt()
 {
@@ -66,7 +69,7 @@ void CRepMediaPage::BindOptions()
     const QStringList buttonTexts = Items(RepStr::kMediaKinds);
     QList<QRadioButton*> radios;
     for (int i = 0; i < 10; ++i)
-        radios.append(MakeRadio(kMediaButtonIds[i], buttonTexts.value(i)));
+        radios.append(MakeRadio(kMediaButtonWords[i], kMediaButtonIds[i], buttonTexts.value(i)));
     m_buttons = MakeGroup(radios);
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) { SelectIndex(id - 1); });
     auto* radioRow = new QGridLayout;
@@ -102,21 +105,26 @@ void CRepMediaPage::BindOptions()
 
     const struct
     {
+        const char16_t* word;
         int id, label;
         int CRepMediaSet::*member;
         int items;
         ChangeShape shape;
-    } combos[] = {{1734, 0, &CRepMediaSet::m_MediaOn, RepStr::kMediaOn, ChangeShape::StoreReloadNotify},
-        {1798, 1, &CRepMediaSet::m_MediaChoiceA, RepStr::kMediaOn, ChangeShape::Notify},
-        {1199, 3, &CRepMediaSet::m_MediaChoiceB, RepStr::kMediaOn, ChangeShape::Notify},
-        {1200, 21, &CRepMediaSet::m_MediaChoiceC, RepStr::kMediaOn, ChangeShape::Notify},
-        {1196, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions, ChangeShape::StoreReloadNotify},
-        {1487, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions, ChangeShape::Notify},
-        {1061, 5, &CRepMediaSet::m_MediaMode, RepStr::kMediaModes, ChangeShape::StoreReloadNotify},
-        {1062, 7, &CRepMediaSet::m_MediaModeB, RepStr::kMediaModes, ChangeShape::StoreReloadNotify}};
+    } combos[] = {
+        {u"picturesCombo", 1734, 0, &CRepMediaSet::m_MediaOn, RepStr::kMediaOn, ChangeShape::StoreReloadNotify},
+        {u"mediaPlacementCombo", 1798, 1, &CRepMediaSet::m_MediaChoiceA, RepStr::kMediaOn, ChangeShape::Notify},
+        {u"mediaCaptionCombo", 1199, 3, &CRepMediaSet::m_MediaChoiceB, RepStr::kMediaOn, ChangeShape::Notify},
+        {u"mediaFrameCombo", 1200, 21, &CRepMediaSet::m_MediaChoiceC, RepStr::kMediaOn, ChangeShape::Notify},
+        {u"mediaPositionCombo", 1196, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions,
+            ChangeShape::StoreReloadNotify},
+        {u"titlePagePositionCombo", 1487, 4, &CRepMediaSet::m_MediaPosition, RepStr::kMediaPositions,
+            ChangeShape::Notify},
+        {u"mediaModeCombo", 1061, 5, &CRepMediaSet::m_MediaMode, RepStr::kMediaModes, ChangeShape::StoreReloadNotify},
+        {u"secondMediaModeCombo", 1062, 7, &CRepMediaSet::m_MediaModeB, RepStr::kMediaModes,
+            ChangeShape::StoreReloadNotify}};
     int row = 1;
     for (const auto& c : combos) {
-        QComboBox* combo = MakeCombo(c.id, Items(c.items));
+        QComboBox* combo = MakeCombo(c.word, c.id, Items(c.items));
         const auto member = c.member;
         const int id = c.id;
         BindRow({combo, [this, combo, member] { combo->setCurrentIndex(Edited().*member); }, {},
@@ -141,7 +149,7 @@ void CRepMediaPage::BindOptions()
         {1730, &CRepMediaSet::m_MediaSizeB}};
     int sizeRow = 1;
     for (const auto& [id, member] : sizes) {
-        QLineEdit* edit = MakeEdit(id, 80);
+        QLineEdit* edit = MakeEdit(id == 1729 ? u"mediaSizeEdit" : u"secondMediaSizeEdit", id, 80);
         const auto mem = member;
         BindRow({edit, [this, edit, mem] {
                      edit->setText(QString::number(RepBodyPageRules::MediaSizeShown(Edited().*mem, metric()), 'g', 6));
@@ -157,10 +165,11 @@ void CRepMediaPage::BindOptions()
         connect(edit, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
         grid->addWidget(new QLabel(Text(id == 1729 ? 2 : 8), this), sizeRow, 2);
         grid->addWidget(edit, sizeRow, 3);
-        grid->addWidget(MakeLabel(id == 1729 ? 1454 : 1455, QString()), sizeRow, 4);
+        grid->addWidget(MakeLabel(id == 1729 ? u"mediaSizeUnitLabel" : u"secondMediaSizeUnitLabel",
+                            id == 1729 ? 1454 : 1455, QString()), sizeRow, 4);
         ++sizeRow;
     }
-    QComboBox* flags = MakeCombo(1799, {});
+    QComboBox* flags = MakeCombo(u"mediaFlagCombo", 1799, {});
     flags->addItem(QString(), -1);
     if (DbDatabase* db = MediaPageDatabase(o)) {
         for (const auto& [id, name] : RepMediaFlagChoices(*db))
@@ -181,7 +190,8 @@ void CRepMediaPage::BindOptions()
     const std::pair<int, int CRepMediaSet::*> switches[] = {{1905, &CRepMediaSet::m_MediaFlag},
         {1919, &CRepMediaSet::m_MediaFlagB}};
     for (const auto& [id, member] : switches) {
-        QCheckBox* box = MakeCheck(id, Text(id == 1905 ? 10 : 11));
+        QCheckBox* box = MakeCheck(id == 1905 ? u"kindOnlyCheck" : u"furtherPicturesCheck", id,
+                                   Text(id == 1905 ? 10 : 11));
         const auto mem = member;
         BindRow({box, [this, box, mem] {
                      const int value = Edited().*mem;
@@ -204,14 +214,14 @@ void CRepMediaPage::BindOptions()
         });
         grid->addWidget(box, sizeRow++, 2, 1, 3);
     }
-    QComboBox* mode = MakeCombo(1883, Items(RepStr::kPictureModes));
+    QComboBox* mode = MakeCombo(u"pictureModeCombo", 1883, Items(RepStr::kPictureModes));
     BindIndex(mode, o.PictureMode(), ChangeShape::StoreReloadNotify);
     grid->addWidget(new QLabel(Text(12), this), row, 0);
     grid->addWidget(mode, row++, 1);
-    QCheckBox* once = MakeCheck(1728, Text(13));
+    QCheckBox* once = MakeCheck(u"pictureOnceCheck", 1728, Text(13));
     BindCheck(once, o.m_PicturesOnce);
     grid->addWidget(once, row++, 0, 1, 2);
-    QLineEdit* title = MakeEdit(1694);
+    QLineEdit* title = MakeEdit(u"titlePictureEdit", 1694);
     BindRow({title, [title, &o] { title->setText(o.m_TitlePictureText); }, {}, [title, &o] {
                  // The typed name names the title picture; a name no record
                  // has keeps its text and no record.
@@ -231,15 +241,15 @@ void CRepMediaPage::BindOptions()
                      o.m_TitlePictureId = RepMediaNamed(*db, text);
              }});
     connect(title, &QLineEdit::textEdited, this, [this] { Changed(ChangeShape::Notify); });
-    QPushButton* pick = MakeButton(kPickTitle, Text(18));
+    QPushButton* pick = MakeButton(u"pickTitlePictureButton", kPickTitle, Text(18));
     connect(pick, &QPushButton::clicked, this, [this] { PickTitlePicture(); });
-    grid->addWidget(MakeLabel(2307, Text(14)), row, 0);
+    grid->addWidget(MakeLabel(u"titlePictureLabel", 2307, Text(14)), row, 0);
     grid->addWidget(title, row, 1, 1, 2);
     grid->addWidget(pick, row++, 3);
-    CColorChooserButton* titleFont = MakeFont(1727, o.PictureTitleFont(), 0, Text(15));
-    CColorChooserButton* caption = MakeFont(1402, o.CaptionFont(), 0, Text(16));
+    CColorChooserButton* titleFont = MakeFont(u"pictureTitleFontButton", 1727, o.PictureTitleFont(), 0, Text(15));
+    CColorChooserButton* caption = MakeFont(u"captionFontButton", 1402, o.CaptionFont(), 0, Text(16));
     MakeRing({titleFont, caption});
-    QPushButton* reset = MakeButton(kReset, Text(17));
+    QPushButton* reset = MakeButton(u"mediaDefaultsButton", kReset, Text(17));
     connect(reset, &QPushButton::clicked, this, [this] { Reset(); });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(titleFont);

@@ -49,8 +49,8 @@ CRepOContentPage::CRepOContentPage()
 
     const QStringList texts = ResString(RepStr::kColumnButtons).split(u';');
     const Button ids[] = {kProperties, kRemove, kClear, kAdd, kPrevious, kNext, kLineBreak, kDefaults};
-    const char16_t* const words[] = {u"propertiesButton", u"removeButton", u"clearButton", u"addButton",
-        u"previousButton", u"nextButton", u"lineBreakButton", u"defaultsButton"};
+    const char16_t* const words[] = {u"columnPropertiesButton", u"removeColumnButton", u"clearColumnsButton",
+        u"addColumnButton", u"previousColumnButton", u"nextColumnButton", u"lineBreakButton", u"columnDefaultsButton"};
     for (int i = 0; i < 8; ++i) {
         auto* b = new QPushButton(texts.value(i), this);
         NameControl(b, words[i], int(ids[i]));

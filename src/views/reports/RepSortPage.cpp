@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 CRepSortPage::CRepSortPage()
     : CRepBodyPage(1622, kSort, RepStr::kSortTexts)
 {
@@ -27,10 +29,10 @@ void CRepSortPage::BindOptions()
 {
     auto* grid = new QGridLayout(this);
     m_available = new QListWidget(this);
-    NameControl(m_available, QStringLiteral("control%1").arg(kAvailable), kAvailable);
+    NameControl(m_available, u"sortAvailableList", kAvailable);
     m_available->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sorted = new QTableWidget(0, 2, this);
-    NameControl(m_sorted, QStringLiteral("control%1").arg(kSorted), kSorted);
+    NameControl(m_sorted, u"sortKeysTable", kSorted);
     m_sorted->setHorizontalHeaderLabels({Text(7), Text(8)});
     m_sorted->setColumnWidth(0, 40);
     m_sorted->horizontalHeader()->setStretchLastSection(true);
@@ -42,9 +44,10 @@ void CRepSortPage::BindOptions()
     grid->addWidget(m_available, 1, 0);
     grid->addWidget(m_sorted, 1, 2);
     auto* buttons = new QVBoxLayout;
-    const std::pair<int, int> commands[] = {{kAdd, 4}, {kRemove, 5}, {kClear, 6}};
-    for (const auto& [id, text] : commands) {
-        QPushButton* b = MakeButton(id, Text(text));
+    const std::tuple<const char16_t*, int, int> commands[] = {{u"addSortKeyButton", kAdd, 4},
+        {u"removeSortKeyButton", kRemove, 5}, {u"clearSortKeysButton", kClear, 6}};
+    for (const auto& [word, id, text] : commands) {
+        QPushButton* b = MakeButton(word, id, Text(text));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, id] {
             if (id == kAdd)
@@ -57,8 +60,8 @@ void CRepSortPage::BindOptions()
     }
     buttons->addStretch(1);
     grid->addLayout(buttons, 1, 1);
-    QRadioButton* ascending = MakeRadio(kAscending, Text(2));
-    QRadioButton* descending = MakeRadio(kDescending, Text(3));
+    QRadioButton* ascending = MakeRadio(u"ascendingRadio", kAscending, Text(2));
+    QRadioButton* descending = MakeRadio(u"descendingRadio", kDescending, Text(3));
     BindChoice(MakeGroup({ascending, descending}), m_direction);
     grid->addWidget(ascending, 2, 2);
     grid->addWidget(descending, 3, 2);

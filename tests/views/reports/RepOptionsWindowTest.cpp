@@ -12,6 +12,7 @@
 #include "reportdefs/RepSelectionRules.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/RecordPickService.h"
 #include "ui/ViewKinds.h"
@@ -38,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -382,6 +384,48 @@ TEST_F(RepOptionsWindowTest, EveryReportTypeHasItsMenuEntryAndPages)
         ASSERT_NE(view, nullptr) << type;
         EXPECT_EQ(view->options().m_ReportType, type);
         EXPECT_EQ(view->sheet()->GetPageCount(), count) << type;
+        CloseWindow(view);
+    }
+}
+
+// Every control of a report options window that a number refers to is named
+// by a word of its own in that window (the column dialog included), so a
+// test or a layout row that names it means one control.
+TEST_F(RepOptionsWindowTest, EveryNumberedControlHasAWordOfItsOwn)
+{
+    auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
+    ASSERT_NE(menu, nullptr);
+    QList<int> types;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName().startsWith(QStringLiteral("report")))
+            types.append(a->objectName().mid(6).toInt());
+    }
+    EXPECT_EQ(types.size(), 18);
+    for (const int type : std::as_const(types)) {
+        SCOPED_TRACE(type);
+        CRepOptionsView* view = OpenFromReportsMenu(type);
+        ASSERT_NE(view, nullptr);
+        if (CRepOContentPage* columns = view->columnsPage()) {
+            // The column dialog comes on a chosen column.
+            ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+            columns->SelectChosenRow(0);
+            ASSERT_TRUE(frame->RunCommand(CRepOptionsView::kColumnProperties));
+            ASSERT_NE(view->columnDialog(), nullptr);
+        }
+        QMap<QString, int> seen;
+        int numbered = 0;
+        for (const QWidget* w : view->findChildren<QWidget*>()) {
+            if (ControlId(w) == 0)
+                continue;
+            ++numbered;
+            const QString name = w->objectName();
+            EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
+                << name.toStdString();
+            ++seen[name];
+        }
+        EXPECT_GT(numbered, 150);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
         CloseWindow(view);
     }
 }
