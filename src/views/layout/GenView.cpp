@@ -41,6 +41,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -910,7 +911,12 @@ bool CGenView::ShowsTracker(const CDrawObj& object)
 
 int CGenView::TrackerHalfSize(const CDrawObj& object)
 {
-    return object.m_pOptions ? int(object.m_pOptions->m_dLayoutScale * 3) : 3;
+    // Three units of the layout, which in circular charts are finer than
+    // the page units the view draws in by the layout scale: on the screen
+    // the same few pixels in every chart.
+    const double scale = object.m_pOptions && object.m_pOptions->m_dLayoutScale > 0
+        ? object.m_pOptions->m_dLayoutScale : 1.0;
+    return std::max(1, int(std::lround(int(scale * 3) / scale)));
 }
 
 void CGenView::DrawTrackerHandle(QPainter& painter, QPoint centre, int halfSize)

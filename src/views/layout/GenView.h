@@ -165,6 +165,13 @@ public:
     // Asks for a number (the value offered and returned); false on cancel.
     bool PromptNumber(const QString& prompt, int& value);
 
+    // The tracker of a selected object: whether it shows (not while its
+    // note is being typed), its half-size in pixels (3 units of the
+    // object's layout, whose units the layout scale divides) and one
+    // inverted square of it around a device point.
+    static bool ShowsTracker(const CDrawObj& object);
+    static int TrackerHalfSize(const CDrawObj& object);
+    static void DrawTrackerHandle(QPainter& painter, QPoint centre, int halfSize);
     // The caption label and the title, as the frame shows them.
     QString Caption() const;
     CFindObjectDialog* FindDialog() const { return m_findDialog; }
@@ -198,12 +205,6 @@ protected:
     // area (page units) only the objects near it.
     void DrawObjects(CMyDC& dc, int page, const PageRect* visible = nullptr);
     virtual void DrawSelection(QPainter& painter);
-    // The tracker of a selected object: whether it shows (not while its
-    // note is being typed), its half-size (3 times the options' layout
-    // scale) and one inverted square of it around a device point.
-    static bool ShowsTracker(const CDrawObj& object);
-    static int TrackerHalfSize(const CDrawObj& object);
-    static void DrawTrackerHandle(QPainter& painter, QPoint centre, int halfSize);
     // Data another program put on the clipboard: a picture or text.
     static bool ClipboardHasOutsideData(const QMimeData& data);
     bool PasteOutsideData(const QMimeData& data);

@@ -265,14 +265,28 @@ TEST_F(PageViewPasteTest, TheNoteEditorFollowsTheChartsFontScale)
         CTextTool::EditorFontPixels(view->Tools().Text()->m_font.lfHeight, 1.0, view->ScreenDpi(), 1.0));
 }
 
-TEST_F(PageViewPasteTest, HandlesAreInvertedSquaresSizedByTheLayoutScale)
+TEST_F(PageViewPasteTest, HandlesAreInvertedSquaresOfThreeLayoutUnits)
 {
+    // Three units of the layout in pixels: the layout scale makes the
+    // layout's units finer, so the handles stay as large on the screen.
+    struct {
+        double scale;
+        int half;
+    } const sizes[] = {{1.0, 3}, {7.2, 3}, {2.0, 3}, {0.5, 2}, {0.25, 1}, {0.1, 1}};
     CGenDoc& doc = *document->Doc();
     CGenOptionsDoc options;
     CDrawObj* plain = AddBox({100, 100, 300, 200});
+    EXPECT_EQ(CGenView::TrackerHalfSize(*plain), 3);
+    for (const auto& size : sizes) {
+        CDrawObj probe({0, 0, 10, 10});
+        probe.m_pOptions = &options;
+        options.m_dLayoutScale = size.scale;
+        EXPECT_EQ(CGenView::TrackerHalfSize(probe), size.half) << size.scale;
+    }
+
     CDrawObj* scaled = AddBox({100, 400, 300, 500});
     scaled->m_pOptions = &options;
-    options.m_dLayoutScale = 2.0;
+    options.m_dLayoutScale = 0.5;
     view->Select(plain, false);
     view->Select(scaled, true);
     const QImage shown = Picture();
@@ -287,10 +301,10 @@ TEST_F(PageViewPasteTest, HandlesAreInvertedSquaresSizedByTheLayoutScale)
     EXPECT_EQ(shown.pixelColor(a + QPoint(-4, -3)), QColor(Qt::white)); // half-size 3
     EXPECT_EQ(shown.pixelColor(a + QPoint(3, -3)), QColor(Qt::white));
     EXPECT_EQ(shown.pixelColor(b), QColor(Qt::white));
-    EXPECT_EQ(shown.pixelColor(b + QPoint(-6, -6)), QColor(Qt::black)); // half-size 6
-    EXPECT_EQ(shown.pixelColor(b + QPoint(5, -6)), QColor(Qt::black));
-    EXPECT_EQ(shown.pixelColor(b + QPoint(-7, -6)), QColor(Qt::white));
-    EXPECT_EQ(shown.pixelColor(b + QPoint(6, -6)), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(b + QPoint(-2, -2)), QColor(Qt::black)); // half-size 2
+    EXPECT_EQ(shown.pixelColor(b + QPoint(1, -2)), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(b + QPoint(-3, -2)), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(b + QPoint(2, -2)), QColor(Qt::white));
     // Beside the handles the frame stays black.
     EXPECT_EQ(shown.pixelColor(a + QPoint(-10, 0)), QColor(Qt::black));
     EXPECT_EQ(doc.GetObjects().size(), 2);
