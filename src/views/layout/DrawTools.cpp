@@ -16,10 +16,14 @@
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRubberBand>
+#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -67,6 +71,34 @@ void PlaceInReport(CGenView& view, CDrawObj& object, int page, QPoint point, int
                         .arg(section)
                         .arg(point.x())
                         .arg(point.y()));
+}
+
+// A pasted picture has no file of its own, and pages keep only the paths of
+// their pictures: it is written once, as PNG, into the first media folder
+// that takes it, so the saved page shows it again. False when no folder
+// took it (the picture is then shown only until the page is closed).
+bool KeepPastedPictureFile(CDrawMediaObj& media, const QByteArray& bytes)
+{
+    const QString stem =
+        QStringLiteral("Pasted picture %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    for (const QString& folder : media.MediaFolders()) {
+        const QDir dir(folder);
+        if (folder.isEmpty() || !dir.exists())
+            continue;
+        QString path = dir.filePath(stem + QStringLiteral(".png"));
+        for (int n = 2; QFileInfo::exists(path) && n < 100; ++n)
+            path = dir.filePath(QStringLiteral("%1 (%2).png").arg(stem).arg(n));
+        if (QFileInfo::exists(path))
+            continue;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !media.Picture().save(&file, "PNG") || !file.commit())
+            continue;
+        if (media.SetMediaFile(path, CDrawMediaObj::kPicture, stem))
+            return true;
+        QFile::remove(path);
+        media.SetPictureData(bytes);
+    }
+    return false;
 }
 
 } // namespace
@@ -864,6 +896,7 @@ CPictureBox* CMediaTool::PlacePicture(CGenView& view, const QByteArray& bytes, Q
             *reason = media->LoadError();
         return nullptr;
     }
+    KeepPastedPictureFile(*media, bytes);
     // The picture's own size on a 96-dpi screen, no side above six inches.
     constexpr double kUnitsPerPixel = 100.0 / 96.0;
     constexpr int kLargestSide = 600;

@@ -9,6 +9,7 @@
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
+#include "layout/LayoutArchive.h"
 #include "layout/PictureBox.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
@@ -20,6 +21,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -169,6 +173,54 @@ TEST_F(PageViewPasteTest, AClipboardPictureWithoutEncodingIsTakenAndALargeOneShr
     // No side above six inches; the shape kept.
     EXPECT_EQ(pasted->m_position.Normalized().Width(), 600);
     EXPECT_EQ(pasted->m_position.Normalized().Height(), 300);
+}
+
+TEST_F(PageViewPasteTest, APastedPictureIsKeptInTheMediaFolderAndComesBackWithThePage)
+{
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QString missing = media.filePath(QStringLiteral("not-there"));
+    CDrawMediaObj::SetDetachedMediaFolders({missing, media.path()});
+    struct RestoreFolders {
+        ~RestoreFolders() { CDrawMediaObj::SetDetachedMediaFolders({}); }
+    } restore;
+
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    PutOnClipboard(QStringLiteral("image/png"), PastePngOf(green));
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdPaste));
+    ASSERT_EQ(document->Doc()->GetObjects().size(), 1);
+    auto* pasted = dynamic_cast<CPictureBox*>(document->Doc()->GetObjects().at(0));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted->Media(), nullptr);
+    // One PNG file in the folder that exists, none elsewhere; the picture
+    // now shows that file.
+    const QStringList files = QDir(media.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Pasted picture ")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(pasted->Media()->m_Path, QDir(media.path()).filePath(files.first()));
+    EXPECT_EQ(pasted->Media()->Picture().size(), QSize(40, 30));
+
+    // Saved and read back, the box shows the picture again.
+    CLayoutArchive out(document->Doc());
+    document->Doc()->Serialize(out);
+    ASSERT_FALSE(out.Failed());
+    CGenDoc reread;
+    CLayoutArchive in(out.Bytes(), &reread);
+    reread.Serialize(in);
+    ASSERT_FALSE(in.Failed());
+    ASSERT_EQ(reread.GetObjects().size(), 1);
+    auto* back = dynamic_cast<CPictureBox*>(reread.GetObjects().at(0));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->Media(), nullptr);
+    ASSERT_TRUE(back->Media()->HasPicture());
+    EXPECT_EQ(back->Media()->Picture().size(), QSize(40, 30));
+    EXPECT_EQ(back->Media()->Picture().pixelColor(5, 5), QColor(Qt::green));
+
+    // A second paste gets a file of its own.
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdPaste));
+    EXPECT_EQ(QDir(media.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 2);
 }
 
 TEST_F(PageViewPasteTest, BytesThatAreNoPictureAreRefusedWithAMessage)
