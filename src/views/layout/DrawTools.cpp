@@ -10,6 +10,8 @@
 #include "layout/LayoutSection.h"
 #include "layout/LegendBox.h"
 #include "layout/TitleBox.h"
+#include "reportdefs/RepPage.h"
+#include "reports/GenRepDoc.h"
 #include "ui/RecordPickService.h"
 #include "ui/controls/LinkFlags.h"
 #include "views/layout/GenView.h"
@@ -57,20 +59,28 @@ bool IsReportDoc(CGenView& view)
     return view.IsPaged();
 }
 
-// A report object placed by a tool: the section of its page, a fixed place.
+// A report object placed by a tool: the section of its page, a fixed place
+// measured from the page's text area, where the page draws fixed objects.
 void PlaceInReport(CGenView& view, CDrawObj& object, int page, QPoint point, int statusId)
 {
     object.m_bFixedPosition = 1;
     object.m_pSection = view.Doc()->FindSectionAtPage(page);
-    object.m_nXOnPage = point.x();
-    object.m_nYOnPage = point.y();
+    QPoint origin;
+    if (const auto* report = dynamic_cast<const CGenRepDoc*>(view.Doc()))
+        if (const CRepPage* record = report->PageRecord(page))
+            origin = QPoint(record->m_TextArea.Normalized().left, record->m_TextArea.Normalized().top);
+    object.m_nXOnPage = point.x() - origin.x();
+    object.m_nYOnPage = point.y() - origin.y();
     const int section = object.m_pSection ? object.m_pSection->m_nSectionId : 0;
-    view.ShowStatus(ResString(statusId)
-                        .replace(QStringLiteral("%d"), QStringLiteral("%1"))
-                        .arg(page)
-                        .arg(section)
-                        .arg(point.x())
-                        .arg(point.y()));
+    // The text numbers its four values in order.
+    QString text = ResString(statusId);
+    for (int n = 1; n <= 4; ++n) {
+        const qsizetype at = text.indexOf(QStringLiteral("%d"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, QStringLiteral("%") + QString::number(n));
+    }
+    view.ShowStatus(text.arg(page).arg(section).arg(object.m_nXOnPage).arg(object.m_nYOnPage));
 }
 
 // A pasted picture has no file of its own, and pages keep only the paths of
