@@ -61,14 +61,19 @@ bool IsReportDoc(CGenView& view)
 
 // A report object placed by a tool: the section of its page, a fixed place
 // measured from the page's text area, where the page draws fixed objects.
+QPoint ReportTextAreaOrigin(CGenView& view, int page)
+{
+    if (const auto* report = dynamic_cast<const CGenRepDoc*>(view.Doc()))
+        if (const CRepPage* record = report->PageRecord(page))
+            return {record->m_TextArea.Normalized().left, record->m_TextArea.Normalized().top};
+    return {};
+}
+
 void PlaceInReport(CGenView& view, CDrawObj& object, int page, QPoint point, int statusId)
 {
     object.m_bFixedPosition = 1;
     object.m_pSection = view.Doc()->FindSectionAtPage(page);
-    QPoint origin;
-    if (const auto* report = dynamic_cast<const CGenRepDoc*>(view.Doc()))
-        if (const CRepPage* record = report->PageRecord(page))
-            origin = QPoint(record->m_TextArea.Normalized().left, record->m_TextArea.Normalized().top);
+    const QPoint origin = ReportTextAreaOrigin(view, page);
     object.m_nXOnPage = point.x() - origin.x();
     object.m_nYOnPage = point.y() - origin.y();
     const int section = object.m_pSection ? object.m_pSection->m_nSectionId : 0;
@@ -668,6 +673,13 @@ void CFreehandTool::OnLButtonDown(CGenView& view, Qt::KeyboardModifiers flags, Q
         line->m_pLinked = m_pAttachTarget;
         m_pLine = static_cast<CDrawFreehand*>(view.Doc()->AddObject(std::move(line)));
         m_pLine->AddPoint(doc.x(), doc.y(), page);
+        if (IsReportDoc(view) && page > 0) {
+            // On a report page the line keeps its place from the page's
+            // text area, as the other placed objects do.
+            const QPoint origin = ReportTextAreaOrigin(view, page);
+            m_pLine->m_nXOnPage = doc.x() - origin.x();
+            m_pLine->m_nYOnPage = doc.y() - origin.y();
+        }
         view.Select(m_pLine, true);
         view.Edit().RecordPlaced(m_pLine);
         view.Doc()->SetModifiedFlag();

@@ -5,6 +5,7 @@
 // outside a whole report run, show their boxes and tables where the page
 // puts them, none over another.
 #include "database/TamrixDoc.h"
+#include "layout/DrawFreehand.h"
 #include "layout/DrawObj.h"
 #include "layout/DrawTable.h"
 #include "layout/PictureBox.h"
@@ -489,6 +490,24 @@ TEST_F(ReportPagesTest, APictureBoxPlacedOnAReportPageStaysWhereItWasPlaced)
     EXPECT_EQ(placed->m_position.Normalized().left, 300);
     EXPECT_EQ(placed->m_position.Normalized().top, 500);
     EXPECT_EQ(placed->m_nFirstPage, 2);
+
+    // A freehand line started on the page is measured from the same corner.
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdFreehandTool));
+    const QPoint start = view->DocToDevice(QPoint(250, 700), 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), port->mapToGlobal(QPointF(start)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    CDrawFreehand* line = nullptr;
+    for (CDrawObj* object : report->GetObjects())
+        if (auto* drawn = dynamic_cast<CDrawFreehand*>(object))
+            line = drawn;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_nFirstPage, 2);
+    EXPECT_TRUE(line->m_bFixedPosition);
+    EXPECT_EQ(line->Points().first(), QPoint(250, 700));
+    EXPECT_EQ(line->m_nXOnPage, 250 - record->m_TextArea.left);
+    EXPECT_EQ(line->m_nYOnPage, 700 - record->m_TextArea.top);
+    view->OnCommand(CGenView::kCmdPointerTool);
 }
 
 } // namespace
