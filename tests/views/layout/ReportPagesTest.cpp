@@ -427,7 +427,7 @@ TEST_F(ReportPagesTest, AReportSavedAsTextOpensInAViewerOfItsText)
 
 namespace {
 
-TEST_F(ReportPagesTest, APictureBoxPlacedOnAReportPageStaysWhereItWasPlaced)
+TEST_F(ReportPagesTest, ObjectsPlacedOnAReportPageKeepTheirPlaceFromItsTextArea)
 {
     std::unique_ptr<CGenRepDoc> built = NewReport(1);
     CRepSection* section = built->AddReportSection(std::make_unique<CRepSection>());
