@@ -225,17 +225,13 @@ void CGenChartView::DrawSelection(QPainter& painter)
         CGenView::DrawSelection(painter);
         return;
     }
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::black);
     for (CDrawObj* object : Selection()) {
-        if (object->IsHidden())
+        if (!ShowsTracker(*object))
             continue;
+        const int half = TrackerHalfSize(*object);
         if (!chart->IsPolarObject(object)) {
-            for (int handle = 1; handle <= object->GetHandleCount(); ++handle) {
-                const QPoint point = DocToDevice(object->GetHandle(handle), 0);
-                painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
-            }
+            for (int handle = 1; handle <= object->GetHandleCount(); ++handle)
+                DrawTrackerHandle(painter, DocToDevice(object->GetHandle(handle), 0), half);
             continue;
         }
         // Corners and middles of the sector: angles at its start, middle
@@ -250,11 +246,9 @@ void CGenChartView::DrawSelection(QPainter& painter)
             {to, r.bottom}, {middle, r.bottom}, {from, r.bottom}, {from, mid}};
         for (const auto& [angle, radius] : handles) {
             const QPointF page = chart->PolarPointToPage(QPoint(int(std::lround(angle * radius)), radius));
-            const QPoint point = DocToDevice(page.toPoint(), 0);
-            painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
+            DrawTrackerHandle(painter, DocToDevice(page.toPoint(), 0), half);
         }
     }
-    painter.restore();
 }
 
 // --- Commands -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "views/layout/DrawTools.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/ChartState.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawFreehand.h"
 #include "layout/DrawMediaObj.h"
@@ -9,16 +10,22 @@
 #include "layout/LayoutSection.h"
 #include "layout/LegendBox.h"
 #include "layout/TitleBox.h"
+#include "reportdefs/RepPage.h"
+#include "reports/GenRepDoc.h"
 #include "ui/RecordPickService.h"
 #include "ui/controls/LinkFlags.h"
 #include "views/layout/GenView.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRubberBand>
+#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -52,20 +59,61 @@ bool IsReportDoc(CGenView& view)
     return view.IsPaged();
 }
 
-// A report object placed by a tool: the section of its page, a fixed place.
+// A report object placed by a tool: the section of its page, a fixed place
+// measured from the page's text area, where the page draws fixed objects.
+QPoint ReportTextAreaOrigin(CGenView& view, int page)
+{
+    if (const auto* report = dynamic_cast<const CGenRepDoc*>(view.Doc()))
+        if (const CRepPage* record = report->PageRecord(page))
+            return {record->m_TextArea.Normalized().left, record->m_TextArea.Normalized().top};
+    return {};
+}
+
 void PlaceInReport(CGenView& view, CDrawObj& object, int page, QPoint point, int statusId)
 {
     object.m_bFixedPosition = 1;
     object.m_pSection = view.Doc()->FindSectionAtPage(page);
-    object.m_nXOnPage = point.x();
-    object.m_nYOnPage = point.y();
+    const QPoint origin = ReportTextAreaOrigin(view, page);
+    object.m_nXOnPage = point.x() - origin.x();
+    object.m_nYOnPage = point.y() - origin.y();
     const int section = object.m_pSection ? object.m_pSection->m_nSectionId : 0;
-    view.ShowStatus(ResString(statusId)
-                        .replace(QStringLiteral("%d"), QStringLiteral("%1"))
-                        .arg(page)
-                        .arg(section)
-                        .arg(point.x())
-                        .arg(point.y()));
+    // The text numbers its four values in order.
+    QString text = ResString(statusId);
+    for (int n = 1; n <= 4; ++n) {
+        const qsizetype at = text.indexOf(QStringLiteral("%d"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, QStringLiteral("%") + QString::number(n));
+    }
+    view.ShowStatus(text.arg(page).arg(section).arg(object.m_nXOnPage).arg(object.m_nYOnPage));
+}
+
+// A pasted picture has no file of its own, and pages keep only the paths of
+// their pictures: it is written once, as PNG, into the first media folder
+// that takes it, so the saved page shows it again. False when no folder
+// took it (the picture is then shown only until the page is closed).
+bool KeepPastedPictureFile(CDrawMediaObj& media, const QByteArray& bytes)
+{
+    const QString stem =
+        QStringLiteral("Pasted picture %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    for (const QString& folder : media.MediaFolders()) {
+        const QDir dir(folder);
+        if (folder.isEmpty() || !dir.exists())
+            continue;
+        QString path = dir.filePath(stem + QStringLiteral(".png"));
+        for (int n = 2; QFileInfo::exists(path) && n < 100; ++n)
+            path = dir.filePath(QStringLiteral("%1 (%2).png").arg(stem).arg(n));
+        if (QFileInfo::exists(path))
+            continue;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !media.Picture().save(&file, "PNG") || !file.commit())
+            continue;
+        if (media.SetMediaFile(path, CDrawMediaObj::kPicture, stem))
+            return true;
+        QFile::remove(path);
+        media.SetPictureData(bytes);
+    }
+    return false;
 }
 
 } // namespace
@@ -458,9 +506,11 @@ void CTextTool::OnLButtonUp(CGenView& view, Qt::KeyboardModifiers flags, QPoint 
 
 void CTextTool::OpenEditor(CGenView& view)
 {
-    const double zoom = view.ZoomFactor();
-    const int dpi = view.ScreenDpi();
-    const int pixels = int(std::abs(m_font.lfHeight) * zoom * dpi / 720.0 + (zoom == 1.0 ? 0.5 : 0.0));
+    // The editor's letters are as high as the note's once drawn: a chart
+    // draws its notes at its own font scale.
+    const CChartState* chart = ChartStateOf(view.Doc());
+    const int pixels = EditorFontPixels(m_font.lfHeight, view.ZoomFactor(), view.ScreenDpi(),
+        chart ? chart->m_dFitRatio : 1.0);
     if (pixels <= 0)
         return;
     const int least = std::abs(m_font.lfHeight);
@@ -485,6 +535,61 @@ void CTextTool::OpenEditor(CGenView& view)
     m_editor->show();
     m_editor->setFocus();
     m_bTyping = true;
+    // The editor stands in for the note: the note is neither drawn nor
+    // shows handles until typing ends.
+    m_pNote->m_bEditing = 1;
+}
+
+int CTextTool::EditorFontPixels(int height, double zoom, int dpi, double fontScale)
+{
+    return int(std::abs(height) * zoom * dpi * fontScale / 720.0 + (zoom == 1.0 ? 0.5 : 0.0));
+}
+
+CDrawAnnotate* CTextTool::PlaceText(CGenView& view, const QString& text, QPoint device, QString* reason)
+{
+    // Text from another program: line ends made one kind, control
+    // characters other than line feeds and tabs dropped.
+    QString cleaned;
+    cleaned.reserve(std::min<qsizetype>(text.size(), kMaxPastedText + 1));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 >= text.size() || text.at(i + 1) != QLatin1Char('\n'))
+                cleaned.append(QLatin1Char('\n'));
+            continue;
+        }
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || !(c.category() == QChar::Other_Control))
+            cleaned.append(c);
+        if (cleaned.size() > kMaxPastedText)
+            break;
+    }
+    if (cleaned.trimmed().isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("The clipboard holds no text.");
+        return nullptr;
+    }
+    if (cleaned.size() > kMaxPastedText) {
+        if (reason)
+            *reason = QStringLiteral("The text is longer than %1 characters.").arg(kMaxPastedText);
+        return nullptr;
+    }
+    int page = 0;
+    const QPoint doc = view.DeviceToDoc(device, &page);
+    // As wide as a typed note at least; three inches for a longer text.
+    const int width = std::max(std::abs(m_font.lfHeight), cleaned.size() > 20 ? 300 : 0);
+    auto created = std::make_unique<CDrawAnnotate>(
+        PageRect{doc.x(), doc.y(), doc.x() + width, doc.y() + std::max(1, std::abs(m_font.lfHeight) / 3)}, m_font,
+        view.Doc());
+    created->m_text = cleaned;
+    created->m_pOptions = view.Doc()->m_pOptions;
+    created->m_nFlags |= kPlacedFlag;
+    created->m_nFirstPage = page > 0 ? page : 1;
+    created->m_bSizedInChart = 1;
+    if (IsReportDoc(view))
+        PlaceInReport(view, *created, page, doc, kStrNotePlaced);
+    auto* note = static_cast<CDrawAnnotate*>(view.Doc()->AddObject(std::move(created)));
+    view.Edit().RecordPlaced(note);
+    return note;
 }
 
 void CTextTool::Finish(CGenView& view)
@@ -506,6 +611,7 @@ void CTextTool::Finish(CGenView& view)
         text = note->m_text;
     }
     note->m_text = text;
+    note->m_bEditing = 0;
     note->m_bSizedInChart = 1;
     if (!text.isEmpty()) {
         if (m_pAttachTarget && m_pAttachTarget != note) {
@@ -567,6 +673,13 @@ void CFreehandTool::OnLButtonDown(CGenView& view, Qt::KeyboardModifiers flags, Q
         line->m_pLinked = m_pAttachTarget;
         m_pLine = static_cast<CDrawFreehand*>(view.Doc()->AddObject(std::move(line)));
         m_pLine->AddPoint(doc.x(), doc.y(), page);
+        if (IsReportDoc(view) && page > 0) {
+            // On a report page the line keeps its place from the page's
+            // text area, as the other placed objects do.
+            const QPoint origin = ReportTextAreaOrigin(view, page);
+            m_pLine->m_nXOnPage = doc.x() - origin.x();
+            m_pLine->m_nYOnPage = doc.y() - origin.y();
+        }
         view.Select(m_pLine, true);
         view.Edit().RecordPlaced(m_pLine);
         view.Doc()->SetModifiedFlag();
@@ -790,4 +903,46 @@ void CMediaTool::OnLButtonUp(CGenView& view, Qt::KeyboardModifiers flags, QPoint
     view.Doc()->SetModifiedFlag();
     view.InvalidateAll();
     view.PostCommand(CGenView::kCmdPointerTool);
+}
+
+CPictureBox* CMediaTool::PlacePicture(CGenView& view, const QByteArray& bytes, QPoint device, QString* reason)
+{
+    // The bytes come from another program: decoded in memory, within the
+    // reader's own allocation limit, before anything is added.
+    int page = 0;
+    const QPoint doc = view.DeviceToDoc(device, &page);
+    auto media = std::make_unique<CDrawMediaObj>(PageRect{doc.x(), doc.y(), doc.x() + 1, doc.y() + 1},
+        view.Doc()->m_pOptions, view.Doc());
+    if (!media->SetPictureData(bytes) || media->Picture().width() <= 0 || media->Picture().height() <= 0) {
+        if (reason)
+            *reason = media->LoadError();
+        return nullptr;
+    }
+    KeepPastedPictureFile(*media, bytes);
+    // The picture's own size on a 96-dpi screen, no side above six inches.
+    constexpr double kUnitsPerPixel = 100.0 / 96.0;
+    constexpr int kLargestSide = 600;
+    double w = media->Picture().width() * kUnitsPerPixel;
+    double h = media->Picture().height() * kUnitsPerPixel;
+    if (const double largest = std::max(w, h); largest > kLargestSide) {
+        w = w * kLargestSide / largest;
+        h = h * kLargestSide / largest;
+    }
+    const PageRect r{doc.x(), doc.y(), doc.x() + std::max(1, int(w)), doc.y() + std::max(1, int(h))};
+    auto box = std::make_unique<CPictureBox>(r, view.Doc()->m_pOptions, view.Doc(), m_frame);
+    box->m_nLevel = -1;
+    box->m_nFlags |= kPlacedFlag;
+    box->m_nFirstPage = page > 0 ? page : 1;
+    box->m_nWidth = r.Width();
+    box->m_nHeight = r.Height();
+    box->StoreLayoutPosition();
+    if (IsReportDoc(view))
+        PlaceInReport(view, *box, page, doc, kStrPicturePlaced);
+    auto* placed = static_cast<CPictureBox*>(view.Doc()->AddObject(std::move(box)));
+    ApplyToPictureBox(*placed);
+    media->m_position = r;
+    placed->SetPicture(std::move(media), -1, view.IsPaged());
+    placed->m_bSizedInChart = 1;
+    view.Edit().RecordPlaced(placed);
+    return placed;
 }

@@ -103,6 +103,15 @@ public:
     bool IsTyping() const { return m_bTyping; }
     QPlainTextEdit* Editor() const { return m_editor; }
     CDrawAnnotate* EditedNote() const { return m_pNote; }
+    // A note holding text another program put on the clipboard, placed at
+    // a device point with the tool's font; none when the text is empty
+    // once cleaned, or longer than a note takes (reason given).
+    CDrawAnnotate* PlaceText(CGenView& view, const QString& text, QPoint device, QString* reason);
+    // The longest text a pasted note takes.
+    static constexpr int kMaxPastedText = 32000;
+    // The edit control's font height in pixels: the font's height x zoom x
+    // screen dpi x the document's font scale / 720 (a half added at zoom 1).
+    static int EditorFontPixels(int height, double zoom, int dpi, double fontScale);
 
     CLogFontEx m_font;
 
@@ -144,6 +153,10 @@ public:
     // fill of 2, -98765 measurements) leave the box's own.
     void ApplyToPictureBox(CPictureBox& box) const;
     void ApplyToSelection(CGenView& view);
+    // A picture box showing picture bytes another program put on the
+    // clipboard, placed at a device point; none when the bytes are no
+    // picture this system reads (reason given).
+    CPictureBox* PlacePicture(CGenView& view, const QByteArray& bytes, QPoint device, QString* reason);
 
     // Chooses the picture of a new box: a file path, empty for none.
     using PictureChooser = std::function<QString()>;

@@ -1,7 +1,9 @@
 #include "views/layout/GenView.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/DrawAnnotate.h"
 #include "layout/DrawObj.h"
+#include "layout/GenOptionsDoc.h"
 #include "layout/GenDoc.h"
 #include "layout/MyDC.h"
 #include "layout/ObjectClipboard.h"
@@ -13,6 +15,7 @@
 #include "views/layout/PictureBoxDialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -38,6 +41,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -485,8 +489,10 @@ bool CGenView::Paste()
     EndTextEntry();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     const QString type = QString::fromLatin1(ObjectClipboard::kMimeType);
-    if (!data || !data->hasFormat(type))
+    if (!data)
         return false;
+    if (!data->hasFormat(type))
+        return PasteOutsideData(*data);
     m_edit.ClearSelection();
     const ObjectClipboard::PasteResult result = ObjectClipboard::Paste(data->data(type), *Doc());
     if (!result.error.isEmpty()) {
@@ -495,6 +501,70 @@ bool CGenView::Paste()
     }
     for (CDrawObj* object : result.added)
         m_edit.Select(object, true);
+    UpdateScrollSizes();
+    m_document->UpdateAllViews(this, kHintObjects, nullptr);
+    InvalidateAll();
+    return true;
+}
+
+namespace {
+
+// The encoded picture formats taken from another program, in the order tried.
+constexpr const char* kPastedPictureTypes[] = {"image/png", "image/jpeg", "image/bmp", "image/gif"};
+
+bool HasPastedPicture(const QMimeData& data)
+{
+    if (data.hasImage())
+        return true;
+    for (const char* kind : kPastedPictureTypes) {
+        if (data.hasFormat(QString::fromLatin1(kind)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CGenView::ClipboardHasOutsideData(const QMimeData& data)
+{
+    return HasPastedPicture(data) || (data.hasText() && !data.text().trimmed().isEmpty());
+}
+
+bool CGenView::PasteOutsideData(const QMimeData& data)
+{
+    if (!ClipboardHasOutsideData(data))
+        return false;
+    // Placed where an inserted object goes: near the window's top left corner.
+    const QPoint at(10, 10);
+    QString reason;
+    CDrawObj* added = nullptr;
+    if (HasPastedPicture(data)) {
+        // The picture as the other program encoded it where it gave one;
+        // else the clipboard's own picture, written out to be read back.
+        QByteArray bytes;
+        for (const char* kind : kPastedPictureTypes) {
+            if (data.hasFormat(QString::fromLatin1(kind))) {
+                bytes = data.data(QString::fromLatin1(kind));
+                break;
+            }
+        }
+        if (bytes.isEmpty()) {
+            const QImage image = qvariant_cast<QImage>(data.imageData());
+            QBuffer buffer(&bytes);
+            if (!image.isNull() && buffer.open(QIODevice::WriteOnly))
+                image.save(&buffer, "PNG");
+        }
+        added = m_tools.Media()->PlacePicture(*this, bytes, at, &reason);
+    } else {
+        added = m_tools.Text()->PlaceText(*this, data.text(), at, &reason);
+    }
+    if (!added) {
+        ShowErrorText(ResString(kStrPasteFailed) + QStringLiteral("\n") + reason);
+        return false;
+    }
+    m_edit.ClearSelection();
+    m_edit.Select(added, true);
+    Doc()->SetModifiedFlag();
     UpdateScrollSizes();
     m_document->UpdateAllViews(this, kHintObjects, nullptr);
     InvalidateAll();
@@ -599,7 +669,8 @@ bool CGenView::IsCommandEnabled(int command)
     case kCmdCopy: return !m_edit.Selection().isEmpty();
     case kCmdPaste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
-        return data && data->hasFormat(QString::fromLatin1(ObjectClipboard::kMimeType));
+        return data
+            && (data->hasFormat(QString::fromLatin1(ObjectClipboard::kMimeType)) || ClipboardHasOutsideData(*data));
     }
     case kCmdUndo: return m_edit.CanUndo();
     default: return false;
@@ -830,21 +901,43 @@ void CGenView::DrawObjects(CMyDC& dc, int page, const PageRect* visible)
     }
 }
 
+bool CGenView::ShowsTracker(const CDrawObj& object)
+{
+    if (object.IsHidden())
+        return false;
+    const auto* note = dynamic_cast<const CDrawAnnotate*>(&object);
+    return !note || note->ShowsTracker();
+}
+
+int CGenView::TrackerHalfSize(const CDrawObj& object)
+{
+    // Three units of the layout, which in circular charts are finer than
+    // the page units the view draws in by the layout scale: on the screen
+    // the same few pixels in every chart.
+    const double scale = object.m_pOptions && object.m_pOptions->m_dLayoutScale > 0
+        ? object.m_pOptions->m_dLayoutScale : 1.0;
+    return std::max(1, int(std::lround(int(scale * 3) / scale)));
+}
+
+void CGenView::DrawTrackerHandle(QPainter& painter, QPoint centre, int halfSize)
+{
+    // Inverted, so the handle shows on any colour beneath it.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillRect(QRect(centre - QPoint(halfSize, halfSize), QSize(2 * halfSize, 2 * halfSize)), Qt::white);
+    painter.restore();
+}
+
 void CGenView::DrawSelection(QPainter& painter)
 {
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::black);
     for (CDrawObj* object : m_edit.Selection()) {
-        if (object->IsHidden())
+        if (!ShowsTracker(*object))
             continue;
         const int page = IsPaged() ? object->m_nFirstPage : 0;
-        for (int handle = 1; handle <= object->GetHandleCount(); ++handle) {
-            const QPoint point = DocToDevice(object->GetHandle(handle), page);
-            painter.drawRect(QRect(point - QPoint(3, 3), QSize(6, 6)));
-        }
+        const int half = TrackerHalfSize(*object);
+        for (int handle = 1; handle <= object->GetHandleCount(); ++handle)
+            DrawTrackerHandle(painter, DocToDevice(object->GetHandle(handle), page), half);
     }
-    painter.restore();
 }
 
 void CGenView::resizeEvent(QResizeEvent* event)

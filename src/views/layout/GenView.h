@@ -31,6 +31,7 @@ class CMyDC;
 class CPageLayoutDocument;
 class QComboBox;
 class QDialog;
+class QMimeData;
 class QPainter;
 class QPrinter;
 
@@ -123,7 +124,9 @@ public:
     virtual void DeleteSelection();
     void Undo();
     void Copy();
-    // False when the clipboard held nothing of ours (or damaged data).
+    // False when the clipboard held nothing to paste (or damaged data).
+    // Without objects of ours, a picture becomes a picture box and text a
+    // note, both checked first.
     bool Paste();
     void SelectAll();
     bool Find(bool next, bool previous);
@@ -162,6 +165,13 @@ public:
     // Asks for a number (the value offered and returned); false on cancel.
     bool PromptNumber(const QString& prompt, int& value);
 
+    // The tracker of a selected object: whether it shows (not while its
+    // note is being typed), its half-size in pixels (3 units of the
+    // object's layout, whose units the layout scale divides) and one
+    // inverted square of it around a device point.
+    static bool ShowsTracker(const CDrawObj& object);
+    static int TrackerHalfSize(const CDrawObj& object);
+    static void DrawTrackerHandle(QPainter& painter, QPoint centre, int halfSize);
     // The caption label and the title, as the frame shows them.
     QString Caption() const;
     CFindObjectDialog* FindDialog() const { return m_findDialog; }
@@ -195,6 +205,9 @@ protected:
     // area (page units) only the objects near it.
     void DrawObjects(CMyDC& dc, int page, const PageRect* visible = nullptr);
     virtual void DrawSelection(QPainter& painter);
+    // Data another program put on the clipboard: a picture or text.
+    static bool ClipboardHasOutsideData(const QMimeData& data);
+    bool PasteOutsideData(const QMimeData& data);
     virtual void OnUpdate(QObject* sender, int hint, CDrawObj* object);
     // After a zoom: the scroll range, keeping the last click in place.
     virtual void RefreshAfterZoom(bool centreDrawing);

@@ -156,15 +156,16 @@ TEST_F(CircularChartWindowTest, AFanIsDrawnRoundItsCentreAndItsSectorsAreClicked
         ClickAt(view->viewport(), Inside(*view, *chart, *box, 0.3, 0.6));
         ASSERT_EQ(view->Selection().size(), 1);
         EXPECT_EQ(view->Selection().front(), box);
-        // The selection's handles stand on the sector's corners.
+        // The selection's handles stand on the sector's corners: inverted
+        // squares, so every pixel there differs from the unselected picture.
         const QImage shown = view->viewport()->grab().toImage();
         for (const auto& [along, across] : {std::pair{0.0, 0.0}, std::pair{1.0, 1.0}, std::pair{0.5, 1.0}}) {
             const QPoint handle = Inside(*view, *chart, *box, along, across);
-            int black = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    black += qGray(shown.pixel(handle + QPoint(dx, dy))) < 40 ? 1 : 0;
-            EXPECT_GE(black, 20) << "no handle at " << along << ", " << across;
+            int changed = 0;
+            for (int dy = -2; dy <= 1; ++dy)
+                for (int dx = -2; dx <= 1; ++dx)
+                    changed += shown.pixel(handle + QPoint(dx, dy)) != image.pixel(handle + QPoint(dx, dy)) ? 1 : 0;
+            EXPECT_GE(changed, 14) << "no handle at " << along << ", " << across;
         }
         // The frame's outer arc crosses the middle angle.
         const QPoint edge = Inside(*view, *chart, *box, 0.5, 1.0);

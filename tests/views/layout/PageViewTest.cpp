@@ -198,8 +198,9 @@ TEST_F(PageViewTest, SelectMoveDeleteUndoWithTheMouse)
     EXPECT_EQ(a->m_position, (PageRect{100, 100, 300, 200}));
     EXPECT_TRUE(doc.IsModified());
 
-    // The moved box's frame is drawn where it now is.
-    const QPoint edge = view->DocToDevice(QPoint(500, 200), 0);
+    // The moved box's frame is drawn where it now is (between two of its
+    // handles, which invert what they cover).
+    const QPoint edge = view->DocToDevice(QPoint(500, 175), 0);
     EXPECT_NE(Picture().pixelColor(edge), QColor(Qt::white));
 
     // Undo takes the move back.
@@ -298,8 +299,10 @@ TEST_F(PageViewTest, DamagedClipboardDataIsRefusedWithAMessage)
     EXPECT_EQ(doc.GetObjects().size(), 1);
     EXPECT_FALSE(doc.IsModified());
     ASSERT_EQ(services.messages().Messages().size(), 1);
-    // Text from another program is not ours: paste is not offered.
-    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    // Blank text from another program gives nothing to paste.
+    QApplication::clipboard()->setText(QStringLiteral(" \n\t "));
+    EXPECT_FALSE(view->IsCommandEnabled(CGenView::kCmdPaste));
+    QApplication::clipboard()->clear();
     EXPECT_FALSE(view->IsCommandEnabled(CGenView::kCmdPaste));
 }
 

@@ -5,8 +5,10 @@
 // outside a whole report run, show their boxes and tables where the page
 // puts them, none over another.
 #include "database/TamrixDoc.h"
+#include "layout/DrawFreehand.h"
 #include "layout/DrawObj.h"
 #include "layout/DrawTable.h"
+#include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -24,13 +26,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -414,6 +421,93 @@ TEST_F(ReportPagesTest, AReportSavedAsTextOpensInAViewerOfItsText)
     EXPECT_TRUE(frame->findChildren<CGenRepView*>().isEmpty());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Gone.txt"))) << messages.first().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportPagesTest, ObjectsPlacedOnAReportPageKeepTheirPlaceFromItsTextArea)
+{
+    std::unique_ptr<CGenRepDoc> built = NewReport(1);
+    CRepSection* section = built->AddReportSection(std::make_unique<CRepSection>());
+    built->SetCurrentSection(section);
+    for (int i = 1; i <= 40; ++i) {
+        built->BeginParagraph(false);
+        built->m_text += QStringLiteral("Carver paragraph %1.\\par").arg(i);
+        ASSERT_NE(built->FlushText(true, false), nullptr);
+    }
+    CGenRepView* view = Show(std::move(built));
+    ASSERT_NE(view, nullptr);
+    auto* report = dynamic_cast<CGenRepDoc*>(view->Doc());
+    ASSERT_NE(report, nullptr);
+    ASSERT_GE(report->PageRecordCount(), 2);
+    view->resize(900, 1200);
+    view->GoToPage(2);
+    Settle();
+    const CRepPage* record = report->PageRecord(2);
+    ASSERT_NE(record, nullptr);
+    ASSERT_GT(record->m_TextArea.left, 0);
+
+    const auto previousChooser = CMediaTool::SetPictureChooser([] { return QString(); });
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdMediaTool));
+    const QPoint from = view->DocToDevice(QPoint(300, 500), 2);
+    const QPoint to = view->DocToDevice(QPoint(420, 600), 2);
+    QWidget* port = view->viewport();
+    for (const auto& [type, at, button, buttons] :
+        {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+            std::tuple{QEvent::MouseMove, to, Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)},
+            std::tuple{QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent event(type, QPointF(at), port->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    }
+    CMediaTool::SetPictureChooser(previousChooser);
+    CPictureBox* placed = nullptr;
+    for (CDrawObj* object : report->GetObjects())
+        if (auto* box = dynamic_cast<CPictureBox*>(object))
+            placed = box;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->m_nFirstPage, 2);
+    EXPECT_TRUE(placed->m_bFixedPosition);
+    // Placed where the mouse went, kept from the page's text area, where
+    // the page draws its fixed objects; the status bar says so.
+    EXPECT_EQ(placed->m_position.Normalized().left, 300);
+    EXPECT_EQ(placed->m_position.Normalized().top, 500);
+    EXPECT_EQ(placed->m_nXOnPage, 300 - record->m_TextArea.left);
+    EXPECT_EQ(placed->m_nYOnPage, 500 - record->m_TextArea.top);
+    auto* main = qobject_cast<QMainWindow*>(view->window());
+    ASSERT_NE(main, nullptr);
+    const QString status = main->statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Picture placed on page 2, section "))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(", at %1, %2.")
+                                    .arg(300 - record->m_TextArea.left)
+                                    .arg(500 - record->m_TextArea.top)))
+        << status.toStdString();
+
+    // Drawn on the screen, it stays where it was placed.
+    view->viewport()->grab();
+    Settle();
+    EXPECT_EQ(placed->m_position.Normalized().left, 300);
+    EXPECT_EQ(placed->m_position.Normalized().top, 500);
+    EXPECT_EQ(placed->m_nFirstPage, 2);
+
+    // A freehand line started on the page is measured from the same corner.
+    ASSERT_TRUE(view->OnCommand(CGenView::kCmdFreehandTool));
+    const QPoint start = view->DocToDevice(QPoint(250, 700), 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), port->mapToGlobal(QPointF(start)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &press);
+    CDrawFreehand* line = nullptr;
+    for (CDrawObj* object : report->GetObjects())
+        if (auto* drawn = dynamic_cast<CDrawFreehand*>(object))
+            line = drawn;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_nFirstPage, 2);
+    EXPECT_TRUE(line->m_bFixedPosition);
+    EXPECT_EQ(line->Points().first(), QPoint(250, 700));
+    EXPECT_EQ(line->m_nXOnPage, 250 - record->m_TextArea.left);
+    EXPECT_EQ(line->m_nYOnPage, 700 - record->m_TextArea.top);
+    view->OnCommand(CGenView::kCmdPointerTool);
 }
 
 } // namespace
