@@ -56,7 +56,9 @@ class CDrawObj : public CLayoutObject
 public:
     static constexpr int kSchema = 0;
     // Flags of the base; the others belong to the subclasses.
-    enum : int { kHidden = 0x1, kDrawn = 0x400, kHasLinked = 0x800, kNoHitTest = 0x1000 };
+    // kPlacedByTool marks notes, lines and pictures a user placed with a
+    // drawing tool (chart boxes give the bit a meaning of their own).
+    enum : int { kHidden = 0x1, kDrawn = 0x400, kHasLinked = 0x800, kNoHitTest = 0x1000, kPlacedByTool = 0x4000 };
     // Versions that change the record.
     static constexpr int kVersionLinkedId = 3108;
     static constexpr int kVersionWithoutDocument = 3107;

@@ -593,6 +593,10 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
         m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
     if (pass1) {
+        // A box with a fixed place on its page (put there by hand or by the
+        // title page) keeps it: the text flows on as if it were not there.
+        if (m_bFixedPosition)
+            return;
         auto* flowPage = dynamic_cast<CFlowPage*>(page);
         m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
         if (flowPage && IsFloating()) {

@@ -217,10 +217,23 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
     settings.bottomMargin = record.m_BottomMargin;
 }
 
+namespace {
+
+// A note, line or picture a user placed on a page with a drawing tool.
+bool PaginatePlacedByHand(const CDrawObj& object)
+{
+    return object.m_bFixedPosition && (object.m_nFlags & CDrawObj::kPlacedByTool);
+}
+
+} // namespace
+
 void CGenRepDoc::ResetPagination()
 {
     for (CDrawObj* object : GetObjects()) {
-        object->m_nFirstPage = 1;
+        // What a user put on a page by hand stays on that page; the rest
+        // flows again from the first page.
+        if (!PaginatePlacedByHand(*object))
+            object->m_nFirstPage = 1;
         if (!KeepsPageX(object) && !object->m_bFixedPosition)
             object->m_nPageX = 0;
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
@@ -436,7 +449,7 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
                         section = nextSection;
                     // The next object continues on this page, or starts the
                     // next when it asks for a new page.
-                    if (!placedAhead.count(next)) {
+                    if (!placedAhead.count(next) && !PaginatePlacedByHand(*next)) {
                         next->m_nFirstPage = page;
                         if (next->m_bNewOutputPage) {
                             next->m_nFirstPage = page + 1;

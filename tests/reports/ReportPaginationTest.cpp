@@ -714,3 +714,46 @@ TEST(ReportPagination, PageBorderAndHeaderFooterLinesFollowTheFramesOptions)
 }
 
 } // namespace
+
+// A picture put in its place by hand keeps that place when the report is
+// cut into pages again (after a printer change, say): the text flows on as
+// if it were not there.
+TEST(ReportPagination, APictureFixedInItsPlaceKeepsItWhenPaginatedAgain)
+{
+    auto report = MakePagedReport();
+    CMyDC dc;
+    QString longText;
+    for (int i = 0; i < 120; ++i)
+        longText += QStringLiteral("Agnes Carver kept the family Bible, line %1.\\line ").arg(i);
+    CRichBox* text = AddParagraph(*report, longText);
+    ASSERT_NE(text, nullptr);
+    report->Paginate(dc);
+    ASSERT_GE(report->PageRecordCount(), 2);
+    const QList<PageRect> before = PiecesOnPage(*text, 1);
+
+    struct Placed {
+        int page, x, y;
+        CPictureBox* box = nullptr;
+    };
+    // One on the first page, one on the last, where the text ends before it.
+    const int last = report->PageRecordCount();
+    Placed placed[] = {{1, 300, 500}, {last, 120, 40}};
+    for (Placed& p : placed) {
+        p.box = AddPicture(*report, 200, 150);
+        p.box->m_bFixedPosition = 1;
+        p.box->m_nFlags |= CDrawObj::kPlacedByTool;
+        p.box->m_nFirstPage = p.page;
+        p.box->m_nXOnPage = p.x;
+        p.box->m_nYOnPage = p.y;
+    }
+    for (int round = 0; round < 2; ++round) {
+        report->Paginate(dc);
+        for (const Placed& p : placed) {
+            EXPECT_EQ(p.box->m_nFirstPage, p.page) << round;
+            EXPECT_EQ(p.box->m_nXOnPage, p.x) << round;
+            EXPECT_EQ(p.box->m_nYOnPage, p.y) << round;
+        }
+    }
+    // The text's first page is cut as it was before the pictures came.
+    EXPECT_EQ(PiecesOnPage(*text, 1), before);
+}

@@ -38,7 +38,7 @@ class CDrawTool
 public:
     enum Kind : int { kPointer = 0, kMedia = 2, kFreehand = 3, kZoom = 4, kText = 5 };
     // Flag of objects placed with a tool.
-    static constexpr int kPlacedFlag = 0x4000;
+    static constexpr int kPlacedFlag = CDrawObj::kPlacedByTool;
 
     CDrawTool(CDrawToolSet& set, int kind);
     virtual ~CDrawTool() = default;
