@@ -40,6 +40,20 @@ const ContentListRow kContentListRows[] = {{1499, ContentList::Tags, 0, RepStr::
 // The event tags the tag list offers, in the order of its texts.
 const char* const kContentTagCodes[] = {"BIRT", "CHR", "DEAT", "BURI", "MARR", "DIV", "RESI", "OCCU", "EDUC"};
 const int kContentButtonIds[] = {1488, 1875, 1878, 1879, 1880, 1881, 1884};
+// The bits of the event list as the report reads them: every event, the
+// tags shown by default, the tags of the list.
+constexpr int kContentAllEvents = 0x1;
+constexpr int kContentDefaultEvents = 0x2;
+constexpr int kContentListedEvents = 0x200;
+// The bits of the event items list, in the order of its texts: a bit left
+// out would be lost from a stored selection the page only showed.
+struct ContentEventItem
+{
+    int bit;
+    int level;
+};
+const ContentEventItem kContentEventItems[] = {
+    {0x1, 0}, {0x4, 1}, {0x40, 2}, {0x80, 2}, {0x100, 2}, {0x8, 1}, {0x10, 1}, {0x20, 1}};
 
 int* ContentBits(CRepContentSet& set, ContentList list)
 {
@@ -111,9 +125,17 @@ void CRepContentPage::BindOptions()
         auto* combo = new CCheckComboBox(this);
         NameControl(combo, QStringLiteral("control%1").arg(entry.id), entry.id);
         const QStringList texts = Items(entry.items);
-        if (entry.list == ContentList::Tags) {
+        if (entry.list == ContentList::Tags || entry.list == ContentList::Events) {
             // The event tags of the open database, each named by its code
             // in the selection's list of tags; without one, the usual tags.
+            // The event list offers every event and the tags marked as
+            // shown by default above the tags themselves, which the report
+            // reads as its list of events told.
+            const bool events = entry.list == ContentList::Events;
+            if (events) {
+                combo->AddItem(Items(RepStr::kContentButtons).value(0), kContentAllEvents, 0);
+                combo->AddItem(ResString(580), kContentDefaultEvents, 1);
+            }
             QList<std::pair<QString, QString>> tags;
             if (o.m_pDatabaseDoc && o.m_pDatabaseDoc->GetDatabase()) {
                 tags = RepEventTagChoices(*o.m_pDatabaseDoc->GetDatabase());
@@ -123,7 +145,13 @@ void CRepContentPage::BindOptions()
                     tags.append({QString::fromLatin1(kContentTagCodes[i]), texts[i]});
             }
             for (const auto& [code, name] : tags)
-                combo->AddItem(name, 8, 0, code);
+                combo->AddItem(name, events ? kContentListedEvents : 8, events ? 1 : 0, code);
+        } else if (entry.list == ContentList::Fixed) {
+            // The items of every event as the report reads them: the date
+            // with its parts below it, the site, the place, the description.
+            const QStringList items = Items(RepStr::kContentEventItems);
+            for (int i = 0; i < int(std::size(kContentEventItems)) && i < items.size(); ++i)
+                combo->AddItem(items[i], kContentEventItems[i].bit, kContentEventItems[i].level);
         } else {
             for (int i = 0; i < texts.size(); ++i)
                 combo->AddItem(texts[i], 1 << i, 0);
