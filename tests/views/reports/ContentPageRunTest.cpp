@@ -161,4 +161,49 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
     EXPECT_EQ(off, std::string(kThomasAsItIs));
 }
 
+// The sources of events, asked for on the content page, are cited in the
+// entries of an outline: each birth's citation becomes a note of the report.
+TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
+{
+    const auto outline = [this](bool sources) {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return std::string();
+        ChoosePerson(view, kContentThomas);
+        view->individualsPage()->generationsGroup()->button(1)->click();
+        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("1"));
+        if (sources) {
+            auto* content = ShowContentPage<CRepContentPage>(view);
+            content->control<QRadioButton>(1488)->click();
+            content->control<QCheckBox>(1888)->click();
+        }
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        if (!window)
+            return std::string();
+        static int run = 0;
+        ++run;
+        const QString rtf = QString::fromUtf8(SavedAs(window, QStringLiteral("outline%1.rtf").arg(run)));
+        // The note's mark follows the birth's date, where its sources are.
+        const qsizetype birth = rtf.indexOf(QStringLiteral("1851"));
+        const QString afterBirth = rtf.mid(birth, rtf.indexOf(QStringLiteral("Ashby"), birth) - birth);
+        EXPECT_EQ(afterBirth.contains(QStringLiteral("\\chftn{\\footnote")), sources) << afterBirth.toStdString();
+        return QString::fromUtf8(SavedAs(window, QStringLiteral("outline%1.txt").arg(run))).toStdString();
+    };
+    const std::string entries = "1. Thomas Hartwell; Birth: 14\u00a0March 1851, Ashby de la Zouch, \n"
+                                "Leicestershire, England; Death: 2\u00a0November 1922, Ashby de la Zouch, \n"
+                                "Leicestershire, England; Marriage: 18\u00a0April 1876, Ashby de la Zouch, \n"
+                                "Leicestershire, England\n"
+                                "+ Eliza Brook; Birth: 6\u00a0June 1855, Loughborough, Leicestershire, \n"
+                                "England; Death: 19\u00a0January 1930, Ashby de la Zouch, Leicestershire, \n"
+                                "England\n";
+    EXPECT_EQ(outline(false), entries);
+    EXPECT_EQ(outline(true), entries
+                  + "\fNotes\n"
+                    "1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \n"
+                    "Zouch, 1850-1890, Baptisms, 1851.\n");
+}
+
 } // namespace
