@@ -43,7 +43,7 @@ protected:
     // The spouse choice as the user makes it on the selection page.
     static void ChooseFamilies(CRepOptionsView* view, int choice)
     {
-        auto* combo = view->findChild<QComboBox*>(QStringLiteral("combo1027"));
+        auto* combo = view->findChild<QComboBox*>(QStringLiteral("familyCombo"));
         ASSERT_NE(combo, nullptr);
         ASSERT_GT(combo->count(), choice);
         combo->setCurrentIndex(choice);

@@ -162,8 +162,8 @@ TEST_F(TreeReportRunTest, PedigreeChartTakesItsGenerationsAndFirstNumberFromTheS
     ASSERT_NE(view, nullptr);
     ChoosePerson(view, kTreeDavid);
     ChooseSubtype(view, 0);
-    auto* generations = view->individualsPage()->findChild<QComboBox*>(QStringLiteral("combo1747"));
-    auto* firstNumber = view->individualsPage()->findChild<QLineEdit*>(QStringLiteral("edit1281"));
+    auto* generations = view->individualsPage()->findChild<QComboBox*>(QStringLiteral("pedigreeCombo"));
+    auto* firstNumber = view->individualsPage()->findChild<QLineEdit*>(QStringLiteral("pedigreeNumberEdit"));
     ASSERT_NE(generations, nullptr);
     ASSERT_NE(firstNumber, nullptr);
     ASSERT_EQ(generations->count(), 3);
