@@ -7,6 +7,7 @@
 #include "model/ChildtoFamSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ struct SheetParentMasks {
 };
 
 } // namespace
+
+bool FamilySheetFormStyle(const CRepOptionsDoc& options)
+{
+    return options.m_ReportType == ReportType::kFamily && options.m_ReportSubtype == 0;
+}
 
 CFamilySheet::CFamilySheet(CGenRepDoc& report, FamilySheetSettings settings)
     : m_report(report)
@@ -210,8 +216,14 @@ void CFamilySheet::WriteSheet(CTableBox& table, const FamilySheetFamily& family,
         }
     }
     if (m_settings.form) {
+        QList<FamilySheetFact> blankChild = blank;
+        if (!m_settings.blankChildLabels.isEmpty()) {
+            blankChild.clear();
+            for (const QString& label : m_settings.blankChildLabels)
+                blankChild.append({label, QString()});
+        }
         for (int i = 0; i < m_settings.blankChildRows; ++i)
-            WritePerson(table, blank, kRoleChild, QString::number(++number) + QLatin1Char('.'));
+            WritePerson(table, blankChild, kRoleChild, QString::number(++number) + QLatin1Char('.'));
         // The form footer for the one who fills the sheet in.
         const int half = table.TableWidth() / 2;
         const auto footerRow = [&](int first, int second) {

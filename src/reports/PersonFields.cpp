@@ -319,8 +319,26 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
     if (individuals.FindByID(person.id))
         name = individuals.FormatDisplayName(0, 3, QString());
     rows.append({PersonFieldsNameLabel(contentKind, person.sex, language), name});
-    for (const PersonFieldEvent& event : events.Read(person.id, 0, false, false, nullptr))
-        rows.append({event.label, event.phrase});
+    const QList<PersonFieldEvent> told = events.Read(person.id, 0, false, false, nullptr);
+    if (!FamilySheetFormStyle(*m_options)) {
+        for (const PersonFieldEvent& event : told)
+            rows.append({event.label, event.phrase});
+        return rows;
+    }
+    // A form keeps a labelled empty row for each event of the person's
+    // that is not known, to be filled in by hand.
+    for (const QString& tag : events.Tags()) {
+        const EventTagInfo& info = events.Tag(tag);
+        bool known = false;
+        for (const PersonFieldEvent& event : told) {
+            if (event.tag != tag)
+                continue;
+            rows.append({event.label, event.phrase});
+            known = true;
+        }
+        if (!known && (!info.IsCoupleTag() || info.secondary == 1))
+            rows.append({info.name, QString()});
+    }
     return rows;
 }
 

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kListThomas = 1;
+constexpr int kListArthur = 9;
+constexpr int kListSecondWife = 27;
 
 class FamilyListRunTest : public ReportRunFixture
 {
@@ -131,6 +133,59 @@ TEST_F(FamilyListRunTest, CancelHalfWayPresentsNoReport)
     AppServices::cancelAfterPumps(-1);
     EXPECT_EQ(int(frame->mdiArea()->subWindowList().size()), windows);
     EXPECT_EQ(qobject_cast<CRepOptionsView*>(frame->mdiArea()->activeSubWindow()->widget()), view);
+}
+
+// The form style (family groups): every person's unknown events as empty
+// rows, empty child rows after the children and the footer for the one who
+// fills the sheet in; the family sheet style has none of these.
+TEST_F(FamilyListRunTest, FamilyGroupsAreFormsToFillIn)
+{
+    const auto sheet = [this](int subtype) -> QByteArray {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return {};
+        ChoosePerson(view, kListArthur);
+        ChooseSubtype(view, subtype);
+        ChooseFamilies(view, 1);
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        if (!window)
+            return {};
+        EXPECT_EQ(SheetCount(window), 1);
+        return SavedAs(window, QStringLiteral("sheet%1.txt").arg(subtype));
+    };
+    ExpectGolden(sheet(1), "family-sheet-of-arthur.txt");
+    ExpectGolden(sheet(0), "family-form-of-arthur.txt");
+}
+
+// The preferred spouse (the family the principal marks as preferred) leads
+// the sheet with the couple's children; the spouse chosen without a choice
+// is the first.
+TEST_F(FamilyListRunTest, ThePreferredSpouseLeadsTheSheet)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kListThomas, kListSecondWife});
+    const int family = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 2)"),
+        {kListThomas, family});
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+        {kListSecondWife, family});
+    const auto sheet = [this](int choice) -> QByteArray {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return {};
+        ChoosePerson(view, kListThomas);
+        ChooseSubtype(view, 1);
+        ChooseFamilies(view, choice);
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        if (!window)
+            return {};
+        return SavedAs(window, QStringLiteral("choice%1.txt").arg(choice));
+    };
+    ExpectGolden(sheet(2), "family-sheet-preferred-spouse.txt");
+    ExpectGolden(sheet(1), "family-sheet-first-spouse.txt");
 }
 
 } // namespace
