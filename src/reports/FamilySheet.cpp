@@ -130,7 +130,8 @@ void CFamilySheet::WritePerson(CTableBox& table, const QList<FamilySheetFact>& f
         if (i == 0 && !number.isEmpty())
             label = number + QLatin1Char(' ') + label;
         table.AddCell(-1, labelWidth, QString(), label, 0, QString(), 0, kPrincipalLabelStyle, kPrincipalLabelStyle);
-        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(), 0, style, style);
+        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(), facts[i].rich ? CTableCell::kRich : 0, style,
+            style);
     }
 }
 

@@ -23,6 +23,8 @@ class CTableBox;
 struct FamilySheetFact {
     QString label;
     QString text;
+    // The text is in the report's rich form (it carries note marks).
+    bool rich = false;
 };
 
 struct FamilySheetPerson {

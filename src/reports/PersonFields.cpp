@@ -198,6 +198,25 @@ private:
     QHash<QString, EventTagInfo> m_tags;
 };
 
+// The events of a sheet row when the content set asks for their sources
+// and the report cites: read in the report's own form, with the note marks
+// of their citations resolved; empty otherwise (the rows are then plain).
+// Only rich-text reports cite in their tables.
+QList<PersonFieldEvent> CitedFieldEvents(CGenRepDoc& report, PersonFieldsEvents& events, int kind, int person,
+    int partner)
+{
+    const CRepOptionsDoc* options = report.Options();
+    const bool sources = options && kind >= 0 && kind < options->m_ContentSets.size()
+        && options->m_ContentSets.at(kind).m_Flag4 == 1 && report.m_fieldCitations
+        && report.m_nOutputFormat == CGenDoc::kRtf;
+    if (!sources || person <= 0)
+        return {};
+    QList<PersonFieldEvent> told = events.Read(person, partner, partner > 0, true, nullptr);
+    for (PersonFieldEvent& event : told)
+        report.ApplyMarkupCodes(event.phrase);
+    return told;
+}
+
 // The sheet label of a person's name: the partner word or the child word
 // of the person's sex, with a capital.
 QString PersonFieldsNameLabel(int kind, int sex, int language)
@@ -299,10 +318,12 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
     DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
     if (m_cancelled || !m_options || !db)
         return rows;
-    const PersonFieldsPlainText plain(*this);
     const bool known = row >= 0 && row < tracker.persons.size();
     const int language = PersonFieldsLanguage(tracker);
     PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    const QList<PersonFieldEvent> cited =
+        known ? CitedFieldEvents(*this, events, contentKind, tracker.persons.at(row).id, 0) : QList<PersonFieldEvent>();
+    const PersonFieldsPlainText plain(*this);
     if (!known) {
         rows.append({PersonFieldsNameLabel(contentKind, 2, language), QString()});
         for (const QString& tag : events.Tags()) {
@@ -312,6 +333,7 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
         return rows;
     }
     const NarrativePerson& person = tracker.persons.at(row);
+
     // The sheet's cells are escaped by the table: the name is read plain.
     QString name;
     CIndividualsSet individuals(db);
@@ -319,10 +341,11 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
     if (individuals.FindByID(person.id))
         name = individuals.FormatDisplayName(0, 3, QString());
     rows.append({PersonFieldsNameLabel(contentKind, person.sex, language), name});
-    const QList<PersonFieldEvent> told = events.Read(person.id, 0, false, false, nullptr);
+    const bool rich = !cited.isEmpty();
+    const QList<PersonFieldEvent> told = rich ? cited : events.Read(person.id, 0, false, false, nullptr);
     if (!FamilySheetFormStyle(*m_options)) {
         for (const PersonFieldEvent& event : told)
-            rows.append({event.label, event.phrase});
+            rows.append({event.label, event.phrase, rich});
         return rows;
     }
     // A form keeps a labelled empty row for each event of the person's
@@ -333,7 +356,7 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
         for (const PersonFieldEvent& event : told) {
             if (event.tag != tag)
                 continue;
-            rows.append({event.label, event.phrase});
+            rows.append({event.label, event.phrase, rich});
             known = true;
         }
         if (!known && (!info.IsCoupleTag() || info.secondary == 1))
@@ -348,9 +371,15 @@ QList<FamilySheetFact> CGenRepDoc::FieldCoupleEventRows(int first, int second, i
     DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
     if (m_cancelled || !m_options || !db || first <= 0 || second <= 0)
         return rows;
-    const PersonFieldsPlainText plain(*this);
     const int language = ResolveOutputLanguage() > 0 ? ResolveOutputLanguage() : LANG_ENGLISH_US;
     PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    const QList<PersonFieldEvent> cited = CitedFieldEvents(*this, events, contentKind, first, second);
+    if (!cited.isEmpty()) {
+        for (const PersonFieldEvent& event : cited)
+            rows.append({event.label, event.phrase, true});
+        return rows;
+    }
+    const PersonFieldsPlainText plain(*this);
     for (const PersonFieldEvent& event : events.Read(first, second, true, false, nullptr))
         rows.append({event.label, event.phrase});
     return rows;

@@ -147,10 +147,11 @@ TEST_F(ContentPageRunTest, ThePageStoresCheckedEventsAsListedTags)
 TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
 {
     SetThomasBirthModifier(QStringLiteral("the parish of"));
-    EXPECT_EQ(ThomasText({}), std::string("First Generation\n"
-                                          "Thomas Hartwell was born 14\u00a0March 1851 in the parish of Ashby de la \n"
-                                          "Zouch, Leicestershire, England; he married there 18\u00a0April 1876, Eliza \n"
-                                          "Brook. Thomas died 2\u00a0November 1922 there.\n"));
+    EXPECT_EQ(ThomasText({}),
+        std::string("First Generation\n"
+                    "Thomas Hartwell was born 14\u00a0March 1851 in the parish of Ashby de la \n"
+                    "Zouch, Leicestershire, England; he married there 18\u00a0April 1876, Eliza \n"
+                    "Brook. Thomas died 2\u00a0November 1922 there.\n"));
     const std::string off = ThomasText([](CRepOptionsView* view) {
         auto* details = ShowContentPage<CRepDetailPage>(view);
         ASSERT_NE(details, nullptr);

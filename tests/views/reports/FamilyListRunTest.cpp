@@ -4,6 +4,8 @@
 // person's family sheet. The saved text is read through.
 #include "ReportRunFixture.h"
 
+#include "views/reports/RepBodyPages.h"
+
 #include "layout/DrawTable.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
@@ -13,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace {
@@ -164,12 +167,13 @@ TEST_F(FamilyListRunTest, FamilyGroupsAreFormsToFillIn)
 // is the first.
 TEST_F(FamilyListRunTest, ThePreferredSpouseLeadsTheSheet)
 {
-    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kListThomas, kListSecondWife});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"),
+        {kListThomas, kListSecondWife});
     const int family = int(db->GetLastInsertRowId());
-    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 2)"),
-        {kListThomas, family});
-    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
-        {kListSecondWife, family});
+    const QString link = QStringLiteral(
+        "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)");
+    db->Execute(link, {kListThomas, family, 2}); // his preferred family
+    db->Execute(link, {kListSecondWife, family, 0});
     const auto sheet = [this](int choice) -> QByteArray {
         CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
         EXPECT_NE(view, nullptr);
@@ -186,6 +190,47 @@ TEST_F(FamilyListRunTest, ThePreferredSpouseLeadsTheSheet)
     };
     ExpectGolden(sheet(2), "family-sheet-preferred-spouse.txt");
     ExpectGolden(sheet(1), "family-sheet-first-spouse.txt");
+}
+
+// With the sources of events asked for on the content page, the sheet's
+// event rows carry their citations' note marks and the notes list them.
+TEST_F(FamilyListRunTest, SheetRowsCiteTheirSourcesWhenAsked)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kListThomas);
+    ChooseSubtype(view, 1);
+    ChooseFamilies(view, 1);
+    auto* content = view->page<CRepContentPage>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(content));
+    content->control<QRadioButton>(1488)->click();
+    content->control<QCheckBox>(1888)->click();
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString rtf = QString::fromUtf8(SavedAs(window, QStringLiteral("cited.rtf")));
+    // Each birth's cell: its date, the note's number raised, its place.
+    const char* const births[] = {"14\\u160\\'a0March 1851", "3\\u160\\'a0February 1877",
+        "21\\u160\\'a0July 1879", "8\\u160\\'a0September 1882", "17\\u160\\'a0January 1885"};
+    int number = 0;
+    for (const char* birth : births) {
+        const QString cell =
+            QString::fromLatin1(birth) + QStringLiteral("{\n\\super %1}, Ashby de la Zouch").arg(++number);
+        EXPECT_TRUE(rtf.contains(cell)) << cell.toStdString();
+    }
+    EXPECT_FALSE(rtf.contains(QStringLiteral("{\n\\super 6}")));
+    // The deaths and the marriage have no sources: their cells stay plain.
+    EXPECT_TRUE(rtf.contains(
+        QStringLiteral("2\\u160\\'a0November 1922, Ashby de la Zouch, Leicestershire, England\\cell")));
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("cited.txt")));
+    EXPECT_EQ(text.mid(text.indexOf(QStringLiteral("Notes\n"))).toStdString(),
+        "Notes\n"
+        "1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \n"
+        "Zouch, 1850-1890, Baptisms, 1851.\n"
+        "2.\tAshby parish registers, Baptisms, 1877.\n"
+        "3.\tAshby parish registers, Baptisms, 1879.\n"
+        "4.\tAshby parish registers, Baptisms, 1882.\n"
+        "5.\tAshby parish registers, Baptisms, 1885.\n");
 }
 
 } // namespace
