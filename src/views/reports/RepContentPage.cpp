@@ -52,7 +52,7 @@ struct ContentEventItem
     int bit;
     int level;
 };
-const ContentEventItem kContentEventItems[] = {
+const ContentEventItem kContentEventItemBits[] = {
     {0x1, 0}, {0x4, 1}, {0x40, 2}, {0x80, 2}, {0x100, 2}, {0x8, 1}, {0x10, 1}, {0x20, 1}};
 
 int* ContentBits(CRepContentSet& set, ContentList list)
@@ -150,8 +150,8 @@ void CRepContentPage::BindOptions()
             // The items of every event as the report reads them: the date
             // with its parts below it, the site, the place, the description.
             const QStringList items = Items(RepStr::kContentEventItems);
-            for (int i = 0; i < int(std::size(kContentEventItems)) && i < items.size(); ++i)
-                combo->AddItem(items[i], kContentEventItems[i].bit, kContentEventItems[i].level);
+            for (int i = 0; i < int(std::size(kContentEventItemBits)) && i < items.size(); ++i)
+                combo->AddItem(items[i], kContentEventItemBits[i].bit, kContentEventItemBits[i].level);
         } else {
             for (int i = 0; i < texts.size(); ++i)
                 combo->AddItem(texts[i], 1 << i, 0);
