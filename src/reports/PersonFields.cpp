@@ -14,8 +14,10 @@
 #include "reports/EventPhrases.h"
 #include "reports/FamilySheet.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
 
+#include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "model/EventTagLookup.h"
@@ -52,13 +54,28 @@ struct PersonFieldEvent {
     QString phrase;
 };
 
-// The events a content set shows: its own list when it names one, else
-// birth and death.
-QStringList PersonFieldsTags(const CRepOptionsDoc& options, int kind)
+// The events a content set shows: its own list when it names one; the
+// tags its choices select (every event, the tags shown by default...) in
+// the order of the tag cache; else birth and death.
+QStringList PersonFieldsTags(const CRepOptionsDoc& options, int kind, const CEventTagCache* tagCache)
 {
     if (kind >= 0 && kind < options.m_ContentSets.size()) {
         const CRepContentSet& set = options.m_ContentSets.at(kind);
-        if (set.m_EventBits & kFieldsListedEvents)
+        // The bits that choose tags by what they are (not the listed tags,
+        // not the date parts).
+        const unsigned bits = set.m_EventBits > 0 ? unsigned(set.m_EventBits) : 0u;
+        if ((bits & ~(0x80u | 0x100u | kFieldsListedEvents)) != 0 && tagCache) {
+            QStringList tags;
+            for (const CEventTagEntry& entry : tagCache->entries) {
+                // A report type of 0: births are fields like any other event.
+                if (entry.reverse || tags.contains(entry.tag) || !IsTagIncluded(&entry, bits, set.m_EventList, kind, 0))
+                    continue;
+                tags.append(entry.tag);
+            }
+            if (!tags.isEmpty())
+                return tags;
+        }
+        if (bits & kFieldsListedEvents)
             return set.m_EventList.split(u';', Qt::SkipEmptyParts);
     }
     return {QStringLiteral("BIRT"), QStringLiteral("DEAT")};
@@ -134,7 +151,15 @@ public:
         return *found;
     }
 
-    QStringList Tags() const { return PersonFieldsTags(m_options, m_kind); }
+    QStringList Tags() const
+    {
+        CTamrixDoc* database = m_report.GetDatabaseDoc();
+        if (!database)
+            return PersonFieldsTags(m_options, m_kind, nullptr);
+        if (database->Lookups().GetEventTagCache(true).entries.isEmpty())
+            database->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
+        return PersonFieldsTags(m_options, m_kind, &database->Lookups().GetEventTagCache(true));
+    }
 
     // The person's own events of the selected tags (couple events too when
     // asked), or with partner > 0 the couple events of the two; in the

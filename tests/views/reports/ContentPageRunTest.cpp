@@ -166,7 +166,7 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
 // entries of an outline: each birth's citation becomes a note of the report.
 TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
 {
-    const auto outline = [this](bool sources) {
+    const auto outline = [this](bool sources, bool everyEvent = false) {
         CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
         EXPECT_NE(view, nullptr);
         if (!view)
@@ -179,6 +179,14 @@ TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
             auto* content = ShowContentPage<CRepContentPage>(view);
             content->control<QRadioButton>(1488)->click();
             content->control<QCheckBox>(1888)->click();
+        }
+        if (everyEvent) {
+            auto* content = ShowContentPage<CRepContentPage>(view);
+            content->control<QRadioButton>(1488)->click();
+            CCheckComboBox* events = content->list(1500);
+            events->SetSelection(0, QString());
+            events->ToggleItem(0);
+            emit events->selectionChanged();
         }
         CGenRepView* window = Run(view);
         EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
@@ -205,6 +213,18 @@ TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
                   + "\fNotes\n"
                     "1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \n"
                     "Zouch, 1850-1890, Baptisms, 1851.\n");
+    // Every event checked: the entries take every event of the person's,
+    // in the order of the database's event tags.
+    // Her marriage too, which the spouse's usual list leaves out.
+    EXPECT_EQ(outline(false, true),
+        "1. Thomas Hartwell; Birth: 14\u00a0March 1851, Ashby de la Zouch, \n"
+        "Leicestershire, England; Death: 2\u00a0November 1922, Ashby de la Zouch, \n"
+        "Leicestershire, England; Marriage: 18\u00a0April 1876, Ashby de la Zouch, \n"
+        "Leicestershire, England\n"
+        "+ Eliza Brook; Birth: 6\u00a0June 1855, Loughborough, Leicestershire, \n"
+        "England; Death: 19\u00a0January 1930, Ashby de la Zouch, Leicestershire, \n"
+        "England; Marriage: 18\u00a0April 1876, Ashby de la Zouch, Leicestershire, \n"
+        "England\n");
 }
 
 } // namespace
