@@ -130,8 +130,10 @@ void CFamilySheet::WritePerson(CTableBox& table, const QList<FamilySheetFact>& f
         if (i == 0 && !number.isEmpty())
             label = number + QLatin1Char(' ') + label;
         table.AddCell(-1, labelWidth, QString(), label, 0, QString(), 0, kPrincipalLabelStyle, kPrincipalLabelStyle);
-        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(), facts[i].rich ? CTableCell::kRich : 0, style,
-            style);
+        // A long value wraps inside its cell, which is measured as tall as
+        // its lines.
+        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(),
+            facts[i].rich ? CTableCell::kRich : CTableCell::kWrap, style, style);
     }
 }
 

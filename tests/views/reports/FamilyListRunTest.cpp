@@ -7,14 +7,18 @@
 #include "views/reports/RepBodyPages.h"
 
 #include "layout/DrawTable.h"
+#include "layout/MyDC.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepPage.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -231,6 +235,55 @@ TEST_F(FamilyListRunTest, SheetRowsCiteTheirSourcesWhenAsked)
         "3.\tAshby parish registers, Baptisms, 1879.\n"
         "4.\tAshby parish registers, Baptisms, 1882.\n"
         "5.\tAshby parish registers, Baptisms, 1885.\n");
+}
+
+
+// A value longer than its cell wraps inside the cell on the drawn page:
+// nothing is drawn to the right of the sheet.
+TEST_F(FamilyListRunTest, LongValuesWrapInsideTheSheet)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kListThomas);
+    ChooseSubtype(view, 1);
+    ChooseFamilies(view, 1);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    CTableBox* sheet = nullptr;
+    for (CDrawObj* object : report->GetObjects())
+        sheet = sheet ? sheet : dynamic_cast<CTableBox*>(object);
+    ASSERT_NE(sheet, nullptr);
+    QImage image(report->m_nPaperWidth, report->m_nPaperHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    report->DrawPage(dc, nullptr, 1, nullptr);
+    painter.end();
+    ASSERT_TRUE(report->IsPaginated());
+    ASSERT_EQ(sheet->m_nFirstPage, 1);
+    const CRepPage* record = report->PageRecord(1);
+    ASSERT_NE(record, nullptr);
+    // The sheet stands in the text area, as wide as it is.
+    const int right = record->m_TextArea.right;
+    const int top = record->m_TextArea.top + sheet->m_nYOnPage;
+    const int bottom = sheet->m_nPageCount > 1 ? record->m_TextArea.bottom : top + sheet->m_nHeight;
+    ASSERT_LT(right + 4, image.width());
+    int inside = 0, outside = 0;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 160)
+                continue;
+            if (x > right + 3)
+                ++outside;
+            else
+                ++inside;
+        }
+    }
+    EXPECT_GT(inside, 1000) << "the sheet is drawn";
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace
