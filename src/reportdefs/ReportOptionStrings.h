@@ -122,5 +122,7 @@ enum : int {
     kNotANumber = 49549,
     kMediaKinds = 49550,
     kListMediaKinds = 49551,
+    // The content page's event items (its own block).
+    kContentEventItems = 49558,
 };
 } // namespace RepStr

@@ -7,6 +7,7 @@
 #include "model/ChildtoFamSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ struct SheetParentMasks {
 };
 
 } // namespace
+
+bool FamilySheetFormStyle(const CRepOptionsDoc& options)
+{
+    return options.m_ReportType == ReportType::kFamily && options.m_ReportSubtype == 0;
+}
 
 CFamilySheet::CFamilySheet(CGenRepDoc& report, FamilySheetSettings settings)
     : m_report(report)
@@ -124,7 +130,10 @@ void CFamilySheet::WritePerson(CTableBox& table, const QList<FamilySheetFact>& f
         if (i == 0 && !number.isEmpty())
             label = number + QLatin1Char(' ') + label;
         table.AddCell(-1, labelWidth, QString(), label, 0, QString(), 0, kPrincipalLabelStyle, kPrincipalLabelStyle);
-        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(), 0, style, style);
+        // A long value wraps inside its cell, which is measured as tall as
+        // its lines.
+        table.AddCell(-1, -1, QString(), facts[i].text, 0, QString(),
+            facts[i].rich ? CTableCell::kRich : CTableCell::kWrap, style, style);
     }
 }
 
@@ -210,8 +219,14 @@ void CFamilySheet::WriteSheet(CTableBox& table, const FamilySheetFamily& family,
         }
     }
     if (m_settings.form) {
+        QList<FamilySheetFact> blankChild = blank;
+        if (!m_settings.blankChildLabels.isEmpty()) {
+            blankChild.clear();
+            for (const QString& label : m_settings.blankChildLabels)
+                blankChild.append({label, QString()});
+        }
         for (int i = 0; i < m_settings.blankChildRows; ++i)
-            WritePerson(table, blank, kRoleChild, QString::number(++number) + QLatin1Char('.'));
+            WritePerson(table, blankChild, kRoleChild, QString::number(++number) + QLatin1Char('.'));
         // The form footer for the one who fills the sheet in.
         const int half = table.TableWidth() / 2;
         const auto footerRow = [&](int first, int second) {

@@ -16,12 +16,15 @@
 #include <functional>
 
 class CGenRepDoc;
+class CRepOptionsDoc;
 class CTableBox;
 
 // One labelled row of a person or of a couple.
 struct FamilySheetFact {
     QString label;
     QString text;
+    // The text is in the report's rich form (it carries note marks).
+    bool rich = false;
 };
 
 struct FamilySheetPerson {
@@ -72,7 +75,13 @@ struct FamilySheetSettings {
     int blankChildRows = 4;
     // The labels of the rows written for nobody (blank spouse and child rows).
     QList<QString> blankLabels;
+    // The labels of a form's empty child rows (the blank labels without them).
+    QList<QString> blankChildLabels;
 };
+
+// Whether the report's family sheets are forms to fill in by hand: the
+// family group style of the Family report.
+bool FamilySheetFormStyle(const CRepOptionsDoc& options);
 
 class CFamilySheet
 {

@@ -589,6 +589,39 @@ int CGenRepDoc::GenerateNarrativeBody()
         ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
         return 0;
     }
+    // Every writer of the body cites through the same references: the
+    // narrative, tree entries, pedigree charts and family sheets.
+    m_fieldCitations = nullptr;
+    if (data.citationNotes && data.citationRows) {
+        const bool withPrivate = o.ContentSwitch(2) != 0;
+        m_fieldCitations = [&data, withPrivate](int dataItem, int recordId) {
+            QList<qint32> ids;
+            if (dataItem == kItemDate || dataItem == kItemPlace) {
+                // The citations of an event as a whole go with its date, or
+                // with its place when it has none; a marriage's follow the
+                // marriage itself.
+                auto facts = data.eventFacts.constFind(recordId);
+                if (facts == data.eventFacts.cend()) {
+                    const QList<QVariantList> rows = data.context.database->Query(
+                        QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {recordId});
+                    std::pair<bool, bool> found{false, false};
+                    if (!rows.isEmpty()) {
+                        found.first = rows.first().at(0).toString() == QLatin1String("MARR");
+                        found.second = rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty();
+                    }
+                    facts = data.eventFacts.insert(recordId, found);
+                }
+                if (!facts->first && (dataItem == kItemDate) == facts->second)
+                    ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
+            }
+            for (const qint32 id : data.citationRows->CitationIdsOf(dataItem, recordId, withPrivate)) {
+                if (!ids.contains(id))
+                    ids.append(id);
+            }
+            return ids.isEmpty() ? QString() : data.citationNotes->WrapCitationRefs(ids, false);
+        };
+    }
+    const std::shared_ptr<void> dropFieldCitations(nullptr, [this](void*) { m_fieldCitations = nullptr; });
     if (m_wholeDatabaseBody && key <= 0 && type == ReportType::kFamily)
         return WriteDatabaseFamilyLists();
     if (m_treeReportC)
@@ -659,37 +692,7 @@ int CGenRepDoc::GenerateNarrativeBody()
         GetDatabaseDoc()->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
     CRepNarrativeRun run(*this, *data.context.database, GetDatabaseDoc()->Lookups().GetEventTagCache(true), data.context);
     run.resolveMarkup = true;
-    if (data.citationNotes && data.citationRows) {
-        const bool withPrivate = o.ContentSwitch(2) != 0;
-        run.citations = [&data, withPrivate](int dataItem, int recordId) {
-            QList<qint32> ids;
-            if (dataItem == kItemDate || dataItem == kItemPlace) {
-                // The citations of an event as a whole go with its date, or
-                // with its place when it has none; a marriage's follow the
-                // marriage itself.
-                auto facts = data.eventFacts.constFind(recordId);
-                if (facts == data.eventFacts.cend()) {
-                    const QList<QVariantList> rows = data.context.database->Query(
-                        QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {recordId});
-                    std::pair<bool, bool> found{false, false};
-                    if (!rows.isEmpty()) {
-                        found.first = rows.first().at(0).toString() == QLatin1String("MARR");
-                        found.second = rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty();
-                    }
-                    facts = data.eventFacts.insert(recordId, found);
-                }
-                if (!facts->first && (dataItem == kItemDate) == facts->second)
-                    ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
-            }
-            for (const qint32 id : data.citationRows->CitationIdsOf(dataItem, recordId, withPrivate)) {
-                if (!ids.contains(id))
-                    ids.append(id);
-            }
-            return ids.isEmpty() ? QString() : data.citationNotes->WrapCitationRefs(ids, false);
-        };
-    }
-    m_fieldCitations = run.citations;
-    const std::shared_ptr<void> dropFieldCitations(nullptr, [this](void*) { m_fieldCitations = nullptr; });
+    run.citations = m_fieldCitations;
     const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
         return ReportEntryOf(data, id, role, true);
     };

@@ -14,8 +14,10 @@
 #include "reports/EventPhrases.h"
 #include "reports/FamilySheet.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
 
+#include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "model/EventTagLookup.h"
@@ -52,13 +54,28 @@ struct PersonFieldEvent {
     QString phrase;
 };
 
-// The events a content set shows: its own list when it names one, else
-// birth and death.
-QStringList PersonFieldsTags(const CRepOptionsDoc& options, int kind)
+// The events a content set shows: its own list when it names one; the
+// tags its choices select (every event, the tags shown by default...) in
+// the order of the tag cache; else birth and death.
+QStringList PersonFieldsTags(const CRepOptionsDoc& options, int kind, const CEventTagCache* tagCache)
 {
     if (kind >= 0 && kind < options.m_ContentSets.size()) {
         const CRepContentSet& set = options.m_ContentSets.at(kind);
-        if (set.m_EventBits & kFieldsListedEvents)
+        // The bits that choose tags by what they are (not the listed tags,
+        // not the date parts).
+        const unsigned bits = set.m_EventBits > 0 ? unsigned(set.m_EventBits) : 0u;
+        if ((bits & ~(0x80u | 0x100u | kFieldsListedEvents)) != 0 && tagCache) {
+            QStringList tags;
+            for (const CEventTagEntry& entry : tagCache->entries) {
+                // A report type of 0: births are fields like any other event.
+                if (entry.reverse || tags.contains(entry.tag) || !IsTagIncluded(&entry, bits, set.m_EventList, kind, 0))
+                    continue;
+                tags.append(entry.tag);
+            }
+            if (!tags.isEmpty())
+                return tags;
+        }
+        if (bits & kFieldsListedEvents)
             return set.m_EventList.split(u';', Qt::SkipEmptyParts);
     }
     return {QStringLiteral("BIRT"), QStringLiteral("DEAT")};
@@ -134,7 +151,15 @@ public:
         return *found;
     }
 
-    QStringList Tags() const { return PersonFieldsTags(m_options, m_kind); }
+    QStringList Tags() const
+    {
+        CTamrixDoc* database = m_report.GetDatabaseDoc();
+        if (!database)
+            return PersonFieldsTags(m_options, m_kind, nullptr);
+        if (database->Lookups().GetEventTagCache(true).entries.isEmpty())
+            database->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
+        return PersonFieldsTags(m_options, m_kind, &database->Lookups().GetEventTagCache(true));
+    }
 
     // The person's own events of the selected tags (couple events too when
     // asked), or with partner > 0 the couple events of the two; in the
@@ -197,6 +222,25 @@ private:
     CEventPhraseSettings m_settings;
     QHash<QString, EventTagInfo> m_tags;
 };
+
+// The events of a sheet row when the content set asks for their sources
+// and the report cites: read in the report's own form, with the note marks
+// of their citations resolved; empty otherwise (the rows are then plain).
+// Only rich-text reports cite in their tables.
+QList<PersonFieldEvent> CitedFieldEvents(CGenRepDoc& report, PersonFieldsEvents& events, int kind, int person,
+    int partner)
+{
+    const CRepOptionsDoc* options = report.Options();
+    const bool sources = options && kind >= 0 && kind < options->m_ContentSets.size()
+        && options->m_ContentSets.at(kind).m_Flag4 == 1 && report.m_fieldCitations
+        && report.m_nOutputFormat == CGenDoc::kRtf;
+    if (!sources || person <= 0)
+        return {};
+    QList<PersonFieldEvent> told = events.Read(person, partner, partner > 0, true, nullptr);
+    for (PersonFieldEvent& event : told)
+        report.ApplyMarkupCodes(event.phrase);
+    return told;
+}
 
 // The sheet label of a person's name: the partner word or the child word
 // of the person's sex, with a capital.
@@ -299,10 +343,12 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
     DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
     if (m_cancelled || !m_options || !db)
         return rows;
-    const PersonFieldsPlainText plain(*this);
     const bool known = row >= 0 && row < tracker.persons.size();
     const int language = PersonFieldsLanguage(tracker);
     PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    const QList<PersonFieldEvent> cited =
+        known ? CitedFieldEvents(*this, events, contentKind, tracker.persons.at(row).id, 0) : QList<PersonFieldEvent>();
+    const PersonFieldsPlainText plain(*this);
     if (!known) {
         rows.append({PersonFieldsNameLabel(contentKind, 2, language), QString()});
         for (const QString& tag : events.Tags()) {
@@ -312,6 +358,7 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
         return rows;
     }
     const NarrativePerson& person = tracker.persons.at(row);
+
     // The sheet's cells are escaped by the table: the name is read plain.
     QString name;
     CIndividualsSet individuals(db);
@@ -319,8 +366,27 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
     if (individuals.FindByID(person.id))
         name = individuals.FormatDisplayName(0, 3, QString());
     rows.append({PersonFieldsNameLabel(contentKind, person.sex, language), name});
-    for (const PersonFieldEvent& event : events.Read(person.id, 0, false, false, nullptr))
-        rows.append({event.label, event.phrase});
+    const bool rich = !cited.isEmpty();
+    const QList<PersonFieldEvent> told = rich ? cited : events.Read(person.id, 0, false, false, nullptr);
+    if (!FamilySheetFormStyle(*m_options)) {
+        for (const PersonFieldEvent& event : told)
+            rows.append({event.label, event.phrase, rich});
+        return rows;
+    }
+    // A form keeps a labelled empty row for each event of the person's
+    // that is not known, to be filled in by hand.
+    for (const QString& tag : events.Tags()) {
+        const EventTagInfo& info = events.Tag(tag);
+        bool known = false;
+        for (const PersonFieldEvent& event : told) {
+            if (event.tag != tag)
+                continue;
+            rows.append({event.label, event.phrase, rich});
+            known = true;
+        }
+        if (!known && (!info.IsCoupleTag() || info.secondary == 1))
+            rows.append({info.name, QString()});
+    }
     return rows;
 }
 
@@ -330,9 +396,15 @@ QList<FamilySheetFact> CGenRepDoc::FieldCoupleEventRows(int first, int second, i
     DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
     if (m_cancelled || !m_options || !db || first <= 0 || second <= 0)
         return rows;
-    const PersonFieldsPlainText plain(*this);
     const int language = ResolveOutputLanguage() > 0 ? ResolveOutputLanguage() : LANG_ENGLISH_US;
     PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    const QList<PersonFieldEvent> cited = CitedFieldEvents(*this, events, contentKind, first, second);
+    if (!cited.isEmpty()) {
+        for (const PersonFieldEvent& event : cited)
+            rows.append({event.label, event.phrase, true});
+        return rows;
+    }
+    const PersonFieldsPlainText plain(*this);
     for (const PersonFieldEvent& event : events.Read(first, second, true, false, nullptr))
         rows.append({event.label, event.phrase});
     return rows;

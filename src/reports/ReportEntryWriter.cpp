@@ -12,6 +12,7 @@
 #include "foundation/Languages.h"
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
+#include "model/SpousetoFamSet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -113,8 +114,13 @@ public:
         settings.listChildren = true;
         const CRepOptionsDoc* options = m_report.Options();
         settings.blankChildRows = options && options->m_FamilyCount > 0 ? options->m_FamilyCount : 4;
+        settings.form = options && FamilySheetFormStyle(*options);
         for (const FamilySheetFact& fact : m_report.PersonFieldRows(-1, m_tracker, kEntryKindChosenSpouse))
             settings.blankLabels.append(fact.label);
+        if (settings.form) {
+            for (const FamilySheetFact& fact : m_report.PersonFieldRows(-1, m_tracker, kEntryKindChild))
+                settings.blankChildLabels.append(fact.label);
+        }
         return settings;
     }
 
@@ -173,9 +179,15 @@ void CGenRepDoc::WriteFamilySheet(CRepIndividual* principal)
         family.principal = builder.Person(principal->id, kEntryKindPrincipal);
         CFamilySheet chooser(*this, FamilySheetSettings());
         const QList<EntryFamilyRow> families = EntryFamiliesOf(*db, principal->id);
+        // The preferred spouse is the partner of the family the principal
+        // marks as preferred.
+        CSpousetoFamSet links(db);
+        const int preferred = links.FindFamilyOfSpouse(principal->id, nullptr, CSpousetoFamSet::kPreferred);
         for (const EntryFamilyRow& row : families) {
             FamilySheetSpouse spouse;
             spouse.person.id = row.father == principal->id ? row.mother : row.father;
+            if (row.id == preferred)
+                family.preferredSpouse = int(family.spouses.size());
             family.spouses.append(spouse);
         }
         // The chosen spouse is written in the role of the chosen one, the

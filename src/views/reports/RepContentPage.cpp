@@ -52,6 +52,21 @@ const char16_t* const kContentButtonWords[] = {u"allContentRadio", u"keyPersonsC
     u"spousesContentRadio", u"childrenContentRadio", u"grandchildrenContentRadio", u"othersContentRadio",
     u"furtherContentRadio"};
 
+// The bits of the event list as the report reads them: every event, the
+// tags shown by default, the tags of the list.
+constexpr int kContentAllEvents = 0x1;
+constexpr int kContentDefaultEvents = 0x2;
+constexpr int kContentListedEvents = 0x200;
+// The bits of the event items list, in the order of its texts: a bit left
+// out would be lost from a stored selection the page only showed.
+struct ContentEventItem
+{
+    int bit;
+    int level;
+};
+const ContentEventItem kContentEventItemBits[] = {
+    {0x1, 0}, {0x4, 1}, {0x40, 2}, {0x80, 2}, {0x100, 2}, {0x8, 1}, {0x10, 1}, {0x20, 1}};
+
 int* ContentBits(CRepContentSet& set, ContentList list)
 {
     switch (list) {
@@ -122,9 +137,17 @@ void CRepContentPage::BindOptions()
         auto* combo = new CCheckComboBox(this);
         NameControl(combo, entry.word, entry.id);
         const QStringList texts = Items(entry.items);
-        if (entry.list == ContentList::Tags) {
+        if (entry.list == ContentList::Tags || entry.list == ContentList::Events) {
             // The event tags of the open database, each named by its code
             // in the selection's list of tags; without one, the usual tags.
+            // The event list offers every event and the tags marked as
+            // shown by default above the tags themselves, which the report
+            // reads as its list of events told.
+            const bool events = entry.list == ContentList::Events;
+            if (events) {
+                combo->AddItem(Items(RepStr::kContentButtons).value(0), kContentAllEvents, 0);
+                combo->AddItem(ResString(580), kContentDefaultEvents, 1);
+            }
             QList<std::pair<QString, QString>> tags;
             if (o.m_pDatabaseDoc && o.m_pDatabaseDoc->GetDatabase()) {
                 tags = RepEventTagChoices(*o.m_pDatabaseDoc->GetDatabase());
@@ -134,7 +157,13 @@ void CRepContentPage::BindOptions()
                     tags.append({QString::fromLatin1(kContentTagCodes[i]), texts[i]});
             }
             for (const auto& [code, name] : tags)
-                combo->AddItem(name, 8, 0, code);
+                combo->AddItem(name, events ? kContentListedEvents : 8, events ? 1 : 0, code);
+        } else if (entry.list == ContentList::Fixed) {
+            // The items of every event as the report reads them: the date
+            // with its parts below it, the site, the place, the description.
+            const QStringList items = Items(RepStr::kContentEventItems);
+            for (int i = 0; i < int(std::size(kContentEventItemBits)) && i < items.size(); ++i)
+                combo->AddItem(items[i], kContentEventItemBits[i].bit, kContentEventItemBits[i].level);
         } else {
             for (int i = 0; i < texts.size(); ++i)
                 combo->AddItem(texts[i], 1 << i, 0);

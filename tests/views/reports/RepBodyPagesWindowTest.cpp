@@ -169,10 +169,13 @@ TEST_F(RepBodyPagesWindowTest, DescendantReportPagesSavedAndReopenedThroughFileO
     EXPECT_EQ(o.m_ContentSets[1].m_Mode, 4);
     CCheckComboBox* events = content->list(1500);
     events->SetSelection(0, QString());
+    ASSERT_EQ(events->Items().At(3).code, QStringLiteral("BURI")) << "every event, the default ones, then the tags";
     events->ToggleItem(3);
     emit events->selectionChanged();
-    for (const CRepContentSet& set : o.m_ContentSets)
-        EXPECT_EQ(set.m_EventBits, 8);
+    for (const CRepContentSet& set : o.m_ContentSets) {
+        EXPECT_EQ(set.m_EventBits, 0x200);
+        EXPECT_EQ(set.m_EventList, QStringLiteral(";BURI;"));
+    }
     EXPECT_TRUE(content->control<QWidget>(1503)->isEnabled());
     // The event tags are the database's, stored by their codes.
     CCheckComboBox* tags = content->list(1499);
@@ -270,7 +273,8 @@ TEST_F(RepBodyPagesWindowTest, DescendantReportPagesSavedAndReopenedThroughFileO
     EXPECT_EQ(r.m_OddHeaderPosition, 2);
     EXPECT_TRUE(r.m_FooterText.isEmpty());
     EXPECT_EQ(r.m_ContentSets[1].m_Mode, 4);
-    EXPECT_EQ(r.m_ContentSets[5].m_EventBits, 8);
+    EXPECT_EQ(r.m_ContentSets[5].m_EventBits, 0x200);
+    EXPECT_EQ(r.m_ContentSets[5].m_EventList, QStringLiteral(";BURI;"));
     EXPECT_EQ(r.m_NarrativeChoice[2], 1);
     EXPECT_EQ(r.m_NarrativeIndent1, 250);
     EXPECT_EQ(r.m_NarrativeIndent2, 500);
