@@ -4,6 +4,9 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "model/CitationsSet.h"
+#include "model/EventsSet.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -11,18 +14,39 @@ namespace {
 // --- Kind 36: the citation ----------------------------------------------------------------
 enum : int {
     kCiId, kCiItem, kCiItemRef, kCiInd1, kCiInd2, kCiInd3, kCiEvent, kCiSource, kCiFlags, kCiWhere, kCiLead,
-    kCiRationale, kCiExcerpt, kCiExclude, kCiResearcher, kCiSupport, kCiCredibility, kCiChange
+    kCiRationale, kCiExcerpt, kCiExclude, kCiResearcher, kCiSupport, kCiCredibility, kCiChange, kCiName1, kCiName2,
+    kCiName3
 };
 
 const QString kCitationSelect = QStringLiteral(
     "SELECT [ID], [Data Item Code], [Data Item Ref], [Ind Ref], [Ind Ref2], [Ind Ref3], [Event Ref], [Source Ref], "
     "[Flags], [Where In Source], [Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], "
-    "[Credibility], [Change Date] FROM [Citations] WHERE [ID] = ?");
+    "[Credibility], [Change Date], [Name Ref], [Name Ref2], [Name Ref3] FROM [Citations] WHERE [ID] = ?");
 
 void CiPerson(CListSection& s, const QVariantList& r, int column, ListCellRecord& c)
 {
     s.PersonName(r[column].toLongLong(), &c.text, &c.sortText);
     c.valueClass = kListClassName;
+}
+
+// A name row of the citation: the name as written, sorted by surname.
+void CiNameRow(CListSection& s, const QVariantList& r, int column, ListCellRecord& c)
+{
+    const QList<QVariantList> name = s.Rows(
+        QStringLiteral("SELECT [Name], [Surname] FROM [Individual Names] WHERE [ID] = ?"), {r[column]});
+    if (name.isEmpty())
+        return;
+    const QString text = name.first().value(0).toString();
+    const QString surname = name.first().value(1).toString();
+    c.text = QString(text).remove(u'/').simplified();
+    c.sortText = surname.isEmpty() ? text : surname + QStringLiteral("  ") + text;
+    c.valueClass = kListClassName;
+}
+
+void CiFormatted(CListSection& s, const QVariantList& r, int style, ListCellRecord& c)
+{
+    c.text = ListFormattedCitation(s, style, r[kCiId].toLongLong());
+    c.flags |= 0x2;
 }
 
 void CiRich(const QVariantList& r, int column, ListCellRecord& c)
@@ -33,6 +57,20 @@ void CiRich(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kCitationCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kCiId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 1, c); }},
+    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // The kind of the cited item; nothing for a code the list lacks.
+         const int code = r[kCiItem].toInt();
+         if (code >= 0)
+             c.text = ListWord(41630, code);
+         c.flags = 0x100;
+     }},
+    {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         CCitationsSet citation(&s.db());
+         const qint64 id = r[kCiId].toLongLong();
+         if (id > 0 && id <= INT32_MAX && citation.OpenChecked() && citation.FindByID(int(id)))
+             ListSetNumber(c, citation.GetDataItemLevel());
+     }},
     {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = s.Rows(QStringLiteral("SELECT [Name] FROM [Sources] WHERE [ID] = ?"), {r[kCiSource]})
                       .value(0).value(0).toString();
@@ -71,6 +109,11 @@ const ListSubKindRow kCitationCells[] = {
     {20, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd1, c); }},
     {21, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd2, c); }},
     {22, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd3, c); }},
+    {23, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName1, c); }},
+    {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName2, c); }},
+    {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName3, c); }},
+    {26, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 2, c); }},
+    {27, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 3, c); }},
 };
 
 void WriteCitationCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
@@ -99,6 +142,17 @@ void CePerson(CListSection& s, const QVariantList& r, int column, int part, List
 
 const ListSubKindRow kCitedEventCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kCeId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         // The cited event told as a sentence; braced passages kept when the
+         // report keeps braced text.
+         CEventsSet events(&s.db());
+         const qint64 id = r[kCeId].toLongLong();
+         if (id > 0 && id <= INT32_MAX && events.OpenChecked() && events.FindByID(int(id))) {
+             const int keep = const_cast<CRepOptionsDoc&>(s.options()).ContentSwitch(1) ? kBracedKeep : 0;
+             c.text = events.FormatParticipants(0, kDescribeEvent | kUseOutputLanguage | keep, -1);
+         }
+         c.flags |= 0x100;
+     }},
     {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          const QString tag = r[kCeTag].toString();
          const QString name = s.Rows(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [Tag] = ? "

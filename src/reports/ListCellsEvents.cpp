@@ -5,6 +5,8 @@
 #include "reports/ListSection.h"
 
 #include "foundation/SortDate.h"
+#include "model/EventsSet.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -44,11 +46,35 @@ void EvAge(const QVariantList& r, int column, int part, ListCellRecord& c)
     c.flags |= 0x2;
 }
 
+// The event told as a sentence of its kind, date, place and text; the
+// participants named first when the individual only witnessed it. Braced
+// passages are kept when the report keeps braced text.
+QString EvParticipantsText(CListSection& s, const QVariantList& r)
+{
+    const qint64 id = r[kEvId].toLongLong();
+    CEventsSet events(&s.db());
+    if (id <= 0 || id > INT32_MAX || !events.OpenChecked() || !events.FindByID(int(id)))
+        return QString();
+    int flags = kDescribeEvent | kUseOutputLanguage;
+    if (const_cast<CRepOptionsDoc&>(s.options()).ContentSwitch(1))
+        flags |= kBracedKeep;
+    const bool participant = EvRoleOf(s, r).participant();
+    if (!participant)
+        flags |= kNameParticipants | kPrefixString;
+    // A witness is not one of the event's people: the sentence is told
+    // without a point of view, naming those who are.
+    return events.FormatParticipants(participant ? int(s.m_rowId) : 0, flags, -1);
+}
+
 const ListSubKindRow kEventCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          c.text = QString::number(r[kEvId].toLongLong());
          c.value = r[kEvId].toInt();
          c.valueClass = kListClassNumber;
+     }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = EvParticipantsText(s, r);
+         c.flags |= 0x100;
      }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvTag].toString(); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvType].toString(); }},

@@ -4,6 +4,11 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -19,8 +24,32 @@ void SrText(const QVariantList& r, int column, ListCellRecord& c, int flags = 0)
 enum : int {
     kSrId, kSrName, kSrTitle, kSrShort, kSrAuthorType, kSrAuthor, kSrQualifier, kSrPlace, kSrPublisher, kSrSortDate,
     kSrDate, kSrPubSort, kSrPubDate, kSrChange, kSrRepoType, kSrRepoRef, kSrLocater, kSrText, kSrMediaType,
-    kSrStorage, kSrFlags, kSrAgency, kSrType
+    kSrStorage, kSrFlags, kSrAgency, kSrType, kSrLevel, kSrHigher, kSrOwnFootnote, kSrOwnShort, kSrOwnBibliography
 };
+
+// The source's own text of a citation form when its flag says the text
+// replaces the template's, else the template's text of that form.
+void SrTemplateText(CListSection& s, const QVariantList& r, int ownFlag, int ownColumn, const char* templateColumn,
+    ListCellRecord& c)
+{
+    if (r[kSrFlags].toInt() & ownFlag) {
+        c.text = r[ownColumn].toString();
+    } else {
+        c.text = s.Rows(QStringLiteral("SELECT [%1] FROM [Source Templates] WHERE [ID] = ?")
+                            .arg(QLatin1String(templateColumn)), {r[kSrType]})
+                     .value(0).value(0).toString();
+    }
+    c.flags = 0x2;
+}
+
+// The source formatted as a footnote, short footnote or bibliography entry
+// (style 1, 2, 3) with the source's own text of that form when it has one.
+void SrFormatted(CListSection& s, const QVariantList& r, int style, int ownFlag, int ownColumn, ListCellRecord& c)
+{
+    const QString own = (r[kSrFlags].toInt() & ownFlag) ? r[ownColumn].toString() : QString();
+    c.text = ListFormattedSource(s, style, r[kSrId].toLongLong(), r[kSrLevel].toInt(), r[kSrHigher].toLongLong(), own);
+    c.flags = 0x2;
+}
 
 const ListSubKindRow kSourceCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kSrId].toLongLong()); }},
@@ -46,6 +75,14 @@ const ListSubKindRow kSourceCells[] = {
          ListSetDate(s, c, r[kSrPubSort].toInt(), r[kSrPubDate].toString());
      }},
     {12, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kSrChange]); }},
+    {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         if (r[kSrRepoType].isNull())
+             return;
+         const int type = r[kSrRepoType].toInt();
+         const int message = type == 0 ? 483 : type == 34 ? 570 : type == 60 ? 547 : 0;
+         if (message)
+             LoadResString(c.text, message, kResOutput);
+     }},
     {14, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          if (r[kSrRepoType].isNull())
              return;
@@ -75,9 +112,23 @@ const ListSubKindRow kSourceCells[] = {
     {23, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
     {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "G"); }},
     {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "R"); }},
+    {26, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x8, kSrOwnFootnote, "Primary", c);
+     }},
+    {27, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x10, kSrOwnShort, "Secondary", c);
+     }},
+    {28, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x4, kSrOwnBibliography, "Bibliography", c);
+     }},
     {29, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x8); }},
     {30, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x10); }},
     {31, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x4); }},
+    {32, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { SrFormatted(s, r, 1, 0x8, kSrOwnFootnote, c); }},
+    {33, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { SrFormatted(s, r, 2, 0x10, kSrOwnShort, c); }},
+    {34, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrFormatted(s, r, 3, 0x4, kSrOwnBibliography, c);
+     }},
 };
 
 void WriteSourceCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
@@ -88,7 +139,8 @@ void WriteSourceCell(CListSection& s, const CRepField& field, ListCellRecord& ce
     const QList<QVariantList> rows = s.Rows(QStringLiteral(
         "SELECT [ID], [Name], [Title], [Short Name], [Author Type], [Author], [Qualifier], [Place], [Publisher], "
         "[Sort Date], [Date], [Pub Original Sort Date], [Pub Original Date], [Change Date], [Repository Type], "
-        "[Repository Ref], [Locater], [Source Text], [Media Type], [External Storage], [Flags], [Agency], [Type] "
+        "[Repository Ref], [Locater], [Source Text], [Media Type], [External Storage], [Flags], [Agency], [Type], "
+        "[Level], [Source Ref], [Citation Text], [Secondary Citation Text], [Bibliography Text] "
         "FROM [Sources] WHERE [ID] = ?"), {s.m_rowId});
     // A source that cannot be found gives an empty cell.
     if (rows.isEmpty())
@@ -248,6 +300,56 @@ void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord
 }
 
 } // namespace
+
+unsigned ListCitationStyle(const CListSection& s, int style)
+{
+    const CRepOptionsDoc& options = s.options();
+    unsigned flags = 0x200000u | unsigned(style);
+    if (options.m_CitationMode == 2)
+        flags |= 0x8;
+    if (options.m_TextSwitchB)
+        flags |= 0x10000;
+    if (options.m_TextSwitchA)
+        flags |= 0x20000;
+    if (options.m_TextSwitchC)
+        flags |= 0x40000;
+    return flags;
+}
+
+QString ListFormattedSource(CListSection& s, int style, qint64 sourceId, int level, qint64 higherId, const QString& own)
+{
+    CCitationService* service = GetCitationService();
+    if (!service || sourceId <= 0 || sourceId > INT32_MAX)
+        return QString();
+    CSourceTemplateSet templates(&s.db());
+    CSourcesSet lower(&s.db());
+    CSourcesSet higher(&s.db());
+    if (!templates.OpenChecked() || !lower.OpenChecked() || !higher.OpenChecked() || !lower.FindByID(int(sourceId)))
+        return QString();
+    // A part of a work is formatted under its work; an unpublished source
+    // stands alone as the lower record; any other source is the work itself.
+    CSourcesSet* document = nullptr;
+    CSourcesSet* source = &lower;
+    if (level == CSourcesSet::kLevelPart || level == CSourcesSet::kLevelUnpublished) {
+        document = &lower;
+        source = level == CSourcesSet::kLevelPart && higherId > 0 && higherId <= INT32_MAX
+                && higher.FindByID(int(higherId)) ? &higher : nullptr;
+    }
+    return service->FormatCitation(templates, ListCitationStyle(s, style), nullptr, QString(), document, source, own);
+}
+
+QString ListFormattedCitation(CListSection& s, int style, qint64 citationId)
+{
+    CCitationService* service = GetCitationService();
+    if (!service || citationId <= 0 || citationId > INT32_MAX)
+        return QString();
+    CSourceTemplateSet templates(&s.db());
+    CCitationsSet citation(&s.db());
+    if (!templates.OpenChecked() || !citation.OpenChecked() || !citation.FindByID(int(citationId)))
+        return QString();
+    return service->FormatCitation(templates, ListCitationStyle(s, style), &citation, QString(), nullptr, nullptr,
+        QString());
+}
 
 ListKindWriter ListSourceKindWriter(int kind)
 {

@@ -13,6 +13,8 @@
 #include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "model/SourceTemplateSet.h"
+#include "sources/CitationEntry.h"
 #include "reports/GenRepDoc.h"
 #include "reports/ListSection.h"
 
@@ -72,9 +74,19 @@ CRepField ColumnOf(const CRepColumnCatalogue& catalogue, int entry)
 class ListColumnLabelsTest : public FamilyDbTest
 {
 protected:
+    void TearDown() override
+    {
+        InstallCitationService(std::move(previousCitations));
+        FamilyDbTest::TearDown();
+    }
+    std::unique_ptr<CCitationService> previousCitations;
+
     void SetUp() override
     {
         FamilyDbTest::SetUp();
+        // Citations format through the program's own citation texts.
+        previousCitations = InstallCitationService(nullptr);
+        InstallCitationFormatting();
         const int born = MakeSortDate(1850, 3, 4, 2);
         const int died = MakeSortDate(1910, 1, 2, 2);
         // The date text as the date parser stores it.
@@ -116,9 +128,13 @@ protected:
                            "[Preferred], [Mailing Name]) VALUES ('I', 1, 30, 1, 1, 1, 'Mrs A. Smith'), "
                            "('R', 60, 30, 1, 0, 0, '')"),
             QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title], [Short Name], [Author], [Publisher], "
-                           "[Flags], [Repository Type], [Repository Ref], [Agency], [Locater]) VALUES (40, "
-                           "'Parish register', 'Leeds St Peter', 'Leeds PR', 'Clerk', 'Vestry', 72, 0, 1, "
-                           "'Diocese', 'Shelf 9')"),
+                           "[Flags], [Repository Type], [Repository Ref], [Agency], [Locater], [Type], [Level], "
+                           "[Citation Text]) VALUES (40, 'Parish register', 'Leeds St Peter', 'Leeds PR', 'Clerk', "
+                           "'Vestry', 72, 0, 1, 'Diocese', 'Shelf 9', 5, 1, 'Own: [SOURCE TITLE]')"),
+            // The source's template, with a text of each citation form.
+            QStringLiteral("INSERT INTO [Source Templates] ([ID], [Name], [Level], [Primary], [Secondary], "
+                           "[Bibliography]) VALUES (5, 'Register', 1, 'Foot: [SOURCE TITLE]', "
+                           "'Short: [SOURCE TITLE]', 'Bib: [SOURCE TITLE]')"),
             QStringLiteral("INSERT INTO [Source Contents] ([ID], [Source Ref], [Sequence], [Event], [Sort Date]) "
                            "VALUES (400, 40, 1, 'BAPM', 0)"),
             QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Title], [Media Type], [Location], [Condition], "
@@ -130,8 +146,8 @@ protected:
             QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 1, 20), "
                            "('F', 10, 20), ('E', 7, 20), ('S', 40, 20), ('P', 7, 20), ('R', 60, 20)"),
             QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], "
-                           "[Ind Ref], [Flags], [Where In Source], [Support], [Credibility]) VALUES "
-                           "(95, 16, 7, 40, 2, 2, 'p. 12', 3, 2)"),
+                           "[Ind Ref], [Flags], [Where In Source], [Support], [Credibility], [Name Ref]) VALUES "
+                           "(95, 16, 7, 40, 2, 2, 'p. 12', 3, 2, 12)"),
             QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID], [Main Name], "
                            "[Description]) VALUES (70, 'Find Ann', 257, 1, 2, 'Ann Smith', 'Where was she born?')"),
             QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Sequence], [Description], [Priority], "
@@ -228,6 +244,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Given name", "Ann"},
         {8, "First surname", "Smith"},
         {8, "Role event text", "at church"},
+        {8, "Role", "Marriage"},
         {8, "Role event ID", "7"},
         {8, "Flags", "Research"},
         {8, "Parent family ID", "11"},
@@ -240,6 +257,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Spouse family ID", "10"},
         {8, "Spouse", "Bob Jones"},
         {8, "Event ID", "7"},
+        {8, "Participants", "Marriage 1872 Leeds \"at church\""},
         {8, "Tag", "MARR"},
         {8, "Event", "Marriage"},
         {8, "Event type", "civil"},
@@ -353,9 +371,11 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Use text 4", "Bob Jones"},
         {10, "ID number", "40"},
         {10, "Name", "Parish register"},
+        {10, "Template", "Register"},
         {10, "Title", "Leeds St Peter"},
         {10, "Short Title", "Leeds PR"},
         {10, "Author type", "compiler"},
+        {10, "Repository type", "individual"},
         {10, "Author", "Clerk"},
         {10, "Publisher", "Vestry"},
         {10, "Repository", "Ann Smith"},
@@ -364,6 +384,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Agency", "Diocese"},
         {10, "Notes", "Register note"},
         {10, "Own footnote", "*"},
+        {10, "Footnote template", "Own: [SOURCE TITLE]"},
+        {10, "Short footnote template", "Short: [SOURCE TITLE]"},
+        {10, "Bibliography template", "Bib: [SOURCE TITLE]"},
+        {10, "Footnote", "Own: Leeds St Peter. Register note."},
+        {10, "Short footnote", "Short: Leeds St Peter."},
+        {10, "Bibliography", "Bib: Leeds St Peter."},
         {10, "Content ID", "400"},
         {10, "Content event", "Baptism"},
         {10, "Media ID", "20"},
@@ -537,6 +563,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {17, "Linked record ID", "7"},
         {17, "Linked record", "MARR"},
         {19, "ID number", "95"},
+        {19, "Footnote", "Own: Leeds St Peter. Register note."},
+        {19, "Short footnote", "Short: Leeds St Peter."},
+        {19, "Bibliography", "Bib: Leeds St Peter."},
+        {19, "Cited item", "Event"},
+        {19, "Cited item level", "0"},
+        {19, "Name 1", "Bob Jones"},
         {19, "Citation", "Parish register"},
         {19, "Cited item ID", "7"},
         {19, "Flag 2", "*"},
@@ -545,6 +577,15 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {19, "Credibility", "2"},
         {19, "Person 1", "Bob Jones"},
         {19, "Source ID", "40"},
+        {19, "Source template", "Register"},
+        {19, "Source repository type", "individual"},
+        {19, "Source footnote template", "Own: [SOURCE TITLE]"},
+        {19, "Source short footnote template", "Short: [SOURCE TITLE]"},
+        {19, "Source bibliography template", "Bib: [SOURCE TITLE]"},
+        {19, "Source footnote", "Own: Leeds St Peter. Register note."},
+        {19, "Source short footnote", "Short: Leeds St Peter."},
+        {19, "Source bibliography", "Bib: Leeds St Peter."},
+        {19, "Participants", "Marriage 1872 Leeds \"at church\""},
         {19, "Source name", "Parish register"},
         {19, "Source title", "Leeds St Peter"},
         {19, "Source short title", "Leeds PR"},
@@ -587,6 +628,8 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         for (int entry = 0; entry < catalogue.entries().size(); ++entry) {
             const CRepField column = ColumnOf(catalogue, entry);
             const QString cell = OneColumnCell(*doc, type, column, MemberOf(type));
+            if (qEnvironmentVariableIsSet("TAMRIX_DUMP_EMPTY") && cell.isEmpty())
+                printf("EMPTY %d %s kind %d/%d\n", type, qPrintable(column.m_Label), column.m_FieldKind, column.m_Variant);
             if (dump && !cell.isEmpty())
                 printf("        {%d, \"%s\", \"%s\"},\n", type, qPrintable(column.m_Label), qPrintable(cell));
             const auto found = expected.find({type, column.m_Label});
