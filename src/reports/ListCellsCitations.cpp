@@ -4,7 +4,10 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/ListsSet.h"
+#include "model/RecordKinds.h"
 #include "model/EventsSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
@@ -295,6 +298,30 @@ void WriteObjectiveSearchCells(CListSection& s, const CRepField& field, ListCell
 }
 
 // --- Kind 19: the member of a list ---------------------------------------------------------------
+// The member's own list row when the member is itself a list: its record
+// letter, description and change date; none for other members.
+QList<QVariantList> LmMemberList(CListSection& s, qint64 member)
+{
+    if (s.CurrentEntryMember().kind != kKindList)
+        return {};
+    return s.Rows(QStringLiteral("SELECT [Ref Type], [Description], [Change Date] FROM [Lists] WHERE [ID] = ?"),
+        {member});
+}
+
+// The label of the kind of records the entry's list holds; empty for a
+// list whose records have no kind.
+QString LmEntryTypeLabel(CListSection& s)
+{
+    QString letter;
+    if (s.EntryListId() > 0) {
+        letter = s.Rows(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {s.EntryListId()})
+                     .value(0).value(0).toString();
+    } else if (s.EntryListCode() != 0) {
+        letter = CListsSet::GetRefTypeLetter(s.database(), s.EntryListCode());
+    }
+    return letter == u"?" ? QString() : CListsSet::GetRefTypeLabel(letter);
+}
+
 void WriteListMemberCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
 {
     // Every member of a list gets a row of its own when this field is in
@@ -304,13 +331,63 @@ void WriteListMemberCell(CListSection& s, const CRepField& field, ListCellRecord
     const qint64 member = s.m_rowId;
     if (member <= 0)
         return;
+    const CListSection::EntryMember& about = s.CurrentEntryMember();
     switch (field.m_Variant) {
     case 0: ListSetNumber(cell, member); break;
     case 1:
-        if (s.PersonName(member, &cell.text, &cell.sortText))
-            cell.valueClass = kListClassName;
+        if (about.kind == 0 || about.kind == kKindIndividual) {
+            if (s.PersonName(member, &cell.text, &cell.sortText))
+                cell.valueClass = kListClassName;
+        } else {
+            cell.text = about.name;
+        }
         cell.flags |= 0x100;
         break;
+    case 2: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        if (!list.isEmpty()) {
+            QString word;
+            LoadResString(word, 540, kResOutput);
+            cell.text = CListsSet::GetRefTypeLabel(list.first().value(0).toString()) + u' ' + word;
+        } else if (about.kind != kKindList) {
+            cell.text = LmEntryTypeLabel(s);
+        }
+        break;
+    }
+    case 3: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        cell.text = list.isEmpty() ? about.description : list.first().value(1).toString();
+        cell.flags |= 0x100;
+        break;
+    }
+    case 4: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        if (!list.isEmpty())
+            ListSetChangeDate(cell, list.first().value(2));
+        break;
+    }
+    case 5:
+        // The count is shown, not compared: the value stays 0.
+        if (!LmMemberList(s, member).isEmpty())
+            cell.text = QString::number(
+                s.Rows(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = ?"), {member})
+                    .value(0).value(0).toLongLong());
+        break;
+    case 6: {
+        // A description that is not a number shows nothing.
+        bool isNumber = false;
+        const int n = about.description.trimmed().toInt(&isNumber);
+        if (isNumber)
+            ListSetNumber(cell, n);
+        break;
+    }
+    case 7: {
+        bool isNumber = false;
+        const qint64 person = about.description.trimmed().toLongLong(&isNumber);
+        if (isNumber && s.PersonName(person, &cell.text, &cell.sortText))
+            cell.valueClass = kListClassName;
+        break;
+    }
     default: break;
     }
 }

@@ -6,6 +6,8 @@
 
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/ListsSet.h"
+#include "queries/RefTypeCodes.h"
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -272,7 +274,9 @@ enum : int { kLsId, kLsName, kLsRefType, kLsDescription, kLsChange };
 
 const ListSubKindRow kListCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kLsId].toLongLong()); }},
-    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kLsRefType].toString(); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         c.text = CListsSet::GetRefTypeLabel(r[kLsRefType].toString());
+     }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsName, c, 0x100); }},
     {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsDescription, c, 0x100); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kLsChange]); }},
@@ -285,8 +289,26 @@ void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord
         return;
     const qint64 listId = s.EntryListId();
     if (listId <= 0) {
-        if (field.m_Variant == 0 && s.EntryListCode() != 0)
-            ListSetNumber(cell, -qint64(s.EntryListCode()));
+        const int code = s.EntryListCode();
+        if (code == 0)
+            return;
+        switch (field.m_Variant) {
+        case 0: ListSetNumber(cell, -qint64(code)); break;
+        case 1: cell.text = CListsSet::GetRefTypeLabel(QStringLiteral("I")); break;
+        case 2:
+            cell.text = CRefTypeCodes::GetSpecialListName(code);
+            cell.flags = 0x100;
+            break;
+        case 3: {
+            QString word;
+            LoadResString(word, 493, kResOutput);
+            cell.text = u'[' + word.toUpper() + u']';
+            cell.flags = 0x100;
+            break;
+        }
+        case 5: cell.text = QString::number(s.EntryMemberCount()); break;
+        default: break;
+        }
         return;
     }
     const ListSubKindRow* row = FindListSubKind(kListCells, int(std::size(kListCells)), field.m_Variant);

@@ -174,6 +174,17 @@ public:
     int EntryMemberIndex() const { return m_entryMemberIndex; }
     qint64 EntryListId() const { return m_entryListId; }
     int EntryListCode() const { return m_entryListCode; }
+    // What the entry's member set tells of the current member: its record
+    // kind (0 off a list entry), its description and, for members that are
+    // not individuals, its display name.
+    struct EntryMember
+    {
+        int kind = 0;
+        QString description, name;
+    };
+    // The number of members of the entry's list (0 off a list entry).
+    long EntryMemberCount() const { return m_entryMemberCount; }
+    const EntryMember& CurrentEntryMember() const { return m_entryMember; }
     // The person relationships are told to: the first individual of the
     // record list (a list or saved query entry before it does not count).
     qint64 ReferencePerson() const;
@@ -257,6 +268,8 @@ private:
     int m_entryMemberIndex = -1;
     qint64 m_entryListId = 0;
     int m_entryListCode = 0;
+    EntryMember m_entryMember;
+    long m_entryMemberCount = 0;
     std::unique_ptr<CIndividualsSet> m_people;
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;

@@ -526,11 +526,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {15, "Source", "Parish register"},
         {15, "Findings", "Found"},
         {16, "ID number", "4"},
-        {16, "Record type", "I"},
+        {16, "Record type", "Individuals"},
         {16, "Name", "Smiths"},
         {16, "Description", "The Smith line"},
         {16, "Member ID", "1"},
         {16, "Member", "Ann Smith"},
+        {16, "Member type", "Individuals"},
         {17, "ID number", "7"},
         {17, "Participants", "Marriage 1872 Leeds \"at church\""},
         {17, "Tag", "MARR"},
@@ -859,4 +860,58 @@ TEST_F(SampleColumnLabelsTest, TheIndividualsColumnsShowWhatTheyName)
         }
     }
     EXPECT_GT(datesSeen, 4);
+}
+
+// A column of a list type with its all-values switch and tag selection set.
+CRepField ChosenColumn(int type, const char* label, int allValues, int selectBits = 0,
+    const QString& selectList = QString())
+{
+    CRepField column = LabelledColumn(type, label);
+    column.m_FieldSwitch = allValues;
+    column.m_SelectBits = selectBits;
+    column.m_SelectList = selectList;
+    return column;
+}
+
+// The role column names the part a person takes in each event: the event
+// type for the principal, the reverse form for the other side of a two-way
+// event; events whose tag names no role, private events and events the
+// tag selection leaves out are not listed (the selection names the reverse
+// side with "!").
+TEST_F(ListColumnLabelsTest, RoleColumnsNameThePartTakenInEachEvent)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Name Reverse], [Directional], [Secondary]) VALUES "
+        "('ADOP', 9, 'Adoption', 'Adopted child', 1, 2)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date], [Date], [Text]) "
+        "VALUES (8, 'ADOP', 1, 3, 0, 0, 0, '', 'by deed'), (9, 'ZZZZ', 4, 0, 0, 0, 0, '', 'odd'), "
+        "(10, 'MARR', 2, 0, 0, 8, 0, '', 'hidden')"));
+    const int individuals = ReportType::kIndividualsList;
+    struct Case
+    {
+        const char* label;
+        int allValues;
+        int selectBits;
+        const char* selectList;
+        QStringList cells; // Ann, Bob, Cara, Dan
+    };
+    const Case cases[] = {
+        {"Role", 1, 0, "", {"Adoption/Marriage", "Marriage", "Adopted child", ""}},
+        {"Role", 0, 0, "", {"Adoption", "Marriage", "Adopted child", ""}},
+        {"Role", 1, 4, ";MARR;", {"Marriage", "Marriage", "", ""}},
+        {"Role event ID", 1, 0, "", {"8/7", "7", "8", ""}},
+        // The reverse side of a two-way event is a role of its own.
+        {"Role event text", 1, 4, ";ADOP;", {"by deed", "", "", ""}},
+        {"Role event text", 1, 4, ";!ADOP;", {"", "", "by deed", ""}},
+    };
+    for (const Case& c : cases) {
+        const CRepField column =
+            ChosenColumn(individuals, c.label, c.allValues, c.selectBits, QString::fromLatin1(c.selectList));
+        EXPECT_EQ(ColumnCells(*doc, individuals, column, {1, 2, 3, 4}), c.cells) << c.label << " " << c.selectList;
+    }
+    // With private data the private event is listed too.
+    const QString withPrivate = CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Role event ID", 1), 2,
+        [](CRepOptionsDoc& o) { o.m_TextSwitchA = 1; });
+    EXPECT_EQ(withPrivate, u"10/7");
 }
