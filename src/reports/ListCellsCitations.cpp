@@ -348,7 +348,8 @@ void WriteListMemberCell(CListSection& s, const CRepField& field, ListCellRecord
         if (!list.isEmpty()) {
             QString word;
             LoadResString(word, 540, kResOutput);
-            cell.text = CListsSet::GetRefTypeLabel(list.first().value(0).toString()) + u' ' + word;
+            const QString label = CListsSet::GetRefTypeLabel(list.first().value(0).toString());
+            cell.text = label.isEmpty() ? word : label + u' ' + word;
         } else if (about.kind != kKindList) {
             cell.text = LmEntryTypeLabel(s);
         }

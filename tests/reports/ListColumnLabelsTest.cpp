@@ -915,3 +915,161 @@ TEST_F(ListColumnLabelsTest, RoleColumnsNameThePartTakenInEachEvent)
         [](CRepOptionsDoc& o) { o.m_TextSwitchA = 1; });
     EXPECT_EQ(withPrivate, u"10/7");
 }
+
+// The participants column tells each event as a sentence from the person's
+// side; an event the person only witnessed names its people first, after
+// the witness's prefix; braced passages stay only when the report keeps
+// braced text. The cited event of a citation is told the same way.
+TEST_F(ListColumnLabelsTest, ParticipantsColumnsTellTheEvent)
+{
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Text] = 'at church \\{quietly\\}' WHERE [ID] = 7"));
+    const int individuals = ReportType::kIndividualsList;
+    const auto keep = [](int on) { return [on](CRepOptionsDoc& o) { o.ContentSwitch(1) = on; }; };
+    const CRepField participants = ChosenColumn(individuals, "Participants", 0);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 1, keep(0)), u"Marriage 1872 Leeds \"at church \"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 1, keep(1)),
+        u"Marriage 1872 Leeds \"at church quietly\"");
+    // Cara only witnessed the wedding: nothing without witnessed events.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 3, keep(0)), u"");
+    const CRepField witnessed = ChosenColumn(individuals, "Participants", 0, 0x1);
+    const QString told = CellWithOptions(*doc, individuals, witnessed, 3, keep(0));
+    EXPECT_TRUE(told.endsWith(u"Bob Jones; Ann Smith: Marriage 1872 Leeds \"at church \"")) << told.toStdString();
+    EXPECT_FALSE(told.startsWith(u"Bob")) << told.toStdString();
+    // The person's own events keep their point of view beside a witnessed one.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessed, 1, keep(0)), u"Marriage 1872 Leeds \"at church \"");
+    const CRepField cited = ChosenColumn(ReportType::kCitationsList, "Participants", 0);
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kCitationsList, cited, 95, keep(1)),
+        u"Marriage 1872 Leeds \"at church quietly\"");
+}
+
+// The citation columns: the kind of the cited item by its code (nothing for
+// a code beyond the list), the names of the citation's name rows as written,
+// and the footnote, short footnote and bibliography through the program's
+// citation texts.
+TEST_F(ListColumnLabelsTest, CitationColumnsNameTheItemAndFormatTheCitation)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) "
+        "VALUES (13, 3, 1, 1, 'Cara /Jones/ Kay', 'Jones', 1)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], [Ind Ref], [Flags], "
+        "[Name Ref], [Name Ref2], [Name Ref3]) VALUES (96, 3, 11, 40, 1, 0, 0, 13, 99), "
+        "(97, 999, 1, 40, 1, 0, 0, 0, 0), (98, 0, 1, 41, 1, 0, 0, 0, 0)"));
+    const int citations = ReportType::kCitationsList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 95, 96, 97, 98
+    };
+    const Case cases[] = {
+        {"Cited item", {"Event", "Name", "", "Individual"}},
+        {"Name 1", {"Bob Jones", "", "", ""}},
+        {"Name 2", {"", "Cara Jones Kay", "", ""}},
+        {"Name 3", {"", "", "", ""}},
+        {"Short footnote", {"Short: Leeds St Peter.", "Short: Leeds St Peter.", "Short: Leeds St Peter.", ""}},
+        {"Bibliography", {"Bib: Leeds St Peter.", "Bib: Leeds St Peter.", "Bib: Leeds St Peter.", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, citations, LabelledColumn(citations, c.label), {95, 96, 97, 98}), c.cells)
+            << c.label;
+    // A name column sorts by surname.
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = citations;
+    options->m_Fields = {LabelledColumn(citations, "Name 2")};
+    options->GetLineage().m_Members = {96};
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    ASSERT_TRUE(section.Table() && section.Table()->RowCount() == 1);
+    EXPECT_EQ(section.Table()->Row(0)->Cell(0)->m_sortText, u"Jones  Cara /Jones/ Kay");
+}
+
+// A source formatted without a citation: a part of a work under its work,
+// an unpublished source alone, a work by itself; the source's own text of
+// a form replaces the template's only when its flag says so.
+TEST_F(ListColumnLabelsTest, SourceColumnsFormatTheSourceAtItsLevel)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Source Templates] ([ID], [Name], [Level], [Primary], [Secondary], [Bibliography]) VALUES "
+        "(6, 'Entry', 2, 'Part: [DOC TITLE] in [SOURCE TITLE]', 'Part short: [DOC TITLE]', 'Part bib: [SOURCE TITLE]'), "
+        "(7, 'Letter', 3, 'Letter: [DOC TITLE] / [SOURCE TITLE]', 'Letter short: [DOC TITLE]', 'Letter bib')"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Sources] ([ID], [Name], [Title], [Flags], [Type], [Level], [Source Ref], [Citation Text], "
+        "[Secondary Citation Text], [Bibliography Text]) VALUES "
+        "(41, 'Entry', 'Burial of Ann', 0, 6, 2, 40, 'unused', '', ''), "
+        "(42, 'Letter', 'Note from Bob', 16, 7, 3, 40, '', 'Own short: [DOC TITLE]', ''), "
+        "(43, 'Stray', 'Lost entry', 0, 6, 2, 77, '', '', '')"));
+    const int sources = ReportType::kSourcesList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 40, 41, 42, 43
+    };
+    const Case cases[] = {
+        {"Footnote template", {"Own: [SOURCE TITLE]", "Part: [DOC TITLE] in [SOURCE TITLE]",
+                               "Letter: [DOC TITLE] / [SOURCE TITLE]", "Part: [DOC TITLE] in [SOURCE TITLE]"}},
+        {"Short footnote template", {"Short: [SOURCE TITLE]", "Part short: [DOC TITLE]", "Own short: [DOC TITLE]",
+                                     "Part short: [DOC TITLE]"}},
+        {"Footnote", {"Own: Leeds St Peter. Register note.", "Part: Burial of Ann in Leeds St Peter. Register note.",
+                      "Letter: Note from Bob /.", "Part: Lost entry in."}},
+        {"Short footnote", {"Short: Leeds St Peter.", "Part short: Burial of Ann.", "Own short: Note from Bob.",
+                            "Part short: Lost entry."}},
+        {"Bibliography", {"Bib: Leeds St Peter.", "Part bib: Leeds St Peter.", "Letter bib.", "Part bib."}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, sources, LabelledColumn(sources, c.label), {40, 41, 42, 43}), c.cells)
+            << c.label;
+}
+
+// The report's brief citation style leaves the notes out of a formatted
+// source.
+TEST_F(ListColumnLabelsTest, BriefCitationStyleLeavesTheNotesOut)
+{
+    const int sources = ReportType::kSourcesList;
+    const auto mode = [](int m) { return [m](CRepOptionsDoc& o) { o.m_CitationMode = m; }; };
+    const CRepField footnote = LabelledColumn(sources, "Footnote");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(0)), u"Own: Leeds St Peter. Register note.");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(1)), u"Own: Leeds St Peter. Register note.");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(2)), u"Own: Leeds St Peter.");
+}
+
+// The list columns of a lists report: a stored list names the kind of its
+// records; a list of lists shows each member list's kind, description,
+// member count; a special list shows its own name and count; a member's
+// description read as a number or a person.
+TEST_F(ListColumnLabelsTest, ListColumnsDescribeListsAndTheirMembers)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Description]) VALUES "
+                               "(5, 'Lists', 'L', 'Lists of note'), (6, 'Empty', 'P', 'No places yet')"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES "
+                               "(5, 'L', 4), (5, 'L', 6), (4, 'I', 2)"));
+    const int lists = ReportType::kListsList;
+    // Every list, as the browser's list of lists gives them.
+    const int allLists = -1 - 110;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // the lists 4 (individuals), 5 (lists), 6 (places)
+    };
+    const Case cases[] = {
+        {"Member ID", {"4", "5", "6"}},
+        {"Member", {"Smiths", "Lists", "Empty"}},
+        {"Member type", {"Individuals Database browser", "Database browser", "Places Database browser"}},
+        {"Member description", {"The Smith line", "Lists of note", "No places yet"}},
+        {"Member list size", {"2", "2", "0"}},
+        // Without member columns the special list takes one row.
+        {"ID number", {"-110"}},
+        {"Record type", {"Individuals"}},
+        {"Name", {"Lists"}},
+        {"Description", {"[TABLE]"}},
+        {"Number of members", {"3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, c.label), {allLists}), c.cells) << c.label;
+    // A stored list of individuals: its members' kind.
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member type"), {-1 - EncodeRefTypeCode(4, 0)}),
+        QStringList({"Individuals", "Individuals"}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member"), {-1 - EncodeRefTypeCode(4, 0)}),
+        QStringList({"Ann Smith", "Bob Jones"}));
+}
