@@ -4,6 +4,8 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/SmallUtilities.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
 #include "model/ListsSet.h"
@@ -190,7 +192,7 @@ void WriteContentCells(CListSection& s, const CRepField& field, ListCellRecord& 
 // --- Kind 16: the media record -----------------------------------------------------------------
 enum : int {
     kMeId, kMeType, kMeFile, kMeName, kMeTitle, kMeFormat, kMeCondition, kMeSortDate, kMeDate, kMeChange,
-    kMeLocation, kMeSubject, kMeSetting, kMeDescription, kMeStart, kMePreview, kMeStop
+    kMeLocation, kMeSubject, kMeSetting, kMeDescription, kMeStart, kMePreview, kMeStop, kMeSize
 };
 
 void MePosition(const QVariantList& r, int column, ListCellRecord& c)
@@ -201,8 +203,18 @@ void MePosition(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kMediaCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kMeId].toLongLong()); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // A token the table turns into the picture.
+         c.text = QStringLiteral("[MEDIA] %1").arg(r[kMeId].toLongLong());
+         c.valueClass = kListClassPicture;
+     }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41539, r[kMeType].toInt()); }},
-    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFile, c, 0x100); }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         const QString file = r[kMeFile].toString();
+         if (!file.isEmpty())
+             c.text = s.database().ResolveFilePath(file);
+         c.flags = 0x100;
+     }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeName, c, 0x100); }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeTitle, c, 0x100); }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -210,6 +222,11 @@ const ListSubKindRow kMediaCells[] = {
          c.citeItem = 51;
      }},
     {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFormat, c); }},
+    {8, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // A media record without a preferred size shows none.
+         if (r[kMeSize].toInt() > 0)
+             c.text = FormatMeasurement(r[kMeSize].toInt());
+     }},
     {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeCondition, c); }},
     {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          ListSetDate(s, c, r[kMeSortDate].toInt(), r[kMeDate].toString());
@@ -237,7 +254,7 @@ void WriteMediaCell(CListSection& s, const CRepField& field, ListCellRecord& cel
     const QList<QVariantList> rows = s.Rows(QStringLiteral(
         "SELECT [ID], [Media Type], [File Name], [Name], [Title], [Media Format], [Condition], [Creation Sort Date], "
         "[Creation Date], [Change Date], [Location], [Subject], [Setting], [Description], [StartPos], [PreviewPos], "
-        "[StopPos] FROM [Multimedia] WHERE [ID] = ?"), {s.m_rowId});
+        "[StopPos], [Preferred Size] FROM [Multimedia] WHERE [ID] = ?"), {s.m_rowId});
     if (rows.isEmpty())
         return;
     cell.recordId = s.m_rowId;

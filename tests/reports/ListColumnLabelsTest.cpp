@@ -138,8 +138,8 @@ protected:
             QStringLiteral("INSERT INTO [Source Contents] ([ID], [Source Ref], [Sequence], [Event], [Sort Date]) "
                            "VALUES (400, 40, 1, 'BAPM', 0)"),
             QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Title], [Media Type], [Location], [Condition], "
-                           "[Media Format], [Description]) VALUES (20, 'Wedding', 'The wedding', 1, 'Box 3', 'Faded', "
-                           "'JPEG', 'Church steps')"),
+                           "[Media Format], [Description], [Preferred Size], [File Name]) VALUES (20, 'Wedding', "
+                           "'The wedding', 1, 'Box 3', 'Faded', 'JPEG', 'Church steps', 250, '/media/wedding.jpg')"),
             QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES "
                            "(5, 'SCAN', 9, 'Scanned')"),
             QStringLiteral("INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (20, 5)"),
@@ -184,6 +184,7 @@ protected:
         };
         for (const QString& sql : statements)
             db->Execute(sql, sql.contains(u'?') ? QVariantList{marriedSort, married} : QVariantList{});
+        doc->SetCurrentResearcher(60);
     }
 };
 
@@ -333,6 +334,9 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Media event", "MARR"},
         {8, "Relationship", "Same person"},
         {8, "Relationship sentence", "Ann Smith and Ann Smith are the same person."},
+        {8, "Media file", "/media/wedding.jpg"},
+        {8, "Family media file", "/media/wedding.jpg"},
+        {8, "Event media file", "/media/wedding.jpg"},
         {9, "ID number", "7"},
         {9, "Name", "Leeds"},
         {9, "Standard name", "Leeds"},
@@ -369,6 +373,8 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Use text 2", "Marriage"},
         {9, "Use text 3", "1872"},
         {9, "Use text 4", "Bob Jones"},
+        {9, "Name chain", "Leeds"},
+        {9, "Media file", "/media/wedding.jpg"},
         {10, "ID number", "40"},
         {10, "Name", "Parish register"},
         {10, "Template", "Register"},
@@ -411,6 +417,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Citation text 1", "citation/Research"},
         {10, "Citation text 2", "Event/Search 700"},
         {10, "Citation text 3", "Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/Find Ann"},
+        {10, "Media file", "/media/wedding.jpg"},
         {11, "ID number", "20"},
         {11, "Media type", "Picture"},
         {11, "Name", "Wedding"},
@@ -422,12 +429,16 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {11, "Setting", "Personal/Family"},
         {11, "Description", "Church steps"},
         {11, "Number of links", "   6"},
+        {11, "Picture", "[MEDIA] 20"},
+        {11, "Size", "2.500 in"},
+        {11, "File", "/media/wedding.jpg"},
         {11, "Flags", "Scanned"},
         {12, "ID number", "60"},
         {12, "Name", "Rita Reed"},
         {12, "Surname", "Reed"},
         {12, "Languages", "en"},
         {12, "RFN", "R-60"},
+        {12, "Current researcher", "*"},
         {12, "Individual ID", "2"},
         {12, "Individual", "Bob Jones"},
         {12, "Notes", "Rita note"},
@@ -461,6 +472,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {12, "Fax", "0119"},
         {12, "E-mail", "ann@home"},
         {12, "Web link", "home.example"},
+        {12, "Media file", "/media/wedding.jpg"},
         {13, "ID number", "90"},
         {13, "Name", "Letter to archive"},
         {13, "Kind", "letter"},
@@ -563,6 +575,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {17, "Media description", "Church steps"},
         {17, "Linked record ID", "7"},
         {17, "Linked record", "MARR"},
+        {17, "Media file", "/media/wedding.jpg"},
         {19, "ID number", "95"},
         {19, "Footnote", "Own: Leeds St Peter. Register note."},
         {19, "Short footnote", "Short: Leeds St Peter."},
@@ -1072,4 +1085,43 @@ TEST_F(ListColumnLabelsTest, ListColumnsDescribeListsAndTheirMembers)
         QStringList({"Individuals", "Individuals"}));
     EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member"), {-1 - EncodeRefTypeCode(4, 0)}),
         QStringList({"Ann Smith", "Bob Jones"}));
+    // A member's note read as a number and as a person; a note that is
+    // neither shows nothing.
+    db->Execute(QStringLiteral("UPDATE [List Links] SET [Description] = '3' WHERE [List Ref] = 4 AND [Ref] = 1"));
+    db->Execute(QStringLiteral("UPDATE [List Links] SET [Description] = 'kin' WHERE [List Ref] = 4 AND [Ref] = 2"));
+    const int smiths = -1 - EncodeRefTypeCode(4, 0);
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member description"), {smiths}),
+        QStringList({"3", "kin"}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Description as number"), {smiths}),
+        QStringList({"3", ""}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Description as individual"), {smiths}),
+        QStringList({"Cara Jones", ""}));
+}
+
+// A place name's chain runs up its parents to the country; a loop in the
+// parents ends it.
+TEST_F(ListColumnLabelsTest, NameChainRunsUpTheParents)
+{
+    const int places = ReportType::kPlacesList;
+    const CRepField chain = ChosenColumn(places, "Name chain", 1);
+    EXPECT_EQ(ColumnCells(*doc, places, chain, {105, 102, 101}),
+        QStringList({"Otley, Wharfedale, West Riding, Yorkshire, England", "Yorkshire, England/YKS, England",
+                     "England"}));
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = 103 WHERE [ID] = 101"));
+    EXPECT_EQ(ColumnCells(*doc, places, chain, {101}), QStringList({"England, West Riding, Yorkshire"}));
+}
+
+// The researcher's linked individual is shown by id, but criteria read the
+// researcher's own id; the current researcher is marked.
+TEST_F(ListColumnLabelsTest, ResearcherColumnsMarkTheCurrentOne)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname], [Ind ID]) VALUES "
+                               "(61, 'Sam', 'Shaw', 1)"));
+    const int researchers = ReportType::kResearchersList;
+    EXPECT_EQ(ColumnCells(*doc, researchers, LabelledColumn(researchers, "Current researcher"), {60, 61}),
+        QStringList({"*", ""}));
+    CRepField individual = LabelledColumn(researchers, "Individual ID");
+    EXPECT_EQ(ColumnCells(*doc, researchers, individual, {60, 61}), QStringList({"2", "1"}));
+    individual.m_Qualifier = QStringLiteral("61");
+    EXPECT_EQ(ColumnCells(*doc, researchers, individual, {60, 61}), QStringList({"", "1"}));
 }
