@@ -6,7 +6,6 @@
 #include "reports/ListSection.h"
 
 #include "database/TamrixDoc.h"
-
 #include "reportdefs/RepSelections.h"
 
 #include <algorithm>
