@@ -8,6 +8,7 @@
 
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
+#include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -140,6 +141,26 @@ const ListSubKindRow kParentCells[] = {
     {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "C", r[kLinkId].toLongLong(), "R"); }},
 };
 
+// Whether the link's relations pass the field's choice of relations (a
+// choice of 1 or less takes every link): the father's column and word ask
+// for the father's relation, the mother's for the mother's, the others for
+// either.
+bool FamRelationPasses(const CRepField& field, int linkFlags)
+{
+    const int mask = field.m_SelectBits;
+    if (mask <= 1)
+        return true;
+    const bool father = CChildtoFamSet::IsRelationInMask(mask, (linkFlags & 0x0F));
+    const bool mother = CChildtoFamSet::IsRelationInMask(mask, (linkFlags & 0xF0) >> 4);
+    switch (field.m_Variant) {
+    case 2:
+    case 4: return father;
+    case 3:
+    case 5: return mother;
+    default: return father || mother;
+    }
+}
+
 void WriteParentCells(CListSection& s, const CRepField& field, ListCellRecord& cell)
 {
     const ListSubKindRow* row = FindListSubKind(kParentCells, int(std::size(kParentCells)), field.m_Variant);
@@ -152,6 +173,8 @@ void WriteParentCells(CListSection& s, const CRepField& field, ListCellRecord& c
         "ON f.[ID] = l.[Family Ref] WHERE l.[Child Ref] = ? ORDER BY l.[ID]"), {s.m_rowId});
     WriteLinkedRows(s, field, cell, links, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kLinkFlags].toInt() & 0x400) && !s.includePrivate)
+            return false;
+        if (!FamRelationPasses(field, r[kLinkFlags].toInt()))
             return false;
         c.recordId = r[kLinkId].toLongLong();
         if (field.m_Variant <= 3)

@@ -1132,3 +1132,38 @@ TEST_F(ListColumnLabelsTest, ResearcherColumnsMarkTheCurrentOne)
     individual.m_Qualifier = QStringLiteral("61");
     EXPECT_EQ(ColumnCells(*doc, researchers, individual, {60, 61}), QStringList({"", "1"}));
 }
+
+// The choice of relations on a parent-family column: the father's columns
+// ask for the father's relation, the mother's for the mother's, the others
+// for either; no choice takes every family.
+TEST_F(ListColumnLabelsTest, ParentColumnsFollowTheChoiceOfRelations)
+{
+    // Cara: born to Bob and Ann; adopted by Dan (her mother's side natural).
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) "
+                               "VALUES (7, 3, 11, 1)"));
+    const int individuals = ReportType::kIndividualsList;
+    constexpr int kNatural = 0x2, kAdopted = 0x4;
+    struct Case
+    {
+        const char* label;
+        int relations;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"Parent family ID", 0, "10/11"},
+        {"Parent family ID", kNatural, "10/11"},
+        {"Parent family ID", kAdopted, "11"},
+        {"Father", kNatural, "Bob Jones"},
+        {"Father", kAdopted, "Dan Jones"},
+        {"Father", kNatural | kAdopted, "Bob Jones/Dan Jones"},
+        {"Mother", kAdopted, ""},
+        {"Father relation", kAdopted, "adopted"},
+        {"Mother relation", kAdopted, ""},
+        {"Mother relation", kNatural, "natural/natural"},
+    };
+    for (const Case& c : cases) {
+        const CRepField column = ChosenColumn(individuals, c.label, 1, c.relations);
+        EXPECT_EQ(ColumnCells(*doc, individuals, column, {3}), QStringList({QString::fromUtf8(c.cell)}))
+            << c.label << " " << c.relations;
+    }
+}
