@@ -1167,3 +1167,23 @@ TEST_F(ListColumnLabelsTest, ParentColumnsFollowTheChoiceOfRelations)
             << c.label << " " << c.relations;
     }
 }
+
+// A media record's own columns: the picture token, the file and the size;
+// a record without a file or a size shows neither.
+TEST_F(ListColumnLabelsTest, MediaColumnsShowFileAndSizeWhenThere)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (21, 'Bare', 1)"));
+    const int media = ReportType::kMediaList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 20, 21
+    };
+    const Case cases[] = {
+        {"Picture", {"[MEDIA] 20", "[MEDIA] 21"}},
+        {"File", {"/media/wedding.jpg", ""}},
+        {"Size", {"2.500 in", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, media, LabelledColumn(media, c.label), {20, 21}), c.cells) << c.label;
+}
