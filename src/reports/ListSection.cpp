@@ -473,6 +473,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     ++m_visited;
     ++m_entryMemberIndex;
     m_rowQueries.clear();
+    m_useList = {};
     m_joinRequest = 0;
     StartRow(id);
     m_suppressed.clear();

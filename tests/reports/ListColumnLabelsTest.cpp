@@ -1187,3 +1187,33 @@ TEST_F(ListColumnLabelsTest, MediaColumnsShowFileAndSizeWhenThere)
     for (const Case& c : cases)
         EXPECT_EQ(ColumnCells(*doc, media, LabelledColumn(media, c.label), {20, 21}), c.cells) << c.label;
 }
+
+// The uses a row's use fields list are read once per row and selection:
+// fields of one row with different selections, and the same field on the
+// next row, each show their own uses.
+TEST_F(ListColumnLabelsTest, UseFieldsOfOneRowKeepTheirOwnSelection)
+{
+    const int sources = ReportType::kSourcesList;
+    CRepField citations = ChosenColumn(sources, "Citation ID", 1, 0x2);
+    CRepField research = ChosenColumn(sources, "Citation ID", 1, 0x8);
+    CRepField every = ChosenColumn(sources, "Number of citations", 0, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (44, 'Uncited')"));
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = sources;
+    options->m_Fields = {citations, research, every};
+    options->GetLineage().m_Members = {40, 44};
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    const CTableBox* table = section.Table();
+    ASSERT_TRUE(table && table->RowCount() == 2);
+    const auto cells = [&](int row) {
+        QStringList texts;
+        for (int i = 0; i < table->Row(row)->CellCount(); ++i)
+            texts.append(table->Row(row)->Cell(i)->m_lines.join(u'/'));
+        return texts;
+    };
+    EXPECT_EQ(cells(0), QStringList({"95", "70", "2"}));
+    EXPECT_EQ(cells(1), QStringList({"", "", "0"}));
+}
