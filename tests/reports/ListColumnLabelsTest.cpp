@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <functional>
 #include <map>
@@ -1172,20 +1173,31 @@ TEST_F(ListColumnLabelsTest, ParentColumnsFollowTheChoiceOfRelations)
 // a record without a file or a size shows neither.
 TEST_F(ListColumnLabelsTest, MediaColumnsShowFileAndSizeWhenThere)
 {
-    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (21, 'Bare', 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (21, 'Bare', 1), "
+                               "(22, 'Scan', 1)"));
+    // A file kept beside the database.
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = ? WHERE [ID] = 22"),
+        {QStringLiteral("\"DB\"/scan.png")});
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES "
+                               "('I', 2, 22)"));
+    const QString beside = QFileInfo(db->GetName()).absolutePath() + QStringLiteral("/scan.png");
     const int media = ReportType::kMediaList;
     struct Case
     {
         const char* label;
-        QStringList cells; // 20, 21
+        QStringList cells; // 20, 21, 22
     };
     const Case cases[] = {
-        {"Picture", {"[MEDIA] 20", "[MEDIA] 21"}},
-        {"File", {"/media/wedding.jpg", ""}},
-        {"Size", {"2.500 in", ""}},
+        {"Picture", {"[MEDIA] 20", "[MEDIA] 21", "[MEDIA] 22"}},
+        {"File", {"/media/wedding.jpg", "", beside}},
+        {"Size", {"2.500 in", "", ""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ColumnCells(*doc, media, LabelledColumn(media, c.label), {20, 21}), c.cells) << c.label;
+        EXPECT_EQ(ColumnCells(*doc, media, LabelledColumn(media, c.label), {20, 21, 22}), c.cells) << c.label;
+    // The same for a picture linked to a person.
+    const int individuals = ReportType::kIndividualsList;
+    EXPECT_EQ(ColumnCells(*doc, individuals, LabelledColumn(individuals, "Media file"), {1, 2}),
+        QStringList({"/media/wedding.jpg", beside}));
 }
 
 // The uses a row's use fields list are read once per row and selection:
