@@ -90,8 +90,19 @@ const ListSubKindRow kEventCells[] = {
          c.valueClass = kListClassDate;
          c.citePart = 22;
      }},
-    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+    {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = r[kEvModifier].toString();
+         // An event placed at a local site names the site after the words.
+         const qint64 place = r[kEvPlace].toLongLong();
+         const bool site = place > 0
+             && s.Rows(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"), {place})
+                        .value(0).value(0).toInt() == 6;
+         if (site) {
+             const QString name = s.PlaceLevelName(place, 6, 0);
+             if (!c.text.isEmpty() && !name.isEmpty())
+                 c.text += u' ';
+             c.text += name;
+         }
          c.valueClass = kListClassPlace;
          c.citePart = 24;
      }},

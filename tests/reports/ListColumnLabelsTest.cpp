@@ -1229,3 +1229,18 @@ TEST_F(ListColumnLabelsTest, UseFieldsOfOneRowKeepTheirOwnSelection)
     EXPECT_EQ(cells(0), QStringList({"95", "70", "2"}));
     EXPECT_EQ(cells(1), QStringList({"", "", "0"}));
 }
+
+// The site column of an event: the place's words, then the local site when
+// the event is placed at one.
+TEST_F(ListColumnLabelsTest, SiteColumnNamesTheLocalSite)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Primary], [Flags], [Sort Date], [Date], [Place], [Place Modifier]) "
+        "VALUES (11, 'MARR', 4, 0, 1, '', 106, 'near'), (12, 'MARR', 3, 0, 1, '', 106, ''), "
+        "(13, 'MARR', 2, 0, 1, '', 105, 'by')"));
+    const int individuals = ReportType::kIndividualsList;
+    // Dan, Cara; Bob's event at a town keeps only the words (his wedding,
+    // without words, comes after it).
+    EXPECT_EQ(ColumnCells(*doc, individuals, ChosenColumn(individuals, "Site", 1), {4, 3, 2}),
+        QStringList({"near Manor Farm", "Manor Farm", "by/"}));
+}
