@@ -650,12 +650,13 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         for (int entry = 0; entry < catalogue.entries().size(); ++entry) {
             const CRepField column = ColumnOf(catalogue, entry);
             const QString cell = OneColumnCell(*doc, type, column, MemberOf(type));
+            // TAMRIX_DUMP_EMPTY lists the columns that stay empty here.
             if (qEnvironmentVariableIsSet("TAMRIX_DUMP_EMPTY") && cell.isEmpty())
                 printf("EMPTY %d %s kind %d/%d\n", type, qPrintable(column.m_Label), column.m_FieldKind, column.m_Variant);
             if (dump && !cell.isEmpty())
                 printf("        {%d, \"%s\", \"%s\"},\n", type, qPrintable(column.m_Label), qPrintable(cell));
             const auto found = expected.find({type, column.m_Label});
-            EXPECT_EQ(cell, found == expected.end() ? QString() : found->second)
+            EXPECT_EQ(cell.toStdString(), (found == expected.end() ? QString() : found->second).toStdString())
                 << type << " " << column.m_Label.toStdString() << " = kind " << column.m_FieldKind << " variant "
                 << column.m_Variant;
         }
