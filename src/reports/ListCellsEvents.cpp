@@ -232,8 +232,11 @@ bool EvWitnesses(CListSection& s, const QVariantList& r, ListCellRecord& c)
 {
     c.flags |= 0x2;
     c.citePart = 31;
+    // A witness marked excluded is left out unless the report shows private
+    // data.
     const QList<QVariantList> witnesses = s.Rows(QStringLiteral(
-        "SELECT [ID], [Ind ID] FROM [Witnesses] WHERE [Event ID] = ? ORDER BY [Sequence], [ID]"), {r[kEvId]});
+        "SELECT [ID], [Ind ID] FROM [Witnesses] WHERE [Event ID] = ? AND (? <> 0 OR (COALESCE([Surety], 0) & 16) = 0) "
+        "ORDER BY [Sequence], [ID]"), {r[kEvId], s.includePrivate ? 1 : 0});
     for (const QVariantList& w : witnesses) {
         QString name;
         if (!s.PersonName(w.value(1).toLongLong(), &name, nullptr))
@@ -271,10 +274,13 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
     static const QString kOrder = QStringLiteral("ORDER BY [Sort Date], [ID]");
     static const QString kTakingPartOrWitnessed = kColumns
         + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? OR [ID] IN "
-                         "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ?) ")
+                         "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ? "
+                         "AND (? <> 0 OR (COALESCE([Surety], 0) & 8) = 0)) ")
         + kOrder;
+    // A witness's private mark hides the witnessed event unless the report
+    // shows private data.
     const QList<QVariantList> events = witnessed
-        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId})
+        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId, s.includePrivate ? 1 : 0})
         : s.MemberEventRows(kColumns, kOrder, kEvPrimary, kEvSpouse, kEvOther);
     WriteLinkedRows(s, field, cell, events, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kEvFlags].toInt() & kEventPrivate) && !s.includePrivate)

@@ -1245,3 +1245,24 @@ TEST_F(ListColumnLabelsTest, SiteColumnNamesTheLocalSite)
     EXPECT_EQ(ColumnCells(*doc, individuals, ChosenColumn(individuals, "Site", 1), {4, 3, 2}),
         QStringList({"near Manor Farm", "Manor Farm", "by/"}));
 }
+
+// A witness's marks: a private witness does not see the event among the
+// events witnessed, an excluded witness is not named among the witnesses;
+// both come back when the report shows private data.
+TEST_F(ListColumnLabelsTest, WitnessMarksHideWitnessedEvents)
+{
+    const int individuals = ReportType::kIndividualsList;
+    const CRepField witnessedIds = ChosenColumn(individuals, "Event ID", 1, 0x1);
+    const CRepField witnesses = ChosenColumn(individuals, "Witnesses", 0);
+    const auto privateData = [](int on) { return [on](CRepOptionsDoc& o) { o.m_TextSwitchA = on; }; };
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"Cara Jones");
+    db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Surety] = 8 WHERE [ID] = 1"));
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(1)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"Cara Jones");
+    db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Surety] = 16 WHERE [ID] = 1"));
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(1)), u"Cara Jones");
+}
