@@ -6,9 +6,9 @@
 
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/EventsSet.h"
 #include "model/ListsSet.h"
 #include "model/RecordKinds.h"
-#include "model/EventsSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 

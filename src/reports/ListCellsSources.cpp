@@ -9,9 +9,9 @@
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
 #include "model/ListsSet.h"
-#include "queries/RefTypeCodes.h"
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
+#include "queries/RefTypeCodes.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
