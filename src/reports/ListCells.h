@@ -58,6 +58,18 @@ ListKindWriter ListUseKindWriter(int kind);
 void WriteLinkedMediaCells(CListSection& section, const CRepField& field, ListCellRecord& cell, const QString& letter,
     qint64 id, int joinRequest);
 
+// The citation style bits of a formatted citation cell: style 1 footnote,
+// 2 short footnote, 3 bibliography, with the report's citation options.
+unsigned ListCitationStyle(const CListSection& section, int style);
+// A source formatted without a citation: a part of a work (level 2) under
+// its higher source, an unpublished source (level 3) alone as the lower
+// record, any other as the work; own is the source's own text of the form
+// (empty: the template's). Rich text; empty without a citation formatter.
+QString ListFormattedSource(CListSection& section, int style, qint64 sourceId, int level, qint64 higherId,
+    const QString& own);
+// A citation formatted in a style; rich text.
+QString ListFormattedCitation(CListSection& section, int style, qint64 citationId);
+
 // Fills the cell from the first linked row that passes (all-values off),
 // or writes each passing row's value as a further line (all-values on).
 // Sub-kind 0 lets a record without any value pass a "!*" requirement.

@@ -4,6 +4,12 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/EventsSet.h"
+#include "model/ListsSet.h"
+#include "model/RecordKinds.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -11,18 +17,39 @@ namespace {
 // --- Kind 36: the citation ----------------------------------------------------------------
 enum : int {
     kCiId, kCiItem, kCiItemRef, kCiInd1, kCiInd2, kCiInd3, kCiEvent, kCiSource, kCiFlags, kCiWhere, kCiLead,
-    kCiRationale, kCiExcerpt, kCiExclude, kCiResearcher, kCiSupport, kCiCredibility, kCiChange
+    kCiRationale, kCiExcerpt, kCiExclude, kCiResearcher, kCiSupport, kCiCredibility, kCiChange, kCiName1, kCiName2,
+    kCiName3
 };
 
 const QString kCitationSelect = QStringLiteral(
     "SELECT [ID], [Data Item Code], [Data Item Ref], [Ind Ref], [Ind Ref2], [Ind Ref3], [Event Ref], [Source Ref], "
     "[Flags], [Where In Source], [Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], "
-    "[Credibility], [Change Date] FROM [Citations] WHERE [ID] = ?");
+    "[Credibility], [Change Date], [Name Ref], [Name Ref2], [Name Ref3] FROM [Citations] WHERE [ID] = ?");
 
 void CiPerson(CListSection& s, const QVariantList& r, int column, ListCellRecord& c)
 {
     s.PersonName(r[column].toLongLong(), &c.text, &c.sortText);
     c.valueClass = kListClassName;
+}
+
+// A name row of the citation: the name as written, sorted by surname.
+void CiNameRow(CListSection& s, const QVariantList& r, int column, ListCellRecord& c)
+{
+    const QList<QVariantList> name = s.Rows(
+        QStringLiteral("SELECT [Name], [Surname] FROM [Individual Names] WHERE [ID] = ?"), {r[column]});
+    if (name.isEmpty())
+        return;
+    const QString text = name.first().value(0).toString();
+    const QString surname = name.first().value(1).toString();
+    c.text = QString(text).remove(u'/').simplified();
+    c.sortText = surname.isEmpty() ? text : surname + QStringLiteral("  ") + text;
+    c.valueClass = kListClassName;
+}
+
+void CiFormatted(CListSection& s, const QVariantList& r, int style, ListCellRecord& c)
+{
+    c.text = ListFormattedCitation(s, style, r[kCiId].toLongLong());
+    c.flags |= 0x2;
 }
 
 void CiRich(const QVariantList& r, int column, ListCellRecord& c)
@@ -33,6 +60,20 @@ void CiRich(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kCitationCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kCiId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 1, c); }},
+    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // The kind of the cited item; nothing for a code the list lacks.
+         const int code = r[kCiItem].toInt();
+         if (code >= 0)
+             c.text = ListWord(41630, code);
+         c.flags = 0x100;
+     }},
+    {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         CCitationsSet citation(&s.db());
+         const qint64 id = r[kCiId].toLongLong();
+         if (id > 0 && id <= INT32_MAX && citation.OpenChecked() && citation.FindByID(int(id)))
+             ListSetNumber(c, citation.GetDataItemLevel());
+     }},
     {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = s.Rows(QStringLiteral("SELECT [Name] FROM [Sources] WHERE [ID] = ?"), {r[kCiSource]})
                       .value(0).value(0).toString();
@@ -71,6 +112,11 @@ const ListSubKindRow kCitationCells[] = {
     {20, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd1, c); }},
     {21, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd2, c); }},
     {22, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiPerson(s, r, kCiInd3, c); }},
+    {23, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName1, c); }},
+    {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName2, c); }},
+    {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiNameRow(s, r, kCiName3, c); }},
+    {26, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 2, c); }},
+    {27, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { CiFormatted(s, r, 3, c); }},
 };
 
 void WriteCitationCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
@@ -99,6 +145,17 @@ void CePerson(CListSection& s, const QVariantList& r, int column, int part, List
 
 const ListSubKindRow kCitedEventCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kCeId].toLongLong()); }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         // The cited event told as a sentence; braced passages kept when the
+         // report keeps braced text.
+         CEventsSet events(&s.db());
+         const qint64 id = r[kCeId].toLongLong();
+         if (id > 0 && id <= INT32_MAX && events.OpenChecked() && events.FindByID(int(id))) {
+             const int keep = const_cast<CRepOptionsDoc&>(s.options()).ContentSwitch(1) ? kBracedKeep : 0;
+             c.text = events.FormatParticipants(0, kDescribeEvent | kUseOutputLanguage | keep, -1);
+         }
+         c.flags |= 0x100;
+     }},
     {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          const QString tag = r[kCeTag].toString();
          const QString name = s.Rows(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [Tag] = ? "
@@ -241,6 +298,30 @@ void WriteObjectiveSearchCells(CListSection& s, const CRepField& field, ListCell
 }
 
 // --- Kind 19: the member of a list ---------------------------------------------------------------
+// The member's own list row when the member is itself a list: its record
+// letter, description and change date; none for other members.
+QList<QVariantList> LmMemberList(CListSection& s, qint64 member)
+{
+    if (s.CurrentEntryMember().kind != kKindList)
+        return {};
+    return s.Rows(QStringLiteral("SELECT [Ref Type], [Description], [Change Date] FROM [Lists] WHERE [ID] = ?"),
+        {member});
+}
+
+// The label of the kind of records the entry's list holds; empty for a
+// list whose records have no kind.
+QString LmEntryTypeLabel(CListSection& s)
+{
+    QString letter;
+    if (s.EntryListId() > 0) {
+        letter = s.Rows(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {s.EntryListId()})
+                     .value(0).value(0).toString();
+    } else if (s.EntryListCode() != 0) {
+        letter = CListsSet::GetRefTypeLetter(s.database(), s.EntryListCode());
+    }
+    return letter == u"?" ? QString() : CListsSet::GetRefTypeLabel(letter);
+}
+
 void WriteListMemberCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
 {
     // Every member of a list gets a row of its own when this field is in
@@ -250,13 +331,64 @@ void WriteListMemberCell(CListSection& s, const CRepField& field, ListCellRecord
     const qint64 member = s.m_rowId;
     if (member <= 0)
         return;
+    const CListSection::EntryMember& about = s.CurrentEntryMember();
     switch (field.m_Variant) {
     case 0: ListSetNumber(cell, member); break;
     case 1:
-        if (s.PersonName(member, &cell.text, &cell.sortText))
-            cell.valueClass = kListClassName;
+        if (about.kind == 0 || about.kind == kKindIndividual) {
+            if (s.PersonName(member, &cell.text, &cell.sortText))
+                cell.valueClass = kListClassName;
+        } else {
+            cell.text = about.name;
+        }
         cell.flags |= 0x100;
         break;
+    case 2: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        if (!list.isEmpty()) {
+            QString word;
+            LoadResString(word, 540, kResOutput);
+            const QString label = CListsSet::GetRefTypeLabel(list.first().value(0).toString());
+            cell.text = label.isEmpty() ? word : label + u' ' + word;
+        } else if (about.kind != kKindList) {
+            cell.text = LmEntryTypeLabel(s);
+        }
+        break;
+    }
+    case 3: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        cell.text = list.isEmpty() ? about.description : list.first().value(1).toString();
+        cell.flags |= 0x100;
+        break;
+    }
+    case 4: {
+        const QList<QVariantList> list = LmMemberList(s, member);
+        if (!list.isEmpty())
+            ListSetChangeDate(cell, list.first().value(2));
+        break;
+    }
+    case 5:
+        // The count is shown, not compared: the value stays 0.
+        if (!LmMemberList(s, member).isEmpty())
+            cell.text = QString::number(
+                s.Rows(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = ?"), {member})
+                    .value(0).value(0).toLongLong());
+        break;
+    case 6: {
+        // A description that is not a number shows nothing.
+        bool isNumber = false;
+        const int n = about.description.trimmed().toInt(&isNumber);
+        if (isNumber)
+            ListSetNumber(cell, n);
+        break;
+    }
+    case 7: {
+        bool isNumber = false;
+        const qint64 person = about.description.trimmed().toLongLong(&isNumber);
+        if (isNumber && s.PersonName(person, &cell.text, &cell.sortText))
+            cell.valueClass = kListClassName;
+        break;
+    }
     default: break;
     }
 }

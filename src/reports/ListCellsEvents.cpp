@@ -5,6 +5,8 @@
 #include "reports/ListSection.h"
 
 #include "foundation/SortDate.h"
+#include "model/EventsSet.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -44,11 +46,35 @@ void EvAge(const QVariantList& r, int column, int part, ListCellRecord& c)
     c.flags |= 0x2;
 }
 
+// The event told as a sentence of its kind, date, place and text; the
+// participants named first when the individual only witnessed it. Braced
+// passages are kept when the report keeps braced text.
+QString EvParticipantsText(CListSection& s, const QVariantList& r)
+{
+    const qint64 id = r[kEvId].toLongLong();
+    CEventsSet events(&s.db());
+    if (id <= 0 || id > INT32_MAX || !events.OpenChecked() || !events.FindByID(int(id)))
+        return QString();
+    int flags = kDescribeEvent | kUseOutputLanguage;
+    if (const_cast<CRepOptionsDoc&>(s.options()).ContentSwitch(1))
+        flags |= kBracedKeep;
+    const bool participant = EvRoleOf(s, r).participant();
+    if (!participant)
+        flags |= kNameParticipants | kPrefixString;
+    // A witness is not one of the event's people: the sentence is told
+    // without a point of view, naming those who are.
+    return events.FormatParticipants(participant ? int(s.m_rowId) : 0, flags, -1);
+}
+
 const ListSubKindRow kEventCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          c.text = QString::number(r[kEvId].toLongLong());
          c.value = r[kEvId].toInt();
          c.valueClass = kListClassNumber;
+     }},
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = EvParticipantsText(s, r);
+         c.flags |= 0x100;
      }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvTag].toString(); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kEvType].toString(); }},
@@ -64,8 +90,19 @@ const ListSubKindRow kEventCells[] = {
          c.valueClass = kListClassDate;
          c.citePart = 22;
      }},
-    {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+    {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = r[kEvModifier].toString();
+         // An event placed at a local site names the site after the words.
+         const qint64 place = r[kEvPlace].toLongLong();
+         const bool site = place > 0
+             && s.Rows(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"), {place})
+                        .value(0).value(0).toInt() == 6;
+         if (site) {
+             const QString name = s.PlaceLevelName(place, 6, 0);
+             if (!c.text.isEmpty() && !name.isEmpty())
+                 c.text += u' ';
+             c.text += name;
+         }
          c.valueClass = kListClassPlace;
          c.citePart = 24;
      }},
@@ -195,8 +232,11 @@ bool EvWitnesses(CListSection& s, const QVariantList& r, ListCellRecord& c)
 {
     c.flags |= 0x2;
     c.citePart = 31;
+    // A witness marked excluded is left out unless the report shows private
+    // data.
     const QList<QVariantList> witnesses = s.Rows(QStringLiteral(
-        "SELECT [ID], [Ind ID] FROM [Witnesses] WHERE [Event ID] = ? ORDER BY [Sequence], [ID]"), {r[kEvId]});
+        "SELECT [ID], [Ind ID] FROM [Witnesses] WHERE [Event ID] = ? AND (? <> 0 OR (COALESCE([Surety], 0) & 16) = 0) "
+        "ORDER BY [Sequence], [ID]"), {r[kEvId], s.includePrivate ? 1 : 0});
     for (const QVariantList& w : witnesses) {
         QString name;
         if (!s.PersonName(w.value(1).toLongLong(), &name, nullptr))
@@ -234,10 +274,13 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
     static const QString kOrder = QStringLiteral("ORDER BY [Sort Date], [ID]");
     static const QString kTakingPartOrWitnessed = kColumns
         + QStringLiteral("WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? OR [ID] IN "
-                         "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ?) ")
+                         "(SELECT [Event ID] FROM [Witnesses] WHERE [Ind ID] = ? "
+                         "AND (? <> 0 OR (COALESCE([Surety], 0) & 8) = 0)) ")
         + kOrder;
+    // A witness's private mark hides the witnessed event unless the report
+    // shows private data.
     const QList<QVariantList> events = witnessed
-        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId})
+        ? s.Rows(kTakingPartOrWitnessed, {s.m_rowId, s.m_rowId, s.m_rowId, s.m_rowId, s.includePrivate ? 1 : 0})
         : s.MemberEventRows(kColumns, kOrder, kEvPrimary, kEvSpouse, kEvOther);
     WriteLinkedRows(s, field, cell, events, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kEvFlags].toInt() & kEventPrivate) && !s.includePrivate)

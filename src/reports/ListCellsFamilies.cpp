@@ -6,6 +6,10 @@
 
 #include "reports/GenRepDoc.h"
 
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
@@ -13,26 +17,63 @@
 namespace {
 
 // --- Kind 3: the events in which the individual takes a role ---------------------------
-enum : int { kRoleEventId, kRoleText, kRoleFlags };
+enum : int { kRoleEventId, kRoleText, kRoleFlags, kRoleTag, kRolePrimary, kRoleSpouse, kRoleOther };
 
 const ListSubKindRow kRoleCells[] = {
     {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kRoleText].toString(); }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kRoleEventId].toLongLong()); }},
 };
 
+// The individual's role in the event: the entry of the output language's
+// tag cache the event's tag takes for that individual (the reverse form for
+// the other side of a two-way event); none for a tag the cache lacks.
+const CEventTagEntry* FamRoleOf(CListSection& s, CEventsSet& event, const QVariantList& r)
+{
+    CLookupCaches& lookups = s.database().Lookups();
+    if (lookups.GetEventTagCache(true).entries.isEmpty())
+        lookups.LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
+    event.m_Tag = r[kRoleTag].toString();
+    event.m_Primary = r[kRolePrimary].toInt();
+    event.m_Spouse = r[kRoleSpouse].toInt();
+    event.m_Other = r[kRoleOther].toInt();
+    int index = -1;
+    const CEventTagCache& cache = lookups.GetEventTagCache(true);
+    if (!lookups.ResolveFamilyRole(int(s.m_rowId), event, &index) || index < 0 || index >= cache.entries.size())
+        return nullptr;
+    return &cache.entries.at(index);
+}
+
+// Whether the field's tag list selects the role: an empty list, or one that
+// does not select by tag, takes every role.
+bool FamRoleSelected(const CRepField& field, const CEventTagEntry& role)
+{
+    if (field.m_SelectList.isEmpty() || field.m_SelectBits <= 1)
+        return true;
+    return field.m_SelectList.contains(u';' + role.tag + u';');
+}
+
 void WriteRoleCells(CListSection& s, const CRepField& field, ListCellRecord& cell)
 {
     const ListSubKindRow* row = FindListSubKind(kRoleCells, int(std::size(kRoleCells)), field.m_Variant);
-    if (!row)
+    if (!row && field.m_Variant != 0)
         return;
     const QList<QVariantList> events = s.Rows(QStringLiteral(
-        "SELECT [ID], [Text], [Flags] FROM [Events] WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? "
-        "ORDER BY [Sort Date], [ID]"), {s.m_rowId, s.m_rowId, s.m_rowId});
+        "SELECT [ID], [Text], [Flags], [Tag], [Primary], [Spouse], [Other] FROM [Events] "
+        "WHERE [Primary] = ? OR [Spouse] = ? OR [Other] = ? ORDER BY [Sort Date], [ID]"),
+        {s.m_rowId, s.m_rowId, s.m_rowId});
+    CEventsSet event(&s.db());
     WriteLinkedRows(s, field, cell, events, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kRoleFlags].toInt() & 0x8) && !s.includePrivate)
             return false;
+        // An event whose tag names no role is not listed.
+        const CEventTagEntry* role = FamRoleOf(s, event, r);
+        if (!role || !FamRoleSelected(field, *role))
+            return false;
         c.recordId = r[kRoleEventId].toLongLong();
-        row->cell(s, r, c);
+        if (row)
+            row->cell(s, r, c);
+        else
+            c.text = role->name;
         return true;
     });
 }
@@ -100,6 +141,26 @@ const ListSubKindRow kParentCells[] = {
     {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "C", r[kLinkId].toLongLong(), "R"); }},
 };
 
+// Whether the link's relations pass the field's choice of relations (a
+// choice of 1 or less takes every link): the father's column and word ask
+// for the father's relation, the mother's for the mother's, the others for
+// either.
+bool FamRelationPasses(const CRepField& field, int linkFlags)
+{
+    const int mask = field.m_SelectBits;
+    if (mask <= 1)
+        return true;
+    const bool father = CChildtoFamSet::IsRelationInMask(mask, (linkFlags & 0x0F));
+    const bool mother = CChildtoFamSet::IsRelationInMask(mask, (linkFlags & 0xF0) >> 4);
+    switch (field.m_Variant) {
+    case 2:
+    case 4: return father;
+    case 3:
+    case 5: return mother;
+    default: return father || mother;
+    }
+}
+
 void WriteParentCells(CListSection& s, const CRepField& field, ListCellRecord& cell)
 {
     const ListSubKindRow* row = FindListSubKind(kParentCells, int(std::size(kParentCells)), field.m_Variant);
@@ -112,6 +173,8 @@ void WriteParentCells(CListSection& s, const CRepField& field, ListCellRecord& c
         "ON f.[ID] = l.[Family Ref] WHERE l.[Child Ref] = ? ORDER BY l.[ID]"), {s.m_rowId});
     WriteLinkedRows(s, field, cell, links, [&](const QVariantList& r, ListCellRecord& c) {
         if ((r[kLinkFlags].toInt() & 0x400) && !s.includePrivate)
+            return false;
+        if (!FamRelationPasses(field, r[kLinkFlags].toInt()))
             return false;
         c.recordId = r[kLinkId].toLongLong();
         if (field.m_Variant <= 3)

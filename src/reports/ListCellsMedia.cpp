@@ -4,6 +4,8 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "database/TamrixDoc.h"
+
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -58,7 +60,11 @@ bool LinkedMediaValue(CListSection& s, int subKind, const QVariantList& r, const
         c.valueClass = kListClassPicture;
         return true;
     case 2: c.text = ListWord(41539, r[kLmType].toInt()); return true;
-    case 3: c.text = r[kLmFile].toString(); return true;
+    case 3:
+        // The stored reference as a path of this system.
+        if (!r[kLmFile].toString().isEmpty())
+            c.text = s.database().ResolveFilePath(r[kLmFile].toString());
+        return true;
     case 4: c.text = r[kLmName].toString(); return true;
     case 5: c.text = r[kLmTitle].toString(); return true;
     case 6: ListSetNote(s, c, "M", r[kLmId].toLongLong(), "C"); return true;

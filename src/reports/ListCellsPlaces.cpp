@@ -10,6 +10,7 @@
 #include "reportdefs/RepSelections.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -92,6 +93,26 @@ void WritePlaceCell(CListSection& s, const CRepField& field, ListCellRecord& cel
 // --- Kind 21: the names of the place ------------------------------------------------------
 enum : int { kPnId, kPnParent, kPnFlags, kPnSortDate, kPnDate, kPnSequence, kPnWording, kPnChange, kPnName };
 
+// The name row's name followed by the names of its parents, joined by
+// ", ". A loop in the parents ends the walk.
+QString PnChainName(CListSection& s, const QVariantList& r)
+{
+    QStringList names{r[kPnName].toString()};
+    QSet<qint64> seen{r[kPnId].toLongLong()};
+    qint64 parent = r[kPnParent].toLongLong();
+    while (parent > 0 && !seen.contains(parent)) {
+        seen.insert(parent);
+        const QList<QVariantList> up =
+            s.Rows(QStringLiteral("SELECT [Name], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {parent});
+        if (up.isEmpty())
+            break;
+        names.append(up.first().value(0).toString());
+        parent = up.first().value(1).toLongLong();
+    }
+    names.removeAll(QString());
+    return names.join(QStringLiteral(", "));
+}
+
 const ListSubKindRow kPlaceNameCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
          ListSetNumber(c, r[kPnId].toLongLong());
@@ -101,6 +122,10 @@ const ListSubKindRow kPlaceNameCells[] = {
          c.text = r[kPnName].toString();
          c.flags = 0x100;
          c.citeItem = 34;
+     }},
+    {2, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         c.text = PnChainName(s, r);
+         c.flags = 0x100;
      }},
     {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          c.text = s.PlaceFullName(r[kPnId].toLongLong());

@@ -5,6 +5,7 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "database/TamrixDoc.h"
 #include "reportdefs/RepSelections.h"
 
 #include <algorithm>
@@ -230,10 +231,17 @@ const ListSubKindRow kResearcherCells[] = {
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { RsText(r, kReSurname, c); }},
     {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { RsText(r, kReLanguages, c); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { RsText(r, kReRfn, c); }},
-    // The linked individual's id is both the text and the value.
-    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kReIndividual].toLongLong()); }},
+    // The linked individual's id is shown; criteria and sorting read the
+    // researcher's own id.
+    {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         ListSetNumber(c, r[kReId].toLongLong());
+         c.text = QString::number(r[kReIndividual].toLongLong());
+     }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          s.PersonName(r[kReIndividual].toLongLong(), &c.text, nullptr);
+     }},
+    {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         ListSetMark(c, r[kReId].toLongLong() == s.database().GetCurrentResearcher());
      }},
     {8, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "R", r[kReId].toLongLong(), "G"); }},
     {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kReChange]); }},

@@ -4,6 +4,15 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/SmallUtilities.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/ListsSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "queries/RefTypeCodes.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSelections.h"
 
 namespace {
@@ -19,8 +28,32 @@ void SrText(const QVariantList& r, int column, ListCellRecord& c, int flags = 0)
 enum : int {
     kSrId, kSrName, kSrTitle, kSrShort, kSrAuthorType, kSrAuthor, kSrQualifier, kSrPlace, kSrPublisher, kSrSortDate,
     kSrDate, kSrPubSort, kSrPubDate, kSrChange, kSrRepoType, kSrRepoRef, kSrLocater, kSrText, kSrMediaType,
-    kSrStorage, kSrFlags, kSrAgency, kSrType
+    kSrStorage, kSrFlags, kSrAgency, kSrType, kSrLevel, kSrHigher, kSrOwnFootnote, kSrOwnShort, kSrOwnBibliography
 };
+
+// The source's own text of a citation form when its flag says the text
+// replaces the template's, else the template's text of that form.
+void SrTemplateText(CListSection& s, const QVariantList& r, int ownFlag, int ownColumn, const char* templateColumn,
+    ListCellRecord& c)
+{
+    if (r[kSrFlags].toInt() & ownFlag) {
+        c.text = r[ownColumn].toString();
+    } else {
+        c.text = s.Rows(QStringLiteral("SELECT [%1] FROM [Source Templates] WHERE [ID] = ?")
+                            .arg(QLatin1String(templateColumn)), {r[kSrType]})
+                     .value(0).value(0).toString();
+    }
+    c.flags = 0x2;
+}
+
+// The source formatted as a footnote, short footnote or bibliography entry
+// (style 1, 2, 3) with the source's own text of that form when it has one.
+void SrFormatted(CListSection& s, const QVariantList& r, int style, int ownFlag, int ownColumn, ListCellRecord& c)
+{
+    const QString own = (r[kSrFlags].toInt() & ownFlag) ? r[ownColumn].toString() : QString();
+    c.text = ListFormattedSource(s, style, r[kSrId].toLongLong(), r[kSrLevel].toInt(), r[kSrHigher].toLongLong(), own);
+    c.flags = 0x2;
+}
 
 const ListSubKindRow kSourceCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kSrId].toLongLong()); }},
@@ -46,6 +79,14 @@ const ListSubKindRow kSourceCells[] = {
          ListSetDate(s, c, r[kSrPubSort].toInt(), r[kSrPubDate].toString());
      }},
     {12, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kSrChange]); }},
+    {13, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         if (r[kSrRepoType].isNull())
+             return;
+         const int type = r[kSrRepoType].toInt();
+         const int message = type == 0 ? 483 : type == 34 ? 570 : type == 60 ? 547 : 0;
+         if (message)
+             LoadResString(c.text, message, kResOutput);
+     }},
     {14, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          if (r[kSrRepoType].isNull())
              return;
@@ -75,9 +116,23 @@ const ListSubKindRow kSourceCells[] = {
     {23, [](CListSection&, const QVariantList&, ListCellRecord&) {}},
     {24, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "G"); }},
     {25, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { ListSetNote(s, c, "S", r[kSrId].toLongLong(), "R"); }},
+    {26, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x8, kSrOwnFootnote, "Primary", c);
+     }},
+    {27, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x10, kSrOwnShort, "Secondary", c);
+     }},
+    {28, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrTemplateText(s, r, 0x4, kSrOwnBibliography, "Bibliography", c);
+     }},
     {29, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x8); }},
     {30, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x10); }},
     {31, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetMark(c, r[kSrFlags].toInt() & 0x4); }},
+    {32, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { SrFormatted(s, r, 1, 0x8, kSrOwnFootnote, c); }},
+    {33, [](CListSection& s, const QVariantList& r, ListCellRecord& c) { SrFormatted(s, r, 2, 0x10, kSrOwnShort, c); }},
+    {34, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         SrFormatted(s, r, 3, 0x4, kSrOwnBibliography, c);
+     }},
 };
 
 void WriteSourceCell(CListSection& s, const CRepField& field, ListCellRecord& cell)
@@ -88,7 +143,8 @@ void WriteSourceCell(CListSection& s, const CRepField& field, ListCellRecord& ce
     const QList<QVariantList> rows = s.Rows(QStringLiteral(
         "SELECT [ID], [Name], [Title], [Short Name], [Author Type], [Author], [Qualifier], [Place], [Publisher], "
         "[Sort Date], [Date], [Pub Original Sort Date], [Pub Original Date], [Change Date], [Repository Type], "
-        "[Repository Ref], [Locater], [Source Text], [Media Type], [External Storage], [Flags], [Agency], [Type] "
+        "[Repository Ref], [Locater], [Source Text], [Media Type], [External Storage], [Flags], [Agency], [Type], "
+        "[Level], [Source Ref], [Citation Text], [Secondary Citation Text], [Bibliography Text] "
         "FROM [Sources] WHERE [ID] = ?"), {s.m_rowId});
     // A source that cannot be found gives an empty cell.
     if (rows.isEmpty())
@@ -136,7 +192,7 @@ void WriteContentCells(CListSection& s, const CRepField& field, ListCellRecord& 
 // --- Kind 16: the media record -----------------------------------------------------------------
 enum : int {
     kMeId, kMeType, kMeFile, kMeName, kMeTitle, kMeFormat, kMeCondition, kMeSortDate, kMeDate, kMeChange,
-    kMeLocation, kMeSubject, kMeSetting, kMeDescription, kMeStart, kMePreview, kMeStop
+    kMeLocation, kMeSubject, kMeSetting, kMeDescription, kMeStart, kMePreview, kMeStop, kMeSize
 };
 
 void MePosition(const QVariantList& r, int column, ListCellRecord& c)
@@ -147,8 +203,18 @@ void MePosition(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kMediaCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kMeId].toLongLong()); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // A token the table turns into the picture.
+         c.text = QStringLiteral("[MEDIA] %1").arg(r[kMeId].toLongLong());
+         c.valueClass = kListClassPicture;
+     }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41539, r[kMeType].toInt()); }},
-    {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFile, c, 0x100); }},
+    {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         const QString file = r[kMeFile].toString();
+         if (!file.isEmpty())
+             c.text = s.database().ResolveFilePath(file);
+         c.flags = 0x100;
+     }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeName, c, 0x100); }},
     {5, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeTitle, c, 0x100); }},
     {6, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
@@ -156,6 +222,11 @@ const ListSubKindRow kMediaCells[] = {
          c.citeItem = 51;
      }},
     {7, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeFormat, c); }},
+    {8, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         // A media record without a preferred size shows none.
+         if (r[kMeSize].toInt() > 0)
+             c.text = FormatMeasurement(r[kMeSize].toInt());
+     }},
     {9, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kMeCondition, c); }},
     {10, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
          ListSetDate(s, c, r[kMeSortDate].toInt(), r[kMeDate].toString());
@@ -183,7 +254,7 @@ void WriteMediaCell(CListSection& s, const CRepField& field, ListCellRecord& cel
     const QList<QVariantList> rows = s.Rows(QStringLiteral(
         "SELECT [ID], [Media Type], [File Name], [Name], [Title], [Media Format], [Condition], [Creation Sort Date], "
         "[Creation Date], [Change Date], [Location], [Subject], [Setting], [Description], [StartPos], [PreviewPos], "
-        "[StopPos] FROM [Multimedia] WHERE [ID] = ?"), {s.m_rowId});
+        "[StopPos], [Preferred Size] FROM [Multimedia] WHERE [ID] = ?"), {s.m_rowId});
     if (rows.isEmpty())
         return;
     cell.recordId = s.m_rowId;
@@ -220,7 +291,9 @@ enum : int { kLsId, kLsName, kLsRefType, kLsDescription, kLsChange };
 
 const ListSubKindRow kListCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kLsId].toLongLong()); }},
-    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = r[kLsRefType].toString(); }},
+    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
+         c.text = CListsSet::GetRefTypeLabel(r[kLsRefType].toString());
+     }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsName, c, 0x100); }},
     {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsDescription, c, 0x100); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kLsChange]); }},
@@ -233,8 +306,26 @@ void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord
         return;
     const qint64 listId = s.EntryListId();
     if (listId <= 0) {
-        if (field.m_Variant == 0 && s.EntryListCode() != 0)
-            ListSetNumber(cell, -qint64(s.EntryListCode()));
+        const int code = s.EntryListCode();
+        if (code == 0)
+            return;
+        switch (field.m_Variant) {
+        case 0: ListSetNumber(cell, -qint64(code)); break;
+        case 1: cell.text = CListsSet::GetRefTypeLabel(QStringLiteral("I")); break;
+        case 2:
+            cell.text = CRefTypeCodes::GetSpecialListName(code);
+            cell.flags = 0x100;
+            break;
+        case 3: {
+            QString word;
+            LoadResString(word, 493, kResOutput);
+            cell.text = u'[' + word.toUpper() + u']';
+            cell.flags = 0x100;
+            break;
+        }
+        case 5: cell.text = QString::number(s.EntryMemberCount()); break;
+        default: break;
+        }
         return;
     }
     const ListSubKindRow* row = FindListSubKind(kListCells, int(std::size(kListCells)), field.m_Variant);
@@ -248,6 +339,56 @@ void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord
 }
 
 } // namespace
+
+unsigned ListCitationStyle(const CListSection& s, int style)
+{
+    const CRepOptionsDoc& options = s.options();
+    unsigned flags = 0x200000u | unsigned(style);
+    if (options.m_CitationMode == 2)
+        flags |= 0x8;
+    if (options.m_TextSwitchB)
+        flags |= 0x10000;
+    if (options.m_TextSwitchA)
+        flags |= 0x20000;
+    if (options.m_TextSwitchC)
+        flags |= 0x40000;
+    return flags;
+}
+
+QString ListFormattedSource(CListSection& s, int style, qint64 sourceId, int level, qint64 higherId, const QString& own)
+{
+    CCitationService* service = GetCitationService();
+    if (!service || sourceId <= 0 || sourceId > INT32_MAX)
+        return QString();
+    CSourceTemplateSet templates(&s.db());
+    CSourcesSet lower(&s.db());
+    CSourcesSet higher(&s.db());
+    if (!templates.OpenChecked() || !lower.OpenChecked() || !higher.OpenChecked() || !lower.FindByID(int(sourceId)))
+        return QString();
+    // A part of a work is formatted under its work; an unpublished source
+    // stands alone as the lower record; any other source is the work itself.
+    CSourcesSet* document = nullptr;
+    CSourcesSet* source = &lower;
+    if (level == CSourcesSet::kLevelPart || level == CSourcesSet::kLevelUnpublished) {
+        document = &lower;
+        source = level == CSourcesSet::kLevelPart && higherId > 0 && higherId <= INT32_MAX
+                && higher.FindByID(int(higherId)) ? &higher : nullptr;
+    }
+    return service->FormatCitation(templates, ListCitationStyle(s, style), nullptr, QString(), document, source, own);
+}
+
+QString ListFormattedCitation(CListSection& s, int style, qint64 citationId)
+{
+    CCitationService* service = GetCitationService();
+    if (!service || citationId <= 0 || citationId > INT32_MAX)
+        return QString();
+    CSourceTemplateSet templates(&s.db());
+    CCitationsSet citation(&s.db());
+    if (!templates.OpenChecked() || !citation.OpenChecked() || !citation.FindByID(int(citationId)))
+        return QString();
+    return service->FormatCitation(templates, ListCitationStyle(s, style), &citation, QString(), nullptr, nullptr,
+        QString());
+}
 
 ListKindWriter ListSourceKindWriter(int kind)
 {

@@ -11,11 +11,7 @@
 namespace {
 
 // One using record: its id and its texts.
-struct UseEntry
-{
-    qint64 id = 0;
-    QStringList texts;
-};
+using UseEntry = CListSection::UseListEntry;
 
 // Sub-kind 0 counts the uses; sub-kind 1 is the id and the texts in one line
 // (without the first text when the field selects kinds of use); sub-kind 2
@@ -72,13 +68,17 @@ void WritePlaceUseCells(CListSection& s, const CRepField& field, ListCellRecord&
         mask &= ~kPlaceRefNamesBelow;
     if (s.m_rowId <= 0 || s.m_rowId > INT32_MAX)
         return;
-    QList<PlaceReferenceRow> references;
-    // No kind selected lists every use, each with its kind's word.
-    ListPlaceReferences(s.db(), int(s.m_rowId), 0, mask ? mask : kPlaceRefAll, 0, &references);
-    QList<UseEntry> entries;
-    for (const PlaceReferenceRow& r : references)
-        entries.append({r.id, QStringList(r.texts.begin(), r.texts.end())});
-    WriteUseCells(s, field, cell, entries, mask != 0);
+    const QList<UseEntry>* entries = s.KeptUseList(39, mask);
+    if (!entries) {
+        QList<PlaceReferenceRow> references;
+        // No kind selected lists every use, each with its kind's word.
+        ListPlaceReferences(s.db(), int(s.m_rowId), 0, mask ? mask : kPlaceRefAll, 0, &references);
+        QList<UseEntry> read;
+        for (const PlaceReferenceRow& r : references)
+            read.append({r.id, QStringList(r.texts.begin(), r.texts.end())});
+        entries = &s.KeepUseList(39, mask, std::move(read));
+    }
+    WriteUseCells(s, field, cell, *entries, mask != 0);
     // The count stands for the place itself.
     if (field.m_Variant == 0)
         cell.recordId = s.m_rowId;
@@ -89,15 +89,19 @@ void WriteSourceUseCells(CListSection& s, const CRepField& field, ListCellRecord
 {
     if (s.m_rowId <= 0 || s.m_rowId > INT32_MAX)
         return;
-    CSourcesSet sources(&s.db());
-    if (!sources.OpenChecked() || !sources.FindByID(int(s.m_rowId)))
-        return;
-    QList<SourceLinkRow> links;
-    sources.ListSourceLinks(field.m_SelectBits ? field.m_SelectBits : int(CSourcesSet::kLinksAll), 0, &links);
-    QList<UseEntry> entries;
-    for (const SourceLinkRow& r : links)
-        entries.append({r.id, {r.kind, r.detail, r.name}});
-    WriteUseCells(s, field, cell, entries, field.m_SelectBits != 0);
+    const QList<UseEntry>* entries = s.KeptUseList(40, field.m_SelectBits);
+    if (!entries) {
+        CSourcesSet sources(&s.db());
+        if (!sources.OpenChecked() || !sources.FindByID(int(s.m_rowId)))
+            return;
+        QList<SourceLinkRow> links;
+        sources.ListSourceLinks(field.m_SelectBits ? field.m_SelectBits : int(CSourcesSet::kLinksAll), 0, &links);
+        QList<UseEntry> read;
+        for (const SourceLinkRow& r : links)
+            read.append({r.id, {r.kind, r.detail, r.name}});
+        entries = &s.KeepUseList(40, field.m_SelectBits, std::move(read));
+    }
+    WriteUseCells(s, field, cell, *entries, field.m_SelectBits != 0);
 }
 
 } // namespace

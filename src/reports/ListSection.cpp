@@ -18,6 +18,7 @@
 #include "model/ListsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "queries/QueryDoc.h"
@@ -430,6 +431,7 @@ bool CListSection::WriteEntries()
         }
         if (!members)
             continue;
+        m_entryMemberCount = members->GetRecordCount();
         // A lists report gives every list its row, an empty one too, and
         // each member a row of its own only when a member field asks.
         const bool listsReport = opts.m_ReportType == 16;
@@ -440,9 +442,17 @@ bool CListSection::WriteEntries()
         for (; !members->IsEOF(); members->MoveNext()) {
             if (listsReport && !memberRows && m_entryMemberIndex >= 0)
                 break;
+            // Only member fields read these: other lists skip the reading.
+            if (memberRows) {
+                m_entryMember.kind = members->m_RecordKind;
+                m_entryMember.description = members->GetDescription();
+                m_entryMember.name = members->m_RecordKind == kKindIndividual ? QString() : members->GetDisplayName();
+            }
             if (!WriteMember(members->m_ID, code))
                 return false;
         }
+        m_entryMember = EntryMember();
+        m_entryMemberCount = 0;
         m_entryListId = 0;
         m_entryListCode = 0;
     }
@@ -463,6 +473,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     ++m_visited;
     ++m_entryMemberIndex;
     m_rowQueries.clear();
+    m_useList = {};
     m_joinRequest = 0;
     StartRow(id);
     m_suppressed.clear();

@@ -174,6 +174,35 @@ public:
     int EntryMemberIndex() const { return m_entryMemberIndex; }
     qint64 EntryListId() const { return m_entryListId; }
     int EntryListCode() const { return m_entryListCode; }
+    // What the entry's member set tells of the current member: its record
+    // kind (0 off a list entry), its description and, for members that are
+    // not individuals, its display name.
+    struct EntryMember
+    {
+        int kind = 0;
+        QString description, name;
+    };
+    // The records that use a place or cite a source (an id and its texts),
+    // as a use field of the row read them: the next use field of the same
+    // row, kind and selection takes them from here instead of reading again.
+    struct UseListEntry
+    {
+        qint64 id = 0;
+        QStringList texts;
+    };
+    const QList<UseListEntry>* KeptUseList(int kind, int mask) const
+    {
+        return m_useList.row == m_rowId && m_useList.kind == kind && m_useList.mask == mask && m_useList.kind
+            ? &m_useList.entries : nullptr;
+    }
+    const QList<UseListEntry>& KeepUseList(int kind, int mask, QList<UseListEntry> entries)
+    {
+        m_useList = {kind, mask, m_rowId, std::move(entries)};
+        return m_useList.entries;
+    }
+    // The number of members of the entry's list (0 off a list entry).
+    long EntryMemberCount() const { return m_entryMemberCount; }
+    const EntryMember& CurrentEntryMember() const { return m_entryMember; }
     // The person relationships are told to: the first individual of the
     // record list (a list or saved query entry before it does not count).
     qint64 ReferencePerson() const;
@@ -257,6 +286,14 @@ private:
     int m_entryMemberIndex = -1;
     qint64 m_entryListId = 0;
     int m_entryListCode = 0;
+    EntryMember m_entryMember;
+    struct
+    {
+        int kind = 0, mask = 0;
+        qint64 row = 0;
+        QList<UseListEntry> entries;
+    } m_useList;
+    long m_entryMemberCount = 0;
     std::unique_ptr<CIndividualsSet> m_people;
     std::unique_ptr<CPlacesNamesSet> m_placeNames;
     std::unique_ptr<CPlacesSet> m_places;

@@ -13,12 +13,15 @@
 #include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "model/SourceTemplateSet.h"
+#include "sources/CitationEntry.h"
 #include "reports/GenRepDoc.h"
 #include "reports/ListSection.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <functional>
 #include <map>
@@ -72,9 +75,19 @@ CRepField ColumnOf(const CRepColumnCatalogue& catalogue, int entry)
 class ListColumnLabelsTest : public FamilyDbTest
 {
 protected:
+    void TearDown() override
+    {
+        InstallCitationService(std::move(previousCitations));
+        FamilyDbTest::TearDown();
+    }
+    std::unique_ptr<CCitationService> previousCitations;
+
     void SetUp() override
     {
         FamilyDbTest::SetUp();
+        // Citations format through the program's own citation texts.
+        previousCitations = InstallCitationService(nullptr);
+        InstallCitationFormatting();
         const int born = MakeSortDate(1850, 3, 4, 2);
         const int died = MakeSortDate(1910, 1, 2, 2);
         // The date text as the date parser stores it.
@@ -116,22 +129,26 @@ protected:
                            "[Preferred], [Mailing Name]) VALUES ('I', 1, 30, 1, 1, 1, 'Mrs A. Smith'), "
                            "('R', 60, 30, 1, 0, 0, '')"),
             QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title], [Short Name], [Author], [Publisher], "
-                           "[Flags], [Repository Type], [Repository Ref], [Agency], [Locater]) VALUES (40, "
-                           "'Parish register', 'Leeds St Peter', 'Leeds PR', 'Clerk', 'Vestry', 72, 0, 1, "
-                           "'Diocese', 'Shelf 9')"),
+                           "[Flags], [Repository Type], [Repository Ref], [Agency], [Locater], [Type], [Level], "
+                           "[Citation Text]) VALUES (40, 'Parish register', 'Leeds St Peter', 'Leeds PR', 'Clerk', "
+                           "'Vestry', 72, 0, 1, 'Diocese', 'Shelf 9', 5, 1, 'Own: [SOURCE TITLE]')"),
+            // The source's template, with a text of each citation form.
+            QStringLiteral("INSERT INTO [Source Templates] ([ID], [Name], [Level], [Primary], [Secondary], "
+                           "[Bibliography]) VALUES (5, 'Register', 1, 'Foot: [SOURCE TITLE]', "
+                           "'Short: [SOURCE TITLE]', 'Bib: [SOURCE TITLE]')"),
             QStringLiteral("INSERT INTO [Source Contents] ([ID], [Source Ref], [Sequence], [Event], [Sort Date]) "
                            "VALUES (400, 40, 1, 'BAPM', 0)"),
             QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Title], [Media Type], [Location], [Condition], "
-                           "[Media Format], [Description]) VALUES (20, 'Wedding', 'The wedding', 1, 'Box 3', 'Faded', "
-                           "'JPEG', 'Church steps')"),
+                           "[Media Format], [Description], [Preferred Size], [File Name]) VALUES (20, 'Wedding', "
+                           "'The wedding', 1, 'Box 3', 'Faded', 'JPEG', 'Church steps', 250, '/media/wedding.jpg')"),
             QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES "
                            "(5, 'SCAN', 9, 'Scanned')"),
             QStringLiteral("INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (20, 5)"),
             QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 1, 20), "
                            "('F', 10, 20), ('E', 7, 20), ('S', 40, 20), ('P', 7, 20), ('R', 60, 20)"),
             QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], "
-                           "[Ind Ref], [Flags], [Where In Source], [Support], [Credibility]) VALUES "
-                           "(95, 16, 7, 40, 2, 2, 'p. 12', 3, 2)"),
+                           "[Ind Ref], [Flags], [Where In Source], [Support], [Credibility], [Name Ref]) VALUES "
+                           "(95, 16, 7, 40, 2, 2, 'p. 12', 3, 2, 12)"),
             QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID], [Main Name], "
                            "[Description]) VALUES (70, 'Find Ann', 257, 1, 2, 'Ann Smith', 'Where was she born?')"),
             QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Sequence], [Description], [Priority], "
@@ -168,6 +185,7 @@ protected:
         };
         for (const QString& sql : statements)
             db->Execute(sql, sql.contains(u'?') ? QVariantList{marriedSort, married} : QVariantList{});
+        doc->SetCurrentResearcher(60);
     }
 };
 
@@ -228,6 +246,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Given name", "Ann"},
         {8, "First surname", "Smith"},
         {8, "Role event text", "at church"},
+        {8, "Role", "Marriage"},
         {8, "Role event ID", "7"},
         {8, "Flags", "Research"},
         {8, "Parent family ID", "11"},
@@ -240,6 +259,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Spouse family ID", "10"},
         {8, "Spouse", "Bob Jones"},
         {8, "Event ID", "7"},
+        {8, "Participants", "Marriage 1872 Leeds \"at church\""},
         {8, "Tag", "MARR"},
         {8, "Event", "Marriage"},
         {8, "Event type", "civil"},
@@ -273,6 +293,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Fax", "0119"},
         {8, "E-mail", "ann@home"},
         {8, "Web link", "home.example"},
+        {8, "Address type", "Home"},
         {8, "Preferred address", "*"},
         {8, "Media ID", "20"},
         {8, "Picture", "[MEDIA] 20"},
@@ -315,6 +336,9 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Media event", "MARR"},
         {8, "Relationship", "Same person"},
         {8, "Relationship sentence", "Ann Smith and Ann Smith are the same person."},
+        {8, "Media file", "/media/wedding.jpg"},
+        {8, "Family media file", "/media/wedding.jpg"},
+        {8, "Event media file", "/media/wedding.jpg"},
         {9, "ID number", "7"},
         {9, "Name", "Leeds"},
         {9, "Standard name", "Leeds"},
@@ -351,11 +375,15 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Use text 2", "Marriage"},
         {9, "Use text 3", "1872"},
         {9, "Use text 4", "Bob Jones"},
+        {9, "Name chain", "Leeds"},
+        {9, "Media file", "/media/wedding.jpg"},
         {10, "ID number", "40"},
         {10, "Name", "Parish register"},
+        {10, "Template", "Register"},
         {10, "Title", "Leeds St Peter"},
         {10, "Short Title", "Leeds PR"},
         {10, "Author type", "compiler"},
+        {10, "Repository type", "individual"},
         {10, "Author", "Clerk"},
         {10, "Publisher", "Vestry"},
         {10, "Repository", "Ann Smith"},
@@ -364,6 +392,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Agency", "Diocese"},
         {10, "Notes", "Register note"},
         {10, "Own footnote", "*"},
+        {10, "Footnote template", "Own: [SOURCE TITLE]"},
+        {10, "Short footnote template", "Short: [SOURCE TITLE]"},
+        {10, "Bibliography template", "Bib: [SOURCE TITLE]"},
+        {10, "Footnote", "Own: Leeds St Peter. Register note."},
+        {10, "Short footnote", "Short: Leeds St Peter."},
+        {10, "Bibliography", "Bib: Leeds St Peter."},
         {10, "Content ID", "400"},
         {10, "Content event", "Baptism"},
         {10, "Media ID", "20"},
@@ -385,6 +419,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Citation text 1", "citation/Research"},
         {10, "Citation text 2", "Event/Search 700"},
         {10, "Citation text 3", "Jones, Bob; Smith, Ann: Marriage 1872 Leeds \"at church\"/Find Ann"},
+        {10, "Media file", "/media/wedding.jpg"},
         {11, "ID number", "20"},
         {11, "Media type", "Picture"},
         {11, "Name", "Wedding"},
@@ -396,12 +431,16 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {11, "Setting", "Personal/Family"},
         {11, "Description", "Church steps"},
         {11, "Number of links", "   6"},
+        {11, "Picture", "[MEDIA] 20"},
+        {11, "Size", "2.500 in"},
+        {11, "File", "/media/wedding.jpg"},
         {11, "Flags", "Scanned"},
         {12, "ID number", "60"},
         {12, "Name", "Rita Reed"},
         {12, "Surname", "Reed"},
         {12, "Languages", "en"},
         {12, "RFN", "R-60"},
+        {12, "Current researcher", "*"},
         {12, "Individual ID", "2"},
         {12, "Individual", "Bob Jones"},
         {12, "Notes", "Rita note"},
@@ -419,6 +458,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {12, "Linked record ID", "60"},
         {12, "Linked record", "Rita Reed"},
         {12, "Address ID", "30"},
+        {12, "Address type", "(no type)"},
         {12, "Address name", "Home"},
         {12, "Address 1", "1 High St"},
         {12, "Address 2", "Flat 2"},
@@ -435,6 +475,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {12, "Fax", "0119"},
         {12, "E-mail", "ann@home"},
         {12, "Web link", "home.example"},
+        {12, "Media file", "/media/wedding.jpg"},
         {13, "ID number", "90"},
         {13, "Name", "Letter to archive"},
         {13, "Kind", "letter"},
@@ -445,6 +486,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {13, "File", "letter.txt"},
         {13, "Description", "Asked for copies"},
         {13, "Address ID", "30"},
+        {13, "Address type", "(no type)"},
         {13, "Address name", "Home"},
         {13, "Address 1", "1 High St"},
         {13, "Address 2", "Flat 2"},
@@ -463,7 +505,9 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {13, "Web link", "home.example"},
         {14, "ID number", "70"},
         {14, "Name", "Find Ann"},
+        {14, "Subject type", "Family"},
         {14, "Subject ID", "1"},
+        {14, "Detail type", "Name Variant"},
         {14, "Subject", "Ann Smith"},
         {14, "Detail ID", "2"},
         {14, "Description", "Where was she born?"},
@@ -488,7 +532,9 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {15, "Letter", "Letter to archive"},
         {15, "Research ID", "70"},
         {15, "Research item", "Find Ann"},
+        {15, "Research subject type", "Family"},
         {15, "Research subject ID", "1"},
+        {15, "Research detail type", "Name Variant"},
         {15, "Research subject", "Ann Smith"},
         {15, "Research detail ID", "2"},
         {15, "Research description", "Where was she born?"},
@@ -500,11 +546,12 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {15, "Source", "Parish register"},
         {15, "Findings", "Found"},
         {16, "ID number", "4"},
-        {16, "Record type", "I"},
+        {16, "Record type", "Individuals"},
         {16, "Name", "Smiths"},
         {16, "Description", "The Smith line"},
         {16, "Member ID", "1"},
         {16, "Member", "Ann Smith"},
+        {16, "Member type", "Individuals"},
         {17, "ID number", "7"},
         {17, "Participants", "Marriage 1872 Leeds \"at church\""},
         {17, "Tag", "MARR"},
@@ -536,7 +583,14 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {17, "Media description", "Church steps"},
         {17, "Linked record ID", "7"},
         {17, "Linked record", "MARR"},
+        {17, "Media file", "/media/wedding.jpg"},
         {19, "ID number", "95"},
+        {19, "Footnote", "Own: Leeds St Peter. Register note."},
+        {19, "Short footnote", "Short: Leeds St Peter."},
+        {19, "Bibliography", "Bib: Leeds St Peter."},
+        {19, "Cited item", "Event"},
+        {19, "Cited item level", "0"},
+        {19, "Name 1", "Bob Jones"},
         {19, "Citation", "Parish register"},
         {19, "Cited item ID", "7"},
         {19, "Flag 2", "*"},
@@ -545,6 +599,15 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {19, "Credibility", "2"},
         {19, "Person 1", "Bob Jones"},
         {19, "Source ID", "40"},
+        {19, "Source template", "Register"},
+        {19, "Source repository type", "individual"},
+        {19, "Source footnote template", "Own: [SOURCE TITLE]"},
+        {19, "Source short footnote template", "Short: [SOURCE TITLE]"},
+        {19, "Source bibliography template", "Bib: [SOURCE TITLE]"},
+        {19, "Source footnote", "Own: Leeds St Peter. Register note."},
+        {19, "Source short footnote", "Short: Leeds St Peter."},
+        {19, "Source bibliography", "Bib: Leeds St Peter."},
+        {19, "Participants", "Marriage 1872 Leeds \"at church\""},
         {19, "Source name", "Parish register"},
         {19, "Source title", "Leeds St Peter"},
         {19, "Source short title", "Leeds PR"},
@@ -587,10 +650,13 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         for (int entry = 0; entry < catalogue.entries().size(); ++entry) {
             const CRepField column = ColumnOf(catalogue, entry);
             const QString cell = OneColumnCell(*doc, type, column, MemberOf(type));
+            // TAMRIX_DUMP_EMPTY lists the columns that stay empty here.
+            if (qEnvironmentVariableIsSet("TAMRIX_DUMP_EMPTY") && cell.isEmpty())
+                printf("EMPTY %d %s kind %d/%d\n", type, qPrintable(column.m_Label), column.m_FieldKind, column.m_Variant);
             if (dump && !cell.isEmpty())
                 printf("        {%d, \"%s\", \"%s\"},\n", type, qPrintable(column.m_Label), qPrintable(cell));
             const auto found = expected.find({type, column.m_Label});
-            EXPECT_EQ(cell, found == expected.end() ? QString() : found->second)
+            EXPECT_EQ(cell.toStdString(), (found == expected.end() ? QString() : found->second).toStdString())
                 << type << " " << column.m_Label.toStdString() << " = kind " << column.m_FieldKind << " variant "
                 << column.m_Variant;
         }
@@ -816,4 +882,387 @@ TEST_F(SampleColumnLabelsTest, TheIndividualsColumnsShowWhatTheyName)
         }
     }
     EXPECT_GT(datesSeen, 4);
+}
+
+// A column of a list type with its all-values switch and tag selection set.
+CRepField ChosenColumn(int type, const char* label, int allValues, int selectBits = 0,
+    const QString& selectList = QString())
+{
+    CRepField column = LabelledColumn(type, label);
+    column.m_FieldSwitch = allValues;
+    column.m_SelectBits = selectBits;
+    column.m_SelectList = selectList;
+    return column;
+}
+
+// The role column names the part a person takes in each event: the event
+// type for the principal, the reverse form for the other side of a two-way
+// event; events whose tag names no role, private events and events the
+// tag selection leaves out are not listed (the selection names the reverse
+// side with "!").
+TEST_F(ListColumnLabelsTest, RoleColumnsNameThePartTakenInEachEvent)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Name Reverse], [Directional], [Secondary]) VALUES "
+        "('ADOP', 9, 'Adoption', 'Adopted child', 1, 2)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date], [Date], [Text]) "
+        "VALUES (8, 'ADOP', 1, 3, 0, 0, 0, '', 'by deed'), (9, 'ZZZZ', 4, 0, 0, 0, 0, '', 'odd'), "
+        "(10, 'MARR', 2, 0, 0, 8, 0, '', 'hidden')"));
+    const int individuals = ReportType::kIndividualsList;
+    struct Case
+    {
+        const char* label;
+        int allValues;
+        int selectBits;
+        const char* selectList;
+        QStringList cells; // Ann, Bob, Cara, Dan
+    };
+    const Case cases[] = {
+        {"Role", 1, 0, "", {"Adoption/Marriage", "Marriage", "Adopted child", ""}},
+        {"Role", 0, 0, "", {"Adoption", "Marriage", "Adopted child", ""}},
+        {"Role", 1, 4, ";MARR;", {"Marriage", "Marriage", "", ""}},
+        {"Role event ID", 1, 0, "", {"8/7", "7", "8", ""}},
+        // The reverse side of a two-way event is a role of its own.
+        {"Role event text", 1, 4, ";ADOP;", {"by deed", "", "", ""}},
+        {"Role event text", 1, 4, ";!ADOP;", {"", "", "by deed", ""}},
+    };
+    for (const Case& c : cases) {
+        const CRepField column =
+            ChosenColumn(individuals, c.label, c.allValues, c.selectBits, QString::fromLatin1(c.selectList));
+        EXPECT_EQ(ColumnCells(*doc, individuals, column, {1, 2, 3, 4}), c.cells) << c.label << " " << c.selectList;
+    }
+    // With private data the private event is listed too.
+    const QString withPrivate = CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Role event ID", 1), 2,
+        [](CRepOptionsDoc& o) { o.m_TextSwitchA = 1; });
+    EXPECT_EQ(withPrivate, u"10/7");
+}
+
+// The participants column tells each event as a sentence from the person's
+// side; an event the person only witnessed names its people first, after
+// the witness's prefix; braced passages stay only when the report keeps
+// braced text. The cited event of a citation is told the same way.
+TEST_F(ListColumnLabelsTest, ParticipantsColumnsTellTheEvent)
+{
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Text] = 'at church \\{quietly\\}' WHERE [ID] = 7"));
+    const int individuals = ReportType::kIndividualsList;
+    const auto keep = [](int on) { return [on](CRepOptionsDoc& o) { o.ContentSwitch(1) = on; }; };
+    const CRepField participants = ChosenColumn(individuals, "Participants", 0);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 1, keep(0)), u"Marriage 1872 Leeds \"at church \"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 1, keep(1)),
+        u"Marriage 1872 Leeds \"at church quietly\"");
+    // Cara only witnessed the wedding: nothing without witnessed events.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, participants, 3, keep(0)), u"");
+    const CRepField witnessed = ChosenColumn(individuals, "Participants", 0, 0x1);
+    const QString told = CellWithOptions(*doc, individuals, witnessed, 3, keep(0));
+    EXPECT_TRUE(told.endsWith(u"Bob Jones; Ann Smith: Marriage 1872 Leeds \"at church \"")) << told.toStdString();
+    EXPECT_FALSE(told.startsWith(u"Bob")) << told.toStdString();
+    // The person's own events keep their point of view beside a witnessed one.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessed, 1, keep(0)), u"Marriage 1872 Leeds \"at church \"");
+    const CRepField cited = ChosenColumn(ReportType::kCitationsList, "Participants", 0);
+    EXPECT_EQ(CellWithOptions(*doc, ReportType::kCitationsList, cited, 95, keep(1)),
+        u"Marriage 1872 Leeds \"at church quietly\"");
+}
+
+// The citation columns: the kind of the cited item by its code (nothing for
+// a code beyond the list), the names of the citation's name rows as written,
+// and the footnote, short footnote and bibliography through the program's
+// citation texts.
+TEST_F(ListColumnLabelsTest, CitationColumnsNameTheItemAndFormatTheCitation)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) "
+        "VALUES (13, 3, 1, 1, 'Cara /Jones/ Kay', 'Jones', 1)"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], [Ind Ref], [Flags], "
+        "[Name Ref], [Name Ref2], [Name Ref3]) VALUES (96, 3, 11, 40, 1, 0, 0, 13, 99), "
+        "(97, 999, 1, 40, 1, 0, 0, 0, 0), (98, 0, 1, 41, 1, 0, 0, 0, 0)"));
+    const int citations = ReportType::kCitationsList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 95, 96, 97, 98
+    };
+    const Case cases[] = {
+        {"Cited item", {"Event", "Name", "", "Individual"}},
+        {"Name 1", {"Bob Jones", "", "", ""}},
+        {"Name 2", {"", "Cara Jones Kay", "", ""}},
+        {"Name 3", {"", "", "", ""}},
+        {"Short footnote", {"Short: Leeds St Peter.", "Short: Leeds St Peter.", "Short: Leeds St Peter.", ""}},
+        {"Bibliography", {"Bib: Leeds St Peter.", "Bib: Leeds St Peter.", "Bib: Leeds St Peter.", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, citations, LabelledColumn(citations, c.label), {95, 96, 97, 98}), c.cells)
+            << c.label;
+    // A name column sorts by surname.
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = citations;
+    options->m_Fields = {LabelledColumn(citations, "Name 2")};
+    options->GetLineage().m_Members = {96};
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    ASSERT_TRUE(section.Table() && section.Table()->RowCount() == 1);
+    EXPECT_EQ(section.Table()->Row(0)->Cell(0)->m_sortText, u"Jones  Cara /Jones/ Kay");
+}
+
+// A source formatted without a citation: a part of a work under its work,
+// an unpublished source alone, a work by itself; the source's own text of
+// a form replaces the template's only when its flag says so.
+TEST_F(ListColumnLabelsTest, SourceColumnsFormatTheSourceAtItsLevel)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Source Templates] ([ID], [Name], [Level], [Primary], [Secondary], [Bibliography]) VALUES "
+        "(6, 'Entry', 2, 'Part: [DOC TITLE] in [SOURCE TITLE]', 'Part short: [DOC TITLE]', 'Part bib: [SOURCE TITLE]'), "
+        "(7, 'Letter', 3, 'Letter: [DOC TITLE] / [SOURCE TITLE]', 'Letter short: [DOC TITLE]', 'Letter bib')"));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Sources] ([ID], [Name], [Title], [Flags], [Type], [Level], [Source Ref], [Citation Text], "
+        "[Secondary Citation Text], [Bibliography Text]) VALUES "
+        "(41, 'Entry', 'Burial of Ann', 0, 6, 2, 40, 'unused', '', ''), "
+        "(42, 'Letter', 'Note from Bob', 16, 7, 3, 40, '', 'Own short: [DOC TITLE]', ''), "
+        "(43, 'Stray', 'Lost entry', 0, 6, 2, 77, '', '', '')"));
+    const int sources = ReportType::kSourcesList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 40, 41, 42, 43
+    };
+    const Case cases[] = {
+        {"Footnote template", {"Own: [SOURCE TITLE]", "Part: [DOC TITLE] in [SOURCE TITLE]",
+                               "Letter: [DOC TITLE] / [SOURCE TITLE]", "Part: [DOC TITLE] in [SOURCE TITLE]"}},
+        {"Short footnote template", {"Short: [SOURCE TITLE]", "Part short: [DOC TITLE]", "Own short: [DOC TITLE]",
+                                     "Part short: [DOC TITLE]"}},
+        {"Footnote", {"Own: Leeds St Peter. Register note.", "Part: Burial of Ann in Leeds St Peter. Register note.",
+                      "Letter: Note from Bob /.", "Part: Lost entry in."}},
+        {"Short footnote", {"Short: Leeds St Peter.", "Part short: Burial of Ann.", "Own short: Note from Bob.",
+                            "Part short: Lost entry."}},
+        {"Bibliography", {"Bib: Leeds St Peter.", "Part bib: Leeds St Peter.", "Letter bib.", "Part bib."}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, sources, LabelledColumn(sources, c.label), {40, 41, 42, 43}), c.cells)
+            << c.label;
+}
+
+// The report's brief citation style leaves the notes out of a formatted
+// source.
+TEST_F(ListColumnLabelsTest, BriefCitationStyleLeavesTheNotesOut)
+{
+    const int sources = ReportType::kSourcesList;
+    const auto mode = [](int m) { return [m](CRepOptionsDoc& o) { o.m_CitationMode = m; }; };
+    const CRepField footnote = LabelledColumn(sources, "Footnote");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(0)), u"Own: Leeds St Peter. Register note.");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(1)), u"Own: Leeds St Peter. Register note.");
+    EXPECT_EQ(CellWithOptions(*doc, sources, footnote, 40, mode(2)), u"Own: Leeds St Peter.");
+}
+
+// The list columns of a lists report: a stored list names the kind of its
+// records; a list of lists shows each member list's kind, description,
+// member count; a special list shows its own name and count; a member's
+// description read as a number or a person.
+TEST_F(ListColumnLabelsTest, ListColumnsDescribeListsAndTheirMembers)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Description]) VALUES "
+                               "(5, 'Lists', 'L', 'Lists of note'), (6, 'Empty', 'P', 'No places yet')"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES "
+                               "(5, 'L', 4), (5, 'L', 6), (4, 'I', 2)"));
+    const int lists = ReportType::kListsList;
+    // Every list, as the browser's list of lists gives them.
+    const int allLists = -1 - 110;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // the lists 4 (individuals), 5 (lists), 6 (places)
+    };
+    const Case cases[] = {
+        {"Member ID", {"4", "5", "6"}},
+        {"Member", {"Smiths", "Lists", "Empty"}},
+        {"Member type", {"Individuals Database browser", "Database browser", "Places Database browser"}},
+        {"Member description", {"The Smith line", "Lists of note", "No places yet"}},
+        {"Member list size", {"2", "2", "0"}},
+        // Without member columns the special list takes one row.
+        {"ID number", {"-110"}},
+        {"Record type", {"Individuals"}},
+        {"Name", {"Lists"}},
+        {"Description", {"[TABLE]"}},
+        {"Number of members", {"3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, c.label), {allLists}), c.cells) << c.label;
+    // A stored list of individuals: its members' kind.
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member type"), {-1 - EncodeRefTypeCode(4, 0)}),
+        QStringList({"Individuals", "Individuals"}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member"), {-1 - EncodeRefTypeCode(4, 0)}),
+        QStringList({"Ann Smith", "Bob Jones"}));
+    // A member's note read as a number and as a person; a note that is
+    // neither shows nothing.
+    db->Execute(QStringLiteral("UPDATE [List Links] SET [Description] = '3' WHERE [List Ref] = 4 AND [Ref] = 1"));
+    db->Execute(QStringLiteral("UPDATE [List Links] SET [Description] = 'kin' WHERE [List Ref] = 4 AND [Ref] = 2"));
+    const int smiths = -1 - EncodeRefTypeCode(4, 0);
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Member description"), {smiths}),
+        QStringList({"3", "kin"}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Description as number"), {smiths}),
+        QStringList({"3", ""}));
+    EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, "Description as individual"), {smiths}),
+        QStringList({"Cara Jones", ""}));
+}
+
+// A place name's chain runs up its parents to the country; a loop in the
+// parents ends it.
+TEST_F(ListColumnLabelsTest, NameChainRunsUpTheParents)
+{
+    const int places = ReportType::kPlacesList;
+    const CRepField chain = ChosenColumn(places, "Name chain", 1);
+    EXPECT_EQ(ColumnCells(*doc, places, chain, {105, 102, 101}),
+        QStringList({"Otley, Wharfedale, West Riding, Yorkshire, England", "Yorkshire, England/YKS, England",
+                     "England"}));
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = 103 WHERE [ID] = 101"));
+    EXPECT_EQ(ColumnCells(*doc, places, chain, {101}), QStringList({"England, West Riding, Yorkshire"}));
+}
+
+// The researcher's linked individual is shown by id, but criteria read the
+// researcher's own id; the current researcher is marked.
+TEST_F(ListColumnLabelsTest, ResearcherColumnsMarkTheCurrentOne)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname], [Ind ID]) VALUES "
+                               "(61, 'Sam', 'Shaw', 1)"));
+    const int researchers = ReportType::kResearchersList;
+    EXPECT_EQ(ColumnCells(*doc, researchers, LabelledColumn(researchers, "Current researcher"), {60, 61}),
+        QStringList({"*", ""}));
+    CRepField individual = LabelledColumn(researchers, "Individual ID");
+    EXPECT_EQ(ColumnCells(*doc, researchers, individual, {60, 61}), QStringList({"2", "1"}));
+    individual.m_Qualifier = QStringLiteral("61");
+    EXPECT_EQ(ColumnCells(*doc, researchers, individual, {60, 61}), QStringList({"", "1"}));
+}
+
+// The choice of relations on a parent-family column: the father's columns
+// ask for the father's relation, the mother's for the mother's, the others
+// for either; no choice takes every family.
+TEST_F(ListColumnLabelsTest, ParentColumnsFollowTheChoiceOfRelations)
+{
+    // Cara: born to Bob and Ann; adopted by Dan (her mother's side natural).
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) "
+                               "VALUES (7, 3, 11, 1)"));
+    const int individuals = ReportType::kIndividualsList;
+    constexpr int kNatural = 0x2, kAdopted = 0x4;
+    struct Case
+    {
+        const char* label;
+        int relations;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"Parent family ID", 0, "10/11"},
+        {"Parent family ID", kNatural, "10/11"},
+        {"Parent family ID", kAdopted, "11"},
+        {"Father", kNatural, "Bob Jones"},
+        {"Father", kAdopted, "Dan Jones"},
+        {"Father", kNatural | kAdopted, "Bob Jones/Dan Jones"},
+        {"Mother", kAdopted, ""},
+        {"Father relation", kAdopted, "adopted"},
+        {"Mother relation", kAdopted, ""},
+        {"Mother relation", kNatural, "natural/natural"},
+    };
+    for (const Case& c : cases) {
+        const CRepField column = ChosenColumn(individuals, c.label, 1, c.relations);
+        EXPECT_EQ(ColumnCells(*doc, individuals, column, {3}), QStringList({QString::fromUtf8(c.cell)}))
+            << c.label << " " << c.relations;
+    }
+}
+
+// A media record's own columns: the picture token, the file and the size;
+// a record without a file or a size shows neither.
+TEST_F(ListColumnLabelsTest, MediaColumnsShowFileAndSizeWhenThere)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (21, 'Bare', 1), "
+                               "(22, 'Scan', 1)"));
+    // A file kept beside the database.
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = ? WHERE [ID] = 22"),
+        {QStringLiteral("\"DB\"/scan.png")});
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES "
+                               "('I', 2, 22)"));
+    const QString beside = QFileInfo(db->GetName()).absolutePath() + QStringLiteral("/scan.png");
+    const int media = ReportType::kMediaList;
+    struct Case
+    {
+        const char* label;
+        QStringList cells; // 20, 21, 22
+    };
+    const Case cases[] = {
+        {"Picture", {"[MEDIA] 20", "[MEDIA] 21", "[MEDIA] 22"}},
+        {"File", {"/media/wedding.jpg", "", beside}},
+        {"Size", {"2.500 in", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnCells(*doc, media, LabelledColumn(media, c.label), {20, 21, 22}), c.cells) << c.label;
+    // The same for a picture linked to a person.
+    const int individuals = ReportType::kIndividualsList;
+    EXPECT_EQ(ColumnCells(*doc, individuals, LabelledColumn(individuals, "Media file"), {1, 2}),
+        QStringList({"/media/wedding.jpg", beside}));
+}
+
+// The uses a row's use fields list are read once per row and selection:
+// fields of one row with different selections, and the same field on the
+// next row, each show their own uses.
+TEST_F(ListColumnLabelsTest, UseFieldsOfOneRowKeepTheirOwnSelection)
+{
+    const int sources = ReportType::kSourcesList;
+    CRepField citations = ChosenColumn(sources, "Citation ID", 1, 0x2);
+    CRepField research = ChosenColumn(sources, "Citation ID", 1, 0x8);
+    CRepField every = ChosenColumn(sources, "Number of citations", 0, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (44, 'Uncited')"));
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = sources;
+    options->m_Fields = {citations, research, every};
+    options->GetLineage().m_Members = {40, 44};
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kText);
+    CListSection section(*report, *doc);
+    ASSERT_TRUE(section.Write());
+    const CTableBox* table = section.Table();
+    ASSERT_TRUE(table && table->RowCount() == 2);
+    const auto cells = [&](int row) {
+        QStringList texts;
+        for (int i = 0; i < table->Row(row)->CellCount(); ++i)
+            texts.append(table->Row(row)->Cell(i)->m_lines.join(u'/'));
+        return texts;
+    };
+    EXPECT_EQ(cells(0), QStringList({"95", "70", "2"}));
+    EXPECT_EQ(cells(1), QStringList({"", "", "0"}));
+}
+
+// The site column of an event: the place's words, then the local site when
+// the event is placed at one.
+TEST_F(ListColumnLabelsTest, SiteColumnNamesTheLocalSite)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Primary], [Flags], [Sort Date], [Date], [Place], [Place Modifier]) "
+        "VALUES (11, 'MARR', 4, 0, 1, '', 106, 'near'), (12, 'MARR', 3, 0, 1, '', 106, ''), "
+        "(13, 'MARR', 2, 0, 1, '', 105, 'by')"));
+    const int individuals = ReportType::kIndividualsList;
+    // Dan, Cara; Bob's event at a town keeps only the words (his wedding,
+    // without words, comes after it).
+    EXPECT_EQ(ColumnCells(*doc, individuals, ChosenColumn(individuals, "Site", 1), {4, 3, 2}),
+        QStringList({"near Manor Farm", "Manor Farm", "by/"}));
+}
+
+// A witness's marks: a private witness does not see the event among the
+// events witnessed, an excluded witness is not named among the witnesses;
+// both come back when the report shows private data.
+TEST_F(ListColumnLabelsTest, WitnessMarksHideWitnessedEvents)
+{
+    const int individuals = ReportType::kIndividualsList;
+    const CRepField witnessedIds = ChosenColumn(individuals, "Event ID", 1, 0x1);
+    const CRepField witnesses = ChosenColumn(individuals, "Witnesses", 0);
+    const auto privateData = [](int on) { return [on](CRepOptionsDoc& o) { o.m_TextSwitchA = on; }; };
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"Cara Jones");
+    db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Surety] = 8 WHERE [ID] = 1"));
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(1)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"Cara Jones");
+    db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Surety] = 16 WHERE [ID] = 1"));
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(1)), u"Cara Jones");
 }

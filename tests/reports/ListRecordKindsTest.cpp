@@ -123,8 +123,9 @@ TEST_F(ListRecordKindsTest, EachSubKindOfEachRecordKind)
     };
     const Case cases[] = {
         // Event roles, flags, parent and spouse families.
-        {8, 3, 1, 1, "/", 0, 0},
-        {8, 3, 2, 1, "7/8", 7, 0},
+        // Event 8's tag names no role: it is not among the roles.
+        {8, 3, 1, 1, "", 0, 0},
+        {8, 3, 2, 1, "7", 7, 0},
         {8, 4, 0, 1, "Research/Living", 0, 0},
         {8, 4, 0, 1, "*", 0, 0, 4, ";%Living;"},
         {8, 4, 0, 1, "Research/Living", 0, 0, 4, ";%Living;%Research;"},
@@ -199,7 +200,8 @@ TEST_F(ListRecordKindsTest, EachSubKindOfEachRecordKind)
         {12, 28, 1, 60, "Rita Reed", 0, 0},
         {12, 28, 3, 60, "en", 0, 0},
         // The linked individual's id, also as the value.
-        {12, 28, 5, 60, "2", 2, 0},
+        // The linked individual shown, the researcher's own id compared.
+        {12, 28, 5, 60, "2", 60, 0},
         {12, 28, 6, 60, "Bob Jones", 0, 0},
         {13, 30, 0, 90, "90", 90, 0},
         {13, 30, 1, 90, "Letter to archive", 0, 0x100},
