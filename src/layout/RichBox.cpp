@@ -192,6 +192,18 @@ QString CRichBox::GetNumberedText(bool update)
     return numbered;
 }
 
+QString CRichBox::NumberedPlainMarks()
+{
+    const QString bare = QStringLiteral("\\super\\chftn");
+    if (!m_text.contains(bare))
+        return GetNumberedText(false);
+    const QString saved = m_text;
+    m_text.replace(QStringLiteral("\\super\\chftn{\\footnote"), QStringLiteral("\\super[\\chftn]{\\footnote"));
+    QString numbered = GetNumberedText(false);
+    m_text = saved;
+    return numbered;
+}
+
 QString CRichBox::WorkingText()
 {
     const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kBoxDefaultHeader;
@@ -469,7 +481,11 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
     }
     if (format == CGenDoc::kText) {
         if (!m_text.isEmpty()) {
-            QString text = kTextHeader + m_text + RtfOutput::kParagraphEnd;
+            // Note marks stand as their numbers; the notes themselves are
+            // written where the report gathers them. Plain text has no
+            // superscript: a mark not in brackets gets them, so that its
+            // number cannot run into the word before ("1851[1]", not "18511").
+            QString text = kTextHeader + NumberedPlainMarks() + RtfOutput::kParagraphEnd;
             ExpandCharsetRuns(text);
             RtfToPlain(text);
             QByteArray bytes;

@@ -464,6 +464,14 @@ private:
 public:
     // --- End of layout residues ---------------------------------------------------
 
+    // --- Report notes through the pages (hrep92) ------------------------------------
+    // Numbers the notes of the report's blocks in reading order: each
+    // block's first note follows the last note of the blocks before it, and
+    // gathers the notes of its tables. Screen-only objects (gathered notes,
+    // built contents) take no numbers. The same numbers every call.
+    void NumberNotesThroughReport();
+    // --- End of report notes through the pages ----------------------------------------
+
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     int m_gutter = 0, m_mirrorMargins = 0;

@@ -17,6 +17,7 @@
 #include "reports/ReportCitations.h"
 #include "reports/ReportCitationsDb.h"
 #include "reports/TitlePage.h"
+#include "reports/WebPages.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -870,25 +871,22 @@ void CGenRepDoc::GatherEndnotes(bool final)
     if (at >= 0 && at + 1 < all.size() && IsScreenOnly(all.at(at + 1)))
         return;
     // The notes of each object before the heading, in document order.
+    NumberNotesThroughReport();
     QStringList notes;
-    QList<CDrawObj*> owners;
     for (CDrawObj* object : GetObjects()) {
         if (object == heading)
             break;
         if (IsScreenOnly(object))
             continue;
         QString text;
-        if (auto* box = dynamic_cast<CRichBox*>(object)) {
-            box->GetNumberedText(true);
+        if (auto* box = dynamic_cast<CRichBox*>(object))
             text = box->m_footnoteTexts;
-        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
-            table->CollectCellTexts();
+        else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
             text = table->m_cellTexts;
         }
-        if (!text.isEmpty()) {
-            notes.append(text);
-            owners.append(object);
-        }
+        if (!text.isEmpty())
+            notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
     }
     if (notes.isEmpty()) {
         if (final) {
@@ -907,6 +905,31 @@ void CGenRepDoc::GatherEndnotes(bool final)
         box->m_pSection = heading->m_pSection;
         previous = InsertObjectAfter(std::move(box), previous);
         SetScreenOnly(previous, true);
+    }
+}
+
+void CGenRepDoc::NumberNotesThroughReport()
+{
+    int running = 1;
+    for (CDrawObj* object : GetObjects()) {
+        if (IsScreenOnly(object))
+            continue;
+        if (auto* box = dynamic_cast<CRichBox*>(object)) {
+            // Each block's first note follows the last note before it.
+            box->m_nFootnoteStart = running;
+            box->GetNumberedText(true);
+            for (const QString& number : box->m_footnoteRefs.split(u';', Qt::SkipEmptyParts))
+                running = std::max(running, number.toInt() + 1);
+        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            // Gathering completes the rows with empty cells: only tables
+            // with notes are gathered.
+            bool marked = false;
+            table->CollectFootnotes([&marked](const QString& line) {
+                marked = marked || line.contains(QLatin1String("\\chftn"));
+            });
+            if (marked)
+                table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+        }
     }
 }
 
