@@ -10,6 +10,7 @@
 #include "layout/ReportState.h"
 #include "layout/RichTextFormatter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -194,11 +195,11 @@ QString CRichBox::GetNumberedText(bool update)
 
 QString CRichBox::NumberedPlainMarks()
 {
-    const QString bare = QStringLiteral("\\super\\chftn");
+    static const QRegularExpression bare(QStringLiteral(R"(\\super ?\\chftn(?![a-zA-Z]))"));
     if (!m_text.contains(bare))
         return GetNumberedText(false);
     const QString saved = m_text;
-    m_text.replace(QStringLiteral("\\super\\chftn{\\footnote"), QStringLiteral("\\super[\\chftn]{\\footnote"));
+    m_text.replace(bare, QStringLiteral("\\super[\\chftn]"));
     QString numbered = GetNumberedText(false);
     m_text = saved;
     return numbered;

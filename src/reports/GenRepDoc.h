@@ -18,6 +18,7 @@
 #pragma once
 
 #include "layout/GenDoc.h"
+#include "layout/ReportState.h"
 #include "reportdefs/RepPage.h"
 #include "platform/LogFontEx.h"
 
@@ -56,7 +57,7 @@ class CTamrixDoc;
 class CNarrativeRefs;     // field writer
 struct FamilySheetFact; // field writer
 
-class CGenRepDoc : public CGenDoc
+class CGenRepDoc : public CGenDoc, public CReportState
 {
 public:
     static constexpr int kStyleCount = 27;
@@ -465,11 +466,13 @@ public:
     // --- End of layout residues ---------------------------------------------------
 
     // --- Report notes through the pages (hrep92) ------------------------------------
-    // Numbers the notes of the report's blocks in reading order: each
-    // block's first note follows the last note of the blocks before it, and
-    // gathers the notes of its tables. Screen-only objects (gathered notes,
-    // built contents) take no numbers. The same numbers every call.
-    void NumberNotesThroughReport();
+    // Numbers the notes of the report's blocks and tables in reading order
+    // through the running footnote number: each block's or table's first
+    // note follows the last note before it. Tables with notes (everyTable:
+    // all tables) gather their notes, which completes their rows. Screen-only
+    // objects (gathered notes, built contents) take no numbers. The same
+    // numbers every call.
+    void NumberNotesThroughReport(bool everyTable = false);
     // --- End of report notes through the pages ----------------------------------------
 
     // --- Members ------------------------------------------------------------------

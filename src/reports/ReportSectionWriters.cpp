@@ -871,7 +871,7 @@ void CGenRepDoc::GatherEndnotes(bool final)
     if (at >= 0 && at + 1 < all.size() && IsScreenOnly(all.at(at + 1)))
         return;
     // The notes of each object before the heading, in document order.
-    NumberNotesThroughReport();
+    NumberNotesThroughReport(true);
     QStringList notes;
     for (CDrawObj* object : GetObjects()) {
         if (object == heading)
@@ -881,10 +881,8 @@ void CGenRepDoc::GatherEndnotes(bool final)
         QString text;
         if (auto* box = dynamic_cast<CRichBox*>(object))
             text = box->m_footnoteTexts;
-        else if (auto* table = dynamic_cast<CTableBox*>(object)) {
-            table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+        else if (auto* table = dynamic_cast<CTableBox*>(object))
             text = table->m_cellTexts;
-        }
         if (!text.isEmpty())
             notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
     }
@@ -908,9 +906,10 @@ void CGenRepDoc::GatherEndnotes(bool final)
     }
 }
 
-void CGenRepDoc::NumberNotesThroughReport()
+void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
 {
     int running = 1;
+    m_nRunningFootnote = running;
     for (CDrawObj* object : GetObjects()) {
         if (IsScreenOnly(object))
             continue;
@@ -920,15 +919,18 @@ void CGenRepDoc::NumberNotesThroughReport()
             box->GetNumberedText(true);
             for (const QString& number : box->m_footnoteRefs.split(u';', Qt::SkipEmptyParts))
                 running = std::max(running, number.toInt() + 1);
+            m_nRunningFootnote = running;
         } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
-            // Gathering completes the rows with empty cells: only tables
-            // with notes are gathered.
-            bool marked = false;
+            // Gathering completes the rows with empty cells: unless asked
+            // for every table, only tables with notes are gathered.
+            bool marked = everyTable;
             table->CollectFootnotes([&marked](const QString& line) {
                 marked = marked || line.contains(QLatin1String("\\chftn"));
             });
+            // The table's cells number from the running number on.
             if (marked)
                 table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+            running = std::max(running, m_nRunningFootnote);
         }
     }
 }
