@@ -28,16 +28,18 @@ class WebNotesRunTest : public ReportRunFixture
 protected:
     // A descendant report of Thomas over two generations run as web pages
     // into the folder "web"; the pages' texts by base name.
-    QMap<QString, QString> RunWebPages(bool withNotesSection)
+    QMap<QString, QString> RunWebPages(bool withNotesSection, int type = ReportType::kDescendant)
     {
-        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+        CRepOptionsView* view = OpenFromReportsMenu(type);
         EXPECT_NE(view, nullptr);
         if (!view)
             return {};
         ChoosePerson(view, kWebThomas);
-        view->individualsPage()->generationsGroup()->button(1)->click();
-        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
-        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+        if (type == ReportType::kDescendant) {
+            view->individualsPage()->generationsGroup()->button(1)->click();
+            view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+            view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+        }
         if (!withNotesSection) {
             for (auto& section : view->options().m_Sections) {
                 if (section->m_SectionType == CRepSection::kEndnotes)
@@ -168,6 +170,13 @@ TEST_F(WebNotesRunTest, WithoutANotesSectionEachPageCarriesItsOwnNotes)
     // The notes stand below the text, above the navigation bar.
     EXPECT_GT(page.indexOf(QLatin1String("<a id=\"fn1\"></a>1. ")), rule);
     EXPECT_LT(page.indexOf(QLatin1String("<a id=\"fn5\"></a>5. ")), page.indexOf(QLatin1String("<hr><p align=center>")));
+}
+
+TEST_F(WebNotesRunTest, EveryLinkOfAFamilyReportFindsItsPage)
+{
+    const QMap<QString, QString> pages = RunWebPages(true, ReportType::kFamily);
+    ASSERT_FALSE(pages.isEmpty()) << messages.join(u'|').toStdString();
+    ExpectEveryLinkFound(pages);
 }
 
 } // namespace
