@@ -908,18 +908,17 @@ void CGenRepDoc::GatherEndnotes(bool final)
 
 void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
 {
+    // Each block or table takes its first number from the running number,
+    // which its own notes (with or without a mark) advance.
     int running = 1;
-    m_nRunningFootnote = running;
     for (CDrawObj* object : GetObjects()) {
         if (IsScreenOnly(object))
             continue;
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
-            // Each block's first note follows the last note before it.
             box->m_nFootnoteStart = running;
-            box->GetNumberedText(true);
-            for (const QString& number : box->m_footnoteRefs.split(u';', Qt::SkipEmptyParts))
-                running = std::max(running, number.toInt() + 1);
             m_nRunningFootnote = running;
+            box->GetNumberedText(true);
+            running = std::max(running, m_nRunningFootnote);
         } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
             // Gathering completes the rows with empty cells: unless asked
             // for every table, only tables with notes are gathered.
@@ -927,12 +926,13 @@ void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
             table->CollectFootnotes([&marked](const QString& line) {
                 marked = marked || line.contains(QLatin1String("\\chftn"));
             });
-            // The table's cells number from the running number on.
+            m_nRunningFootnote = running;
             if (marked)
                 table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
             running = std::max(running, m_nRunningFootnote);
         }
     }
+    m_nRunningFootnote = running;
 }
 
 // --- Kind 9: the second contents -------------------------------------------------------------------
