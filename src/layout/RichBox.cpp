@@ -10,6 +10,7 @@
 #include "layout/ReportState.h"
 #include "layout/RichTextFormatter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -189,6 +190,18 @@ QString CRichBox::GetNumberedText(bool update)
         if (report)
             report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, running);
     }
+    return numbered;
+}
+
+QString CRichBox::NumberedPlainMarks()
+{
+    static const QRegularExpression bare(QStringLiteral(R"(\\super ?\\chftn(?![a-zA-Z]))"));
+    if (!m_text.contains(bare))
+        return GetNumberedText(false);
+    const QString saved = m_text;
+    m_text.replace(bare, QStringLiteral("\\super[\\chftn]"));
+    QString numbered = GetNumberedText(false);
+    m_text = saved;
     return numbered;
 }
 
@@ -469,7 +482,11 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
     }
     if (format == CGenDoc::kText) {
         if (!m_text.isEmpty()) {
-            QString text = kTextHeader + m_text + RtfOutput::kParagraphEnd;
+            // Note marks stand as their numbers; the notes themselves are
+            // written where the report gathers them. Plain text has no
+            // superscript: a mark not in brackets gets them, so that its
+            // number cannot run into the word before ("1851[1]", not "18511").
+            QString text = kTextHeader + NumberedPlainMarks() + RtfOutput::kParagraphEnd;
             ExpandCharsetRuns(text);
             RtfToPlain(text);
             QByteArray bytes;

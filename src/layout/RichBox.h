@@ -67,6 +67,9 @@ public:
     // with update the start is taken from the report first and the
     // footnotes are stored and counted in the report.
     QString GetNumberedText(bool update);
+    // The numbered text for plain-text output: marks without brackets are
+    // put in brackets.
+    QString NumberedPlainMarks();
     // The part of the numbered text placed on a page (page index from 0).
     QString GetPageText(int pageIndex);
     // Breaks the text into lines (text trees of reports).

@@ -5,6 +5,7 @@
 #include "reports/WebPages.h"
 
 #include "foundation/TextEncoding.h"
+#include "layout/DrawTable.h"
 #include "layout/LayoutArchive.h"
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
@@ -337,6 +338,18 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
             pages += objects[i]->m_bNewOutputPage ? 1 : 0;
         webPages = HtmlPageNames(pages, m_htmlFirstBase);
     }
+    // Web notes: on the endnotes page when the report has one, else at the
+    // foot of the page their marks are on.
+    int notesFile = -1;
+    if (format == kHtml) {
+        NumberNotesThroughReport();
+        const CDrawObj* notesHeading = SectionBox(kRefEndnotesHeading);
+        for (qsizetype i = 0, file = 0; notesHeading && i < objects.size(); ++i) {
+            file += (i > 0 && objects[i]->m_bNewOutputPage) ? 1 : 0;
+            if (objects[i] == notesHeading)
+                notesFile = int(file);
+        }
+    }
     qsizetype next = 0;
     bool more = true;
     while (more) {
@@ -361,6 +374,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         else if (format == kHtml)
             write(ReportWebPageHead(*this, m_pageIndex));
         bool first = true;
+        QStringList pageNotes;
         for (; next < objects.size(); ++next) {
             CDrawObj* object = objects[next];
             if (!IsWrittenIn(object, format))
@@ -386,10 +400,17 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
                 }
             }
             object->WriteOutputForm(archive);
+            if (format == kHtml && notesFile < 0 && !IsScreenOnly(object)) {
+                if (auto* box = dynamic_cast<CRichBox*>(object))
+                    pageNotes.append(box->m_footnoteTexts);
+                else if (auto* table = dynamic_cast<CTableBox*>(object))
+                    pageNotes.append(table->m_cellTexts);
+            }
             m_sectionStartLast = false;
             m_bodyTextLast = true;
         }
         if (format == kHtml) {
+            write(WebPageNotes(pageNotes));
             write(ReportWebNavigationBar(*this, webPages, m_pageIndex));
         }
         write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
@@ -399,6 +420,8 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         // Plain text has no background colour to hide a tree's filler in.
         if (format == kText && bytes.contains("\xe2\x94\x90"))
             bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
+        if (notesFile >= 0 && notesFile != m_pageIndex)
+            bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
         files.append(bytes);
         if (more)
             ++m_pageIndex;

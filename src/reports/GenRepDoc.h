@@ -18,6 +18,7 @@
 #pragma once
 
 #include "layout/GenDoc.h"
+#include "layout/ReportState.h"
 #include "reportdefs/RepPage.h"
 #include "platform/LogFontEx.h"
 
@@ -56,7 +57,7 @@ class CTamrixDoc;
 class CNarrativeRefs;     // field writer
 struct FamilySheetFact; // field writer
 
-class CGenRepDoc : public CGenDoc
+class CGenRepDoc : public CGenDoc, public CReportState
 {
 public:
     static constexpr int kStyleCount = 27;
@@ -463,6 +464,16 @@ private:
     bool ContentsMoved(const ContentsRoom& before) const;
 public:
     // --- End of layout residues ---------------------------------------------------
+
+    // --- Report notes through the pages (hrep92) ------------------------------------
+    // Numbers the notes of the report's blocks and tables in reading order
+    // through the running footnote number: each block's or table's first
+    // note follows the last note before it. Tables with notes (everyTable:
+    // all tables) gather their notes, which completes their rows. Screen-only
+    // objects (gathered notes, built contents) take no numbers. The same
+    // numbers every call.
+    void NumberNotesThroughReport(bool everyTable = false);
+    // --- End of report notes through the pages ----------------------------------------
 
     // --- Members ------------------------------------------------------------------
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;

@@ -78,23 +78,6 @@ QString ReportSafePrefix(const QString& prefix)
     return safe;
 }
 
-// The notes are numbered through the whole report: each block's first
-// note follows the last note of the blocks before it.
-void NumberGeneratedNotesInOrder(CGenRepDoc& report)
-{
-    int next = 1;
-    for (CDrawObj* object : report.GetObjects()) {
-        auto* box = dynamic_cast<CRichBox*>(object);
-        if (!box || report.IsScreenOnly(box))
-            continue;
-        const int notes = int(box->m_text.count(QLatin1String("{\\footnote")));
-        if (notes == 0)
-            continue;
-        box->m_nFootnoteStart = next;
-        next += notes;
-    }
-}
-
 } // namespace
 
 struct CGenRepDoc::GenerationData
@@ -433,16 +416,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         const bool brackets = o.m_NarrativeSwitch[4] != 0;
         m_superOpen = QStringLiteral("<sup>");
         m_superClose = QStringLiteral("</sup>");
-        m_noteOpen = QStringLiteral("\n<sup><a href=\"") + m_webPrefix + QStringLiteral("NotesPage.htm#Note\\chftn\">")
-            + (brackets ? QStringLiteral("[\\chftn]") : QStringLiteral("\\chftn")) + QStringLiteral("</sup>")
-            + QStringLiteral("{\\footnote") + (o.m_Endnotes ? QStringLiteral("\\ftnalt") : QString())
-            + m_styleOpen.value(kStyleFootnoteText) + QStringLiteral("<a name=\"Note\\chftn\"></a>\\chftn. ");
-        m_noteClose = QStringLiteral("}</a>");
+        // The mark becomes a link to its note when the page is written;
+        // the note carries the anchor the link finds, on the notes page.
+        m_noteOpen = (brackets ? QStringLiteral("[") : QString()) + QStringLiteral("\\chftn")
+            + (brackets ? QStringLiteral("]") : QString()) + QStringLiteral("{\\footnote ")
+            + m_styleOpen.value(kStyleFootnoteText) + QStringLiteral("<a id=\"fn\\chftn\"></a>\\chftn. ");
+        m_noteClose = m_styleClose.value(kStyleFootnoteText) + QStringLiteral("}");
     }
     // Citations become the report's notes and fill its list of sources.
-    // Web pages are left without them: their notes would link to a notes
-    // page that the page writer does not write yet.
-    if (data.context.database && m_nOutputFormat != kHtml) {
+    if (data.context.database) {
         data.citationNotes = InstallReportCitations(*this, *data.context.database);
         data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
     }
@@ -533,7 +515,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     }
     FlushText(true, false);
     data.calendar.reset();
-    NumberGeneratedNotesInOrder(*this);
+    NumberNotesThroughReport();
 
     m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
     m_pageNames.clear();

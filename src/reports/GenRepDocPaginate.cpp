@@ -260,6 +260,14 @@ void CGenRepDoc::ResetPagination()
 int CGenRepDoc::Paginate(CMyDC& dc)
 {
     const bool modified = IsModified();
+    // What the drawing objects read of the report while they are placed:
+    // the paper and the margins of its pages.
+    m_nOptionsPaperWidth = m_nPaperWidth;
+    m_nOptionsPaperHeight = m_nPaperHeight;
+    m_nMarginLeft = m_nPageMarginLeft;
+    m_nMarginTop = m_nPageMarginTop;
+    m_nMarginRight = m_nPageMarginRight;
+    m_nMarginBottom = m_nPageMarginBottom;
     m_bPaginating = true;
     PaginatePass(dc);
     if (m_pContentsBlock) {

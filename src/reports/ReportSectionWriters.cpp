@@ -17,6 +17,7 @@
 #include "reports/ReportCitations.h"
 #include "reports/ReportCitationsDb.h"
 #include "reports/TitlePage.h"
+#include "reports/WebPages.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -870,25 +871,20 @@ void CGenRepDoc::GatherEndnotes(bool final)
     if (at >= 0 && at + 1 < all.size() && IsScreenOnly(all.at(at + 1)))
         return;
     // The notes of each object before the heading, in document order.
+    NumberNotesThroughReport(true);
     QStringList notes;
-    QList<CDrawObj*> owners;
     for (CDrawObj* object : GetObjects()) {
         if (object == heading)
             break;
         if (IsScreenOnly(object))
             continue;
         QString text;
-        if (auto* box = dynamic_cast<CRichBox*>(object)) {
-            box->GetNumberedText(true);
+        if (auto* box = dynamic_cast<CRichBox*>(object))
             text = box->m_footnoteTexts;
-        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
-            table->CollectCellTexts();
+        else if (auto* table = dynamic_cast<CTableBox*>(object))
             text = table->m_cellTexts;
-        }
-        if (!text.isEmpty()) {
-            notes.append(text);
-            owners.append(object);
-        }
+        if (!text.isEmpty())
+            notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
     }
     if (notes.isEmpty()) {
         if (final) {
@@ -908,6 +904,35 @@ void CGenRepDoc::GatherEndnotes(bool final)
         previous = InsertObjectAfter(std::move(box), previous);
         SetScreenOnly(previous, true);
     }
+}
+
+void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
+{
+    // Each block or table takes its first number from the running number,
+    // which its own notes (with or without a mark) advance.
+    int running = 1;
+    for (CDrawObj* object : GetObjects()) {
+        if (IsScreenOnly(object))
+            continue;
+        if (auto* box = dynamic_cast<CRichBox*>(object)) {
+            box->m_nFootnoteStart = running;
+            m_nRunningFootnote = running;
+            box->GetNumberedText(true);
+            running = std::max(running, m_nRunningFootnote);
+        } else if (auto* table = dynamic_cast<CTableBox*>(object)) {
+            // Gathering completes the rows with empty cells: unless asked
+            // for every table, only tables with notes are gathered.
+            bool marked = everyTable;
+            table->CollectFootnotes([&marked](const QString& line) {
+                marked = marked || line.contains(QLatin1String("\\chftn"));
+            });
+            m_nRunningFootnote = running;
+            if (marked)
+                table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+            running = std::max(running, m_nRunningFootnote);
+        }
+    }
+    m_nRunningFootnote = running;
 }
 
 // --- Kind 9: the second contents -------------------------------------------------------------------

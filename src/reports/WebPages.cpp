@@ -189,3 +189,39 @@ QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& page
     navigation.homeText = preferences.HomePageText;
     return WebNavigationBar(navigation, pageIndex, nullptr) + report.m_styleClose.value(kFootnoteStyle);
 }
+
+QString WebNotesOfObject(const QString& notes)
+{
+    QString html;
+    const QString end = QStringLiteral("\\par\n");
+    qsizetype from = 0;
+    while (from < notes.size()) {
+        qsizetype to = notes.indexOf(end, from);
+        if (to < 0)
+            to = notes.size();
+        QString note = notes.mid(from, to - from);
+        if (note.startsWith(QLatin1String("\\pard ")))
+            note.remove(0, 6);
+        note = note.trimmed();
+        // The note style may open the paragraph itself.
+        if (!note.isEmpty())
+            html += (note.startsWith(QLatin1String("<p>")) ? QString() : QStringLiteral("<p>")) + note
+                + QStringLiteral("</p>\n");
+        from = to + end.size();
+    }
+    return html;
+}
+
+QString WebPageNotes(const QStringList& notesOfObjects)
+{
+    QString html;
+    for (const QString& notes : notesOfObjects)
+        html += WebNotesOfObject(notes);
+    return html.isEmpty() ? html : QStringLiteral("\n<hr>\n") + html;
+}
+
+QByteArray WebNoteLinksTo(const QByteArray& page, const QString& notesPage)
+{
+    QByteArray linked = page;
+    return linked.replace("<a href=\"#fn", "<a href=\"" + notesPage.toUtf8() + ".htm#fn");
+}

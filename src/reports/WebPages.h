@@ -65,3 +65,17 @@ QString ReportWebPageHead(const CGenRepDoc& report, int pageIndex);
 // removed) and the home page of the preferences; the footnote style the
 // links stand in is closed again.
 QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& pageNames, int pageIndex);
+
+// Notes on web pages. A note's mark on a page is a link "#fnN"; its note
+// carries the anchor "fnN" on the notes page: the report's endnotes page,
+// or, in a report without one, the foot of the page the mark is on.
+
+// The notes of one object, as the layout gathers them (each a paragraph
+// "\pard ... \par"), as HTML paragraphs.
+QString WebNotesOfObject(const QString& notes);
+// The notes of the objects written on one page, after a rule; empty when
+// they have none.
+QString WebPageNotes(const QStringList& notesOfObjects);
+// The marks of a page that link to their notes on the page itself
+// ("#fnN") made to link to the notes page notesPage (a base name).
+QByteArray WebNoteLinksTo(const QByteArray& page, const QString& notesPage);

@@ -160,8 +160,10 @@ TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
     }
 }
 
-TEST_F(GenerationDriverTest, NoteTextsOfWebPagesLinkTheNotesPage)
+TEST_F(GenerationDriverTest, NoteTextsOfWebPagesCarryTheirAnchor)
 {
+    // The mark stands bare (the page writer makes it a link to its note);
+    // the note opens with the anchor the link finds and closes its style.
     for (const bool brackets : {false, true}) {
         auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_WebOutput = 1;
@@ -170,12 +172,12 @@ TEST_F(GenerationDriverTest, NoteTextsOfWebPagesLinkTheNotesPage)
         CGenRepDoc report;
         report.m_webPrefix = QStringLiteral("tmweb");
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
-        const QString expected = QStringLiteral("\n<sup><a href=\"tmwebNotesPage.htm#Note\\chftn\">")
-            + (brackets ? QStringLiteral("[\\chftn]") : QStringLiteral("\\chftn"))
-            + QStringLiteral("</sup>{\\footnote\\ftnalt") + report.m_styleOpen.value(CGenRepDoc::kStyleFootnoteText)
-            + QStringLiteral("<a name=\"Note\\chftn\"></a>\\chftn. ");
+        const QString style = report.m_styleOpen.value(CGenRepDoc::kStyleFootnoteText);
+        ASSERT_FALSE(style.isEmpty());
+        const QString expected = (brackets ? QStringLiteral("[\\chftn]") : QStringLiteral("\\chftn"))
+            + QStringLiteral("{\\footnote ") + style + QStringLiteral("<a id=\"fn\\chftn\"></a>\\chftn. ");
         EXPECT_EQ(report.m_noteOpen, expected);
-        EXPECT_EQ(report.m_noteClose, QStringLiteral("}</a>"));
+        EXPECT_EQ(report.m_noteClose, report.m_styleClose.value(CGenRepDoc::kStyleFootnoteText) + QStringLiteral("}"));
         EXPECT_EQ(report.m_superOpen, QStringLiteral("<sup>"));
         EXPECT_EQ(report.m_superClose, QStringLiteral("</sup>"));
     }

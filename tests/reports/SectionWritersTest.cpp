@@ -8,6 +8,7 @@
 #include "reports/WebPages.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/DrawTable.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
@@ -611,6 +612,54 @@ TEST_F(SectionWritersTest, EndnotesGatheredAfterTheirHeadingScreenOnly)
     EXPECT_EQ(empty.report.GetObjects().size(), 1);
     EXPECT_EQ(empty.report.SectionBox(CGenRepDoc::kRefEndnotesHeading), nullptr);
     EXPECT_TRUE(emptyNotes->m_nFlags & CRepSection::kFlagNoStart);
+}
+
+TEST_F(SectionWritersTest, NotesNumberedThroughBlocksAndTablesInReadingOrder)
+{
+    // Two blocks with a note each, a table whose cell holds a note, a block
+    // with a note: the table's note is the third, the last block's the
+    // fourth; the plain text shows each mark where the RTF has it.
+    WriterWorld world(CGenDoc::kRtf);
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({}, QStringLiteral("Note A"));
+    world.Body({}, QStringLiteral("Note B"));
+    auto table = std::make_unique<CTableBox>(world.report.m_pOptions, &world.report);
+    CLogFontEx font;
+    font.lfHeight = -240;
+    table->AddStyle(font);
+    table->AddStyle(font);
+    table->AddRow();
+    table->AddCell(-1, 300, QString(), QStringLiteral("Cell{\\super \\chftn}{\\footnote \\chftn. Note C}"), 0, QString(),
+        CTableCell::kRich);
+    table->AddCell(-1, 300, QString(), QStringLiteral("Plain"));
+    table->FinishTable(false);
+    CTableBox* placed = table.get();
+    world.report.AddObject(std::move(table));
+    world.Body({}, QStringLiteral("Note D"));
+    world.Section(CRepSection::kEndnotes, QStringLiteral("Notes"));
+    world.report.WriteEndnotesSection();
+    world.report.GatherEndnotes(true);
+
+    EXPECT_EQ(placed->m_cellTexts2, QStringLiteral("3"));
+    QStringList gathered;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && world.report.IsScreenOnly(box))
+            gathered.append(box->m_text.trimmed());
+    }
+    ASSERT_EQ(gathered.size(), 4) << gathered.join(u'|').toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const QString number = QString::number(i + 1) + QStringLiteral(". Note ") + QChar(u'A' + i);
+        EXPECT_TRUE(gathered[i].contains(number)) << i << " " << gathered[i].toStdString();
+    }
+    // Numbering again gives the same numbers.
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(placed->m_cellTexts2, QStringLiteral("3"));
+    const QString text = QString::fromUtf8(world.Output(CGenDoc::kText));
+    const qsizetype a = text.indexOf(QStringLiteral("Body text[1]"));
+    const qsizetype b = text.indexOf(QStringLiteral("Body text[2]"));
+    const qsizetype d = text.indexOf(QStringLiteral("Body text[4]"));
+    EXPECT_TRUE(a >= 0 && b > a && d > b) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("chftn")));
 }
 
 TEST_F(SectionWritersTest, ContentsAndIndexPlaceholdersCarryTheirFields)

@@ -136,3 +136,36 @@ TEST(WebPagesTest, ButtonPicturesWrittenOnceAndOnlyForButtons)
     EXPECT_FALSE(EnsureNavigationImage(dir.path(), 382));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("images"))).entryList(QDir::Files).size(), 4);
 }
+
+TEST(WebPagesTest, NotesOfAnObjectBecomeParagraphs)
+{
+    struct Case {
+        const char* notes;
+        const char* html;
+    } cases[] = {
+        {"", ""},
+        // Each gathered note a paragraph of its own, in order.
+        {"\\pard <a id=\"fn1\"></a>1. First.\\par\n\\pard <a id=\"fn2\"></a>2. Second.\\par\n",
+         "<p><a id=\"fn1\"></a>1. First.</p>\n<p><a id=\"fn2\"></a>2. Second.</p>\n"},
+        // A note style that opens the paragraph itself is not opened twice.
+        {"\\pard <p><font>3. Third.</font>\\par\n", "<p><font>3. Third.</font></p>\n"},
+        // An empty paragraph is no note; a last note without its end is kept.
+        {"\\pard \\par\n\\pard 4. Fourth.", "<p>4. Fourth.</p>\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebNotesOfObject(QString::fromUtf8(c.notes)), QString::fromUtf8(c.html)) << c.notes;
+    // The notes of a page stand after a rule; a page without notes has none.
+    EXPECT_EQ(WebPageNotes({QString(), QStringLiteral("\\pard 1. A.\\par\n"), QStringLiteral("\\pard 2. B.\\par\n")}),
+        QStringLiteral("\n<hr>\n<p>1. A.</p>\n<p>2. B.</p>\n"));
+    EXPECT_EQ(WebPageNotes({QString(), QString()}), QString());
+}
+
+TEST(WebPagesTest, MarksLinkToTheNotesPage)
+{
+    const QByteArray page = "born 1851<sup><a href=\"#fn1\">1</a></sup> and 1877<sup><a href=\"#fn12\">12</a></sup>; "
+                            "<a href=\"thomas03.htm#I1\">1</a> <a href=\"#top\">top</a>";
+    // Only the marks' links go to the notes page; index and other links stay.
+    EXPECT_EQ(WebNoteLinksTo(page, QStringLiteral("thomas02")),
+        QByteArray("born 1851<sup><a href=\"thomas02.htm#fn1\">1</a></sup> and 1877<sup><a href=\"thomas02.htm#fn12\">12"
+                   "</a></sup>; <a href=\"thomas03.htm#I1\">1</a> <a href=\"#top\">top</a>"));
+}

@@ -163,7 +163,7 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
     // Births told, the sources cited listed once each, the notes numbered
     // through the report and the index filled with everyone named.
     for (const char* part : {
-             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \nLeicestershire, England;",
+             "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \nLeicestershire, England;",
              // Each section of the back matter on a page of its own.
              "\n\fNotes\n1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \nZouch, 1850-1890, Baptisms, "
              "1851.\n2.\tAshby parish registers, Baptisms, 1877.\n",
