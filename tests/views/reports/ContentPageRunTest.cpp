@@ -96,8 +96,9 @@ protected:
     }
 };
 
+// The birth's mark leads to its source in the notes.
 const char* const kThomasAsItIs = "First Generation\n"
-                                  "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
+                                  "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
                                   "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook. \n"
                                   "Thomas died 2\u00a0November 1922 there.\n";
 
@@ -115,7 +116,7 @@ TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
             "Leicestershire, England.\n"},
         {"birth and marriage", {"BIRT", "MARR"},
             "First Generation\n"
-            "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
+            "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
             "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook.\n"},
         {"every event the usual way", {"BIRT", "MARR", "DEAT"}, kThomasAsItIs},
     };
@@ -149,9 +150,9 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
     SetThomasBirthModifier(QStringLiteral("the parish of"));
     EXPECT_EQ(ThomasText({}),
         std::string("First Generation\n"
-                    "Thomas Hartwell was born 14\u00a0March 1851 in the parish of Ashby de la \n"
-                    "Zouch, Leicestershire, England; he married there 18\u00a0April 1876, Eliza \n"
-                    "Brook. Thomas died 2\u00a0November 1922 there.\n"));
+                    "Thomas Hartwell was born 14\u00a0March 1851[1] in the parish of Ashby de \n"
+                    "la Zouch, Leicestershire, England; he married there 18\u00a0April 1876, \n"
+                    "Eliza Brook. Thomas died 2\u00a0November 1922 there.\n"));
     const std::string off = ThomasText([](CRepOptionsView* view) {
         auto* details = ShowContentPage<CRepDetailPage>(view);
         ASSERT_NE(details, nullptr);
@@ -209,7 +210,9 @@ TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
                                 "England; Death: 19\u00a0January 1930, Ashby de la Zouch, Leicestershire, \n"
                                 "England\n";
     EXPECT_EQ(outline(false), entries);
-    EXPECT_EQ(outline(true), entries
+    std::string marked = entries;
+    marked.replace(marked.find("1851,"), 5, "1851[1],");
+    EXPECT_EQ(outline(true), marked
                   + "\fNotes\n"
                     "1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \n"
                     "Zouch, 1850-1890, Baptisms, 1851.\n");
