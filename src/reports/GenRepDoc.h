@@ -133,6 +133,9 @@ public:
     const CLogFontEx* GetStyleFont(int style) const;
     // The RTF prolog written at the head of every RTF file.
     QString RtfProlog() const;
+    // The height a piece of the report's RTF takes at a width (page units),
+    // measured with the report's fonts and styles.
+    int MeasuredTextHeight(const QString& body, int width) const;
 
     // --- Files ------------------------------------------------------------------
     // Output by extension: rtf, htm/html, txt; any other extension saves
