@@ -239,3 +239,20 @@ TEST_F(FamilySheetPicturesTest, PicturesOnceShowsASharedPictureOnce)
     auto every = Sheet();
     EXPECT_EQ(Rows(*FirstTable(*every)).filter(QStringLiteral("#%1").arg(shared)).size(), 3);
 }
+
+TEST_F(FamilySheetPicturesTest, PicturesOfEachRecordStartARowOfTheirOwn)
+{
+    const int family = FamilyOf(kSheetThomas);
+    const int wedding = Picture("wedding.png");
+    const int portrait = Picture("thomas.png");
+    Link("F", family, wedding);
+    Link("I", kSheetThomas, portrait);
+    // The family's pictures head the sheet, right before the principal's.
+    auto report = Sheet([](CRepOptionsDoc& options) { options.m_MediaSets[5].m_MediaPosition = 0; });
+    const QStringList rows = Rows(*FirstTable(*report));
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("#%1").arg(wedding)) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows[1], QStringLiteral("#%1").arg(portrait));
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("Thomas Hartwell")));
+    EXPECT_EQ(rows.filter(QStringLiteral("#%1").arg(wedding)).size(), 1);
+}
