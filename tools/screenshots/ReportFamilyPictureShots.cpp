@@ -80,7 +80,7 @@ const ShotRegistration familyPicture("report-family-portrait", [](const ShotCont
     selection->firstGenerationEdit()->setText(QStringLiteral("1"));
     selection->lastGenerationEdit()->setText(QStringLiteral("1"));
     CRepMediaSet& keyPersons = view->options().m_MediaSets[0];
-    keyPersons.m_MediaOn = 1;
+    keyPersons.m_MediaOn = 3; // every picture of the person
     keyPersons.m_MediaPosition = 0;
     keyPersons.m_MediaChoiceA = 1;
     view->button(CRepOptionsView::kRun)->click();
