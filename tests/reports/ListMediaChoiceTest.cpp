@@ -12,6 +12,11 @@
 #include "reports/GenRepDoc.h"
 #include "reports/ListSection.h"
 
+#include "layout/DrawMediaObj.h"
+#include "layout/PictureBox.h"
+
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,4 +127,115 @@ TEST_F(ListMediaChoiceTest, OtherChoicesKeepTheirListsAndEveryMediaColumnChooses
         EXPECT_EQ(choices[3].text, QStringLiteral("All marriages"));
         EXPECT_EQ(choices[3].bit, 8);
     }
+}
+
+namespace {
+
+// An individuals list of ID numbers with pictures of the people.
+class ListRowPicturesTest : public ListMediaChoiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ListMediaChoiceTest::SetUp();
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex]) "
+                                   "VALUES (2, 'Bob /Jones/', 'Jones', 'M'), (3, 'Cara /Adams/', 'Adams', 'F')"));
+        bob = Picture("bob.png");
+        cara = Picture("cara.png");
+        db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) "
+                                   "VALUES ('I', 2, ?), ('I', 3, ?)"),
+            {bob, cara});
+    }
+    int Picture(const char* name)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QImage image(6, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [Media Type], [File Name], [Preferred Size]) "
+                                   "VALUES (?, 1, ?, 100)"),
+            {QString::fromUtf8(name), path});
+        return int(db->GetLastInsertRowId());
+    }
+    // The rows of a list of the members' ID numbers: "#id" for a picture cell.
+    QStringList ListRows(int position, const QList<int>& members, int mediaOn = 3, int sortDirection = 0)
+    {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(ReportType::kIndividualsList);
+        int entry = -1;
+        for (int i = 0; i < catalogue.entries().size() && entry < 0; ++i)
+            if (catalogue.entries()[i].m_FieldKind == 12)
+                entry = i;
+        EXPECT_GE(entry, 0);
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = ReportType::kIndividualsList;
+        options->m_pDatabaseDoc = doc.get();
+        options->m_Fields = {catalogue.MakeColumn(entry, 0, QString(), false, 1, QString())};
+        if (sortDirection != 0) {
+            options->m_Fields[0].m_SortPosition = 1;
+            options->m_Fields[0].m_SortDirection = sortDirection;
+        }
+        options->GetLineage().m_Members = members;
+        CRepMediaSet& set = options->m_MediaSets[0];
+        set.m_MediaOn = mediaOn;
+        set.m_MediaChoiceA = 1;
+        set.m_MediaSelect = -1;
+        set.m_MediaMode = 1;
+        set.m_MediaSize = 50;
+        set.m_MediaModeB = 1;
+        set.m_MediaSizeB = 50;
+        set.m_MediaPosition = position;
+        auto report = std::make_unique<CGenRepDoc>();
+        report->SetupFromOptions(std::move(options), CGenDoc::kText);
+        report->SetDatabaseDoc(doc.get());
+        CListSection section(*report, *doc);
+        EXPECT_TRUE(section.Write());
+        QStringList rows;
+        const CTableBox* table = section.Table();
+        for (int r = 0; table && r < table->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->Row(r)->CellCount(); ++c) {
+                const CTableCell* cell = table->Row(r)->Cell(c);
+                cells.append(cell->Picture() && cell->Picture()->Media()
+                        ? QStringLiteral("#%1").arg(cell->Picture()->Media()->m_nMediaId)
+                        : cell->m_lines.join(u'/'));
+            }
+            rows.append(cells.join(u'|'));
+        }
+        return rows;
+    }
+    int bob = 0, cara = 0;
+};
+
+} // namespace
+
+TEST_F(ListRowPicturesTest, PicturesStandBeforeOrAfterTheirRecordsRow)
+{
+    const QList<int> members{2, 3};
+    const QStringList before = ListRows(0, members);
+    const QString b = QStringLiteral("#%1").arg(bob), c = QStringLiteral("#%1").arg(cara);
+    ASSERT_EQ(before.size(), 4) << before.join(u'\n').toStdString();
+    EXPECT_EQ(before[0], b);
+    EXPECT_TRUE(before[1] == QStringLiteral("2")) << before[1].toStdString();
+    EXPECT_EQ(before[2], c);
+    EXPECT_TRUE(before[3] == QStringLiteral("3"));
+    const QStringList after = ListRows(1, members);
+    ASSERT_EQ(after.size(), 4) << after.join(u'\n').toStdString();
+    EXPECT_TRUE(after[0] == QStringLiteral("2"));
+    EXPECT_EQ(after[1], b);
+    EXPECT_TRUE(after[2] == QStringLiteral("3"));
+    EXPECT_EQ(after[3], c);
+    // Ann's seven media are none of them a picture file; with the media
+    // setting off nobody's pictures are shown.
+    EXPECT_EQ(ListRows(0, {1, 2}).size(), 3);
+    EXPECT_EQ(ListRows(0, members, 0).size(), 2);
+}
+
+TEST_F(ListRowPicturesTest, SortedListsKeepThePicturesWithTheirRecords)
+{
+    const QString b = QStringLiteral("#%1").arg(bob), c = QStringLiteral("#%1").arg(cara);
+    const QStringList before = ListRows(0, {2, 3}, 3, -1);
+    EXPECT_EQ(before, (QStringList{c, QStringLiteral("3"), b, QStringLiteral("2")})) << before.join(u'\n').toStdString();
+    const QStringList after = ListRows(1, {2, 3}, 3, -1);
+    EXPECT_EQ(after, (QStringList{QStringLiteral("3"), c, QStringLiteral("2"), b})) << after.join(u'\n').toStdString();
 }
