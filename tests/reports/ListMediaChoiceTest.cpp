@@ -158,7 +158,8 @@ protected:
         return int(db->GetLastInsertRowId());
     }
     // The rows of a list of the members' ID numbers: "#id" for a picture cell.
-    QStringList ListRows(int position, const QList<int>& members, int mediaOn = 3, int sortDirection = 0)
+    QStringList ListRows(int position, const QList<int>& members, int mediaOn = 3, int sortDirection = 0,
+        const QString& criterion = QString())
     {
         CRepColumnCatalogue catalogue;
         catalogue.Configure(ReportType::kIndividualsList);
@@ -170,7 +171,7 @@ protected:
         auto options = std::make_unique<CRepOptionsDoc>();
         options->m_ReportType = ReportType::kIndividualsList;
         options->m_pDatabaseDoc = doc.get();
-        options->m_Fields = {catalogue.MakeColumn(entry, 0, QString(), false, 1, QString())};
+        options->m_Fields = {catalogue.MakeColumn(entry, 0, criterion, false, 1, QString())};
         if (sortDirection != 0) {
             options->m_Fields[0].m_SortPosition = 1;
             options->m_Fields[0].m_SortDirection = sortDirection;
@@ -238,4 +239,12 @@ TEST_F(ListRowPicturesTest, SortedListsKeepThePicturesWithTheirRecords)
     EXPECT_EQ(before, (QStringList{c, QStringLiteral("3"), b, QStringLiteral("2")})) << before.join(u'\n').toStdString();
     const QStringList after = ListRows(1, {2, 3}, 3, -1);
     EXPECT_EQ(after, (QStringList{QStringLiteral("3"), c, QStringLiteral("2"), b})) << after.join(u'\n').toStdString();
+}
+
+TEST_F(ListRowPicturesTest, ARecordLeftOutTakesItsPicturesWithIt)
+{
+    const QString c = QStringLiteral("#%1").arg(cara);
+    // Only the record whose ID number is 3 passes.
+    EXPECT_EQ(ListRows(0, {2, 3}, 3, 0, QStringLiteral("3")), (QStringList{c, QStringLiteral("3")}));
+    EXPECT_EQ(ListRows(1, {2, 3}, 3, 0, QStringLiteral("3")), (QStringList{QStringLiteral("3"), c}));
 }
