@@ -14,6 +14,7 @@
 #include "foundation/InlineMarkup.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/TextEncoding.h"
+#include "layout/DrawMediaObj.h"
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "foundation/Calendars.h"
@@ -53,6 +54,7 @@ enum : int {
 
 // Content categories (their order values come from the options' table).
 enum : int {
+    kCatPicture = 0,
     kCatNote = 1,
     kCatOtherEvent = 2,
     kCatMainEvent = 3,
@@ -101,6 +103,31 @@ bool ValidRecordId(int id)
 }
 
 } // namespace
+
+void CBox::AddPicturePart(int sectionIndex, int kind, int mediaId, const QString& iconFile, int iconNumber,
+    int picturePlace, int contentOrder, int styleIndex)
+{
+    auto picture = std::make_shared<CDrawMediaObj>(PageRect(0, 0, 10, 10), m_pChartOptions, m_pChart);
+    if (!picture->m_pDatabaseDoc)
+        picture->m_pDatabaseDoc = m_pDatabaseDoc;
+    // A picture that does not load keeps its part: the box shows the
+    // placeholder, so the user sees that a linked file is missing.
+    if (mediaId > 0)
+        picture->SetMediaRecord(mediaId);
+    else
+        picture->LoadIconFile(iconFile, iconNumber);
+    picture->m_nLevel = m_nLevel;
+    auto part = std::make_unique<CBoxPart>(this);
+    part->m_nSection = sectionIndex;
+    part->m_nFlags = CBoxPart::kNewRow | kind | (mediaId > 0 ? CBoxPart::kPicture : CBoxPart::kIcon);
+    part->m_nContentOrder = contentOrder;
+    part->m_nStyleIndex = styleIndex;
+    part->m_nPicturePlace = picturePlace;
+    part->m_pPicture = std::move(picture);
+    if (mediaId > 0)
+        m_nBoxFlags |= kHasPictures;
+    m_parts.push_back(std::move(part));
+}
 
 bool CBox::BuildSectionContent(int sectionIndex)
 {
@@ -160,6 +187,10 @@ bool CBox::BuildSectionContent(int sectionIndex)
     const int labelSlot = isPerson ? 3 : 6;
     const int fixedSlot = isPerson ? 4 : 7;
     const int placeWord = PlaceFormatWord(options);
+    int picturePlace = brief ? 0
+        : isPerson          ? style.m_personPictures[0]
+        : isPartner         ? style.m_partnerPictures[0]
+                            : style.m_familyPictures[0];
 
     // Living people follow the chart's rule.
     const CIndividualNode* livingNode = isFamily ? m_pPerson : subjectNode;
@@ -169,6 +200,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
             eventFlags = 0;
             detailFlags = 0;
             noteFlags = 0;
+            if (mode == 2)
+                picturePlace = 0;
             if (mode != 2)
                 nameFlags = -1;
         }
@@ -305,6 +338,24 @@ bool CBox::BuildSectionContent(int sectionIndex)
     };
     if (!ValidRecordId(subjectId))
         noteFlags = 0;
+
+    // The picture: the first picture or video linked to the subject, or the
+    // link marked primary after it.
+    if (database && ValidRecordId(subjectId) && picturePlace > 5) {
+        const QList<QVariantList> links = database->Query(
+            QStringLiteral("SELECT l.[Multimedia Ref], l.[Primary] FROM [Multimedia Link] l "
+                           "JOIN [Multimedia] m ON m.[ID] = l.[Multimedia Ref] "
+                           "WHERE l.[Ref Type] = ? AND l.[Ref] = ? AND m.[Media Type] IN (1, 3) "
+                           "ORDER BY l.[Multimedia Ref]"),
+            {isFamily ? QStringLiteral("F") : QStringLiteral("I"), subjectId});
+        int mediaId = 0;
+        for (const QVariantList& link : links) {
+            if (mediaId == 0 || link.at(1).toInt() != 0)
+                mediaId = link.at(0).toInt();
+        }
+        if (mediaId > 0)
+            AddPicturePart(sectionIndex, kind, mediaId, QString(), 0, picturePlace, order(kCatPicture), styleIndex);
+    }
 
     // Name line.
     int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
@@ -807,6 +858,18 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (!fixed.isEmpty()) {
             CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
             style.ApplyCase(part->m_strText, fixed, fixedSlot);
+        }
+    }
+    // Icons of the section's group.
+    if (!brief) {
+        const CChartStyleSet::Extras& extras = isPerson ? style.m_personExtras
+            : isPartner                                 ? style.m_partnerExtras
+                                                        : style.m_familyExtras;
+        for (qsizetype i = 0; i < extras.IconFiles.size(); ++i) {
+            if (extras.IconFiles.at(i).isEmpty())
+                continue;
+            AddPicturePart(sectionIndex, kind, 0, extras.IconFiles.at(i),
+                i < extras.IconNumbers.size() ? extras.IconNumbers.at(i) : 0, 0, order(kCatFixed), styleIndex);
         }
     }
 
