@@ -244,6 +244,11 @@ bool CBox::BuildSectionContent(int sectionIndex)
         m_parts.push_back(std::move(part));
         return m_parts.back().get();
     };
+    // The event-tag labels shown, for the legend.
+    auto markTagUsed = [this](const CEventTagEntry& entry) {
+        if (m_pChart)
+            m_pChart->m_UsedEventTags.insert(entry.tag);
+    };
     auto sexWord = [&]() {
         QString word;
         return GetRelationshipWord(word, sex, 0, ResolveUiLanguage(), QString());
@@ -506,9 +511,14 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 idPart->m_surety[5] = 1;
                 if (!namePart)
                     namePart = idPart;
+                if (m_pChart)
+                    m_pChart->m_bIdLabelUsed = true;
             }
-            if ((nameFlags & 0x80) && isPerson && family)
+            if ((nameFlags & 0x80) && isPerson && family) {
                 addPart(QStringLiteral("FID "), QString::number(family->m_ID), CBoxPart::kText, kCatDetail);
+                if (m_pChart)
+                    m_pChart->m_bFamilyIdLabelUsed = true;
+            }
         }
     }
 
@@ -561,11 +571,14 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     && resolved < tags->entries.size())
                     role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
+                const CEventTagEntry* labelEntry = nullptr;
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
                     const QString text = chartLabel(*role, mode);
-                    if (!text.isEmpty())
+                    if (!text.isEmpty()) {
                         label = text;
+                        labelEntry = role;
+                    }
                 }
                 bool numbered = false;
                 if (events.m_Tag == QLatin1String("MARR") && m_pPerson && m_pPerson->m_SpouseFamilies.size() > 1
@@ -696,6 +709,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         last = m_parts.back().get();
                     }
                 }
+                const qsizetype shownBefore = shownTags.size();
                 if (last) {
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
@@ -710,6 +724,9 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     shownTags += tag + QLatin1Char(';');
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
                 }
+                // A shown line whose label is the tag's abbreviation.
+                if (shownTags.size() != shownBefore && labelEntry && (eventParts & 0x02))
+                    markTagUsed(*labelEntry);
             }
             // The marriage number of a person with several marriages, shown
             // once, at the last section.
@@ -787,6 +804,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     part->m_strText = QStringLiteral(" ");
                     part->m_nContentOrder = order(kCatMainEvent);
                     part->m_nStyleIndex = styleIndex;
+                    if (entry && !entry->chartLabel.isEmpty())
+                        markTagUsed(*entry);
                     if (tag == QLatin1String("BIRT"))
                         m_parts.insert(m_parts.begin() + std::ptrdiff_t(eventPartsStart), std::move(part));
                     else
@@ -816,6 +835,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         || detailItems.contains(QLatin1Char(';') + events.m_Tag + QLatin1Char(';'))))
                     continue;
                 addPart(entry->chartLabel + QLatin1Char(' '), events.m_Text, CBoxPart::kText, kCatMainEvent);
+                markTagUsed(*entry);
             }
         }
     }
