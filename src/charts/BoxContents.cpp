@@ -406,7 +406,23 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 } else if (relationshipName || !haveRecord) {
                     name = baseText;
                 } else {
-                    name = people.FormatDisplayName(nameOptionA, nameOptionB, QString());
+                    // With 0x10 alone the name line shows the primary name
+                    // row (a private one only with private items); a row
+                    // equal to the record's own name is the record's name.
+                    QString rowName;
+                    if (!(nameFlags & 0x08) && database) {
+                        for (const QVariantList& row : subjectNameRows()) {
+                            const int rowFlags = row.value(2).toInt();
+                            if (!(rowFlags & 0x2))
+                                continue;
+                            if (!(rowFlags & 0x1) || privateShown)
+                                rowName = row.value(4).toString();
+                            break;
+                        }
+                    }
+                    if (rowName == people.m_Name)
+                        rowName.clear();
+                    name = people.FormatDisplayName(nameOptionA, nameOptionB, rowName);
                 }
                 if (show) {
                     namePart = addPart(QString(), QString(), isPartner ? CBoxPart::kPartnerName : CBoxPart::kPersonName,
@@ -488,6 +504,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         continue;
                     const QString label =
                         (!type || typeClass == 4 || typeClass == 6) ? QString() : type->name + QLatin1Char(' ');
+                    if (type && m_pChart)
+                        m_pChart->m_UsedNameTypes.insert(type->typeId);
                     CBoxPart* further = addPart(label, QString(), CBoxPart::kText, kCatFurtherName);
                     further->m_strText =
                         people.FormatDisplayName(furtherOptionA, furtherOptionB, row.value(4).toString());

@@ -238,9 +238,19 @@ void CChartLegend::ReadShowSwitches(const CChartOptionsDoc& options, LegendSetti
 
 void CChartLegend::BuildAbbreviationRows()
 {
-    if (!m_pChart || !m_pDatabaseDoc || m_pChart->m_UsedEventTags.isEmpty())
+    if (!m_pChart || !m_pDatabaseDoc)
         return;
-    // In the order of the tag cache the boxes took their labels from.
+    // The name types of further names, in the type list's order.
+    if (!m_pChart->m_UsedNameTypes.isEmpty()) {
+        for (const CIdentTypeEntry& type : m_pDatabaseDoc->Lookups().GetIdentTypes(true)) {
+            if (!type.label.isEmpty() && m_pChart->m_UsedNameTypes.contains(type.typeId))
+                AddRow(kRowKey, type.label + QLatin1Char(' '), type.name);
+        }
+    }
+    if (m_pChart->m_UsedEventTags.isEmpty())
+        return;
+    // The event tags, in the order of the tag cache the boxes took their
+    // labels from.
     const CEventTagCache& tags = m_pDatabaseDoc->Lookups().GetEventTagCache(true);
     for (const CEventTagEntry& entry : tags.entries) {
         if (entry.chartLabel.isEmpty() || !m_pChart->m_UsedEventTags.contains(entry.tag))

@@ -388,6 +388,7 @@ public:
     // before a reverse form): the legend explains each of them. Emptied
     // before the boxes are filled.
     QSet<QString> m_UsedEventTags;
+    QSet<int> m_UsedNameTypes; // name types of further names shown
     bool m_bIdLabelUsed = false;
     bool m_bFamilyIdLabelUsed = false;
 

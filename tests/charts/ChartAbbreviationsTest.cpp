@@ -139,3 +139,58 @@ TEST_F(ChartAbbreviationsTest, AttributeAndBlankLines)
 }
 
 } // namespace
+
+namespace {
+
+// Name types of the further names shown are explained by their labels; a
+// type without a label is not.
+TEST_F(ChartAbbreviationsTest, NameTypesOfFurtherNames)
+{
+    run("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Class], [Flags], [Name], [Label], [Language], [Sequence]) "
+        "VALUES (901, 'TSTBIRTH', 1, 0, 'Birth name', 'bn.', 0, 1), (902, 'TSTNICK', 5, 0, 'Nickname', 'nick.', 0, 2), "
+        "(903, 'TSTALIAS', 2, 0, 'Alias', '', 0, 3)");
+    run("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Principal], [Flags], [Sequence], [Type], [Surety]) "
+        "VALUES (7, 1, 'John /Smith/', 1, 2, 1, 901, 0), (8, 1, 'Jack /Smith/', 0, 0, 2, 902, 0), "
+        "(9, 1, 'Jon /Smyth/', 0, 0, 3, 903, 0)");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    person().EventFlags = 0;
+    person().NameFlags = 0x0C; // names of classes above 4 only
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nNickname |Jack Smith"));
+    EXPECT_EQ(LegendKeys(), QStringList{QStringLiteral("nick. |Nickname")});
+    person().NameFlags = 0x09; // every further name
+    fill(john);
+    EXPECT_EQ(LegendKeys(), QStringList{QStringLiteral("nick. |Nickname")}) << "the shown name's type is not listed";
+    ASSERT_TRUE(chart.FillBoxes());
+    EXPECT_EQ(LegendKeys(), QStringList{});
+}
+
+// With 0x10 alone the name line shows the primary name row; a private one
+// only with private items.
+TEST_F(ChartAbbreviationsTest, NameLineFromThePrimaryRow)
+{
+    run("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Principal], [Flags], [Sequence], [Type], [Surety]) "
+        "VALUES (7, 1, 'John /Smith/', 1, 0, 1, 0, 0), (8, 1, 'Johnny /Smithers/', 0, 2, 2, 0, 0)");
+    person().EventFlags = 0;
+    struct Case {
+        int nameFlags;
+        int rowFlags;
+        int privateItems;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x08, 2, 0, "|John Smith"},
+        {0x10, 2, 0, "|Johnny Smithers"},
+        {0x10, 3, 0, "|John Smith"},
+        {0x10, 3, 1, "|Johnny Smithers"},
+        {0x10, 0, 0, "|John Smith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameFlags * 100 + c.rowFlags * 10 + c.privateItems);
+        db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = ? WHERE [ID] = 8"), {c.rowFlags});
+        person().NameFlags = c.nameFlags;
+        chartOptions.Value(CChartOptionsDoc::kValueIncludePrivate) = c.privateItems;
+        EXPECT_EQ(fill(john), QString::fromLatin1(c.text));
+    }
+}
+
+} // namespace
