@@ -202,46 +202,58 @@ TEST_F(BoxPicturesTest, Icons)
     EXPECT_EQ(iconSections, QStringList{QStringLiteral("100")}) << "the family's icon only";
 }
 
-// The picture is laid out in the box and drawn inside its frame.
+// The picture is laid out in the box and drawn inside its frame: left of
+// the texts, or below them.
 TEST_F(BoxPicturesTest, PictureDrawnInTheBox)
 {
     link("I", 1, 1, 0);
-    style().m_personPictures = {7, 0, 0}; // left of the texts
     style().m_crFill = 0xFFFFFF;
-    auto box = make(john);
-    CBoxChartGeometry geometry;
-    geometry.m_nGenerationGap = 40;
-    box->m_pGeometry = &geometry;
-    CMyDC measure;
-    box->Layout(measure, 0, 0, 0);
-    ASSERT_GT(box->m_nWidth, 0);
-    box->m_position = PageRect{10, 10, 10 + box->m_nWidth, 10 + box->m_nHeight};
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CMyDC dc;
-        dc.Prepare(&painter);
-        box->Draw(dc, 0, 0);
-    }
-    int green = 0;
-    QRect greenArea;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == QColor(Qt::darkGreen).rgb()) {
-                ++green;
-                greenArea |= QRect(x, y, 1, 1);
+    for (const int placement : {10, 7}) {
+        SCOPED_TRACE(placement);
+        style().m_personPictures = {placement, 0, 0};
+        auto box = make(john);
+        CBoxChartGeometry geometry;
+        geometry.m_nGenerationGap = 40;
+        box->m_pGeometry = &geometry;
+        CMyDC measure;
+        box->Layout(measure, 0, 0, 0);
+        ASSERT_GT(box->m_nWidth, 0);
+        box->m_position = PageRect{10, 10, 10 + box->m_nWidth, 10 + box->m_nHeight};
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            box->Draw(dc, 0, 0);
+        }
+        int green = 0;
+        QRect greenArea;
+        QRect ink; // the name's text
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (pixel == QColor(Qt::darkGreen).rgb()) {
+                    ++green;
+                    greenArea |= QRect(x, y, 1, 1);
+                } else if (qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100 && x > 12 && y > 12
+                    && x < 8 + box->m_nWidth && y < 8 + box->m_nHeight) {
+                    ink |= QRect(x, y, 1, 1);
+                }
             }
         }
+        EXPECT_GT(green, 100) << "the picture is drawn";
+        EXPECT_TRUE(QRect(10, 10, box->m_nWidth, box->m_nHeight).contains(greenArea)) << "inside the box";
+        ASSERT_FALSE(ink.isEmpty()) << "the name is drawn";
+        if (placement == 10)
+            EXPECT_LT(greenArea.right(), ink.left()) << "left of the name";
+        else
+            EXPECT_GT(greenArea.top(), ink.bottom()) << "below the name";
     }
-    EXPECT_GT(green, 100) << "the picture is drawn";
-    EXPECT_TRUE(QRect(10, 10, box->m_nWidth, box->m_nHeight).contains(greenArea)) << "inside the box";
-    EXPECT_LT(greenArea.center().x(), 10 + box->m_nWidth / 2) << "on the left";
 
-    // Without the link the box holds no green at all.
+    // Without the link the box holds no picture.
     run("DELETE FROM [Multimedia Link]");
-    box = make(john);
-    EXPECT_EQ(Parts(*box), QStringLiteral("1:John Smith"));
+    EXPECT_EQ(Parts(*make(john)), QStringLiteral("1:John Smith"));
 }
 
 } // namespace
