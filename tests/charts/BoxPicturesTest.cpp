@@ -35,11 +35,14 @@ protected:
         ASSERT_TRUE(Picture(Qt::darkGreen).save(folder + QStringLiteral("/green.png")));
         ASSERT_TRUE(Picture(Qt::darkBlue).save(folder + QStringLiteral("/blue.png")));
         ASSERT_TRUE(Picture(Qt::darkRed).save(folder + QStringLiteral("/red.png")));
+        QImage tall(60, 80, QImage::Format_RGB32);
+        tall.fill(Qt::darkGreen);
+        ASSERT_TRUE(tall.save(folder + QStringLiteral("/tall.png")));
         iconPath = folder + QStringLiteral("/icon.png");
         ASSERT_TRUE(Picture(Qt::magenta).save(iconPath));
         run("INSERT INTO [Multimedia] ([ID], [File Name], [Title], [Media Type]) VALUES "
             "(1, 'green.png', 'Green', 1), (2, 'blue.png', 'Blue', 1), (3, 'tune.wav', 'Tune', 2), "
-            "(4, 'red.png', 'Red', 1), (5, 'gone.png', 'Gone', 1)");
+            "(4, 'red.png', 'Red', 1), (5, 'gone.png', 'Gone', 1), (6, 'tall.png', 'Tall', 1)");
         ASSERT_TRUE(doc->ReloadLookupTables());
         ASSERT_TRUE(doc->FamilyGraph().BuildFamilyGraph(0, true));
         john = doc->FamilyGraph().FindIndividual(1);
@@ -206,11 +209,20 @@ TEST_F(BoxPicturesTest, Icons)
 // the texts, or below them.
 TEST_F(BoxPicturesTest, PictureDrawnInTheBox)
 {
-    link("I", 1, 1, 0);
     style().m_crFill = 0xFFFFFF;
-    for (const int placement : {10, 7}) {
-        SCOPED_TRACE(placement);
+    // A wide picture and a tall one, whose fit to the section's height
+    // must not take it over the text.
+    for (const auto& [placement, media] : {std::pair{10, 1}, std::pair{7, 1}, std::pair{10, 6}}) {
+        SCOPED_TRACE(placement * 10 + media);
+        run("DELETE FROM [Multimedia Link]");
+        link("I", 1, media, 0);
         style().m_personPictures = {placement, 0, 0};
+        if (media == 6) {
+            // Pictures at most half an inch wide, beside six lines.
+            chartOptions.Value(103) = 500;
+            style().m_person.NameFlags = 0x48;
+            style().m_person.DetailFlags = 0x3C00;
+        }
         auto box = make(john);
         CBoxChartGeometry geometry;
         geometry.m_nGenerationGap = 40;
@@ -253,7 +265,8 @@ TEST_F(BoxPicturesTest, PictureDrawnInTheBox)
 
     // Without the link the box holds no picture.
     run("DELETE FROM [Multimedia Link]");
-    EXPECT_EQ(Parts(*make(john)), QStringLiteral("1:John Smith"));
+    style().m_personPictures = {10, 0, 0};
+    EXPECT_EQ(Parts(*make(john)).count(QStringLiteral("32:")), 0);
 }
 
 } // namespace
