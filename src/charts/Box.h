@@ -108,6 +108,11 @@ public:
     // Fills the parts of one section; false (nothing appended) for a family
     // or partner section without a partner. Database errors are thrown.
     bool BuildSectionContent(int section);
+    // Appends a picture part (a media record, mediaId above 0) or an icon
+    // part (an icon of a file) to a section; a picture marks the box as
+    // holding pictures.
+    void AddPicturePart(int section, int kind, int mediaId, const QString& iconFile, int iconNumber,
+        int picturePlace, int contentOrder, int styleIndex);
     // The citation marks of the parts, numbered through the chart document.
     void NumberCitations();
     // The text of a label box (empty for other boxes).

@@ -14,6 +14,7 @@
 #include "foundation/InlineMarkup.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/TextEncoding.h"
+#include "layout/DrawMediaObj.h"
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "foundation/Calendars.h"
@@ -53,6 +54,7 @@ enum : int {
 
 // Content categories (their order values come from the options' table).
 enum : int {
+    kCatPicture = 0,
     kCatNote = 1,
     kCatOtherEvent = 2,
     kCatMainEvent = 3,
@@ -101,6 +103,31 @@ bool ValidRecordId(int id)
 }
 
 } // namespace
+
+void CBox::AddPicturePart(int sectionIndex, int kind, int mediaId, const QString& iconFile, int iconNumber,
+    int picturePlace, int contentOrder, int styleIndex)
+{
+    auto picture = std::make_shared<CDrawMediaObj>(PageRect(0, 0, 10, 10), m_pChartOptions, m_pChart);
+    if (!picture->m_pDatabaseDoc)
+        picture->m_pDatabaseDoc = m_pDatabaseDoc;
+    // A picture that does not load keeps its part: the box shows the
+    // placeholder, so the user sees that a linked file is missing.
+    if (mediaId > 0)
+        picture->SetMediaRecord(mediaId);
+    else
+        picture->LoadIconFile(iconFile, iconNumber);
+    picture->m_nLevel = m_nLevel;
+    auto part = std::make_unique<CBoxPart>(this);
+    part->m_nSection = sectionIndex;
+    part->m_nFlags = CBoxPart::kNewRow | kind | (mediaId > 0 ? CBoxPart::kPicture : CBoxPart::kIcon);
+    part->m_nContentOrder = contentOrder;
+    part->m_nStyleIndex = styleIndex;
+    part->m_nPicturePlace = picturePlace;
+    part->m_pPicture = std::move(picture);
+    if (mediaId > 0)
+        m_nBoxFlags |= kHasPictures;
+    m_parts.push_back(std::move(part));
+}
 
 bool CBox::BuildSectionContent(int sectionIndex)
 {
@@ -160,6 +187,10 @@ bool CBox::BuildSectionContent(int sectionIndex)
     const int labelSlot = isPerson ? 3 : 6;
     const int fixedSlot = isPerson ? 4 : 7;
     const int placeWord = PlaceFormatWord(options);
+    int picturePlace = brief ? 0
+        : isPerson          ? style.m_personPictures[0]
+        : isPartner         ? style.m_partnerPictures[0]
+                            : style.m_familyPictures[0];
 
     // Living people follow the chart's rule.
     const CIndividualNode* livingNode = isFamily ? m_pPerson : subjectNode;
@@ -169,6 +200,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
             eventFlags = 0;
             detailFlags = 0;
             noteFlags = 0;
+            if (mode == 2)
+                picturePlace = 0;
             if (mode != 2)
                 nameFlags = -1;
         }
@@ -210,6 +243,11 @@ bool CBox::BuildSectionContent(int sectionIndex)
             part->m_surety[5] = 1;
         m_parts.push_back(std::move(part));
         return m_parts.back().get();
+    };
+    // The event-tag labels shown, for the legend.
+    auto markTagUsed = [this](const CEventTagEntry& entry) {
+        if (m_pChart)
+            m_pChart->m_UsedEventTags.insert(entry.tag);
     };
     auto sexWord = [&]() {
         QString word;
@@ -306,6 +344,24 @@ bool CBox::BuildSectionContent(int sectionIndex)
     if (!ValidRecordId(subjectId))
         noteFlags = 0;
 
+    // The picture: the first picture or video linked to the subject, or the
+    // link marked primary after it.
+    if (database && ValidRecordId(subjectId) && picturePlace > 5) {
+        const QList<QVariantList> links = database->Query(
+            QStringLiteral("SELECT l.[Multimedia Ref], l.[Primary] FROM [Multimedia Link] l "
+                           "JOIN [Multimedia] m ON m.[ID] = l.[Multimedia Ref] "
+                           "WHERE l.[Ref Type] = ? AND l.[Ref] = ? AND m.[Media Type] IN (1, 3) "
+                           "ORDER BY l.[Multimedia Ref]"),
+            {isFamily ? QStringLiteral("F") : QStringLiteral("I"), subjectId});
+        int mediaId = 0;
+        for (const QVariantList& link : links) {
+            if (mediaId == 0 || link.at(1).toInt() != 0)
+                mediaId = link.at(0).toInt();
+        }
+        if (mediaId > 0)
+            AddPicturePart(sectionIndex, kind, mediaId, QString(), 0, picturePlace, order(kCatPicture), styleIndex);
+    }
+
     // Name line.
     int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
     if (!privateShown)
@@ -350,7 +406,23 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 } else if (relationshipName || !haveRecord) {
                     name = baseText;
                 } else {
-                    name = people.FormatDisplayName(nameOptionA, nameOptionB, QString());
+                    // With 0x10 alone the name line shows the primary name
+                    // row (a private one only with private items); a row
+                    // equal to the record's own name is the record's name.
+                    QString rowName;
+                    if (!(nameFlags & 0x08) && database) {
+                        for (const QVariantList& row : subjectNameRows()) {
+                            const int rowFlags = row.value(2).toInt();
+                            if (!(rowFlags & 0x2))
+                                continue;
+                            if (!(rowFlags & 0x1) || privateShown)
+                                rowName = row.value(4).toString();
+                            break;
+                        }
+                    }
+                    if (rowName == people.m_Name)
+                        rowName.clear();
+                    name = people.FormatDisplayName(nameOptionA, nameOptionB, rowName);
                 }
                 if (show) {
                     namePart = addPart(QString(), QString(), isPartner ? CBoxPart::kPartnerName : CBoxPart::kPersonName,
@@ -432,6 +504,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         continue;
                     const QString label =
                         (!type || typeClass == 4 || typeClass == 6) ? QString() : type->name + QLatin1Char(' ');
+                    if (type && m_pChart)
+                        m_pChart->m_UsedNameTypes.insert(type->typeId);
                     CBoxPart* further = addPart(label, QString(), CBoxPart::kText, kCatFurtherName);
                     further->m_strText =
                         people.FormatDisplayName(furtherOptionA, furtherOptionB, row.value(4).toString());
@@ -455,9 +529,14 @@ bool CBox::BuildSectionContent(int sectionIndex)
                 idPart->m_surety[5] = 1;
                 if (!namePart)
                     namePart = idPart;
+                if (m_pChart)
+                    m_pChart->m_bIdLabelUsed = true;
             }
-            if ((nameFlags & 0x80) && isPerson && family)
+            if ((nameFlags & 0x80) && isPerson && family) {
                 addPart(QStringLiteral("FID "), QString::number(family->m_ID), CBoxPart::kText, kCatDetail);
+                if (m_pChart)
+                    m_pChart->m_bFamilyIdLabelUsed = true;
+            }
         }
     }
 
@@ -510,11 +589,14 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     && resolved < tags->entries.size())
                     role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
+                const CEventTagEntry* labelEntry = nullptr;
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
                     const QString text = chartLabel(*role, mode);
-                    if (!text.isEmpty())
+                    if (!text.isEmpty()) {
                         label = text;
+                        labelEntry = role;
+                    }
                 }
                 bool numbered = false;
                 if (events.m_Tag == QLatin1String("MARR") && m_pPerson && m_pPerson->m_SpouseFamilies.size() > 1
@@ -645,6 +727,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         last = m_parts.back().get();
                     }
                 }
+                const qsizetype shownBefore = shownTags.size();
                 if (last) {
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
@@ -659,6 +742,9 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     shownTags += tag + QLatin1Char(';');
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
                 }
+                // A shown line whose label is the tag's abbreviation.
+                if (shownTags.size() != shownBefore && labelEntry && (eventParts & 0x02))
+                    markTagUsed(*labelEntry);
             }
             // The marriage number of a person with several marriages, shown
             // once, at the last section.
@@ -736,6 +822,8 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     part->m_strText = QStringLiteral(" ");
                     part->m_nContentOrder = order(kCatMainEvent);
                     part->m_nStyleIndex = styleIndex;
+                    if (entry && !entry->chartLabel.isEmpty())
+                        markTagUsed(*entry);
                     if (tag == QLatin1String("BIRT"))
                         m_parts.insert(m_parts.begin() + std::ptrdiff_t(eventPartsStart), std::move(part));
                     else
@@ -765,6 +853,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         || detailItems.contains(QLatin1Char(';') + events.m_Tag + QLatin1Char(';'))))
                     continue;
                 addPart(entry->chartLabel + QLatin1Char(' '), events.m_Text, CBoxPart::kText, kCatMainEvent);
+                markTagUsed(*entry);
             }
         }
     }
@@ -807,6 +896,18 @@ bool CBox::BuildSectionContent(int sectionIndex)
         if (!fixed.isEmpty()) {
             CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
             style.ApplyCase(part->m_strText, fixed, fixedSlot);
+        }
+    }
+    // Icons of the section's group.
+    if (!brief) {
+        const CChartStyleSet::Extras& extras = isPerson ? style.m_personExtras
+            : isPartner                                 ? style.m_partnerExtras
+                                                        : style.m_familyExtras;
+        for (qsizetype i = 0; i < extras.IconFiles.size(); ++i) {
+            if (extras.IconFiles.at(i).isEmpty())
+                continue;
+            AddPicturePart(sectionIndex, kind, 0, extras.IconFiles.at(i),
+                i < extras.IconNumbers.size() ? extras.IconNumbers.at(i) : 0, 0, order(kCatFixed), styleIndex);
         }
     }
 

@@ -630,12 +630,17 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
         const CBoxSection* section = sectionOf(part);
         const int leftPictures = section ? section->m_nLeftPictureWidth : 0;
         const int rightPictures = section ? section->m_nRightPictureWidth : 0;
-        int x = inner.left + leftPictures + part.m_nX;
-        const int room = inner.Width() - leftPictures - rightPictures - part.m_nWidth;
-        if (align == 1)
-            x += room / 2;
-        else if (align == 2)
-            x += room;
+        // A picture's place is measured from the inner corner; text rows
+        // and their icons stand beside the section's pictures, aligned.
+        int x = inner.left + part.m_nX;
+        if (part.Kind() != CBoxPart::kPicture) {
+            x += leftPictures;
+            const int room = inner.Width() - leftPictures - rightPictures - part.m_nWidth;
+            if (align == 1)
+                x += room / 2;
+            else if (align == 2)
+                x += room;
+        }
         int y = part.Kind() == CBoxPart::kPicture ? inner.top + part.m_nY : rowTop + part.m_nY;
         if (flipped) {
             x = inner.right - (x - inner.left) - part.m_nWidth;

@@ -664,15 +664,21 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
             else if (part.m_nPicturePlace == kPlaceLeft || part.m_nPicturePlace == kPlaceRight) {
                 int before = 0;
                 int own = 0;
+                int room = 0;
                 for (const auto& section : m_sections) {
                     const int kind = section->m_nKind & CBoxSection::kKindMask;
                     if (kind == (part.m_nFlags & CBoxPart::kSectionMask)) {
                         own = std::max(section->m_nTextHeight, section->m_nMinHeight);
+                        room = (part.m_nPicturePlace == kPlaceLeft ? section->m_nLeftPictureWidth
+                                                                   : section->m_nRightPictureWidth)
+                            - pictureGap;
                         break;
                     }
                     before += std::max(section->m_nTextHeight, section->m_nMinHeight);
                 }
-                SizePicture(part, dc, 0, own);
+                // Fitted to its section's height, a picture keeps to the
+                // column the rows were laid out beside, never over the text.
+                SizePicture(part, dc, std::max(room, 0), own);
                 part.m_nY = m_nTopPictureHeight + before;
                 if (part.m_nPicturePlace == kPlaceRight)
                     part.m_nX = width - part.m_nWidth;

@@ -270,6 +270,9 @@ void CGenChartDoc::ApplyChartSettings()
 
 bool CGenChartDoc::FillBoxes()
 {
+    m_UsedEventTags.clear();
+    m_UsedNameTypes.clear();
+    m_bIdLabelUsed = m_bFamilyIdLabelUsed = false;
     for (CDrawObj* object : GetObjects()) {
         if (auto* box = dynamic_cast<CBox*>(object)) {
             box->BuildSections();

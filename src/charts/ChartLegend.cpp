@@ -5,6 +5,7 @@
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "database/IndividualNode.h"
+#include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "model/CitationsSet.h"
 #include "model/SourceTemplateSet.h"
@@ -61,6 +62,7 @@ enum : int {
     kValueLegendSelection = 121,
     kValueLegendKeyIndividuals = 122,
     kValueLegendStyleList = 123,
+    kValueLegendAbbreviations = 124,
     kValueLegendSources = 125,
     kValueLegendSourceBit8 = 126,
     kValueLegendMergeSources = 127,
@@ -181,6 +183,8 @@ void CChartLegend::BuildContent()
     if (title.isEmpty() && m_pChartOptions)
         title = m_pChartOptions->Text(CChartOptionsDoc::kTextLegendTemplate);
     AddRow(kRowTitle, QString(), title);
+    if (m_settings.showAbbreviations)
+        BuildAbbreviationRows();
     m_keyColour = 0;
     if (!m_pChartOptions)
         return;
@@ -225,10 +229,37 @@ void CChartLegend::ReadShowSwitches(const CChartOptionsDoc& options, LegendSetti
     settings.showSelection = options.Value(kValueLegendSelection) != 0;
     settings.showKeyIndividuals = options.Value(kValueLegendKeyIndividuals) != 0;
     settings.showStyleList = options.Value(kValueLegendStyleList) != 0;
+    settings.showAbbreviations = options.Value(kValueLegendAbbreviations) != 0;
     settings.listSources = options.Value(kValueLegendSources) != 0;
     settings.sourceOptionBit8 = options.Value(kValueLegendSourceBit8) != 0;
     settings.mergeSources = options.Value(kValueLegendMergeSources) != 0;
     settings.showStylePictures = options.Value(kValueLegendStylePictures) != 0;
+}
+
+void CChartLegend::BuildAbbreviationRows()
+{
+    if (!m_pChart || !m_pDatabaseDoc)
+        return;
+    // The name types of further names, in the type list's order.
+    if (!m_pChart->m_UsedNameTypes.isEmpty()) {
+        for (const CIdentTypeEntry& type : m_pDatabaseDoc->Lookups().GetIdentTypes(true)) {
+            if (!type.label.isEmpty() && m_pChart->m_UsedNameTypes.contains(type.typeId))
+                AddRow(kRowKey, type.label + QLatin1Char(' '), type.name);
+        }
+    }
+    if (m_pChart->m_UsedEventTags.isEmpty())
+        return;
+    // The event tags, in the order of the tag cache the boxes took their
+    // labels from.
+    const CEventTagCache& tags = m_pDatabaseDoc->Lookups().GetEventTagCache(true);
+    for (const CEventTagEntry& entry : tags.entries) {
+        if (entry.chartLabel.isEmpty() || !m_pChart->m_UsedEventTags.contains(entry.tag))
+            continue;
+        QString key = entry.chartLabel;
+        while (key.endsWith(QLatin1Char(' ')))
+            key.chop(1);
+        AddRow(kRowKey, key + QLatin1Char(' '), entry.name);
+    }
 }
 
 void CChartLegend::BuildStylePictureRows()

@@ -32,6 +32,7 @@ struct LegendSettings {
     bool showSelection = false;
     bool showStyleList = false;
     bool showStylePictures = false;
+    bool showAbbreviations = true;
     bool listSources = false;
     bool mergeSources = true; // one numbered row per distinct citation text of a source
     bool sourceOptionBit8 = false;
@@ -107,6 +108,8 @@ public:
     // A query file that is missing or cannot be read is reported once per
     // legend, and the style's name is shown.
     void BuildStylePictureRows();
+    // A row per event-tag abbreviation the chart's boxes show.
+    void BuildAbbreviationRows();
     // The switches of what the legend shows, taken from the chart options.
     static void ReadShowSwitches(const CChartOptionsDoc& options, LegendSettings& settings);
 

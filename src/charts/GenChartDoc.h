@@ -384,6 +384,13 @@ public:
     QHash<const CIndividualNode*, int> m_RepeatNumbers;
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
+    // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
+    // before a reverse form): the legend explains each of them. Emptied
+    // before the boxes are filled.
+    QSet<QString> m_UsedEventTags;
+    QSet<int> m_UsedNameTypes; // name types of further names shown
+    bool m_bIdLabelUsed = false;
+    bool m_bFamilyIdLabelUsed = false;
 
     // --- Generation and layout ------------------------------------------------------
     // Builds, measures and lays out the whole chart from its options: true
