@@ -1,0 +1,96 @@
+// The numbered entries of a descendant report run from the real main
+// window on the sample family: each numbering system gives the entries'
+// numbers, the child lines' continuation marks, report numbers and roman
+// child numbers, and the relation line that opens each group of children.
+#include "ReportRunFixture.h"
+
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportTypes.h"
+#include "views/layout/GenRepView.h"
+#include "views/reports/RepIndividualsPage.h"
+#include "views/reports/RepOptionsView.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kThomasOfTheSample = 1;
+
+class NarrativeNumberingRunTest : public ReportRunFixture
+{
+protected:
+    // Thomas's descendant report of two generations, saved as text.
+    QString RunWithNumbering(int numbering, const QString& file)
+    {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+        if (!view)
+            return {};
+        ChoosePerson(view, kThomasOfTheSample);
+        view->individualsPage()->generationsGroup()->button(1)->click();
+        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+        view->options().m_NarrativeChoice[2] = numbering;
+        CGenRepView* window = Run(view);
+        if (!window)
+            return {};
+        return QString::fromUtf8(SavedAs(window, file));
+    }
+};
+
+} // namespace
+
+TEST_F(NarrativeNumberingRunTest, EachNumberingSystemNumbersEntriesAndChildLines)
+{
+    struct Case {
+        int numbering;
+        const char* thomas;     // how Thomas's entry begins
+        const char* williamLine; // William's line among Thomas's children
+        const char* william;    // how William's own entry begins
+        const char* arthurLine; // Arthur's line among William's children
+    };
+    const Case cases[] = {
+        {0, "\nThomas Hartwell was born", "\n\t\t\tWilliam Hartwell; Birth:", "\nWilliam Hartwell, son of",
+            "\n\t\t\tArthur Hartwell; Birth:"},
+        {1, "\n1.  Thomas Hartwell was born", "\n\t1\t    i.\tWilliam Hartwell; Birth:", "\n1.  William Hartwell, son of",
+            "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        {2, "\n1.  Thomas Hartwell was born", "\n+\t1\t    i.\tWilliam Hartwell; Birth:",
+            "\n1.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        {3, "\n1.  Thomas Hartwell was born", "\n+\t2\t    i.\tWilliam Hartwell; Birth:",
+            "\n2.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        {4, "\n1.  Thomas Hartwell was born", "\n+\t2\t    i.\tWilliam Hartwell; Birth:",
+            "\n2.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        {5, "\n1.1.  Thomas Hartwell was born", "\n+\t2.1\t    i.\tWilliam Hartwell; Birth:",
+            "\n2.1.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+    };
+    for (const Case& c : cases) {
+        const QString text = RunWithNumbering(c.numbering, QStringLiteral("numbering%1.txt").arg(c.numbering));
+        ASSERT_FALSE(text.isEmpty()) << c.numbering << messages.join(u'|').toStdString();
+        for (const char* part : {c.thomas, c.williamLine, c.william, c.arthurLine})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << c.numbering << ": " << part << "\n" << text.toStdString();
+        // The children of the fourth child follow in order, numbered on.
+        const qsizetype william = text.indexOf(QStringLiteral("William Hartwell; Birth"));
+        const qsizetype clara = text.indexOf(QStringLiteral("Clara Hartwell; Birth"));
+        EXPECT_TRUE(william > 0 && clara > william) << c.numbering;
+        const QString claraRoman = c.numbering == 0 ? QStringLiteral("\t\t") : QStringLiteral("  iv.\t");
+        EXPECT_TRUE(text.contains(claraRoman + QStringLiteral("Clara Hartwell; Birth"))) << c.numbering;
+    }
+}
+
+TEST_F(NarrativeNumberingRunTest, RelationLinesOpenEachCouplesChildren)
+{
+    const QString text = RunWithNumbering(2, QStringLiteral("relation.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    // Thomas's four children follow his entry; William's and Ann's
+    // children follow theirs; Henry and Clara have none listed.
+    const QString thomasLine = QStringLiteral("\nChildren of Thomas and Eliza (Brook) Hartwell:\n+\t1\t    i.\tWilliam");
+    const QString williamLine = QStringLiteral("\nChildren of William and Margaret (Fenn) Hartwell:\n\t\t    i.\tArthur");
+    const QString annLine = QStringLiteral("\nChildren of Ann Hartwell and her husband, Joseph Carver:\n\t\t    i.\tMary Carver");
+    for (const QString& line : {thomasLine, williamLine, annLine})
+        EXPECT_EQ(text.count(line), 1) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf(thomasLine), text.indexOf(QStringLiteral("\n1.  William Hartwell, son of")));
+    EXPECT_LT(text.indexOf(QStringLiteral("\n1.  William Hartwell, son of")), text.indexOf(williamLine));
+    EXPECT_EQ(text.count(QStringLiteral("Children of")), 3);
+    EXPECT_FALSE(text.contains(QStringLiteral("\\tab")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[TMR")));
+}
