@@ -336,16 +336,18 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 m_report.BeginParagraph(false);
                 // Every child line carries the style: a paragraph starts from
                 // the defaults.
-                const QString style = m_report.SwitchStyle(kStyleReducedList, 0);
                 m_inChildLines = true;
                 if (m_report.m_nOutputFormat == CGenDoc::kHtml) {
+                    // The row's cells carry their own font: no paragraph
+                    // is left before the table.
                     m_report.WritePersonFields(row, refs, kind, kChildLineFlags);
                     QString fields = m_report.GetParagraphText();
                     m_report.ApplyMarkupCodes(fields);
-                    m_report.SetParagraphText(style);
+                    m_report.SetParagraphText(QString());
                     child->label = label;
                     CLineageEntries::WriteHtmlChildLine(m_report, mark, number, roman, fields);
                 } else {
+                    const QString style = m_report.SwitchStyle(kStyleReducedList, 0);
                     m_report.SetParagraphText(
                         m_report.GetParagraphText() + style + CLineageEntries::ChildLineStart(mark, number, roman));
                     m_report.WritePersonFields(row, refs, kind, kChildLineFlags);

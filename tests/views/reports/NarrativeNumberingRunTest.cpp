@@ -4,14 +4,24 @@
 // child numbers, and the relation line that opens each group of children.
 #include "ReportRunFixture.h"
 
+#include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 #include "views/layout/GenRepView.h"
+#include "views/layout/GenWebView.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOptionsView.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -93,4 +103,63 @@ TEST_F(NarrativeNumberingRunTest, RelationLinesOpenEachCouplesChildren)
     EXPECT_EQ(text.count(QStringLiteral("Children of")), 3);
     EXPECT_FALSE(text.contains(QStringLiteral("\\tab")));
     EXPECT_FALSE(text.contains(QStringLiteral("[TMR")));
+}
+
+TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kThomasOfTheSample);
+    view->individualsPage()->generationsGroup()->button(1)->click();
+    view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+    view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+    view->individualsPage()->webOutputBox()->click();
+    const QString folder = dir.filePath(QStringLiteral("web"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
+    COptionsDoc& prefs = GetOptionsDoc();
+    prefs.LocalFolder = folder;
+    prefs.FolderPrompt = 0;
+    prefs.PrefixPrompt = 1;
+    prefs.Browser = 0;
+    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
+        prefix = QStringLiteral("kids");
+        return true;
+    });
+    view->button(CRepOptionsView::kRun)->click();
+    for (int i = 0; i < 3; ++i)
+        Settle();
+    CRepOptionsView::SetWebPrompts({}, {});
+    CGenWebView* web = nullptr;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
+            web = found;
+    }
+    ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
+    // The pages as written, in the folder of the first one.
+    const QDir pages = QFileInfo(web->Document()->m_web.m_pathName).absoluteDir();
+    QString html;
+    for (const QString& name : pages.entryList({QStringLiteral("kids*")}, QDir::Files, QDir::Name)) {
+        QFile file(pages.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            html += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_FALSE(html.isEmpty()) << web->Document()->m_web.m_pathName.toStdString();
+    // No rich-text control words in the pages; the entry's number leads it.
+    EXPECT_FALSE(html.contains(QStringLiteral("\\tab"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("[TMR")));
+    EXPECT_TRUE(html.contains(QStringLiteral("1.  Thomas Hartwell"))) << html.toStdString();
+    // The names' anchors left out, the relation line reads as written.
+    QString plain = html;
+    plain.remove(QRegularExpression(QStringLiteral(R"(<a name="[^"]*"></a>)")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell:"))) << html.toStdString();
+    // Each child in a row of four cells: mark, number, roman number, fields.
+    const qsizetype line = plain.indexOf(QStringLiteral("Children of Thomas"));
+    const qsizetype william = plain.indexOf(QStringLiteral("William Hartwell; Birth:"));
+    ASSERT_TRUE(line > 0 && william > line);
+    const QString row = plain.mid(line, william - line);
+    EXPECT_EQ(row.count(QStringLiteral("<td")), 4) << row.toStdString();
+    EXPECT_EQ(row.count(QStringLiteral("<table")), 1);
+    EXPECT_EQ(QString(row).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified(),
+        QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell: + 1 i."));
+    EXPECT_EQ(html.count(QStringLiteral("Arthur Hartwell; Birth:")), 1);
 }
