@@ -701,6 +701,8 @@ int CGenRepDoc::GenerateNarrativeBody()
         } else {
             PlaceEntryPictures(*entry);
             run.WritePerson(*entry, entryOf);
+            if (m_cancelled)
+                return 0;
         }
     }
     if (AppServices::pumpMessages() != 0) {

@@ -1,6 +1,7 @@
 #include "reports/NarrativeRun.h"
 
 #include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -357,8 +358,12 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                     m_report.SetParagraphText(line);
                     m_report.FlushText(true, false);
                 }
-                if (m_report.m_cancelled)
+                // Cancel is asked after every child: the entry stays as far
+                // as it was written.
+                if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {
+                    m_report.m_cancelled = 1;
                     return;
+                }
             }
         }
     }

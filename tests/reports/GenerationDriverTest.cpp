@@ -412,6 +412,25 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
     EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell, daughter of"))) << all.toStdString();
 }
 
+TEST_F(GenerationDriverTest, CancelAmongTheChildLinesStopsTheEntry)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
+    CGenRepDoc report;
+    // Cancel pressed once Ann's line among Thomas's children is written.
+    const auto previous = AppServices::installPump([&report] {
+        return AllText(report).contains(QStringLiteral("Ann Hartwell; Birth:")) ? 1 : 0;
+    });
+    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+    AppServices::installPump(previous);
+    EXPECT_EQ(report.m_cancelled, 1);
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell; Birth:"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Ann Hartwell; Birth:")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Henry Hartwell; Birth:"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("William Hartwell, son of")));
+}
+
 TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
 {
     auto options = Options(ReportType::kDescendant, {kDriverThomas});
