@@ -1,6 +1,7 @@
 #include "reports/NarrativeRun.h"
 
 #include "model/IndividualsSet.h"
+#include "model/PlacesNamesSet.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -38,6 +39,10 @@ constexpr int kFamilyDataItem = 12;
 constexpr int kStyleReducedList = 22;
 // The field writer's clause flags of a child line.
 constexpr unsigned kChildLineFlags = 0x2000084u | 0x8u;
+// The counting pass over a group of children: facts recorded, no text.
+constexpr unsigned kChildCountingFlags = 0x2000084u | CGenRepDoc::kFieldsSharedFacts;
+// Every level of a place name.
+constexpr int kAllPlaceLevels = 99;
 
 // The people generation by generation from the key person, each once: the
 // next generation is every positive id the query (bound to one person of
@@ -281,6 +286,10 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
     const int firstClause = options->m_NarrativeChoice[5];
     relationLine.clauseFlags = firstClause == 1 ? 0x1u : firstClause == 0 ? 0x100u : 0u;
     relationLine.citedFamilies = m_citedFamilies;
+    CPlacesNamesSet places(&m_db);
+    relationLine.placePhrase = [this, &places](int placeId) {
+        return m_report.EscapeText(places.FormatPlacePhrase(placeId, nullptr, 0, kAllPlaceLevels));
+    };
     if (citations)
         relationLine.familyCitations = [this](int family) { return citations(kFamilyDataItem, family); };
     for (int f = 0; f < families.size(); ++f) {
@@ -297,6 +306,23 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
         }
         for (const CLineageEntries::Group& group : CLineageEntries::ChildGroups(links, family.id)) {
             RelationLineGroup lineGroup;
+            // The counting pass: the births, deaths and marriages of the
+            // group's children, reduced to the facts most of them share.
+            refs.toldEvents.clear();
+            for (const int index : group.children) {
+                CRepIndividual* child = entryOf(childIds.at(index), CRepIndividual::kRoleChild);
+                if (!child)
+                    continue;
+                const int row = refs.MarkPerson(CNarrativeRefs::kEventOther, child, -1);
+                const bool noOwnEntry = (child->flags & CRepIndividual::kNoOwnEntry) != 0;
+                m_report.WritePersonFields(row, refs, CLineageEntries::ChildKind(type, child->numberValue, noOwnEntry),
+                    kChildCountingFlags);
+            }
+            refs.PruneToldEvents(int(group.children.size()));
+            for (const ToldEvent& told : std::as_const(refs.toldEvents))
+                lineGroup.sharedFacts.append(
+                    RelationLineFact{told.placeId, told.tag, (told.marks & CNarrativeRefs::kPlaceDiffers) != 0});
+            refs.toldEvents.clear();
             lineGroup.childCount = int(group.children.size());
             lineGroup.spouseOrdinal = f + 1;
             lineGroup.spouseCount = int(families.size());

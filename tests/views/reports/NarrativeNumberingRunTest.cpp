@@ -92,10 +92,14 @@ TEST_F(NarrativeNumberingRunTest, RelationLinesOpenEachCouplesChildren)
     const QString text = RunWithNumbering(2, QStringLiteral("relation.txt"));
     ASSERT_FALSE(text.isEmpty());
     // Thomas's four children follow his entry; William's and Ann's
-    // children follow theirs; Henry and Clara have none listed.
-    const QString thomasLine = QStringLiteral("\nChildren of Thomas and Eliza (Brook) Hartwell:\n+\t1\t    i.\tWilliam");
-    const QString williamLine = QStringLiteral("\nChildren of William and Margaret (Fenn) Hartwell:\n\t\t    i.\tArthur");
-    const QString annLine = QStringLiteral("\nChildren of Ann Hartwell and her husband, Joseph Carver:\n\t\t    i.\tMary Carver");
+    // children follow theirs; Henry and Clara have none listed. Each line
+    // names the place where all the couple's children were born.
+    const QString thomasLine = QStringLiteral("\nChildren of Thomas and Eliza (Brook) Hartwell, all born in Ashby de \n"
+                                              "la Zouch, Leicestershire, England:\n+\t1\t    i.\tWilliam");
+    const QString williamLine = QStringLiteral("\nChildren of William and Margaret (Fenn) Hartwell, all born in \n"
+                                               "Leicester, Leicestershire, England:\n\t\t    i.\tArthur");
+    const QString annLine = QStringLiteral("\nChildren of Ann Hartwell and her husband, Joseph Carver, both born in \n"
+                                           "Nottingham, Nottinghamshire, England:\n\t\t    i.\tMary Carver");
     for (const QString& line : {thomasLine, williamLine, annLine})
         EXPECT_EQ(text.count(line), 1) << line.toStdString() << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf(thomasLine), text.indexOf(QStringLiteral("\n1.  William Hartwell, son of")));
@@ -151,7 +155,9 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
     // The names' anchors left out, the relation line reads as written.
     QString plain = html;
     plain.remove(QRegularExpression(QStringLiteral(R"(<a name="[^"]*"></a>)")));
-    EXPECT_TRUE(plain.contains(QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell:"))) << html.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral(
+        "Children of Thomas and Eliza (Brook) Hartwell, all born in Ashby de la Zouch, Leicestershire, England:")))
+        << html.toStdString();
     // Each child in a row of four cells: mark, number, roman number, fields.
     const qsizetype line = plain.indexOf(QStringLiteral("Children of Thomas"));
     const qsizetype william = plain.indexOf(QStringLiteral("William Hartwell; Birth:"));
@@ -160,6 +166,7 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
     EXPECT_EQ(row.count(QStringLiteral("<td")), 4) << row.toStdString();
     EXPECT_EQ(row.count(QStringLiteral("<table")), 1);
     EXPECT_EQ(QString(row).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified(),
-        QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell: + 1 i."));
+        QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell, all born in Ashby de la Zouch, Leicestershire, "
+                       "England: + 1 i."));
     EXPECT_EQ(html.count(QStringLiteral("Arthur Hartwell; Birth:")), 1);
 }
