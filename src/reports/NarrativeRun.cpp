@@ -294,6 +294,12 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
         relationLine.familyCitations = [this](int family) { return citations(kFamilyDataItem, family); };
     for (int f = 0; f < families.size(); ++f) {
         const NarrativeFamilyRow& family = families.at(f);
+        // In an ancestor report the couple's children stand after the
+        // first of the two entries; the other parent's entry does not
+        // repeat them.
+        if (type == 1 && m_listedFamilies.contains(family.id))
+            continue;
+        m_listedFamilies.insert(family.id);
         CRepIndividual* spouse = family.spouse > 0 ? entryOf(family.spouse, CRepIndividual::kRoleSpouse) : nullptr;
         QList<CLineageEntries::Child> links;
         QList<int> childIds;

@@ -86,6 +86,8 @@ private:
     QList<int> m_written;
     // The families whose citations a relation line has carried.
     QSet<int> m_citedFamilies;
+    // The families whose children have been listed.
+    QSet<int> m_listedFamilies;
     // The last paragraph written was a child line in the reduced style.
     bool m_inChildLines = false;
 };

@@ -170,3 +170,31 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
                        "England: + 1 i."));
     EXPECT_EQ(html.count(QStringLiteral("Arthur Hartwell; Birth:")), 1);
 }
+
+TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)
+{
+    constexpr int kArthurOfTheSample = 9;
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kAncestor);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kArthurOfTheSample);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("ancestors.txt")));
+    // Arthur's own children after his entry; William's after William's;
+    // Margaret's entry, his wife's, does not list the same children again.
+    const QString arthurs = QStringLiteral("\nThe children of Arthur and Dorothy (Lane) Hartwell, all born in \n"
+                                           "Leicester, Leicestershire, England, were:\n\t\t    i.\tPeter Hartwell; Birth:");
+    const QString williams = QStringLiteral("\nThe children of William and Margaret (Fenn) Hartwell, all born in \n"
+                                            "Leicester, Leicestershire, England, were:\n\t\t    i.\tArthur Hartwell; Birth:");
+    EXPECT_EQ(text.count(arthurs), 1) << text.toStdString();
+    EXPECT_EQ(text.count(williams), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("children of")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("\t\t  iii.\tGeorge Hartwell; Birth:")), 1);
+    // The entries numbered in order: Arthur, his father, his mother.
+    const qsizetype arthur = text.indexOf(QStringLiteral("\n1.  Arthur Hartwell, son of William Hartwell"));
+    const qsizetype william = text.indexOf(QStringLiteral("\n2.  William Hartwell, son of Thomas Hartwell"));
+    const qsizetype margaret = text.indexOf(QStringLiteral("\n3.  Margaret Fenn was born"));
+    EXPECT_TRUE(arthur >= 0 && arthur < text.indexOf(arthurs) && text.indexOf(arthurs) < william) << text.toStdString();
+    EXPECT_TRUE(william < text.indexOf(williams) && text.indexOf(williams) < margaret);
+    EXPECT_FALSE(text.contains(QStringLiteral("Margaret Fenn and William Hartwell")));
+}
