@@ -208,11 +208,9 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     narrative.includePrivate = phrases.Settings().includePrivate;
 
     m_report.BeginParagraph(false);
-    // After child lines the body style comes back; the entry opens with its
+    // The entry opens in the body style, as its relation lines do, with its
     // number in the report's numbering system.
-    QString opening;
-    if (m_inChildLines)
-        opening = m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+    QString opening = m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
     m_inChildLines = false;
     opening += m_report.EscapeText(person->FormatEntryNumber(false));
     m_report.SetParagraphText(m_report.GetParagraphText() + opening);
@@ -367,8 +365,6 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 const QString label = child->label;
                 child->label.clear();
                 m_report.BeginParagraph(false);
-                // Every child line carries the style: a paragraph starts from
-                // the defaults.
                 m_inChildLines = true;
                 if (m_report.m_nOutputFormat == CGenDoc::kHtml) {
                     // The row's cells carry their own font: no paragraph
@@ -380,6 +376,8 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                     child->label = label;
                     CLineageEntries::WriteHtmlChildLine(m_report, mark, number, roman, fields);
                 } else {
+                    // Every child line carries the style: a paragraph starts
+                    // from the defaults.
                     const QString style = m_report.SwitchStyle(kStyleReducedList, 0);
                     m_report.SetParagraphText(
                         m_report.GetParagraphText() + style + CLineageEntries::ChildLineStart(mark, number, roman));
