@@ -790,9 +790,11 @@ void CTableBox::SortRows()
     while (first < m_rows.size() && m_rows[first]->m_nHeaderRow)
         ++first;
     auto cellOf = [](const CTableRow* row, int column) -> const CTableCell* {
+        // A picture cell has no key: a row of pictures sorts by the row it
+        // belongs to.
         for (const CTableRow* r = row; r; r = r->m_pSource)
             for (const auto& cell : r->m_cells)
-                if (cell->m_nColumn == column)
+                if (cell->m_nColumn == column && !cell->Picture())
                     return cell.get();
         return nullptr;
     };

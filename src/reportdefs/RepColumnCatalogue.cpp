@@ -35,7 +35,10 @@ constexpr int kGroupName = 49300;
 // The kind of the address columns.
 constexpr int kAddressKind = 8;
 constexpr int kGroupColumns = 49350;
-constexpr int kChoiceMedia = 49450;
+// The media columns choose media types; the list's media writer keeps a
+// medium whose type t has bit 2^(t + 1) of the choices, which is the bit
+// of the type's name in this list.
+constexpr int kChoiceMedia = 41539;
 constexpr int kChoiceFamily = 49451;
 constexpr int kChoiceContact = 49452;
 constexpr int kChoiceResearch = 49453;
@@ -230,10 +233,12 @@ QList<RepColumnChoice> CRepColumnCatalogue::ChoicesOf(int group) const
     choices.append({ResString(RepStr::kDefaultChoice), 1, QString()});
     const int source = m_groups[group].optionSource;
     if (source > 0) {
-        // A part counts only when a ";" follows it.
+        // A part counts only when a ";" follows it; every media type name
+        // counts, the last one has none after it.
         const QStringList parts = ResString(source).split(u';');
+        const qsizetype counted = source == kChoiceMedia ? parts.size() : parts.size() - 1;
         int bit = 2;
-        for (int i = 0; i + 1 < parts.size(); ++i, bit <<= 1)
+        for (int i = 0; i < counted; ++i, bit <<= 1)
             choices.append({parts[i], bit, QString()});
     }
     return choices;

@@ -15,7 +15,6 @@
 #include "foundation/SortDate.h"
 #include "layout/DrawTable.h"
 #include "layout/RichBox.h"
-#include "layout/RichTextFormatter.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbFieldExchange.h"
@@ -55,16 +54,6 @@ int CCalendarReport::DaysInMonth(int year, int month)
 
 namespace {
 
-// The height a block of the report's text takes at a width (page units).
-int CalendarMeasuredHeight(const CGenRepDoc& report, const QString& body, int width)
-{
-    const QString document = (report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText) + body
-        + QStringLiteral("\n\\par }");
-    PageRect rect{0, 0, std::max(1, width), 0};
-    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
-        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
-    return std::max(0, rect.Height());
-}
 
 } // namespace
 
@@ -301,7 +290,7 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     }
     CRichBox* title = m_report.FlushText(true, false);
     // The drawn grid starts below the title.
-    m_titleHeight = title ? CalendarMeasuredHeight(m_report, title->m_text, m_report.m_textWidth) : 0;
+    m_titleHeight = title ? m_report.MeasuredTextHeight(title->m_text, m_report.m_textWidth) : 0;
     m_report.BeginParagraph(false);
     if (gridStyle == kGridDrawn && m_report.m_nOutputFormat != CGenDoc::kHtml) {
         DrawMonthGrid(section.m_KeyId);
@@ -357,8 +346,8 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
                 QString name;
                 GetWeekdayName(name, CalendarWeekdayNumber(options->m_FirstWeekday + i), form);
                 const QString text = weekdayText(name);
-                const int height = CalendarMeasuredHeight(m_report, text, columnWidth);
-                fits = fits && height <= CalendarMeasuredHeight(m_report, text, 100 * columnWidth);
+                const int height = m_report.MeasuredTextHeight(text, columnWidth);
+                fits = fits && height <= m_report.MeasuredTextHeight(text, 100 * columnWidth);
                 nameHeight = std::max(nameHeight, height);
                 weekdays.append(name);
             }
@@ -402,7 +391,7 @@ CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)
     const int weeks = (leading + days + 6) / 7;
     const int headerOffset = framedHeader ? nameHeight : 0;
     // A day's names go below its number.
-    const int numberHeight = CalendarMeasuredHeight(m_report,
+    const int numberHeight = m_report.MeasuredTextHeight(
         m_report.SwitchStyle(3, 0) + m_report.GetAlignment(1, m_report.m_pageNumber) + QStringLiteral("31")
             + m_report.GetParagraphEnd(), columnWidth - 10);
     for (int day = 1; day <= days; ++day) {

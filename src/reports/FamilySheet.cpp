@@ -1,6 +1,8 @@
 #include "reports/FamilySheet.h"
 
 #include "reports/GenRepDoc.h"
+#include "reports/MediaPlacer.h"
+#include "reports/ReportMediaCollector.h"
 
 #include "foundation/StringLoader.h"
 #include "layout/DrawTable.h"
@@ -137,6 +139,36 @@ void CFamilySheet::WritePerson(CTableBox& table, const QList<FamilySheetFact>& f
     }
 }
 
+void CFamilySheet::CollectRolePictures(int recordId, int familyId, int role)
+{
+    CRepMediaCollector* collector = m_report.EntryMediaCollector();
+    if (recordId <= 0 || !collector)
+        return;
+    collector->currentSection = m_report.m_currentSection;
+    collector->CollectMedia({recordId, familyId, nullptr}, 0, role);
+}
+
+void CFamilySheet::PlaceRolePictures(CTableBox& table, int recordId, int role, int position)
+{
+    CRepMediaPlacer* placer = recordId > 0 ? m_report.EntryMediaPlacer() : nullptr;
+    if (!placer)
+        return;
+    placer->PlaceRecordMedia(recordId, 0, role, position, &table);
+    // The pictures after a person's rows close their row: the next
+    // person's pictures start a row of their own.
+    if (CTableRow* row = table.GetCurrentRow(); row && (row->m_nFlags & CRepMediaPlacer::kPictureRow))
+        row->m_nFlags |= CTableRow::kLastOfGroup;
+}
+
+void CFamilySheet::WritePersonWithPictures(CTableBox& table, const FamilySheetPerson& person, int role,
+    const QString& number)
+{
+    CollectRolePictures(person.id, 0, role);
+    PlaceRolePictures(table, person.id, role, kPicturesBefore);
+    WritePerson(table, person.facts, role, number);
+    PlaceRolePictures(table, person.id, role, kPicturesAfter);
+}
+
 void CFamilySheet::WriteHeading(CTableBox& table, const QString& text)
 {
     table.AddRow();
@@ -158,7 +190,21 @@ void CFamilySheet::WriteSheet(CTableBox& table, const FamilySheetFamily& family,
     for (const QString& label : m_settings.blankLabels)
         blank.append({label, QString()});
 
-    WritePerson(table, family.hasPrincipal ? family.principal.facts : blank, kRolePrincipal, QString());
+    // The pictures of each couple's family head and close the sheet.
+    const int principalId = family.hasPrincipal ? family.principal.id : 0;
+    if (CRepMediaCollector* collector = principalId > 0 ? m_report.EntryMediaCollector() : nullptr) {
+        collector->headPersonId = principalId;
+        m_report.EntryMediaPlacer()->nextPlacement = int(collector->placements.size());
+    }
+    for (const FamilySheetSpouse& couple : family.spouses) {
+        CollectRolePictures(couple.person.id, couple.familyId, kRoleFamily);
+        PlaceRolePictures(table, couple.person.id, kRoleFamily, kPicturesBefore);
+    }
+
+    if (family.hasPrincipal)
+        WritePersonWithPictures(table, family.principal, kRolePrincipal, QString());
+    else
+        WritePerson(table, blank, kRolePrincipal, QString());
 
     if (options->m_FamilyChoice != 0) {
         if (family.hasPrincipal && !family.spouses.isEmpty()) {
@@ -166,14 +212,14 @@ void CFamilySheet::WriteSheet(CTableBox& table, const FamilySheetFamily& family,
             for (int i = 0; i < family.spouses.size(); ++i) {
                 if (i == spouse)
                     continue;
-                WritePerson(table, family.spouses[i].person.facts, kRoleOtherSpouse, QString());
+                WritePersonWithPictures(table, family.spouses[i].person, kRoleOtherSpouse, QString());
                 WritePerson(table, family.spouses[i].coupleEvents, kRoleOtherSpouse, QString());
                 EndRowGroup(table);
             }
             if (chosen) {
-                WritePerson(table, chosen->person.facts, kRoleChosenSpouse, QString());
+                WritePersonWithPictures(table, chosen->person, kRoleChosenSpouse, QString());
                 for (const FamilySheetPartner& other : chosen->otherSpouses) {
-                    WritePerson(table, other.person.facts, kRoleOtherSpouse, QString());
+                    WritePersonWithPictures(table, other.person, kRoleOtherSpouse, QString());
                     WritePerson(table, other.coupleEvents, kRoleOtherSpouse, QString());
                 }
                 WritePerson(table, chosen->coupleEvents, kRoleChosenSpouse, QString());
@@ -214,10 +260,12 @@ void CFamilySheet::WriteSheet(CTableBox& table, const FamilySheetFamily& family,
             }
             previous = relation;
             ++number;
-            WritePerson(table, child.person.facts, child.noOwnEntry ? kRoleChildNoEntry : kRoleChild,
+            WritePersonWithPictures(table, child.person, child.noOwnEntry ? kRoleChildNoEntry : kRoleChild,
                 QString::number(number) + QLatin1Char('.'));
         }
     }
+    for (const FamilySheetSpouse& couple : family.spouses)
+        PlaceRolePictures(table, couple.person.id, kRoleFamily, kPicturesAfter);
     if (m_settings.form) {
         QList<FamilySheetFact> blankChild = blank;
         if (!m_settings.blankChildLabels.isEmpty()) {

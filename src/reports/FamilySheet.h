@@ -89,7 +89,12 @@ public:
     // Table style indexes, in the order they are added.
     enum : int { kLabelStyle, kBodyStyle, kPrincipalLabelStyle, kPrincipalStyle, kSpouseStyle, kChildStyle };
     // Roles of the rows.
-    enum : int { kRolePrincipal, kRoleChosenSpouse, kRoleOtherSpouse, kRoleChild, kRoleChildNoEntry };
+    // A role is also the media setting the pictures of its rows follow; the
+    // family role carries the pictures of the couple's family, at the head
+    // and foot of the sheet.
+    enum : int { kRolePrincipal, kRoleChosenSpouse, kRoleOtherSpouse, kRoleChild, kRoleChildNoEntry, kRoleFamily };
+    // Where a role's pictures go: before or after the person's rows.
+    enum : int { kPicturesBefore = 0, kPicturesAfter = 1 };
     static constexpr quint32 kHeadingShade = 0xF4F4F4;
 
     CFamilySheet(CGenRepDoc& report, FamilySheetSettings settings);
@@ -109,6 +114,14 @@ public:
 private:
     CTableBox* StartTable();
     void WritePerson(CTableBox& table, const QList<FamilySheetFact>& facts, int role, const QString& number);
+    // A person's rows with the pictures of the role before and after them
+    // (where the role's media setting puts them).
+    void WritePersonWithPictures(CTableBox& table, const FamilySheetPerson& person, int role, const QString& number);
+    // Collects the media of a record for a role (a person's, or with the
+    // family role the family's) and places those of a position (0 before
+    // the rows, 1 after them) as picture rows of the table.
+    void CollectRolePictures(int recordId, int familyId, int role);
+    void PlaceRolePictures(CTableBox& table, int recordId, int role, int position);
     void WriteHeading(CTableBox& table, const QString& text);
     void EndRowGroup(CTableBox& table);
     void WriteSheet(CTableBox& table, const FamilySheetFamily& family, int spouse);

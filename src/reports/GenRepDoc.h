@@ -133,6 +133,9 @@ public:
     const CLogFontEx* GetStyleFont(int style) const;
     // The RTF prolog written at the head of every RTF file.
     QString RtfProlog() const;
+    // The height a piece of the report's RTF takes at a width (page units),
+    // measured with the report's fonts and styles.
+    int MeasuredTextHeight(const QString& body, int width) const;
 
     // --- Files ------------------------------------------------------------------
     // Output by extension: rtf, htm/html, txt; any other extension saves
@@ -445,6 +448,11 @@ public:
     // entry's text, where the first media setting asks for them (beside the
     // text, between the texts or in a row).
     void PlaceEntryPictures(CRepIndividual& entry);
+    // --- Pictures of family sheets and list rows ----------------------------------
+    // The run's media collector and placer, made on first use (none without
+    // a database): pictures shown once stay shown once across entries.
+    CRepMediaPlacer* EntryMediaPlacer();
+    CRepMediaCollector* EntryMediaCollector();
 private:
     // The media collected for the entries of a run and the pictures made of
     // them (shared: the types are complete only where they are made).

@@ -9,6 +9,7 @@
 #include "foundation/TextEncoding.h"
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -592,4 +593,13 @@ QString CGenRepDoc::VersionText()
 QString CGenRepDoc::RtfProlog() const
 {
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720") + m_fontTable + m_colourTable;
+}
+
+int CGenRepDoc::MeasuredTextHeight(const QString& body, int width) const
+{
+    const QString document = (m_DocText.isEmpty() ? RtfProlog() : m_DocText) + body + QStringLiteral("\n\\par }");
+    PageRect rect{0, 0, std::max(1, width), 0};
+    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
+        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+    return std::max(0, rect.Height());
 }

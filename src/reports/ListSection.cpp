@@ -4,6 +4,8 @@
 
 #include "reports/GenRepDoc.h"
 #include "reports/ListCells.h"
+#include "reports/MediaPlacer.h"
+#include "reports/ReportMediaCollector.h"
 
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
@@ -24,6 +26,7 @@
 #include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
 
@@ -475,7 +478,9 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     m_rowQueries.clear();
     m_useList = {};
     m_joinRequest = 0;
+    const int picturesBefore = PlaceRowPictures(id, 0);
     StartRow(id);
+    LinkPictureRows(picturesBefore, m_table ? m_table->RowCount() - 1 : -1);
     m_suppressed.clear();
     m_mentioned.clear();
     for (ListFieldRun& run : m_runs) {
@@ -507,7 +512,71 @@ bool CListSection::WriteMember(qint64 id, int listCode)
             m_current = WriteListCell(m_current, int(i), cell);
     }
     ApplyRowFilter();
+    if (m_table && m_layout != 3) {
+        if (m_table->RowCount() > m_recordFirstRow) {
+            const int picturesAfter = PlaceRowPictures(id, 1);
+            LinkPictureRows(picturesAfter, m_table->RowCount());
+        }
+        else if (picturesBefore >= 0)
+            // A record the filter left out takes its pictures with it.
+            m_table->RemoveRowsFrom(picturesBefore);
+    }
     return true;
+}
+
+namespace {
+
+// The media setting a list's record pictures follow, by report type: the
+// individuals' own, or the one setting of the other lists; -1 for the
+// lists whose records have no pictures.
+int ListRowMediaKind(int reportType)
+{
+    switch (reportType) {
+    case ReportType::kIndividualsList: return kMediaOfPerson;
+    case ReportType::kPlacesList: return kMediaOfPlace;
+    case ReportType::kSourcesList: return kMediaOfSource;
+    case ReportType::kMediaList: return kMediaOfMedia;
+    case ReportType::kResearchersList: return kMediaOfResearch;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void CListSection::LinkPictureRows(int first, int end)
+{
+    if (!m_table || first < 0 || m_recordFirstRow < 0 || m_recordFirstRow >= m_table->RowCount())
+        return;
+    // Sorted by the record's keys, the pictures stay with their record.
+    CTableRow* record = m_table->Row(m_recordFirstRow);
+    for (int r = first; r < end && r < m_table->RowCount(); ++r)
+        if (r != m_recordFirstRow)
+            m_table->Row(r)->m_pSource = record;
+}
+
+int CListSection::PlaceRowPictures(qint64 id, int position)
+{
+    const int kind = ListRowMediaKind(options().m_ReportType);
+    if (!m_table || m_layout == 3 || kind < 0 || id <= 0)
+        return -1;
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    CRepMediaCollector* collector = m_report.EntryMediaCollector();
+    if (!placer || !collector)
+        return -1;
+    if (position == 0) {
+        collector->headPersonId = int(id);
+        collector->currentSection = m_report.m_currentSection;
+        placer->nextPlacement = int(collector->placements.size());
+        collector->CollectMedia({int(id), 0, nullptr}, 0, kind);
+    }
+    const int first = m_table->RowCount();
+    // The list kinds but the individuals' share the first media setting.
+    if (!placer->PlaceRecordMedia(int(id), 0, kind == kMediaOfPerson ? kind : 0, position, m_table))
+        return -1;
+    // The record's own row starts below its pictures, never beside them.
+    if (CTableRow* row = m_table->GetCurrentRow())
+        row->m_nFlags |= CTableRow::kLastOfGroup;
+    return first;
 }
 
 // The separator between the records of the running-text layout, as a

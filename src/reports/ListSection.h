@@ -248,6 +248,13 @@ private:
     bool WriteEntries();
     bool WriteMember(qint64 id, int listCode);
     void StartRow(qint64 id);
+    // The pictures of a record placed before (position 0, collecting the
+    // record's media first) or after (1) its row, in rows of their own; the
+    // index of the first row they took, -1 when none was placed.
+    int PlaceRowPictures(qint64 id, int position);
+    // Rows first to end (the record's own left out) take the record's row
+    // as theirs when the list is sorted.
+    void LinkPictureRows(int first, int end);
     void ComputeCell(const CRepField& field, ListCellRecord& cell);
     void Close();
     void SetUp();

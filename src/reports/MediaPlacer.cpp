@@ -1,6 +1,7 @@
 #include "reports/MediaPlacer.h"
 
 #include "layout/DrawMediaObj.h"
+#include "layout/DrawTable.h"
 #include "database/TamrixDoc.h"
 #include "layout/Measurement.h"
 #include "layout/PictureBox.h"
@@ -70,39 +71,62 @@ void CRepMediaPlacer::CollectEntryMedia(CRepIndividual* entry, int familyId, boo
     }
 }
 
-bool CRepMediaPlacer::Matches(const CMediaPlacement& placement, const CRepIndividual* entry, int eventId, int kind,
+bool CRepMediaPlacer::Matches(const CMediaPlacement& placement, bool anyRecord, int recordId, int eventId, int kind,
                               int position) const
 {
     if (placement.placementKind != position)
         return false;
-    if (!entry)
+    if (anyRecord)
         return placement.section == m_report.m_currentSection;
-    return placement.entryId == m_collector.headPersonId && placement.ownerId == entry->id
+    return placement.entryId == m_collector.headPersonId && placement.ownerId == recordId
         && placement.eventId == eventId && placement.recordKind == kind;
 }
 
 bool CRepMediaPlacer::HasMediaPlacement(const CRepIndividual* entry, int eventId, int kind, int position) const
 {
     const QList<CMediaPlacement>& placements = m_collector.placements;
-    for (qsizetype i = nextPlacement; i < placements.size(); ++i) {
+    for (qsizetype i = qMax(0, nextPlacement); i < placements.size(); ++i) {
         if (!entry && placements.at(i).placementKind == position)
             return true;
-        if (entry && Matches(placements.at(i), entry, eventId, kind, position))
+        if (entry && Matches(placements.at(i), false, entry->id, eventId, kind, position))
             return true;
     }
     return false;
 }
 
-bool CRepMediaPlacer::PlaceMedia(const CRepIndividual* entry, int eventId, int kind, int position)
+bool CRepMediaPlacer::PlaceMedia(const CRepIndividual* entry, int eventId, int kind, int position, CTableBox* table)
+{
+    if (!entry && kind != -1)
+        return false;
+    if (!entry) {
+        bool placed = false;
+        const QList<CMediaPlacement>& placements = m_collector.placements;
+        for (qsizetype i = qMax(0, nextPlacement); i < placements.size(); ++i) {
+            if (!Matches(placements.at(i), true, 0, eventId, kind, position))
+                continue;
+            if (CPictureBox* picture = CreatePlacementObjects(placements.at(i), table)) {
+                placed = true;
+                if (markFirstPicture && (position == 2 || position == 4)) {
+                    picture->m_nFlags |= kFirstPictureMark;
+                    markFirstPicture = false;
+                }
+            }
+        }
+        return placed;
+    }
+    return PlaceRecordMedia(entry->id, eventId, kind, position, table);
+}
+
+bool CRepMediaPlacer::PlaceRecordMedia(int recordId, int eventId, int kind, int position, CTableBox* table)
 {
     const QList<CMediaPlacement>& placements = m_collector.placements;
-    if (placements.isEmpty() || (!entry && kind != -1))
+    if (placements.isEmpty())
         return false;
     bool placed = false;
     for (qsizetype i = qMax(0, nextPlacement); i < placements.size(); ++i) {
-        if (!Matches(placements.at(i), entry, eventId, kind, position))
+        if (!Matches(placements.at(i), false, recordId, eventId, kind, position))
             continue;
-        CPictureBox* picture = CreatePlacementObjects(placements.at(i));
+        CPictureBox* picture = CreatePlacementObjects(placements.at(i), table);
         if (!picture)
             continue;
         placed = true;
@@ -154,7 +178,8 @@ PageRect CRepMediaPlacer::PlacementRect(const CMediaPlacement& placement) const
     return PageRect{left, 0, left + width, height};
 }
 
-CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& placement)
+CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& placement, CTableBox* table,
+                                                     int cellIndex, CTableCell* cell)
 {
     if (m_options.m_PicturesOnce) {
         if (m_placedMedia.contains(placement.mediaId))
@@ -176,35 +201,91 @@ CPictureBox* CRepMediaPlacer::CreatePlacementObjects(const CMediaPlacement& plac
     mediaObject->SetMedia(placement.mediaId, path, media.at(1).toString(), media.at(2).toString(), CDrawMediaObj::kPicture);
     auto box = std::make_unique<CPictureBox>(rect, m_report.m_pOptions, &m_report, PictureFrame());
     box->SetPicture(std::move(mediaObject), -1, true);
+    box->m_pSection = m_report.m_currentSection;
+    box->m_nPageValue = m_report.m_pageIndex;
+    if (table) {
+        CPictureBox* picture = box.get();
+        PutIntoTable(std::move(box), placement.placementKind, set.m_MediaMode, *table, cellIndex, cell);
+        return picture;
+    }
     // The set's position: centred between the texts, beside the text
     // (left or right, in the column or the margin) or in a row.
     MediaPlacement where;
     where.positionCode = set.m_MediaPosition;
     box->ApplyPlacement(where, false);
-    box->m_pSection = m_report.m_currentSection;
-    box->m_nPageValue = m_report.m_pageIndex;
     return static_cast<CPictureBox*>(m_report.AddObject(std::move(box)));
+}
+
+void CRepMediaPlacer::PutIntoTable(std::unique_ptr<CPictureBox> box, int position, int mode, CTableBox& table,
+                                   int cellIndex, CTableCell* cell)
+{
+    box->m_nFlags |= kInTableCell;
+    box->LayoutTexts();
+    int width = box->GetTotalWidth();
+    // A caption needs room on both sides of the picture.
+    if (!box->GetCaptionText().isEmpty())
+        width += 2 * (pictureGap * 50 / CGenRepDoc::kUnitsPerInch);
+    const auto newCell = [&](int column, int flags) {
+        return table.AddCell(column, width, QString(), QString(), 0, QString(), flags, -1, -1, 0xFFFFFF, 1);
+    };
+    CTableCell* target = nullptr;
+    if (position == 4 || position == 5) {
+        target = newCell(cellIndex, mode == 6 ? (CTableCell::kSpanLead | CTableCell::kSpanFit) : CTableCell::kSpanLead);
+    } else if (position == CMediaPlacement::kInListCell) {
+        target = cell;
+        if (target)
+            target->m_nWidth = width;
+        else
+            target = newCell(cellIndex, 0);
+    } else {
+        // Pictures of one place share a row of their own until the row is
+        // closed.
+        CTableRow* row = table.GetCurrentRow();
+        if (!row || !(row->m_nFlags & kPictureRow) || (row->m_nFlags & CTableRow::kLastOfGroup)) {
+            row = table.AddRow();
+            row->m_nFlags |= kPictureRow;
+        }
+        target = newCell(-1, 0);
+    }
+    if (!target)
+        return;
+    target->SetPicture(std::move(box));
+    if (CTableRow* row = table.GetCurrentRow())
+        row->m_nFlags |= CTableRow::kHoldsSpan;
+}
+
+CRepMediaPlacer* CGenRepDoc::EntryMediaPlacer()
+{
+    if (m_entryMediaPlacer)
+        return m_entryMediaPlacer.get();
+    CTamrixDoc* database = GetDatabaseDoc();
+    if (!m_options || !database || !database->GetDatabase())
+        return nullptr;
+    m_entryMediaCollector = std::make_shared<CRepMediaCollector>(*database->GetDatabase(), *m_options);
+    m_entryMediaCollector->resolveFile = [database](const QString& stored) {
+        return database->ResolveFilePath(stored);
+    };
+    m_entryMediaPlacer =
+        std::make_shared<CRepMediaPlacer>(*this, *database->GetDatabase(), *m_options, *m_entryMediaCollector);
+    m_entryMediaPlacer->resolveFile = m_entryMediaCollector->resolveFile;
+    m_entryMediaPlacer->pictureGap = std::max(0, MeasureToDeviceUnits(m_options->m_FormatSpacing[2], 1.0));
+    return m_entryMediaPlacer.get();
+}
+
+CRepMediaCollector* CGenRepDoc::EntryMediaCollector()
+{
+    return EntryMediaPlacer() ? m_entryMediaCollector.get() : nullptr;
 }
 
 void CGenRepDoc::PlaceEntryPictures(CRepIndividual& entry)
 {
     if (!m_options || m_options->m_MediaSets.isEmpty() || m_options->m_MediaSets.first().m_MediaOn == 0)
         return;
-    CTamrixDoc* database = GetDatabaseDoc();
-    if (!database || !database->GetDatabase())
+    CRepMediaPlacer* entryPlacer = EntryMediaPlacer();
+    if (!entryPlacer)
         return;
-    if (!m_entryMediaPlacer) {
-        m_entryMediaCollector = std::make_shared<CRepMediaCollector>(*database->GetDatabase(), *m_options);
-        m_entryMediaCollector->resolveFile = [database](const QString& stored) {
-            return database->ResolveFilePath(stored);
-        };
-        m_entryMediaPlacer =
-            std::make_shared<CRepMediaPlacer>(*this, *database->GetDatabase(), *m_options, *m_entryMediaCollector);
-        m_entryMediaPlacer->resolveFile = m_entryMediaCollector->resolveFile;
-        m_entryMediaPlacer->pictureGap = std::max(0, MeasureToDeviceUnits(m_options->m_FormatSpacing[2], 1.0));
-    }
     CRepMediaCollector& collector = *m_entryMediaCollector;
-    CRepMediaPlacer& placer = *m_entryMediaPlacer;
+    CRepMediaPlacer& placer = *entryPlacer;
     collector.headPersonId = entry.id;
     collector.currentSection = m_currentSection;
     const qsizetype before = collector.placements.size();

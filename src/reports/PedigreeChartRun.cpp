@@ -18,7 +18,6 @@
 
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
-#include "layout/RichTextFormatter.h"
 #include "model/EventTagLookup.h"
 #include "model/EventsSet.h"
 #include "platform/AppServices.h"
@@ -160,16 +159,6 @@ QStringList PedChartTextLines(int generations, const QStringList& names, const Q
     return lines;
 }
 
-// The height a text takes at a width on the report's pages.
-int PedChartMeasuredHeight(const CGenRepDoc& report, const QString& body, int width)
-{
-    const QString document = (report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText) + body
-        + QStringLiteral("\n\\par }");
-    PageRect rect{0, 0, std::max(1, width), 0};
-    TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
-        CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
-    return std::max(0, rect.Height());
-}
 
 } // namespace
 
@@ -342,14 +331,14 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                 // The name stands on the line: its box ends there, as high
                 // as its text needs.
                 const QString nameText = SwitchStyle(kStyleBody, 0) + EscapeText(names[p]);
-                const int nameHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, nameText, width));
+                const int nameHeight = std::max(lineHeight, MeasuredTextHeight(nameText, width));
                 placeBox(nameText + GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
                 // The details fill the room down to the next name on the
                 // chart, and at least their first line shows.
                 const int detailHeight = std::min(2 * pages.levelOffsets[c] - lineHeight, pageHeight - y);
                 if (!details[p].isEmpty()) {
-                    const int firstLine = PedChartMeasuredHeight(
-                        *this, SwitchStyle(kStyleBody, 0) + EscapeText(details[p].first()), width);
+                    const int firstLine = MeasuredTextHeight(
+                        SwitchStyle(kStyleBody, 0) + EscapeText(details[p].first()), width);
                     placeBox(SwitchStyle(kStyleBody, 0) + lines(details[p]) + GetParagraphEnd(), left, y, width,
                         std::max({lineHeight, firstLine, detailHeight}));
                 }
@@ -358,7 +347,7 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                     const int markWidth = width / 4;
                     const QString mark = SwitchStyle(kStyleBody, 0) + GetAlignment(2, m_pageNumber)
                         + QString::number(continuations[p]);
-                    const int markHeight = std::max(lineHeight, PedChartMeasuredHeight(*this, mark, markWidth));
+                    const int markHeight = std::max(lineHeight, MeasuredTextHeight(mark, markWidth));
                     placeBox(mark + GetParagraphEnd(), left + width - 10 - markWidth, y - markHeight, markWidth,
                         markHeight);
                     GetAlignment(1, m_pageNumber);

@@ -325,14 +325,12 @@ void CGenRepDoc::WriteTitlePage()
     const CRepMediaSet* set = setIndex < o.m_MediaSets.size() ? &o.m_MediaSets.at(setIndex) : nullptr;
     DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
     if (m_options->m_nFurther > 0 && set && set->m_MediaOn == 1 && o.m_TitlePictureId > 0 && db) {
-        const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT [File Name], [Title], [Caption] FROM [Multimedia] WHERE [ID] = ?"), {o.m_TitlePictureId});
-        if (!rows.isEmpty()) {
-            const QVariantList& media = rows.first();
-            const PageRect origin(0, 0, 100, 100);
-            auto mediaObject = std::make_unique<CDrawMediaObj>(origin, m_pOptions, this);
-            mediaObject->SetMedia(o.m_TitlePictureId, media.at(0).toString(), media.at(1).toString(),
-                media.at(2).toString(), CDrawMediaObj::kPicture);
+        const PageRect origin(0, 0, 100, 100);
+        auto mediaObject = std::make_unique<CDrawMediaObj>(origin, m_pOptions, this);
+        // A media record that is there gives the picture, even one whose
+        // file is missing (the box then says so); none, no box.
+        mediaObject->SetMediaRecord(o.m_TitlePictureId);
+        if (mediaObject->m_nMediaId == o.m_TitlePictureId) {
             auto box = std::make_unique<CPictureBox>(origin, m_pOptions, this, PictureFrame());
             box->SetPicture(std::move(mediaObject), -1, true);
             box->m_nPlacement = set->m_MediaPosition;

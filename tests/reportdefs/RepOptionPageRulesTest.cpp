@@ -441,10 +441,14 @@ TEST(RepColumnCatalogue, OneCheckedChoiceOrTagNamesTheColumn)
 {
     CRepColumnCatalogue catalogue;
     catalogue.Configure(ReportType::kIndividualsList);
+    // The media columns choose media types: the default, then one choice
+    // per type, type t on bit 2^(t + 1).
     const QList<RepColumnChoice> choices = catalogue.ChoicesOf(9);
-    ASSERT_EQ(choices.size(), 3);
+    ASSERT_EQ(choices.size(), 8);
     EXPECT_EQ(choices[0].bit, 1);
     EXPECT_EQ(choices[2].bit, 4);
+    EXPECT_EQ(choices[2].text, QStringLiteral("Picture"));
+    EXPECT_EQ(choices[7].text, QStringLiteral("Other"));
     CRepField picture = catalogue.MakeColumn(catalogue.EntriesOfGroup(9)[1], 0, QString(), false, 4, QString());
     EXPECT_EQ(picture.m_ShownLabel, choices[2].text + QStringLiteral(" Picture"));
     EXPECT_EQ(picture.m_HeadingLabel, picture.m_ShownLabel);

@@ -188,3 +188,29 @@ TEST_F(SectionWritersSampleTest, SourcesFormattedFromTheDatabase)
 }
 
 } // namespace
+
+// A media record names its file as the user stored it, often by a name in
+// the database's folder: the title picture is found there. A record that is
+// not there gives no picture box.
+TEST_F(SectionWritersSampleTest, TitlePictureStoredByANameBesideTheDatabaseIsFound)
+{
+    const int media = TitleMedia();
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = 'portrait.png' WHERE [ID] = ?"), {media});
+    for (const int id : {media, media + 1000}) {
+        CGenRepDoc titled;
+        MakeReport(titled, [id](CRepOptionsDoc& o) {
+            o.m_TitlePictureId = id;
+            o.m_MediaSets[CRepMediaSet::kTitlePageIndex].m_MediaOn = 1;
+        });
+        titled.WriteTitlePage();
+        CPictureBox* picture = titled.TitlePicture();
+        if (id != media) {
+            EXPECT_EQ(picture, nullptr);
+            continue;
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->Media(), nullptr);
+        ASSERT_TRUE(picture->Media()->HasPicture()) << picture->Media()->LoadError().toStdString();
+        EXPECT_EQ(picture->Media()->Picture().pixel(3, 3), QColor(Qt::darkBlue).rgb());
+    }
+}

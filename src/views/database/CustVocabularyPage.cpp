@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/DataSetupView.h"
+#include "ui/ProgramIcons.h"
 #include "ui/ControlNames.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +150,19 @@ void CCustVocabularyPage::Build()
     m_version = new QPushButton(this);
     NameControl(m_version, kindWord + QStringLiteral("VersionButton"), 2581);
     m_version->setToolTip(ResString(kVocabStrVersionButton));
+    // The button makes a version of the row in the language chosen: it
+    // shows that language's abbreviation beside a "new copy" picture.
+    m_version->setIcon(ThemeIcon("edit-copy", QStyle::SP_FileDialogNewFolder));
+    // The flag pages show whose flags they hold: individuals, media or places.
+    if (m_kind != VocabularyKind::IdentifierTypes) {
+        const QChar record = m_kind == VocabularyKind::IndividualFlags ? u'I'
+            : m_kind == VocabularyKind::MediaFlags                     ? u'M'
+                                                                       : u'P';
+        auto* picture = new QLabel(this);
+        NameControl(picture, kindWord + QStringLiteral("Picture"), 2603);
+        picture->setPixmap(RecordTypeIcon(record).pixmap(24, 24));
+        top->addWidget(picture);
+    }
     top->addWidget(new QLabel(ResString(kVocabStrLanguage), this));
     top->addWidget(m_languages, 1);
     top->addWidget(m_version);

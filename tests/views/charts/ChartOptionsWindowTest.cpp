@@ -3,6 +3,7 @@
 // them as a user would, Generate hands a copy to chart generation, Save
 // writes the option file and the frame's Open command reads it back.
 #include "support/SampleProgramFixture.h"
+#include "support/ControlNameChecks.h"
 
 #include "charts/ChartOptionsDoc.h"
 #include "database/LineageStruct.h"
@@ -348,20 +349,7 @@ TEST_F(ChartOptionsWindowTest, EveryNumberedControlHasAWordOfItsOwn)
         Settle();
         CChartOptionsView* view = ActiveOptionsView();
         ASSERT_NE(view, nullptr);
-        QMap<QString, int> seen;
-        int numbered = 0;
-        for (const QWidget* w : view->findChildren<QWidget*>()) {
-            if (ControlId(w) == 0)
-                continue;
-            ++numbered;
-            const QString name = w->objectName();
-            EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
-                << name.toStdString();
-            ++seen[name];
-        }
-        EXPECT_GT(numbered, 100);
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        EXPECT_GT(CheckControlsNamedByWords(*view), 100);
         view->OnClose();
         Settle();
     }

@@ -9,6 +9,8 @@
 #include "prefs/OptionsDoc.h"
 #include "support/WriteFaults.h"
 #include "ui/Commands.h"
+#include "ui/ControlNames.h"
+#include "ui/ProgramIcons.h"
 #include "ui/MySheet.h"
 #include "views/database/CustVocabularyPage.h"
 #include "views/database/CustomizeDatabase.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -311,3 +314,31 @@ TEST_F(DataSetupListsTest, TheStatusBarShowsTheResearcherChosenOnceSaved)
 }
 
 } // namespace
+
+// Each flag page shows whose flags it holds; the language-version button
+// carries its picture beside the language's abbreviation.
+TEST_F(DataSetupListsTest, FlagPagesShowTheirRecordKindAndTheVersionButtonItsPicture)
+{
+    CDataSetupView* view = OpenSetupWindow();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        CCustVocabularyPage* page;
+        const char* picture;
+        QChar record;
+    } cases[] = {
+        {view->individualFlagsPage(), "individualFlagsPicture", u'I'},
+        {view->mediaFlagsPage(), "mediaFlagsPicture", u'M'},
+        {view->placeFlagsPage(), "placeFlagsPicture", u'P'},
+    };
+    for (const auto& c : cases) {
+        auto* label = c.page->findChild<QLabel*>(QString::fromLatin1(c.picture));
+        ASSERT_NE(label, nullptr) << c.picture;
+        EXPECT_EQ(ControlId(label), 2603);
+        EXPECT_EQ(label->pixmap().toImage(), RecordTypeIcon(c.record).pixmap(24, 24).toImage()) << c.picture;
+        auto* version = FindControl<QPushButton>(c.page, 2581);
+        ASSERT_NE(version, nullptr);
+        EXPECT_FALSE(version->icon().isNull());
+    }
+    // Identifier types are no record's flags: no picture there.
+    EXPECT_EQ(FindControl<QLabel>(view->identTypesPage(), 2603), nullptr);
+}

@@ -3,6 +3,7 @@
 // lists, the description and a default typed, saved, the database opened
 // again, and the rows and the texts the window shows compared.
 #include "support/SampleProgramFixture.h"
+#include "support/ControlNameChecks.h"
 
 #include "database/VocabularySetup.h"
 #include "foundation/StringLoader.h"
@@ -369,18 +370,6 @@ TEST_F(DataSetupViewTest, EveryNumberedControlHasAWordOfItsOwn)
         view->sheet()->SetActivePage(view->sheet()->GetPage(page));
         Settle();
     }
-    QMap<QString, int> seen;
-    int numbered = 0;
-    for (const QWidget* w : view->findChildren<QWidget*>()) {
-        if (ControlId(w) == 0)
-            continue;
-        ++numbered;
-        const QString name = w->objectName();
-        EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit()) << name.toStdString();
-        ++seen[name];
-    }
-    EXPECT_GT(numbered, 20);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_GT(CheckControlsNamedByWords(*view), 20);
     EXPECT_TRUE(view->findChild<QTableWidget*>(QStringLiteral("placeFlagsList")));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleDocumentFixture.h"
+#include "support/ControlNameChecks.h"
 #include "support/WriteFaults.h"
 
 #include "foundation/QStringPrinter.h"
@@ -689,18 +690,5 @@ TEST_F(OptionsViewTest, EveryNumberedControlHasAWordOfItsOwn)
         view->sheet()->SetActivePage(page);
         QApplication::processEvents();
     }
-    QMap<QString, int> seen;
-    int numbered = 0;
-    for (const QWidget* w : view->findChildren<QWidget*>()) {
-        if (ControlId(w) == 0)
-            continue;
-        ++numbered;
-        const QString name = w->objectName();
-        EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
-            << name.toStdString();
-        ++seen[name];
-    }
-    EXPECT_GT(numbered, 20);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_GT(CheckControlsNamedByWords(*view), 20);
 }

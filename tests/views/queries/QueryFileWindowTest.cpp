@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "database/TamrixDoc.h"
+#include "support/ControlNameChecks.h"
 #include "foundation/ColorHelpers.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordKinds.h"
@@ -397,20 +398,6 @@ TEST_F(QueryFileWindowTest, EveryNumberedControlOfTheWindowHasAWordOfItsOwn)
     ASSERT_TRUE(app->OpenFileFromPath(queryPath));
     ASSERT_EQ(QueryWindows().size(), 1);
     const CQueryView* view = QueryWindows().constFirst();
-    QMap<QString, int> seen;
-    int numbered = 0;
-    for (const QWidget* w : view->findChildren<QWidget*>()) {
-        if (ControlId(w) == 0)
-            continue;
-        ++numbered;
-        const QString name = w->objectName();
-        const bool numeric = name.isEmpty() || name.at(0).isDigit()
-            || (name.size() > 1 && name.at(0) == u'c' && name.at(1).isDigit());
-        EXPECT_FALSE(numeric) << name.toStdString();
-        ++seen[name];
-    }
-    EXPECT_GT(numbered, 50);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_GT(CheckControlsNamedByWords(*view), 50);
     EXPECT_EQ(view->identPage()->control<QLineEdit>(1222)->objectName(), QStringLiteral("nameEdit"));
 }

@@ -2,6 +2,7 @@
 // family: Reports menu, the selection, sections and list columns pages, the
 // column properties dialog, Save as, File > Open of the saved file.
 #include "support/SampleProgramFixture.h"
+#include "support/ControlNameChecks.h"
 
 #include "database/LineageStruct.h"
 #include "model/RecordKinds.h"
@@ -412,20 +413,7 @@ TEST_F(RepOptionsWindowTest, EveryNumberedControlHasAWordOfItsOwn)
             ASSERT_TRUE(frame->RunCommand(CRepOptionsView::kColumnProperties));
             ASSERT_NE(view->columnDialog(), nullptr);
         }
-        QMap<QString, int> seen;
-        int numbered = 0;
-        for (const QWidget* w : view->findChildren<QWidget*>()) {
-            if (ControlId(w) == 0)
-                continue;
-            ++numbered;
-            const QString name = w->objectName();
-            EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit() || name.startsWith(QStringLiteral("control")))
-                << name.toStdString();
-            ++seen[name];
-        }
-        EXPECT_GT(numbered, 150);
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        EXPECT_GT(CheckControlsNamedByWords(*view), 150);
         CloseWindow(view);
     }
 }

@@ -2,6 +2,7 @@
 // name every control a number refers to by a word of its own in that
 // window: a test or a layout row that names a control means one control.
 #include "support/SampleProgramFixture.h"
+#include "support/ControlNameChecks.h"
 
 #include "model/ViewKind.h"
 #include "ui/ControlNames.h"
@@ -20,15 +21,6 @@ class RecordWindowControlNamesTest : public SampleProgramTest
 {
 };
 
-bool InsideLinksPageOfPlaces(const QWidget* w)
-{
-    for (const QObject* o = w; o; o = o->parent()) {
-        if (o->inherits("CPlacesLinksPage"))
-            return true;
-    }
-    return false;
-}
-
 TEST_F(RecordWindowControlNamesTest, EveryNumberedControlHasAWordOfItsOwn)
 {
     for (const int kind : {kViewSources, kViewSourceTemplates, kViewCitations, kViewPlaces, kViewMedia, kViewEventTags,
@@ -43,23 +35,7 @@ TEST_F(RecordWindowControlNamesTest, EveryNumberedControlHasAWordOfItsOwn)
             view->sheet()->SetActivePage(view->sheet()->GetPage(page));
             Settle();
         }
-        QMap<QString, int> seen;
-        int numbered = 0;
-        for (const QWidget* w : view->findChildren<QWidget*>()) {
-            if (ControlId(w) == 0)
-                continue;
-            // The places' links page is being moved over in a change of its
-            // own; its controls are left to it.
-            if (InsideLinksPageOfPlaces(w))
-                continue;
-            ++numbered;
-            const QString name = w->objectName();
-            EXPECT_FALSE(name.isEmpty() || name.at(0).isDigit()) << name.toStdString();
-            ++seen[name];
-        }
-        EXPECT_GT(numbered, 5);
-        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        EXPECT_GT(CheckControlsNamedByWords(*view), 5);
     }
 }
 
