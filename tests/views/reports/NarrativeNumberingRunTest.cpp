@@ -4,6 +4,7 @@
 // child numbers, and the relation line that opens each group of children.
 #include "ReportRunFixture.h"
 
+#include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
@@ -197,4 +198,30 @@ TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)
     EXPECT_TRUE(arthur >= 0 && arthur < text.indexOf(arthurs) && text.indexOf(arthurs) < william) << text.toStdString();
     EXPECT_TRUE(william < text.indexOf(williams) && text.indexOf(williams) < margaret);
     EXPECT_FALSE(text.contains(QStringLiteral("Margaret Fenn and William Hartwell")));
+}
+
+TEST_F(NarrativeNumberingRunTest, AChildWithOneKnownParent)
+{
+    // Henry, Thomas's third child, gets a family of his own whose mother is
+    // not known, with one child in it (the last child of the sample, linked
+    // here as well).
+    const QList<QVariantList> children = db->Query(QStringLiteral(
+        "SELECT c.[Child Ref] FROM [Child to Family Links] AS c JOIN [Families] AS f ON f.[ID] = c.[Family Ref] "
+        "WHERE f.[Father] = ? ORDER BY c.[ID]"), {kThomasOfTheSample});
+    ASSERT_GE(children.size(), 3);
+    const int henry = children.at(2).at(0).toInt();
+    const int child = db->QueryValue(QStringLiteral("SELECT MAX([Child Ref]) FROM [Child to Family Links]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 0)"), {henry}), 1);
+    const int family = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Families]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+        "VALUES (?, ?, 0)"), {child, family}), 1);
+    const QString text = RunWithNumbering(2, QStringLiteral("oneparent.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    // The line names Henry alone; no empty name, no unknown surname.
+    const qsizetype entry = text.indexOf(QStringLiteral("\n3.  Henry Hartwell, son of"));
+    const qsizetype line = text.indexOf(QStringLiteral("\nChild of Henry Hartwell:\n\t\t    i.\t"));
+    EXPECT_TRUE(entry > 0 && line > entry) << text.toStdString();
+    EXPECT_LT(line, text.indexOf(QStringLiteral("\n4.  Clara Hartwell, daughter of")));
+    EXPECT_FALSE(text.contains(QStringLiteral("[-?-]")));
+    EXPECT_FALSE(text.contains(QStringLiteral(" and  ")));
 }
