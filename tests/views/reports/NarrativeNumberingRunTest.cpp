@@ -225,3 +225,31 @@ TEST_F(NarrativeNumberingRunTest, AChildWithOneKnownParent)
     EXPECT_FALSE(text.contains(QStringLiteral("[-?-]")));
     EXPECT_FALSE(text.contains(QStringLiteral(" and  ")));
 }
+
+TEST_F(NarrativeNumberingRunTest, EachMarriageHasItsOwnGroupOfChildren)
+{
+    // Thomas gets a second wife (a woman of the sample not related to him)
+    // and one child with her: the grandchild with the highest id, linked here
+    // as well.
+    const int wife = db->QueryValue(QStringLiteral(
+        "SELECT MAX([ID]) FROM [Individuals] WHERE [Sex] = 'F' AND [ID] NOT IN (SELECT [Child Ref] FROM "
+        "[Child to Family Links])")).toInt();
+    ASSERT_GT(wife, 0);
+    const int child = db->QueryValue(QStringLiteral("SELECT MAX([Child Ref]) FROM [Child to Family Links]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"),
+                  {kThomasOfTheSample, wife}), 1);
+    const int family = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Families]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+        "VALUES (?, ?, 0)"), {child, family}), 1);
+    const QString text = RunWithNumbering(2, QStringLiteral("twowives.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    // The first marriage's four children, then the second marriage's one,
+    // each group under its own line naming the wife by her place.
+    const qsizetype first = text.indexOf(QStringLiteral("\nChildren of Thomas Hartwell and his first wife, Eliza Brook"));
+    const qsizetype second = text.indexOf(QStringLiteral("\nChild of Thomas Hartwell and his second wife, "));
+    const qsizetype clara = text.indexOf(QStringLiteral("\n+\t4\t  iv.\tClara Hartwell; Birth:"));
+    EXPECT_TRUE(first > 0 && clara > first && second > clara) << text.toStdString();
+    // The second group numbers its child from one again.
+    EXPECT_TRUE(text.mid(second).contains(QStringLiteral(":\n\t\t    i.\t"))) << text.mid(second, 300).toStdString();
+    EXPECT_LT(second, text.indexOf(QStringLiteral("\nSecond Generation")));
+}
