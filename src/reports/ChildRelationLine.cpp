@@ -123,7 +123,11 @@ QString CChildRelationLine::FormatRelationLine(const RelationLineParent& princip
         ordinal = ordinal.toLower();
     }
 
-    if (!spouse.unmarried && head1 == head2) {
+    if (spouse.id <= 0) {
+        // The other parent is not known: the line names the one parent
+        // alone, never an empty name.
+        line += principal.plainName + principal.indexReference + QStringLiteral("[TMR*]") + citations;
+    } else if (!spouse.unmarried && head1 == head2) {
         if (principal.sex != 1 && group.spouseCount <= 1) {
             line += principal.givenName + principal.indexReference + andWord + spouse.givenName + spouse.indexReference
                 + citations;

@@ -641,6 +641,8 @@ int CGenRepDoc::GenerateNarrativeBody()
                 entry->numberValue = next;
                 entry->number = CBigInt128(next);
                 entry->label = QString::number(next);
+                // The number the entry shows, in the options' numbering system.
+                entry->FormatNumbering();
                 ++next;
                 data.list.append(entry);
             }
@@ -699,6 +701,8 @@ int CGenRepDoc::GenerateNarrativeBody()
         } else {
             PlaceEntryPictures(*entry);
             run.WritePerson(*entry, entryOf);
+            if (m_cancelled)
+                return 0;
         }
     }
     if (AppServices::pumpMessages() != 0) {

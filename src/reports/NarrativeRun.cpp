@@ -1,12 +1,16 @@
 #include "reports/NarrativeRun.h"
 
 #include "model/IndividualsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reports/ChildRelationLine.h"
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
+#include "reports/LineageEntries.h"
 #include "reports/MarriageSentences.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/PersonNarrative.h"
@@ -28,6 +32,17 @@ CRepNarrativeRun::CRepNarrativeRun(CGenRepDoc& report, DbDatabase& db, const CEv
 }
 
 namespace {
+
+// The data item whose citations belong to a family.
+constexpr int kFamilyDataItem = 12;
+// The "reduced" style, whose tab stops line the child lines up.
+constexpr int kStyleReducedList = 22;
+// The field writer's clause flags of a child line.
+constexpr unsigned kChildLineFlags = 0x2000084u | 0x8u;
+// The counting pass over a group of children: facts recorded, no text.
+constexpr unsigned kChildCountingFlags = 0x2000084u | CGenRepDoc::kFieldsSharedFacts;
+// Every level of a place name.
+constexpr int kAllPlaceLevels = 99;
 
 // The people generation by generation from the key person, each once: the
 // next generation is every positive id the query (bound to one person of
@@ -193,11 +208,194 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     narrative.includePrivate = phrases.Settings().includePrivate;
 
     m_report.BeginParagraph(false);
+    // The entry opens in the body style, as its relation lines do, with its
+    // number in the report's numbering system.
+    QString opening = m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+    m_inChildLines = false;
+    opening += m_report.EscapeText(person->FormatEntryNumber(false));
+    m_report.SetParagraphText(m_report.GetParagraphText() + opening);
     narrative.WritePersonNarrative(row, &refs, 0);
     QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
     if (resolveMarkup)
         m_report.ApplyMarkupCodes(text);
     m_report.SetParagraphText(text);
     m_report.FlushText(true, false);
+    const int type = options->m_ReportType;
+    if (listChildren && (type == 1 || type == 3))
+        WriteChildren(*person, entryOf, refs);
     return true;
+}
+
+namespace {
+
+// A parent as the relation line names it.
+RelationLineParent NarrativeLineParent(const CRepIndividual* entry, bool unmarried)
+{
+    RelationLineParent parent;
+    if (!entry)
+        return parent;
+    parent.id = entry->id;
+    parent.sex = entry->sex;
+    parent.living = entry->living != 0;
+    parent.unmarried = unmarried;
+    parent.plainName = entry->plainName;
+    parent.surname = entry->surname;
+    QString given = entry->plainName;
+    if (!entry->surname.isEmpty() && given.endsWith(entry->surname))
+        given.chop(entry->surname.size());
+    given = given.trimmed();
+    parent.givenName = given.section(QLatin1Char(' '), 0, 0);
+    parent.indexReference = entry->FormatIndexEntry();
+    return parent;
+}
+
+struct NarrativeFamilyRow {
+    int id = 0;
+    int spouse = 0;
+    bool principalIsFather = true;
+    bool unmarried = false;
+};
+
+} // namespace
+
+void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& entryOf, CNarrativeRefs& refs)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return;
+    const int id = person.id;
+    QList<NarrativeFamilyRow> families;
+    for (const QVariantList& row : m_db.Query(
+             QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                            "ORDER BY [ID]"),
+             {id})) {
+        NarrativeFamilyRow family;
+        family.id = row.at(0).toInt();
+        family.principalIsFather = row.at(1).toInt() == id;
+        family.spouse = family.principalIsFather ? row.at(2).toInt() : row.at(1).toInt();
+        family.unmarried = (row.at(3).toInt() & 0x1) != 0;
+        families.append(family);
+    }
+    const int type = options->m_ReportType;
+    const int numbering = m_context.settings.numberingScheme;
+    CChildRelationLine relationLine(m_report);
+    relationLine.language = m_context.language;
+    relationLine.contentLevel = m_context.settings.livingMode;
+    const int firstClause = options->m_NarrativeChoice[5];
+    relationLine.clauseFlags = firstClause == 1 ? 0x1u : firstClause == 0 ? 0x100u : 0u;
+    relationLine.citedFamilies = m_citedFamilies;
+    CPlacesNamesSet places(&m_db);
+    relationLine.placePhrase = [this, &places](int placeId) {
+        return m_report.EscapeText(places.FormatPlacePhrase(placeId, nullptr, 0, kAllPlaceLevels));
+    };
+    if (citations)
+        relationLine.familyCitations = [this](int family) { return citations(kFamilyDataItem, family); };
+    for (int f = 0; f < families.size(); ++f) {
+        const NarrativeFamilyRow& family = families.at(f);
+        // In an ancestor report the couple's children stand after the
+        // first of the two entries; the other parent's entry does not
+        // repeat them.
+        if (type == 1 && m_listedFamilies.contains(family.id))
+            continue;
+        m_listedFamilies.insert(family.id);
+        CRepIndividual* spouse = family.spouse > 0 ? entryOf(family.spouse, CRepIndividual::kRoleSpouse) : nullptr;
+        QList<CLineageEntries::Child> links;
+        QList<int> childIds;
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [Child Ref], [Flags] FROM [Child to Family Links] WHERE [Family Ref] = ? "
+                                "ORDER BY [ID]"),
+                 {family.id})) {
+            childIds.append(row.at(0).toInt());
+            links.append(CLineageEntries::Child{family.id, row.at(1).toInt() & 0xFF, false});
+        }
+        for (const CLineageEntries::Group& group : CLineageEntries::ChildGroups(links, family.id)) {
+            RelationLineGroup lineGroup;
+            // The counting pass: the births, deaths and marriages of the
+            // group's children, reduced to the facts most of them share.
+            refs.toldEvents.clear();
+            for (const int index : group.children) {
+                CRepIndividual* child = entryOf(childIds.at(index), CRepIndividual::kRoleChild);
+                if (!child)
+                    continue;
+                const int row = refs.MarkPerson(CNarrativeRefs::kEventOther, child, -1);
+                const bool noOwnEntry = (child->flags & CRepIndividual::kNoOwnEntry) != 0;
+                m_report.WritePersonFields(row, refs, CLineageEntries::ChildKind(type, child->numberValue, noOwnEntry),
+                    kChildCountingFlags);
+            }
+            refs.PruneToldEvents(int(group.children.size()));
+            for (const ToldEvent& told : std::as_const(refs.toldEvents))
+                lineGroup.sharedFacts.append(
+                    RelationLineFact{told.placeId, told.tag, (told.marks & CNarrativeRefs::kPlaceDiffers) != 0});
+            refs.toldEvents.clear();
+            lineGroup.childCount = int(group.children.size());
+            lineGroup.spouseOrdinal = f + 1;
+            lineGroup.spouseCount = int(families.size());
+            lineGroup.relation = group.relation;
+            lineGroup.familyId = family.id;
+            lineGroup.principalIsFather = family.principalIsFather;
+            m_report.BeginParagraph(false);
+            // The line stands in the body style, also after the child lines
+            // of an earlier group.
+            QString text = m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+            text += relationLine.FormatRelationLine(
+                NarrativeLineParent(&person, false), NarrativeLineParent(spouse, family.unmarried), lineGroup);
+            // The line is a paragraph of its own: its closing break would
+            // leave an empty line before the children.
+            const QString lineBreak = m_report.GetLineBreak(1);
+            if (!lineBreak.isEmpty() && text.endsWith(lineBreak))
+                text.chop(lineBreak.size());
+            m_report.ApplyMarkupCodes(text);
+            m_report.SetParagraphText(m_report.GetParagraphText() + text + m_report.GetParagraphEnd());
+            m_report.FlushText(true, false);
+            m_inChildLines = false;
+
+            for (const int index : group.children) {
+                CRepIndividual* child = entryOf(childIds.at(index), CRepIndividual::kRoleChild);
+                if (!child)
+                    continue;
+                const bool noOwnEntry = (child->flags & CRepIndividual::kNoOwnEntry) != 0;
+                const int kind = CLineageEntries::ChildKind(type, child->numberValue, noOwnEntry);
+                const QString mark = child->GetContinuationMark();
+                const QString number = m_report.EscapeText(child->FormatEntryNumber(true));
+                // The ordinal is the child's place among all the family's
+                // children, whatever their relation.
+                const QString roman = CLineageEntries::RomanChildNumber(index + 1, numbering);
+                const int row = refs.MarkPerson(CNarrativeRefs::kEventOther, child, -1);
+                // The child's number stands in its own column, not before the name.
+                const QString label = child->label;
+                child->label.clear();
+                m_report.BeginParagraph(false);
+                m_inChildLines = true;
+                if (m_report.m_nOutputFormat == CGenDoc::kHtml) {
+                    // The row's cells carry their own font: no paragraph
+                    // is left before the table.
+                    m_report.WritePersonFields(row, refs, kind, kChildLineFlags);
+                    QString fields = m_report.GetParagraphText();
+                    m_report.ApplyMarkupCodes(fields);
+                    m_report.SetParagraphText(QString());
+                    child->label = label;
+                    CLineageEntries::WriteHtmlChildLine(m_report, mark, number, roman, fields);
+                } else {
+                    // Every child line carries the style: a paragraph starts
+                    // from the defaults.
+                    const QString style = m_report.SwitchStyle(kStyleReducedList, 0);
+                    m_report.SetParagraphText(
+                        m_report.GetParagraphText() + style + CLineageEntries::ChildLineStart(mark, number, roman));
+                    m_report.WritePersonFields(row, refs, kind, kChildLineFlags);
+                    child->label = label;
+                    QString line = m_report.GetParagraphText() + m_report.GetParagraphEnd();
+                    m_report.ApplyMarkupCodes(line);
+                    m_report.SetParagraphText(line);
+                    m_report.FlushText(true, false);
+                }
+                // Cancel is asked after every child: the entry stays as far
+                // as it was written.
+                if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {
+                    m_report.m_cancelled = 1;
+                    return;
+                }
+            }
+        }
+    }
+    m_citedFamilies = relationLine.citedFamilies;
 }

@@ -15,11 +15,13 @@
 #include "reports/PersonItems.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
 class CGenRepDoc;
+class CNarrativeRefs;
 class CRepEntryContext;
 class CRepIndividual;
 class DbDatabase;
@@ -41,6 +43,11 @@ public:
     // (the finished text of a generated report).
     bool resolveMarkup = false;
     CPersonItemSettings items;
+    // Descendant and ancestor narratives list each couple's children after
+    // the entry: a relation line per group of children, then one line per
+    // child with its continuation mark, report number and roman child
+    // number.
+    bool listChildren = true;
     // The citation references of a fact (data item code, record id), as
     // the report's notes read them; none when unset.
     std::function<QString(int dataItem, int recordId)> citations;
@@ -67,6 +74,9 @@ public:
 
 private:
     Result Generate(int keyPerson, int generations, bool ancestors);
+    // The children of each of the person's families, as paragraphs after
+    // the person's own.
+    void WriteChildren(CRepIndividual& person, const EntryLookup& entryOf, CNarrativeRefs& refs);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
@@ -74,4 +84,10 @@ private:
     CRepEntryContext& m_context;
     QString m_error;
     QList<int> m_written;
+    // The families whose citations a relation line has carried.
+    QSet<int> m_citedFamilies;
+    // The families whose children have been listed.
+    QSet<int> m_listedFamilies;
+    // The last paragraph written was a child line in the reduced style.
+    bool m_inChildLines = false;
 };

@@ -88,6 +88,24 @@ TEST(ChildRelationLine, LinesOfTheParts)
     }
 }
 
+TEST(ChildRelationLine, OneParentKnown)
+{
+    const RelationLineParent john = LineParent(1, 0, QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("(1)"));
+    const RelationLineParent nobody;
+    LineWorld world;
+    world.line->clauseFlags = 0x1;
+    RelationLineGroup group;
+    group.childCount = 2;
+    group.familyId = 10;
+    EXPECT_EQ(world.line->FormatRelationLine(john, nobody, group).toStdString(),
+        "Children of John Smith(1)[TMR*][TMR+]10;[TMR-][TMR:][TMR#]\n\\line ");
+    group.childCount = 1;
+    group.familyId = 11;
+    world.line->clauseFlags = 0x2;
+    EXPECT_EQ(world.line->FormatRelationLine(john, nobody, group).toStdString(),
+        "John Smith(1)[TMR*][TMR+]11;[TMR-] was[TMR*][TMR:][TMR#]\n\\line ");
+}
+
 TEST(ChildRelationLine, FamilyCitationsOnlyTheFirstTime)
 {
     LineWorld world;

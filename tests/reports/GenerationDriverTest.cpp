@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -406,7 +407,28 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
     const QString all = AllText(report);
     EXPECT_TRUE(all.contains(QStringLiteral("Thomas Hartwell was born")));
     EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of")));
-    EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell"))) << all.toStdString();
+    // Ann is named among Thomas's children, but her own entry is not written.
+    EXPECT_TRUE(all.contains(QStringLiteral("Ann Hartwell; Birth:"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell, daughter of"))) << all.toStdString();
+}
+
+TEST_F(GenerationDriverTest, CancelAmongTheChildLinesStopsTheEntry)
+{
+    auto options = Options(ReportType::kDescendant, {kDriverThomas});
+    AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
+    CGenRepDoc report;
+    // Cancel pressed once Ann's line among Thomas's children is written.
+    const auto previous = AppServices::installPump([&report] {
+        return AllText(report).contains(QStringLiteral("Ann Hartwell; Birth:")) ? 1 : 0;
+    });
+    EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+    AppServices::installPump(previous);
+    EXPECT_EQ(report.m_cancelled, 1);
+    const QString all = AllText(report);
+    EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell; Birth:"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Ann Hartwell; Birth:")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Henry Hartwell; Birth:"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("William Hartwell, son of")));
 }
 
 TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
@@ -443,8 +465,12 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     EXPECT_EQ(entries[0]->id, kDriverThomas);
     EXPECT_EQ(entries[0]->label, QStringLiteral("1"));
     EXPECT_EQ(entries[1]->generation, 2);
-    EXPECT_EQ(entries[4]->label, QStringLiteral("5"));
-    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    // The descendant report numbers the entries within their generation.
+    EXPECT_EQ(entries[1]->label, QStringLiteral("1"));
+    EXPECT_EQ(entries[4]->label, QStringLiteral("4"));
+    // The grandchildren are only named in their parents' child lines.
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell was born")));
+    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab Arthur Hartwell; Birth:"))) << all.toStdString();
     // Everyone mentioned has an entry; one who was only named is reference only.
     CRepIndividual* spouse = report.GetIndividual(2);
     ASSERT_NE(spouse, nullptr);
@@ -484,12 +510,24 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
                     + text.mid(text.indexOf(QStringLiteral("Generation ")), 12);
         else if (text.contains(QStringLiteral("Descendants of Thomas Hartwell")))
             blocks << QStringLiteral("chapter");
-        else
-            blocks << text.left(text.indexOf(u' ', text.indexOf(u' ') + 1));
+        else if (text.contains(QStringLiteral("\\tab ")))
+            blocks << QStringLiteral("child");
+        else if (text.contains(QStringLiteral("Children of ")))
+            blocks << QStringLiteral("children");
+        else {
+            // The entry's text after its style and its number.
+            static const QRegularExpression opening(QStringLiteral(R"(^(\\[a-z]+-?\d* ?)*\d+\.  )"));
+            const QString body = QString(text).remove(opening);
+            blocks << body.left(body.indexOf(u' ', body.indexOf(u' ') + 1));
+        }
     }
+    const QString child = QStringLiteral("child");
+    const QString children = QStringLiteral("children");
     EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
-                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("heading: Generation 2"),
-                                   QStringLiteral("William Hartwell,"), QStringLiteral("Ann Hartwell,"),
+                                   QStringLiteral("Thomas Hartwell"), children, child, child, child, child,
+                                   QStringLiteral("heading: Generation 2"),
+                                   QStringLiteral("William Hartwell,"), children, child, child, child,
+                                   QStringLiteral("Ann Hartwell,"), children, child, child,
                                    QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
         << blocks.join(u'|').toStdString();
 }
@@ -568,7 +606,7 @@ TEST_F(GenerationDriverTest, GenerationLimitLeavesOutTheGenerationsBefore)
     EXPECT_FALSE(all.contains(QStringLiteral("Thomas Hartwell was born"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("William Hartwell, son of Thomas Hartwell and Eliza Brook, was born")));
     EXPECT_TRUE(all.contains(QStringLiteral("Clara Hartwell, daughter of")));
-    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell was born")));
     // Thomas stays in the list, without an entry of his own.
     ASSERT_EQ(report.GenerationEntries().size(), 5);
     EXPECT_TRUE(report.GenerationEntries().first()->flags & 0x4u);

@@ -46,6 +46,8 @@ protected:
         view->individualsPage()->generationsGroup()->button(1)->click();
         view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
         view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("1"));
+        // Thomas's own paragraph as it reads without an entry number.
+        view->options().m_NarrativeChoice[2] = 0;
         if (set)
             set(view);
         CGenRepView* window = Run(view);
@@ -58,6 +60,10 @@ protected:
         const qsizetype notes = text.indexOf(QStringLiteral("\n\f"));
         if (notes >= 0)
             text.truncate(notes + 1);
+        // Thomas's paragraph: his children's lines follow it.
+        const qsizetype children = text.indexOf(QStringLiteral("\nChildren of "));
+        if (children >= 0)
+            text.truncate(children + 1);
         return text.toStdString();
     }
     // The row of the content page's event list that stands for a tag.

@@ -103,7 +103,12 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + whole) || all.contains(QStringLiteral("\n") + whole))
             << paragraph << "\n" << all.toStdString();
     }
-    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell"))); // third generation
+    // The third generation has no entries: William's children are named
+    // in his child lines only, with no continuation mark and no number.
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell was born")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell,")));
+    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab Arthur Hartwell; Birth: 11\u00a0May 1903")))
+        << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
     // The header names the report and its key person, every token filled in.
     const CRepSection* first = report->m_runSections.value(0);
@@ -169,7 +174,9 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
              "1851.\n2.\tAshby parish registers, Baptisms, 1877.\n",
              "5.\tAshby parish registers, Baptisms, 1885.\n\fSources\nChurch of St Helen. Parish registers of St Helen, "
              "Ashby de la Zouch, \n1850-1890.\n\fIndex\n",
-             "Hartwell\nAnn, 1\nClara, 1\nHenry, 1\nThomas, 1\nWilliam, 1\n",
+             // The child lines make the report longer: the last two
+             // entries go over to the second page.
+             "Hartwell\nAnn, 1\nClara, 2\nHenry, 2\nThomas, 1\nWilliam, 1\n",
          }) {
         EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     }
