@@ -233,14 +233,69 @@ CIndNamesSet::~CIndNamesSet() = default;
 
 namespace {
 
+bool IsPlainAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// FoldedUpper of one blank-free word that is not plain ASCII. Accented names
+// repeat as much as plain ones: the forms of short words already folded are
+// kept in a small table per thread, one slot per hash of the word.
+QString CachedFoldedWord(QStringView word)
+{
+    constexpr qsizetype kFoldedWordSlots = 1024;
+    constexpr qsizetype kFoldedWordLongest = 32;
+    if (word.size() > kFoldedWordLongest)
+        return FoldedUpper(word.toString());
+    struct FoldedWordSlot
+    {
+        QString word;
+        QString folded;
+        bool used = false;
+    };
+    thread_local std::vector<FoldedWordSlot> foldedWordSlots(size_t{kFoldedWordSlots});
+    quint32 hash = 2166136261u;
+    for (const QChar c : word)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    FoldedWordSlot& slot = foldedWordSlots[size_t(hash % kFoldedWordSlots)];
+    if (slot.used && QStringView(slot.word) == word)
+        return slot.folded;
+    slot.folded = FoldedUpper(word.toString());
+    slot.word = word.toString();
+    slot.used = true;
+    return slot.folded;
+}
+
 // FoldedUpper of the text from `start` on. Text in plain ASCII has no
 // accent to fold: it is only put in capitals, without the folded copy.
+// Other text is folded a word at a time: the folding and the capitals work
+// on each character (a blank, which nothing combines with, stays a blank),
+// so the words folded apart give the text folded whole.
 QString SearchFormFrom(const QString& text, qsizetype start)
 {
     const QStringView rest = QStringView(text).mid(start);
-    if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (IsPlainAscii(rest))
         return start == 0 ? text.toUpper() : rest.toString().toUpper();
-    return FoldedUpper(rest.toString());
+    QString folded;
+    folded.reserve(rest.size());
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype blank = rest.indexOf(QLatin1Char(' '), from);
+        if (blank < 0)
+            blank = rest.size();
+        const QStringView word = rest.mid(from, blank - from);
+        if (IsPlainAscii(word)) {
+            for (const QChar c : word)
+                folded += (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
+        } else {
+            folded += CachedFoldedWord(word);
+        }
+        if (blank == rest.size())
+            break;
+        folded += QLatin1Char(' ');
+        from = blank + 1;
+    }
+    return folded;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // is stored.
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
+#include "foundation/NameText.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,46 @@ TEST(NameDerivationPin, RepeatedAndReorderedDerivationsAgree)
             const PinnedNameInput& input = kPinnedNameInputs[i];
             SCOPED_TRACE("row " + std::to_string(i) + " round " + std::to_string(round));
             ExpectPinnedColumns(DerivePinned(input, QString::fromUtf16(input.typed)), kPinnedNameColumns[i]);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The search form is the accent-folded capitals of the whole text, however
+// the text is split into words: blanks in runs and at the ends, marks that
+// follow a blank, letters outside the basic plane, words longer than any
+// kept one, and the same words again.
+TEST(NameDerivationPin, SearchFormIsTheFoldedCapitalsOfTheWholeText)
+{
+    const char16_t* const texts[] = {
+        u"",
+        u" ",
+        u"   ",
+        u"plain ascii name",
+        u"  Jos\u00e9  Mar\u00eda   Garc\u00eda  ",
+        u"a \u0301b \u0308",
+        u"\u0301",
+        u"stra\u00dfe Gro\u00df",
+        u"\ufb01sher \ufb02ood",
+        u"\u2460\u2461 \uff2a\uff4f\uff48\uff4e",
+        u"\u00a0no\u00a0break\u00a0",
+        u"\U0001D504\U0001D51E \U0001D504",
+        u"\u0130stanbul \u0131\u015f\u0131k",
+        u"\u1E9B\u0323 \u01C4",
+        u"\u0399\u03c9\u03ac\u03bd\u03bd\u03b7\u03c2 \u03a0\u03b1\u03c0\u03b1\u03b4\u03cc\u03c0\u03bf\u03c5\u03bb\u03bf\u03c2 \u03c2",
+        u"M\u00fcller M\u00fcller m\u00fcller MULLER",
+        u"\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5"
+        u"\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5 x",
+        u"\t\u00e9\t caf\u00e9\u0301",
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const char16_t* text : texts) {
+            const QString typed = QString::fromUtf16(text);
+            SCOPED_TRACE(typed.toStdString());
+            EXPECT_EQ(CIndNamesSet::SearchForm(typed), FoldedUpper(typed));
         }
     }
 }
