@@ -4,6 +4,7 @@
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
 #include "foundation/NameText.h"
+#include "foundation/Phonetic.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,42 @@ TEST(NameDerivationPin, SearchFormIsTheFoldedCapitalsOfTheWholeText)
             SCOPED_TRACE(typed.toStdString());
             EXPECT_EQ(CIndNamesSet::SearchForm(typed), FoldedUpper(typed));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// More distinct words than the kept forms and keys have room for: each is
+// derived as if nothing were kept (a kept form never stands in for another
+// word's).
+TEST(NameDerivationPin, ManyDistinctWordsGiveTheirOwnFormsAndKeys)
+{
+    const QString letters = QStringLiteral("abcdefghiklmnoprstuvwz");
+    const CIndNamesSet::NamePreferences preferences;
+    for (int i = 0; i < 5000; ++i) {
+        QString given;
+        QString surname;
+        for (int n = i, k = 0; k < 3; ++k, n /= int(letters.size())) {
+            given += letters.at(n % letters.size());
+            surname += letters.at((n * 7 + k) % letters.size());
+        }
+        given = QStringLiteral("G") + given + (i % 2 ? QStringLiteral("\u00e9") : QString());
+        surname = QStringLiteral("S") + surname + (i % 3 ? QStringLiteral("\u00f6") : QString());
+        const QString typed = given + QStringLiteral(" /") + surname + QLatin1Char('/');
+        SCOPED_TRACE(typed.toStdString());
+        const auto columns = CIndNamesSet::DeriveColumns(typed, QString(), kNameClassFull, 0, preferences);
+        const QString foldedGiven = FoldedUpper(given);
+        const QString foldedSurname = FoldedUpper(surname);
+        ASSERT_EQ(columns.searchName, foldedGiven + QStringLiteral(" /") + foldedSurname + QLatin1Char('/'));
+        ASSERT_EQ(columns.searchSurname, foldedSurname);
+        const QString surnameKey = PhoneticKey(foldedSurname);
+        ASSERT_EQ(columns.phoneticSurname, surnameKey);
+        const QString givenKey = PhoneticKey(foldedGiven);
+        ASSERT_EQ(columns.phoneticName, givenKey + surnameKey);
+        ASSERT_EQ(CIndNamesSet::SearchForm(given + QLatin1Char(' ') + surname),
+            FoldedUpper(given + QLatin1Char(' ') + surname));
     }
 }
 
