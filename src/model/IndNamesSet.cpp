@@ -274,8 +274,19 @@ QString CachedFoldedWord(QStringView word)
 QString SearchFormFrom(const QString& text, qsizetype start)
 {
     const QStringView rest = QStringView(text).mid(start);
-    if (IsPlainAscii(rest))
-        return start == 0 ? text.toUpper() : rest.toString().toUpper();
+    if (IsPlainAscii(rest)) {
+        // Only a to z change: a text without them is handed back shared.
+        const auto small = std::find_if(
+            rest.begin(), rest.end(), [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+        if (small == rest.end())
+            return start == 0 ? text : rest.toString();
+        QString capitals = rest.toString();
+        for (QChar& c : capitals) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        }
+        return capitals;
+    }
     QString folded;
     folded.reserve(rest.size());
     qsizetype from = 0;

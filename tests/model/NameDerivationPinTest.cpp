@@ -316,3 +316,24 @@ TEST(NameDerivationPin, ManyDistinctWordsGiveTheirOwnFormsAndKeys)
 }
 
 } // namespace
+
+namespace {
+
+// The search name is the folded capitals of the stored name without its
+// leading blanks, in capitals already or not, accented or not.
+TEST(NameDerivationPin, SearchNameFoldsTheNameWithoutItsLeadingBlanks)
+{
+    const char16_t* const typed[] = {u"  JOHN /SMITH/", u"   /DOE/", u"  john /smith/", u"  Jos\u00e9 /D\u00edaz/",
+        u"  J\u00d3SE /D\u00cdAZ/", u"JOHN /SMITH/", u"  123 /456/"};
+    const CIndNamesSet::NamePreferences preferences;
+    for (const char16_t* text : typed) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        for (const int nameClass : {kNameClassFull, kNameClassPlain, kNameClassNickname}) {
+            const auto columns =
+                CIndNamesSet::DeriveColumns(QString::fromUtf16(text), QString(), nameClass, 0, preferences);
+            EXPECT_EQ(columns.searchName, FoldedUpper(TrimLeadingBlanks(columns.name)).left(255));
+        }
+    }
+}
+
+} // namespace
