@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 // A prepared name split into its parts and keys.
 struct NameSplit
@@ -72,50 +73,120 @@ struct LookupState : NameSplit
     qsizetype unmarkedNext = 0;
 };
 
+// The sound key of one part of a name. Surnames and given names repeat from
+// name to name: the keys of short parts already made are kept in a small
+// table per thread, one slot per hash of the text, so that a repeated part
+// costs a hash and a comparison. The key is the one PhoneticKey gives.
+QString CachedNameSoundKey(QStringView part)
+{
+    constexpr qsizetype kSoundKeySlots = 2048;
+    constexpr qsizetype kSoundKeyLongest = 32;
+    if (part.size() > kSoundKeyLongest)
+        return PhoneticKey(part);
+    struct SoundKeySlot
+    {
+        QString text;
+        QString key;
+        bool used = false;
+    };
+    thread_local std::vector<SoundKeySlot> soundKeySlots(size_t{kSoundKeySlots});
+    quint32 hash = 2166136261u;
+    for (const QChar c : part)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    SoundKeySlot& slot = soundKeySlots[size_t(hash % kSoundKeySlots)];
+    if (slot.used && QStringView(slot.text) == part)
+        return slot.key;
+    slot.key = PhoneticKey(part);
+    slot.text = part.toString();
+    slot.used = true;
+    return slot.key;
+}
+
+// The words of a text separated by blanks (runs of blanks and blanks at the
+// ends count as one separator), joined by one blank.
+QString JoinedBlankWords(QStringView text)
+{
+    QString joined;
+    joined.reserve(text.size());
+    for (const QStringView word : text.tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!joined.isEmpty())
+            joined += QLatin1Char(' ');
+        joined += word;
+    }
+    return joined;
+}
+
 // Splits a prepared (upper-case, blanks trimmed) name at its surname marks,
-// else at a comma, else before its last word, and computes its keys.
-NameSplit SplitPreparedName(const QString& t)
+// else at a comma, else before its last word, and computes its keys (the
+// name key only when asked: the derived columns do not need it).
+NameSplit SplitPreparedName(const QString& t, bool withNameKey = true)
 {
     NameSplit s;
     s.text = t;
+    const QStringView text(t);
     const qsizetype slash = FindNameSlash(t);
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (slash >= 0) {
-        s.given = t.left(slash).trimmed();
+        s.given = text.left(slash).trimmed().toString();
         const qsizetype next = FindNameSlash(t, slash + 1);
-        s.surname = (next < 0 ? t.mid(slash + 1) : t.mid(slash + 1, next - slash - 1)).trimmed();
+        s.surname = (next < 0 ? text.mid(slash + 1) : text.mid(slash + 1, next - slash - 1)).trimmed().toString();
         s.mark = true;
         if (s.surname.isEmpty()) {
             s.emptySurname = true;
             s.mark = false;
             s.givenOnly = true;
         }
-    } else if (comma >= 0) {
-        s.surname = t.left(comma).trimmed();
-        s.given = t.mid(comma + 1).trimmed();
+    } else if (const qsizetype comma = t.indexOf(QLatin1Char(',')); comma >= 0) {
+        s.surname = text.left(comma).trimmed().toString();
+        s.given = text.mid(comma + 1).trimmed().toString();
         s.mark = true;
         if (s.surname.isEmpty()) {
             s.mark = false;
             s.givenOnly = true;
         }
     } else {
-        QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!words.isEmpty()) {
-            s.surname = words.takeLast();
-            s.given = words.join(QLatin1Char(' '));
+        // The last word is the surname, the words before it the given names.
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        if (end > 0) {
+            const qsizetype blank = text.left(end).lastIndexOf(QLatin1Char(' '));
+            s.surname = text.mid(blank + 1, end - blank - 1).toString();
+            if (blank > 0)
+                s.given = JoinedBlankWords(text.left(blank));
         }
     }
-    s.nameKey = s.given.isEmpty() ? QLatin1Char('/') + s.surname : s.given + QStringLiteral(" /") + s.surname;
+    if (withNameKey)
+        s.nameKey = s.given.isEmpty() ? QLatin1Char('/') + s.surname : s.given + QStringLiteral(" /") + s.surname;
     if (!s.surname.isEmpty())
-        s.phoneticSurname = PhoneticKey(s.surname);
-    QStringList givenWords = s.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!givenWords.isEmpty()) {
-        QString firstWord = givenWords.takeFirst();
+        s.phoneticSurname = CachedNameSoundKey(s.surname);
+    // The key of the first given name (without an opening bracket), then the
+    // key of the other given names as one text.
+    const QStringView given(s.given);
+    qsizetype firstStart = 0;
+    while (firstStart < given.size() && given.at(firstStart) == QLatin1Char(' '))
+        ++firstStart;
+    if (firstStart < given.size()) {
+        qsizetype firstEnd = given.indexOf(QLatin1Char(' '), firstStart);
+        if (firstEnd < 0)
+            firstEnd = given.size();
+        QStringView firstWord = given.mid(firstStart, firstEnd - firstStart);
         if (firstWord.startsWith(QLatin1Char('(')))
-            firstWord.remove(0, 1);
-        s.phoneticGiven = PhoneticKey(firstWord);
-        if (!givenWords.isEmpty())
-            s.phoneticGiven += PhoneticKey(givenWords.join(QLatin1Char(' ')));
+            firstWord = firstWord.mid(1);
+        s.phoneticGiven = CachedNameSoundKey(firstWord);
+        qsizetype restStart = firstEnd;
+        while (restStart < given.size() && given.at(restStart) == QLatin1Char(' '))
+            ++restStart;
+        if (restStart < given.size()) {
+            const QStringView rest = given.mid(restStart);
+            qsizetype restEnd = rest.size();
+            while (restEnd > 0 && rest.at(restEnd - 1) == QLatin1Char(' '))
+                --restEnd;
+            const QStringView words = rest.left(restEnd);
+            if (words.contains(QLatin1String("  ")))
+                s.phoneticGiven += CachedNameSoundKey(JoinedBlankWords(words));
+            else
+                s.phoneticGiven += CachedNameSoundKey(words);
+        }
     }
     if (s.given.isEmpty())
         s.phoneticFull = s.phoneticSurname;
@@ -160,9 +231,89 @@ CIndNamesSet::CIndNamesSet(DbDatabase* database)
 
 CIndNamesSet::~CIndNamesSet() = default;
 
+namespace {
+
+bool IsPlainAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// FoldedUpper of one blank-free word that is not plain ASCII. Accented names
+// repeat as much as plain ones: the forms of short words already folded are
+// kept in a small table per thread, one slot per hash of the word.
+QString CachedFoldedWord(QStringView word)
+{
+    constexpr qsizetype kFoldedWordSlots = 1024;
+    constexpr qsizetype kFoldedWordLongest = 32;
+    if (word.size() > kFoldedWordLongest)
+        return FoldedUpper(word.toString());
+    struct FoldedWordSlot
+    {
+        QString word;
+        QString folded;
+        bool used = false;
+    };
+    thread_local std::vector<FoldedWordSlot> foldedWordSlots(size_t{kFoldedWordSlots});
+    quint32 hash = 2166136261u;
+    for (const QChar c : word)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    FoldedWordSlot& slot = foldedWordSlots[size_t(hash % kFoldedWordSlots)];
+    if (slot.used && QStringView(slot.word) == word)
+        return slot.folded;
+    slot.folded = FoldedUpper(word.toString());
+    slot.word = word.toString();
+    slot.used = true;
+    return slot.folded;
+}
+
+// FoldedUpper of the text from `start` on. Text in plain ASCII has no
+// accent to fold: it is only put in capitals, without the folded copy.
+// Other text is folded a word at a time: the folding and the capitals work
+// on each character (a blank, which nothing combines with, stays a blank),
+// so the words folded apart give the text folded whole.
+QString SearchFormFrom(const QString& text, qsizetype start)
+{
+    const QStringView rest = QStringView(text).mid(start);
+    if (IsPlainAscii(rest)) {
+        // Only a to z change: a text without them is handed back shared.
+        const auto small = std::find_if(
+            rest.begin(), rest.end(), [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); });
+        if (small == rest.end())
+            return start == 0 ? text : rest.toString();
+        QString capitals = rest.toString();
+        for (QChar& c : capitals) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        }
+        return capitals;
+    }
+    QString folded;
+    folded.reserve(rest.size());
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype blank = rest.indexOf(QLatin1Char(' '), from);
+        if (blank < 0)
+            blank = rest.size();
+        const QStringView word = rest.mid(from, blank - from);
+        if (IsPlainAscii(word)) {
+            for (const QChar c : word)
+                folded += (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
+        } else {
+            folded += CachedFoldedWord(word);
+        }
+        if (blank == rest.size())
+            break;
+        folded += QLatin1Char(' ');
+        from = blank + 1;
+    }
+    return folded;
+}
+
+} // namespace
+
 QString CIndNamesSet::SearchForm(const QString& text)
 {
-    return FoldedUpper(text);
+    return SearchFormFrom(text, 0);
 }
 
 QString CIndNamesSet::GetDefaultSQL() const
@@ -287,8 +438,12 @@ CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, c
         parsed.name.truncate(kMaxText);
     columns.name = parsed.name;
 
-    const QString folded = FoldedUpper(TrimLeadingBlanks(columns.name));
-    const NameSplit split = SplitPreparedName(folded);
+    // The search form of the name without its leading blanks.
+    qsizetype nameStart = 0;
+    while (nameStart < columns.name.size() && columns.name.at(nameStart) == QLatin1Char(' '))
+        ++nameStart;
+    const QString folded = SearchFormFrom(columns.name, nameStart);
+    const NameSplit split = SplitPreparedName(folded, prepared != nullptr);
     columns.searchName = folded.left(kMaxText);
     columns.searchSurname = split.surname.left(kMaxText);
     columns.phoneticSurname = split.phoneticSurname;

@@ -283,8 +283,8 @@ bool CIndividualsSet::UpdateSearchFields()
         surname = m_Surname;
     }
     const quint8 surety = hidden ? quint8(m_Surety | kSuretyHiddenName) : quint8(m_Surety & ~kSuretyHiddenName);
-    const QString searchName = FoldedUpper(name);
-    const QString searchSurname = FoldedUpper(surname);
+    const QString searchName = CIndNamesSet::SearchForm(name);
+    const QString searchSurname = CIndNamesSet::SearchForm(surname);
     if (name == m_Name && surname == m_Surname && surety == m_Surety && searchName == m_SearchName
         && searchSurname == m_SearchSurname)
         return composed;
