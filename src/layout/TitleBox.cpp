@@ -93,7 +93,7 @@ void CTitleBox::AfterLoad(CGenDoc* document)
     CDrawObj::AfterLoad(document);
     if (document)
         m_pOptions = document->m_pOptions;
-    if (CChartState* chart = ChartStateOf(document))
+    if (CChartTitleState* chart = ChartTitleStateOf(document))
         m_pSettings = chart->m_pTitleSettings;
 }
 
