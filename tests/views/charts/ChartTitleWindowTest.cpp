@@ -7,6 +7,7 @@
 #include "support/SampleProgramFixture.h"
 
 #include "charts/Box.h"
+#include "charts/ChartGenerationLayout.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
 #include "database/LineageStruct.h"
@@ -40,7 +41,7 @@ protected:
     }
     // The ancestor options, the title texts typed and the placement chosen
     // on the Titles page, the title font set, Generate.
-    CGenChartView* GenerateTitled(int placement, const QString& title, const QString& subtitle)
+    CGenChartView* GenerateTitled(int placement, const QString& title, const QString& subtitle, int legend = 0)
     {
         EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
         Settle();
@@ -53,6 +54,7 @@ protected:
         options->sheet()->SetActivePage(titles);
         QApplication::processEvents();
         titles->control<QComboBox>(1061)->setCurrentIndex(placement);
+        titles->control<QComboBox>(1062)->setCurrentIndex(legend);
         QApplication::processEvents();
         auto* titleEdit = titles->control<QLineEdit>(1392);
         auto* subtitleEdit = titles->control<QLineEdit>(1400);
@@ -137,6 +139,13 @@ TEST_F(ChartTitleWindowTest, ATopTitleTakesItsOptionsAndStandsAboveTheBoxes)
             if (qGray(image.pixel(x, y)) < 128)
                 ++ink;
     EXPECT_GT(ink, 20);
+
+    // Laid out again: the boxes make room for the title once, not twice.
+    const int drawingHeight = chart->m_nDrawingHeight;
+    ASSERT_TRUE(RelayOutChart(*chart));
+    EXPECT_EQ(chart->m_pTitleBox->m_position.Normalized(), r);
+    EXPECT_EQ(BoxesOf(*chart), boxes);
+    EXPECT_EQ(chart->m_nDrawingHeight, drawingHeight);
 }
 
 TEST_F(ChartTitleWindowTest, PlacementsPutTheTitleAboveBelowOrNowhere)
@@ -169,6 +178,27 @@ TEST_F(ChartTitleWindowTest, PlacementsPutTheTitleAboveBelowOrNowhere)
         // No subtitle: no subtitle width.
         EXPECT_EQ(titles.front()->m_nSubtitleWidth, 0);
     }
+}
+
+TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
+{
+    CGenChartView* view = GenerateTitled(2, QStringLiteral("Carver Forebears"), QString(), 2);
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->m_pTitleBox, nullptr);
+    const PageRect title = chart->m_pTitleBox->m_position.Normalized();
+    int legends = 0;
+    for (const CDrawObj* object : chart->GetObjects()) {
+        if (object == chart->m_pTitleBox || dynamic_cast<const CBox*>(object) || object->IsHidden())
+            continue;
+        if (QByteArray(object->GetClassName()) != "CLegendBox")
+            continue;
+        ++legends;
+        EXPECT_GE(object->m_position.Normalized().top, title.bottom);
+    }
+    EXPECT_GE(legends, 1);
+    EXPECT_GE(title.top, BoxesOf(*chart).bottom);
 }
 
 TEST_F(ChartTitleWindowTest, ASavedChartDrawsItsTitleFromItsOptionsWhenReopened)
