@@ -105,27 +105,29 @@ CTitleBox* PlaceChartTitle(CGenChartDoc& chart, CMyDC& dc)
     title->m_pSettings = &chart.m_TitleSettings;
     if (title->IsHidden())
         return title;
-    const PageRect bound = ChartTitleBoxBounds(chart);
-    if (bound.left > bound.right)
+    if (const PageRect boxes = ChartTitleBoxBounds(chart); boxes.left > boxes.right)
         return title;
     title->m_bSizedInChart = 1;
     title->Draw(dc, 1, 0);
     const int gap = std::max(chart.m_nThirdSpacing, 20);
     const int room = title->m_nHeight + gap;
     const bool above = (settings.placement == 1 || settings.placement == 3) && !chart.m_nCircular;
-    // The boxes stand where the layout put them, below the title's room
-    // when the title goes above them.
-    const int shift = above ? room - chart.m_nGroupOffsetY : 0;
-    if (shift != 0) {
-        chart.m_nGroupOffsetY += shift;
-        for (CDrawObj* object : chart.GetObjects()) {
-            if (object->m_pGroup && object != title)
-                object->RecalcPosition(&dc);
-        }
+    // The title makes the top or the bottom row: the boxes move down by the
+    // top row's height, and across by half of what a wider title sticks out.
+    chart.m_nLayoutC = above ? room : 0;
+    chart.m_nLayoutD = above ? title->m_nWidth : 0;
+    chart.m_nLayoutE = above ? 0 : room;
+    chart.m_nLayoutF = above ? 0 : title->m_nWidth;
+    if (!chart.m_nCircular) {
+        chart.m_nGroupOffsetY = above ? room : 0;
+        chart.m_nGroupOffsetX = std::max(0, title->m_nWidth - chart.m_nDrawingWidth - 2 * chart.m_nLayoutA) / 2;
     }
-    MoveChartTitleTo(*title, dc, (bound.left + bound.right) / 2, above ? bound.top + shift - room : bound.bottom + gap);
-    chart.m_nDrawingHeight += room;
-    chart.m_nDrawingWidth = std::max(chart.m_nDrawingWidth, title->m_position.Normalized().Width());
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (object->m_pGroup && object != title)
+            object->RecalcPosition(&dc);
+    }
+    const PageRect bound = ChartTitleBoxBounds(chart);
+    MoveChartTitleTo(*title, dc, (bound.left + bound.right) / 2, above ? bound.top - room : bound.bottom + gap);
     chart.UpdateDocumentExtent();
     chart.CalcPageGrid();
     return title;

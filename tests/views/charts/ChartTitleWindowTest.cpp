@@ -171,13 +171,33 @@ TEST_F(ChartTitleWindowTest, PlacementsPutTheTitleAboveBelowOrNowhere)
         const PageRect r = titles.front()->m_position.Normalized();
         if (c.above) {
             EXPECT_LE(r.bottom, boxes.top);
+            EXPECT_GE(r.top, chart->m_nChartMarginTop);
         } else {
             EXPECT_GE(r.top, boxes.bottom);
-            EXPECT_LE(r.bottom, chart->m_nChartMarginTop + chart->m_nDrawingHeight + chart->m_nLayoutA * 2 + 1);
+            // The pages reach below the title.
+            EXPECT_LE(r.bottom, chart->m_nPagedHeight - chart->m_nChartMarginBottom);
         }
         // No subtitle: no subtitle width.
         EXPECT_EQ(titles.front()->m_nSubtitleWidth, 0);
     }
+}
+
+TEST_F(ChartTitleWindowTest, ATitleWiderThanTheChartMovesTheBoxesUnderItsMiddle)
+{
+    const QString wide = QStringLiteral("The Forebears of David Carver of Loughborough in Leicestershire, "
+                                        "with their parents, grandparents and great-grandparents");
+    CGenChartView* view = GenerateTitled(1, wide, QString());
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->m_pTitleBox, nullptr);
+    const PageRect r = chart->m_pTitleBox->m_position.Normalized();
+    const PageRect boxes = BoxesOf(*chart);
+    ASSERT_GT(r.Width(), boxes.Width());
+    EXPECT_GE(r.left, chart->m_nChartMarginLeft);
+    EXPECT_LE(r.right, chart->m_nPagedWidth - chart->m_nChartMarginRight);
+    EXPECT_NEAR((r.left + r.right) / 2.0, (boxes.left + boxes.right) / 2.0, 2.0);
+    EXPECT_GT(chart->m_nGroupOffsetX, 0);
 }
 
 TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
