@@ -505,6 +505,7 @@ public:
     // again by ReadTitleSettings (none: an empty title).
     TitleSettings m_TitleSettings;
     void ReadTitleSettings();
+    double TitleFitRatio() const override { return m_dFitRatio; }
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:

@@ -37,6 +37,9 @@ class CChartTitleState
 public:
     virtual ~CChartTitleState() = default;
 
+    // The ratio the chart's fitting to its pages shrank it by; the title's
+    // fonts and frame shrink with it.
+    virtual double TitleFitRatio() const { return 1.0; }
     // The title settings of the chart's options (none: an empty title).
     TitleSettings* m_pTitleSettings = nullptr;
 };
@@ -44,6 +47,8 @@ public:
 class CChartState : public CChartTitleState
 {
 public:
+    double TitleFitRatio() const override { return m_dFitRatio; }
+
     double m_dFitRatio = 1.0;
     double m_dScaleRatio = 1.0;
 };

@@ -55,8 +55,8 @@ CTitleBox::CTitleBox(CGenOptionsDoc* options, TitleSettings* settings, CGenDoc* 
 
 double CTitleBox::FitRatio() const
 {
-    const CChartState* chart = ChartStateOf(m_pOwner);
-    return chart ? chart->m_dFitRatio : 1.0;
+    const CChartTitleState* chart = ChartTitleStateOf(m_pOwner);
+    return chart ? chart->TitleFitRatio() : 1.0;
 }
 
 double CTitleBox::ScaleRatio() const

@@ -41,7 +41,8 @@ protected:
     }
     // The ancestor options, the title texts typed and the placement chosen
     // on the Titles page, the title font set, Generate.
-    CGenChartView* GenerateTitled(int placement, const QString& title, const QString& subtitle, int legend = 0)
+    CGenChartView* GenerateTitled(
+        int placement, const QString& title, const QString& subtitle, int legend = 0, int pagesAcross = 0)
     {
         EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
         Settle();
@@ -64,6 +65,7 @@ protected:
         font.lfHeight = -240;
         font.lfFaceName = QStringLiteral("DejaVu Serif");
         options->options().GetLineage().m_Members = {kTitledPerson};
+        options->options().Value(107) = pagesAcross;
         EXPECT_TRUE(options->OnGenerate());
         Settle();
         return ActiveChartView();
@@ -198,6 +200,24 @@ TEST_F(ChartTitleWindowTest, ATitleWiderThanTheChartMovesTheBoxesUnderItsMiddle)
     EXPECT_LE(r.right, chart->m_nPagedWidth - chart->m_nChartMarginRight);
     EXPECT_NEAR((r.left + r.right) / 2.0, (boxes.left + boxes.right) / 2.0, 2.0);
     EXPECT_GT(chart->m_nGroupOffsetX, 0);
+}
+
+TEST_F(ChartTitleWindowTest, AChartFittedToOnePageShrinksItsTitleWithItsBoxes)
+{
+    CGenChartView* full = GenerateTitled(1, QStringLiteral("Carver Forebears"), QString());
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(full->Chart()->m_pTitleBox, nullptr);
+    const int fullHeight = static_cast<const CTitleBox*>(full->Chart()->m_pTitleBox)->m_nTitleHeight;
+    ASSERT_GT(full->Chart()->m_nPagesAcross, 1);
+
+    CGenChartView* fitted = GenerateTitled(1, QStringLiteral("Carver Forebears"), QString(), 0, 1);
+    ASSERT_NE(fitted, nullptr);
+    CGenChartDoc* chart = fitted->Chart();
+    ASSERT_NE(chart->m_pTitleBox, nullptr);
+    ASSERT_LT(chart->m_dFitRatio, 0.9);
+    const auto* title = static_cast<const CTitleBox*>(chart->m_pTitleBox);
+    EXPECT_NEAR(title->m_nTitleHeight, fullHeight * chart->m_dFitRatio, 3.0);
+    EXPECT_LE(title->m_position.Normalized().bottom, BoxesOf(*chart).top);
 }
 
 TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
