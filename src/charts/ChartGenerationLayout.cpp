@@ -4,6 +4,7 @@
 #include "charts/ChartLegend.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartTitle.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
 #include "database/FamilyNode.h"
@@ -107,6 +108,11 @@ void PlaceLegendsUnderGroups(CGenChartDoc& chart, CMyDC& dc)
     }
     if (bound.left > bound.right)
         return;
+    // A title below the boxes keeps the legends under it.
+    if (const CDrawObj* title = chart.m_pTitleBox; title && !title->IsHidden()) {
+        const PageRect r = title->m_position.Normalized();
+        bound.bottom = std::max(bound.bottom, r.bottom);
+    }
     const int gap = std::max(chart.m_nThirdSpacing, 20);
     int right = bound.right;
     std::vector<CChartLegend*> legends;
@@ -341,6 +347,7 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     // A chart wider than a page, with page sections asked for, is cut
     // into sections one page wide.
     chart.SplitToPageWidth();
+    PlaceChartTitle(chart, dc);
     PlaceLegendsUnderGroups(chart, dc);
     return true;
 }
@@ -356,6 +363,7 @@ bool RelayOutChart(CGenChartDoc& chart)
         chart.m_nDrawingWidth = chart.m_nDrawingHeight = 0;
         if (!chart.Layout(true))
             return false;
+        PlaceChartTitle(chart, dc);
         PlaceLegendsUnderGroups(chart, dc);
         return true;
     }

@@ -94,6 +94,7 @@ CGenChartDoc::CGenChartDoc(CTamrixDoc* database, CChartOptionsDoc* options) : m_
     m_pDatabaseDoc = database;
     m_pOptions = options;
     m_nFileVersion = kChartFileVersion;
+    m_pTitleSettings = &m_TitleSettings;
     if (options)
         m_dOptionsScale = options->m_nChartScale * 0.0001;
 }
@@ -479,6 +480,7 @@ int CGenChartDoc::CitationNumber(int citationId)
 CGenChartDoc::CGenChartDoc()
 {
     m_nFileVersion = kChartFileVersion;
+    m_pTitleSettings = &m_TitleSettings;
 }
 
 CGenChartDoc::~CGenChartDoc()

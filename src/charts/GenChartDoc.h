@@ -31,6 +31,7 @@
 #pragma once
 
 #include "charts/ChartStyleSet.h"
+#include "layout/ChartState.h"
 #include "layout/GenDoc.h"
 #include "layout/PageRect.h"
 
@@ -72,7 +73,7 @@ struct ChartBusParent {
     int lastChild = 0;
 };
 
-class CGenChartDoc : public CGenDoc
+class CGenChartDoc : public CGenDoc, public CChartTitleState
 {
 public:
     static constexpr int kChartFileVersion = 3605;
@@ -504,6 +505,14 @@ public:
 
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
+
+    // --- The chart's title -----------------------------------------------------------
+    // The title settings the title box draws with (m_pTitleSettings points
+    // here): the options' title texts, placement, fonts and frame, read
+    // again by ReadTitleSettings (none: an empty title).
+    TitleSettings m_TitleSettings;
+    void ReadTitleSettings();
+    double TitleFitRatio() const override { return m_dFitRatio; }
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:

@@ -247,6 +247,8 @@ void CGenChartDoc::ReadChartFile(CLayoutArchive& archive)
         return;
     m_pChartOptions->m_pDatabaseDoc = m_pDatabaseDoc;
     m_pChartOptions->CalcPageMetrics();
+    // The title box read with the chart draws from its options.
+    ReadTitleSettings();
     m_dOptionsScale = m_pChartOptions->m_nChartScale * 0.0001;
 
     m_Links.clear();

@@ -6,3 +6,8 @@ CChartState* ChartStateOf(CGenDoc* document)
 {
     return dynamic_cast<CChartState*>(document);
 }
+
+CChartTitleState* ChartTitleStateOf(CGenDoc* document)
+{
+    return dynamic_cast<CChartTitleState*>(document);
+}

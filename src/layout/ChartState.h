@@ -29,15 +29,30 @@ struct TitleSettings {
     int frameMargin = 0; // a stored measurement
 };
 
-class CChartState
+// The title settings a chart document hands to its title box. A chart
+// document may offer its title settings without taking the fitting ratios
+// of CChartState (its boxes then keep their own scaling).
+class CChartTitleState
 {
 public:
-    virtual ~CChartState() = default;
+    virtual ~CChartTitleState() = default;
 
-    double m_dFitRatio = 1.0;
-    double m_dScaleRatio = 1.0;
+    // The ratio the chart's fitting to its pages shrank it by; the title's
+    // fonts and frame shrink with it.
+    virtual double TitleFitRatio() const { return 1.0; }
     // The title settings of the chart's options (none: an empty title).
     TitleSettings* m_pTitleSettings = nullptr;
 };
 
+class CChartState : public CChartTitleState
+{
+public:
+    double TitleFitRatio() const override { return m_dFitRatio; }
+
+    double m_dFitRatio = 1.0;
+    double m_dScaleRatio = 1.0;
+};
+
 CChartState* ChartStateOf(CGenDoc* document);
+// The title settings' holder of a chart document; null for other documents.
+CChartTitleState* ChartTitleStateOf(CGenDoc* document);

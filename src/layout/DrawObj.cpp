@@ -228,32 +228,40 @@ void CDrawObj::RecalcPosition(CMyDC*)
 
 void CDrawObj::StoreLayoutPosition()
 {
-    int c = 0, o = 0, gx = 0, gy = 0;
+    // The inverse of RecalcPosition: an object placed or moved by hand comes
+    // back to the same place when the chart recomputes its rectangles. The
+    // group offsets count only for objects of a group, as they do there, and
+    // the vertical offset is the vertical one.
+    int c = 0, ox = 0, oy = 0;
     const bool circular = IsCircular();
     if (m_pOptions && m_pOwner) {
         c = circular ? 0 : m_pOwner->m_nLayoutA;
-        int in = m_pOwner->m_nCentreX + m_pOwner->m_nChartMarginLeft;
-        if (m_pGroup && !circular)
-            in += m_pOwner->m_nGroupOffsetX;
-        o = Truncated(m_pOptions->m_dLayoutScale * in);
-        gx = m_pOwner->m_nGroupOffsetX;
-        gy = m_pOwner->m_nGroupOffsetY;
+        int inX = m_pOwner->m_nCentreX + m_pOwner->m_nChartMarginLeft;
+        int inY = m_pOwner->m_nCentreY + m_pOwner->m_nChartMarginTop;
+        if (m_pGroup && !circular) {
+            inX += m_pOwner->m_nGroupOffsetX;
+            inY += m_pOwner->m_nGroupOffsetY;
+        }
+        ox = Truncated(m_pOptions->m_dLayoutScale * inX);
+        oy = Truncated(m_pOptions->m_dLayoutScale * inY);
     }
     const PageRect& r = m_position;
     switch (Orientation()) {
     case 0:
     case 2:
-        m_nPageX = r.left - gx - c - o;
-        m_nPageY = r.top - gy - c - o;
+        m_nPageX = r.left - c - ox;
+        m_nPageY = r.top - c - oy;
         break;
     case 1:
-        m_nPageY = r.left - gx - c - o;
-        m_nPageX = r.bottom - gy - c - o;
+        m_nPageY = r.left - c - ox;
+        m_nPageX = r.top - c - oy;
         break;
-    case 3:
-        m_nPageX = r.top - gy - c - o;
-        m_nPageY = r.left - gx - c - o;
+    case 3: {
+        const int drawing = m_pOwner ? m_pOwner->m_nDrawingWidth : m_nHeight;
+        m_nPageX = r.top - c - oy;
+        m_nPageY = drawing + c + ox - m_nHeight - r.left;
         break;
+    }
     default:
         m_nPageX = r.left;
         m_nPageY = r.top;

@@ -319,6 +319,27 @@ PrinterCaps CGenDoc::ReferenceDeviceCaps()
     return PrinterCaps{};
 }
 
+PrinterCaps CGenDoc::CapsOfPageLayout(const QPageLayout& layout, int dpiX, int dpiY)
+{
+    PrinterCaps caps;
+    caps.dpiX = std::max(dpiX, 1);
+    caps.dpiY = std::max(dpiY, 1);
+    // The paper in millimetres (exact for metric and inch papers alike),
+    // turned as the layout is, then in device dots.
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+    const QRectF millimetres = layout.paintRect(QPageLayout::Millimeter);
+    const auto dots = [](double mm, int dpi) { return int(std::lround(mm * dpi / 25.4)); };
+    caps.physicalWidth = dots(paper.width(), caps.dpiX);
+    caps.physicalHeight = dots(paper.height(), caps.dpiY);
+    caps.offsetX = dots(millimetres.left(), caps.dpiX);
+    caps.offsetY = dots(millimetres.top(), caps.dpiY);
+    // Whole millimetres; a whole size stays whole despite the rounding of
+    // the margins' conversion.
+    caps.printableMmX = int(millimetres.width() + 1e-6);
+    caps.printableMmY = int(millimetres.height() + 1e-6);
+    return caps;
+}
+
 CGenDoc::PrinterSource CGenDoc::SetPrinterSource(PrinterSource source)
 {
     PrinterSource old = std::move(Source());

@@ -23,6 +23,7 @@
 #include "layout/PageRect.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -119,6 +120,10 @@ public:
     using PrinterSource = std::function<std::optional<PrinterCaps>()>;
     static PrinterSource SetPrinterSource(PrinterSource source);
     static PrinterCaps ReferenceDeviceCaps();
+    // The metrics of a printer set to a page layout at a resolution (dots per
+    // inch across and down): its paper, its unprintable edges and the
+    // printable size in whole millimetres, as a source hands them over.
+    static PrinterCaps CapsOfPageLayout(const QPageLayout& layout, int dpiX, int dpiY);
     // How often the missing printer was logged since the program started.
     static int NoPrinterReports();
 

@@ -55,8 +55,8 @@ CTitleBox::CTitleBox(CGenOptionsDoc* options, TitleSettings* settings, CGenDoc* 
 
 double CTitleBox::FitRatio() const
 {
-    const CChartState* chart = ChartStateOf(m_pOwner);
-    return chart ? chart->m_dFitRatio : 1.0;
+    const CChartTitleState* chart = ChartTitleStateOf(m_pOwner);
+    return chart ? chart->TitleFitRatio() : 1.0;
 }
 
 double CTitleBox::ScaleRatio() const
@@ -93,7 +93,7 @@ void CTitleBox::AfterLoad(CGenDoc* document)
     CDrawObj::AfterLoad(document);
     if (document)
         m_pOptions = document->m_pOptions;
-    if (CChartState* chart = ChartStateOf(document))
+    if (CChartTitleState* chart = ChartTitleStateOf(document))
         m_pSettings = chart->m_pTitleSettings;
 }
 

@@ -244,9 +244,10 @@ TEST(DrawObjTest, StoreLayoutPositionByOrientation)
         int orientation;
         int pageX, pageY;
     };
-    // Position (300, 400, 380, 440); c = 5, o = 60, gx = 7, gy = 9.
-    const Case cases[] = {{0, 300 - 7 - 65, 400 - 9 - 65}, {2, 228, 326}, {1, 440 - 9 - 65, 300 - 7 - 65},
-        {3, 400 - 9 - 65, 300 - 7 - 65}, {-1, 300, 400}};
+    // Position (300, 400, 380, 440), height 40; c = 5; an object outside the
+    // groups: ox = 20 + 40, oy = 30 + 50 (no group offsets); drawing 1000.
+    const Case cases[] = {{0, 300 - 5 - 60, 400 - 5 - 80}, {2, 235, 315}, {1, 400 - 5 - 80, 300 - 5 - 60},
+        {3, 400 - 5 - 80, 1000 + 5 + 60 - 40 - 300}, {-1, 300, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         ChartFixture f(c.orientation);
@@ -255,16 +256,36 @@ TEST(DrawObjTest, StoreLayoutPositionByOrientation)
         EXPECT_EQ(f.object->m_nPageX, c.pageX);
         EXPECT_EQ(f.object->m_nPageY, c.pageY);
     }
-    // Orientation 0: stored and recomputed agree when no group offsets apply.
-    ChartFixture f(0);
-    f.doc.m_nGroupOffsetX = f.doc.m_nGroupOffsetY = 0;
-    f.doc.m_nCentreY = 20;
-    f.doc.m_nChartMarginTop = 40;
-    f.object->m_position = PageRect{300, 400, 370, 440};
-    f.object->StoreLayoutPosition();
-    f.object->RecalcPosition(nullptr);
-    EXPECT_EQ(f.object->m_position.left, 300);
-    EXPECT_EQ(f.object->m_position.top, 400);
+    // In a group the group offsets count, each on its own axis.
+    ChartFixture grouped(0);
+    CLayoutGroup group(1);
+    grouped.object->m_pGroup = &group;
+    grouped.object->m_position = PageRect{300, 400, 380, 440};
+    grouped.object->StoreLayoutPosition();
+    EXPECT_EQ(grouped.object->m_nPageX, 300 - 5 - 60 - 7);
+    EXPECT_EQ(grouped.object->m_nPageY, 400 - 5 - 80 - 9);
+}
+
+TEST(DrawObjTest, AnObjectPlacedByHandStaysWhereItWasPut)
+{
+    // Stored from its rectangle and recomputed, in every orientation, in a
+    // group and outside, with group offsets (a chart with a title row).
+    for (const int orientation : {0, 1, 2, 3}) {
+        for (const bool inGroup : {false, true}) {
+            SCOPED_TRACE(testing::Message() << orientation << (inGroup ? " grouped" : " alone"));
+            ChartFixture f(orientation);
+            CLayoutGroup group(1);
+            if (inGroup)
+                f.object->m_pGroup = &group;
+            f.object->RecalcPosition(nullptr);
+            // Moved by hand to another place.
+            const PageRect moved = f.object->m_position.Translated(37, -23);
+            f.object->m_position = moved;
+            f.object->StoreLayoutPosition();
+            f.object->RecalcPosition(nullptr);
+            EXPECT_EQ(f.object->m_position, moved);
+        }
+    }
 }
 
 TEST(DrawObjTest, ScaleRoundsStoredValuesAsFilesDid)

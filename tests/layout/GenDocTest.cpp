@@ -354,6 +354,59 @@ TEST(GenDocTest, ClearBetweenLooksForObjectsInTheGap)
     EXPECT_FALSE(doc.IsClearBetween(left, nullptr));
 }
 
+TEST(GenDocTest, APrintersPageLayoutGivesItsPaperToTheDocument)
+{
+    const QMarginsF quarterInch(0.25, 0.25, 0.25, 0.25);
+    // Letter with quarter-inch edges at 600 dpi is the reference device.
+    {
+        const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, quarterInch, QPageLayout::Inch);
+        const PrinterCaps caps = CGenDoc::CapsOfPageLayout(letter, 600, 600);
+        const PrinterCaps reference = CGenDoc::ReferenceDeviceCaps();
+        EXPECT_EQ(caps.dpiX, reference.dpiX);
+        EXPECT_EQ(caps.physicalWidth, reference.physicalWidth);
+        EXPECT_EQ(caps.physicalHeight, reference.physicalHeight);
+        EXPECT_EQ(caps.offsetX, reference.offsetX);
+        EXPECT_EQ(caps.offsetY, reference.offsetY);
+        EXPECT_EQ(caps.printableMmX, reference.printableMmX);
+        EXPECT_EQ(caps.printableMmY, reference.printableMmY);
+    }
+    // The document's paper, offsets and printable area from other printers
+    // (210 x 297 mm is 826.77 x 1169.29 hundredths of an inch; uneven edges
+    // take the printable width through whole millimetres: 196 mm is 771).
+    const struct {
+        const char* name;
+        QPageSize size;
+        QPageLayout::Orientation orientation;
+        QMarginsF margins;
+        int dpiX, dpiY;
+        int paperWidth, paperHeight, offsetX, offsetY, printableWidth, printableHeight;
+    } cases[] = {
+        {"A4", QPageSize(QPageSize::A4), QPageLayout::Portrait, quarterInch, 600, 600, 826, 1169, 25, 25, 776, 1119},
+        {"A4 at 300 x 600 dpi", QPageSize(QPageSize::A4), QPageLayout::Portrait, quarterInch, 300, 600, 826, 1169, 25,
+            25, 776, 1119},
+        {"Letter across", QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0.5, 0.25, 0.5, 0.25), 600,
+            600, 1100, 850, 50, 25, 1000, 800},
+        {"Legal, uneven edges", QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(0.5, 0.25, 0.25, 0.25),
+            600, 600, 850, 1400, 50, 25, 771, 1350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPageLayout layout(c.size, c.orientation, c.margins, QPageLayout::Inch);
+        const PrinterCaps caps = CGenDoc::CapsOfPageLayout(layout, c.dpiX, c.dpiY);
+        const auto old = CGenDoc::SetPrinterSource([caps] { return std::optional<PrinterCaps>(caps); });
+        CGenDoc doc;
+        doc.GetPrinterMetrics();
+        CGenDoc::SetPrinterSource(old);
+        EXPECT_EQ(doc.m_nPaperWidth, c.paperWidth);
+        EXPECT_EQ(doc.m_nPaperHeight, c.paperHeight);
+        EXPECT_EQ(doc.m_nPrinterOffsetX, c.offsetX);
+        EXPECT_EQ(doc.m_nPrinterOffsetY, c.offsetY);
+        EXPECT_EQ(doc.m_nPrintableWidth, c.printableWidth);
+        EXPECT_EQ(doc.m_nPrintableHeight, c.printableHeight);
+        EXPECT_EQ(doc.m_bPrinterMetricsKnown, 1);
+    }
+}
+
 TEST(GenDocTest, PrinterMetricsFromTheReferenceDeviceAndWithoutPrinter)
 {
     CGenDoc doc;

@@ -212,4 +212,32 @@ TEST(TitleBoxTest, TheFrameIsFilledAndItsShadowOffset)
     EXPECT_EQ(none.pixelColor(100, 60), QColor(Qt::white));
 }
 
+// A document that offers only its title settings: a title read with it
+// takes them, and it keeps ratios of 1 (no fitting state to read).
+class TitledOnlyDoc : public CGenDoc, public CChartTitleState
+{
+};
+
+TEST(TitleBoxTest, ADocumentOfferingOnlyTitleSettingsHandsThemToItsTitle)
+{
+    TitledOnlyDoc doc;
+    TitleSettings settings;
+    settings.title = QStringLiteral("Smith Descendants");
+    doc.m_pTitleSettings = &settings;
+    EXPECT_EQ(ChartTitleStateOf(&doc), static_cast<CChartTitleState*>(&doc));
+    EXPECT_EQ(ChartStateOf(&doc), nullptr);
+    CTitleBox read;
+    read.AfterLoad(&doc);
+    EXPECT_EQ(read.m_pSettings, &settings);
+    EXPECT_TRUE(read.ContainsText(QStringLiteral("DESCENDANTS"), false));
+
+    // A plain document has neither.
+    CGenDoc plain;
+    EXPECT_EQ(ChartTitleStateOf(&plain), nullptr);
+    CTitleBox other;
+    other.AfterLoad(&plain);
+    EXPECT_EQ(other.m_pSettings, nullptr);
+    EXPECT_FALSE(other.ContainsText(QStringLiteral("SMITH"), false));
+}
+
 } // namespace
