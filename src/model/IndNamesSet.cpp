@@ -73,33 +73,38 @@ struct LookupState : NameSplit
     qsizetype unmarkedNext = 0;
 };
 
-// The sound key of one part of a name. Surnames and given names repeat from
-// name to name: the keys of short parts already made are kept in a small
-// table per thread, one slot per hash of the text, so that a repeated part
-// costs a hash and a comparison. The key is the one PhoneticKey gives.
-QString CachedNameSoundKey(QStringView part)
+// A small table per thread of the results of a text function for short
+// texts, one slot per hash of the text, so that a text that repeats (names
+// and their words do, from name to name) costs a hash and a comparison.
+template <qsizetype Slots>
+QString MemoizedShortText(QStringView text, QString (*make)(QStringView))
 {
-    constexpr qsizetype kSoundKeySlots = 2048;
-    constexpr qsizetype kSoundKeyLongest = 32;
-    if (part.size() > kSoundKeyLongest)
-        return PhoneticKey(part);
-    struct SoundKeySlot
+    constexpr qsizetype kLongest = 32;
+    if (text.size() > kLongest)
+        return make(text);
+    struct Slot
     {
         QString text;
-        QString key;
+        QString result;
         bool used = false;
     };
-    thread_local std::vector<SoundKeySlot> soundKeySlots(size_t{kSoundKeySlots});
+    thread_local std::vector<Slot> table(size_t{Slots});
     quint32 hash = 2166136261u;
-    for (const QChar c : part)
+    for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 16777619u;
-    SoundKeySlot& slot = soundKeySlots[size_t(hash % kSoundKeySlots)];
-    if (slot.used && QStringView(slot.text) == part)
-        return slot.key;
-    slot.key = PhoneticKey(part);
-    slot.text = part.toString();
+    Slot& slot = table[size_t(hash % Slots)];
+    if (slot.used && QStringView(slot.text) == text)
+        return slot.result;
+    slot.result = make(text);
+    slot.text = text.toString();
     slot.used = true;
-    return slot.key;
+    return slot.result;
+}
+
+// The sound key of one part of a name (the key PhoneticKey gives).
+QString CachedNameSoundKey(QStringView part)
+{
+    return MemoizedShortText<2048>(part, [](QStringView text) { return PhoneticKey(text); });
 }
 
 // The words of a text separated by blanks (runs of blanks and blanks at the
@@ -238,32 +243,11 @@ bool IsPlainAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// FoldedUpper of one blank-free word that is not plain ASCII. Accented names
-// repeat as much as plain ones: the forms of short words already folded are
-// kept in a small table per thread, one slot per hash of the word.
+// FoldedUpper of one blank-free word that is not plain ASCII; accented
+// names repeat as much as plain ones.
 QString CachedFoldedWord(QStringView word)
 {
-    constexpr qsizetype kFoldedWordSlots = 1024;
-    constexpr qsizetype kFoldedWordLongest = 32;
-    if (word.size() > kFoldedWordLongest)
-        return FoldedUpper(word.toString());
-    struct FoldedWordSlot
-    {
-        QString word;
-        QString folded;
-        bool used = false;
-    };
-    thread_local std::vector<FoldedWordSlot> foldedWordSlots(size_t{kFoldedWordSlots});
-    quint32 hash = 2166136261u;
-    for (const QChar c : word)
-        hash = (hash ^ c.unicode()) * 16777619u;
-    FoldedWordSlot& slot = foldedWordSlots[size_t(hash % kFoldedWordSlots)];
-    if (slot.used && QStringView(slot.word) == word)
-        return slot.folded;
-    slot.folded = FoldedUpper(word.toString());
-    slot.word = word.toString();
-    slot.used = true;
-    return slot.folded;
+    return MemoizedShortText<1024>(word, [](QStringView text) { return FoldedUpper(text.toString()); });
 }
 
 // FoldedUpper of the text from `start` on. Text in plain ASCII has no
