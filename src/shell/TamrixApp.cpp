@@ -230,6 +230,9 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     // Source templates format citations through the one citation entry.
     InstallCitationFormatting();
     InstallFootnoteBuilder();
+    // Charts and reports are laid out on the paper of the printer the
+    // program prints on; without one, on the reference page.
+    CGenDoc::SetPrinterSource([this] { return PrinterPaper(); });
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {
@@ -727,6 +730,13 @@ QPagedPaintDevice* CTamrixApp::GetPrinterDevice()
     return m_printer.get();
 }
 
+std::optional<PrinterCaps> CTamrixApp::PrinterPaper()
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(GetPrinterDevice()))
+        return CGenDoc::CapsOfPageLayout(printer->pageLayout(), printer->resolution(), printer->resolution());
+    return CGenDoc::ReferenceDeviceCaps();
+}
+
 void CTamrixApp::OnIdle()
 {
     if (AppServices::progress().State().exists)
@@ -780,6 +790,7 @@ int CTamrixApp::ExitInstance()
     m_rtfConverter.reset();
     SetOptionsDoc(nullptr);
     m_options.reset();
+    CGenDoc::SetPrinterSource({});
     m_printer.reset();
     UnloadOutputLanguageFile();
     Profile::Flush();

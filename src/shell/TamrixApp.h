@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "layout/GenDoc.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsDocCache.h"
 #include "ui/ApplicationHost.h"
@@ -156,6 +158,9 @@ public:
     // The device text is measured on: the system's printer when there is one,
     // else a PDF page at 600 dpi.
     QPagedPaintDevice* GetPrinterDevice();
+    // The paper charts and reports are laid out on: the printer's (its page
+    // layout at its resolution) when there is one, else the reference page.
+    std::optional<PrinterCaps> PrinterPaper();
 
     // The active database's idle work, when the program is idle.
     void OnIdle();

@@ -32,6 +32,10 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/TamrixApp.h"
+#include "layout/GenDoc.h"
+
+#include <QPageLayout>
+#include <QPrinterInfo>
 #include "ui/ViewKinds.h"
 #include "ui/AddIndividual.h"
 #include "ui/Commands.h"
@@ -555,4 +559,36 @@ TEST_F(TamrixAppFileFilters, OpeningOffersEveryKindTheProgramOpens)
     const QStringList gedcom = CTamrixApp::FileDialogFilter(CApplicationHost::kFileGedcom, true).split(QStringLiteral(";;"));
     EXPECT_EQ(gedcom.first(), QStringLiteral("GEDCOM (*.ged)"));
     EXPECT_EQ(gedcom.size(), 2);
+}
+
+// Charts and reports are laid out on the paper of the printer the program
+// prints on, or on the reference page without a printer; the program's
+// source ends with it.
+TEST_F(TamrixAppTest, PagesAreLaidOutOnThePrintersPaperWhileTheProgramRuns)
+{
+    const auto paperOf = [] {
+        CGenDoc page;
+        page.GetPrinterMetrics();
+        return QSize(page.m_nPaperWidth, page.m_nPaperHeight);
+    };
+    // A source of a test's own stands for a printer before the program starts.
+    CGenDoc::SetPrinterSource([] {
+        QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        return std::optional<PrinterCaps>(CGenDoc::CapsOfPageLayout(a5, 300, 300));
+    });
+    ASSERT_EQ(paperOf(), QSize(582, 826)); // A5 in hundredths of an inch, cut down
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        const std::optional<PrinterCaps> printer = app.PrinterPaper();
+        ASSERT_TRUE(printer.has_value());
+        if (QPrinterInfo::defaultPrinter().isNull()) {
+            // No printer here: the reference page, Letter.
+            EXPECT_EQ(printer->physicalWidth, CGenDoc::ReferenceDeviceCaps().physicalWidth);
+            EXPECT_EQ(paperOf(), QSize(850, 1100));
+        } else {
+            EXPECT_EQ(paperOf(), QSize(100 * printer->physicalWidth / printer->dpiX,
+                                     100 * printer->physicalHeight / printer->dpiY));
+        }
+    });
+    // After the program the reference page again, not the program's printer.
+    EXPECT_EQ(paperOf(), QSize(850, 1100));
 }
