@@ -222,11 +222,10 @@ bool CDrawMediaObj::SetMediaRecord(int mediaId)
     if (rows.isEmpty())
         return false;
     const QVariantList& media = rows.first();
-    // The stored name may be relative to one of the database's media folders.
-    const QString stored = media.at(0).toString();
-    const QString resolved = ResolvePicturePath(stored, MediaFolders());
-    return SetMedia(mediaId, resolved.isEmpty() ? stored : resolved, media.at(1).toString(), media.at(2).toString(),
-        media.at(3).toInt(), media.at(4).toDouble());
+    // The stored name is found as the database finds its media everywhere
+    // (its folder roots and media folders).
+    return SetMedia(mediaId, m_pDatabaseDoc->ResolveFilePath(media.at(0).toString()), media.at(1).toString(),
+        media.at(2).toString(), media.at(3).toInt(), media.at(4).toDouble());
 }
 
 bool CDrawMediaObj::SetPictureData(const QByteArray& bytes)
