@@ -203,13 +203,16 @@ CDrawObj* CGenDoc::ObjectAtPoint(QPoint point, int page) const
     return nullptr;
 }
 
+bool CGenDoc::IsAttachableChartObject(const CDrawObj& object)
+{
+    const std::string_view name = object.GetClassName();
+    return name == "CBox" || name == "CPictureBox" || name == "CTitleBox" || name == "CLegendBox";
+}
+
 CDrawObj* CGenDoc::FindChartObjectNear(QPoint point, int page, bool strict, const PageRect& clientArea) const
 {
     const auto isCandidate = [](const CDrawObj* object) {
-        if (!(object->m_nFlags & CDrawObj::kDrawn))
-            return false;
-        const std::string_view name = object->GetClassName();
-        return name == "CBox" || name == "CPictureBox" || name == "CTitleBox" || name == "CLegendBox";
+        return (object->m_nFlags & CDrawObj::kDrawn) && IsAttachableChartObject(*object);
     };
     if (std::none_of(m_objects.cbegin(), m_objects.cend(), isCandidate))
         return nullptr;

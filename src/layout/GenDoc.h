@@ -92,6 +92,9 @@ public:
     // whole drawing is covered. Strict on page 0 asks the object to lie in
     // the view's client area (page units) too.
     CDrawObj* FindChartObjectNear(QPoint point, int page, bool strict, const PageRect& clientArea) const;
+    // A chart box, picture box, title box or legend: what new notes, lines
+    // and pictures of a chart attach to.
+    static bool IsAttachableChartObject(const CDrawObj& object);
     void SetDrawingOrigin(int x, int y);
     bool MoveLinkedObjects(CDrawObj* owner, int dx, int dy);
     bool IsClearBetween(const CDrawObj* left, const CDrawObj* right) const;

@@ -223,9 +223,7 @@ bool CDrawTool::FindAttachTarget(CGenView& view, QPoint point)
     const QList<CDrawObj*>& selection = view.Selection();
     if (selection.size() == 1) {
         CDrawObj* only = selection.first();
-        const QString kind = QString::fromLatin1(only->GetClassName());
-        if (kind == QLatin1String("CBox") || kind == QLatin1String("CPictureBox") || kind == QLatin1String("CTitleBox")
-            || kind == QLatin1String("CLegendBox")) {
+        if (CGenDoc::IsAttachableChartObject(*only)) {
             m_pAttachTarget = only;
             view.Select(only, false);
             return true;
