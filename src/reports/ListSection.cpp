@@ -59,6 +59,10 @@ bool SameRowQueryValues(const QVariantList& a, const QVariantList& b)
 CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database)
     : separatorText(report.m_separatorText), m_report(report), m_database(database)
 {
+    // The people a note names are the report's entries, named from the
+    // database the list is written from.
+    if (!report.GetDatabaseDoc())
+        report.SetDatabaseDoc(&database);
     if (const CRepOptionsDoc* options = report.Options(); options && options->m_FormatSpacing[3] > 0)
         indentStep = options->m_FormatSpacing[3];
 }

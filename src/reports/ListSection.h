@@ -162,6 +162,11 @@ public:
     // its higher names; flags as the place names set's level names take.
     QString PlaceLevelName(qint64 nameId, int level, int flags);
     QString FormatSortDate(int sortDate, const QString& text) const;
+    // A note as the report tells it, in place: private passages left out
+    // (unless the report keeps private text), field codes and person
+    // references told for the person (none below 1) and, with an event,
+    // for its other people, the sentence closed. An empty note stays empty.
+    void ExpandNoteText(QString& text, int style, qint64 personId, qint64 eventId);
     // Writes a value of a repeating kind at once (a new line of the field's
     // cell) and empties the cell for the next value.
     void WriteRepeatedValue(ListCellRecord& cell, int continuation = 1);

@@ -1244,6 +1244,29 @@ TEST_F(ListColumnLabelsTest, SiteColumnNamesTheLocalSite)
     // without words, comes after it).
     EXPECT_EQ(ColumnCells(*doc, individuals, ChosenColumn(individuals, "Site", 1), {4, 3, 2}),
         QStringList({"near Manor Farm", "Manor Farm", "by/"}));
+    // Without the place modifier among the report's details only the site
+    // is named.
+    const CRepField site = ChosenColumn(individuals, "Site", 1);
+    const auto modifier = [](int on) { return [on](CRepOptionsDoc& o) { o.DetailSwitch(1) = on; }; };
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 4, modifier(0)), u"Manor Farm");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 4, modifier(1)), u"near Manor Farm");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 2, modifier(0)), u"/");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 2, modifier(1)), u"by/");
+}
+
+// An event column listing every event marks an event whose tag is empty;
+// one showing the first event only, or an empty value, is not marked.
+TEST_F(ListColumnLabelsTest, EveryEventListingMarksAnEventWithoutATag)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Type], [Primary], [Flags], [Sort Date], [Date], [Place]) "
+        "VALUES (21, '', 'Mill', 4, 0, 10, '', 0), (22, 'OCCU', 'Farm', 4, 0, 20, '', 0), "
+        "(23, NULL, '', 4, 0, 30, '', 0)"));
+    const int individuals = ReportType::kIndividualsList;
+    CRepField type = ChosenColumn(individuals, "Event type", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, type, 4, [](CRepOptionsDoc&) {}), u"Mill*/Farm/");
+    type.m_FieldSwitch = 0;
+    EXPECT_EQ(CellWithOptions(*doc, individuals, type, 4, [](CRepOptionsDoc&) {}), u"Mill");
 }
 
 // A witness's marks: a private witness does not see the event among the
@@ -1265,4 +1288,40 @@ TEST_F(ListColumnLabelsTest, WitnessMarksHideWitnessedEvents)
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"");
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(1)), u"Cara Jones");
+}
+
+// Note columns tell a note for the row's individual: its person codes name
+// the individual and, in an event's note, the event's other people as the
+// individual sees them; private passages are left out unless the report
+// keeps private text.
+TEST_F(ListColumnLabelsTest, NoteColumnsTellTheirCodesForTheRowsIndividual)
+{
+    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = '[P] married [S] \\{privately\\}' "
+                               "WHERE [Ref Type] = 'E' AND [Ref] = 7"));
+    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = 'She kept the inn' WHERE [Ref Type] = 'I' AND [Ref] = 1 "
+                               "AND [Note Type] = 'G'"));
+    // Ann is the other party of a baptism Bob led.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date], "
+                               "[Date]) VALUES (12, 'BAPM', 2, 0, 1, 0, 5, '')"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('E', 12, 'R', '[O] baptised [P]'), ('E', 12, 'G', '')"));
+    const int individuals = ReportType::kIndividualsList;
+    const auto options = [](int keepPrivate) {
+        return [keepPrivate](CRepOptionsDoc& o) {
+            o.m_IndexOn = 0;
+            o.ContentSwitch(1) = keepPrivate;
+        };
+    };
+    const CRepField general = ChosenColumn(individuals, "Event notes", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 1, options(0)), u"/Ann Smith married Bob Jones");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 2, options(0)), u"/Bob Jones married Ann Smith");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 2, options(1)), u"/Bob Jones married Ann Smith privately");
+    // The other party of an event the individual is the other party of is
+    // the event's principal.
+    const CRepField research = ChosenColumn(individuals, "Event research notes", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, research, 1, options(0)), u"Bob Jones baptised Ann Smith/");
+    // A note without codes is written as stored.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Notes", 1), 1, options(0)),
+        u"She kept the inn");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Notes", 1), 2, options(0)), u"");
 }
