@@ -91,7 +91,8 @@ TEST_F(RepOldListColumnsTest, AnOldMediaFlagColumnSelectsTheFlagItsRecordIdNamed
 TEST_F(RepOldListColumnsTest, StoredNamesTakeTheNamesTheirKindAndVariantHaveNow)
 {
     const int type = ReportType::kIndividualsList;
-    const CRepField id = EntryOf(type, 12, 0), name = EntryOf(type, 12, 1), sex = EntryOf(type, 12, 5);
+    const CRepField id = EntryOf(type, 12, 0), name = EntryOf(type, 12, 1), sex = EntryOf(type, 12, 5),
+                    age = EntryOf(type, 12, 7);
     ASSERT_NE(id.m_Label, QStringLiteral("Name"));
     CRepOptionsDoc source;
     source.SetDefaults(type);
@@ -99,14 +100,18 @@ TEST_F(RepOldListColumnsTest, StoredNamesTakeTheNamesTheirKindAndVariantHaveNow)
     // column as "Sex" with the user's own heading, the sex column as it
     // is called now with a heading of its own.
     source.m_Fields = {OldColumn(12, 0, "Name", "Name"), OldColumn(12, 1, "Sex", "Who"),
-                       OldColumn(12, 5, "", ""), CRepColumnCatalogue::LineBreak()};
+                       OldColumn(12, 5, "", ""), CRepColumnCatalogue::LineBreak(),
+                       OldColumn(12, 7, "Birth", "Former Birth")};
+    // A heading that repeats the stored shown label is no heading of the
+    // user's.
+    source.m_Fields[4].m_ShownLabel = QStringLiteral("Former Birth");
     source.m_Fields[2].m_Label = sex.m_Label;
     source.m_Fields[2].m_ShownLabel = sex.m_Label;
     source.m_Fields[2].m_HeadingLabel = QStringLiteral("M/F");
     source.m_Fields[0].m_SourceId = 99;
     CRepOptionsDoc read;
     ASSERT_TRUE(read.LoadBytes(source.SaveBytes(), QStringLiteral("/r/People.TRO")));
-    ASSERT_EQ(read.m_Fields.size(), 4);
+    ASSERT_EQ(read.m_Fields.size(), 5);
     EXPECT_EQ(read.m_Fields[0].m_Label, id.m_Label);
     EXPECT_EQ(read.m_Fields[0].m_ShownLabel, id.m_Label);
     EXPECT_EQ(read.m_Fields[0].m_HeadingLabel, id.m_Label);
@@ -119,6 +124,8 @@ TEST_F(RepOldListColumnsTest, StoredNamesTakeTheNamesTheirKindAndVariantHaveNow)
     // A line break is no catalogue column and stays as stored.
     EXPECT_EQ(read.m_Fields[3].m_Label, QStringLiteral("[LINE BREAK]"));
     EXPECT_EQ(read.m_Fields[3].m_ShownLabel, QString(18, u'-'));
+    EXPECT_EQ(read.m_Fields[4].m_ShownLabel, age.m_Label);
+    EXPECT_EQ(read.m_Fields[4].m_HeadingLabel, age.m_Label);
     // Saved again, the file holds the new names and reads back the same.
     CRepOptionsDoc again;
     ASSERT_TRUE(again.LoadBytes(read.SaveBytes(), QStringLiteral("/r/People.TRO")));
