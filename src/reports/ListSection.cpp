@@ -487,6 +487,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     LinkPictureRows(picturesBefore, m_table ? m_table->RowCount() - 1 : -1);
     m_suppressed.clear();
     m_mentioned.clear();
+    m_recordPictures.clear();
     for (ListFieldRun& run : m_runs) {
         run.matched = run.failed = false;
         run.emptyPasses = false;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class CChartOptionsDoc;
+class CDrawObj;
 class CGenChartDoc;
 class CGenRepDoc;
 class CIndividualsSet;
@@ -62,6 +63,8 @@ struct ListCellRecord
     int continuation = 0;
     // -1: the kind set no class; the field keeps the class it had.
     int valueClass = -1;
+    // The cell is made for a picture: it has a value whatever its text.
+    bool picture = false;
 };
 
 // Value classes of a cell.
@@ -236,6 +239,13 @@ public:
 
     // --- The cell writer ----------------------------------------------------------------
     CTableCell* WriteListCell(CTableCell* current, int fieldIndex, const ListCellRecord& cell);
+    // Places a media record's picture for a field: in a table into the
+    // field's cell (a label's one cell takes the record's first picture; a
+    // table cell holds one picture, so a later one takes a cell of its
+    // own), in running text beside the record's text as the report places
+    // pictures. The current cell afterwards.
+    // mediaKind: the media setting that sizes the picture.
+    CTableCell* WriteCellPicture(CTableCell* current, int fieldIndex, qint64 mediaId, int mediaKind = 0);
     QString GetCellCitationMarks(int item, qint64 recordId, int part, qint64 partRecordId);
     QString GetFirstMentionMark(qint64 eventId);
     // Drops the current record when a required field did not match.
@@ -286,6 +296,9 @@ private:
     int m_visited = 0;
     bool m_separatorWritten = false;
     QList<int> m_outline;
+    // The pictures a running-text record placed: they go with a record the
+    // row filter leaves out.
+    QList<CDrawObj*> m_recordPictures;
     QSet<qint64> m_suppressed;
     QSet<qint64> m_mentioned;
     QList<qint64> m_seen, m_kept;
