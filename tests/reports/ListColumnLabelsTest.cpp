@@ -1349,7 +1349,7 @@ struct PictureListRun
     std::unique_ptr<CListSection> section;
 };
 PictureListRun WritePictureList(CTamrixDoc& doc, int layout, int allValues, const QList<int>& members,
-    const QString& nameCriterion = QString())
+    const QString& nameCriterion = QString(), int pictureFlags = 0)
 {
     const int type = ReportType::kIndividualsList;
     auto options = std::make_unique<CRepOptionsDoc>();
@@ -1362,6 +1362,7 @@ PictureListRun WritePictureList(CTamrixDoc& doc, int layout, int allValues, cons
         name.m_FieldFlags |= CListSection::kFieldRequired;
     CRepField picture = LabelledColumn(type, "Picture");
     picture.m_FieldSwitch = allValues;
+    picture.m_FieldFlags |= pictureFlags;
     options->m_Fields = {name, picture};
     options->GetLineage().m_Members = members;
     PictureListRun run;
@@ -1420,6 +1421,11 @@ TEST_F(ListColumnLabelsTest, PictureColumnsPlaceThePicturesInEveryLayout)
         ASSERT_TRUE(table && table->RowCount() == 1);
         ASSERT_EQ(table->Row(0)->CellCount(), 2);
         EXPECT_EQ(ListCellShown(table->Row(0)->Cell(1)), QStringLiteral("[picture 20]"));
+    }
+    // A required picture column keeps the records that have a picture.
+    for (const int layout : {0, 4}) {
+        PictureListRun run = WritePictureList(*doc, layout, 1, {1, 2, 3}, QString(), CListSection::kFieldRequired);
+        EXPECT_EQ(run.section->KeptRecords(), (QList<qint64>{1, 3})) << layout;
     }
     // Labels: the name line and the first picture in one label each.
     {
