@@ -18,7 +18,7 @@ namespace {
 
 // A cell's lines joined by "/", and its picture as "[picture N]" with the
 // media record's id.
-QString ListCellShown(const CTableCell* cell)
+QString KindCellShown(const CTableCell* cell)
 {
     QString text = cell->m_lines.join(u'/');
     if (const CPictureBox* picture = cell->Picture())
@@ -115,7 +115,7 @@ protected:
         cell.rows = table->RowCount();
         if (cell.rows == 1 && table->Row(0)->CellCount() == 1) {
             const CTableCell* c = table->Row(0)->Cell(0);
-            cell.text = ListCellShown(c);
+            cell.text = KindCellShown(c);
             cell.value = c->m_nSortNumber;
             cell.flags = c->m_nFlags;
         }
