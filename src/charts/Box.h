@@ -42,6 +42,7 @@ class CBoxSection;
 class CLogFontEx;
 class CChartOptionsDoc;
 class CChartStyleSet;
+struct CEventTemplateEntry;
 class CFamilyNode;
 class CGenChartDoc;
 class CIndividualNode;
@@ -113,6 +114,16 @@ public:
     // holding pictures.
     void AddPicturePart(int section, int kind, int mediaId, const QString& iconFile, int iconNumber,
         int picturePlace, int contentOrder, int styleIndex);
+    // The label text an event role (an event template: the event's tag and
+    // its [Type]) gives in a label mode: chart text (0), brief text falling
+    // back to the chart text (1), sentence text (2); the reverse texts for
+    // the reverse side of a two-way event, where every mode but 1 and 2
+    // takes the chart text.
+    static QString RoleText(const CEventTemplateEntry& role, bool reverse, int mode);
+    // How the chart's used marks name a role whose text a box showed: the
+    // tag and the role in capitals joined by "+", "!" first for the reverse
+    // texts (tags hold no "+", so the marks share the event tags' set).
+    static QString RoleUseKey(const QString& tag, const QString& type, bool reverse);
     // The citation marks of the parts, numbered through the chart document.
     void NumberCitations();
     // The text of a label box (empty for other boxes).

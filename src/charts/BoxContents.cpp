@@ -104,6 +104,25 @@ bool ValidRecordId(int id)
 
 } // namespace
 
+QString CBox::RoleText(const CEventTemplateEntry& role, bool reverse, int mode)
+{
+    if (reverse) {
+        if (mode == 1)
+            return role.briefReverse.isEmpty() ? role.abbreviationReverse : role.briefReverse;
+        return mode == 2 ? role.reverse : role.abbreviationReverse;
+    }
+    if (mode == 0)
+        return role.abbreviationForward;
+    if (mode == 1)
+        return role.briefForward.isEmpty() ? role.abbreviationForward : role.briefForward;
+    return role.forward;
+}
+
+QString CBox::RoleUseKey(const QString& tag, const QString& type, bool reverse)
+{
+    return (reverse ? QStringLiteral("!") : QString()) + tag.toUpper() + QLatin1Char('+') + type.toUpper();
+}
+
 void CBox::AddPicturePart(int sectionIndex, int kind, int mediaId, const QString& iconFile, int iconNumber,
     int picturePlace, int contentOrder, int styleIndex)
 {
@@ -560,6 +579,15 @@ bool CBox::BuildSectionContent(int sectionIndex)
         const int at = tags->Find(tag);
         return at >= 0 ? &tags->entries.at(at) : nullptr;
     };
+    auto roleLabelText = [this](const QString& tag, const QString& type, bool reverse, int mode) -> QString {
+        if (type.isEmpty() || !m_pDatabaseDoc)
+            return {};
+        const CLookupCaches& lookups = m_pDatabaseDoc->Lookups();
+        const int at = lookups.FindEventTemplate(tag, type);
+        if (at < 0 || at >= lookups.GetEventTemplates().size())
+            return {};
+        return RoleText(lookups.GetEventTemplates().at(at), reverse, mode);
+    };
     auto chartLabel = [](const CEventTagEntry& entry, int mode) {
         if (mode == 1)
             return entry.brief.isEmpty() ? entry.chartLabel : entry.brief;
@@ -590,12 +618,20 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
                 const CEventTagEntry* labelEntry = nullptr;
+                QString labelRole; // the role whose own text made the label
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
                     const QString text = chartLabel(*role, mode);
                     if (!text.isEmpty()) {
                         label = text;
                         labelEntry = role;
+                    }
+                    // A role of the event (its type, e.g. a witness) has
+                    // texts of its own that name the person's part better.
+                    const QString roleText = roleLabelText(events.m_Tag, events.m_Type, role->reverse, mode);
+                    if (!roleText.isEmpty()) {
+                        label = roleText;
+                        labelRole = RoleUseKey(events.m_Tag, events.m_Type, role->reverse);
                     }
                 }
                 bool numbered = false;
@@ -743,8 +779,14 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
                 }
                 // A shown line whose label is the tag's abbreviation.
-                if (shownTags.size() != shownBefore && labelEntry && (eventParts & 0x02))
-                    markTagUsed(*labelEntry);
+                if (shownTags.size() != shownBefore && (eventParts & 0x02)) {
+                    if (!labelRole.isEmpty()) {
+                        if (m_pChart)
+                            m_pChart->m_UsedEventTags.insert(labelRole);
+                    } else if (labelEntry) {
+                        markTagUsed(*labelEntry);
+                    }
+                }
             }
             // The marriage number of a person with several marriages, shown
             // once, at the last section.

@@ -386,7 +386,8 @@ public:
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
     // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
-    // before a reverse form): the legend explains each of them. Emptied
+    // before a reverse form), and role texts shown in their place
+    // (CBox::RoleUseKey): the legend explains each of them. Emptied
     // before the boxes are filled.
     QSet<QString> m_UsedEventTags;
     QSet<int> m_UsedNameTypes; // name types of further names shown
