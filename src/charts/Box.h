@@ -140,8 +140,14 @@ public:
     void DeleteParts();
     void DeleteSections();
 
-    // The style the box draws with: the options' style set at its index.
+    // The style the box draws with: the chart's style set at its index
+    // (the options' without a chart), taken again at every use.
     const CChartStyleSet& Style() const;
+    // The chart's (else the options') style set at an index.
+    const CChartStyleSet& StyleAt(int index) const;
+    // A person's part of the style key: the node's key bits, and bit 2 on
+    // the chart's line of descent.
+    quint32 StyleKeyOf(const CIndividualNode* node) const;
 
     // --- Layout (BoxLayout.cpp) ---------------------------------------------------
     // Sizes the box: measures, wraps and places the parts, drops parts that

@@ -297,7 +297,9 @@ void CChartLegend::BuildStylePictureRows()
             && !style.m_strName.isEmpty();
         if (queryStyle) {
             const QString& path = style.m_strName;
-            const bool report = !m_reportedQueryFiles.contains(path);
+            // Generating the chart may have reported the file already.
+            const bool report = !m_reportedQueryFiles.contains(path)
+                && !(m_pChart && m_pChart->m_MissingStyleQueries.contains(path));
             if (!QFileInfo(path).isFile()) {
                 if (report) {
                     m_reportedQueryFiles.append(path);

@@ -54,6 +54,7 @@ protected:
     QString fill(CIndividualNode* node)
     {
         CBox box(node, nullptr, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box.BuildSections();
         EXPECT_TRUE(box.FillParts());
         QStringList lines;
