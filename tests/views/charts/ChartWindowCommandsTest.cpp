@@ -786,3 +786,63 @@ TEST_F(ChartWindowCommandsTest, SaveAsProposesTheTitleAndTheTypeUsedLastAndRemem
 }
 
 } // namespace
+
+// --- Styles chosen by rule ---------------------------------------------------------
+
+TEST_F(ChartWindowCommandsTest, AStyleForOnePersonFillsThatPersonsBoxOnly)
+{
+    // The first chart shows who is on it: the style is for one of the
+    // children, not the person the chart starts from.
+    CGenChartView* first = GenerateDescendantChart(1);
+    ASSERT_NE(first, nullptr);
+    int chosen = 0;
+    for (const CBox* box : PersonBoxes(*first->Chart()))
+        if (box->m_pPerson->m_ID != 1 && !box->IsHidden() && chosen == 0)
+            chosen = box->m_pPerson->m_ID;
+    ASSERT_GT(chosen, 0);
+    constexpr quint32 kAmber = 0x0028C8FA; // red 250, green 200, blue 40
+    CGenChartView* view = GenerateDescendantChart(1, [&](CChartOptionsDoc& options) {
+        CChartStyleSet style;
+        style.SetDefaults(0, true, true);
+        style.m_nSetMask = 0;
+        style.m_person = {-1, QString(), -1, QString(), -1, QString(), -1, -1};
+        style.m_partner = style.m_person;
+        style.m_nRuleKind = CChartStyleSet::kRulePerson;
+        style.m_nRuleId = chosen;
+        style.m_strName = QStringLiteral("Chosen");
+        style.m_crFill = kAmber;
+        style.m_nFillA = style.m_nFillB = 1;
+        style.m_nSetMask |= CChartStyleSet::kMarkFill;
+        style.m_personExtras.FixedTexts = {QStringLiteral("Veteran")};
+        options.StyleSets().push_back(style);
+    });
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, first);
+    CGenChartDoc* chart = view->Chart();
+    const CBox* styled = nullptr;
+    int plainWithText = 0;
+    for (const CBox* box : PersonBoxes(*chart)) {
+        const bool veteran = box->ContainsText(QStringLiteral("Veteran"), true);
+        if (box->m_pPerson->m_ID == chosen) {
+            styled = box;
+            EXPECT_TRUE(veteran);
+            EXPECT_EQ(box->Style().m_crFill, kAmber);
+        } else {
+            plainWithText += veteran ? 1 : 0;
+            EXPECT_NE(box->Style().m_crFill, kAmber) << box->m_pPerson->m_ID;
+        }
+    }
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(plainWithText, 0);
+    // On screen: the amber fill lies inside that box and nowhere else.
+    ShowAt(*view, QPoint((styled->m_position.left + styled->m_position.right) / 2, (styled->m_position.top + styled->m_position.bottom) / 2));
+    const QImage image = view->RenderViewport();
+    const QRect inside = DeviceRect(*view, styled->m_position);
+    int in = 0, out = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(250, 200, 40))
+                ++(inside.contains(x, y) ? in : out);
+    EXPECT_GT(in, inside.width() * inside.height() / 4);
+    EXPECT_EQ(out, 0);
+}
