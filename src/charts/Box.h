@@ -31,6 +31,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -194,6 +195,9 @@ public:
     bool IsDrawnWithoutFrame() const;
     // Whether the texts of a circular box are drawn turned over.
     bool IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const;
+    // The lines a part draws along a ring or a radius: a rich note's plain
+    // words on one line, else the part's lines.
+    static QStringList RingLines(const CBoxPart& part);
     // The rectangle the parts go into (page units).
     PageRect InnerRect() const;
 
