@@ -846,3 +846,45 @@ TEST_F(ChartWindowCommandsTest, AStyleForOnePersonFillsThatPersonsBoxOnly)
     EXPECT_GT(in, inside.width() * inside.height() / 4);
     EXPECT_EQ(out, 0);
 }
+
+// --- A box resized by hand ---------------------------------------------------------
+
+TEST_F(ChartWindowCommandsTest, ABoxMadeNarrowerByHandWrapsItsTextsAtItsNextDrawing)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    CBox* box = nullptr;
+    for (CBox* candidate : PersonBoxes(*chart))
+        if (candidate->m_pPerson->m_ID == 1)
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    const PageRect before = box->m_position.Normalized();
+    const auto lineCount = [box] {
+        int lines = 0;
+        for (const auto& part : box->m_parts)
+            if (!part->IsHidden())
+                lines += (part->m_nFlags & CBoxPart::kBroken) ? int(part->m_lines.size()) : 1;
+        return lines;
+    };
+    const int linesBefore = lineCount();
+    int widest = 0;
+    for (const auto& part : box->m_parts)
+        widest = std::max(widest, part->m_nWidth);
+    ASSERT_GT(widest, 40);
+    // The user drags the right edge in to well under its widest line.
+    const PageRect narrower{before.left, before.top, before.left + widest / 2, before.bottom + 40};
+    box->MoveTo(narrower);
+    EXPECT_TRUE(box->m_bSizedInChart);
+    ShowAt(*view, QPoint(before.left + widest / 4, before.top + 20));
+    view->RenderViewport();
+    EXPECT_FALSE(box->m_bSizedInChart) << "laid out once, at its drawing";
+    EXPECT_EQ(box->m_position.Normalized(), narrower) << "it keeps the size the user gave it";
+    const int room = box->InnerRect().Width();
+    for (const auto& part : box->m_parts) {
+        if (!part->IsHidden()) {
+            EXPECT_LE(part->m_nWidth, room) << part->m_strText.toStdString();
+        }
+    }
+    EXPECT_GT(lineCount(), linesBefore) << "the widest lines wrap into the narrower box";
+}
