@@ -51,6 +51,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <climits>
+
 #include <functional>
 #include <set>
 
@@ -887,4 +889,37 @@ TEST_F(ChartWindowCommandsTest, ABoxMadeNarrowerByHandWrapsItsTextsAtItsNextDraw
         }
     }
     EXPECT_GT(lineCount(), linesBefore) << "the widest lines wrap into the narrower box";
+}
+
+TEST_F(ChartWindowCommandsTest, WithTheFrameOnTheLegendStandsInsideItsMargin)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(kFrameOn) = 1;
+        options.Value(CChartOptionsDoc::kValueLegendPlacement) = 2;
+    });
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    const CDrawObj* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CChartLegend*>(object))
+            legend = object;
+    ASSERT_NE(legend, nullptr);
+    const PageRect l = legend->m_position.Normalized();
+    const PageRect f = chart->ChartFrameRect();
+    const int margin = chart->m_nLayoutA;
+    ASSERT_GT(margin, 0);
+    int lowest = 0, leftmost = INT_MAX;
+    for (const CBox* box : PersonBoxes(*chart)) {
+        lowest = std::max(lowest, box->m_position.Normalized().bottom);
+        leftmost = std::min(leftmost, box->m_position.Normalized().left);
+    }
+    // Below the boxes, inside the frame, the frame's margin kept around it
+    // as around the boxes.
+    EXPECT_GT(l.top, lowest);
+    EXPECT_EQ(l.left, leftmost);
+    EXPECT_GE(l.left - f.left, margin);
+    EXPECT_EQ(f.bottom - l.bottom, margin);
+    EXPECT_LE(l.right + margin, f.right);
+    // The pages hold the frame.
+    EXPECT_GE(chart->m_nPagedHeight, f.bottom);
 }
