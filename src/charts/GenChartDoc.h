@@ -194,6 +194,19 @@ public:
     // The style set at the index; one beyond the sets gives the base style.
     const CChartStyleSet& StyleSetAt(int index) const;
     std::vector<CChartStyleSet>& StyleSets() { return m_StyleSets; }
+    // --- Box styles chosen by rule (BoxStyleKeys.cpp) ---
+    // Once the selection is collected: gives each further style of the
+    // options the key bit of its rule and puts it on the people the rule
+    // picks (a saved query, a list, one person; built-in classes use the
+    // graph's own bits), and lists event-type styles under their tag. A
+    // missing query file or a query that finds no one is reported.
+    void ApplyStyleKeyEntries();
+    // The numbers of the styles an event-type rule put on the tag.
+    QList<int> TagStyleNumbers(const QString& tag) const { return m_TagStyleNumbers.value(tag.toUpper()); }
+    QHash<QString, QList<int>> m_TagStyleNumbers;
+    // Query files of styles found missing while generating (already reported).
+    QStringList m_MissingStyleQueries;
+
     // A chart font's pixel height: tenths of a point x zoom x dpi x scale / 720
     // (+ 0.5 at zoom 1), truncated.
     static int ScaledFontHeight(int tenthsOfPoint, double zoom, int dpiY, double scale, bool measuring);
@@ -386,7 +399,8 @@ public:
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
     // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
-    // before a reverse form): the legend explains each of them. Emptied
+    // before a reverse form), and role texts shown in their place
+    // (CBox::RoleUseKey): the legend explains each of them. Emptied
     // before the boxes are filled.
     QSet<QString> m_UsedEventTags;
     QSet<int> m_UsedNameTypes; // name types of further names shown
