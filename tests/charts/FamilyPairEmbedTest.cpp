@@ -357,17 +357,19 @@ TEST_F(FamilyPairEmbedChartTest, TheCompactArrangementMovesAHusbandsTreeBesideHi
 {
     // Adam and Eve head trees of their own (Abel, Adam's son by Lilith,
     // hangs only below Adam). Side by side the two trees stand one after
-    // the other below the root; compact, Adam's tree stands inside Eve's,
-    // beside her, and they stand next to each other on one row.
+    // the other below the root (and Hugo's beside Carl's, their children
+    // being married); compact, Adam's tree stands inside Eve's, beside
+    // her, and they stand next to each other on one row (and Hugo's tree
+    // inside Carl's).
     CChartOptionsDoc sideBySideOptions;
     const auto sideBySide = Generate(sideBySideOptions, 0);
     ASSERT_TRUE(sideBySide);
-    EXPECT_EQ(Trees(*sideBySide), (std::vector<int>{2, 1, 30, 34}));
+    EXPECT_EQ(Trees(*sideBySide), (std::vector<int>{34, 30, 2, 1}));
 
     CChartOptionsDoc compactOptions;
     const auto compact = Generate(compactOptions, 1);
     ASSERT_TRUE(compact);
-    EXPECT_EQ(Trees(*compact), (std::vector<int>{2, 30, 34}));
+    EXPECT_EQ(Trees(*compact), (std::vector<int>{2, 30}));
     const CBox* adam = BoxOfPerson(*compact, 1);
     const CBox* eve = BoxOfPerson(*compact, 2);
     ASSERT_TRUE(adam && eve);
