@@ -2,6 +2,7 @@
 // boxes' anchors, the parents' bus lanes that keep the lines of neighbouring
 // families apart, and the labels and numbers at the links' ends.
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
@@ -116,6 +117,17 @@ QPoint ChildTopPoint(const CBox& child, bool across, bool inverted, int orientat
     const int down = across ? (fromUpper ? c.left : c.right) : (fromUpper ? c.top : c.bottom);
     const int along = across ? (c.top + c.bottom) / 2 : (c.left + c.right) / 2;
     return FromAxes(along, down, across);
+}
+
+// The junction point a child hangs from when it was moved a level lower
+// (none for any other box).
+const CBox* LinkJunctionAbove(const CBox& child)
+{
+    const CLayoutGroup* group = child.m_pGroup;
+    const CLayoutGroup* parent = group ? group->m_pParent : nullptr;
+    const auto* head = parent ? dynamic_cast<const CBoxGroup*>(parent) : nullptr;
+    const auto* junction = head ? dynamic_cast<const CBox*>(head->m_pHead) : nullptr;
+    return junction && (junction->m_nFlags & CBox::kJunction) ? junction : nullptr;
 }
 
 // The partner a parent's children hang from together with the parent: the
@@ -272,7 +284,13 @@ int CLink::Draw(CMyDC& dc)
         const PageRect pr = secondBox->m_position.Normalized();
         const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
         const int from = partner ? parentEdge : Down(parent, across);
-        const int to = Down(child, across);
+        // The bus belongs to the parent's generation: a child hanging a
+        // level lower below a junction point of the other parent's row is
+        // reached from the bus above that row, beside the junction's line.
+        const CBox* junction = LinkJunctionAbove(*firstBox);
+        const int to = junction && junction != secondBox
+            ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
+            : Down(child, across);
         const int gap = to - from;
         int bus = from + gap / 2;
         if (m_pChart)
