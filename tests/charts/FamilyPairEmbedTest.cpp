@@ -533,3 +533,31 @@ TEST(FamilyPairSides, CouplesAreTakenFromTheTreesFacingEdges)
             (std::vector<OrderedFamilyPair>{{0, false}}));
     }
 }
+
+TEST(FamilyPairSides, TheCompactArrangementTakesTheCouplesInThatOrder)
+{
+    // T1 (a1 a2), T2 (b1 b2 b3), T3 (c1); listed: a1 x b2, b3 x c1,
+    // a2 x b1. T2 touches every couple and stays. b3 x c1 comes first:
+    // T3 goes beside b3's tree on b3's side, the right; then T1, for
+    // b2 x a1 turned round, on the left, a1 facing b2.
+    EmbedTree t;
+    for (const char* top : {"T1", "T2", "T3"})
+        t.Add(QString::fromLatin1(top), {}, 0);
+    t.AddChildren(QStringLiteral("T1"), {QStringLiteral("a1"), QStringLiteral("a2")});
+    t.AddChildren(QStringLiteral("T2"), {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")});
+    t.AddChildren(QStringLiteral("T3"), {QStringLiteral("c1")});
+    const FamilyPairEmbedded result = EmbedFamilyPairTrees(t.Root(),
+        {{t[QStringLiteral("a1")], t[QStringLiteral("b2")]}, {t[QStringLiteral("b3")], t[QStringLiteral("c1")]},
+            {t[QStringLiteral("a2")], t[QStringLiteral("b1")]}},
+        {});
+    EXPECT_EQ(result.embedded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(t.Names(t.Root()->m_Members), QStringLiteral("T2"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("T2")]->m_LeftSides) + QLatin1Char('|')
+            + t.Names(t[QStringLiteral("T2")]->m_RightSides),
+        QStringLiteral("T1|T3"));
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_TRUE(t.NoOverlaps());
+    EXPECT_EQ(t.X(QStringLiteral("c1")) - t.X(QStringLiteral("b3")), 100);
+    EXPECT_EQ(t.X(QStringLiteral("b2")) - t.X(QStringLiteral("a1")), 100);
+    EXPECT_EQ(t.Names(t[QStringLiteral("T2")]->m_Members), QStringLiteral("b2 b1 b3"));
+}
