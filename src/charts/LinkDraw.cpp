@@ -283,14 +283,28 @@ int CLink::Draw(CMyDC& dc)
         // The bus runs across the gap, moved by the parent's lane.
         const PageRect pr = secondBox->m_position.Normalized();
         const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
-        const int from = partner ? parentEdge : Down(parent, across);
+        int from = partner ? parentEdge : Down(parent, across);
         // The bus belongs to the parent's generation: a child hanging a
         // level lower below a junction point of the other parent's row is
         // reached from the bus above that row, beside the junction's line.
         const CBox* junction = LinkJunctionAbove(*firstBox);
-        const int to = junction && junction != secondBox
-            ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
-            : Down(child, across);
+        const bool besideJunction = junction && junction != secondBox;
+        const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
+                                      : Down(child, across);
+        // With doubled levels the level between the parent's and the
+        // children's rows may hold boxes moved a level lower: the bus runs
+        // in the gap after that level, just before the children's row.
+        if (m_pChart && m_pChart->m_bDoubleLevels && !(secondBox->m_nFlags & CBox::kJunction)) {
+            const int between = secondBox->m_nLevel + 1;
+            const int childRow = besideJunction ? junction->m_nLevel : firstBox->m_nLevel;
+            if (childRow == between + 1 && between < m_pChart->m_GenDepths.size()
+                && m_pChart->m_GenDepths[between] > 0) {
+                const int gap = std::max(m_pChart->m_nThirdSpacing, 2);
+                const int nearer = to > from ? to - gap : to + gap;
+                if ((to > from && nearer > from) || (to < from && nearer < from))
+                    from = nearer;
+            }
+        }
         const int gap = to - from;
         int bus = from + gap / 2;
         if (m_pChart)

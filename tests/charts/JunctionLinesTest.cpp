@@ -26,15 +26,17 @@ namespace {
 // Paul x Beth (3): Cid, adopted by both; Dan, fostered by Paul with a
 // placeholder father's record; Eve, born to them (the birth mark wins).
 // Paul x Cora (4): Fay, adopted by Paul only; Gus, Cora's step-son.
+// Bob x Zoe: Hal, Ivy.
 void InsertJunctionThreeFamilies(DbDatabase& db)
 {
     const char* people[][3] = {{"1", "Paul /Three/", "M"}, {"2", "Ann /One/", "F"}, {"3", "Beth /Two/", "F"},
         {"4", "Cora /Four/", "F"}, {"11", "Bob /Three/", "M"}, {"12", "Cid /Three/", "M"}, {"13", "Dan /Three/", "M"},
-        {"14", "Eve /Three/", "F"}, {"15", "Fay /Three/", "F"}, {"16", "Gus /Three/", "M"}};
+        {"14", "Eve /Three/", "F"}, {"15", "Fay /Three/", "F"}, {"16", "Gus /Three/", "M"}, {"17", "Zoe /Ash/", "F"},
+        {"18", "Hal /Three/", "M"}, {"19", "Ivy /Three/", "F"}};
     for (const auto& p : people)
         db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (?, ?, ?)"),
             {QString::fromLatin1(p[0]).toInt(), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])});
-    const int families[][3] = {{201, 1, 2}, {202, 1, 3}, {203, 1, 4}};
+    const int families[][3] = {{201, 1, 2}, {202, 1, 3}, {203, 1, 4}, {204, 11, 17}};
     for (const auto& f : families) {
         db.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) VALUES (?, ?, ?, ?)"),
             {f[0], f[1], f[2], 180001012 + (f[0] - 200) * 100000});
@@ -47,7 +49,7 @@ void InsertJunctionThreeFamilies(DbDatabase& db)
     // (1 adopted, 2 foster, 3 step), 0x100 preferred, 0x200 birth,
     // 0x800 the father only a placeholder.
     const int children[][3] = {{11, 201, 0x100}, {12, 202, 0x111}, {13, 202, 0x902}, {14, 202, 0x311},
-        {15, 203, 0x101}, {16, 203, 0x130}};
+        {15, 203, 0x101}, {16, 203, 0x130}, {18, 204, 0x100}, {19, 204, 0x100}};
     for (const auto& c : children)
         db.Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
             {c[0], c[1], c[2]});
@@ -164,4 +166,45 @@ TEST_F(JunctionLinesTest, TheOtherParentsLineRunsOnTheParentsBusBesideTheJunctio
     // Nothing runs across below the children's row.
     for (int y = j.top + 52; y < c.top - 2; ++y)
         EXPECT_EQ(InkOf(image, QRect(c.left - 200, y, 190, 1)), 0) << y;
+}
+
+TEST_F(JunctionLinesTest, AParentsBusRunsAfterTheRowOfChildrenMovedLower)
+{
+    // Bob's children Hal and Ivy stand two levels below him; the level
+    // between holds Dan, moved a level lower. The bus of Bob's lines runs
+    // in the gap just before Hal's and Ivy's row, not through Dan's.
+    generate(CChartOptionsDoc::kEveryone, {1});
+    const CBox* bob = boxOf(11);
+    const CBox* dan = boxOf(13);
+    const CBox* hal = boxOf(18);
+    const CBox* ivy = boxOf(19);
+    ASSERT_TRUE(bob && dan && hal && ivy);
+    ASSERT_EQ(dan->m_nLevel, bob->m_nLevel + 1);
+    ASSERT_EQ(hal->m_nLevel, bob->m_nLevel + 2);
+    const PageRect d = dan->m_position.Normalized();
+    const PageRect h = hal->m_position.Normalized();
+    const PageRect i = ivy->m_position.Normalized();
+    ASSERT_EQ(h.top, i.top);
+    ASSERT_LT(d.bottom, h.top);
+    CLink* toHal = chart->FindLink(hal, bob, CLink::kParentChild);
+    ASSERT_NE(toHal, nullptr);
+    int drawn = -1;
+    const QImage image = drawOnly(*toHal, drawn);
+    EXPECT_EQ(drawn, 1);
+    // The run along the bus: at one height, found only in the gap between
+    // Dan's row and Hal's.
+    const int halMiddle = (h.left + h.right) / 2;
+    const auto runAt = [&](int y) {
+        return InkOf(image, QRect(halMiddle + 3, y, 20, 1)) + InkOf(image, QRect(halMiddle - 23, y, 20, 1));
+    };
+    int busRows = 0;
+    for (int y = d.top; y < h.top; ++y) {
+        if (runAt(y) >= 20) {
+            ++busRows;
+            EXPECT_GT(y, d.bottom) << "the bus runs through the row of Dan";
+        }
+    }
+    EXPECT_GE(busRows, 1);
+    // The line reaches Hal's top.
+    EXPECT_GT(InkOf(image, QRect(halMiddle - 1, h.top - 3, 3, 2)), 0);
 }
