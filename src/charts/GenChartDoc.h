@@ -525,6 +525,9 @@ public:
     TitleSettings m_TitleSettings;
     void ReadTitleSettings();
     double TitleFitRatio() const override { return m_dFitRatio; }
+
+    // The boxes forget the people of the closing file (the chart stays).
+    void ReleaseDatabase() override;
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:

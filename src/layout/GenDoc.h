@@ -139,6 +139,10 @@ public:
     // The part the find dialog uses.
     CTamrixDoc* GetDatabaseDoc() const { return m_pDatabaseDoc; }
     void SetDatabaseDoc(CTamrixDoc* database) { m_pDatabaseDoc = database; }
+    // The family file behind the document is closing: the document, its
+    // options and its objects let go of it, so that the window on them can
+    // still be drawn, saved and printed without reaching what is gone.
+    virtual void ReleaseDatabase();
     bool IsTextSearchOff() const { return m_bNoTextSearch; }
     void SetTextSearchOff(bool off) { m_bNoTextSearch = off; }
 

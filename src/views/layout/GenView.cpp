@@ -1,5 +1,6 @@
 #include "views/layout/GenView.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawObj.h"
@@ -8,6 +9,8 @@
 #include "layout/MyDC.h"
 #include "layout/ObjectClipboard.h"
 #include "platform/MessageBoxes.h"
+#include "model/ViewKind.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "views/layout/FindObjectDialog.h"
 #include "views/layout/LineStyleDialog.h"
@@ -673,6 +676,8 @@ bool CGenView::IsCommandEnabled(int command)
             && (data->hasFormat(QString::fromLatin1(ObjectClipboard::kMimeType)) || ClipboardHasOutsideData(*data));
     }
     case kCmdUndo: return m_edit.CanUndo();
+    // The query window of the family file the chart or report was made from.
+    case kCmdQuery: return Doc()->GetDatabaseDoc() && CFrameHost::Main();
     default: return false;
     }
 }
@@ -760,6 +765,10 @@ bool CGenView::OnCommand(int command)
     case kCmdCopy: Copy(); break;
     case kCmdPaste: Paste(); break;
     case kCmdUndo: Undo(); break;
+    case kCmdQuery:
+        CFrameHost::Main()->OpenView(kViewQuery, Doc()->GetDatabaseDoc(),
+            CFrameHost::kViewCreate | CFrameHost::kViewActivate);
+        break;
     case kCmdPrint:
     case kCmdPrintDirect: {
         EndTextEntry();
