@@ -316,9 +316,21 @@ public:
     // the options' limit (thousandths), the box text width is narrowed by
     // bisection between the least text width and the boxes' width, the
     // boxes measured and the chart laid out again; the narrowest width that
-    // keeps within the limit is kept (or the least width). Vertical charts
-    // that are not circular only. False when a layout fails.
+    // keeps within the limit is kept (or the least width). Charts whose
+    // levels run across are cut once instead (FitAspectLimitAcross);
+    // circular charts never. False when a layout fails.
     bool FitAspectLimit();
+    // The aspect limit of a chart whose levels run across: once, the box
+    // text width becomes the widest at which the level depths, each cut to
+    // it, leave out the excess (the least text width when that is set and
+    // the levels at it already fit), the boxes measured and the chart laid
+    // out again. False when the layout fails.
+    bool FitAspectLimitAcross(qint64 excess);
+    // The text width of that cut, from the level depths and the excess: the
+    // least width when it is above 0 and as many levels at it reach the
+    // room left; else the widest cut that keeps the cut levels' sum within
+    // the room (never below the least width or 1). 0 without levels.
+    static int AcrossAspectTextWidth(const QList<int>& levelSizes, qint64 excess, int leastWidth);
     // Whether the object's row span meets no object of the level.
     bool FitsBesideLevel(const CDrawObj* object, int level) const;
     CLayoutGroup* m_pRootGroup = nullptr;
