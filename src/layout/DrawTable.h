@@ -118,8 +118,10 @@ public:
     // advances); the footnote texts and their numbers join the cell's.
     QString GetLineText(int line, int* running, unsigned flags = 0);
     // The line as it is written: its footnote marks numbered from the
-    // cell's first footnote number, the footnote texts left out.
-    QString NumberedLine(int line, unsigned flags = 0) const;
+    // cell's first footnote number, the footnote texts left out. Plain text
+    // shows a superscript mark in brackets ("1851[1]"), as the report's
+    // paragraphs do, so the number does not run into the text.
+    QString NumberedLine(int line, unsigned flags = 0, bool bracketMarks = false) const;
 
     int m_nRow = 0;
     int m_nColumn = 0;

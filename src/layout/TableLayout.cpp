@@ -12,6 +12,7 @@
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextHelpers.h"
 
+#include <QRegularExpression>
 #include <QFont>
 #include <QHash>
 #include <QFontMetricsF>
@@ -332,19 +333,27 @@ QString CTableCell::GetLineText(int line, int* running, unsigned flags)
     return out;
 }
 
-QString CTableCell::NumberedLine(int line, unsigned flags) const
+QString CTableCell::NumberedLine(int line, unsigned flags, bool bracketMarks) const
 {
     if (line < 0 || line >= m_lines.size())
         return QString();
     if (!Is(kRich) || !m_lines[line].contains(QLatin1String("\\chftn")))
         return m_lines[line];
+    static const QRegularExpression superMark(QStringLiteral(R"(\\super ?\\chftn(?![a-zA-Z]))"));
+    const auto source = [&](int i) {
+        if (!bracketMarks)
+            return m_lines[i];
+        QString bracketed = m_lines[i];
+        bracketed.replace(superMark, QStringLiteral("\\super[\\chftn]"));
+        return bracketed;
+    };
     // Marks of earlier lines come first.
     int running = m_nFootnoteNumber > 0 ? m_nFootnoteNumber : 1;
     QString out, references;
     QList<Footnote> footnotes;
     for (int i = 0; i < line; ++i)
-        RenumberFootnoteMarks(out, m_lines[i], running, footnotes, references, flags);
-    RenumberFootnoteMarks(out, m_lines[line], running, footnotes, references, flags);
+        RenumberFootnoteMarks(out, source(i), running, footnotes, references, flags);
+    RenumberFootnoteMarks(out, source(line), running, footnotes, references, flags);
     return out;
 }
 

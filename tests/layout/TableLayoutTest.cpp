@@ -678,11 +678,30 @@ TEST(TableLayoutTest, CellFootnotesAreNumberedInReadingOrderAndGathered)
 
     f.table->LayoutTable();
     const QString text = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kText));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\tBorn1\tDied2 and3\n"))) << text.toStdString();
+    // Plain text shows each mark in brackets where the RTF has it, as the
+    // report's paragraphs do: the number never runs into the text.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\tBorn[1]\tDied[2] and[3]\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Register")));
+    EXPECT_FALSE(text.contains(QLatin1String("[[")));
     const QString rtf = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kRtf));
     EXPECT_FALSE(rtf.contains(QLatin1String("\\footnote")));
     EXPECT_FALSE(rtf.contains(QLatin1String("\\chftn")));
+    EXPECT_TRUE(rtf.contains(QLatin1String("Born{\\super 1}"))) << "RTF keeps the bare superscript";
+    const QString html = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kHtml));
+    EXPECT_FALSE(html.contains(QLatin1String("[1]"))) << html.toStdString();
+
+    // A mark the report already writes in brackets keeps one pair; a
+    // mark with a blank after the superscript is bracketed too.
+    LayoutFixture h(600);
+    h.table->AddRow();
+    h.table->AddCell(-1, 300, QString(), QString())
+        ->SetText(QStringLiteral("Wed{\\super[\\chftn]}{\\footnote \\chftn. Parish}"));
+    h.table->AddCell(-1, -1, QString(), QString())
+        ->SetText(QStringLiteral("Cell{\\super \\chftn}{\\footnote \\chftn. Note}"));
+    h.table->CollectCellTexts();
+    h.table->LayoutTable();
+    const QString bracketed = QString::fromUtf8(TableOutputOf(h.doc, *h.table, CGenDoc::kText));
+    EXPECT_TRUE(bracketed.startsWith(QStringLiteral("\tWed[1]\tCell[2]\n"))) << bracketed.toStdString();
 
     // Numbered cells come last, in the order of their positions.
     LayoutFixture g(600);
