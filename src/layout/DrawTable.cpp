@@ -410,8 +410,10 @@ CTableBox::CTableBox() = default;
 CTableBox::CTableBox(CGenOptionsDoc* options, CGenDoc* document) : CDrawObj(PageRect{0, 0, 100, 50}, document)
 {
     m_pOptions = options;
-    if (document)
+    if (document) {
         m_pDatabaseDoc = document->m_pDatabaseDoc;
+        document->FillTableSettings(m_settings);
+    }
     m_nFlags |= kNoHitTest;
 }
 
