@@ -25,6 +25,14 @@
 
 namespace {
 
+// The ink of a cell style: the colour of its font (a Windows colour value,
+// red in the low byte).
+QColor TableInkOf(const CLogFontEx& style)
+{
+    const quint32 c = style.colour;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 constexpr int kNoLimit = 99999;
 constexpr int kRichPartLimit = 300;
 const QString kTableDefaultHeader =
@@ -1045,15 +1053,21 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
         painter->setFont(font);
         QPoint at(textLeft, rect.top + cell.m_nTopMargin);
         dc.LPtoDPPoint(at);
-        painter->setPen(Qt::black);
+        painter->setPen(TableInkOf(m_styles.value(cell.m_nLabelStyle)));
         painter->drawText(QRect(at, QSize(100000, 100000)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, cell.m_label);
         textLeft += cell.m_nLabelWidth;
     }
     int lineTop = rect.top + cell.m_nTopMargin - offset;
+    // The line a share line continues: its part is drawn from the text of
+    // that line, from the part's own start.
+    int owner = 0;
     for (int i = 0; i < cell.m_lines.size(); ++i) {
         const int h = cell.m_lineHeights.value(i);
         const bool share = cell.m_lines[i] == CTableCell::kShareLine;
-        if (lineTop + h > rect.top && lineTop < rect.bottom && !share) {
+        if (!share)
+            owner = i;
+        const bool richPart = share && cell.Is(CTableCell::kRich);
+        if (lineTop + h > rect.top && lineTop < rect.bottom && (!share || richPart)) {
             PageRect lineRect{textLeft, std::max(lineTop, rect.top), rect.right - cell.m_nRightMargin,
                 std::min(lineTop + h, rect.bottom)};
             if (cell.Is(CTableCell::kRich)) {
@@ -1065,7 +1079,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
                 if (i + 1 < cell.m_lines.size() && cell.m_lines[i + 1] == CTableCell::kShareLine)
                     to = cell.m_lineStarts.value(i + 1);
                 const QString align = cell.Is(CTableCell::kRightAligned) ? m_settings.alignRight : m_settings.alignLeft;
-                const QString working = TableHeaderOf(cell) + cell.m_textRtf + align + cell.m_lines[i]
+                const QString working = TableHeaderOf(cell) + cell.m_textRtf + align + cell.m_lines[owner]
                     + RtfOutput::kParagraphEnd;
                 unsigned flags = 0;
                 if (cell.Is(CTableCell::kAlignBottom))
@@ -1083,7 +1097,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
                 font.setWeight(style.lfWeight > 400 ? QFont::Bold : QFont::Normal);
                 font.setItalic(style.lfItalic);
                 painter->setFont(font);
-                painter->setPen(Qt::black);
+                painter->setPen(TableInkOf(style));
                 int align = cell.Is(CTableCell::kRightAligned) ? Qt::AlignRight : Qt::AlignLeft;
                 // A line that did not fit its cell was measured wrapped at
                 // the reference device: it is drawn broken where it was

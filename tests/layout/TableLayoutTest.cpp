@@ -1006,3 +1006,87 @@ TEST(TableLayoutTest, AMeasuredTableStaysRightWhileOtherTablesMeasureManyFonts)
 }
 
 } // namespace
+
+TEST(TableLayoutTest, EveryPartOfATallRichLineIsDrawn)
+{
+    // A rich line measured in parts of at most 300 units: each part draws
+    // its own stretch of the text, so ink reaches down the whole cell and
+    // no stretch is drawn twice over another.
+    LayoutFixture f(400, 0, CGenDoc::kRtf);
+    f.table->m_position = PageRect{20, 20, 420, 70};
+    f.table->AddRow();
+    CTableCell* cell = f.table->AddCell(-1, 120, QString(), QString());
+    QString words;
+    for (int i = 0; i < 160; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    cell->SetText(words);
+    f.table->AddCell(-1, -1, QString(), QStringLiteral("beside"));
+    f.table->LayoutTable();
+    ASSERT_GT(cell->m_lines.size(), 2);
+    const int height = f.table->Row(0)->m_nHeight;
+    ASSERT_GT(height, 600);
+    QImage image(460, height + 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    // Ink in every band of 100 units down the cell but the last part's
+    // unused end.
+    const int top = 20 + cell->m_nTopMargin;
+    for (int band = 0; band + 100 <= cell->m_nLinesHeight - 40; band += 100) {
+        int ink = 0;
+        for (int y = top + band; y < top + band + 100; ++y)
+            for (int x = 20; x < 20 + 120; ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 100) << "band at " << band;
+    }
+}
+
+TEST(TableLayoutTest, PlainTextsAndLabelsAreDrawnInTheirStylesColours)
+{
+    LayoutFixture f(400, 0, CGenDoc::kRtf);
+    CLogFontEx red;
+    red.lfHeight = -240;
+    red.colour = 0x0000FF;
+    CLogFontEx blue = red;
+    blue.colour = 0xFF0000;
+    const int redStyle = f.table->AddStyle(red);
+    const int blueStyle = f.table->AddStyle(blue);
+    f.table->m_position = PageRect{20, 20, 420, 70};
+    f.table->AddRow();
+    f.table->AddCell(-1, 200, QString(), QStringLiteral("WWWW"), 0, QString(), 0, -1, redStyle);
+    f.table->AddCell(-1, -1, QStringLiteral("MMMM"), QString(), 0, QString(), 0, blueStyle, -1);
+    CLogFontEx plain;
+    plain.lfHeight = -240;
+    const int blackStyle = f.table->AddStyle(plain);
+    f.table->AddRow();
+    f.table->AddCell(-1, 200, QString(), QStringLiteral("WWWW"), 0, QString(), 0, -1, blackStyle);
+    f.table->LayoutTable();
+    QImage image(460, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    const auto count = [&image](int x0, int x1, int y0, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(QColor(image.pixel(x, y)));
+        return n;
+    };
+    const int rowTop = 20, rowBottom = 20 + f.table->Row(0)->m_nHeight;
+    const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    const auto bluish = [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+    const auto dark = [](const QColor& c) { return qGray(c.rgb()) < 100; };
+    EXPECT_GT(count(20, 220, rowTop, rowBottom, reddish), 30) << "the text in its style's red";
+    EXPECT_EQ(count(20, 220, rowTop, rowBottom, bluish), 0);
+    EXPECT_GT(count(220, 420, rowTop, rowBottom, bluish), 30) << "the label in its style's blue";
+    EXPECT_EQ(count(220, 420, rowTop, rowBottom, reddish), 0);
+    const int secondBottom = rowBottom + f.table->Row(1)->m_nHeight;
+    EXPECT_GT(count(20, 220, rowBottom, secondBottom, dark), 30) << "a style without colour in black";
+    EXPECT_EQ(count(20, 220, rowBottom, secondBottom, reddish), 0);
+}
