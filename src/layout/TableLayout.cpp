@@ -382,17 +382,37 @@ void CTableBox::CollectCellTexts(unsigned flags)
     m_cellTexts.clear();
     m_cellTexts2.clear();
     std::vector<CTableCell*> numbered;
+    const auto addReferences = [this](const QString& references) {
+        if (!references.isEmpty())
+            m_cellTexts2 += (m_cellTexts2.isEmpty() ? QString() : QStringLiteral(";")) + references;
+    };
     auto gather = [&](CTableCell& cell) {
         cell.m_footnoteText.clear();
         cell.m_footnoteRefs.clear();
         cell.m_nFootnoteNumber = 0;
-        if (!cell.Is(CTableCell::kRich))
-            return;
-        for (int i = 0; i < cell.m_lines.size(); ++i)
-            cell.GetLineText(i, &running, flags);
-        m_cellTexts += cell.m_footnoteText;
-        if (!cell.m_footnoteRefs.isEmpty())
-            m_cellTexts2 += (m_cellTexts2.isEmpty() ? QString() : QStringLiteral(";")) + cell.m_footnoteRefs;
+        if (cell.Is(CTableCell::kRich)) {
+            for (int i = 0; i < cell.m_lines.size(); ++i)
+                cell.GetLineText(i, &running, flags);
+            m_cellTexts += cell.m_footnoteText;
+            addReferences(cell.m_footnoteRefs);
+        }
+        // The caption of a cell's picture numbers its notes after the
+        // cell's text; the picture keeps its first number and its notes.
+        if (CPictureBox* picture = cell.Picture()) {
+            picture->m_nFirstFootnote = 0;
+            picture->m_Footnote1.clear();
+            picture->m_Footnote2.clear();
+            const QString caption = picture->GetCaptionText();
+            if (caption.contains(QLatin1String("\\chftn"))) {
+                picture->m_nFirstFootnote = running;
+                QString numbered;
+                QList<Footnote> footnotes;
+                RenumberFootnoteMarks(numbered, caption, running, footnotes, picture->m_Footnote2, flags);
+                picture->m_Footnote1 = FootnotesAsRtf(footnotes);
+                m_cellTexts += picture->m_Footnote1;
+                addReferences(picture->m_Footnote2);
+            }
+        }
     };
     for (auto& row : m_rows) {
         for (auto& cell : row->m_cells) {

@@ -3,12 +3,14 @@
 // pages with its header repeated, and the RTF, HTML and text it writes.
 #include "FlowPaginator.h"
 
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
 #include "layout/FlowPage.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
 #include "layout/LayoutArchive.h"
 #include "layout/MyDC.h"
+#include "layout/PictureBox.h"
 
 #include "foundation/TextEncoding.h"
 
@@ -1089,4 +1091,45 @@ TEST(TableLayoutTest, PlainTextsAndLabelsAreDrawnInTheirStylesColours)
     const int secondBottom = rowBottom + f.table->Row(1)->m_nHeight;
     EXPECT_GT(count(20, 220, rowBottom, secondBottom, dark), 30) << "a style without colour in black";
     EXPECT_EQ(count(20, 220, rowBottom, secondBottom, reddish), 0);
+}
+
+TEST(TableLayoutTest, ACellPicturesCaptionNotesAreNumberedAfterItsCellsText)
+{
+    // Gathered in reading order: the cell's text note, its picture's
+    // caption note, then the next cell's note.
+    LayoutFixture f(600);
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} %1.}");
+    f.table->AddRow();
+    CTableCell* first = f.table->AddCell(-1, 300, QString(), QString());
+    first->SetText(QStringLiteral("Baptised") + note.arg(QStringLiteral("Register")));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->SetMedia(4, QStringLiteral("church.png"), QString(), QStringLiteral("St Mary, Whitby") + note.arg(QStringLiteral("Postcard")),
+        CDrawMediaObj::kPicture);
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, &f.options, &f.doc, PictureFrame{});
+    picture->SetPicture(std::move(media), -1, true);
+    MediaPlacement where;
+    where.captionPosition = CPictureBox::kBelow;
+    picture->ApplyPlacement(where, false);
+    CPictureBox* raw = picture.get();
+    first->SetPicture(std::move(picture));
+    CTableCell* second = f.table->AddCell(-1, -1, QString(), QString());
+    second->SetText(QStringLiteral("Buried") + note.arg(QStringLiteral("Stone")));
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2;3"));
+    EXPECT_EQ(raw->m_nFirstFootnote, 2);
+    EXPECT_EQ(raw->m_Footnote2, QStringLiteral("2"));
+    EXPECT_TRUE(raw->m_Footnote1.contains(QLatin1String("Postcard")));
+    EXPECT_EQ(second->m_nFootnoteNumber, 3);
+    const qsizetype a = f.table->m_cellTexts.indexOf(QLatin1String("Register"));
+    const qsizetype b = f.table->m_cellTexts.indexOf(QLatin1String("Postcard"));
+    const qsizetype c = f.table->m_cellTexts.indexOf(QLatin1String("Stone"));
+    EXPECT_TRUE(a >= 0 && b > a && c > b) << f.table->m_cellTexts.toStdString();
+    // Gathered again, the same numbers; a caption without notes adds none.
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2;3"));
+    raw->Media()->m_Caption = QStringLiteral("St Mary, Whitby");
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2"));
+    EXPECT_EQ(raw->m_nFirstFootnote, 0);
+    EXPECT_TRUE(raw->m_Footnote1.isEmpty());
 }
