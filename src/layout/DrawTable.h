@@ -261,8 +261,8 @@ public:
     void RemoveEmptyCells();
     void SplitLabels();
     void ExpandMultiLineRows();
-    // Every line of every rich cell, in reading order (the report's footnote
-    // collection takes them).
+    // Every line of every rich cell and the caption of every cell picture,
+    // in reading order (the report's notes and index take them).
     void CollectFootnotes(const std::function<void(const QString& line)>& collect);
     // Completes the rows with empty cells and gathers the footnotes of the
     // cells in reading order (numbered cells last, by their position, when
