@@ -6,7 +6,8 @@
 // database before the runs (the comparison with other programs uses the
 // generated synth10k.ged of the shared bench data); without it the
 // benchmark's own generated tree of 10,000 people is used. The import is
-// not measured.
+// not measured. TAMRIX_WEB_PEOPLE limits the report to the first so many
+// people, to see how the time grows with the family.
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
@@ -98,6 +99,9 @@ void BM_WebPagesOfEveryone(benchmark::State& state)
     QList<int> people;
     for (const QVariantList& row : doc.GetDatabase()->Query(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]")))
         people.append(row.value(0).toInt());
+    // TAMRIX_WEB_PEOPLE takes the first so many (how the time grows).
+    if (const int limit = qEnvironmentVariableIntValue("TAMRIX_WEB_PEOPLE"); limit > 0 && limit < people.size())
+        people.resize(limit);
     qint64 pages = 0, sections = 0, generateMs = 0, saveMs = 0;
     for (auto _ : state) {
         QTemporaryDir out;
