@@ -78,6 +78,13 @@ public:
     ~CGenRepDoc() override;
 
     std::unique_ptr<CLayoutSection> NewSection() const override;
+    // Tables made for (or read into) the report take its line spacing (the
+    // body format choice), its colour table and the options' spacing kept
+    // around pictures.
+    void FillTableSettings(TableSettings& settings) override;
+    // The table line spacing of a body format choice: 0 single, 2 double,
+    // any other value ten ninths of single.
+    static int TableLineSpacing(int bodyFormatChoice);
 
     // --- Set-up ---------------------------------------------------------------
     // Takes the options (owned), the margins and text widths from them, the

@@ -8,6 +8,7 @@
 #include "reports/WebPages.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
@@ -732,6 +733,49 @@ TEST_F(SectionWritersTest, IndexCollectsTheEntriesOfPrintedObjectsOnly)
     EXPECT_TRUE(visible.contains(QStringLiteral("Cole, Ed, 2\n\\par Smith, Ann, 1, 2\n\\par "))) << qPrintable(visible);
     EXPECT_EQ(world.report.SectionBox(CGenRepDoc::kRefIndexBody)->m_nColumns, 1);
     EXPECT_TRUE(world.report.SectionBox(CGenRepDoc::kRefIndexHeading)->m_suffix.contains(QStringLiteral("INDEX \\\\c \"1\"")));
+}
+
+TEST_F(SectionWritersTest, CaptionsOfCellPicturesGiveIndexEntriesAndNotes)
+{
+    // A block with a note, then a table whose only note and index entry
+    // are in the caption of its cell's picture: the index lists the name,
+    // and the caption's note is the second of the report.
+    WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_IndexColumns = 0; });
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({QStringLiteral("Cole, Ed")}, QStringLiteral("Note A"));
+    auto table = std::make_unique<CTableBox>(world.report.m_pOptions, &world.report);
+    CLogFontEx font;
+    font.lfHeight = -240;
+    table->AddStyle(font);
+    table->AddStyle(font);
+    table->AddRow();
+    CTableCell* cell = table->AddCell(-1, 300, QString(), QStringLiteral("Plain"));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->SetMedia(3, QStringLiteral("storr.png"), QString(),
+        QStringLiteral("Hannah ") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, CGenDoc::kRtf)
+            + QStringLiteral("Storr, Hannah") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, CGenDoc::kRtf)
+            + QStringLiteral("{\\super \\chftn}{\\footnote \\chftn. Note B}"),
+        CDrawMediaObj::kPicture);
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, world.report.m_pOptions, &world.report, PictureFrame{});
+    picture->SetPicture(std::move(media), -1, true);
+    MediaPlacement where;
+    where.captionPosition = CPictureBox::kBelow;
+    picture->ApplyPlacement(where, false);
+    CPictureBox* raw = picture.get();
+    cell->SetPicture(std::move(picture));
+    table->FinishTable(false);
+    CTableBox* placed = static_cast<CTableBox*>(world.report.AddObject(std::move(table)));
+    world.Section(CRepSection::kIndex, QStringLiteral("Index"));
+    world.report.WriteIndexSection();
+    world.report.BuildIndex();
+    const QString index = world.report.SectionBox(CGenRepDoc::kRefIndexBody)->m_text;
+    EXPECT_TRUE(index.contains(QStringLiteral("Cole, Ed, 1"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("Storr, Hannah, 1"))) << index.toStdString();
+
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(raw->m_nFirstFootnote, 2);
+    EXPECT_EQ(placed->m_cellTexts2, QStringLiteral("2"));
+    EXPECT_TRUE(placed->m_cellTexts.contains(QStringLiteral("Note B")));
 }
 
 TEST_F(SectionWritersTest, IndexFieldBeforeBuildingSaysHowToUpdate)
