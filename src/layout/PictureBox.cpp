@@ -1,7 +1,9 @@
 #include "layout/PictureBox.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/FontFitting.h"
 #include "foundation/RtfConverter.h"
+#include "foundation/TextEncoding.h"
 #include "layout/FlowPage.h"
 #include "layout/FontRecord.h"
 #include "layout/GenDoc.h"
@@ -11,6 +13,8 @@
 #include "layout/MyDC.h"
 #include "layout/PictureImages.h"
 #include "layout/RichTextFormatter.h"
+#include "layout/ReportState.h"
+#include "model/NotesSet.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QImage>
@@ -265,8 +269,18 @@ QString CPictureBox::GetCaptionText() const
     QString caption = m_CaptionText.isEmpty() ? m_pMedia->m_Caption : m_CaptionText;
     if (caption.startsWith(QLatin1Char('*')))
         caption.remove(0, 1);
-    caption.replace(QLatin1String("\\par "), QLatin1String("\\line "));
-    caption.replace(QLatin1String("\\par"), QLatin1String("\\line "));
+    // Paragraph marks become line breaks ("\pard" and escaped backslashes
+    // stay as they are).
+    ParToLineBreaks(caption);
+    // On a chart the caption's codes ("[I12]" and the like) read as the
+    // text they stand for; a report expands them as it writes.
+    if (!ReportStateOf(m_pOwner) && caption.contains(QLatin1Char('['))) {
+        if (const CNotesSet::FootnoteBuilder expand = CNotesSet::InstalledFootnoteBuilder()) {
+            CTamrixDoc* database = m_pOwner ? m_pOwner->GetDatabaseDoc() : nullptr;
+            caption = expand(caption, -1, nullptr, kFootnoteNoSection,
+                database ? database->GetDatabase() : nullptr);
+        }
+    }
     return caption;
 }
 

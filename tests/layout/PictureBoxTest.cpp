@@ -770,3 +770,64 @@ TEST(PictureBoxTest, FindingTextLooksInShownTitlesAndCaptions)
 }
 
 } // namespace
+
+#include "layout/ReportState.h"
+#include "model/NotesSet.h"
+
+namespace {
+
+class CaptionReportDoc : public CGenDoc, public CReportState
+{
+};
+
+// Stands for the sentence subsystem's expansion: it names one person code
+// and remembers what it was asked.
+struct CaptionExpansion {
+    static inline int calls = 0;
+    static inline int individual = 0;
+    static inline int options = 0;
+    static QString Expand(const QString& text, int person, CEventsSet*, int flags, DbDatabase*)
+    {
+        ++calls;
+        individual = person;
+        options = flags;
+        QString out = text;
+        return out.replace(QLatin1String("[I12]"), QLatin1String("John Smith"));
+    }
+};
+
+TEST(PictureBoxTest, AChartCaptionReadsItsCodesAsTextAndKeepsItsOwnParagraphWords)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("c.png"), 80, 60, Qt::red);
+    const auto old = CNotesSet::InstallFootnoteBuilder(&CaptionExpansion::Expand);
+    PictureChartDoc chart;
+    CaptionReportDoc report;
+    const struct {
+        CGenDoc* document;
+        QString caption;
+        QString shown;
+        bool expanded;
+    } cases[] = {
+        {&chart, QStringLiteral("*Farm of [I12]\\par Whitby"), QStringLiteral("Farm of John Smith\\line Whitby"), true},
+        {&chart, QStringLiteral("{\\pard\\qc The farm\\par}"), QStringLiteral("{\\pard\\qc The farm\\line}"), false},
+        {&chart, QStringLiteral("Costs \\\\par [I12]"), QStringLiteral("Costs \\\\par John Smith"), true},
+        // A report expands codes as it writes its text.
+        {&report, QStringLiteral("Farm of [I12]\\par"), QStringLiteral("Farm of [I12]\\line"), false},
+    };
+    for (const auto& c : cases) {
+        CaptionExpansion::calls = 0;
+        CPictureBox box(PageRect{0, 0, 80, 60}, nullptr, c.document, PictureFrame());
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, {}, c.caption), -1, c.document == &report);
+        EXPECT_EQ(box.GetCaptionText(), c.shown) << c.caption.toStdString();
+        EXPECT_EQ(CaptionExpansion::calls > 0, c.expanded) << c.caption.toStdString();
+        if (c.expanded) {
+            EXPECT_EQ(CaptionExpansion::individual, -1) << "no one person's caption";
+            EXPECT_TRUE(CaptionExpansion::options & kFootnoteNoSection) << "the caption keeps its footnotes in place";
+        }
+    }
+    CNotesSet::InstallFootnoteBuilder(old);
+}
+
+} // namespace
