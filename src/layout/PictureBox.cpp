@@ -5,6 +5,7 @@
 #include "foundation/RtfConverter.h"
 #include "foundation/TextEncoding.h"
 #include "layout/FlowPage.h"
+#include "layout/FootnoteMarks.h"
 #include "layout/FontRecord.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
@@ -284,6 +285,54 @@ QString CPictureBox::GetCaptionText() const
     return caption;
 }
 
+namespace {
+
+// The caption's footnote marks numbered from first; the footnotes out.
+QString NumberedCaption(const QString& caption, int first, bool html, int endnotePage, QList<Footnote>* footnotes,
+    QString* references)
+{
+    int running = std::max(first, 1);
+    QString numbered;
+    QList<Footnote> notes;
+    QString refs;
+    RenumberFootnoteMarks(numbered, caption, running, notes, refs, html ? kFootnotesHtml : 0u, html ? endnotePage : 0);
+    if (footnotes)
+        *footnotes = notes;
+    if (references)
+        *references = refs;
+    return numbered;
+}
+
+} // namespace
+
+QString CPictureBox::ShownCaptionText() const
+{
+    QString caption = GetCaptionText();
+    const CReportState* report = ReportStateOf(m_pOwner);
+    if (!report || !caption.contains(QLatin1String("\\chftn")))
+        return caption;
+    return NumberedCaption(caption, m_nFirstFootnote, false, 0, nullptr, nullptr);
+}
+
+int CPictureBox::NumberCaptionFootnotes(bool renumber)
+{
+    CReportState* report = ReportStateOf(m_pOwner);
+    const QString caption = GetCaptionText();
+    if (!report || !caption.contains(QLatin1String("\\chftn")))
+        return 0;
+    if (renumber || m_nFirstFootnote == 0)
+        m_nFirstFootnote = std::max(report->m_nRunningFootnote, 1);
+    const bool html = m_pOwner->m_nOutputFormat == CGenDoc::kHtml;
+    const int endnotePage = report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
+    QList<Footnote> footnotes;
+    QString references;
+    NumberedCaption(caption, m_nFirstFootnote, html, endnotePage, &footnotes, &references);
+    m_Footnote1 = FootnotesAsRtf(footnotes);
+    m_Footnote2 = references;
+    report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, m_nFirstFootnote + int(footnotes.size()));
+    return int(footnotes.size());
+}
+
 PageRect CPictureBox::LayoutText(const QString& text, int position, const CLogFontEx& font, bool title,
     int* format) const
 {
@@ -353,7 +402,7 @@ void CPictureBox::LayoutTexts()
 {
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     m_titleRect = LayoutText(title, m_nTitlePosition, m_titleFont, true, &m_nTitleFormat);
-    m_captionRect = LayoutText(GetCaptionText(), m_nCaptionPosition, m_captionFont, false, &m_nCaptionFormat);
+    m_captionRect = LayoutText(ShownCaptionText(), m_nCaptionPosition, m_captionFont, false, &m_nCaptionFormat);
     const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
     const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
     if (!m_captionRect.IsEmpty() && !m_titleRect.IsEmpty()) {
@@ -494,7 +543,7 @@ void CPictureBox::DrawTexts(CMyDC& dc)
     };
     if (m_pMedia)
         one(m_pMedia->m_Title, m_titleRect, m_titleFont, true, m_nTitlePosition, m_nTitleFormat);
-    one(GetCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
+    one(ShownCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
     if ((m_nDisplayMode == 2 || m_nDisplayMode == 4) && dc.Painter() && !m_detailsRect.IsEmpty()) {
         PageRect details = m_detailsRect.Translated(box.left, box.top);
         dc.LPtoDPRect(details, true);
@@ -607,36 +656,53 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
         m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
     if (pass1) {
-        // A box with a fixed place on its page (put there by hand or by the
-        // title page) keeps it: the text flows on as if it were not there.
-        if (m_bFixedPosition)
-            return;
-        auto* flowPage = dynamic_cast<CFlowPage*>(page);
-        m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
-        if (flowPage && IsFloating()) {
-            PlaceBesideText(*flowPage, W, T);
-            return;
-        }
-        int h = std::max(page->flow, 0);
-        // A picture that stands between the texts goes below the pictures
-        // the text flows around.
-        if (flowPage && page->flow >= 0)
-            h = std::max(h, flowPage->FloatBottom());
-        if (h + T > area.Height() && T <= area.Height() && h > 0) {
-            // Not on this page: the next one starts with it.
-            m_nFirstPage = page->number + 1;
-            m_nYOnPage = 0;
-            page->flow = -1;
-            return;
-        }
-        m_nXOnPage = std::max(0, (area.Width() - W) / 2);
-        m_nYOnPage = h;
-        page->flow = h + T;
+        [&] {
+            // A box with a fixed place on its page (put there by hand or by the
+            // title page) keeps it: the text flows on as if it were not there.
+            if (m_bFixedPosition)
+                return;
+            auto* flowPage = dynamic_cast<CFlowPage*>(page);
+            m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
+            if (flowPage && IsFloating()) {
+                PlaceBesideText(*flowPage, W, T);
+                return;
+            }
+            int h = std::max(page->flow, 0);
+            // A picture that stands between the texts goes below the pictures
+            // the text flows around.
+            if (flowPage && page->flow >= 0)
+                h = std::max(h, flowPage->FloatBottom());
+            if (h + T > area.Height() && T <= area.Height() && h > 0) {
+                // Not on this page: the next one starts with it.
+                m_nFirstPage = page->number + 1;
+                m_nYOnPage = 0;
+                page->flow = -1;
+                return;
+            }
+            m_nXOnPage = std::max(0, (area.Width() - W) / 2);
+            m_nYOnPage = h;
+            page->flow = h + T;
+        }();
+        // The caption's footnotes go to the foot of the page that shows it.
+        if (auto* flowPage = dynamic_cast<CFlowPage*>(page); flowPage && m_nFirstPage == page->number)
+            QueueCaptionFootnotes(*flowPage);
         return;
     }
     SetPagePosition(area.left + m_nXOnPage + textLeft, area.top + m_nYOnPage + textTop);
     Draw(dc, 0, 1);
     Draw(dc, 0, 0);
+}
+
+void CPictureBox::QueueCaptionFootnotes(CFlowPage& page)
+{
+    if (m_nCaptionPosition == kNone || page.HasQueuedFootnotes(this) || NumberCaptionFootnotes() == 0)
+        return;
+    QList<Footnote> footnotes;
+    NumberedCaption(GetCaptionText(), m_nFirstFootnote, false, 0, &footnotes, nullptr);
+    for (const Footnote& footnote : std::as_const(footnotes))
+        page.QueueFootnote(this, 0, FootnotesAsRtf({footnote}));
+    while (page.GetFootnoteLimit(this) >= 0 && page.AddFootnoteSeparator(this)) {
+    }
 }
 
 bool CPictureBox::IsFloating() const

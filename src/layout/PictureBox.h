@@ -109,7 +109,20 @@ public:
     void FitPicture(PageRect* rect, bool keepLeft, bool keepTop, bool report);
     // Lays out the title, caption and details line from the box's size.
     void LayoutTexts();
+    // The caption as stored for output: without a leading "*", paragraph
+    // marks as line breaks, on a chart its codes read as text; a report's
+    // footnotes stay in it as written.
     QString GetCaptionText() const;
+    // In a report: the caption as the page shows it, its footnote marks
+    // numbered from the first footnote number and the footnotes taken out
+    // (as GetCaptionText elsewhere).
+    QString ShownCaptionText() const;
+    // In a report: takes the report's running footnote number as the first
+    // number when none is stored yet (always with renumber), keeps the
+    // caption's footnotes (m_Footnote1, their RTF paragraphs; m_Footnote2,
+    // the numbers they took) and advances the running number past them.
+    // Returns the number of footnotes.
+    int NumberCaptionFootnotes(bool renumber = false);
     int GetTotalWidth() const;
     int GetTotalHeight() const;
     void SetPagePosition(int x, int y);
@@ -156,6 +169,10 @@ public:
     bool m_bNeedsLayout = true;
 
 private:
+    // Numbers the caption's footnotes when not yet numbered and puts them
+    // at the foot of the page, as far as they fit (the rest wait for the
+    // next page).
+    void QueueCaptionFootnotes(CFlowPage& page);
     // Reserves the picture's band at the left or right of the page for the
     // text to flow around; defers it to the next page when it does not fit.
     void PlaceBesideText(CFlowPage& page, int width, int height);

@@ -928,6 +928,11 @@ void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
             if (marked)
                 table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
             running = std::max(running, m_nRunningFootnote);
+        } else if (auto* picture = dynamic_cast<CPictureBox*>(object)) {
+            // A picture's caption numbers its notes where the picture stands.
+            m_nRunningFootnote = running;
+            picture->NumberCaptionFootnotes(true);
+            running = std::max(running, m_nRunningFootnote);
         }
     }
     m_nRunningFootnote = running;

@@ -831,3 +831,106 @@ TEST(PictureBoxTest, AChartCaptionReadsItsCodesAsTextAndKeepsItsOwnParagraphWord
 }
 
 } // namespace
+
+#include "layout/FlowPage.h"
+
+namespace {
+
+const QString kNotedCaption =
+    QStringLiteral("The farm{\\super\\chftn}{\\footnote {\\super\\chftn} Built in 1820.} and the mill"
+                   "{\\super\\chftn}{\\footnote {\\super\\chftn} Burnt in 1911.}");
+
+// A report's caption takes its footnote numbers from the report's running
+// number once, keeps its footnotes and shows the numbers in place of them.
+TEST(PictureBoxTest, AReportCaptionNumbersItsFootnotesFromTheRunningNumber)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("n.png"), 80, 60, Qt::red);
+    CaptionReportDoc report;
+    report.m_nRunningFootnote = 3;
+    CPictureBox box(PageRect{0, 0, 80, 60}, nullptr, &report, PictureFrame());
+    box.m_nCaptionPosition = 3;
+    box.SetPicture(pictures.Media(path, {}, kNotedCaption), -1, true);
+    EXPECT_EQ(box.NumberCaptionFootnotes(), 2);
+    EXPECT_EQ(box.m_nFirstFootnote, 3);
+    EXPECT_EQ(box.m_Footnote2, QStringLiteral("3;4"));
+    EXPECT_TRUE(box.m_Footnote1.contains(QStringLiteral("Built in 1820"))) << box.m_Footnote1.toStdString();
+    EXPECT_TRUE(box.m_Footnote1.contains(QStringLiteral("Burnt in 1911"))) << box.m_Footnote1.toStdString();
+    EXPECT_EQ(report.m_nRunningFootnote, 5) << "the next note takes 5";
+    const QString shown = box.ShownCaptionText();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\\footnote"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Built"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("3"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("4"))) << shown.toStdString();
+    EXPECT_TRUE(box.GetCaptionText().contains(QStringLiteral("\\footnote"))) << "output keeps the footnotes";
+
+    // Numbered once: a later call keeps the numbers, a renumbering takes
+    // the running number again.
+    report.m_nRunningFootnote = 9;
+    box.NumberCaptionFootnotes();
+    EXPECT_EQ(box.m_nFirstFootnote, 3);
+    box.NumberCaptionFootnotes(true);
+    EXPECT_EQ(box.m_nFirstFootnote, 9);
+    EXPECT_EQ(box.m_Footnote2, QStringLiteral("9;10"));
+    EXPECT_EQ(report.m_nRunningFootnote, 11);
+
+    // A caption without notes, and a chart's caption, number nothing.
+    CPictureBox plain(PageRect{0, 0, 80, 60}, nullptr, &report, PictureFrame());
+    plain.m_nCaptionPosition = 3;
+    plain.SetPicture(pictures.Media(path, {}, QStringLiteral("The farm")), -1, true);
+    EXPECT_EQ(plain.NumberCaptionFootnotes(), 0);
+    EXPECT_EQ(plain.m_nFirstFootnote, 0);
+    PictureChartDoc chart;
+    CPictureBox charted(PageRect{0, 0, 80, 60}, nullptr, &chart, PictureFrame());
+    charted.m_nCaptionPosition = 3;
+    charted.SetPicture(pictures.Media(path, {}, kNotedCaption), -1, false);
+    EXPECT_EQ(charted.NumberCaptionFootnotes(), 0);
+    EXPECT_EQ(report.m_nRunningFootnote, 11);
+}
+
+// Placed on a report page, the caption's footnotes go to that page's foot.
+TEST(PictureBoxTest, ACaptionsFootnotesGoToTheFootOfThePageThatShowsThePicture)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("f.png"), 200, 100, Qt::blue);
+    CaptionReportDoc report;
+    report.m_nRunningFootnote = 1;
+    const auto place = [&](CFlowPage& page, int captionPosition) {
+        auto box = std::make_unique<CPictureBox>(PageRect{0, 0, 200, 100}, nullptr, &report, PictureFrame());
+        box->m_nCaptionPosition = captionPosition;
+        box->SetPicture(pictures.Media(path, {}, kNotedCaption), -1, true);
+        CMyDC measuring;
+        box->DrawOnPage(measuring, 1, 0, &page);
+        return box;
+    };
+    CFlowPage page;
+    page.BeginPage(1);
+    ASSERT_EQ(page.FootnoteHeight(), 0);
+    const auto shown = place(page, 3);
+    EXPECT_EQ(shown->m_nFirstPage, 1);
+    EXPECT_TRUE(page.FootnoteText().contains(QStringLiteral("Built in 1820"))) << page.FootnoteText().toStdString();
+    EXPECT_TRUE(page.FootnoteText().contains(QStringLiteral("Burnt in 1911"))) << page.FootnoteText().toStdString();
+    EXPECT_GT(page.FootnoteHeight(), CFlowPage::kFootnoteGap);
+    EXPECT_FALSE(page.HasPendingContent());
+
+    // A caption not shown places no footnotes.
+    CFlowPage hidden;
+    hidden.BeginPage(1);
+    place(hidden, 0);
+    EXPECT_TRUE(hidden.FootnoteText().isEmpty());
+    EXPECT_EQ(hidden.FootnoteHeight(), 0);
+
+    // A picture put off to the next page takes its footnotes there.
+    CFlowPage full;
+    full.BeginPage(1);
+    full.SetFlowPosition(full.content.Height() - 20);
+    const auto deferred = place(full, 3);
+    EXPECT_EQ(deferred->m_nFirstPage, 2);
+    EXPECT_TRUE(full.FootnoteText().isEmpty());
+    full.BeginPage(2);
+    CMyDC measuring;
+    deferred->DrawOnPage(measuring, 1, 0, &full);
+    EXPECT_TRUE(full.FootnoteText().contains(QStringLiteral("Built in 1820"))) << full.FootnoteText().toStdString();
+}
+
+} // namespace
