@@ -21,6 +21,9 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -558,6 +561,10 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         return;
     if (m_bNeedsLayout)
         LayoutTexts();
+    if (dc.m_nCircular && IsCircular() && m_position.Normalized().top > 0) {
+        DrawOnRing(dc, shadow);
+        return;
+    }
     PageRect device = m_position.Normalized();
     dc.LPtoDPRect(device, true);
     if (!measuring) {
@@ -626,6 +633,110 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
             framed ? m_nCornerCode : 1, 0, 0, frameColour, radius, true, 1);
     if (!shadow)
         DrawTexts(dc);
+}
+
+void CPictureBox::DrawOnRing(CMyDC& dc, int shadow)
+{
+    // On a circular chart the box is the ring sector between its top and
+    // bottom radii and the angles of its left and right edges (x is an arc
+    // length at the top radius); the frame is the sector's quadrilateral
+    // and the picture is laid onto it, leaning with the ring.
+    const PageRect r = m_position.Normalized();
+    PageRect device = r;
+    dc.LPtoDPRect(device);
+    const bool framed = m_nDisplayMode == 1;
+    if (shadow && (!framed || m_nShadowKind <= 0 || m_nShadowOffset <= 0))
+        return;
+    m_nFlags |= kDrawn;
+    const double scale = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    double inner = device.top, outer = device.bottom;
+    double left = double(r.left) / r.top, right = double(r.right) / r.top;
+    QPointF centre(dc.ArcCentre());
+    const double rotation = dc.ArcRotation();
+    quint32 frameColour = framed ? m_frameColour : 0;
+    quint32 fillColour = framed ? m_fillColour : 0xFFFFFF;
+    if (shadow) {
+        frameColour = fillColour = m_shadowColour;
+        const double o = m_nShadowOffset * scale * (m_pOptions ? m_pOptions->m_dLayoutScale : 1.0);
+        // Kinds 1 to 4 move the sector's centre; 5 to 7 widen its band.
+        switch (m_nShadowKind) {
+        case 1: centre += QPointF(o, o); break;
+        case 2: centre += QPointF(-o, o); break;
+        case 3: centre += QPointF(o, -o); break;
+        case 4: centre += QPointF(-o, -o); break;
+        default: {
+            if (m_nShadowKind != 6) {
+                inner = std::max(0.0, inner - o);
+                outer += o;
+            }
+            if (m_nShadowKind != 5 && device.top > 0) {
+                const double turn = o / device.top;
+                left -= turn;
+                right += turn;
+            }
+            break;
+        }
+        }
+    }
+    const auto onRing = [&](double radius, double angle) {
+        return QPointF(centre.x() + radius * std::cos(angle + rotation), centre.y() - radius * std::sin(angle + rotation));
+    };
+    // Corners: top right, top left, bottom left, bottom right.
+    const std::array<QPointF, 4> exact = {onRing(inner, right), onRing(inner, left), onRing(outer, left),
+        onRing(outer, right)};
+    std::array<QPoint, 4> corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = exact[i].toPoint();
+    const double chord = std::hypot(exact[0].x() - exact[1].x(), exact[0].y() - exact[1].y());
+    if (chord < 1)
+        return;
+    const PageRect reference{0, 0, int(chord), int(outer - inner)};
+    dc.SetBrush(QBrush(PictureColour(fillColour)));
+    const int width = framed ? int(m_nFrameWidth * scale) : 0;
+    if (width > 0)
+        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    else
+        dc.SetPen(QPen(PictureColour(frameColour), 0));
+    CMyDC::ContentDraw content;
+    if (!shadow && framed && !m_bMoving && m_pMedia) {
+        // The picture fills the quadrilateral inside the frame and margin.
+        const double inset = (m_nFrameWidth + m_nMargin) * scale;
+        const double pictureInner = inner + inset, pictureOuter = std::max(pictureInner + 1, outer - inset);
+        const double turn = device.top > 0 ? inset / device.top : 0.0;
+        const double pictureLeft = left + turn, pictureRight = std::max(pictureLeft, right - turn);
+        // Upright pictures: the top edge lies on the outer radius.
+        const QPolygonF target{onRing(pictureOuter, pictureLeft), onRing(pictureOuter, pictureRight),
+            onRing(pictureInner, pictureRight), onRing(pictureInner, pictureLeft)};
+        content = [this, target](CMyDC& into, int, int) {
+            QPainter* painter = into.Painter();
+            if (!painter)
+                return;
+            const QImage& image = m_pMedia->Picture();
+            if (!m_pMedia->HasPicture() || image.isNull())
+                return;
+            const QPolygonF source{QPointF(0, 0), QPointF(image.width(), 0), QPointF(image.width(), image.height()),
+                QPointF(0, image.height())};
+            QTransform transform;
+            if (!QTransform::quadToQuad(source, target, transform))
+                return;
+            painter->save();
+            painter->setClipPath([&] {
+                QPainterPath path;
+                path.addPolygon(target);
+                path.closeSubpath();
+                return path;
+            }(), Qt::IntersectClip);
+            painter->setTransform(transform, true);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter->drawImage(QPointF(0, 0), image);
+            painter->restore();
+        };
+    }
+    if (framed && !shadow)
+        dc.DrawQuadShape(reference, corners, m_nCornerCode, m_nCornerCode, m_nCornerFill, m_nCornerFill, frameColour,
+            framed ? int(m_nCornerRadius * scale) : 0, true, m_nSideCode, content);
+    else
+        dc.DrawQuadShape(reference, corners, 1, 1, 0, 0, frameColour, 0, true, 1);
 }
 
 void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)

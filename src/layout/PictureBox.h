@@ -173,6 +173,8 @@ private:
     // at the foot of the page, as far as they fit (the rest wait for the
     // next page).
     void QueueCaptionFootnotes(CFlowPage& page);
+    // The box on a circular chart: a ring sector with the picture on it.
+    void DrawOnRing(CMyDC& dc, int shadow);
     // Reserves the picture's band at the left or right of the page for the
     // text to flow around; defers it to the next page when it does not fit.
     void PlaceBesideText(CFlowPage& page, int width, int height);

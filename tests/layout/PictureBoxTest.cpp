@@ -934,3 +934,100 @@ TEST(PictureBoxTest, ACaptionsFootnotesGoToTheFootOfThePageThatShowsThePicture)
 }
 
 } // namespace
+
+namespace {
+
+class CircularPictureDoc : public CGenDoc
+{
+public:
+    CircularPictureDoc() { m_nCircular = 1; }
+    bool IsChart() const override { return true; }
+};
+
+QPoint OnRingAt(double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return QPoint(int(std::lround(300 + radius * std::cos(a))), int(std::lround(300 - radius * std::sin(a))));
+}
+
+// On a circular chart a picture box is the ring sector between its radii
+// and the angles of its edges, the picture laid onto it upright (its top
+// toward the outer radius) and nothing of it outside the sector.
+TEST(PictureBoxTest, OnACircularChartThePictureFillsItsRingSector)
+{
+    Pictures pictures;
+    QImage halves(40, 40, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            halves.setPixelColor(x, y, Qt::green);
+    const QString path = pictures.dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(path));
+    CircularPictureDoc chart;
+    PictureFrame frame = Frame(2, 0);
+    frame.shadowKind = 1;
+    frame.shadowOffset = 12;
+    // From 60 to 120 degrees (x is the arc length at the top radius), radii
+    // 100 to 200.
+    const PageRect sector{105, 100, 209, 200};
+    CPictureBox box(sector, nullptr, &chart, frame);
+    box.SetPicture(pictures.Media(path), -1, false);
+    // Fitting the square picture narrowed the box; the test wants the sector.
+    box.m_position = sector;
+    box.m_bNeedsLayout = false;
+
+    const auto render = [&](bool withShadow) {
+        QImage image(600, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter, 1);
+        dc.SetArcFrame(300, 300, 0, 0, 0.0);
+        if (withShadow)
+            box.Draw(dc, 0, 1);
+        box.Draw(dc, 0, 0);
+        return image;
+    };
+    const QImage image = render(false);
+    // The sector's corners make its quadrilateral: its inner edge is the
+    // chord at 86.6 from the centre, its outer edge the chord at 173.2.
+    const struct {
+        double radius, degrees;
+        QColor colour;
+        const char* where;
+    } points[] = {
+        {155, 90, Qt::red, "the picture's top half lies outward"},
+        {105, 90, Qt::green, "its bottom half inward"},
+        {150, 70, Qt::red, "it leans with the ring"},
+        {115, 110, Qt::green, "on both sides"},
+        {150, 50, Qt::white, "nothing right of the sector"},
+        {150, 130, Qt::white, "nothing left of it"},
+        {215, 90, Qt::white, "nothing beyond the outer corners"},
+        {80, 90, Qt::white, "nothing inside the inner corners"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(image.pixelColor(OnRingAt(p.radius, p.degrees)), p.colour) << p.where;
+    // The frame (red) runs along the inner chord.
+    bool framed = false;
+    for (int y = 211; y <= 216; ++y)
+        framed = framed || image.pixelColor(300, y) == QColor(Qt::red);
+    EXPECT_TRUE(framed);
+    EXPECT_NE(box.m_nFlags & CDrawObj::kDrawn, 0);
+
+    // The shadow is the quadrilateral moved down and right, behind the box.
+    const QImage shadowed = render(true);
+    const QPoint beyond(392, 159);
+    EXPECT_EQ(image.pixelColor(beyond), QColor(Qt::white));
+    EXPECT_EQ(shadowed.pixelColor(beyond), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(shadowed.pixelColor(OnRingAt(155, 90)), QColor(Qt::red)) << "the shadow stays behind the picture";
+
+    // Corner handles lie on the sector: the bottom ones at the outer radius.
+    EXPECT_EQ(box.GetHandle(5), QPoint(209 * 200 / 100, 200));
+    EXPECT_EQ(box.GetHandle(7), QPoint(105 * 200 / 100, 200));
+    EXPECT_EQ(box.GetHandle(4), box.GetHandle(1)) << "edge handles do nothing with a picture";
+
+    if (const char* dir = std::getenv("TAMRIX_TEST_PICTURES"))
+        shadowed.save(QString::fromLocal8Bit(dir) + QStringLiteral("/circular-picture-box.png"));
+}
+
+} // namespace
