@@ -291,7 +291,7 @@ QString CPictureBox::GetCaptionText() const
 namespace {
 
 // The caption's footnote marks numbered from first; the footnotes out.
-QString NumberedCaption(const QString& caption, int first, bool html, int endnotePage, QList<Footnote>* footnotes,
+QString NumberedPictureCaption(const QString& caption, int first, bool html, int endnotePage, QList<Footnote>* footnotes,
     QString* references)
 {
     int running = std::max(first, 1);
@@ -314,7 +314,7 @@ QString CPictureBox::ShownCaptionText() const
     const CReportState* report = ReportStateOf(m_pOwner);
     if (!report || !caption.contains(QLatin1String("\\chftn")))
         return caption;
-    return NumberedCaption(caption, m_nFirstFootnote, false, 0, nullptr, nullptr);
+    return NumberedPictureCaption(caption, m_nFirstFootnote, false, 0, nullptr, nullptr);
 }
 
 int CPictureBox::NumberCaptionFootnotes(bool renumber)
@@ -329,7 +329,7 @@ int CPictureBox::NumberCaptionFootnotes(bool renumber)
     const int endnotePage = report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     QList<Footnote> footnotes;
     QString references;
-    NumberedCaption(caption, m_nFirstFootnote, html, endnotePage, &footnotes, &references);
+    NumberedPictureCaption(caption, m_nFirstFootnote, html, endnotePage, &footnotes, &references);
     m_Footnote1 = FootnotesAsRtf(footnotes);
     m_Footnote2 = references;
     report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, m_nFirstFootnote + int(footnotes.size()));
@@ -783,6 +783,12 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
             // the text flows around.
             if (flowPage && page->flow >= 0)
                 h = std::max(h, flowPage->FloatBottom());
+            if (flowPage && (m_nPlacement & kInRow)) {
+                PlaceInRow(*flowPage, h, W, T);
+                return;
+            }
+            if (flowPage)
+                flowPage->rowEndFlow = -1; // any other picture ends a row
             if (h + T > area.Height() && T <= area.Height() && h > 0) {
                 // Not on this page: the next one starts with it.
                 m_nFirstPage = page->number + 1;
@@ -809,11 +815,45 @@ void CPictureBox::QueueCaptionFootnotes(CFlowPage& page)
     if (m_nCaptionPosition == kNone || page.HasQueuedFootnotes(this) || NumberCaptionFootnotes() == 0)
         return;
     QList<Footnote> footnotes;
-    NumberedCaption(GetCaptionText(), m_nFirstFootnote, false, 0, &footnotes, nullptr);
+    NumberedPictureCaption(GetCaptionText(), m_nFirstFootnote, false, 0, &footnotes, nullptr);
     for (const Footnote& footnote : std::as_const(footnotes))
         page.QueueFootnote(this, 0, FootnotesAsRtf({footnote}));
     while (page.GetFootnoteLimit(this) >= 0 && page.AddFootnoteSeparator(this)) {
     }
+}
+
+void CPictureBox::PlaceInRow(CFlowPage& page, int h, int width, int height)
+{
+    const PageRect area = page.content.Normalized();
+    const int c = m_nTextDistance;
+    // Anything placed since the row's last picture ends the row: a new one
+    // starts where the flow stands.
+    if (page.rowEndFlow < 0 || page.flow != page.rowEndFlow) {
+        page.rowTop = page.rowBottom = h;
+        page.rowNextX = 0;
+    }
+    m_nPlacement &= ~kNewRow;
+    if (page.rowNextX > 0 && page.rowNextX + width > area.Width()) {
+        // Past the right edge: a new row below the row before.
+        m_nPlacement |= kNewRow;
+        page.rowTop = page.rowBottom;
+        page.rowNextX = 0;
+    }
+    if (page.rowTop + height > area.Height() - page.FootnoteHeight() && height <= area.Height()
+        && page.rowTop > 0) {
+        // Not on this page: the next one starts a row with it.
+        m_nFirstPage = page.number + 1;
+        m_nYOnPage = 0;
+        page.flow = -1;
+        page.rowEndFlow = -1;
+        return;
+    }
+    m_nXOnPage = page.rowNextX;
+    m_nYOnPage = page.rowTop;
+    page.rowNextX += width + c;
+    page.rowBottom = std::max(page.rowBottom, page.rowTop + c + height);
+    page.flow = page.rowBottom;
+    page.rowEndFlow = page.flow;
 }
 
 bool CPictureBox::IsFloating() const
@@ -1193,6 +1233,27 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
         archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_titleRect) : QStringLiteral("\\line ")) + QStringLiteral("\\qc ") + title));
+    // The details line of a placeholder: in the line of an inline one, in
+    // a bordered frame of its place (exactly its height) beside a wrapped
+    // one; an empty placeholder gets the bordered frame alone.
+    if (m_nDisplayMode >= 2 && m_nDisplayMode <= 4 && !m_detailsRect.IsEmpty()) {
+        QString details = m_nDisplayMode == 3 ? QString() : m_Details;
+        EscapeRtfSpecials(details);
+        if (wrapped) {
+            const PageRect at = m_detailsRect.Translated(x, frameY);
+            archive.WriteRaw(RtfBytes(QStringLiteral("\\par\\pard") + vertical
+                + QStringLiteral("\\phmrg\\box\\brdrs\\posnegx%1\\posnegy%2\\absw%3\\absh-%4"
+                                 "\\dxfrtext%5\\dfrmtxtx%5\\dfrmtxty%5 ")
+                      .arg(PictureTwips(at.left))
+                      .arg(PictureTwips(at.top))
+                      .arg(PictureTwips(at.Width()))
+                      .arg(PictureTwips(at.Height()))
+                      .arg(d)
+                + details));
+        } else if (!details.isEmpty() && m_detailsRect.top >= 0) {
+            archive.WriteRaw(RtfBytes(QStringLiteral("\\line ") + details));
+        }
+    }
     const QString caption = GetCaptionText();
     if (!captionWritten && !caption.isEmpty() && !m_captionRect.IsEmpty())
         archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_captionRect) : QStringLiteral("\\line ")) + caption));

@@ -173,6 +173,10 @@ private:
     // at the foot of the page, as far as they fit (the rest wait for the
     // next page).
     void QueueCaptionFootnotes(CFlowPage& page);
+    // Places a picture of a row beside the row's last one, or starts a new
+    // row below it when the picture passes the right edge (kNewRow); the
+    // next page when the row does not fit.
+    void PlaceInRow(CFlowPage& page, int h, int width, int height);
     // The box on a circular chart: a ring sector with the picture on it.
     void DrawOnRing(CMyDC& dc, int shadow);
     // Reserves the picture's band at the left or right of the page for the

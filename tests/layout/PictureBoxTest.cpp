@@ -1031,3 +1031,114 @@ TEST(PictureBoxTest, OnACircularChartThePictureFillsItsRingSector)
 }
 
 } // namespace
+
+namespace {
+
+// A placeholder's details line in RTF: in a bordered frame of its exact
+// height beside a wrapped picture, in the line of an inline one; an empty
+// placeholder's frame holds nothing.
+TEST(PictureBoxTest, APlaceholdersDetailsGoIntoRtfInABorderedFrameOrTheLine)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("d.png"), 150, 100, Qt::red);
+    CGenDoc report;
+    report.m_nOutputFormat = CGenDoc::kRtf;
+    const auto written = [&](int mode, int positionCode) {
+        PictureFrame frame = Frame(0, 0);
+        frame.displayMode = mode;
+        CPictureBox box(PageRect{0, 0, 150, 100}, nullptr, &report, frame);
+        box.m_Details = QStringLiteral("Anna {1920}");
+        box.SetPicture(pictures.Media(path), -1, true);
+        MediaPlacement placement;
+        placement.positionCode = positionCode;
+        box.ApplyPlacement(placement, false);
+        box.LayoutTexts();
+        CLayoutArchive out(&report);
+        box.Serialize(out);
+        return QString::fromLatin1(out.Bytes());
+    };
+    const QString frameWords = QStringLiteral("\\box\\brdrs\\posnegx0\\posnegy0\\absw2160\\absh-1440");
+    const QString wrapped = written(2, 2);
+    EXPECT_TRUE(wrapped.contains(frameWords + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 Anna \\{1920\\}")))
+        << wrapped.toStdString();
+    EXPECT_FALSE(wrapped.contains(QStringLiteral("\\pict"))) << "a placeholder has no picture";
+    const QString inlined = written(4, 0);
+    EXPECT_TRUE(inlined.contains(QStringLiteral("\\line Anna \\{1920\\}"))) << inlined.toStdString();
+    EXPECT_FALSE(inlined.contains(QStringLiteral("\\box"))) << inlined.toStdString();
+    // Framed pictures write no details.
+    const QString framed = written(1, 2);
+    EXPECT_FALSE(framed.contains(QStringLiteral("Anna"))) << framed.toStdString();
+    EXPECT_FALSE(framed.contains(QStringLiteral("\\box\\brdrs"))) << framed.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of a row stand side by side with the text distance between
+// them, a picture that passes the right edge starts the next row below the
+// tallest of the row, and text placed between ends the row.
+TEST(PictureBoxTest, RowPicturesStandSideBySideAndWrapIntoTheNextRow)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("r.png"), 200, 100, Qt::blue);
+    CGenDoc report;
+    std::vector<std::unique_ptr<CPictureBox>> boxes;
+    const auto rowPicture = [&](int width, int height) {
+        auto box = std::make_unique<CPictureBox>(PageRect{0, 0, width, height}, nullptr, &report, Frame(0, 0));
+        box->SetPicture(pictures.Media(path), -1, true);
+        MediaPlacement placement;
+        placement.positionCode = 7;
+        box->ApplyPlacement(placement, false);
+        boxes.push_back(std::move(box));
+        return boxes.back().get();
+    };
+    CFlowPage page;
+    page.pictureDistance = 20;
+    page.BeginPage(1);
+    const int contentWidth = page.content.Width();
+    ASSERT_EQ(contentWidth, 650);
+    page.SetFlowPosition(50); // text above the row
+    CMyDC measuring;
+    const struct {
+        int width, height; // the box asked for (fitted to the picture's shape)
+        int x, y;
+        bool newRow;
+        int flow;
+    } cases[] = {
+        {200, 100, 0, 50, false, 50 + 20 + 100},
+        {200, 100, 220, 50, false, 50 + 20 + 100},
+        {200, 100, 440, 50, false, 50 + 20 + 100},
+        // 660 + 200 passes 650: the next row.
+        {300, 150, 0, 170, true, 170 + 20 + 150},
+        {200, 100, 320, 170, false, 170 + 20 + 150},
+    };
+    for (const auto& c : cases) {
+        CPictureBox* box = rowPicture(c.width, c.height);
+        box->DrawOnPage(measuring, 1, 0, &page);
+        EXPECT_EQ(box->m_nXOnPage, c.x) << c.x << "," << c.y;
+        EXPECT_EQ(box->m_nYOnPage, c.y) << c.x << "," << c.y;
+        EXPECT_EQ((box->m_nPlacement & CPictureBox::kNewRow) != 0, c.newRow) << c.x << "," << c.y;
+        EXPECT_EQ(page.flow, c.flow) << c.x << "," << c.y;
+    }
+    // Text between ends the row: the next row picture starts at the left
+    // below the text.
+    page.SetFlowPosition(page.flow + 40);
+    CPictureBox* after = rowPicture(200, 100);
+    after->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(after->m_nXOnPage, 0);
+    EXPECT_EQ(after->m_nYOnPage, 340 + 40);
+    // A row that does not fit goes to the next page, which starts a row.
+    page.SetFlowPosition(page.content.Height() - 50);
+    CPictureBox* low = rowPicture(200, 100);
+    low->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(low->m_nFirstPage, 2);
+    EXPECT_EQ(page.flow, -1);
+    page.BeginPage(2);
+    low->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(low->m_nXOnPage, 0);
+    EXPECT_EQ(low->m_nYOnPage, 0);
+    EXPECT_EQ(page.flow, 120);
+}
+
+} // namespace

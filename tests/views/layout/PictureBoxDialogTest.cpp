@@ -302,7 +302,7 @@ QByteArray MotionJpegAvi(const QList<QColor>& colours, QSize size)
     return chunk("RIFF", body);
 }
 
-bool CloseTo(QColor shown, QColor wanted)
+bool VideoColourCloseTo(QColor shown, QColor wanted)
 {
     return std::abs(shown.red() - wanted.red()) <= 24 && std::abs(shown.green() - wanted.green()) <= 24 &&
            std::abs(shown.blue() - wanted.blue()) <= 24;
@@ -323,13 +323,13 @@ TEST(VideoFrameGrabberTest, AVideosFrameIsTakenAtTheAskedPositionAndShownByTheMe
     const QImage frame = GrabVideoFrame(path, 0.0, &reason, 10000);
     ASSERT_FALSE(frame.isNull()) << qPrintable(reason);
     EXPECT_EQ(frame.size(), QSize(64, 48));
-    EXPECT_TRUE(CloseTo(frame.pixelColor(32, 24), first)) << qPrintable(frame.pixelColor(32, 24).name());
-    EXPECT_TRUE(CloseTo(frame.pixelColor(2, 2), first)) << qPrintable(frame.pixelColor(2, 2).name());
+    EXPECT_TRUE(VideoColourCloseTo(frame.pixelColor(32, 24), first)) << qPrintable(frame.pixelColor(32, 24).name());
+    EXPECT_TRUE(VideoColourCloseTo(frame.pixelColor(2, 2), first)) << qPrintable(frame.pixelColor(2, 2).name());
 
     // Taken later in the video, the frame showing at that moment.
     const QImage later = GrabVideoFrame(path, 1.2, &reason, 10000);
     ASSERT_FALSE(later.isNull()) << qPrintable(reason);
-    EXPECT_TRUE(CloseTo(later.pixelColor(32, 24), second)) << qPrintable(later.pixelColor(32, 24).name());
+    EXPECT_TRUE(VideoColourCloseTo(later.pixelColor(32, 24), second)) << qPrintable(later.pixelColor(32, 24).name());
 
     // Installed, a media object holds the first frame as its picture.
     InstallVideoFrameGrabber();
