@@ -349,9 +349,7 @@ PageRect CPictureBox::LayoutText(const QString& text, int position, const CLogFo
     int H = m_position.Normalized().Height();
     if (chart && m_pOptions->m_bHorizontal)
         std::swap(W, H);
-    QString fontFormat;
-    BuildRtfFontFormat(fontFormat, font);
-    const QString rtf = kChartTextHeader + fontFormat + text + QStringLiteral("\\line\n\\par }");
+    const QString rtf = TextOpening(font, title) + text + QStringLiteral("\\line\n\\par }");
     CRichTextFormatter& formatter = TheRichTextFormatter();
     formatter.SetRichTextFont(font);
     auto measure = [&](int width, bool keepWidth) {
@@ -519,6 +517,23 @@ void CPictureBox::MoveHandleTo(int handle, QPoint point)
     NotifyChanged();
 }
 
+QString CPictureBox::TextOpening(const CLogFontEx& font, bool title) const
+{
+    // In a report the texts take the report's own header and its title or
+    // caption style, measured and drawn alike (a report made here has no
+    // file version before it is saved, so none tells an old file's texts
+    // apart); elsewhere the picture's own fonts.
+    const CReportState* report = ReportStateOf(m_pOwner);
+    if (report && !m_pOwner->m_DocText.isEmpty()) {
+        const QString style = report->StyleOpening(title ? kTitleStyle : kCaptionStyle);
+        if (!style.isEmpty())
+            return m_pOwner->m_DocText + style;
+    }
+    QString fontFormat;
+    BuildRtfFontFormat(fontFormat, font);
+    return kChartTextHeader + fontFormat;
+}
+
 void CPictureBox::DrawTexts(CMyDC& dc)
 {
     CRichTextFormatter& formatter = TheRichTextFormatter();
@@ -527,8 +542,6 @@ void CPictureBox::DrawTexts(CMyDC& dc)
                    int format) {
         if (text.isEmpty() || rect.IsEmpty())
             return;
-        QString fontFormat;
-        BuildRtfFontFormat(fontFormat, font);
         // A title above, below or inside is always centred; otherwise the
         // alignment the layout chose (a wrapped caption goes left).
         const bool centredTitle = title
@@ -539,7 +552,7 @@ void CPictureBox::DrawTexts(CMyDC& dc)
             alignment = QStringLiteral("\\qc ");
         else if ((format & 0x3) == 2)
             alignment = QStringLiteral("\\qr ");
-        const QString rtf = kChartTextHeader + fontFormat + alignment + text + QStringLiteral("\\line\n\\par }");
+        const QString rtf = TextOpening(font, title) + alignment + text + QStringLiteral("\\line\n\\par }");
         formatter.SetRichTextFont(font);
         PageRect into = rect.Translated(box.left, box.top);
         formatter.DrawRichText(&dc, rtf, 0, -1, &into, 0, 0xFFFFFF);

@@ -69,6 +69,8 @@ class CPictureBox : public CDrawObj
 public:
     static constexpr int kSchema = 0;
     static constexpr int kVersionFootnotes = 3400;
+    // The report's styles of picture titles and of captions and details.
+    static constexpr int kTitleStyle = 20, kCaptionStyle = 19;
     // Placement flags.
     enum : int {
         kWrapLeft = 0x1, kWrapRight = 0x2, kInRow = 0x4, kNewRow = 0x8, kFixedInside = 0x10,
@@ -177,6 +179,9 @@ private:
     // row below it when the picture passes the right edge (kNewRow); the
     // next page when the row does not fit.
     void PlaceInRow(CFlowPage& page, int h, int width, int height);
+    // The RTF a title or caption starts with: the report's header and its
+    // title or caption style, else the chart form in the text's own font.
+    QString TextOpening(const CLogFontEx& font, bool title) const;
     // The box on a circular chart: a ring sector with the picture on it.
     void DrawOnRing(CMyDC& dc, int shadow);
     // Reserves the picture's band at the left or right of the page for the

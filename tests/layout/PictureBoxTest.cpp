@@ -1142,3 +1142,79 @@ TEST(PictureBoxTest, RowPicturesStandSideBySideAndWrapIntoTheNextRow)
 }
 
 } // namespace
+
+namespace {
+
+// A report whose caption style is a large font and whose title style a
+// small one, with its own RTF header.
+class StyledCaptionReport : public CGenDoc, public CReportState
+{
+public:
+    StyledCaptionReport()
+    {
+        m_DocText = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}");
+    }
+    QString StyleOpening(int style) const override
+    {
+        if (style == 19)
+            return QStringLiteral("\\s19\\plain\\f0\\fs56 ");
+        if (style == 20)
+            return QStringLiteral("\\s20\\plain\\f0\\fs16 ");
+        return {};
+    }
+};
+
+// In a report titles and captions are measured and drawn in the report's
+// title and caption styles, not in the picture's own fonts; reports before
+// the caption styles draw in the picture's fonts.
+TEST(PictureBoxTest, AReportsTitleAndCaptionTakeItsTitleAndCaptionStyles)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("s.png"), 200, 100, Qt::blue);
+    const auto heights = [&](CGenDoc& document) {
+        CPictureBox box(PageRect{0, 0, 200, 100}, nullptr, &document, Frame(0, 0)); // fonts 12 and 10 points
+        box.m_nTitlePosition = 2;
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, QStringLiteral("Anna"), QStringLiteral("Garden")), -1, true);
+        box.LayoutTexts();
+        return std::pair{box.m_titleRect.Height(), box.m_captionRect.Height()};
+    };
+    CGenDoc plain;
+    StyledCaptionReport report;
+    const auto [plainTitle, plainCaption] = heights(plain);
+    const auto [styledTitle, styledCaption] = heights(report);
+    ASSERT_GT(plainTitle, 0);
+    EXPECT_GT(styledCaption * 2, plainCaption * 3) << "28 points against 10";
+    EXPECT_LT(styledTitle, plainTitle) << "8 points against 12";
+
+    // Drawn: the caption's ink is as tall as the style's letters, not the
+    // picture's caption font's.
+    const auto inkHeight = [&](CGenDoc& document) {
+        CPictureBox box(PageRect{0, 0, 200, 100}, nullptr, &document, Frame(0, 0));
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, {}, QStringLiteral("HHH")), -1, true);
+        box.LayoutTexts();
+        box.SetPagePosition(20, 20);
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            box.Draw(dc, 0, 0);
+        }
+        int top = -1, bottom = -1;
+        for (int y = 122; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (image.pixelColor(x, y).lightness() < 100) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int styledInk = inkHeight(report);
+    const int plainInk = inkHeight(plain);
+    EXPECT_GT(styledInk * 2, plainInk * 3) << styledInk << " against " << plainInk;
+}
+
+} // namespace
