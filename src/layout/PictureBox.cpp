@@ -1082,7 +1082,7 @@ void CPictureBox::WriteHtml(CLayoutArchive& archive)
     if (m_bNeedsLayout)
         LayoutTexts();
     const QString title = m_pMedia ? PlainOf(m_pMedia->m_Title, true) : QString();
-    const QString caption = PlainOf(GetCaptionText(), true);
+    const QString caption = PlainOf(ShownCaptionText(), true);
     const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
     const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
     auto paragraph = [&](const QString& text) {

@@ -881,6 +881,8 @@ void CGenRepDoc::GatherEndnotes(bool final)
             text = box->m_footnoteTexts;
         else if (auto* table = dynamic_cast<CTableBox*>(object))
             text = table->m_cellTexts;
+        else if (auto* picture = dynamic_cast<CPictureBox*>(object))
+            text = picture->m_Footnote1; // its caption's notes
         if (!text.isEmpty())
             notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
     }

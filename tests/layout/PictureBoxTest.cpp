@@ -863,6 +863,15 @@ TEST(PictureBoxTest, AReportCaptionNumbersItsFootnotesFromTheRunningNumber)
     EXPECT_TRUE(shown.contains(QStringLiteral("3"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("4"))) << shown.toStdString();
     EXPECT_TRUE(box.GetCaptionText().contains(QStringLiteral("\\footnote"))) << "output keeps the footnotes";
+    // A web page shows the numbered caption; its notes go where the report
+    // gathers them.
+    report.m_nOutputFormat = CGenDoc::kHtml;
+    CLayoutArchive web(&report);
+    box.Serialize(web);
+    const QString html = QString::fromUtf8(web.Bytes());
+    EXPECT_TRUE(html.contains(QStringLiteral("The farm3 and the mill4"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Built in 1820"))) << html.toStdString();
+    report.m_nOutputFormat = CGenDoc::kRtf;
 
     // Numbered once: a later call keeps the numbers, a renumbering takes
     // the running number again.

@@ -946,6 +946,7 @@ TEST_F(SectionWritersTest, APicturesCaptionNotesAreNumberedWhereThePictureStands
     picture->SetPicture(std::move(media), -1, true);
     auto* placed = static_cast<CPictureBox*>(world.report.AddObject(std::move(picture)));
     world.Body({}, QStringLiteral("Note D"));
+    placed->m_nFirstFootnote = 7; // a number from an earlier numbering
     world.report.NumberNotesThroughReport();
     EXPECT_EQ(placed->m_nFirstFootnote, 2);
     EXPECT_EQ(placed->m_Footnote2, QStringLiteral("2;3"));
@@ -960,6 +961,21 @@ TEST_F(SectionWritersTest, APicturesCaptionNotesAreNumberedWhereThePictureStands
     world.report.NumberNotesThroughReport();
     EXPECT_EQ(placed->m_nFirstFootnote, 2);
     EXPECT_EQ(last->m_nFootnoteStart, 4);
+
+    // Gathered as endnotes, the caption's notes stand between the blocks'.
+    world.Section(CRepSection::kEndnotes, QStringLiteral("Notes"));
+    world.report.WriteEndnotesSection();
+    world.report.GatherEndnotes(true);
+    QString gathered;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && world.report.IsScreenOnly(box))
+            gathered += box->m_text;
+    }
+    const qsizetype a = gathered.indexOf(QStringLiteral("1. Note A"));
+    const qsizetype b = gathered.indexOf(QStringLiteral("2. Note B"));
+    const qsizetype c = gathered.indexOf(QStringLiteral("3. Note C"));
+    const qsizetype d = gathered.indexOf(QStringLiteral("4. Note D"));
+    EXPECT_TRUE(a >= 0 && b > a && c > b && d > c) << gathered.toStdString();
 }
 
 } // namespace
