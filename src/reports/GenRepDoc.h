@@ -63,6 +63,15 @@ public:
     static constexpr int kStyleCount = 27;
     static constexpr int kUnitsPerInch = 100;
     static constexpr int kFileVersion = 3602;
+
+    // --- Picture titles and captions (page-layout pictures) ---
+    // RTF words only: web and text reports measure in the pictures' fonts.
+    QString StyleOpening(int style) const override
+    {
+        if (m_nOutputFormat == kHtml || m_nOutputFormat == kText)
+            return {};
+        return style >= 0 && style < m_styleOpen.size() ? m_styleOpen[style] : QString();
+    }
     // Style numbers by name.
     enum : int {
         kStyleBody = 2,

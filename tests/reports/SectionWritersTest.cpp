@@ -971,3 +971,55 @@ TEST_F(SectionWritersTest, PaginationBuildsTheContentsAndIndexAndPlacesTheTitleP
 }
 
 } // namespace
+
+// Picture captions (page-layout pictures): numbered in reading order.
+namespace {
+
+TEST_F(SectionWritersTest, APicturesCaptionNotesAreNumberedWhereThePictureStands)
+{
+    // A block with a note, a picture whose caption holds two notes, a block
+    // with a note: the caption's notes are the second and third.
+    WriterWorld world(CGenDoc::kRtf);
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({}, QStringLiteral("Note A"));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->m_Caption = QStringLiteral("Farm{\\super\\chftn}{\\footnote \\chftn. Note B} mill"
+                                      "{\\super\\chftn}{\\footnote \\chftn. Note C}");
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 200, 100}, nullptr, &world.report, PictureFrame());
+    picture->m_nCaptionPosition = 3;
+    picture->SetPicture(std::move(media), -1, true);
+    auto* placed = static_cast<CPictureBox*>(world.report.AddObject(std::move(picture)));
+    world.Body({}, QStringLiteral("Note D"));
+    placed->m_nFirstFootnote = 7; // a number from an earlier numbering
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(placed->m_nFirstFootnote, 2);
+    EXPECT_EQ(placed->m_Footnote2, QStringLiteral("2;3"));
+    CRichBox* last = nullptr;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && box->m_text.contains(QStringLiteral("Note D")))
+            last = box;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_nFootnoteStart, 4);
+    // Numbering again gives the same numbers.
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(placed->m_nFirstFootnote, 2);
+    EXPECT_EQ(last->m_nFootnoteStart, 4);
+
+    // Gathered as endnotes, the caption's notes stand between the blocks'.
+    world.Section(CRepSection::kEndnotes, QStringLiteral("Notes"));
+    world.report.WriteEndnotesSection();
+    world.report.GatherEndnotes(true);
+    QString gathered;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && world.report.IsScreenOnly(box))
+            gathered += box->m_text;
+    }
+    const qsizetype a = gathered.indexOf(QStringLiteral("1. Note A"));
+    const qsizetype b = gathered.indexOf(QStringLiteral("2. Note B"));
+    const qsizetype c = gathered.indexOf(QStringLiteral("3. Note C"));
+    const qsizetype d = gathered.indexOf(QStringLiteral("4. Note D"));
+    EXPECT_TRUE(a >= 0 && b > a && c > b && d > c) << gathered.toStdString();
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "views/layout/LineStyleDialog.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
+#include "prefs/OptionsDoc.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -745,7 +746,9 @@ bool CGenView::OnCommand(int command)
             SetCurrentTool(CDrawTool::kMedia, kCmdMediaTool);
         CMediaTool* media = m_tools.Media();
         const PictureFrame defaults = media->m_frame;
-        CPictureBoxDialog dialog(&media->m_frame, defaults, m_edit.Selection(), false, this);
+        // Margin, radius and gap are shown in the user's measurement unit.
+        const bool metric = GetOptionsDoc().MeasurementSystem != 0;
+        CPictureBoxDialog dialog(&media->m_frame, defaults, m_edit.Selection(), metric, this);
         if (RunDialog(dialog) == QDialog::Accepted) {
             dialog.Store();
             media->ApplyToSelection(*this);
