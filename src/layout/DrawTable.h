@@ -111,6 +111,10 @@ public:
     void Measure(int heightLimit = 99999, QStringList* rest = nullptr);
     // The width the plain lines of the cell are measured and broken at.
     int PlainTextWidth() const;
+    // The room a picture takes above the cell's lines when the cell holds
+    // both (the picture is written before the lines, and drawn so); 0 for a
+    // cell with only one of them.
+    int PictureRoom() const;
     // Splits the line in view at the height, putting a share line after it;
     // the height used.
     int SplitAtHeight(int height);

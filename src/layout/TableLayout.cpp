@@ -281,7 +281,7 @@ void CTableCell::Measure(int heightLimit, QStringList* rest)
             break;
     }
     m_nLinesHeight = used;
-    height = std::max(height, used + m_nTopMargin + m_nBottomMargin);
+    height = std::max(height, used + m_nTopMargin + m_nBottomMargin + PictureRoom());
     if (CPictureBox* picture = Picture()) {
         const int spacing = picture->Media() ? m_pTable->m_settings.pictureSpacing : 0;
         height = std::max(height, picture->GetTotalHeight() + 2 * spacing);
@@ -290,10 +290,19 @@ void CTableCell::Measure(int heightLimit, QStringList* rest)
     m_nHeight = height;
 }
 
+int CTableCell::PictureRoom() const
+{
+    CPictureBox* picture = Picture();
+    if (!picture || m_nLinesHeight <= 0)
+        return 0;
+    const int spacing = picture->Media() && m_pTable ? m_pTable->m_settings.pictureSpacing : 0;
+    return picture->GetTotalHeight() + 2 * spacing;
+}
+
 int CTableCell::SplitAtHeight(int height)
 {
     // The line that crosses the height continues on the next page.
-    int top = m_nTopMargin;
+    int top = m_nTopMargin + PictureRoom();
     for (int i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i] == kShareLine)
             continue;
@@ -1077,7 +1086,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
         painter->drawText(QRect(at, QSize(100000, 100000)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, cell.m_label);
         textLeft += cell.m_nLabelWidth;
     }
-    int lineTop = rect.top + cell.m_nTopMargin - offset;
+    int lineTop = rect.top + cell.m_nTopMargin + cell.PictureRoom() - offset;
     // The line a share line continues: its part is drawn from the text of
     // that line, from the part's own start.
     int owner = 0;

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -1132,4 +1133,58 @@ TEST(TableLayoutTest, ACellPicturesCaptionNotesAreNumberedAfterItsCellsText)
     EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2"));
     EXPECT_EQ(raw->m_nFirstFootnote, 0);
     EXPECT_TRUE(raw->m_Footnote1.isEmpty());
+}
+
+TEST(TableLayoutTest, ACellWithAPictureAndLinesDrawsThePictureAboveItsLines)
+{
+    // Written before its lines in RTF and HTML, a cell's picture is drawn
+    // above them too: the cell is as tall as both, and no text falls on it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("red.png"));
+    QImage red(100, 80, QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    ASSERT_TRUE(red.save(path));
+    LayoutFixture f(400);
+    f.table->m_position = PageRect{20, 20, 420, 70};
+    f.table->AddRow();
+    CTableCell* cell = f.table->AddCell(-1, 300, QString(), QStringLiteral("WWWW WWWW"));
+    auto media = std::make_unique<CDrawMediaObj>();
+    ASSERT_TRUE(media->LoadImageFile(path));
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, &f.options, &f.doc, PictureFrame{});
+    picture->SetPicture(std::move(media), -1, true);
+    const int pictureHeight = picture->GetTotalHeight();
+    cell->SetPicture(std::move(picture));
+    f.table->LayoutTable();
+    ASSERT_GT(cell->m_nLinesHeight, 0);
+    EXPECT_GE(cell->PictureRoom(), pictureHeight);
+    EXPECT_GE(f.table->Row(0)->m_nHeight, pictureHeight + cell->m_nLinesHeight);
+
+    QImage image(460, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    int redAbove = 0, darkOnPicture = 0, darkBelow = 0;
+    const int pictureBottom = 20 + cell->PictureRoom();
+    for (int y = 20; y < 20 + f.table->Row(0)->m_nHeight && y < image.height(); ++y) {
+        for (int x = 20; x < 320; ++x) {
+            const QColor c(image.pixel(x, y));
+            const bool isRed = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+            const bool isDark = qGray(c.rgb()) < 100 && !isRed;
+            if (y < pictureBottom) {
+                redAbove += isRed;
+                // Left of the centred picture, where the lines start (the
+                // cell's borders left out).
+                darkOnPicture += isDark && x > 22 && x < 115 && y > 22;
+            } else {
+                darkBelow += isDark;
+            }
+        }
+    }
+    EXPECT_GT(redAbove, 1000) << "the picture at the top of the cell";
+    EXPECT_GT(darkBelow, 30) << "the lines below it";
+    EXPECT_EQ(darkOnPicture, 0) << "no text beside or over the picture";
 }
