@@ -7,6 +7,7 @@
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
 #include "support/WriteFaults.h"
 
 #include <QDir>
@@ -73,7 +74,13 @@ struct FaultedDatabase : CTamrixDoc
         : fired(fired)
     {
     }
-    ~FaultedDatabase() override { fired = faults && faults->Fired(); }
+    ~FaultedDatabase() override
+    {
+        fired = faults && faults->Fired();
+        // Closed before the injector goes, which then leaves the closed
+        // connection alone.
+        OnCloseDocument();
+    }
     bool& fired;
     std::unique_ptr<WriteFaultInjector> faults;
 };
@@ -216,14 +223,19 @@ QStringList WorkFilesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp"));
 }
 
-// The people of a database file, read without opening it for writing.
+// The people of a database file, read without opening it for writing; -1
+// when it cannot be read.
 int PeopleIn(const QString& path)
 {
-    DbDatabase file;
-    file.Open(path, kDbOpenReadOnly);
-    const int people = file.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
-    file.Close();
-    return people;
+    try {
+        DbDatabase file;
+        file.Open(path, kDbOpenReadOnly);
+        const int people = file.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
+        file.Close();
+        return people;
+    } catch (const DbException&) {
+        return -1;
+    }
 }
 
 // While the import runs the database exists only under its work name in the
