@@ -66,22 +66,19 @@ QString JournalMode(DbDatabase& database)
 
 using GedcomBulkLoadTest = GedcomImportTest;
 
-// A new database whose row writes fail at an armed write; says, as it
-// goes, whether the failure was reached (its connection is closed by then).
+// A new database whose row writes fail at an armed write; says whether the
+// failure was reached as it closes (the injector goes with the connection).
 struct FaultedDatabase : CTamrixDoc
 {
     explicit FaultedDatabase(bool& fired)
-        : fired(fired)
     {
+        QObject::connect(this, &CTamrixDoc::updateHint, this, [this, &fired](QObject*, int hint, QObject*) {
+            if (hint == kHintDatabaseClosing && faults) {
+                fired = faults->Fired();
+                faults.reset();
+            }
+        });
     }
-    ~FaultedDatabase() override
-    {
-        fired = faults && faults->Fired();
-        // Closed before the injector goes, which then leaves the closed
-        // connection alone.
-        OnCloseDocument();
-    }
-    bool& fired;
     std::unique_ptr<WriteFaultInjector> faults;
 };
 
