@@ -15,10 +15,12 @@
 #include "model/MemorySet.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -40,6 +42,32 @@ using Node = CIndividualNode;
 using Family = CFamilyNode;
 
 constexpr int kStrQueryFoundNobody = 416;
+
+// Handles events between the lineage walks without doing so per person: a
+// walk over one person takes far less time than a pass through the event
+// loop. The first walk looks at the events, then every 2,000 walks or 50 ms,
+// whichever comes first; between those only the cancel flag is read.
+class LineageWalkPacer
+{
+public:
+    static constexpr int kWalks = 2000;
+    static constexpr qint64 kMs = 50;
+
+    // True when the user cancelled.
+    bool Cancelled()
+    {
+        if (!m_sincePump.isValid() || ++m_walks >= kWalks || m_sincePump.hasExpired(kMs)) {
+            m_sincePump.start();
+            m_walks = 0;
+            return AppServices::pumpMessages() != 0;
+        }
+        return AppServices::progress().IsCancelled();
+    }
+
+private:
+    QElapsedTimer m_sincePump;
+    int m_walks = 0;
+};
 constexpr quint32 kKeptAtRunStart = 0xFF7E0C00;
 // Marks that survive the clearing at the start of a run on a built graph:
 // the callers' family bits and the partner mark made by the load.
@@ -336,12 +364,13 @@ int COutputRun::FillMarkedList(quint32 bits)
 bool COutputRun::CollectLineage()
 {
     m_nHighestGeneration = 0;
+    LineageWalkPacer pacer;
     if (m_pLineage->m_AncestorMode == CLineageStruct::kModeStartOnly) {
         for (Node* node : std::as_const(m_Selection))
             AddToOutputSet(node);
     } else {
         for (Node* node : std::as_const(m_Selection)) {
-            if (AppServices::pumpMessages() != 0)
+            if (pacer.Cancelled())
                 return false;
             WalkAncestors(node, 0, 0, Node::kInScope | Node::kPassedThrough, 0, 0);
             if (!node->m_SpouseFamilies.empty())
@@ -350,7 +379,7 @@ bool COutputRun::CollectLineage()
     }
     // The set grows while it is walked.
     for (qsizetype i = 0; i < m_Output.size(); ++i) {
-        if (AppServices::pumpMessages() != 0)
+        if (pacer.Cancelled())
             return false;
         WalkDescendants(m_Output[i], 0, Node::kInScope | Node::kPassedThrough, false);
     }

@@ -227,6 +227,25 @@ QString SiblingWorkFile(const QString& target)
     }
 }
 
+// True when nothing is at target or the file there may be replaced.
+bool ConfirmReplacing(const QString& target, const CTamrixDoc* except)
+{
+    const QFileInfo existing(target);
+    if (!existing.exists() && !existing.isSymLink())
+        return true;
+    if (existing.isDir()) {
+        ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
+        return false;
+    }
+    // Never pull a file from under an open database, ours or another
+    // program's; anything else is replaced only when the user agrees.
+    if (DocumentHolding(target, except) || IsDatabaseInUse(target)) {
+        InfoBox(ResString(kStrFileInUse), target);
+        return false;
+    }
+    return YesNoBox(ResString(kStrReplaceExisting), target);
+}
+
 // Puts source in place of target in one step (rename replaces an existing
 // file atomically on the same file system).
 bool ReplaceFile(const QString& source, const QString& target)
@@ -661,20 +680,8 @@ bool CTamrixDoc::OnNewDocument(const QString& path)
         return false;
     const QString target = QFileInfo(path).absoluteFilePath();
     const QFileInfo existing(target);
-    if (existing.exists() || existing.isSymLink()) {
-        if (existing.isDir()) {
-            ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
-            return false;
-        }
-        // Never pull a file from under an open database, ours or another
-        // program's; anything else is replaced only when the user agrees.
-        if (DocumentHolding(target, this) || IsDatabaseInUse(target)) {
-            InfoBox(ResString(kStrFileInUse), target);
-            return false;
-        }
-        if (!YesNoBox(ResString(kStrReplaceExisting), target))
-            return false;
-    }
+    if (!ConfirmReplacing(target, this))
+        return false;
     const QString folder = existing.absolutePath();
     if (!QFileInfo(folder).isDir()) {
         if (!YesNoBox(ResString(kStrCreateFolder), QDir::toNativeSeparators(folder)))
@@ -689,6 +696,29 @@ bool CTamrixDoc::OnNewDocument(const QString& path)
     SetPathName(target);
     d->m_bJustCreated = true;
     return OnOpenDocument(target);
+}
+
+bool CTamrixDoc::MayReplaceFile(const QString& target)
+{
+    return ConfirmReplacing(QFileInfo(target).absoluteFilePath(), nullptr);
+}
+
+QString CTamrixDoc::WorkFileBeside(const QString& target)
+{
+    return SiblingWorkFile(QFileInfo(target).absoluteFilePath());
+}
+
+bool CTamrixDoc::PutInPlace(const QString& work, const QString& target)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (QFileInfo::exists(work + QLatin1String(suffix)))
+            return false;
+    }
+    // A journal the replaced file left would be replayed onto the new one.
+    const QString file = FileBehindLinks(target);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    return ReplaceFile(work, target);
 }
 
 bool CTamrixDoc::ExtractTemplate(const QString& archive, const QString& target)

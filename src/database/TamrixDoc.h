@@ -140,6 +140,18 @@ public:
     // from the built-in empty database.
     bool OnNewDocument();
     bool OnNewDocument(const QString& path);
+    // A database built under a work name beside its target and put in its
+    // place only when it is whole (a new database an import fills), so that
+    // an interrupted build leaves nothing under the target's name.
+    // MayReplaceFile: true when nothing is at the target, or a file there
+    // may be replaced (asked as OnNewDocument asks; never a folder or a file
+    // an open database holds). WorkFileBeside: a free hidden name in the
+    // target's folder. PutInPlace: renames the closed work file over the
+    // target in one step, the target's left-over journals removed first;
+    // false (nothing moved) while the work file has a journal of its own.
+    static bool MayReplaceFile(const QString& target);
+    static QString WorkFileBeside(const QString& target);
+    static bool PutInPlace(const QString& work, const QString& target);
     // Opens an existing family database: refuses files that are not family
     // databases of this program (unchanged), opens exclusively (read-only
     // when the "Editing" preference is 1) and runs CheckDatabaseVersion.

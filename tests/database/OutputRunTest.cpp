@@ -393,6 +393,50 @@ TEST_F(OutputRunTest, CollectLineageTakesAncestorsThenDescendants)
     AppServices::progress().Close();
 }
 
+// Over many people the lineage walks handle events now and then, not once
+// per person, and a cancel at a later pass through the event loop still
+// stops the collection before everyone is walked.
+TEST_F(OutputRunTest, CollectLineageHandlesEventsEveryFewThousandWalks)
+{
+    constexpr int kPeople = 6000;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO [Individuals] ([ID], [Sex]) SELECT i, 'M' FROM n")
+             .arg(kPeople));
+    lineage.m_AncestorMode = 0;
+    lineage.m_DescendantMode = 0;
+    lineage.m_Members = {-7};
+    ASSERT_TRUE(run().CollectSelection(&lineage, false, false, 0, true));
+    ASSERT_EQ(run().Selection().size(), kPeople);
+    const int before = AppServices::pumpCount();
+    ASSERT_TRUE(run().CollectLineage());
+    const int pumps = AppServices::pumpCount() - before;
+    // Two walks per person: 12,000 walks, about one pass through the event
+    // loop per 2,000 walks (more only when the machine is slow).
+    EXPECT_GE(pumps, 1);
+    EXPECT_LE(pumps, 60);
+    EXPECT_EQ(run().OutputSet().size(), kPeople);
+    EXPECT_TRUE(person(kPeople)->InScope());
+
+    // The second pass through the event loop cancels: the walks stop there.
+    ASSERT_TRUE(run().CollectSelection(&lineage, false, false, 0, true));
+    AppServices::cancelAfterPumps(1);
+    EXPECT_FALSE(run().CollectLineage());
+    AppServices::cancelAfterPumps(-1);
+    AppServices::progress().Close();
+    EXPECT_LT(run().OutputSet().size(), kPeople);
+    EXPECT_FALSE(person(kPeople)->InScope());
+
+    // The same when the event loop itself answers "stop" at its second pass.
+    ASSERT_TRUE(run().CollectSelection(&lineage, false, false, 0, true));
+    int passes = 0;
+    const auto previous = AppServices::installPump([&passes] { return ++passes >= 2 ? 1 : 0; });
+    EXPECT_FALSE(run().CollectLineage());
+    AppServices::installPump(previous);
+    AppServices::progress().Close();
+    EXPECT_EQ(passes, 2);
+    EXPECT_LT(run().OutputSet().size(), kPeople);
+}
+
 TEST_F(OutputRunTest, RelativesWalkUpToTheReferenceDepthAndDown)
 {
     cousinMarriage();

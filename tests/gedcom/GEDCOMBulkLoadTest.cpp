@@ -7,9 +7,15 @@
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
 #include "support/WriteFaults.h"
 
+#include <QDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -59,6 +65,22 @@ QString JournalMode(DbDatabase& database)
 }
 
 using GedcomBulkLoadTest = GedcomImportTest;
+
+// A new database whose row writes fail at an armed write; says whether the
+// failure was reached as it closes (the injector goes with the connection).
+struct FaultedDatabase : CTamrixDoc
+{
+    explicit FaultedDatabase(bool& fired)
+    {
+        QObject::connect(this, &CTamrixDoc::updateHint, this, [this, &fired](QObject*, int hint, QObject*) {
+            if (hint == kHintDatabaseClosing && faults) {
+                fired = faults->Fired();
+                faults.reset();
+            }
+        });
+    }
+    std::unique_ptr<WriteFaultInjector> faults;
+};
 
 // A failure at every 10,000th row write of an import into a database that
 // holds people already undoes the whole import; the run that reaches no
@@ -155,36 +177,276 @@ TEST_F(GedcomBulkLoadTest, AFailedImportIntoANewDatabaseLeavesNoFile)
 {
     ASSERT_EQ(Analyse(ManyPeople(300)), GedcomOpenResult::Analysed);
     const QString target = dir.filePath(QStringLiteral("New.tdb"));
-    std::unique_ptr<CTamrixDoc> made;
-    std::unique_ptr<WriteFaultInjector> faults;
+    CTamrixDoc* made = nullptr;
+    QString work;
     GedcomNewDatabaseHooks hooks;
     hooks.askPath = [&](QString& path) {
         path = target;
         return true;
     };
-    hooks.createDatabase = [&](const QString& path) -> CTamrixDoc* {
-        made = std::make_unique<CTamrixDoc>();
-        made->SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
-        if (!made->OnNewDocument(path))
-            return nullptr;
-        faults = std::make_unique<WriteFaultInjector>(*made->GetDatabase());
-        faults->Arm(1000);
-        return made.get();
-    };
     bool fired = false;
-    hooks.closeDatabase = [&](CTamrixDoc* database) {
-        ASSERT_EQ(database, made.get());
-        fired = faults->Fired();
-        faults.reset();
-        made->OnCloseDocument();
+    hooks.createDatabase = [&](const QString& path) -> std::unique_ptr<CTamrixDoc> {
+        auto database = std::make_unique<FaultedDatabase>(fired);
+        database->SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        if (!database->OnNewDocument(path))
+            return nullptr;
+        work = path;
+        made = database.get();
+        database->faults = std::make_unique<WriteFaultInjector>(*made->GetDatabase());
+        database->faults->Arm(1000);
+        return database;
+    };
+    bool opened = false;
+    hooks.openDatabase = [&](const QString&) -> CTamrixDoc* {
+        opened = true;
+        return nullptr;
     };
     services.messages().Script(IDOK);
     EXPECT_NE(ImportAnalysedIntoNewDatabase(options, hooks), GedcomNewDatabaseResult::Imported);
     ASSERT_TRUE(made);
     EXPECT_TRUE(fired);
-    EXPECT_FALSE(made->GetDatabase() && made->GetDatabase()->IsOpen());
-    for (const char* suffix : {"", "-wal", "-journal", "-shm"})
+    EXPECT_FALSE(opened);
+    for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
         EXPECT_FALSE(QFile::exists(target + QLatin1String(suffix))) << suffix;
+        EXPECT_FALSE(QFile::exists(work + QLatin1String(suffix))) << suffix;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+}
+
+
+// The hidden work files a new database is built in, left in the folder.
+QStringList WorkFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp"));
+}
+
+// The people of a database file, read without opening it for writing; -1
+// when it cannot be read.
+int PeopleIn(const QString& path)
+{
+    try {
+        DbDatabase file;
+        file.Open(path, kDbOpenReadOnly);
+        const int people = file.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt();
+        file.Close();
+        return people;
+    } catch (const DbException&) {
+        return -1;
+    }
+}
+
+// While the import runs the database exists only under its work name in the
+// target's folder; once it is whole it takes the confirmed name (the work
+// file gone) and is opened there, naming itself by that name.
+TEST_F(GedcomBulkLoadTest, ANewDatabaseIsBuiltUnderAWorkNameAndPutInPlaceWhenWhole)
+{
+    ASSERT_EQ(Analyse(ManyPeople(300)), GedcomOpenResult::Analysed);
+    const QString target = QFileInfo(dir.filePath(QStringLiteral("New.tdb"))).absoluteFilePath();
+    QString work;
+    GedcomNewDatabaseHooks hooks;
+    hooks.askPath = [&](QString& path) {
+        path = target;
+        return true;
+    };
+    hooks.createDatabase = [&](const QString& path) -> std::unique_ptr<CTamrixDoc> {
+        auto database = std::make_unique<CTamrixDoc>();
+        database->SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        if (!database->OnNewDocument(path))
+            return nullptr;
+        work = path;
+        return database;
+    };
+    QStringList opened;
+    hooks.openDatabase = [&](const QString& path) -> CTamrixDoc* {
+        opened << path;
+        return nullptr;
+    };
+    int pumps = 0, targetSeen = 0, workMissing = 0;
+    const auto previousPump = AppServices::installPump([&] {
+        ++pumps;
+        targetSeen += QFileInfo::exists(target) ? 1 : 0;
+        workMissing += QFileInfo::exists(work) ? 0 : 1;
+        return 0;
+    });
+    const auto restorePump = qScopeGuard([&] { AppServices::installPump(previousPump); });
+    services.messages().Script(IDOK);
+    ASSERT_EQ(ImportAnalysedIntoNewDatabase(options, hooks), GedcomNewDatabaseResult::Imported) << logText();
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(targetSeen, 0);
+    EXPECT_EQ(workMissing, 0);
+    EXPECT_EQ(QFileInfo(work).absolutePath(), QFileInfo(target).absolutePath());
+    EXPECT_NE(QFileInfo(work).fileName(), QFileInfo(target).fileName());
+    EXPECT_EQ(opened, QStringList{target});
+    EXPECT_EQ(WorkFilesIn(dir.path()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
+    EXPECT_EQ(PeopleIn(target), 300);
+    DbDatabase made;
+    made.Open(target, kDbOpenReadOnly);
+    const QString description = made.QueryValue(QStringLiteral("SELECT [Description] FROM [Tamrix]")).toString();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("NEW.TDB:"))) << description.toStdString();
+    made.Close();
+    // The database that was active before stays so until the new one is
+    // opened with its windows.
+    EXPECT_EQ(AppServices::activeDatabase(), &doc);
+}
+
+// A file at the confirmed name is replaced only when the user agrees and
+// only by a whole database: declined, or agreed and the import then fails,
+// it stays as it was; agreed and imported, the new database stands there
+// and a journal the old one left beside it is gone.
+TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        int failAt;
+        GedcomNewDatabaseResult result;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"declined", IDNO, 0, GedcomNewDatabaseResult::Cancelled, false},
+        {"agreed, failed", IDYES, 500, GedcomNewDatabaseResult::Cancelled, false},
+        {"agreed, imported", IDYES, 0, GedcomNewDatabaseResult::Imported, true},
+    };
+    ASSERT_EQ(Analyse(ManyPeople(200)), GedcomOpenResult::Analysed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("Old.tdb"));
+        WriteFile(target, "the old file");
+        WriteFile(target + QStringLiteral("-wal"), "the old file's journal");
+        bool made = false, fired = false;
+        GedcomNewDatabaseHooks hooks;
+        hooks.askPath = [&](QString& path) {
+            path = target;
+            return true;
+        };
+        hooks.createDatabase = [&](const QString& path) -> std::unique_ptr<CTamrixDoc> {
+            made = true;
+            auto database = std::make_unique<FaultedDatabase>(fired);
+            database->SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+            if (!database->OnNewDocument(path))
+                return nullptr;
+            if (c.failAt) {
+                database->faults = std::make_unique<WriteFaultInjector>(*database->GetDatabase());
+                database->faults->Arm(c.failAt);
+            }
+            return database;
+        };
+        hooks.openDatabase = [](const QString&) -> CTamrixDoc* { return nullptr; };
+        services.messages().Script({c.answer, IDOK});
+        EXPECT_EQ(ImportAnalysedIntoNewDatabase(options, hooks), c.result);
+        ASSERT_GE(services.messages().Messages().size(), 1);
+        EXPECT_EQ(services.messages().Messages().first().function, QStringLiteral("YesNoBox"));
+        EXPECT_EQ(made, c.answer == IDYES);
+        EXPECT_EQ(fired, c.failAt != 0);
+        EXPECT_EQ(WorkFilesIn(folder.path()), QStringList());
+        if (c.replaced) {
+            EXPECT_EQ(PeopleIn(target), 200);
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
+        } else {
+            EXPECT_EQ(ReadFile(target), QByteArray("the old file"));
+            EXPECT_EQ(ReadFile(target + QStringLiteral("-wal")), QByteArray("the old file's journal"));
+        }
+        services.messages().Clear();
+        // The analysis is kept by a failed import; a completed one hands
+        // it over, so the next case analyses again.
+        if (!options.GetGEDCOMDoc()) {
+            ASSERT_EQ(Analyse(ManyPeople(200)), GedcomOpenResult::Analysed);
+        }
+    }
+}
+
+// The child side of the killed-import tests: imports a file of many people
+// into a new database in the folder the parent names. With "wait" it stops
+// at its first pass through the event loop once the import is under way,
+// says so by a file, and waits there to be killed.
+TEST_F(GedcomBulkLoadTest, ChildImportIntoANewDatabase)
+{
+    const QString folder = qEnvironmentVariable("TAMRIX_CHILD_IMPORT_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the killed-import tests";
+    const bool wait = qEnvironmentVariable("TAMRIX_CHILD_IMPORT_MODE") == QStringLiteral("wait");
+    ASSERT_EQ(Analyse(ManyPeople(2000)), GedcomOpenResult::Analysed);
+    GedcomNewDatabaseHooks hooks;
+    hooks.askPath = [&](QString& path) {
+        path = QDir(folder).filePath(QStringLiteral("Family.tdb"));
+        return true;
+    };
+    QString work;
+    hooks.createDatabase = [&](const QString& path) -> std::unique_ptr<CTamrixDoc> {
+        auto database = std::make_unique<CTamrixDoc>();
+        database->SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        if (!database->OnNewDocument(path))
+            return nullptr;
+        work = path;
+        return database;
+    };
+    hooks.openDatabase = [](const QString&) -> CTamrixDoc* { return nullptr; };
+    const auto previousPump = AppServices::installPump([&] {
+        if (wait && !work.isEmpty()) {
+            WriteFile(QDir(folder).filePath(QStringLiteral("started")), work.toUtf8());
+            QThread::sleep(60);
+        }
+        return 0;
+    });
+    const auto restorePump = qScopeGuard([&] { AppServices::installPump(previousPump); });
+    services.messages().Script(IDOK);
+    EXPECT_EQ(ImportAnalysedIntoNewDatabase(options, hooks), GedcomNewDatabaseResult::Imported);
+}
+
+// Runs this test program's child import in folder; mode "wait" or "complete".
+void StartChildImport(QProcess& child, const QString& folder, const char* mode)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAMRIX_CHILD_IMPORT_FOLDER"), folder);
+    environment.insert(QStringLiteral("TAMRIX_CHILD_IMPORT_MODE"), QString::fromLatin1(mode));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=GedcomBulkLoadTest.ChildImportIntoANewDatabase")});
+}
+
+// A process killed part-way through an import into a new database leaves
+// nothing under the database's name; the same import left to complete
+// leaves the whole database there and no work file.
+TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoDatabaseUnderItsName)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Family.tdb"));
+    const QString started = folder.filePath(QStringLiteral("started"));
+    {
+        QProcess child;
+        StartChildImport(child, folder.path(), "wait");
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(started) && child.state() == QProcess::Running && waited.elapsed() < 60000)
+            child.waitForFinished(50);
+        ASSERT_TRUE(QFileInfo::exists(started)) << child.readAll().toStdString();
+        QThread::msleep(50); // the marker's text is written whole
+        const QString work = QString::fromUtf8(ReadFile(started));
+        EXPECT_TRUE(QFileInfo::exists(work)) << work.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        for (const char* suffix : {"", "-wal", "-journal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(target + QLatin1String(suffix))) << suffix;
+    }
+    QFile::remove(started);
+    {
+        QProcess child;
+        StartChildImport(child, folder.path(), "complete");
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[       OK ] GedcomBulkLoadTest.ChildImportIntoANewDatabase")) << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(started));
+        EXPECT_EQ(PeopleIn(target), 2000);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "gedcom/GEDCOMDoc.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "platform/AppServices.h"
 #include "platform/FilePaths.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
@@ -46,23 +48,52 @@ GedcomNewDatabaseResult ImportAnalysedIntoNewDatabase(CGEDCOMImportOptionsDoc& o
     }
     if (GetFileExtension(path).isEmpty())
         path += QStringLiteral(".tdb");
-    CTamrixDoc* database = hooks.createDatabase(path);
+    path = QFileInfo(path).absoluteFilePath();
+    // Asked now, before the import: the file there is replaced only when
+    // the new database is whole.
+    if (!CTamrixDoc::MayReplaceFile(path)) {
+        OpenLogFile(QString(), QString());
+        return GedcomNewDatabaseResult::Cancelled;
+    }
+    CTamrixDoc* const previous = AppServices::activeDatabase();
+    const QString work = CTamrixDoc::WorkFileBeside(path);
+    std::unique_ptr<CTamrixDoc> database;
+    if (hooks.createDatabase) {
+        database = hooks.createDatabase(work);
+    } else {
+        database = std::make_unique<CTamrixDoc>();
+        if (!database->OnNewDocument(work))
+            database.reset();
+    }
     if (!database) {
+        DbDatabase::RemoveWithJournals(work);
+        AppServices::setActiveDatabase(previous);
         OpenLogFile(QString(), QString());
         return GedcomNewDatabaseResult::Failed;
     }
-    const QString created = database->GetPathName();
+    // The log and the database's description name the file as the user
+    // will find it.
+    database->SetPathName(path);
     options.m_bNewDatabase = 1;
     options.m_bTargetRemovedOnFailure = true;
-    const bool imported = options.GetGEDCOMDoc()->ImportGEDCOM(options, *database, true);
+    bool imported = options.GetGEDCOMDoc()->ImportGEDCOM(options, *database, true);
     options.m_bTargetRemovedOnFailure = false;
+    database->OnCloseDocument();
+    database.reset();
+    if (imported && !CTamrixDoc::PutInPlace(work, path)) {
+        WriteLogLine(FormatText(ResString(kMsgImportFailed), path));
+        imported = false;
+    }
     if (imported) {
         options.ReleaseGEDCOMDoc();
+        AppServices::setActiveDatabase(previous);
+        if (hooks.openDatabase)
+            hooks.openDatabase(path);
         return GedcomNewDatabaseResult::Imported;
     }
     // Nothing of a database that never received its data stays behind.
-    hooks.closeDatabase(database);
-    DbDatabase::RemoveWithJournals(created);
+    DbDatabase::RemoveWithJournals(work);
+    AppServices::setActiveDatabase(previous);
     WriteLogLine(ResString(kMsgNewDatabaseRemoved));
     OpenLogFile(QString(), QString());
     InfoBoxRes(kMsgNewDatabaseRemoved);

@@ -264,13 +264,9 @@ GedcomNewDatabaseHooks CGedcomWindows::NewDatabaseHooks() const
     hooks.askPath = [](QString& target) {
         return PromptFileName(target, ResString(kStrNewDatabaseTitle), false, CApplicationHost::kFileDatabase);
     };
-    hooks.createDatabase = [](const QString& target) -> CTamrixDoc* {
+    hooks.openDatabase = [](const QString& path) -> CTamrixDoc* {
         CApplicationHost* application = CApplicationHost::Current();
-        return application ? application->NewDatabase(target) : nullptr;
-    };
-    hooks.closeDatabase = [](CTamrixDoc* database) {
-        if (CApplicationHost* application = CApplicationHost::Current())
-            application->CloseDatabase(database);
+        return application ? application->OpenDatabaseFile(path) : nullptr;
     };
     return hooks;
 }
