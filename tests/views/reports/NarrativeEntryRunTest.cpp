@@ -1,0 +1,301 @@
+// The entries of narrative reports run from the real main window on the
+// sample family: each spouse told in a paragraph after the person's own, the
+// couple's further events after it, the numbers descendants take from their
+// parents and ancestors from their place in the line, and the children named
+// on child lines found through the index.
+#include "ReportRunFixture.h"
+
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportTypes.h"
+#include "views/reports/RepBodyPages.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kEntryThomas = 1;
+constexpr int kEntryWilliam = 3;
+constexpr int kEntryMargaret = 4;
+constexpr int kEntryArthur = 9;
+constexpr int kEntryAlfred = 16;
+
+class NarrativeEntryRunTest : public ReportRunFixture
+{
+protected:
+    // A report of one person saved as text (or by the file's extension);
+    // lastGeneration 0 keeps the report's own generation setting.
+    QString RunReport(int type, int person, int numbering, int lastGeneration, const QString& file,
+        int livingMode = -1)
+    {
+        CRepOptionsView* view = OpenFromReportsMenu(type);
+        if (!view)
+            return {};
+        ChoosePerson(view, person);
+        if (lastGeneration > 0) {
+            view->individualsPage()->generationsGroup()->button(1)->click();
+            view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+            view->individualsPage()->lastGenerationEdit()->setText(QString::number(lastGeneration));
+        }
+        view->options().m_NarrativeChoice[2] = numbering;
+        if (livingMode >= 0)
+            ChooseLivingPersons(view, livingMode);
+        CGenRepView* window = Run(view);
+        if (!window)
+            return {};
+        return QString::fromUtf8(SavedAs(window, file));
+    }
+    // The living-persons choice of the content page, as a user makes it.
+    static void ChooseLivingPersons(CRepOptionsView* view, int choice)
+    {
+        auto* content = view->page<CRepContentPage>();
+        ASSERT_NE(content, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(content));
+        auto* combo = content->findChild<QComboBox*>(QStringLiteral("livingPersonsCombo"));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(choice);
+        emit combo->activated(choice);
+    }
+    // A tag of the couple's further events: a divorce, told as its
+    // template says.
+    void AddDivorceTag()
+    {
+        ASSERT_EQ(db->Execute(QStringLiteral(
+                      "INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary], [Class], [Flags], [Sentence]) "
+                      "SELECT 'DIV', [Language], 'Divorce', [Secondary], [Class], [Flags], "
+                      "'[P] and [S] were divorced [D+L]' FROM [Event Tags] WHERE [Tag] = 'MARR'")),
+            1);
+        // The program reads its tags again after they change.
+        ASSERT_TRUE(database->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput));
+    }
+    // A divorce of the couple: its first party, its second, its year.
+    void AddDivorce(int primary, int spouse, const QString& date, int sortDate)
+    {
+        // Its place in a life is worked out as for a marriage.
+        ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Date], [Sort Date], "
+                                             "[Estimate], [Flags]) VALUES ('DIV', ?, ?, ?, ?, ?, 0)"),
+                      {primary, spouse, date, sortDate, sortDate + 2}),
+            1);
+    }
+};
+
+// The text from one mark to the next (or to the end).
+QString Between(const QString& text, const QString& from, const QString& to)
+{
+    const qsizetype start = text.indexOf(from);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(to, start + from.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+TEST_F(NarrativeEntryRunTest, EachSpouseIsToldInAParagraphAfterThePersonsOwn)
+{
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 2, QStringLiteral("spouses.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    // Thomas's paragraph, then Eliza's, then the children's relation line.
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "Thomas died 2\u00a0November 1922 there.\n"
+        "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
+        "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
+        "Leicestershire, England.\n"
+        "Children of Thomas and Eliza (Brook) Hartwell,")))
+        << text.toStdString();
+    // Each child's spouse after the child's own entry: a wife and a husband.
+    EXPECT_TRUE(text.contains(QStringLiteral("William died 28\u00a0August 1950 there.\n"
+                                             "Margaret Fenn was born 12\u00a0October 1880 in Leicester, Leicestershire, \n"
+                                             "England. She died 5\u00a0May 1961 there.\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nJoseph Carver was born 30\u00a0April 1875 in Nottingham, Nottinghamshire, \n"
+                                             "England. He died 14\u00a0March 1940 there.\nChildren of Ann Hartwell")))
+        << text.toStdString();
+    // Told once each: the marriage is not told again from the spouse's side.
+    EXPECT_EQ(text.count(QStringLiteral("Eliza Brook was born")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("married")), 3) << text.toStdString();
+    // Henry and Clara have no spouse: their entries stand alone.
+    EXPECT_TRUE(Between(text, QStringLiteral("\n3.  Henry Hartwell"), QStringLiteral("\n4.  Clara"))
+                    .endsWith(QStringLiteral("Belgium.")));
+}
+
+TEST_F(NarrativeEntryRunTest, AnIndividualReportTellsThePersonAlone)
+{
+    const QString text = RunReport(ReportType::kIndividual, kEntryThomas, 2, 0, QStringLiteral("alone.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas Hartwell was born"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Eliza Brook was born"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, ASpouseWithAnEntryOfTheirOwnIsNotToldTwice)
+{
+    // Arthur's ancestors: his mother Margaret has her own entry, so his
+    // father's entry names her in the marriage only.
+    const QString text = RunReport(ReportType::kAncestor, kEntryArthur, 3, 2, QStringLiteral("ancestors.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Margaret Fenn was born")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n3.  Margaret Fenn was born"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, ALivingSpouseTheReportLeavesOutHasNoParagraph)
+{
+    // Nora Quinn, David's wife, has no death: she counts as living.
+    constexpr int kDavid = 28;
+    const QString shown = RunReport(ReportType::kDescendant, kDavid, 2, 1, QStringLiteral("nora.txt"), 1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nNora Quinn was born 2\u00a0August 1938 in Loughborough"))) << shown.toStdString();
+    const QString hidden = RunReport(ReportType::kDescendant, kDavid, 2, 1, QStringLiteral("nora0.txt"), 0);
+    ASSERT_TRUE(hidden.contains(QStringLiteral("David Carver"))) << hidden.toStdString();
+    EXPECT_FALSE(hidden.contains(QStringLiteral("was born 2\u00a0August 1938"))) << hidden.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, TheCouplesFurtherEventsFollowTheSpouse)
+{
+    AddDivorceTag();
+    // William's divorce as Margaret's event: his own paragraph does not tell
+    // it, and her paragraph is her own entry's in an ancestor report.
+    AddDivorce(kEntryMargaret, kEntryWilliam, QString(), 194003012);
+    const QString text = RunReport(ReportType::kAncestor, kEntryArthur, 3, 2, QStringLiteral("divorce.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    const QString william = Between(text, QStringLiteral("\n2.  William Hartwell"), QStringLiteral("\n3.  Margaret"));
+    EXPECT_TRUE(william.contains(QStringLiteral("\nWilliam and Margaret were divorced on 1\u00a0March 1940.\n")))
+        << text.toStdString();
+    // After William's own paragraph, before the couple's children.
+    const qsizetype divorce = william.indexOf(QStringLiteral("divorced"));
+    EXPECT_GT(divorce, william.indexOf(QStringLiteral("William died")));
+    EXPECT_LT(divorce, william.indexOf(QStringLiteral("The children of William")));
+    EXPECT_EQ(william.count(QStringLiteral("divorced")), 1);
+}
+
+TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
+{
+    AddDivorceTag();
+    // In Thomas's descendant report Eliza's paragraph tells the divorce she
+    // is the first party of; the couple's events do not repeat it.
+    AddDivorce(2, kEntryThomas, QString(), 190006152);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("eliza.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("divorced")), 1) << text.toStdString();
+    const QString eliza = Between(text, QStringLiteral("Thomas died 2"), QStringLiteral("\nChildren of"));
+    EXPECT_TRUE(eliza.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << text.toStdString();
+    EXPECT_TRUE(eliza.contains(QStringLiteral(" were divorced 15\u00a0June 1900"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, DescendantsAreNumberedFromTheirParents)
+{
+    struct Case {
+        int numbering;
+        const char* lines[6];
+    };
+    const Case cases[] = {
+        // Digits after the parent's number.
+        {3, {"\n1.  Thomas Hartwell was born", "\n+\t12\t   ii.\tAnn Hartwell", "\n12.  Ann Hartwell, daughter of",
+                "\n+\t122\t   ii.\tAlfred Carver", "\n122.  Alfred Carver, son of", "\n14.  Clara Hartwell"}},
+        // The place among the parent's children after a full stop.
+        {6, {"\n1.  Thomas Hartwell was born", "\n+\t1.2\t   ii.\tAnn Hartwell", "\n1.2.  Ann Hartwell, daughter of",
+                "\n+\t1.2.2\t   ii.\tAlfred Carver", "\n1.2.2.  Alfred Carver, son of", "\n1.4.  Clara Hartwell"}},
+    };
+    for (const Case& c : cases) {
+        const QString text = RunReport(ReportType::kDescendant, kEntryThomas, c.numbering, 3,
+            QStringLiteral("numbers%1.txt").arg(c.numbering));
+        ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+        qsizetype at = -1;
+        for (const char* line : c.lines) {
+            // Each line once, the entries in the order the lines stand.
+            EXPECT_EQ(text.count(QString::fromUtf8(line)), 1) << c.numbering << ": " << line << "\n" << text.toStdString();
+            const qsizetype next = text.indexOf(QString::fromUtf8(line));
+            if (QByteArray(line).contains("  Clara"))
+                continue;
+            EXPECT_GT(next, at) << c.numbering << ": " << line;
+            at = next;
+        }
+    }
+}
+
+TEST_F(NarrativeEntryRunTest, AncestorsAreNumberedByTheirPlaceInTheLine)
+{
+    // Alfred's father Joseph has no parents in the database: his mother
+    // Ann's parents are 6 and 7, not the next numbers 4 and 5.
+    const QString text = RunReport(ReportType::kAncestor, kEntryAlfred, 3, 3, QStringLiteral("ahnentafel.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    for (const char* entry : {"\n1.  Alfred Carver, son of", "\n2.  Joseph Carver was born",
+             "\n3.  Ann Hartwell, daughter of", "\n6.  Thomas Hartwell was born", "\n7.  Eliza Brook was born"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(entry))) << entry << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\n4.  "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\n5.  ")));
+    // On Joseph and Ann's child lines Alfred gives the number of his own
+    // entry, Mary none; on Thomas and Eliza's, Ann gives hers.
+    const QString joseph = Between(text, QStringLiteral("\n2.  Joseph Carver"), QStringLiteral("\n3.  Ann"));
+    EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t1\t   ii.\tAlfred Carver; Birth:"))) << joseph.toStdString();
+    EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t\t    i.\tMary Carver; Birth:"))) << joseph.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\t3\t   ii.\tAnn Hartwell; Birth:"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, AncestorChildLinesMarkTheLineThatContinues)
+{
+    // Numbers within each generation: the child through whom the line goes
+    // on is marked and numbered, the others are not.
+    const QString text = RunReport(ReportType::kAncestor, kEntryAlfred, 2, 3, QStringLiteral("marks.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    const QString joseph = Between(text, QStringLiteral("\n1.  Joseph Carver"), QStringLiteral("\n2.  Ann"));
+    EXPECT_TRUE(joseph.contains(QStringLiteral("\n+\t1\t   ii.\tAlfred Carver; Birth:"))) << text.toStdString();
+    EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t\t    i.\tMary Carver; Birth:"))) << text.toStdString();
+    // Thomas and Eliza's line goes on through Ann, the second of their
+    // generation.
+    const QString thomas = Between(text, QStringLiteral("\n1.  Thomas Hartwell"), QStringLiteral("\n2.  Eliza"));
+    EXPECT_TRUE(thomas.contains(QStringLiteral("\n+\t2\t   ii.\tAnn Hartwell; Birth:"))) << text.toStdString();
+    EXPECT_TRUE(thomas.contains(QStringLiteral("\n\t\t    i.\tWilliam Hartwell; Birth:"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, ChildrenOnChildLinesAreIndexed)
+{
+    // Two generations: the grandchildren are named only on their parents'
+    // child lines, and the index lists them.
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 2, QStringLiteral("index.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    const QString index = text.mid(text.lastIndexOf(QStringLiteral("\nIndex\n")));
+    for (const char* name : {"\nCarver\nAlfred, ", "\nMary, ", "\nArthur, ", "\nEdith, ", "\nGeorge, "})
+        EXPECT_TRUE(index.contains(QString::fromUtf8(name))) << name << "\n" << index.toStdString();
+    // The RTF carries the entry beside the child's name on its line.
+    const QString rtf = RunReport(ReportType::kDescendant, kEntryThomas, 2, 2, QStringLiteral("index.rtf"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\tab Arthur Hartwell{\\xe \\v {Hartwell\\:Arthur}}; Birth:")))
+        << rtf.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, APedigreeChartFollowsTheLivingPersonsChoice)
+{
+    // Jean Hartwell, born 1934 with no death recorded, counts as living.
+    constexpr int kJean = 20;
+    const auto chart = [this](int choice) {
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kPedigree);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return QString();
+        ChoosePerson(view, kJean);
+        // The chart without blank forms.
+        QComboBox* subtype = view->individualsPage()->subtypeCombo();
+        subtype->setCurrentIndex(1);
+        emit subtype->activated(1);
+        ChooseLivingPersons(view, choice);
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        return window ? QString::fromUtf8(SavedAs(window, QStringLiteral("living%1.txt").arg(choice))) : QString();
+    };
+    const QString named = chart(1);
+    EXPECT_TRUE(named.contains(QStringLiteral("1. Jean Hartwell\nBirth: 28\u00a0March 1934"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("2. Arthur Hartwell")));
+    // Left out: her place on the chart stays empty, her parents stay.
+    const QString leftOut = chart(0);
+    EXPECT_FALSE(leftOut.contains(QStringLiteral("Jean Hartwell"))) << leftOut.toStdString();
+    EXPECT_FALSE(leftOut.contains(QStringLiteral("28\u00a0March 1934")));
+    EXPECT_TRUE(leftOut.contains(QStringLiteral("2. Arthur Hartwell"))) << leftOut.toStdString();
+    EXPECT_TRUE(leftOut.contains(QStringLiteral("3. Dorothy Lane")));
+    EXPECT_TRUE(leftOut.startsWith(QStringLiteral("Chart 1"))) << leftOut.toStdString();
+    // Named by the word for her sex.
+    const QString word = chart(3);
+    EXPECT_FALSE(word.contains(QStringLiteral("Jean Hartwell"))) << word.toStdString();
+    EXPECT_TRUE(word.contains(QStringLiteral("2. Arthur Hartwell")));
+}
