@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
 
 constexpr int kEntryThomas = 1;
@@ -30,7 +32,7 @@ protected:
     // A report of one person saved as text (or by the file's extension);
     // lastGeneration 0 keeps the report's own generation setting.
     QString RunReport(int type, int person, int numbering, int lastGeneration, const QString& file,
-        int livingMode = -1)
+        int livingMode = -1, const std::function<void(CRepOptionsDoc&)>& set = {})
     {
         CRepOptionsView* view = OpenFromReportsMenu(type);
         if (!view)
@@ -44,6 +46,8 @@ protected:
         view->options().m_NarrativeChoice[2] = numbering;
         if (livingMode >= 0)
             ChooseLivingPersons(view, livingMode);
+        if (set)
+            set(view->options());
         CGenRepView* window = Run(view);
         if (!window)
             return {};
@@ -93,6 +97,14 @@ QString Between(const QString& text, const QString& from, const QString& to)
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
+// The events a content set tells: the tags listed.
+void TellOnly(CRepOptionsDoc& options, int kind, const QString& tags)
+{
+    ASSERT_LT(kind, options.m_ContentSets.size());
+    options.m_ContentSets[kind].m_EventBits = 0x200;
+    options.m_ContentSets[kind].m_EventList = tags;
+}
+
 } // namespace
 
 TEST_F(NarrativeEntryRunTest, EachSpouseIsToldInAParagraphAfterThePersonsOwn)
@@ -125,10 +137,15 @@ TEST_F(NarrativeEntryRunTest, EachSpouseIsToldInAParagraphAfterThePersonsOwn)
 
 TEST_F(NarrativeEntryRunTest, AnIndividualReportTellsThePersonAlone)
 {
+    // Eliza's divorce from him is hers: the individual report of Thomas has
+    // no paragraph of hers, nor of the couple, to tell it.
+    AddDivorceTag();
+    AddDivorce(2, kEntryThomas, QString(), 190006152);
     const QString text = RunReport(ReportType::kIndividual, kEntryThomas, 2, 0, QStringLiteral("alone.txt"));
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Thomas Hartwell was born"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Eliza Brook was born"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("divorced"))) << text.toStdString();
 }
 
 TEST_F(NarrativeEntryRunTest, ASpouseWithAnEntryOfTheirOwnIsNotToldTwice)
@@ -168,6 +185,47 @@ TEST_F(NarrativeEntryRunTest, TheCouplesFurtherEventsFollowTheSpouse)
     EXPECT_GT(divorce, william.indexOf(QStringLiteral("William died")));
     EXPECT_LT(divorce, william.indexOf(QStringLiteral("The children of William")));
     EXPECT_EQ(william.count(QStringLiteral("divorced")), 1);
+    // The spouse's content decides: without the tag the divorce is untold.
+    const QString untold = RunReport(ReportType::kAncestor, kEntryArthur, 3, 2, QStringLiteral("untold.txt"), -1,
+        [](CRepOptionsDoc& options) { TellOnly(options, 1, QStringLiteral(";BIRT;MARR;DEAT;")); });
+    // (Margaret's own entry tells it as hers.)
+    const QString williamUntold =
+        Between(untold, QStringLiteral("\n2.  William Hartwell"), QStringLiteral("\n3.  Margaret"));
+    ASSERT_TRUE(williamUntold.contains(QStringLiteral("William died"))) << untold.toStdString();
+    EXPECT_FALSE(williamUntold.contains(QStringLiteral("divorced"))) << untold.toStdString();
+    EXPECT_TRUE(Between(untold, QStringLiteral("\n3.  Margaret"), QStringLiteral("\nNotes")).contains(
+        QStringLiteral("Margaret and William were divorced")));
+}
+
+TEST_F(NarrativeEntryRunTest, ThePreferredSpouseIsToldAsTheChosenOne)
+{
+    // Thomas with a second wife, Susan Marsh, whose family he marks as his
+    // preferred one: she is told with the chosen spouse's content (births),
+    // Eliza with the further spouses' (deaths).
+    constexpr int kSusan = 19;
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"),
+                  {kEntryThomas, kSusan}), 1);
+    const int family = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Families]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) "
+                                         "VALUES (?, ?, 2)"),
+                  {kEntryThomas, family}), 1);
+    const auto content = [](CRepOptionsDoc& options) {
+        TellOnly(options, 1, QStringLiteral(";BIRT;"));
+        TellOnly(options, 2, QStringLiteral(";DEAT;"));
+    };
+    const QString text =
+        RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("preferred.txt"), -1, content);
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nEliza Brook died 19\u00a0January 1930"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Eliza Brook was born")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSusan Marsh was born 13\u00a0July 1935"))) << text.toStdString();
+    // Without the mark the first spouse is the chosen one.
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Flags] = 0 WHERE [Family Ref] = ?"),
+                  {family}), 1);
+    const QString first =
+        RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("first.txt"), -1, content);
+    EXPECT_TRUE(first.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("Susan Marsh was born")));
 }
 
 TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
@@ -176,12 +234,22 @@ TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
     // In Thomas's descendant report Eliza's paragraph tells the divorce she
     // is the first party of; the couple's events do not repeat it.
     AddDivorce(2, kEntryThomas, QString(), 190006152);
+    // Clara's birth names her parents as its first and second party: it is
+    // hers, not a further event of the couple.
+    constexpr int kClara = 8;
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = ?, [Spouse] = 2 WHERE [Tag] = 'BIRT' AND "
+                                         "[Other] = ?"),
+                  {kEntryThomas, kClara}),
+        1);
     const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("eliza.txt"));
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(text.count(QStringLiteral("divorced")), 1) << text.toStdString();
     const QString eliza = Between(text, QStringLiteral("Thomas died 2"), QStringLiteral("\nChildren of"));
     EXPECT_TRUE(eliza.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << text.toStdString();
     EXPECT_TRUE(eliza.contains(QStringLiteral(" were divorced 15\u00a0June 1900"))) << text.toStdString();
+    // Thomas's and Eliza's own births, no other, before their children.
+    EXPECT_EQ(text.left(text.indexOf(QStringLiteral("\nChildren of"))).count(QStringLiteral(" born ")), 2)
+        << text.toStdString();
 }
 
 TEST_F(NarrativeEntryRunTest, DescendantsAreNumberedFromTheirParents)
@@ -218,20 +286,69 @@ TEST_F(NarrativeEntryRunTest, DescendantsAreNumberedFromTheirParents)
 TEST_F(NarrativeEntryRunTest, AncestorsAreNumberedByTheirPlaceInTheLine)
 {
     // Alfred's father Joseph has no parents in the database: his mother
-    // Ann's parents are 6 and 7, not the next numbers 4 and 5.
-    const QString text = RunReport(ReportType::kAncestor, kEntryAlfred, 3, 3, QStringLiteral("ahnentafel.txt"));
+    // Ann's parents are 6 and 7, not the next numbers 4 and 5. Both systems
+    // number the entries so; the second marks the line on child lines.
+    struct Case {
+        int numbering;
+        const char* alfredLine;
+        const char* annLine;
+    };
+    const Case cases[] = {
+        {3, "\n\t1\t   ii.\tAlfred Carver; Birth:", "\t3\t   ii.\tAnn Hartwell; Birth:"},
+        {6, "\n+\t1\t   ii.\tAlfred Carver; Birth:", "+\t3\t   ii.\tAnn Hartwell; Birth:"},
+    };
+    for (const Case& c : cases) {
+        const QString text = RunReport(ReportType::kAncestor, kEntryAlfred, c.numbering, 3,
+            QStringLiteral("ahnentafel%1.txt").arg(c.numbering));
+        ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+        for (const char* entry : {"\n1.  Alfred Carver, son of", "\n2.  Joseph Carver was born",
+                 "\n3.  Ann Hartwell, daughter of", "\n6.  Thomas Hartwell was born", "\n7.  Eliza Brook was born"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(entry))) << c.numbering << entry << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("\n4.  "))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("\n5.  ")));
+        // On Joseph and Ann's child lines Alfred gives the number of his own
+        // entry, Mary none; on Thomas and Eliza's, Ann gives hers.
+        const QString joseph = Between(text, QStringLiteral("\n2.  Joseph Carver"), QStringLiteral("\n3.  Ann"));
+        EXPECT_TRUE(joseph.contains(QString::fromUtf8(c.alfredLine))) << c.numbering << joseph.toStdString();
+        EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t\t    i.\tMary Carver; Birth:"))) << joseph.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.annLine))) << c.numbering << text.toStdString();
+    }
+}
+
+TEST_F(NarrativeEntryRunTest, AnAncestorReachedTwiceKeepsTheFirstNumber)
+{
+    // Eliza made Joseph's mother too: reached first as his mother (5), she
+    // keeps that number where she is Ann's mother as well.
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (0, 2)")), 1);
+    const int family = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Families]")).toInt();
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                         "VALUES (?, ?, 0)"),
+                  {6, family}),
+        1);
+    const QString text = RunReport(ReportType::kAncestor, kEntryAlfred, 3, 3, QStringLiteral("twice.txt"));
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
-    for (const char* entry : {"\n1.  Alfred Carver, son of", "\n2.  Joseph Carver was born",
-             "\n3.  Ann Hartwell, daughter of", "\n6.  Thomas Hartwell was born", "\n7.  Eliza Brook was born"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(entry))) << entry << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("\n4.  "))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("\n5.  ")));
-    // On Joseph and Ann's child lines Alfred gives the number of his own
-    // entry, Mary none; on Thomas and Eliza's, Ann gives hers.
-    const QString joseph = Between(text, QStringLiteral("\n2.  Joseph Carver"), QStringLiteral("\n3.  Ann"));
-    EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t1\t   ii.\tAlfred Carver; Birth:"))) << joseph.toStdString();
-    EXPECT_TRUE(joseph.contains(QStringLiteral("\n\t\t    i.\tMary Carver; Birth:"))) << joseph.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\t3\t   ii.\tAnn Hartwell; Birth:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n5.  Eliza Brook was born"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n6.  Thomas Hartwell was born")));
+    EXPECT_EQ(text.count(QStringLiteral("Eliza Brook was born")), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("\n7.  ")));
+}
+
+TEST_F(NarrativeEntryRunTest, ADescendantReachedTwiceKeepsTheFirstNumber)
+{
+    // Mary Carver linked as a child of William and Margaret too: reached
+    // first through William, her number is William's with her place among
+    // his children after it.
+    constexpr int kMary = 14;
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                         "SELECT ?, [ID], 0 FROM [Families] WHERE [Father] = ? AND [Mother] = ?"),
+                  {kMary, kEntryWilliam, kEntryMargaret}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 3, 3, QStringLiteral("twice.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n114.  Mary Carver, daughter of"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\n121.  "))) << text.toStdString();
+    // Alfred keeps his place among Ann's children.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n122.  Alfred Carver, son of")));
 }
 
 TEST_F(NarrativeEntryRunTest, AncestorChildLinesMarkTheLineThatContinues)
