@@ -15,6 +15,8 @@
 #include "reports/NarrativePersonRefs.h"
 #include "reports/PersonNarrative.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/MediaPlacer.h"
+#include "reports/ReportMediaCollector.h"
 #include "reportdefs/ReportTypes.h"
 #include "model/EventsSet.h"
 #include "model/SpousetoFamSet.h"
@@ -310,6 +312,15 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     }
     if (listChildren && (type == 1 || type == 3))
         WriteChildren(*person, entryOf, refs);
+    if (m_report.m_cancelled)
+        return true;
+    // The pictures of each of the person's families close the entry.
+    if (type != ReportType::kIndividual) {
+        for (int i = 0; i < person->spouses.size() && i < spouseFamilies.size(); ++i) {
+            if (CRepIndividual* spouse = person->spouses.at(i).spouse)
+                PlacePictures(person->id, *spouse, spouseFamilies.at(i), kMediaOfFamily);
+        }
+    }
     return true;
 }
 
@@ -321,6 +332,29 @@ constexpr int kChosenSpouseContent = 1;
 constexpr int kFurtherSpouseContent = 2;
 
 } // namespace
+
+void CRepNarrativeRun::PlacePictures(int headId, CRepIndividual& owner, int familyId, int kind)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || kind < 0 || kind >= options->m_MediaSets.size() || options->m_MediaSets.at(kind).m_MediaOn == 0)
+        return;
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    CRepMediaCollector* collector = m_report.EntryMediaCollector();
+    if (!placer || !collector)
+        return;
+    collector->headPersonId = headId;
+    collector->currentSection = m_report.CurrentSection();
+    const qsizetype before = collector->placements.size();
+    collector->CollectMedia({owner.id, familyId, &owner}, 0, kind);
+    const int position = options->m_MediaSets.at(kind).m_MediaPosition;
+    placer->nextPlacement = int(before);
+    if (placer->HasMediaPlacement(&owner, 0, kind, position)) {
+        // The pictures stand between the paragraphs, where the writer is.
+        m_report.FlushText(true, false);
+        placer->PlaceMedia(&owner, 0, kind, position);
+    }
+    placer->nextPlacement = int(collector->placements.size());
+}
 
 bool CRepNarrativeRun::SpouseHasOwnEntry(const CRepIndividual& spouse)
 {
@@ -379,6 +413,8 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
                     m_report.ApplyMarkupCodes(text);
                 m_report.SetParagraphText(text);
                 m_report.FlushText(true, false);
+                // The spouse's own pictures follow the spouse's paragraph.
+                PlacePictures(person.id, *spouse, 0, kind);
             } else {
                 // Nothing told of the spouse leaves no empty paragraph.
                 m_report.BeginParagraph(false);
@@ -591,6 +627,8 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 // children, whatever their relation.
                 const QString roman = CLineageEntries::RomanChildNumber(index + 1, numbering);
                 const int row = refs.MarkPerson(CNarrativeRefs::kEventOther, child, -1);
+                // The child's pictures come before the child's line.
+                PlacePictures(person.id, *child, 0, kind);
                 // The child's number stands in its own column, not before the name.
                 const QString label = child->label;
                 child->label.clear();

@@ -101,6 +101,10 @@ private:
     void WriteCoupleEvents(CRepIndividual& person, int row, CRepIndividual* spouse, CNarrativeRefs& refs, int kind,
         SpouseWriters& writers);
     static bool SpouseHasOwnEntry(const CRepIndividual& spouse);
+    // Places the pictures of one record of the entry of headId: a spouse's
+    // or a child's own (kinds 1 to 4), or with familyId those of the family
+    // (kind 5), where the media setting of the kind switches them on.
+    void PlacePictures(int headId, CRepIndividual& owner, int familyId, int kind);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;

@@ -13,7 +13,9 @@
 #include "views/reports/RepBodyPages.h"
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 
 #include <functional>
@@ -63,6 +65,23 @@ protected:
         ASSERT_NE(combo, nullptr);
         combo->setCurrentIndex(choice);
         emit combo->activated(choice);
+    }
+    // A picture file linked to a record ('I' a person, 'F' a family).
+    void LinkPicture(const QString& name, const char* refType, int ref, QColor colour)
+    {
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+        ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [Media Type], [File Name], [Title], "
+                                             "[Preferred Size]) VALUES (?, 1, ?, ?, 150)"),
+                      {name, path, name}),
+            1);
+        const int media = int(db->GetLastInsertRowId());
+        ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], "
+                                             "[Primary]) VALUES (?, ?, ?, 1)"),
+                      {QString::fromLatin1(refType), ref, media}),
+            1);
     }
     // A tag of the couple's further events: a divorce, told as its
     // template says.
@@ -415,4 +434,47 @@ TEST_F(NarrativeEntryRunTest, APedigreeChartFollowsTheLivingPersonsChoice)
     const QString word = chart(3);
     EXPECT_FALSE(word.contains(QStringLiteral("Jean Hartwell"))) << word.toStdString();
     EXPECT_TRUE(word.contains(QStringLiteral("2. Arthur Hartwell")));
+}
+
+TEST_F(NarrativeEntryRunTest, SpousesFamiliesAndChildrenShowTheirPictures)
+{
+    // Eliza's portrait, the wedding picture of her family with Thomas, and
+    // William's portrait; Thomas himself has none.
+    LinkPicture(QStringLiteral("eliza"), "I", 2, QColor(200, 30, 30));
+    const int family = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ? AND [Mother] = 2"),
+        {kEntryThomas}).toInt();
+    ASSERT_GT(family, 0);
+    LinkPicture(QStringLiteral("wedding"), "F", family, QColor(30, 200, 30));
+    LinkPicture(QStringLiteral("william"), "I", kEntryWilliam, QColor(30, 30, 200));
+    const auto pictures = [](CRepOptionsDoc& options) {
+        // The chosen spouse's, the pictures of children without an entry
+        // of their own (one generation: William has none) and the
+        // families' pictures on.
+        for (const int kind : {1, 4, 5}) {
+            ASSERT_LT(kind, options.m_MediaSets.size());
+            options.m_MediaSets[kind].m_MediaOn = 1;
+            options.m_MediaSets[kind].m_MediaChoiceA = 1;
+            options.m_MediaSets[kind].m_MediaPosition = 0;
+        }
+    };
+    const QString rtf =
+        RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("pictures.rtf"), -1, pictures);
+    ASSERT_FALSE(rtf.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(rtf.count(QStringLiteral("{\\pict")), 3) << rtf.toStdString();
+    // In reading order: Thomas's paragraph, Eliza's, her portrait, the
+    // children's line, William's portrait, his line, the other children,
+    // the wedding picture.
+    const qsizetype eliza = rtf.indexOf(QStringLiteral("Eliza Brook{\\xe \\v {Brook\\:Eliza}} was born"));
+    const qsizetype line = rtf.indexOf(QStringLiteral("Children of Thomas"));
+    const qsizetype william = rtf.indexOf(QStringLiteral("\\tab William Hartwell"));
+    const qsizetype clara = rtf.indexOf(QStringLiteral("\\tab Clara Hartwell"));
+    const qsizetype first = rtf.indexOf(QStringLiteral("{\\pict"));
+    const qsizetype second = rtf.indexOf(QStringLiteral("{\\pict"), first + 1);
+    const qsizetype third = rtf.indexOf(QStringLiteral("{\\pict"), second + 1);
+    EXPECT_TRUE(eliza > 0 && eliza < first && first < line) << rtf.toStdString();
+    EXPECT_TRUE(line < second && second < william) << rtf.toStdString();
+    EXPECT_TRUE(clara > 0 && clara < third) << rtf.toStdString();
+    // With the pictures off, none.
+    const QString none = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("none.rtf"));
+    EXPECT_EQ(none.count(QStringLiteral("{\\pict")), 0);
 }
