@@ -7,6 +7,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reports/ChildRelationLine.h"
+#include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
@@ -296,6 +297,10 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     opening += m_report.EscapeText(person->FormatEntryNumber(false));
     m_report.SetParagraphText(m_report.GetParagraphText() + opening);
     narrative.WritePersonNarrative(row, &refs, 0);
+    // The person's notes as the content's note choices select them: in the
+    // sentence as a note, or after it under their label.
+    CRepEntryNotes notes(m_report, m_db, *options);
+    notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
     QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
     if (resolveMarkup)
         m_report.ApplyMarkupCodes(text);
@@ -407,7 +412,9 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             m_report.BeginParagraph(false);
             const QString opening = m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
             m_report.SetParagraphText(opening);
-            if (writers.narrative.WritePersonNarrative(spouseRow, &refs, kind)) {
+            const bool toldOf = writers.narrative.WritePersonNarrative(spouseRow, &refs, kind);
+            CRepEntryNotes notes(m_report, m_db, *options);
+            if (notes.WriteNotesOf(spouse->id, kNoteOfIndividual, kind, &refs) || toldOf) {
                 QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
                 if (resolveMarkup)
                     m_report.ApplyMarkupCodes(text);

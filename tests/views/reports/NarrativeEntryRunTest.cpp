@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -477,4 +478,44 @@ TEST_F(NarrativeEntryRunTest, SpousesFamiliesAndChildrenShowTheirPictures)
     // With the pictures off, none.
     const QString none = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("none.rtf"));
     EXPECT_EQ(none.count(QStringLiteral("{\\pict")), 0);
+}
+
+TEST_F(NarrativeEntryRunTest, NotesOfThePersonAndTheSpouseAreTold)
+{
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note]) "
+                                         "VALUES ('I', ?, 'G', 0, 'He kept the village forge for forty years.')"),
+                  {kEntryThomas}),
+        1);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note]) "
+                                         "VALUES ('I', 2, 'G', 0, 'She taught at the chapel school.')")),
+        1);
+    // The notes switched off: neither is told.
+    const QString plain = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("nonotes.txt"), -1,
+        [](CRepOptionsDoc& options) {
+            options.m_ContentSets[0].m_KindBitsA = 0;
+            options.m_ContentSets[1].m_KindBitsA = 0;
+        });
+    ASSERT_TRUE(plain.contains(QStringLiteral("Eliza Brook was born"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("forge"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("chapel"))) << plain.toStdString();
+    // The person's notes of every kind on, in a paragraph of their own;
+    // the spouse's on, as a note of the report.
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("notes.txt"), -1,
+        [](CRepOptionsDoc& options) {
+            options.m_ContentSets[0].m_KindBitsA = 0x1;
+            options.m_ContentSets[0].m_Flag1 = 1;
+            options.m_ContentSets[1].m_KindBitsA = 0x2;
+            options.m_ContentSets[1].m_Flag1 = 0;
+        });
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died 2\u00a0November 1922 there. \nNotes: He kept the village "
+                                             "forge for forty years.\nEliza Brook was born")))
+        << text.toStdString();
+    // Eliza's note is a numbered note of her paragraph.
+    const QString eliza = Between(text, QStringLiteral("\nEliza Brook was born"), QStringLiteral("\nChildren of"));
+    EXPECT_TRUE(eliza.contains(QRegularExpression(QStringLiteral("\\[\\d\\]")))) << text.toStdString();
+    EXPECT_FALSE(eliza.contains(QStringLiteral("chapel"))) << text.toStdString();
+    EXPECT_TRUE(text.mid(text.indexOf(QStringLiteral("\nNotes\n"))).contains(
+        QStringLiteral("She taught at the chapel school.")))
+        << text.toStdString();
 }
