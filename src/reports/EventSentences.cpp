@@ -1,5 +1,7 @@
 #include "reports/EventSentences.h"
 
+#include "model/DataItems.h"
+
 #include "database/LookupCaches.h"
 #include "eventtags/SentenceFormatter.h"
 #include "foundation/Languages.h"
@@ -429,11 +431,12 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     if (personId <= 0)
         return QString();
     const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+        QStringLiteral("SELECT f.[Father], f.[Mother], c.[ID] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                        "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
         {personId});
     if (rows.isEmpty())
         return QString();
+    const int linkId = rows.first().at(2).toInt();
     QStringList names;
     for (int column = 0; column < 2; ++column) {
         const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, rows.first().at(column).toInt(),
@@ -451,7 +454,16 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     GetRelationshipWord(child, qBound(0, sex, 2), kRelationGroupChild, refs->language, QStringLiteral("child"));
     GetSentenceWord(of, SW_OF, refs->language);
     GetSentenceWord(andWord, SW_AND, refs->language);
-    return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '));
+    // The sources of the person's link to the parents follow the parents'
+    // names, the first time the link is named.
+    QString cited;
+    if (m_phrases.citations && linkId > 0 && citedParentLinks && !citedParentLinks->contains(linkId)) {
+        cited = m_phrases.citations(kItemChildLink, linkId);
+        if (!cited.isEmpty())
+            citedParentLinks->insert(linkId);
+    }
+    return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '))
+        + cited;
 }
 
 bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs,

@@ -8,6 +8,7 @@
 // expands the template; the sentence is appended to the report's paragraph.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -80,6 +81,8 @@ public:
     bool tellAlternates = false;
     // Keeps the label of a brief form even when the event has no data.
     bool keepBriefLabel = false;
+    // The parent links whose sources were cited already (none: not cited).
+    QSet<int>* citedParentLinks = nullptr;
 
     // Appends the sentence of the event (the set positioned on it) told of
     // the tracked person; true when text was added. Records the event as

@@ -275,6 +275,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     phrases.citations = citations;
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
+    sentences.citedParentLinks = &m_citedParentLinks;
     CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
     marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker,
                                             int relKind, unsigned flags) {

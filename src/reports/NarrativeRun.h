@@ -114,6 +114,8 @@ private:
     QList<int> m_written;
     // The families whose citations a relation line has carried.
     QSet<int> m_citedFamilies;
+    // The parent links whose sources a parents clause has cited.
+    QSet<int> m_citedParentLinks;
     // The families whose children have been listed.
     QSet<int> m_listedFamilies;
     // The last paragraph written was a child line in the reduced style.

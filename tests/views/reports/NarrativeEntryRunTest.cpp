@@ -519,3 +519,28 @@ TEST_F(NarrativeEntryRunTest, NotesOfThePersonAndTheSpouseAreTold)
         QStringLiteral("She taught at the chapel school.")))
         << text.toStdString();
 }
+
+TEST_F(NarrativeEntryRunTest, TheSourcesOfAParentLinkFollowTheParentsNames)
+{
+    // William's link to Thomas and Eliza cited from the parish registers.
+    const int link = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"),
+        {kEntryWilliam}).toInt();
+    ASSERT_GT(link, 0);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref], "
+                                         "[Where In Source], [Flags]) SELECT 6, ?, [Source Ref], 'Parents named', 0 "
+                                         "FROM [Citations] ORDER BY [ID] LIMIT 1"),
+                  {link}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 2, QStringLiteral("link.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    // The mark after the clause's comma, as note marks follow punctuation.
+    const QRegularExpression cited(QStringLiteral("\n1\\.  William Hartwell, son of Thomas Hartwell and Eliza Brook,\\[(\\d)\\] was "));
+    const QRegularExpressionMatch match = cited.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    // The note names where in the source the parents are given.
+    const QString notes = text.mid(text.indexOf(QStringLiteral("\nNotes\n")));
+    EXPECT_TRUE(notes.contains(QRegularExpression(QStringLiteral("\n%1\\.\t[^\n]*Parents named").arg(match.captured(1)))))
+        << notes.toStdString();
+    // His sisters' and brother's links carry none.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n2.  Ann Hartwell, daughter of Thomas Hartwell and Eliza Brook, ")));
+}
