@@ -4,6 +4,7 @@
 
 #include "database/LookupCaches.h"
 #include "eventtags/SentenceFormatter.h"
+#include "foundation/Calendars.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
@@ -183,13 +184,36 @@ int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id
     return refs->MarkPerson(kind, entry, related);
 }
 
+namespace {
+
+// A witness's age at an event, in whole years, for the sentence's
+// witness-age code; empty without both dates or before the birth.
+QString WitnessAgeAt(DbDatabase& db, int personId, int eventSortDate)
+{
+    if (eventSortDate == 0 || personId <= 0)
+        return {};
+    const int birth = db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND "
+                                                   "[Other] = ? AND [Sort Date] <> 0 ORDER BY [ID] LIMIT 1"),
+        {personId}).toInt();
+    if (birth == 0)
+        return {};
+    int years = 0, months = 0, days = 0;
+    DateDifference(birth, eventSortDate, years, months, days);
+    return years > 0 ? QString::number(years) : QString();
+}
+
+} // namespace
+
 void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
 {
     if (!refs || eventId == m_witnessEvent)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
-    const QString tag = m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {eventId}).toString();
+    const QList<QVariantList> eventRow =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
+    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
@@ -219,7 +243,7 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         witness.roleName = m_report.EscapeText(role);
         witness.roleText = m_report.EscapeText(plural);
         witness.linkId = row.at(0).toInt();
-        witness.ageText.clear();
+        witness.ageText = WitnessAgeAt(m_db, witness.id, eventSortDate);
     }
 }
 
@@ -504,6 +528,7 @@ bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitne
     CRepIndividual* witness = refs->persons.at(witnessIndex).person;
     refs->MarkPerson(CNarrativeRefs::kSentencePerson, witness, -1);
     refs->MarkPerson(CNarrativeRefs::kFocus, witness, -1);
+    refs->persons[witnessIndex].ageText = WitnessAgeAt(m_db, refs->persons.at(witnessIndex).id, event.m_SortDate);
     int first = event.m_Primary, second = event.m_Spouse, third = event.m_Other;
     if (event.GetFlags() & kEventPartiesSwapped)
         std::swap(first, second);

@@ -544,3 +544,28 @@ TEST_F(NarrativeEntryRunTest, TheSourcesOfAParentLinkFollowTheParentsNames)
     // His sisters' and brother's links carry none.
     EXPECT_TRUE(text.contains(QStringLiteral("\n2.  Ann Hartwell, daughter of Thomas Hartwell and Eliza Brook, ")));
 }
+
+TEST_F(NarrativeEntryRunTest, AWitnessSentenceGivesTheWitnesssAge)
+{
+    // Thomas witnessed William and Margaret's wedding of 9 June 1902, at 51.
+    const int wedding = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                      "[Primary] = ? AND [Spouse] = ?"),
+        {kEntryWilliam, kEntryMargaret}).toInt();
+    ASSERT_GT(wedding, 0);
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Sequence], [Ind ID], [Role], [Template]) "
+                                         "VALUES (?, 1, ?, '', '[W], then aged [AW], witnessed the wedding of [P] and [S]')"),
+                  {wedding, kEntryThomas}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("witness.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("Thomas, then aged 51, witnessed the wedding of William Hartwell "
+                                                          "and Margaret Fenn")))
+        << text.toStdString();
+    // Without his birth's date the age is not known: the code gives nothing.
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Sort Date] = 0 WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                  {kEntryThomas}),
+        1);
+    const QString unknown = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("noage.txt"));
+    EXPECT_TRUE(unknown.simplified().contains(QStringLiteral("Thomas, then aged , witnessed"))) << unknown.toStdString();
+    EXPECT_TRUE(unknown.contains(QStringLiteral("witnessed the wedding"))) << unknown.toStdString();
+}
