@@ -104,8 +104,26 @@ bool CBox::IsCircularChart() const
 
 const CChartStyleSet& CBox::Style() const
 {
+    return StyleAt(m_nStyleIndex);
+}
+
+const CChartStyleSet& CBox::StyleAt(int index) const
+{
     static const CChartStyleSet fallback;
-    return m_pChartOptions ? m_pChartOptions->StyleSet(m_nStyleIndex) : fallback;
+    // The chart's own merged sets, read at every use: a set made for a new
+    // key, or the chart read back from its file, draws as it now stands.
+    if (m_pChart && !m_pChart->StyleSets().empty())
+        return m_pChart->StyleSetAt(index);
+    return m_pChartOptions ? m_pChartOptions->StyleSet(index) : fallback;
+}
+
+quint32 CBox::StyleKeyOf(const CIndividualNode* node) const
+{
+    if (!node)
+        return 0;
+    const int chartType = m_pChartOptions ? m_pChartOptions->Value(kOptChartType) : 0;
+    const quint32 keyMask = chartType == 3 ? 0x100 : 0x2000;
+    return node->m_Attributes | ((node->m_WalkMarks & keyMask) ? 2u : 0u);
 }
 
 int CBox::GetHandleCount() const
@@ -200,16 +218,12 @@ CBoxSection* CBox::AddSection(int kind, CIndividualNode* person, CIndividualNode
 void CBox::BuildSections()
 {
     const int chartType = m_pChartOptions ? m_pChartOptions->Value(kOptChartType) : 0;
-    const quint32 keyMask = chartType == 3 ? 0x100 : 0x2000;
-    auto keyOf = [keyMask](const CIndividualNode* node) -> quint32 {
-        if (!node)
-            return 0;
-        return node->m_Attributes | ((node->m_WalkMarks & keyMask) ? 2u : 0u);
-    };
-    m_nPersonKey = keyOf(m_pPerson);
-    m_nPartnerKey = keyOf(m_pPartner);
-    // The chart's key map is chart generation's; without it the box keeps
-    // the style index it was given.
+    m_nPersonKey = StyleKeyOf(m_pPerson);
+    m_nPartnerKey = StyleKeyOf(m_pPartner);
+    m_styleNumbers.clear();
+    // Without a chart the box keeps the style index it was given.
+    if (m_pChart)
+        m_nStyleIndex = m_pChart->ChartKeyToHex(m_nPersonKey, m_nPartnerKey, {});
     if (IsCircularChart()) {
         int ring = 1;
         if (m_pChart)
@@ -460,6 +474,9 @@ bool CBox::FillParts()
         }
         if (m_pChartOptions && m_pChartOptions->Value(kOptLevelNumbers))
             AddLabelPart(LevelNumberText(), 0x10002);
+        // Styles the box's events carry frame and fill the whole box.
+        if (m_pChart && !m_styleNumbers.isEmpty())
+            m_nStyleIndex = m_pChart->ChartKeyToHex(m_nPersonKey, m_nPartnerKey, m_styleNumbers);
     }
     NumberCitations();
     return true;

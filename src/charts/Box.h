@@ -31,6 +31,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -42,6 +43,7 @@ class CBoxSection;
 class CLogFontEx;
 class CChartOptionsDoc;
 class CChartStyleSet;
+struct CEventTemplateEntry;
 class CFamilyNode;
 class CGenChartDoc;
 class CIndividualNode;
@@ -113,6 +115,16 @@ public:
     // holding pictures.
     void AddPicturePart(int section, int kind, int mediaId, const QString& iconFile, int iconNumber,
         int picturePlace, int contentOrder, int styleIndex);
+    // The label text an event role (an event template: the event's tag and
+    // its [Type]) gives in a label mode: chart text (0), brief text falling
+    // back to the chart text (1), sentence text (2); the reverse texts for
+    // the reverse side of a two-way event, where every mode but 1 and 2
+    // takes the chart text.
+    static QString RoleText(const CEventTemplateEntry& role, bool reverse, int mode);
+    // How the chart's used marks name a role whose text a box showed: the
+    // tag and the role in capitals joined by "+", "!" first for the reverse
+    // texts (tags hold no "+", so the marks share the event tags' set).
+    static QString RoleUseKey(const QString& tag, const QString& type, bool reverse);
     // The citation marks of the parts, numbered through the chart document.
     void NumberCitations();
     // The text of a label box (empty for other boxes).
@@ -129,8 +141,14 @@ public:
     void DeleteParts();
     void DeleteSections();
 
-    // The style the box draws with: the options' style set at its index.
+    // The style the box draws with: the chart's style set at its index
+    // (the options' without a chart), taken again at every use.
     const CChartStyleSet& Style() const;
+    // The chart's (else the options') style set at an index.
+    const CChartStyleSet& StyleAt(int index) const;
+    // A person's part of the style key: the node's key bits, and bit 2 on
+    // the chart's line of descent.
+    quint32 StyleKeyOf(const CIndividualNode* node) const;
 
     // --- Layout (BoxLayout.cpp) ---------------------------------------------------
     // Sizes the box: measures, wraps and places the parts, drops parts that
@@ -177,6 +195,9 @@ public:
     bool IsDrawnWithoutFrame() const;
     // Whether the texts of a circular box are drawn turned over.
     bool IsFlipped(CMyDC& dc, const PageRect& inner, bool radial) const;
+    // The lines a part draws along a ring or a radius: a rich note's plain
+    // words on one line, else the part's lines.
+    static QStringList RingLines(const CBoxPart& part);
     // The rectangle the parts go into (page units).
     PageRect InnerRect() const;
 

@@ -104,6 +104,25 @@ bool ValidRecordId(int id)
 
 } // namespace
 
+QString CBox::RoleText(const CEventTemplateEntry& role, bool reverse, int mode)
+{
+    if (reverse) {
+        if (mode == 1)
+            return role.briefReverse.isEmpty() ? role.abbreviationReverse : role.briefReverse;
+        return mode == 2 ? role.reverse : role.abbreviationReverse;
+    }
+    if (mode == 0)
+        return role.abbreviationForward;
+    if (mode == 1)
+        return role.briefForward.isEmpty() ? role.abbreviationForward : role.briefForward;
+    return role.forward;
+}
+
+QString CBox::RoleUseKey(const QString& tag, const QString& type, bool reverse)
+{
+    return (reverse ? QStringLiteral("!") : QString()) + tag.toUpper() + QLatin1Char('+') + type.toUpper();
+}
+
 void CBox::AddPicturePart(int sectionIndex, int kind, int mediaId, const QString& iconFile, int iconNumber,
     int picturePlace, int contentOrder, int styleIndex)
 {
@@ -158,9 +177,13 @@ bool CBox::BuildSectionContent(int sectionIndex)
     const int sex = subjectNode ? subjectNode->m_SexIndex : CIndividualNode::kSexUnknown;
     const bool privateShown = options.Value(kOptPrivate) != 0;
 
-    // The settings.
-    const CChartStyleSet& style = Style();
-    const int styleIndex = m_nStyleIndex;
+    // The settings: a person section takes the box's style; a partner or
+    // family section the style of the couple's key. The set is copied: a
+    // style looked up later may grow the chart's list of sets.
+    int styleIndex = m_nStyleIndex;
+    if (m_pChart && !isPerson)
+        styleIndex = m_pChart->ChartKeyToHex(StyleKeyOf(m_pPerson), StyleKeyOf(partner), {});
+    CChartStyleSet style = StyleAt(styleIndex);
     const CChartStyleSet::Content& group = isPartner ? style.m_partner : style.m_person;
     int nameFlags = isFamily ? 0 : group.NameFlags;
     int detailFlags = isFamily ? 0 : group.DetailFlags;
@@ -560,6 +583,15 @@ bool CBox::BuildSectionContent(int sectionIndex)
         const int at = tags->Find(tag);
         return at >= 0 ? &tags->entries.at(at) : nullptr;
     };
+    auto roleLabelText = [this](const QString& tag, const QString& type, bool reverse, int mode) -> QString {
+        if (type.isEmpty() || !m_pDatabaseDoc)
+            return {};
+        const CLookupCaches& lookups = m_pDatabaseDoc->Lookups();
+        const int at = lookups.FindEventTemplate(tag, type);
+        if (at < 0 || at >= lookups.GetEventTemplates().size())
+            return {};
+        return RoleText(lookups.GetEventTemplates().at(at), reverse, mode);
+    };
     auto chartLabel = [](const CEventTagEntry& entry, int mode) {
         if (mode == 1)
             return entry.brief.isEmpty() ? entry.chartLabel : entry.brief;
@@ -568,6 +600,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
         return entry.chartLabel;
     };
     QString shownTags = QStringLiteral(";");
+    QList<int> sectionStyleNumbers; // styles of the shown events' tags
     if (database && (eventFlags > 0 || (detailFlags & 0x1FA))) {
         // The rows are read once, through a kept statement; each is put
         // into the set's members in turn for the readers that take a set.
@@ -590,12 +623,20 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     role = &tags->entries.at(resolved);
                 QString label = events.m_Tag.toLower();
                 const CEventTagEntry* labelEntry = nullptr;
+                QString labelRole; // the role whose own text made the label
                 if (entry) {
                     const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
                     const QString text = chartLabel(*role, mode);
                     if (!text.isEmpty()) {
                         label = text;
                         labelEntry = role;
+                    }
+                    // A role of the event (its type, e.g. a witness) has
+                    // texts of its own that name the person's part better.
+                    const QString roleText = roleLabelText(events.m_Tag, events.m_Type, role->reverse, mode);
+                    if (!roleText.isEmpty()) {
+                        label = roleText;
+                        labelRole = RoleUseKey(events.m_Tag, events.m_Type, role->reverse);
                     }
                 }
                 bool numbered = false;
@@ -638,13 +679,32 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     : (tag == QLatin1String("MARR") || tag == QLatin1String("DEAT") || tag == QLatin1String("BURI"))
                     ? kCatMainEvent
                     : kCatOtherEvent;
+                // A tag that styles take (an event-type rule) draws its line
+                // with the merged style and shows what that style asks.
+                int lineStyleIndex = styleIndex;
+                int lineParts = eventParts;
+                int lineNoteFlags = noteFlags;
+                if (m_pChart) {
+                    const QList<int> tagStyles = m_pChart->TagStyleNumbers(tag);
+                    if (!tagStyles.isEmpty()) {
+                        lineStyleIndex =
+                            m_pChart->ChartKeyToHex(m_nPersonKey, partner ? StyleKeyOf(partner) : m_nPersonKey, tagStyles);
+                        const CChartStyleSet& tagStyle = StyleAt(lineStyleIndex);
+                        const CChartStyleSet::Content& tagGroup = isPartner ? tagStyle.m_partner : tagStyle.m_person;
+                        lineParts = tagGroup.EventParts;
+                        lineNoteFlags = tagGroup.NoteFlags;
+                        for (const int number : tagStyles)
+                            if (!sectionStyleNumbers.contains(number))
+                                sectionStyleNumbers.append(number);
+                    }
+                }
                 auto first = std::make_unique<CBoxPart>(this);
                 first->m_nSection = sectionIndex;
                 first->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
                 first->m_nEventId = events.m_ID;
                 first->m_nContentOrder = order(category);
-                first->m_nStyleIndex = styleIndex;
-                if (eventParts & 0x02)
+                first->m_nStyleIndex = lineStyleIndex;
+                if (lineParts & 0x02)
                     style.ApplyCase(first->m_strLabel, label, labelSlot);
                 CBoxPart* last = nullptr;
                 // A piece joins the line before it while both cite the same
@@ -666,7 +726,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         joined->m_nFlags = kind | CBoxPart::kText;
                         joined->m_nEventId = events.m_ID;
                         joined->m_nContentOrder = order(category);
-                        joined->m_nStyleIndex = styleIndex;
+                        joined->m_nStyleIndex = lineStyleIndex;
                         joined->m_strText = QLatin1Char(' ') + cased;
                         joined->m_citations = cited;
                         m_parts.push_back(std::move(joined));
@@ -678,9 +738,9 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     if (surety >= 0 && surety < 6)
                         last->m_surety[size_t(surety)] = 1;
                 };
-                if (eventParts & 0x1C4) {
+                if (lineParts & 0x1C4) {
                     unsigned dateFlags = kDateOutput;
-                    if ((eventParts & 0x100) && !(eventParts & 0x04))
+                    if ((lineParts & 0x100) && !(lineParts & 0x04))
                         dateFlags |= kDateYearOnly;
                     if (options.Value(kOptSecondDateFormat))
                         dateFlags |= kDateSecondRow;
@@ -689,7 +749,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         join(date, QString(), kBoxItemDate);
                 }
                 bool hadDetail = false;
-                if (eventParts & 0x08) {
+                if (lineParts & 0x08) {
                     QString detail;
                     if (!events.m_PlaceModifier.isEmpty() && options.Value(kOptPlaceModifier))
                         detail = events.m_PlaceModifier;
@@ -698,7 +758,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         hadDetail = true;
                     }
                 }
-                if ((eventParts & 0x10) && events.m_Place > 0) {
+                if ((lineParts & 0x10) && events.m_Place > 0) {
                     CPlacesNamesSet places(database);
                     const QString place = places.GetFullName(events.m_Place, -1, placeWord);
                     if (!place.isEmpty()) {
@@ -708,10 +768,10 @@ bool CBox::BuildSectionContent(int sectionIndex)
                         join(place, QStringLiteral(" "), kBoxItemPlace);
                     }
                 }
-                if ((eventParts & 0x20) && !events.m_Text.isEmpty())
+                if ((lineParts & 0x20) && !events.m_Text.isEmpty())
                     join(events.m_Text, QStringLiteral("; "), kBoxItemText);
                 // Notes of the event.
-                const int eventNoteFlags = ValidRecordId(subjectId) ? noteFlags : 0;
+                const int eventNoteFlags = ValidRecordId(subjectId) ? lineNoteFlags : 0;
                 for (const auto& [bit, type] : {std::pair<int, const char*>{0x20, "G"}, {0x200, "R"}}) {
                     if (!(eventNoteFlags & bit))
                         continue;
@@ -732,7 +792,7 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
                         section.m_nFlags |= CBoxSection::kMarriageNumbered;
-                } else if ((eventParts & 0x02) && !label.trimmed().isEmpty() && !options.Value(kOptDropLabelOnly)) {
+                } else if ((lineParts & 0x02) && !label.trimmed().isEmpty() && !options.Value(kOptDropLabelOnly)) {
                     m_parts.push_back(std::move(first));
                     shownTags += tag + QLatin1Char(';');
                     if (numbered)
@@ -743,8 +803,23 @@ bool CBox::BuildSectionContent(int sectionIndex)
                     section.m_nFlags |= CBoxSection::kMarriageNumbered;
                 }
                 // A shown line whose label is the tag's abbreviation.
-                if (shownTags.size() != shownBefore && labelEntry && (eventParts & 0x02))
-                    markTagUsed(*labelEntry);
+                if (shownTags.size() != shownBefore && (lineParts & 0x02)) {
+                    if (!labelRole.isEmpty()) {
+                        if (m_pChart)
+                            m_pChart->m_UsedEventTags.insert(labelRole);
+                    } else if (labelEntry) {
+                        markTagUsed(*labelEntry);
+                    }
+                }
+            }
+            // The styles the section's shown events carry style the rest of
+            // the section, and the box through its style numbers.
+            if (m_pChart && !sectionStyleNumbers.isEmpty()) {
+                styleIndex = m_pChart->ChartKeyToHex(m_nPersonKey, m_nPartnerKey, sectionStyleNumbers);
+                style = StyleAt(styleIndex);
+                for (const int number : std::as_const(sectionStyleNumbers))
+                    if (!m_styleNumbers.contains(number))
+                        m_styleNumbers.append(number);
             }
             // The marriage number of a person with several marriages, shown
             // once, at the last section.

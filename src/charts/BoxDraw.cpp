@@ -9,6 +9,7 @@
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "database/IndividualNode.h"
+#include "foundation/RtfConverter.h"
 #include "layout/CircleText.h"
 #include "layout/DrawMediaObj.h"
 #include "layout/GenDoc.h"
@@ -740,6 +741,7 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
         CLogFontEx scaledLabel = labelFont;
         scaledLabel.lfHeight = int(scaledLabel.lfHeight * s);
         if (ringMode == 2) {
+            const QStringList ringLines = RingLines(part);
             int indent = part.m_nX;
             if (!part.m_strLabel.isEmpty()) {
                 DrawTextOnCircle(dc, part.m_strLabel, scaledLabel, 0, rowRadius, rowRadius, startAngle, endAngle,
@@ -747,7 +749,7 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
                 indent += part.m_nLabelWidth;
             }
             int radius = rowRadius;
-            for (const QString& line : lines) {
+            for (const QString& line : ringLines) {
                 DrawTextOnCircle(dc, line, scaledText, 0, radius, radius, startAngle, endAngle, indent, flipped);
                 radius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
                 indent = 0;
@@ -852,6 +854,19 @@ void CBox::DrawCentreParts(CMyDC& dc, double z)
     }
 }
 
+QStringList CBox::RingLines(const CBoxPart& part)
+{
+    if (part.Kind() == CBoxPart::kRichNote) {
+        // Text bent along a circle has no room for formatting: the note's
+        // words, never its codes.
+        CRtfConverter converter;
+        QString plain = converter.ToPlainText(part.m_strText, 0);
+        plain.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return {plain.simplified()};
+    }
+    return (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+}
+
 void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
 {
     const bool flipped = IsFlipped(dc, inner, true);
@@ -866,8 +881,23 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
     bool firstText = true;
     for (const auto& owned : m_parts) {
         const CBoxPart& part = *owned;
-        if (part.IsHidden() || part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon)
+        if (part.IsHidden())
             continue;
+        if (part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon) {
+            // At its place, as in the other modes, its angle kept.
+            if (part.m_pPicture) {
+                int x = inner.left + part.m_nX;
+                int y = inner.top + part.m_nY;
+                if (flipped) {
+                    x = inner.right - (x - inner.left) - part.m_nWidth;
+                    y = inner.bottom - (y - inner.top) - part.m_nHeight;
+                }
+                QPoint at(int(qint64(x) * y / m_position.top), y);
+                dc.LPtoDPPoint(at);
+                part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
+            }
+            continue;
+        }
         CLogFontEx textFont = PartFont(part, 0);
         textFont.lfHeight = int(textFont.lfHeight * s);
         if (IsPartDimmed(part))
@@ -882,7 +912,7 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
                 endAngle = double(anchor.x()) / anchor.y();
         }
         firstText = false;
-        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+        const QStringList lines = RingLines(part);
         int indent = 0;
         if (!part.m_strLabel.isEmpty()) {
             DrawTextOnCircle(dc, part.m_strLabel, labelFont, 0, r1, r2, angle, endAngle, 0, flipped);

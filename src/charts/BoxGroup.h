@@ -100,6 +100,10 @@ public:
     // a box, it is no side and was not moved in by a couple, its partners
     // (if any) and everything in its lists have hidden heads.
     bool IsSimpleLeaf() const;
+    // A deleted box takes the pictures attached to it and those at its sides
+    // (with what is attached to them) along; undo brings them back, to be
+    // measured again.
+    void DeleteMembers(bool hide, QList<CDrawObj*>* hidden) override;
     // With doubled levels: in each run of three or more simple leaves among
     // a group's members, every second one (the 2nd, 4th, ...) moves one
     // level down below a junction point that takes its place, so that a

@@ -183,8 +183,7 @@ void CBox::SizePicture(CBoxPart& part, CMyDC& dc, int maxWidth, int maxHeight)
 const CLogFontEx& CBox::PartFont(const CBoxPart& part, int which) const
 {
     // which: 0 the text font, 1 the label font, 2 the mark font's base.
-    const CChartStyleSet& style =
-        part.m_nStyleIndex >= 0 && m_pChartOptions ? m_pChartOptions->StyleSet(part.m_nStyleIndex) : Style();
+    const CChartStyleSet& style = part.m_nStyleIndex >= 0 ? StyleAt(part.m_nStyleIndex) : Style();
     const bool person = IsPersonSectionKind(part.m_nFlags & CBoxPart::kSectionMask)
         || (part.m_nFlags & CBoxPart::kSectionMask) == 0;
     if (m_pChartOptions && which != 2) {

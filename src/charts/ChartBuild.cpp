@@ -99,7 +99,9 @@ CBox* CGenChartDoc::MakeBox(CIndividualNode* person, CFamilyNode* family, int fl
     CBox* box = BoxOf(person);
     if (box) {
         if (box->m_pFamily == family) {
-            box->m_nBoxFlags |= flags;
+            // A box that already stands for this family is no spouse's
+            // secondary box when the other partner's line reaches it.
+            box->m_nBoxFlags |= flags & ~kBoxSecondary;
             return box;
         }
         if (!familyBoxed && !box->m_pFamily) {
@@ -275,6 +277,10 @@ CBox* CGenChartDoc::AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person
         if (i == 0) {
             personBox = MakeBox(person, family, kind);
             placeInGroup(personBox);
+            // A spouse's box taken into the person's own line stands in
+            // its own right from now on.
+            if (personBox->m_pGroup && personBox->m_pGroup->m_pParent == parent)
+                personBox->m_nBoxFlags &= ~kBoxSecondary;
         } else {
             SetFamilyBox(person, family, personBox);
         }

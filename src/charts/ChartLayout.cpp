@@ -689,7 +689,7 @@ bool CGenChartDoc::FitAspectLimit()
 {
     CChartOptionsDoc& options = *m_pChartOptions;
     const int ratio = options.Value(kValueAspectLimit);
-    if (ratio <= 0 || m_nCircular || options.m_bHorizontal)
+    if (ratio <= 0 || m_nCircular)
         return true;
     // A text width set no wider than the least width leaves nothing to
     // narrow.
@@ -701,6 +701,8 @@ bool CGenChartDoc::FitAspectLimit()
     };
     if (excess() <= 0)
         return true;
+    if (options.m_bHorizontal)
+        return FitAspectLimitAcross(excess());
     // Bisection over the box text width (page units) between the least
     // width and the width the boxes have now.
     int lower = std::max(1, MeasureToDeviceUnits(options.Value(kValueLeastTextWidth), 1.0));
@@ -743,6 +745,56 @@ bool CGenChartDoc::FitAspectLimit()
             break;
     }
     return true;
+}
+
+int CGenChartDoc::AcrossAspectTextWidth(const QList<int>& levelSizes, qint64 excess, int leastWidth)
+{
+    const qint64 levels = levelSizes.size();
+    if (levels <= 0)
+        return 0;
+    qint64 sum = 0;
+    for (const int size : levelSizes)
+        sum += size;
+    const qint64 target = sum - excess;
+    if (leastWidth > 0 && levels * leastWidth >= target)
+        return leastWidth;
+    // The widest text width at which the levels, each cut to it, still
+    // take no more than the room left.
+    qint64 cut = target / levels;
+    const auto cutSum = [&](qint64 width) {
+        qint64 total = 0;
+        for (const int size : levelSizes)
+            total += std::min<qint64>(size, width);
+        return total;
+    };
+    // Every level at its own size exceeds the room (the excess is
+    // positive), so the walk ends at the widest level at the latest.
+    while (cutSum(cut) <= target)
+        ++cut;
+    return int(std::clamp<qint64>(cut - 1, std::max(leastWidth, 1), INT_MAX));
+}
+
+bool CGenChartDoc::FitAspectLimitAcross(qint64 excess)
+{
+    // The levels run across: their depths make the drawing's width. The
+    // text width is cut once so that the levels cut to it take the room
+    // the limit leaves.
+    CChartOptionsDoc& options = *m_pChartOptions;
+    QList<int> sizes;
+    for (int level = 0; level < m_nLevelCount && level < m_GenDepths.size(); ++level)
+        sizes.append(m_GenDepths[level]);
+    const int least = std::max(1, MeasureToDeviceUnits(options.Value(kValueLeastTextWidth), 1.0));
+    const int leastSet = options.Value(kValueLeastTextWidth) > 0 ? least : 0;
+    int limit = AcrossAspectTextWidth(sizes, excess, leastSet);
+    if (limit <= 0)
+        return true;
+    limit = std::max(limit, least);
+    // Stored as a measurement in thousandths of an inch.
+    options.Value(kValueTextWidth) = limit * 10;
+    m_dFitRatio = 1.0;
+    MeasureBoxes();
+    m_nDrawingWidth = m_nDrawingHeight = 0;
+    return Layout(true);
 }
 
 void CGenChartDoc::DoubleLevels()

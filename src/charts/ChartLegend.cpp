@@ -260,6 +260,19 @@ void CChartLegend::BuildAbbreviationRows()
             key.chop(1);
         AddRow(kRowKey, key + QLatin1Char(' '), entry.name);
     }
+    // The roles whose own texts labelled event lines: forward, then reverse.
+    for (const CEventTemplateEntry& role : m_pDatabaseDoc->Lookups().GetEventTemplates()) {
+        const int at = tags.Find(role.tag);
+        const QString tagName = at >= 0 ? tags.entries.at(at).name : QString();
+        for (const bool reverse : {false, true}) {
+            const QString& abbreviation = reverse ? role.abbreviationReverse : role.abbreviationForward;
+            if (abbreviation.isEmpty() || !m_pChart->m_UsedEventTags.contains(CBox::RoleUseKey(role.tag, role.name, reverse)))
+                continue;
+            const QString& prompt = reverse ? role.promptReverse : role.prompt;
+            AddRow(kRowKey, abbreviation + QLatin1Char(' '),
+                tagName.isEmpty() ? prompt : tagName + QStringLiteral(" - ") + prompt);
+        }
+    }
 }
 
 void CChartLegend::BuildStylePictureRows()
@@ -284,7 +297,9 @@ void CChartLegend::BuildStylePictureRows()
             && !style.m_strName.isEmpty();
         if (queryStyle) {
             const QString& path = style.m_strName;
-            const bool report = !m_reportedQueryFiles.contains(path);
+            // Generating the chart may have reported the file already.
+            const bool report = !m_reportedQueryFiles.contains(path)
+                && !(m_pChart && m_pChart->m_MissingStyleQueries.contains(path));
             if (!QFileInfo(path).isFile()) {
                 if (report) {
                     m_reportedQueryFiles.append(path);

@@ -9,7 +9,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 
 
 namespace {
@@ -458,6 +460,188 @@ int FamilyPairEmbeddedBefore(CBoxGroup* moved, const CBoxGroup* other)
 
 } // namespace
 
+namespace {
+
+// One walk of a tree from one edge: the next number and the levels met.
+struct FamilyPairSideWalk {
+    explicit FamilyPairSideWalk(FamilyPairSideTable& into) : table(into) {}
+
+    FamilyPairSideTable& table;
+    bool doubled = false;
+    bool leftwards = true;
+    int next = 0;
+    QSet<int> reached;
+    QSet<const CBoxGroup*> seen;
+
+    void Visit(const CBoxGroup* group)
+    {
+        if (!group || seen.contains(group))
+            return;
+        seen.insert(group);
+        const int level = group->GetLevel();
+        int free = level;
+        while (reached.contains(free) || (doubled && (free & 1) != 0))
+            ++free;
+        reached.insert(level);
+        FamilyPairSideValues& values = table[group];
+        (leftwards ? values.leftNumber : values.rightNumber) = next++;
+        int& distance = leftwards ? values.leftDistance : values.rightDistance;
+        distance = free - level;
+        // The partner on this side is met next, unless a couple joined
+        // there (a moved partner, or a partner this group has on the other
+        // side as well) stands in the way.
+        if (const CBoxGroup* partner = leftwards ? group->m_pLeftPartner : group->m_pRightPartner) {
+            const int stop = leftwards ? CBoxGroup::kHasRightPartner : CBoxGroup::kHasLeftPartner;
+            if ((partner->m_nFlags & CBoxGroup::kJoinedPartner) || (group->m_nFlags & stop))
+                distance = -1;
+            else
+                Visit(partner);
+        }
+        // Then the sides and members, nearest this edge first.
+        const QList<CBoxGroup*>* lists[] = {leftwards ? &group->m_LeftSides : &group->m_RightSides, &group->m_Members,
+            leftwards ? &group->m_RightSides : &group->m_LeftSides};
+        for (const QList<CBoxGroup*>* list : lists) {
+            if (leftwards) {
+                for (const CBoxGroup* member : *list)
+                    Visit(member);
+            } else {
+                for (auto it = list->crbegin(); it != list->crend(); ++it)
+                    Visit(*it);
+            }
+        }
+    }
+};
+
+} // namespace
+
+void NumberFamilyPairSides(const CBoxGroup* top, bool doubledLevels, FamilyPairSideTable& table)
+{
+    for (const bool leftwards : {true, false}) {
+        FamilyPairSideWalk walk(table);
+        walk.doubled = doubledLevels;
+        walk.leftwards = leftwards;
+        walk.Visit(top);
+    }
+}
+
+namespace {
+
+struct EmbeddedPairState {
+    int pair = 0;
+    int orientation = 1;
+};
+
+FamilyPairSideValues FamilyPairValuesOf(const FamilyPairSideTable& table, const CBoxGroup* group)
+{
+    return table.value(group);
+}
+
+} // namespace
+
+std::vector<OrderedFamilyPair> OrderEmbeddedFamilyPairs(
+    const std::vector<EmbeddedFamilyPair>& pairs, const FamilyPairSideTable& table)
+{
+    QSet<const CBoxGroup*> leftPlaced;
+    QSet<const CBoxGroup*> rightPlaced;
+    const auto canStand = [&](const EmbeddedFamilyPair& p, int orientation) {
+        const CBoxGroup* left = orientation > 0 ? p.groupA : p.groupB;
+        const CBoxGroup* right = orientation > 0 ? p.groupB : p.groupA;
+        return !rightPlaced.contains(left) && !leftPlaced.contains(right);
+    };
+    const auto span = [&](const EmbeddedFamilyPair& p, int orientation) {
+        const FamilyPairSideValues a = FamilyPairValuesOf(table, p.groupA);
+        const FamilyPairSideValues b = FamilyPairValuesOf(table, p.groupB);
+        const int x = orientation > 0 ? a.rightDistance : a.leftDistance;
+        const int y = orientation > 0 ? b.leftDistance : b.rightDistance;
+        return x < 0 || y < 0 ? 1000 : x + y;
+    };
+    const auto extentSum = [&](const EmbeddedFamilyPair& p, int orientation) {
+        const FamilyPairSideValues a = FamilyPairValuesOf(table, p.groupA);
+        const FamilyPairSideValues b = FamilyPairValuesOf(table, p.groupB);
+        return orientation > 0 ? b.leftNumber + a.rightNumber : b.rightNumber + a.leftNumber;
+    };
+    // Whether x standing one way round is better than y the other.
+    const auto better = [&](const EmbeddedFamilyPair& x, int xo, const EmbeddedFamilyPair& y, int yo) {
+        const bool xs = canStand(x, xo), ys = canStand(y, yo);
+        if (xs != ys)
+            return xs;
+        const int xSpan = span(x, xo), ySpan = span(y, yo);
+        if (xSpan != ySpan)
+            return xSpan < ySpan;
+        return extentSum(x, xo) < extentSum(y, yo);
+    };
+    // Each couple's way round, in the order listed.
+    std::vector<EmbeddedPairState> open;
+    for (int i = 0; i < int(pairs.size()); ++i) {
+        const EmbeddedFamilyPair& p = pairs[size_t(i)];
+        if (!p.groupA || !p.groupB || !p.topA || !p.topB || p.topA == p.topB)
+            continue;
+        const int orientation = better(p, -1, p, 1) ? -1 : 1;
+        (orientation > 0 ? leftPlaced : rightPlaced).insert(p.groupA);
+        (orientation > 0 ? rightPlaced : leftPlaced).insert(p.groupB);
+        open.push_back({i, orientation});
+    }
+    std::vector<OrderedFamilyPair> result;
+    const size_t rounds = open.size();
+    for (size_t round = 0; round < rounds && !open.empty(); ++round) {
+        // Each tree's couples nearest its right edge (the tree stands on
+        // the couple's left) and nearest its left edge.
+        QList<const CBoxGroup*> tops;
+        for (const EmbeddedPairState& state : open)
+            for (const CBoxGroup* top : {pairs[size_t(state.pair)].topA, pairs[size_t(state.pair)].topB})
+                if (!tops.contains(top))
+                    tops.append(top);
+        QHash<const CBoxGroup*, size_t> leftCandidate, rightCandidate;
+        for (const CBoxGroup* top : std::as_const(tops)) {
+            int bestLeft = INT_MAX, bestRight = INT_MAX;
+            for (size_t k = 0; k < open.size(); ++k) {
+                const EmbeddedFamilyPair& p = pairs[size_t(open[k].pair)];
+                if (p.topA != top && p.topB != top)
+                    continue;
+                const FamilyPairSideValues v = FamilyPairValuesOf(table, p.topA == top ? p.groupA : p.groupB);
+                if (v.rightNumber < bestLeft) {
+                    bestLeft = v.rightNumber;
+                    leftCandidate.insert(top, k);
+                }
+                if (v.leftNumber < bestRight) {
+                    bestRight = v.leftNumber;
+                    rightCandidate.insert(top, k);
+                }
+            }
+        }
+        // A couple that is one tree's left candidate and another's right
+        // one, standing the way round it chose.
+        int selected = -1, remembered = -1;
+        bool turn = false;
+        for (size_t k = 0; k < open.size() && selected < 0; ++k) {
+            const EmbeddedFamilyPair& p = pairs[size_t(open[k].pair)];
+            for (const bool aOnLeft : {true, false}) {
+                const CBoxGroup* first = aOnLeft ? p.topA : p.topB;
+                const CBoxGroup* second = aOnLeft ? p.topB : p.topA;
+                if (leftCandidate.value(first, SIZE_MAX) != k || rightCandidate.value(second, SIZE_MAX) != k)
+                    continue;
+                if ((aOnLeft && open[k].orientation > 0) || (!aOnLeft && open[k].orientation < 0)) {
+                    selected = int(k);
+                    break;
+                }
+                if (remembered < 0)
+                    remembered = int(k);
+            }
+        }
+        if (selected < 0 && remembered >= 0) {
+            selected = remembered;
+            turn = true;
+        }
+        if (selected < 0)
+            break;
+        const EmbeddedPairState state = open[size_t(selected)];
+        const int orientation = turn ? -state.orientation : state.orientation;
+        result.push_back({state.pair, orientation < 0});
+        open.erase(open.begin() + selected);
+    }
+    return result;
+}
+
 FamilyPairEmbedded EmbedFamilyPairTrees(
     CBoxGroup* root, const std::vector<FamilyPairGroups>& pairs, const FamilyPairEmbedding& settings)
 {
@@ -535,6 +719,29 @@ FamilyPairEmbedded EmbedFamilyPairTrees(
         }
         return best;
     };
+    // The couples in the order the trees' edges suggest, each the way
+    // round it stands best; the rest as listed.
+    FamilyPairSideTable sides;
+    for (const CBoxGroup* top : std::as_const(root->m_Members))
+        NumberFamilyPairSides(top, settings.doubledLevels, sides);
+    std::vector<EmbeddedFamilyPair> byTops;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        EmbeddedFamilyPair pair;
+        if (!tried[i] && pairs[i].first && pairs[i].second) {
+            pair = {pairs[i].first, pairs[i].second, FamilyPairTopBelow(root, pairs[i].first),
+                FamilyPairTopBelow(root, pairs[i].second)};
+        }
+        byTops.push_back(pair);
+    }
+    std::vector<size_t> order;
+    std::vector<int> preferredSide(pairs.size(), 0); // of the second partner beside the first
+    for (const OrderedFamilyPair& placed : OrderEmbeddedFamilyPairs(byTops, sides)) {
+        order.push_back(size_t(placed.pair));
+        preferredSide[size_t(placed.pair)] = placed.reversed ? -1 : 1;
+    }
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (std::find(order.begin(), order.end(), i) == order.end())
+            order.push_back(i);
     std::vector<FamilyPairJoin> noJoins;
     for (CBoxGroup* starter = nextStarter(); starter; starter = nextStarter()) {
         starter->m_nFlags |= CBoxGroup::kStarterUsed;
@@ -542,7 +749,7 @@ FamilyPairEmbedded EmbedFamilyPairTrees(
         // another; a moved tree brings its own couples into reach.
         for (bool moved = true; moved;) {
             moved = false;
-            for (size_t i = 0; i < pairs.size(); ++i) {
+            for (const size_t i : order) {
                 if (tried[i] || !pairs[i].first || !pairs[i].second || pairs[i].first == pairs[i].second)
                     continue;
                 CBoxGroup* topA = FamilyPairTopBelow(root, pairs[i].first);
@@ -565,8 +772,12 @@ FamilyPairEmbedded EmbedFamilyPairTrees(
                 CBoxGroup* host = nullptr;
                 int side = 0;
                 int bestGap = INT_MAX;
+                // The moved partner's side the couple's way round asks for
+                // wins a tie (tried last); without one, the right side.
+                const int preferred = (topA == starter ? 1 : -1) * preferredSide[i];
+                const std::array<int, 2> sideOrder = preferred < 0 ? std::array<int, 2>{1, -1} : std::array<int, 2>{-1, 1};
                 const auto consider = [&](CBoxGroup* candidate) {
-                    for (const int d : {-1, 1}) {
+                    for (const int d : sideOrder) {
                         if ((d < 0 ? staying->m_pLeftPartner : staying->m_pRightPartner) != nullptr)
                             continue;
                         const int gap = candidate->FindGap(staying, d);
@@ -641,6 +852,7 @@ int CGenChartDoc::UntangleFamilyPairs()
         FamilyPairEmbedding embedding;
         embedding.placing = placing;
         embedding.topLevel = m_nLeadingLevels;
+        embedding.doubledLevels = m_bDoubleLevels;
         const FamilyPairEmbedded embedded = EmbedFamilyPairTrees(root, partners, embedding);
         if (embedded.deepestLevel >= m_nLevelCount)
             m_nLevelCount = embedded.deepestLevel + 1;

@@ -14,6 +14,8 @@
 //   * Equal scores go to the couple listed later.
 #pragma once
 
+#include <QHash>
+
 #include <vector>
 
 class CBoxGroup;
@@ -72,8 +74,53 @@ FamilyPairPlaced PlaceFamilyPairGroups(const std::vector<FamilyPairGroups>& pair
 // What the embedding of couples' trees may do.
 struct FamilyPairEmbedding {
     FamilyPairPlacing placing;
-    int topLevel = 0; // no head may move above this level
+    int topLevel = 0;           // no head may move above this level
+    bool doubledLevels = false; // generations take two levels each
 };
+
+// Where a group stands in its tree, seen from either edge. The numbers
+// count the groups in the order a walk from the tree's left (right) edge
+// meets them: the group itself, its partner on that side, its sides and
+// members, nearest that edge first. A distance is how many levels the
+// group would have to move down to stand on the tree's outline on that
+// side: 0 for the first group met on its level, else down to the first
+// level no group met before stands on (only even levels with doubled
+// levels); -1 when a couple joined beside it on that side stands in the
+// way.
+struct FamilyPairSideValues {
+    int leftNumber = 0;
+    int rightNumber = 0;
+    int leftDistance = -1;
+    int rightDistance = -1;
+};
+using FamilyPairSideTable = QHash<const CBoxGroup*, FamilyPairSideValues>;
+
+// Numbers the tree below top (top included) from both edges into table.
+// Every group is met once; a cycle of lists cannot loop.
+void NumberFamilyPairSides(const CBoxGroup* top, bool doubledLevels, FamilyPairSideTable& table);
+
+// A couple by its partners' groups and the tops of their trees.
+struct EmbeddedFamilyPair {
+    const CBoxGroup* groupA = nullptr;
+    const CBoxGroup* groupB = nullptr;
+    const CBoxGroup* topA = nullptr;
+    const CBoxGroup* topB = nullptr;
+};
+
+// The order in which the compact arrangement takes the couples whose
+// partners stand in different trees, and the way round each stands
+// (reversed: B on the left of A). Each couple first takes the way round
+// that compares better: one whose groups are not already given the other
+// sides by an earlier couple, then the smaller span (the distances of A
+// to its tree's facing edge and of B to its own, 1000 when one cannot get
+// there), then the smaller sum of numbers from those edges. Then, round
+// after round, the couple that is nearest the right edge of one tree (its
+// group there has the smallest right number among that tree's couples)
+// and nearest the left edge of another is taken: one standing the way
+// round it chose first, else the first such couple turned round. Couples
+// never so taken are left out.
+std::vector<OrderedFamilyPair> OrderEmbeddedFamilyPairs(
+    const std::vector<EmbeddedFamilyPair>& pairs, const FamilyPairSideTable& table);
 
 struct FamilyPairEmbedded {
     std::vector<int> embedded; // the couples (indexes) whose partners now stand together

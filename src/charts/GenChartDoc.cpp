@@ -105,10 +105,10 @@ int CGenChartDoc::PrepareFamilyGraph()
         return 0;
     COutputRun& run = m_pDatabaseDoc->FamilyGraph().Run();
     const bool includePrivate = m_pChartOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
-    return run.CollectSelection(&m_pChartOptions->GetLineage(), false, includePrivate,
-               kSelectionList, false)
-        ? 1
-        : 0;
+    if (!run.CollectSelection(&m_pChartOptions->GetLineage(), false, includePrivate, kSelectionList, false))
+        return 0;
+    ApplyStyleKeyEntries();
+    return 1;
 }
 
 QString& CGenChartDoc::CalcRelationship(QString& result, CChartOptionsDoc* options, long firstId, long secondId,

@@ -194,6 +194,19 @@ public:
     // The style set at the index; one beyond the sets gives the base style.
     const CChartStyleSet& StyleSetAt(int index) const;
     std::vector<CChartStyleSet>& StyleSets() { return m_StyleSets; }
+    // --- Box styles chosen by rule (BoxStyleKeys.cpp) ---
+    // Once the selection is collected: gives each further style of the
+    // options the key bit of its rule and puts it on the people the rule
+    // picks (a saved query, a list, one person; built-in classes use the
+    // graph's own bits), and lists event-type styles under their tag. A
+    // missing query file or a query that finds no one is reported.
+    void ApplyStyleKeyEntries();
+    // The numbers of the styles an event-type rule put on the tag.
+    QList<int> TagStyleNumbers(const QString& tag) const { return m_TagStyleNumbers.value(tag.toUpper()); }
+    QHash<QString, QList<int>> m_TagStyleNumbers;
+    // Query files of styles found missing while generating (already reported).
+    QStringList m_MissingStyleQueries;
+
     // A chart font's pixel height: tenths of a point x zoom x dpi x scale / 720
     // (+ 0.5 at zoom 1), truncated.
     static int ScaledFontHeight(int tenthsOfPoint, double zoom, int dpiY, double scale, bool measuring);
@@ -303,9 +316,21 @@ public:
     // the options' limit (thousandths), the box text width is narrowed by
     // bisection between the least text width and the boxes' width, the
     // boxes measured and the chart laid out again; the narrowest width that
-    // keeps within the limit is kept (or the least width). Vertical charts
-    // that are not circular only. False when a layout fails.
+    // keeps within the limit is kept (or the least width). Charts whose
+    // levels run across are cut once instead (FitAspectLimitAcross);
+    // circular charts never. False when a layout fails.
     bool FitAspectLimit();
+    // The aspect limit of a chart whose levels run across: once, the box
+    // text width becomes the widest at which the level depths, each cut to
+    // it, leave out the excess (the least text width when that is set and
+    // the levels at it already fit), the boxes measured and the chart laid
+    // out again. False when the layout fails.
+    bool FitAspectLimitAcross(qint64 excess);
+    // The text width of that cut, from the level depths and the excess: the
+    // least width when it is above 0 and as many levels at it reach the
+    // room left; else the widest cut that keeps the cut levels' sum within
+    // the room (never below the least width or 1). 0 without levels.
+    static int AcrossAspectTextWidth(const QList<int>& levelSizes, qint64 excess, int leastWidth);
     // Whether the object's row span meets no object of the level.
     bool FitsBesideLevel(const CDrawObj* object, int level) const;
     CLayoutGroup* m_pRootGroup = nullptr;
@@ -386,7 +411,8 @@ public:
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
     // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
-    // before a reverse form): the legend explains each of them. Emptied
+    // before a reverse form), and role texts shown in their place
+    // (CBox::RoleUseKey): the legend explains each of them. Emptied
     // before the boxes are filled.
     QSet<QString> m_UsedEventTags;
     QSet<int> m_UsedNameTypes; // name types of further names shown
@@ -513,6 +539,9 @@ public:
     TitleSettings m_TitleSettings;
     void ReadTitleSettings();
     double TitleFitRatio() const override { return m_dFitRatio; }
+
+    // The boxes forget the people of the closing file (the chart stays).
+    void ReleaseDatabase() override;
     const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:

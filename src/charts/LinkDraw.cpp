@@ -2,6 +2,7 @@
 // boxes' anchors, the parents' bus lanes that keep the lines of neighbouring
 // families apart, and the labels and numbers at the links' ends.
 #include "charts/Box.h"
+#include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
@@ -116,6 +117,17 @@ QPoint ChildTopPoint(const CBox& child, bool across, bool inverted, int orientat
     const int down = across ? (fromUpper ? c.left : c.right) : (fromUpper ? c.top : c.bottom);
     const int along = across ? (c.top + c.bottom) / 2 : (c.left + c.right) / 2;
     return FromAxes(along, down, across);
+}
+
+// The junction point a child hangs from when it was moved a level lower
+// (none for any other box).
+const CBox* LinkJunctionAbove(const CBox& child)
+{
+    const CLayoutGroup* group = child.m_pGroup;
+    const CLayoutGroup* parent = group ? group->m_pParent : nullptr;
+    const auto* head = parent ? dynamic_cast<const CBoxGroup*>(parent) : nullptr;
+    const auto* junction = head ? dynamic_cast<const CBox*>(head->m_pHead) : nullptr;
+    return junction && (junction->m_nFlags & CBox::kJunction) ? junction : nullptr;
 }
 
 // The partner a parent's children hang from together with the parent: the
@@ -271,8 +283,28 @@ int CLink::Draw(CMyDC& dc)
         // The bus runs across the gap, moved by the parent's lane.
         const PageRect pr = secondBox->m_position.Normalized();
         const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
-        const int from = partner ? parentEdge : Down(parent, across);
-        const int to = Down(child, across);
+        int from = partner ? parentEdge : Down(parent, across);
+        // The bus belongs to the parent's generation: a child hanging a
+        // level lower below a junction point of the other parent's row is
+        // reached from the bus above that row, beside the junction's line.
+        const CBox* junction = LinkJunctionAbove(*firstBox);
+        const bool besideJunction = junction && junction != secondBox;
+        const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
+                                      : Down(child, across);
+        // With doubled levels the level between the parent's and the
+        // children's rows may hold boxes moved a level lower: the bus runs
+        // in the gap after that level, just before the children's row.
+        if (m_pChart && m_pChart->m_bDoubleLevels && !(secondBox->m_nFlags & CBox::kJunction)) {
+            const int between = secondBox->m_nLevel + 1;
+            const int childRow = besideJunction ? junction->m_nLevel : firstBox->m_nLevel;
+            if (childRow == between + 1 && between < m_pChart->m_GenDepths.size()
+                && m_pChart->m_GenDepths[between] > 0) {
+                const int gap = std::max(m_pChart->m_nThirdSpacing, 2);
+                const int nearer = to > from ? to - gap : to + gap;
+                if ((to > from && nearer > from) || (to < from && nearer < from))
+                    from = nearer;
+            }
+        }
         const int gap = to - from;
         int bus = from + gap / 2;
         if (m_pChart)

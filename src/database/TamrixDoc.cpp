@@ -1,4 +1,6 @@
 #include "database/TamrixDoc.h"
+
+#include "database/DatabaseClosing.h"
 #include "database/LookupCaches.h"
 #include "database/MarkedRecords.h"
 #include "database/TamrixDocPrivate.h"
@@ -1323,6 +1325,7 @@ void CTamrixDoc::OnCloseDocument()
     d->m_Marks.SaveMarks();
     d->m_bClosing = true;
     emit updateHint(nullptr, kHintDatabaseClosing, this);
+    emit CDatabaseClosing::Notifier().closing(this);
     FlushPendingChanges();
     if (d->m_pFamilyGraph)
         d->m_pFamilyGraph->FreeFamilyGraph(true);

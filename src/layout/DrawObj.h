@@ -157,11 +157,15 @@ public:
     int m_nSavedValue3 = 0;
     double m_dLeftAngle = 0.0, m_dRightAngle = 0.0;
 
+protected:
+    // Whether the object lies on a circular chart (its owner's, else its
+    // options' flag).
+    bool IsCircular() const;
+
 private:
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);
     int Orientation() const;
-    bool IsCircular() const;
     double LayoutScale() const;
 
     int m_nStoredGroupId = 0;

@@ -410,8 +410,10 @@ CTableBox::CTableBox() = default;
 CTableBox::CTableBox(CGenOptionsDoc* options, CGenDoc* document) : CDrawObj(PageRect{0, 0, 100, 50}, document)
 {
     m_pOptions = options;
-    if (document)
+    if (document) {
         m_pDatabaseDoc = document->m_pDatabaseDoc;
+        document->FillTableSettings(m_settings);
+    }
     m_nFlags |= kNoHitTest;
 }
 
@@ -955,10 +957,14 @@ void CTableBox::ExpandMultiLineRows()
 void CTableBox::CollectFootnotes(const std::function<void(const QString& line)>& collect)
 {
     for (auto& row : m_rows)
-        for (auto& cell : row->m_cells)
+        for (auto& cell : row->m_cells) {
             if (cell->Is(CTableCell::kRich))
                 for (const QString& line : cell->m_lines)
                     collect(line);
+            // A cell picture's caption carries notes and index entries too.
+            if (CPictureBox* picture = cell->Picture())
+                collect(picture->GetCaptionText());
+        }
 }
 
 bool CTableBox::ContainsText(const QString& text, bool matchCase) const

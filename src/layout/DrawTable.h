@@ -118,8 +118,10 @@ public:
     // advances); the footnote texts and their numbers join the cell's.
     QString GetLineText(int line, int* running, unsigned flags = 0);
     // The line as it is written: its footnote marks numbered from the
-    // cell's first footnote number, the footnote texts left out.
-    QString NumberedLine(int line, unsigned flags = 0) const;
+    // cell's first footnote number, the footnote texts left out. Plain text
+    // shows a superscript mark in brackets ("1851[1]"), as the report's
+    // paragraphs do, so the number does not run into the text.
+    QString NumberedLine(int line, unsigned flags = 0, bool bracketMarks = false) const;
 
     int m_nRow = 0;
     int m_nColumn = 0;
@@ -259,8 +261,8 @@ public:
     void RemoveEmptyCells();
     void SplitLabels();
     void ExpandMultiLineRows();
-    // Every line of every rich cell, in reading order (the report's footnote
-    // collection takes them).
+    // Every line of every rich cell and the caption of every cell picture,
+    // in reading order (the report's notes and index take them).
     void CollectFootnotes(const std::function<void(const QString& line)>& collect);
     // Completes the rows with empty cells and gathers the footnotes of the
     // cells in reading order (numbered cells last, by their position, when

@@ -29,6 +29,8 @@ void CFlowPage::BeginPage(int pageNumber)
     m_nFootnotesPlaced = 0;
     m_sideAreas.clear();
     m_sideOfArea.clear();
+    rowTop = rowBottom = rowNextX = 0;
+    rowEndFlow = -1;
 }
 
 int CFlowPage::PlaceBox(PageRect& area, int minWidth)

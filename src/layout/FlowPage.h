@@ -87,6 +87,11 @@ public:
     bool footnotesOff = false;
     // The distance kept between floating pictures and the text (page units).
     int pictureDistance = 0;
+    // A row of pictures side by side (from the content's top-left): its
+    // top and bottom, where its next picture goes, and the flow position
+    // it left (anything placed since ends the row).
+    int rowTop = 0, rowBottom = 0, rowNextX = 0;
+    int rowEndFlow = -1;
 
     // Footnotes of a box: the character position of each mark and the
     // footnote's RTF text, queued in text order.

@@ -609,3 +609,15 @@ void CGenDoc::ResolveObjectLinks()
     for (const auto& group : m_groups)
         group->ResolveIds(*this);
 }
+
+void CGenDoc::ReleaseDatabase()
+{
+    CTamrixDoc* const closing = m_pDatabaseDoc;
+    for (CDrawObj* object : m_objects) {
+        if (object->m_pDatabaseDoc == closing)
+            object->m_pDatabaseDoc = nullptr;
+    }
+    if (m_pOptions && m_pOptions->m_pDatabaseDoc == closing)
+        m_pOptions->m_pDatabaseDoc = nullptr;
+    m_pDatabaseDoc = nullptr;
+}

@@ -39,6 +39,7 @@ class CLayoutArchive;
 class CLayoutGroup;
 class CLayoutSection;
 class CTamrixDoc;
+struct TableSettings;
 
 // What a printer tells of its page: pixels per inch, the physical page and
 // its unprintable offsets in pixels, the printable size in millimetres.
@@ -73,6 +74,10 @@ public:
 
     // Chart documents store box widths with the spacing between boxes.
     virtual bool IsChart() const { return false; }
+
+    // What a table made for this document takes from its options (line
+    // spacing, colours, picture spacing); report documents fill it.
+    virtual void FillTableSettings(TableSettings&) {}
 
     // --- Objects ------------------------------------------------------------
     const QList<CDrawObj*>& GetObjects() const { return m_objects; }
@@ -139,6 +144,10 @@ public:
     // The part the find dialog uses.
     CTamrixDoc* GetDatabaseDoc() const { return m_pDatabaseDoc; }
     void SetDatabaseDoc(CTamrixDoc* database) { m_pDatabaseDoc = database; }
+    // The family file behind the document is closing: the document, its
+    // options and its objects let go of it, so that the window on them can
+    // still be drawn, saved and printed without reaching what is gone.
+    virtual void ReleaseDatabase();
     bool IsTextSearchOff() const { return m_bNoTextSearch; }
     void SetTextSearchOff(bool off) { m_bNoTextSearch = off; }
 

@@ -10,6 +10,9 @@
 
 #include "layout/LayoutObject.h"
 
+#include <QList>
+
+class CDrawObj;
 class CGenDoc;
 
 class CLayoutGroup : public CLayoutObject
@@ -28,6 +31,10 @@ public:
 
     // The outermost group above this one (this one without a parent).
     CLayoutGroup* FindTopGroup();
+    // What goes with the group's head when the user deletes it (hide) or
+    // undoes that (show again): nothing for a plain group. Objects hidden
+    // are appended to hidden.
+    virtual void DeleteMembers(bool hide, QList<CDrawObj*>* hidden) { (void)hide; (void)hidden; }
 
     int m_nGroupId = 0;
     int m_nLevel = 0;

@@ -2,6 +2,7 @@
 
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
+#include "layout/LayoutGroup.h"
 
 bool CPageEditState::IsSelected(const CDrawObj* object) const
 {
@@ -92,6 +93,10 @@ bool CPageEditState::DeleteSelection(CGenDoc& document)
             continue;
         m_undoList.append(object);
         HideObject(*object);
+        // A chart box takes what stands with it in its group along; undo
+        // shows the whole list again.
+        if (object->m_pGroup)
+            object->m_pGroup->DeleteMembers(true, &m_undoList);
     }
     m_selection.clear();
     if (m_undoList.isEmpty()) {

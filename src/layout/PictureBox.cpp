@@ -1,8 +1,11 @@
 #include "layout/PictureBox.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/FontFitting.h"
 #include "foundation/RtfConverter.h"
+#include "foundation/TextEncoding.h"
 #include "layout/FlowPage.h"
+#include "layout/FootnoteMarks.h"
 #include "layout/FontRecord.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
@@ -11,11 +14,16 @@
 #include "layout/MyDC.h"
 #include "layout/PictureImages.h"
 #include "layout/RichTextFormatter.h"
+#include "layout/ReportState.h"
+#include "model/NotesSet.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -265,9 +273,67 @@ QString CPictureBox::GetCaptionText() const
     QString caption = m_CaptionText.isEmpty() ? m_pMedia->m_Caption : m_CaptionText;
     if (caption.startsWith(QLatin1Char('*')))
         caption.remove(0, 1);
-    caption.replace(QLatin1String("\\par "), QLatin1String("\\line "));
-    caption.replace(QLatin1String("\\par"), QLatin1String("\\line "));
+    // Paragraph marks become line breaks ("\pard" and escaped backslashes
+    // stay as they are).
+    ParToLineBreaks(caption);
+    // On a chart the caption's codes ("[I12]" and the like) read as the
+    // text they stand for; a report expands them as it writes.
+    if (!ReportStateOf(m_pOwner) && caption.contains(QLatin1Char('['))) {
+        if (const CNotesSet::FootnoteBuilder expand = CNotesSet::InstalledFootnoteBuilder()) {
+            CTamrixDoc* database = m_pOwner ? m_pOwner->GetDatabaseDoc() : nullptr;
+            caption = expand(caption, -1, nullptr, kFootnoteNoSection,
+                database ? database->GetDatabase() : nullptr);
+        }
+    }
     return caption;
+}
+
+namespace {
+
+// The caption's footnote marks numbered from first; the footnotes out.
+QString NumberedPictureCaption(const QString& caption, int first, bool html, int endnotePage, QList<Footnote>* footnotes,
+    QString* references)
+{
+    int running = std::max(first, 1);
+    QString numbered;
+    QList<Footnote> notes;
+    QString refs;
+    RenumberFootnoteMarks(numbered, caption, running, notes, refs, html ? kFootnotesHtml : 0u, html ? endnotePage : 0);
+    if (footnotes)
+        *footnotes = notes;
+    if (references)
+        *references = refs;
+    return numbered;
+}
+
+} // namespace
+
+QString CPictureBox::ShownCaptionText() const
+{
+    QString caption = GetCaptionText();
+    const CReportState* report = ReportStateOf(m_pOwner);
+    if (!report || !caption.contains(QLatin1String("\\chftn")))
+        return caption;
+    return NumberedPictureCaption(caption, m_nFirstFootnote, false, 0, nullptr, nullptr);
+}
+
+int CPictureBox::NumberCaptionFootnotes(bool renumber)
+{
+    CReportState* report = ReportStateOf(m_pOwner);
+    const QString caption = GetCaptionText();
+    if (!report || !caption.contains(QLatin1String("\\chftn")))
+        return 0;
+    if (renumber || m_nFirstFootnote == 0)
+        m_nFirstFootnote = std::max(report->m_nRunningFootnote, 1);
+    const bool html = m_pOwner->m_nOutputFormat == CGenDoc::kHtml;
+    const int endnotePage = report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
+    QList<Footnote> footnotes;
+    QString references;
+    NumberedPictureCaption(caption, m_nFirstFootnote, html, endnotePage, &footnotes, &references);
+    m_Footnote1 = FootnotesAsRtf(footnotes);
+    m_Footnote2 = references;
+    report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, m_nFirstFootnote + int(footnotes.size()));
+    return int(footnotes.size());
 }
 
 PageRect CPictureBox::LayoutText(const QString& text, int position, const CLogFontEx& font, bool title,
@@ -283,9 +349,7 @@ PageRect CPictureBox::LayoutText(const QString& text, int position, const CLogFo
     int H = m_position.Normalized().Height();
     if (chart && m_pOptions->m_bHorizontal)
         std::swap(W, H);
-    QString fontFormat;
-    BuildRtfFontFormat(fontFormat, font);
-    const QString rtf = kChartTextHeader + fontFormat + text + QStringLiteral("\\line\n\\par }");
+    const QString rtf = TextOpening(font, title) + text + QStringLiteral("\\line\n\\par }");
     CRichTextFormatter& formatter = TheRichTextFormatter();
     formatter.SetRichTextFont(font);
     auto measure = [&](int width, bool keepWidth) {
@@ -339,7 +403,7 @@ void CPictureBox::LayoutTexts()
 {
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     m_titleRect = LayoutText(title, m_nTitlePosition, m_titleFont, true, &m_nTitleFormat);
-    m_captionRect = LayoutText(GetCaptionText(), m_nCaptionPosition, m_captionFont, false, &m_nCaptionFormat);
+    m_captionRect = LayoutText(ShownCaptionText(), m_nCaptionPosition, m_captionFont, false, &m_nCaptionFormat);
     const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
     const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
     if (!m_captionRect.IsEmpty() && !m_titleRect.IsEmpty()) {
@@ -453,6 +517,23 @@ void CPictureBox::MoveHandleTo(int handle, QPoint point)
     NotifyChanged();
 }
 
+QString CPictureBox::TextOpening(const CLogFontEx& font, bool title) const
+{
+    // In a report the texts take the report's own header and its title or
+    // caption style, measured and drawn alike (a report made here has no
+    // file version before it is saved, so none tells an old file's texts
+    // apart); elsewhere the picture's own fonts.
+    const CReportState* report = ReportStateOf(m_pOwner);
+    if (report && !m_pOwner->m_DocText.isEmpty()) {
+        const QString style = report->StyleOpening(title ? kTitleStyle : kCaptionStyle);
+        if (!style.isEmpty())
+            return m_pOwner->m_DocText + style;
+    }
+    QString fontFormat;
+    BuildRtfFontFormat(fontFormat, font);
+    return kChartTextHeader + fontFormat;
+}
+
 void CPictureBox::DrawTexts(CMyDC& dc)
 {
     CRichTextFormatter& formatter = TheRichTextFormatter();
@@ -461,8 +542,6 @@ void CPictureBox::DrawTexts(CMyDC& dc)
                    int format) {
         if (text.isEmpty() || rect.IsEmpty())
             return;
-        QString fontFormat;
-        BuildRtfFontFormat(fontFormat, font);
         // A title above, below or inside is always centred; otherwise the
         // alignment the layout chose (a wrapped caption goes left).
         const bool centredTitle = title
@@ -473,14 +552,14 @@ void CPictureBox::DrawTexts(CMyDC& dc)
             alignment = QStringLiteral("\\qc ");
         else if ((format & 0x3) == 2)
             alignment = QStringLiteral("\\qr ");
-        const QString rtf = kChartTextHeader + fontFormat + alignment + text + QStringLiteral("\\line\n\\par }");
+        const QString rtf = TextOpening(font, title) + alignment + text + QStringLiteral("\\line\n\\par }");
         formatter.SetRichTextFont(font);
         PageRect into = rect.Translated(box.left, box.top);
         formatter.DrawRichText(&dc, rtf, 0, -1, &into, 0, 0xFFFFFF);
     };
     if (m_pMedia)
         one(m_pMedia->m_Title, m_titleRect, m_titleFont, true, m_nTitlePosition, m_nTitleFormat);
-    one(GetCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
+    one(ShownCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
     if ((m_nDisplayMode == 2 || m_nDisplayMode == 4) && dc.Painter() && !m_detailsRect.IsEmpty()) {
         PageRect details = m_detailsRect.Translated(box.left, box.top);
         dc.LPtoDPRect(details, true);
@@ -495,6 +574,10 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         return;
     if (m_bNeedsLayout)
         LayoutTexts();
+    if (dc.m_nCircular && IsCircular() && m_position.Normalized().top > 0) {
+        DrawOnRing(dc, shadow);
+        return;
+    }
     PageRect device = m_position.Normalized();
     dc.LPtoDPRect(device, true);
     if (!measuring) {
@@ -565,6 +648,110 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         DrawTexts(dc);
 }
 
+void CPictureBox::DrawOnRing(CMyDC& dc, int shadow)
+{
+    // On a circular chart the box is the ring sector between its top and
+    // bottom radii and the angles of its left and right edges (x is an arc
+    // length at the top radius); the frame is the sector's quadrilateral
+    // and the picture is laid onto it, leaning with the ring.
+    const PageRect r = m_position.Normalized();
+    PageRect device = r;
+    dc.LPtoDPRect(device);
+    const bool framed = m_nDisplayMode == 1;
+    if (shadow && (!framed || m_nShadowKind <= 0 || m_nShadowOffset <= 0))
+        return;
+    m_nFlags |= kDrawn;
+    const double scale = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
+    double inner = device.top, outer = device.bottom;
+    double left = double(r.left) / r.top, right = double(r.right) / r.top;
+    QPointF centre(dc.ArcCentre());
+    const double rotation = dc.ArcRotation();
+    quint32 frameColour = framed ? m_frameColour : 0;
+    quint32 fillColour = framed ? m_fillColour : 0xFFFFFF;
+    if (shadow) {
+        frameColour = fillColour = m_shadowColour;
+        const double o = m_nShadowOffset * scale * (m_pOptions ? m_pOptions->m_dLayoutScale : 1.0);
+        // Kinds 1 to 4 move the sector's centre; 5 to 7 widen its band.
+        switch (m_nShadowKind) {
+        case 1: centre += QPointF(o, o); break;
+        case 2: centre += QPointF(-o, o); break;
+        case 3: centre += QPointF(o, -o); break;
+        case 4: centre += QPointF(-o, -o); break;
+        default: {
+            if (m_nShadowKind != 6) {
+                inner = std::max(0.0, inner - o);
+                outer += o;
+            }
+            if (m_nShadowKind != 5 && device.top > 0) {
+                const double turn = o / device.top;
+                left -= turn;
+                right += turn;
+            }
+            break;
+        }
+        }
+    }
+    const auto onRing = [&](double radius, double angle) {
+        return QPointF(centre.x() + radius * std::cos(angle + rotation), centre.y() - radius * std::sin(angle + rotation));
+    };
+    // Corners: top right, top left, bottom left, bottom right.
+    const std::array<QPointF, 4> exact = {onRing(inner, right), onRing(inner, left), onRing(outer, left),
+        onRing(outer, right)};
+    std::array<QPoint, 4> corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = exact[i].toPoint();
+    const double chord = std::hypot(exact[0].x() - exact[1].x(), exact[0].y() - exact[1].y());
+    if (chord < 1)
+        return;
+    const PageRect reference{0, 0, int(chord), int(outer - inner)};
+    dc.SetBrush(QBrush(PictureColour(fillColour)));
+    const int width = framed ? int(m_nFrameWidth * scale) : 0;
+    if (width > 0)
+        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    else
+        dc.SetPen(QPen(PictureColour(frameColour), 0));
+    CMyDC::ContentDraw content;
+    if (!shadow && framed && !m_bMoving && m_pMedia) {
+        // The picture fills the quadrilateral inside the frame and margin.
+        const double inset = (m_nFrameWidth + m_nMargin) * scale;
+        const double pictureInner = inner + inset, pictureOuter = std::max(pictureInner + 1, outer - inset);
+        const double turn = device.top > 0 ? inset / device.top : 0.0;
+        const double pictureLeft = left + turn, pictureRight = std::max(pictureLeft, right - turn);
+        // Upright pictures: the top edge lies on the outer radius.
+        const QPolygonF target{onRing(pictureOuter, pictureLeft), onRing(pictureOuter, pictureRight),
+            onRing(pictureInner, pictureRight), onRing(pictureInner, pictureLeft)};
+        content = [this, target](CMyDC& into, int, int) {
+            QPainter* painter = into.Painter();
+            if (!painter)
+                return;
+            const QImage& image = m_pMedia->Picture();
+            if (!m_pMedia->HasPicture() || image.isNull())
+                return;
+            const QPolygonF source{QPointF(0, 0), QPointF(image.width(), 0), QPointF(image.width(), image.height()),
+                QPointF(0, image.height())};
+            QTransform transform;
+            if (!QTransform::quadToQuad(source, target, transform))
+                return;
+            painter->save();
+            painter->setClipPath([&] {
+                QPainterPath path;
+                path.addPolygon(target);
+                path.closeSubpath();
+                return path;
+            }(), Qt::IntersectClip);
+            painter->setTransform(transform, true);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter->drawImage(QPointF(0, 0), image);
+            painter->restore();
+        };
+    }
+    if (framed && !shadow)
+        dc.DrawQuadShape(reference, corners, m_nCornerCode, m_nCornerCode, m_nCornerFill, m_nCornerFill, frameColour,
+            framed ? int(m_nCornerRadius * scale) : 0, true, m_nSideCode, content);
+    else
+        dc.DrawQuadShape(reference, corners, 1, 1, 0, 0, frameColour, 0, true, 1);
+}
+
 void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
 {
     if (IsHidden() || pass2)
@@ -593,36 +780,93 @@ void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
     const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
         m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
     if (pass1) {
-        // A box with a fixed place on its page (put there by hand or by the
-        // title page) keeps it: the text flows on as if it were not there.
-        if (m_bFixedPosition)
-            return;
-        auto* flowPage = dynamic_cast<CFlowPage*>(page);
-        m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
-        if (flowPage && IsFloating()) {
-            PlaceBesideText(*flowPage, W, T);
-            return;
-        }
-        int h = std::max(page->flow, 0);
-        // A picture that stands between the texts goes below the pictures
-        // the text flows around.
-        if (flowPage && page->flow >= 0)
-            h = std::max(h, flowPage->FloatBottom());
-        if (h + T > area.Height() && T <= area.Height() && h > 0) {
-            // Not on this page: the next one starts with it.
-            m_nFirstPage = page->number + 1;
-            m_nYOnPage = 0;
-            page->flow = -1;
-            return;
-        }
-        m_nXOnPage = std::max(0, (area.Width() - W) / 2);
-        m_nYOnPage = h;
-        page->flow = h + T;
+        [&] {
+            // A box with a fixed place on its page (put there by hand or by the
+            // title page) keeps it: the text flows on as if it were not there.
+            if (m_bFixedPosition)
+                return;
+            auto* flowPage = dynamic_cast<CFlowPage*>(page);
+            m_nTextDistance = flowPage ? std::max(0, flowPage->pictureDistance) : 0;
+            if (flowPage && IsFloating()) {
+                PlaceBesideText(*flowPage, W, T);
+                return;
+            }
+            int h = std::max(page->flow, 0);
+            // A picture that stands between the texts goes below the pictures
+            // the text flows around.
+            if (flowPage && page->flow >= 0)
+                h = std::max(h, flowPage->FloatBottom());
+            if (flowPage && (m_nPlacement & kInRow)) {
+                PlaceInRow(*flowPage, h, W, T);
+                return;
+            }
+            if (flowPage)
+                flowPage->rowEndFlow = -1; // any other picture ends a row
+            if (h + T > area.Height() && T <= area.Height() && h > 0) {
+                // Not on this page: the next one starts with it.
+                m_nFirstPage = page->number + 1;
+                m_nYOnPage = 0;
+                page->flow = -1;
+                return;
+            }
+            m_nXOnPage = std::max(0, (area.Width() - W) / 2);
+            m_nYOnPage = h;
+            page->flow = h + T;
+        }();
+        // The caption's footnotes go to the foot of the page that shows it.
+        if (auto* flowPage = dynamic_cast<CFlowPage*>(page); flowPage && m_nFirstPage == page->number)
+            QueueCaptionFootnotes(*flowPage);
         return;
     }
     SetPagePosition(area.left + m_nXOnPage + textLeft, area.top + m_nYOnPage + textTop);
     Draw(dc, 0, 1);
     Draw(dc, 0, 0);
+}
+
+void CPictureBox::QueueCaptionFootnotes(CFlowPage& page)
+{
+    if (m_nCaptionPosition == kNone || page.HasQueuedFootnotes(this) || NumberCaptionFootnotes() == 0)
+        return;
+    QList<Footnote> footnotes;
+    NumberedPictureCaption(GetCaptionText(), m_nFirstFootnote, false, 0, &footnotes, nullptr);
+    for (const Footnote& footnote : std::as_const(footnotes))
+        page.QueueFootnote(this, 0, FootnotesAsRtf({footnote}));
+    while (page.GetFootnoteLimit(this) >= 0 && page.AddFootnoteSeparator(this)) {
+    }
+}
+
+void CPictureBox::PlaceInRow(CFlowPage& page, int h, int width, int height)
+{
+    const PageRect area = page.content.Normalized();
+    const int c = m_nTextDistance;
+    // Anything placed since the row's last picture ends the row: a new one
+    // starts where the flow stands.
+    if (page.rowEndFlow < 0 || page.flow != page.rowEndFlow) {
+        page.rowTop = page.rowBottom = h;
+        page.rowNextX = 0;
+    }
+    m_nPlacement &= ~kNewRow;
+    if (page.rowNextX > 0 && page.rowNextX + width > area.Width()) {
+        // Past the right edge: a new row below the row before.
+        m_nPlacement |= kNewRow;
+        page.rowTop = page.rowBottom;
+        page.rowNextX = 0;
+    }
+    if (page.rowTop + height > area.Height() - page.FootnoteHeight() && height <= area.Height()
+        && page.rowTop > 0) {
+        // Not on this page: the next one starts a row with it.
+        m_nFirstPage = page.number + 1;
+        m_nYOnPage = 0;
+        page.flow = -1;
+        page.rowEndFlow = -1;
+        return;
+    }
+    m_nXOnPage = page.rowNextX;
+    m_nYOnPage = page.rowTop;
+    page.rowNextX += width + c;
+    page.rowBottom = std::max(page.rowBottom, page.rowTop + c + height);
+    page.flow = page.rowBottom;
+    page.rowEndFlow = page.flow;
 }
 
 bool CPictureBox::IsFloating() const
@@ -838,7 +1082,7 @@ void CPictureBox::WriteHtml(CLayoutArchive& archive)
     if (m_bNeedsLayout)
         LayoutTexts();
     const QString title = m_pMedia ? PlainOf(m_pMedia->m_Title, true) : QString();
-    const QString caption = PlainOf(GetCaptionText(), true);
+    const QString caption = PlainOf(ShownCaptionText(), true);
     const int titlePosition = m_nTitlePosition == kDefault ? kAbove : m_nTitlePosition;
     const int captionPosition = m_nCaptionPosition == kDefault ? kBelow : m_nCaptionPosition;
     auto paragraph = [&](const QString& text) {
@@ -1002,6 +1246,27 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
         archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_titleRect) : QStringLiteral("\\line ")) + QStringLiteral("\\qc ") + title));
+    // The details line of a placeholder: in the line of an inline one, in
+    // a bordered frame of its place (exactly its height) beside a wrapped
+    // one; an empty placeholder gets the bordered frame alone.
+    if (m_nDisplayMode >= 2 && m_nDisplayMode <= 4 && !m_detailsRect.IsEmpty()) {
+        QString details = m_nDisplayMode == 3 ? QString() : m_Details;
+        EscapeRtfSpecials(details);
+        if (wrapped) {
+            const PageRect at = m_detailsRect.Translated(x, frameY);
+            archive.WriteRaw(RtfBytes(QStringLiteral("\\par\\pard") + vertical
+                + QStringLiteral("\\phmrg\\box\\brdrs\\posnegx%1\\posnegy%2\\absw%3\\absh-%4"
+                                 "\\dxfrtext%5\\dfrmtxtx%5\\dfrmtxty%5 ")
+                      .arg(PictureTwips(at.left))
+                      .arg(PictureTwips(at.top))
+                      .arg(PictureTwips(at.Width()))
+                      .arg(PictureTwips(at.Height()))
+                      .arg(d)
+                + details));
+        } else if (!details.isEmpty() && m_detailsRect.top >= 0) {
+            archive.WriteRaw(RtfBytes(QStringLiteral("\\line ") + details));
+        }
+    }
     const QString caption = GetCaptionText();
     if (!captionWritten && !caption.isEmpty() && !m_captionRect.IsEmpty())
         archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_captionRect) : QStringLiteral("\\line ")) + caption));

@@ -69,6 +69,8 @@ class CPictureBox : public CDrawObj
 public:
     static constexpr int kSchema = 0;
     static constexpr int kVersionFootnotes = 3400;
+    // The report's styles of picture titles and of captions and details.
+    static constexpr int kTitleStyle = 20, kCaptionStyle = 19;
     // Placement flags.
     enum : int {
         kWrapLeft = 0x1, kWrapRight = 0x2, kInRow = 0x4, kNewRow = 0x8, kFixedInside = 0x10,
@@ -109,7 +111,20 @@ public:
     void FitPicture(PageRect* rect, bool keepLeft, bool keepTop, bool report);
     // Lays out the title, caption and details line from the box's size.
     void LayoutTexts();
+    // The caption as stored for output: without a leading "*", paragraph
+    // marks as line breaks, on a chart its codes read as text; a report's
+    // footnotes stay in it as written.
     QString GetCaptionText() const;
+    // In a report: the caption as the page shows it, its footnote marks
+    // numbered from the first footnote number and the footnotes taken out
+    // (as GetCaptionText elsewhere).
+    QString ShownCaptionText() const;
+    // In a report: takes the report's running footnote number as the first
+    // number when none is stored yet (always with renumber), keeps the
+    // caption's footnotes (m_Footnote1, their RTF paragraphs; m_Footnote2,
+    // the numbers they took) and advances the running number past them.
+    // Returns the number of footnotes.
+    int NumberCaptionFootnotes(bool renumber = false);
     int GetTotalWidth() const;
     int GetTotalHeight() const;
     void SetPagePosition(int x, int y);
@@ -156,6 +171,19 @@ public:
     bool m_bNeedsLayout = true;
 
 private:
+    // Numbers the caption's footnotes when not yet numbered and puts them
+    // at the foot of the page, as far as they fit (the rest wait for the
+    // next page).
+    void QueueCaptionFootnotes(CFlowPage& page);
+    // Places a picture of a row beside the row's last one, or starts a new
+    // row below it when the picture passes the right edge (kNewRow); the
+    // next page when the row does not fit.
+    void PlaceInRow(CFlowPage& page, int h, int width, int height);
+    // The RTF a title or caption starts with: the report's header and its
+    // title or caption style, else the chart form in the text's own font.
+    QString TextOpening(const CLogFontEx& font, bool title) const;
+    // The box on a circular chart: a ring sector with the picture on it.
+    void DrawOnRing(CMyDC& dc, int shadow);
     // Reserves the picture's band at the left or right of the page for the
     // text to flow around; defers it to the next page when it does not fit.
     void PlaceBesideText(CFlowPage& page, int width, int height);

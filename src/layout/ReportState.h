@@ -7,6 +7,8 @@
 // any other document (a chart) see none (ReportStateOf gives null).
 #pragma once
 
+#include <QString>
+
 class CDrawObj;
 class CGenDoc;
 
@@ -14,6 +16,15 @@ class CReportState
 {
 public:
     virtual ~CReportState() = default;
+
+    // The RTF words that switch to one of the report's text styles (empty
+    // when the report has none): picture titles take style 20, captions
+    // and details lines style 19.
+    virtual QString StyleOpening(int style) const
+    {
+        (void)style;
+        return {};
+    }
 
     int m_nRunningFootnote = 0;
     int m_nRunningPage = 0;

@@ -34,6 +34,12 @@ QPaintDevice*& InstalledDevice()
     return device;
 }
 
+CRichTextFormatter::DeviceSource& InstalledDeviceSource()
+{
+    static CRichTextFormatter::DeviceSource source;
+    return source;
+}
+
 QPaintDevice* PdfDevice()
 {
     static std::unique_ptr<QPdfWriter> pdf = [] {
@@ -63,8 +69,21 @@ CRichTextFormatter::~CRichTextFormatter() = default;
 
 QPaintDevice* CRichTextFormatter::ReferenceDevice()
 {
-    QPaintDevice* device = InstalledDevice();
-    return device ? device : PdfDevice();
+    if (QPaintDevice* device = InstalledDevice())
+        return device;
+    if (const DeviceSource& source = InstalledDeviceSource()) {
+        if (QPaintDevice* device = source())
+            return device;
+    }
+    return PdfDevice();
+}
+
+CRichTextFormatter::DeviceSource CRichTextFormatter::SetReferenceDeviceSource(DeviceSource source)
+{
+    DeviceSource old = std::move(InstalledDeviceSource());
+    InstalledDeviceSource() = std::move(source);
+    TheRichTextFormatter().m_loaded.clear(); // laid out for the old device
+    return old;
 }
 
 QPaintDevice* CRichTextFormatter::SetReferenceDevice(QPaintDevice* device)
@@ -93,6 +112,12 @@ void CRichTextFormatter::SetRichTextFont(const CLogFontEx& font)
 
 CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
 {
+    // A text laid out on another device (the printer changed) is loaded
+    // afresh.
+    QPaintDevice* const device = ReferenceDevice();
+    m_loaded.erase(std::remove_if(m_loaded.begin(), m_loaded.end(),
+                       [device](const std::unique_ptr<Loaded>& loaded) { return loaded->device != device; }),
+        m_loaded.end());
     const auto found = std::find_if(m_loaded.begin(), m_loaded.end(),
         [&](const std::unique_ptr<Loaded>& loaded) { return loaded->text == text; });
     if (found != m_loaded.end()) {
@@ -109,7 +134,8 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     // Filled with its layout off (every insertion would lay out again); it
     // is laid out once, on the reference device, at the first width asked.
     loaded->document->setLayoutEnabled(false);
-    loaded->document->documentLayout()->setPaintDevice(ReferenceDevice());
+    loaded->device = device;
+    loaded->document->documentLayout()->setPaintDevice(device);
     loaded->document->setDocumentMargin(0);
     RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
     loaded->characters = std::max(0, loaded->document->characterCount() - 1);

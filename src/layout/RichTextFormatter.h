@@ -10,8 +10,10 @@
 //
 // Guarantees:
 //   * Measuring never needs a painter and never depends on the screen: it
-//     uses ReferenceDevice() (a 600 dpi PDF device unless the program set
-//     its printer).
+//     uses ReferenceDevice(): the printer the program prints on once the
+//     program installs it as the device source, else a 600 dpi PDF device.
+//     A text laid out on one device is laid out again when the device
+//     changes.
 //   * Pieces are made of whole lines: a measured range ends at a line start
 //     (or the text's end), so consecutive ranges never draw a line twice.
 //   * The last few texts stay laid out; asking again for the same text and
@@ -24,6 +26,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +63,12 @@ public:
     // PDF device) returns the one it replaces.
     static QPaintDevice* ReferenceDevice();
     static QPaintDevice* SetReferenceDevice(QPaintDevice* device);
+    // Where the device comes from when none is set: the source is asked at
+    // every measurement (the program's printer may be made on first use);
+    // a source that answers null, or none, means the PDF device. Returns
+    // the source it replaces.
+    using DeviceSource = std::function<QPaintDevice*()>;
+    static DeviceSource SetReferenceDeviceSource(DeviceSource source);
     // Device units of the reference device per page unit.
     static double DeviceUnitsPerPageUnit();
 
@@ -109,6 +118,7 @@ private:
     struct Loaded {
         QString text;
         std::unique_ptr<QTextDocument> document;
+        QPaintDevice* device = nullptr; // the device it was laid out on
         double width = -1; // device units the lines were made at
         std::vector<Line> lines;
         int characters = 0;

@@ -12,6 +12,7 @@
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextHelpers.h"
 
+#include <QRegularExpression>
 #include <QFont>
 #include <QHash>
 #include <QFontMetricsF>
@@ -23,6 +24,14 @@
 #include <unordered_map>
 
 namespace {
+
+// The ink of a cell style: the colour of its font (a Windows colour value,
+// red in the low byte).
+QColor TableInkOf(const CLogFontEx& style)
+{
+    const quint32 c = style.colour;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 constexpr int kNoLimit = 99999;
 constexpr int kRichPartLimit = 300;
@@ -332,19 +341,27 @@ QString CTableCell::GetLineText(int line, int* running, unsigned flags)
     return out;
 }
 
-QString CTableCell::NumberedLine(int line, unsigned flags) const
+QString CTableCell::NumberedLine(int line, unsigned flags, bool bracketMarks) const
 {
     if (line < 0 || line >= m_lines.size())
         return QString();
     if (!Is(kRich) || !m_lines[line].contains(QLatin1String("\\chftn")))
         return m_lines[line];
+    static const QRegularExpression superMark(QStringLiteral(R"(\\super ?\\chftn(?![a-zA-Z]))"));
+    const auto source = [&](int i) {
+        if (!bracketMarks)
+            return m_lines[i];
+        QString bracketed = m_lines[i];
+        bracketed.replace(superMark, QStringLiteral("\\super[\\chftn]"));
+        return bracketed;
+    };
     // Marks of earlier lines come first.
     int running = m_nFootnoteNumber > 0 ? m_nFootnoteNumber : 1;
     QString out, references;
     QList<Footnote> footnotes;
     for (int i = 0; i < line; ++i)
-        RenumberFootnoteMarks(out, m_lines[i], running, footnotes, references, flags);
-    RenumberFootnoteMarks(out, m_lines[line], running, footnotes, references, flags);
+        RenumberFootnoteMarks(out, source(i), running, footnotes, references, flags);
+    RenumberFootnoteMarks(out, source(line), running, footnotes, references, flags);
     return out;
 }
 
@@ -365,17 +382,37 @@ void CTableBox::CollectCellTexts(unsigned flags)
     m_cellTexts.clear();
     m_cellTexts2.clear();
     std::vector<CTableCell*> numbered;
+    const auto addReferences = [this](const QString& references) {
+        if (!references.isEmpty())
+            m_cellTexts2 += (m_cellTexts2.isEmpty() ? QString() : QStringLiteral(";")) + references;
+    };
     auto gather = [&](CTableCell& cell) {
         cell.m_footnoteText.clear();
         cell.m_footnoteRefs.clear();
         cell.m_nFootnoteNumber = 0;
-        if (!cell.Is(CTableCell::kRich))
-            return;
-        for (int i = 0; i < cell.m_lines.size(); ++i)
-            cell.GetLineText(i, &running, flags);
-        m_cellTexts += cell.m_footnoteText;
-        if (!cell.m_footnoteRefs.isEmpty())
-            m_cellTexts2 += (m_cellTexts2.isEmpty() ? QString() : QStringLiteral(";")) + cell.m_footnoteRefs;
+        if (cell.Is(CTableCell::kRich)) {
+            for (int i = 0; i < cell.m_lines.size(); ++i)
+                cell.GetLineText(i, &running, flags);
+            m_cellTexts += cell.m_footnoteText;
+            addReferences(cell.m_footnoteRefs);
+        }
+        // The caption of a cell's picture numbers its notes after the
+        // cell's text; the picture keeps its first number and its notes.
+        if (CPictureBox* picture = cell.Picture()) {
+            picture->m_nFirstFootnote = 0;
+            picture->m_Footnote1.clear();
+            picture->m_Footnote2.clear();
+            const QString caption = picture->GetCaptionText();
+            if (caption.contains(QLatin1String("\\chftn"))) {
+                picture->m_nFirstFootnote = running;
+                QString numbered;
+                QList<Footnote> footnotes;
+                RenumberFootnoteMarks(numbered, caption, running, footnotes, picture->m_Footnote2, flags);
+                picture->m_Footnote1 = FootnotesAsRtf(footnotes);
+                m_cellTexts += picture->m_Footnote1;
+                addReferences(picture->m_Footnote2);
+            }
+        }
     };
     for (auto& row : m_rows) {
         for (auto& cell : row->m_cells) {
@@ -1036,15 +1073,21 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
         painter->setFont(font);
         QPoint at(textLeft, rect.top + cell.m_nTopMargin);
         dc.LPtoDPPoint(at);
-        painter->setPen(Qt::black);
+        painter->setPen(TableInkOf(m_styles.value(cell.m_nLabelStyle)));
         painter->drawText(QRect(at, QSize(100000, 100000)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, cell.m_label);
         textLeft += cell.m_nLabelWidth;
     }
     int lineTop = rect.top + cell.m_nTopMargin - offset;
+    // The line a share line continues: its part is drawn from the text of
+    // that line, from the part's own start.
+    int owner = 0;
     for (int i = 0; i < cell.m_lines.size(); ++i) {
         const int h = cell.m_lineHeights.value(i);
         const bool share = cell.m_lines[i] == CTableCell::kShareLine;
-        if (lineTop + h > rect.top && lineTop < rect.bottom && !share) {
+        if (!share)
+            owner = i;
+        const bool richPart = share && cell.Is(CTableCell::kRich);
+        if (lineTop + h > rect.top && lineTop < rect.bottom && (!share || richPart)) {
             PageRect lineRect{textLeft, std::max(lineTop, rect.top), rect.right - cell.m_nRightMargin,
                 std::min(lineTop + h, rect.bottom)};
             if (cell.Is(CTableCell::kRich)) {
@@ -1056,7 +1099,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
                 if (i + 1 < cell.m_lines.size() && cell.m_lines[i + 1] == CTableCell::kShareLine)
                     to = cell.m_lineStarts.value(i + 1);
                 const QString align = cell.Is(CTableCell::kRightAligned) ? m_settings.alignRight : m_settings.alignLeft;
-                const QString working = TableHeaderOf(cell) + cell.m_textRtf + align + cell.m_lines[i]
+                const QString working = TableHeaderOf(cell) + cell.m_textRtf + align + cell.m_lines[owner]
                     + RtfOutput::kParagraphEnd;
                 unsigned flags = 0;
                 if (cell.Is(CTableCell::kAlignBottom))
@@ -1074,7 +1117,7 @@ void CTableBox::DrawCellPart(CMyDC& dc, const CTableCell& cell, const CTableRow&
                 font.setWeight(style.lfWeight > 400 ? QFont::Bold : QFont::Normal);
                 font.setItalic(style.lfItalic);
                 painter->setFont(font);
-                painter->setPen(Qt::black);
+                painter->setPen(TableInkOf(style));
                 int align = cell.Is(CTableCell::kRightAligned) ? Qt::AlignRight : Qt::AlignLeft;
                 // A line that did not fit its cell was measured wrapped at
                 // the reference device: it is drawn broken where it was

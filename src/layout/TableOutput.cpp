@@ -437,10 +437,10 @@ QString CTableBox::RowText(const CTableRow& row) const
         text += QLatin1Char('\t');
         if (!cell->m_label.isEmpty())
             text += cell->m_label + QLatin1Char(' ');
-        text += PlainLineOf(*cell, cell->NumberedLine(0), false);
+        text += PlainLineOf(*cell, cell->NumberedLine(0, 0, true), false);
         for (int i = 1; i < cell->m_lines.size(); ++i)
             if (cell->m_lines[i] != CTableCell::kShareLine)
-                text += QLatin1Char('\n') + PlainLineOf(*cell, cell->NumberedLine(i), false);
+                text += QLatin1Char('\n') + PlainLineOf(*cell, cell->NumberedLine(i, 0, true), false);
     }
     return text + QLatin1Char('\n');
 }

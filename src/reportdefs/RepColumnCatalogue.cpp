@@ -324,6 +324,34 @@ void CRepColumnCatalogue::RebuildLabels(CRepField& column) const
     column.m_HeadingLabel = heading;
 }
 
+void CRepColumnCatalogue::Relabel(CRepField& column) const
+{
+    if (column.m_FieldKind <= 0)
+        return;
+    const CRepField* entry = nullptr;
+    for (const CRepField& e : m_entries) {
+        if (e.m_FieldKind != column.m_FieldKind || e.m_Variant != column.m_Variant)
+            continue;
+        if (!entry || e.m_SourceId == column.m_SourceId)
+            entry = &e;
+        if (e.m_SourceId == column.m_SourceId)
+            break;
+    }
+    if (!entry)
+        return;
+    const QString& heading = column.m_HeadingLabel;
+    const bool ownHeading = !heading.isEmpty() && heading.compare(column.m_Label, Qt::CaseInsensitive) != 0
+        && heading.compare(column.m_ShownLabel, Qt::CaseInsensitive) != 0;
+    const QString kept = heading;
+    column.m_SourceId = entry->m_SourceId;
+    column.m_Label = entry->m_Label;
+    column.m_ShownLabel = entry->m_Label;
+    column.m_HeadingLabel = entry->m_Label;
+    RebuildLabels(column);
+    if (ownHeading)
+        column.m_HeadingLabel = kept;
+}
+
 QString CRepColumnCatalogue::RowText(const CRepField& column, bool withParentheses) const
 {
     if (column.m_Variant == -1 && column.m_FieldKind == 0)

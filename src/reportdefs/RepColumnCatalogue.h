@@ -83,6 +83,12 @@ public:
     // The shown label and heading of a column from its choices: one checked
     // tag or one checked choice names the column.
     void RebuildLabels(CRepField& column) const;
+    // A column read from a file takes the name its kind and variant have
+    // now (files saved before the names followed the sub-kinds hold other
+    // names), and its shown label and heading are built again from it; a
+    // heading the user gave (one that is neither the stored name nor the
+    // stored shown label) stays. Columns of no catalogue entry are left.
+    void Relabel(CRepField& column) const;
 
     // The text of a chosen row: the shown label (capitals with bit 1), the
     // heading in quotes when it differs, the qualifier in brackets or

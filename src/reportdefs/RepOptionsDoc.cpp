@@ -1,6 +1,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 
 #include "layout/LineageRecord.h"
+#include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
@@ -778,6 +779,12 @@ void CRepOptionsDoc::Serialize(CLayoutArchive& archive, int version)
             m_Fields[i].Serialize(archive, version);
         }
     }
+    if (loading && !archive.Failed()) {
+        CRepColumnCatalogue catalogue;
+        catalogue.Configure(m_ReportType);
+        for (CRepField& field : m_Fields)
+            catalogue.Relabel(field);
+    }
     io.IntSince(ReportVersion::kDetailSwitches, DetailSwitchA(), 0);
     io.IntSince(ReportVersion::kDetailSwitches, DetailSwitchB(), 0);
     for (int n = 1; n <= 7; ++n)
@@ -877,12 +884,19 @@ void CRepOptionsDoc::SerializeFormat(CLayoutArchive& archive, int version)
 
 QString CRepOptionsDoc::LookUpFieldName(int fieldKind, int id) const
 {
-    if (fieldKind != CRepField::kKindIndividualFlag)
+    if (fieldKind != CRepField::kKindIndividualFlag && fieldKind != CRepField::kKindRecord)
         return QString();
     CTamrixDoc* database = m_pDatabaseDoc ? m_pDatabaseDoc : AppServices::activeDatabase();
-    if (!database)
+    DbDatabase* db = database ? database->GetDatabase() : nullptr;
+    if (!db || !db->IsOpen())
         return QString();
-    return database->Lookups().GetFlagName(id, 0);
+    // The converted column selects the flag by what its cells compare: an
+    // individual flag by its name, a media flag by its tag, each from the
+    // flag's first row.
+    const QString sql = fieldKind == CRepField::kKindIndividualFlag
+        ? QStringLiteral("SELECT [Name] FROM [Flag Names] WHERE [Flag ID] = ? ORDER BY [Language], [ID] LIMIT 1")
+        : QStringLiteral("SELECT [Tag] FROM [Media Flag Names] WHERE [Flag ID] = ? ORDER BY [Language], [ID] LIMIT 1");
+    return db->Query(sql, {id}).value(0).value(0).toString();
 }
 
 // --- Documents ----------------------------------------------------------------------

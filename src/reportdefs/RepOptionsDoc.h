@@ -260,8 +260,8 @@ private:
     void SetTypeDefaults(int type);
     void SerializeNarrative(CLayoutArchive& archive, int version);
     void SerializeFormat(CLayoutArchive& archive, int version);
-    // Names of individual flags for old list columns, from the bound or
-    // active database.
+    // Names of individual flags and tags of media flags for old list
+    // columns, from the bound or active database.
     QString LookUpFieldName(int fieldKind, int id) const;
 
     std::unique_ptr<CLineageStruct> m_pLineage;

@@ -451,4 +451,13 @@ void CRepFlowPage::EndRecord()
     m_pRecord->m_FlowPosition = flow;
     m_pRecord->m_FootnoteText = FootnoteText();
     m_pRecord->m_FootnoteHeight = FootnoteHeight();
+    // The floating pictures of the page: the lowest bottom on each side
+    // (left first, then right: the two the record keeps), and the text
+    // area's free areas with the pictures' bands cut out.
+    m_pRecord->m_FloatBottom.fill(0);
+    m_pRecord->m_FloatBottom[0] = SideBottom(kSideLeft);
+    m_pRecord->m_FloatBottom[1] = SideBottom(kSideRight);
+    m_pRecord->ResetAreas();
+    for (const PageRect& band : SideAreas())
+        m_pRecord->Occupy(band);
 }

@@ -9,6 +9,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
+#include "reports/MarkupCodes.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepTokenTable.h"
 
@@ -178,6 +179,11 @@ bool CRepEntryNotes::PrepareNote(QString& note, int style, unsigned flags)
 {
     if (note.isEmpty())
         return false;
+    // A "[TMR" the user typed is held under a mark no note holds while the
+    // note's own codes are added, and written at the end in the form the
+    // output shows as typed but never takes for a code.
+    const QString typedCode = QString(QChar(0xE000)) + QStringLiteral("TMR");
+    note.replace(QStringLiteral("[TMR"), typedCode);
     ParToLineBreaks(note);
     auto& options = const_cast<CRepOptionsDoc&>(m_options);
     if (!(options.ContentSwitch(1) != 0 && (flags & kNoteFieldCodes)))
@@ -200,6 +206,10 @@ bool CRepEntryNotes::PrepareNote(QString& note, int style, unsigned flags)
         note = expandFieldCodes(note, 0, 0);
     if (format == CGenDoc::kHtml)
         note = TheRtfConverter().ToPlainText(note, CRtfConverter::kPlainHtml);
+    // The HTML conversion writes the mark as a character reference.
+    const QString neutral = NeutraliseMarkupCodes(QStringLiteral("[TMR"), format);
+    note.replace(QStringLiteral("&#%1;TMR").arg(typedCode.at(0).unicode()), neutral);
+    note.replace(typedCode, neutral);
     return !note.isEmpty();
 }
 

@@ -8,6 +8,7 @@
 #include "layout/DrawTable.h"
 #include "layout/LayoutArchive.h"
 #include "layout/Measurement.h"
+#include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -405,6 +406,8 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
                     pageNotes.append(box->m_footnoteTexts);
                 else if (auto* table = dynamic_cast<CTableBox*>(object))
                     pageNotes.append(table->m_cellTexts);
+                else if (auto* picture = dynamic_cast<CPictureBox*>(object))
+                    pageNotes.append(picture->m_Footnote1); // its caption's notes
             }
             m_sectionStartLast = false;
             m_bodyTextLast = true;

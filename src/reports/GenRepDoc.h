@@ -63,6 +63,15 @@ public:
     static constexpr int kStyleCount = 27;
     static constexpr int kUnitsPerInch = 100;
     static constexpr int kFileVersion = 3602;
+
+    // --- Picture titles and captions (page-layout pictures) ---
+    // RTF words only: web and text reports measure in the pictures' fonts.
+    QString StyleOpening(int style) const override
+    {
+        if (m_nOutputFormat == kHtml || m_nOutputFormat == kText)
+            return {};
+        return style >= 0 && style < m_styleOpen.size() ? m_styleOpen[style] : QString();
+    }
     // Style numbers by name.
     enum : int {
         kStyleBody = 2,
@@ -78,6 +87,13 @@ public:
     ~CGenRepDoc() override;
 
     std::unique_ptr<CLayoutSection> NewSection() const override;
+    // Tables made for (or read into) the report take its line spacing (the
+    // body format choice), its colour table and the options' spacing kept
+    // around pictures.
+    void FillTableSettings(TableSettings& settings) override;
+    // The table line spacing of a body format choice: 0 single, 2 double,
+    // any other value ten ninths of single.
+    static int TableLineSpacing(int bodyFormatChoice);
 
     // --- Set-up ---------------------------------------------------------------
     // Takes the options (owned), the margins and text widths from them, the

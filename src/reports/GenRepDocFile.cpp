@@ -4,6 +4,7 @@
 #include "reports/RtfReportImport.h"
 
 #include "layout/DrawObj.h"
+#include "layout/DrawTable.h"
 #include "layout/FontRecord.h"
 #include "layout/LayoutArchive.h"
 #include "layout/RichBox.h"
@@ -143,15 +144,42 @@ void CGenRepDoc::SerializeReportFields(CLayoutArchive& archive, int version)
     Fields f(archive);
     GeneratorValues& g = m_generator;
     f.TextList(m_styleOpen);
-    // One page layout per output page: their records are read and checked;
-    // a generated report in memory keeps none, so none are written.
+    // One page record per output page, as pagination left them (flow,
+    // footnotes, the bottoms of floating pictures and the free areas), so a
+    // reopened report holds the same page state. The records are bound to
+    // this report once its objects are read (they come before these fields).
     if (f.Storing()) {
-        archive.WriteInt(0);
+        archive.WriteInt(int(m_pageRecords.size()));
+        for (const auto& record : m_pageRecords) {
+            // An object or section taken out after pagination is not named.
+            if (record->m_CarriedObject && !GetObjects().contains(record->m_CarriedObject)) {
+                record->m_CarriedObject = nullptr;
+                record->m_nCarriedObjectId = 0;
+            }
+            if (record->m_LinkedObject && !GetObjects().contains(record->m_LinkedObject)) {
+                record->m_LinkedObject = nullptr;
+                record->m_nLinkedObjectId = 0;
+            }
+            if (record->m_Section
+                && std::none_of(Sections().begin(), Sections().end(),
+                    [&record](const auto& section) { return section.get() == record->m_Section; })) {
+                record->m_Section = nullptr;
+                record->m_nSectionId = 0;
+            }
+            record->Serialize(archive, version);
+        }
     } else {
         const qint64 count = archive.ReadCount(4);
+        std::vector<std::unique_ptr<CRepPage>> records;
         for (qint64 i = 0; i < count && !archive.Failed(); ++i) {
-            CRepPage page;
-            page.Serialize(archive, version);
+            auto page = std::make_unique<CRepPage>();
+            page->Serialize(archive, version);
+            records.push_back(std::move(page));
+        }
+        if (!archive.Failed()) {
+            for (auto& record : records)
+                record->Bind(this, m_options.get());
+            m_pageRecords = std::move(records);
         }
     }
     f.WordList(m_citedCitations);
@@ -289,6 +317,10 @@ bool CGenRepDoc::ReadReport(const QByteArray& bytes)
         return false;
     }
     ResolveObjectLinks();
+    // Tables read back take the report's settings as made ones do.
+    for (CDrawObj* object : GetObjects())
+        if (auto* table = dynamic_cast<CTableBox*>(object))
+            FillTableSettings(table->m_settings);
     return true;
 }
 

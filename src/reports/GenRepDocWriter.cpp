@@ -7,6 +7,7 @@
 
 #include "foundation/RichText.h"
 #include "foundation/TextEncoding.h"
+#include "layout/DrawTable.h"
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
 #include "layout/RichTextFormatter.h"
@@ -538,6 +539,21 @@ void CGenRepDoc::AddFontEntry(int font)
         entry += QString::asprintf("swiss\\fcharset%d\\fprq2 Arial", 0);
     }
     m_fontTable += entry + QStringLiteral(";}");
+}
+
+int CGenRepDoc::TableLineSpacing(int bodyFormatChoice)
+{
+    return bodyFormatChoice == 0 || bodyFormatChoice == 2 ? bodyFormatChoice : 1;
+}
+
+void CGenRepDoc::FillTableSettings(TableSettings& settings)
+{
+    settings.colourIndex = [this](quint32 colour) { return GetColourIndex(colour & 0xFFFFFF); };
+    settings.colourOf = [this](int index) { return m_colours.value(index, 0); };
+    if (!m_options)
+        return;
+    settings.lineSpacing = TableLineSpacing(m_options->m_BodyFormatChoice);
+    settings.pictureSpacing = m_options->m_nHorzSpacing;
 }
 
 int CGenRepDoc::GetColourIndex(quint32 colour)

@@ -13,6 +13,9 @@
 #include "foundation/TextEncoding.h"
 #include "layout/DrawTable.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reports/MediaPlacement.h"
+#include "reports/MediaPlacer.h"
+#include "layout/PictureBox.h"
 
 #include <algorithm>
 
@@ -166,7 +169,9 @@ CTableCell* CListSection::WriteListCell(CTableCell* current, int fieldIndex, con
     QString criterion = field.m_Qualifier;
     if (criterion.isEmpty() && (field.m_FieldFlags & kFieldRequired))
         criterion = QStringLiteral("*");
-    if (!criterion.isEmpty()) {
+    if (cell.picture) {
+        run.matched = true;
+    } else if (!criterion.isEmpty()) {
         if (run.valueClass == kListClassDate)
             flags |= kCellPlaced;
         const int v = cell.valueValid ? cell.value : 0;
@@ -299,6 +304,9 @@ void CListSection::ApplyRowFilter()
     m_kept.resize(m_writtenBefore);
     if (!m_table) {
         m_report.m_text.truncate(m_textBefore);
+        for (CDrawObj* picture : std::as_const(m_recordPictures))
+            (void)m_report.RemoveObject(picture, false);
+        m_recordPictures.clear();
         return;
     }
     if (m_layout != 3) {
@@ -321,4 +329,39 @@ void CListSection::ApplyRowFilter()
     m_labelColumn = mark.column;
     m_labelRow = mark.row;
     m_labelRowsMade = mark.rowsMade;
+}
+
+CTableCell* CListSection::WriteCellPicture(CTableCell* current, int fieldIndex, qint64 mediaId, int mediaKind)
+{
+    const CRepField& field = (*m_fields)[fieldIndex];
+    m_runs[size_t(fieldIndex)].valueClass = kListClassPicture;
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    if (!placer || mediaId <= 0 || (field.m_FieldFlags & kFieldHidden))
+        return current;
+    CMediaPlacement placement;
+    placement.mediaId = int(mediaId);
+    placement.ownerId = int(m_rowId);
+    placement.recordKind = mediaKind;
+    placement.placementKind = CMediaPlacement::kInListCell;
+    placement.section = m_report.m_currentSection;
+    if (!m_table) {
+        m_runs[size_t(fieldIndex)].matched = true;
+        if (CPictureBox* picture = placer->CreatePlacementObjects(placement))
+            m_recordPictures.append(picture);
+        return current;
+    }
+    CTableCell* target = current;
+    if (m_layout != 3 && target && target->Picture())
+        target = nullptr;
+    if (!target) {
+        ListCellRecord empty;
+        empty.valueClass = kListClassPicture;
+        empty.picture = true;
+        target = WriteListCell(nullptr, fieldIndex, empty);
+    }
+    if (!target || target->Picture())
+        return target ? target : current;
+    m_runs[size_t(fieldIndex)].matched = true;
+    placer->CreatePlacementObjects(placement, m_table, -1, target);
+    return target;
 }

@@ -88,16 +88,3 @@ QString ListWord(int message, int part)
     LoadResStringPart(word, message, part);
     return word;
 }
-
-void ListSetNote(CListSection& section, ListCellRecord& cell, const char* refType, qint64 id, const char* noteType)
-{
-    const QList<QVariantList> rows = section.Rows(QStringLiteral(
-        "SELECT [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? ORDER BY [ID] LIMIT 1"),
-        {QString::fromLatin1(refType), id, QString::fromLatin1(noteType)});
-    if (!rows.isEmpty()) {
-        // A rich cell is RTF whatever the report's format.
-        cell.text = rows.first().value(0).toString();
-        EscapeRtfSpecials(cell.text);
-    }
-    cell.flags |= 0x2;
-}

@@ -91,7 +91,10 @@ const ListSubKindRow kEventCells[] = {
          c.citePart = 22;
      }},
     {7, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
-         c.text = r[kEvModifier].toString();
+         // The words before the place only where the report's details
+         // include the place modifier.
+         if (const_cast<CRepOptionsDoc&>(s.options()).DetailSwitch(1) != 0)
+             c.text = r[kEvModifier].toString();
          // An event placed at a local site names the site after the words.
          const qint64 place = r[kEvPlace].toLongLong();
          const bool site = place > 0
@@ -293,9 +296,15 @@ void WriteEventCells(CListSection& s, const CRepField& field, ListCellRecord& ce
             s.firstMention = true;
         c.recordId = r[kEvId].toLongLong();
         c.citeItem = 16;
-        if (field.m_Variant == 19)
-            return EvWitnesses(s, r, c);
-        row->cell(s, r, c);
+        if (field.m_Variant == 19) {
+            if (!EvWitnesses(s, r, c))
+                return false;
+        } else {
+            row->cell(s, r, c);
+        }
+        // Listing every event, one whose tag is empty is marked.
+        if (field.m_FieldSwitch != 0 && r[kEvTag].toString().isEmpty() && !c.text.isEmpty())
+            c.text += u'*';
         return true;
     });
 }

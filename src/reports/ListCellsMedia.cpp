@@ -55,7 +55,7 @@ bool LinkedMediaValue(CListSection& s, int subKind, const QVariantList& r, const
     switch (subKind) {
     case 0: ListSetNumber(c, r[kLmId].toLongLong()); return true;
     case 1:
-        // A token the table turns into the picture.
+        // The picture as a token among media values on one line.
         c.text = QStringLiteral("[MEDIA] %1").arg(r[kLmId].toLongLong());
         c.valueClass = kListClassPicture;
         return true;
@@ -103,6 +103,15 @@ void WriteLinkedMediaCells(CListSection& s, const CRepField& field, ListCellReco
         const int type = r[kLmType].toInt();
         if (mask >= 2 && !(type >= 0 && type <= 6 && (mask & (1 << (type + 1)))))
             continue;
+        if (field.m_Variant == 1 && !(joinRequest & 0x2)) {
+            // The picture itself; on one line with other media values it
+            // stands as a token.
+            s.m_current = s.WriteCellPicture(s.m_current, s.m_fieldIndex, r[kLmId].toLongLong());
+            cell.written = true;
+            if (field.m_FieldSwitch == 0)
+                return;
+            continue;
+        }
         ListCellRecord value;
         if (!LinkedMediaValue(s, field.m_Variant, r, letter, id, value))
             return;

@@ -203,10 +203,10 @@ void MePosition(const QVariantList& r, int column, ListCellRecord& c)
 
 const ListSubKindRow kMediaCells[] = {
     {0, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetNumber(c, r[kMeId].toLongLong()); }},
-    {1, [](CListSection&, const QVariantList& r, ListCellRecord& c) {
-         // A token the table turns into the picture.
-         c.text = QStringLiteral("[MEDIA] %1").arg(r[kMeId].toLongLong());
-         c.valueClass = kListClassPicture;
+    {1, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {
+         // The picture itself, by the media setting of the media list.
+         s.m_current = s.WriteCellPicture(s.m_current, s.m_fieldIndex, r[kMeId].toLongLong(), 1);
+         c.written = true;
      }},
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { c.text = ListWord(41539, r[kMeType].toInt()); }},
     {3, [](CListSection& s, const QVariantList& r, ListCellRecord& c) {

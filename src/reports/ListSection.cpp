@@ -59,6 +59,10 @@ bool SameRowQueryValues(const QVariantList& a, const QVariantList& b)
 CListSection::CListSection(CGenRepDoc& report, CTamrixDoc& database)
     : separatorText(report.m_separatorText), m_report(report), m_database(database)
 {
+    // The people a note names are the report's entries, named from the
+    // database the list is written from.
+    if (!report.GetDatabaseDoc())
+        report.SetDatabaseDoc(&database);
     if (const CRepOptionsDoc* options = report.Options(); options && options->m_FormatSpacing[3] > 0)
         indentStep = options->m_FormatSpacing[3];
 }
@@ -483,6 +487,7 @@ bool CListSection::WriteMember(qint64 id, int listCode)
     LinkPictureRows(picturesBefore, m_table ? m_table->RowCount() - 1 : -1);
     m_suppressed.clear();
     m_mentioned.clear();
+    m_recordPictures.clear();
     for (ListFieldRun& run : m_runs) {
         run.matched = run.failed = false;
         run.emptyPasses = false;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class CChartOptionsDoc;
+class CDrawObj;
 class CGenChartDoc;
 class CGenRepDoc;
 class CIndividualsSet;
@@ -62,6 +63,8 @@ struct ListCellRecord
     int continuation = 0;
     // -1: the kind set no class; the field keeps the class it had.
     int valueClass = -1;
+    // The cell is made for a picture: it has a value whatever its text.
+    bool picture = false;
 };
 
 // Value classes of a cell.
@@ -162,6 +165,11 @@ public:
     // its higher names; flags as the place names set's level names take.
     QString PlaceLevelName(qint64 nameId, int level, int flags);
     QString FormatSortDate(int sortDate, const QString& text) const;
+    // A note as the report tells it, in place: private passages left out
+    // (unless the report keeps private text), field codes and person
+    // references told for the person (none below 1) and, with an event,
+    // for its other people, the sentence closed. An empty note stays empty.
+    void ExpandNoteText(QString& text, int style, qint64 personId, qint64 eventId);
     // Writes a value of a repeating kind at once (a new line of the field's
     // cell) and empties the cell for the next value.
     void WriteRepeatedValue(ListCellRecord& cell, int continuation = 1);
@@ -231,6 +239,13 @@ public:
 
     // --- The cell writer ----------------------------------------------------------------
     CTableCell* WriteListCell(CTableCell* current, int fieldIndex, const ListCellRecord& cell);
+    // Places a media record's picture for a field: in a table into the
+    // field's cell (a label's one cell takes the record's first picture; a
+    // table cell holds one picture, so a later one takes a cell of its
+    // own), in running text beside the record's text as the report places
+    // pictures. The current cell afterwards.
+    // mediaKind: the media setting that sizes the picture.
+    CTableCell* WriteCellPicture(CTableCell* current, int fieldIndex, qint64 mediaId, int mediaKind = 0);
     QString GetCellCitationMarks(int item, qint64 recordId, int part, qint64 partRecordId);
     QString GetFirstMentionMark(qint64 eventId);
     // Drops the current record when a required field did not match.
@@ -281,6 +296,9 @@ private:
     int m_visited = 0;
     bool m_separatorWritten = false;
     QList<int> m_outline;
+    // The pictures a running-text record placed: they go with a record the
+    // row filter leaves out.
+    QList<CDrawObj*> m_recordPictures;
     QSet<qint64> m_suppressed;
     QSet<qint64> m_mentioned;
     QList<qint64> m_seen, m_kept;

@@ -881,6 +881,8 @@ void CGenRepDoc::GatherEndnotes(bool final)
             text = box->m_footnoteTexts;
         else if (auto* table = dynamic_cast<CTableBox*>(object))
             text = table->m_cellTexts;
+        else if (auto* picture = dynamic_cast<CPictureBox*>(object))
+            text = picture->m_Footnote1; // its caption's notes
         if (!text.isEmpty())
             notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
     }
@@ -927,6 +929,11 @@ void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
             m_nRunningFootnote = running;
             if (marked)
                 table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+            running = std::max(running, m_nRunningFootnote);
+        } else if (auto* picture = dynamic_cast<CPictureBox*>(object)) {
+            // A picture's caption numbers its notes where the picture stands.
+            m_nRunningFootnote = running;
+            picture->NumberCaptionFootnotes(true);
             running = std::max(running, m_nRunningFootnote);
         }
     }

@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -245,6 +246,7 @@ void CMainFrameCommands::InstallMenus()
     m_addressBox->setToolTip(ResString(kStrAddressTip));
     m_addressBox->lineEdit()->setPlaceholderText(ResString(kStrAddressLabel));
     auto* addressBar = new QToolBar(ResString(kStrAddressLabel), &m_frame);
+    m_addressBar = addressBar;
     addressBar->setObjectName(QStringLiteral("addressBar"));
     // The box's label leads to it, as the band of the address box has it.
     auto* addressLabel = new QLabel(ResString(kStrAddressLabel) + QLatin1Char(' '), addressBar);
@@ -252,12 +254,21 @@ void CMainFrameCommands::InstallMenus()
     addressLabel->setBuddy(m_addressBox);
     addressBar->addWidget(addressLabel);
     addressBar->addWidget(m_addressBox);
+    // The busy mark runs while a page is being opened.
+    m_busyMark = new QProgressBar(addressBar);
+    m_busyMark->setObjectName(QStringLiteral("busyMark"));
+    m_busyMark->setRange(0, 0);
+    m_busyMark->setTextVisible(false);
+    m_busyMark->setMaximumWidth(48);
+    addressBar->addWidget(m_busyMark)->setVisible(false);
     m_frame.addToolBar(addressBar);
+    // The bar is there while a web page window is the active one.
+    addressBar->setVisible(false);
     // Enter is taken before the box sees it: the box would otherwise also
     // report its current entry as chosen.
     m_addressBox->lineEdit()->installEventFilter(this);
     connect(m_addressBox, &QComboBox::activated, this, [this](int index) { NavigateTo(m_addressBox->itemText(index)); });
-    RebuildFavoritesMenu();
+    CWebPageHost::Install(this);
 }
 
 CMainFrameCommands::~CMainFrameCommands()
@@ -706,12 +717,54 @@ void CMainFrameCommands::SetAddressText(const QString& text)
         return;
     m_addressBox->setEditText(text);
     m_animating = false;
+    ShowBusyMark(false);
 }
 
 void CMainFrameCommands::StartAnimation()
 {
-    if (m_addressBox)
-        m_animating = true;
+    if (!m_addressBox)
+        return;
+    m_animating = true;
+    ShowBusyMark(true);
+}
+
+void CMainFrameCommands::ShowBusyMark(bool show)
+{
+    for (QAction* action : m_addressBar->actions()) {
+        if (m_addressBar->widgetForAction(action) == m_busyMark)
+            action->setVisible(show);
+    }
+}
+
+void CMainFrameCommands::AddWebView(QObject* view, std::function<void(const QString& address)> navigate)
+{
+    RemoveWebView(view);
+    const bool first = m_webViews.isEmpty();
+    m_webViews.append({QPointer<QObject>(view), std::move(navigate)});
+    if (first || !m_favoritesMenu)
+        RebuildFavoritesMenu();
+}
+
+void CMainFrameCommands::RemoveWebView(QObject* view)
+{
+    for (qsizetype i = m_webViews.size() - 1; i >= 0; --i) {
+        if (!m_webViews.at(i).first || m_webViews.at(i).first == view)
+            m_webViews.removeAt(i);
+    }
+    if (!m_webViews.isEmpty())
+        return;
+    // The last web page window went: its menu and bar go with it.
+    for (int i = 0; i < m_favoriteUrls.size(); ++i)
+        m_frame.SetCommandHandler(WebFavorites::kFirstCommand + i, {});
+    m_favoriteUrls.clear();
+    delete m_favoritesMenu.data();
+    ShowWebBands(false);
+}
+
+void CMainFrameCommands::ShowWebBands(bool show)
+{
+    if (m_addressBar)
+        m_addressBar->setVisible(show);
 }
 
 bool CMainFrameCommands::NavigateTo(const QString& typed)
@@ -728,7 +781,16 @@ bool CMainFrameCommands::NavigateTo(const QString& typed)
         m_addressBox->removeItem(known);
     m_addressBox->insertItem(0, address);
     m_addressBox->setCurrentIndex(0);
-    return OpenUrl(QUrl(address));
+    // The program's web page window shows pages of this computer; the web
+    // itself is the user's browser's.
+    const QUrl url(address);
+    for (auto it = m_webViews.crbegin(); url.isLocalFile() && it != m_webViews.crend(); ++it) {
+        if (it->first && it->second) {
+            it->second(url.toLocalFile());
+            return true;
+        }
+    }
+    return OpenUrl(url);
 }
 
 bool CMainFrameCommands::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include "shell/NavigationHistory.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
+#include "ui/WebPageHost.h"
 
 #include <QMenu>
 #include <QObject>
@@ -16,6 +17,8 @@ class CMainFrame;
 class QComboBox;
 class QImage;
 class QMdiSubWindow;
+class QProgressBar;
+class QToolBar;
 class QWidget;
 
 // The main window's commands that belong to no single window: arranging
@@ -27,7 +30,7 @@ class QWidget;
 // active window.
 //
 // It lives as long as its main window and installs its handlers there.
-class CMainFrameCommands : public QObject
+class CMainFrameCommands : public QObject, public CWebPageHost
 {
     Q_OBJECT
 public:
@@ -119,12 +122,20 @@ public:
     // Adds the address as a favourite and rebuilds the menu.
     bool AddFavorite(const QString& title, const QString& url);
     // The address box: shows a web page's address; Enter opens the typed
-    // address and keeps it in the box's list.
+    // address and keeps it in the box's list. Local pages open in the web
+    // page window made last; other addresses (and every address while no
+    // web page window is open) in the user's browser.
     QComboBox* addressBox() const { return m_addressBox; }
-    void SetAddressText(const QString& text);
-    void StartAnimation();
+    QToolBar* addressBar() const { return m_addressBar; }
+    void SetAddressText(const QString& text) override;
+    void StartAnimation() override;
     bool IsAnimating() const { return m_animating; }
     bool NavigateTo(const QString& typed);
+
+    // The web page windows (see CWebPageHost).
+    void AddWebView(QObject* view, std::function<void(const QString& address)> navigate) override;
+    void RemoveWebView(QObject* view) override;
+    void ShowWebBands(bool show) override;
 
     // Find (33107) and find next (33106) are enabled only while the active
     // window enables them; it handles them first.
@@ -157,6 +168,7 @@ private:
     void PublishHistory(const QList<CHistoryEntry>& entries);
     void SavePicture();
     void InstallMenus();
+    void ShowBusyMark(bool show);
     static bool OpenUrl(const QUrl& url);
     // Opens a page of the help; false (after saying so) when the help is
     // not installed.
@@ -166,7 +178,11 @@ private:
     QPointer<QMenu> m_favoritesMenu;
     QStringList m_favoriteUrls;
     QComboBox* m_addressBox = nullptr;
+    QToolBar* m_addressBar = nullptr;
+    QProgressBar* m_busyMark = nullptr;
     bool m_animating = false;
+    // The web page windows open, the last made last, with how each opens a page.
+    QList<std::pair<QPointer<QObject>, std::function<void(const QString&)>>> m_webViews;
     CNavigationHistory m_history;
     int m_tileMode = kTileNone;
 };

@@ -22,6 +22,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ViewFolders.h"
 #include "eventtags/FootnoteSection.h"
+#include "layout/RichTextFormatter.h"
 #include "sources/CitationEntry.h"
 #include "ui/FrameHost.h"
 #include "ui/FrameRegistrations.h"
@@ -233,6 +234,9 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     // Charts and reports are laid out on the paper of the printer the
     // program prints on; without one, on the reference page.
     CGenDoc::SetPrinterSource([this] { return PrinterPaper(); });
+    // Text on those pages is measured on that printer (the PDF page at 600
+    // dpi without one), so that the screen breaks lines as the print does.
+    CRichTextFormatter::SetReferenceDeviceSource([this]() -> QPaintDevice* { return GetPrinterDevice(); });
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {
@@ -791,6 +795,7 @@ int CTamrixApp::ExitInstance()
     SetOptionsDoc(nullptr);
     m_options.reset();
     CGenDoc::SetPrinterSource({});
+    CRichTextFormatter::SetReferenceDeviceSource({});
     m_printer.reset();
     UnloadOutputLanguageFile();
     Profile::Flush();

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -1152,8 +1153,24 @@ void CMyDaoRecordView::OnUpdate(QObject* sender, int hint, QObject* object)
     }
     if (hint <= 0 && sender != this)
         update();
-    // A closing database (0x4000) closes only option views, which are not
-    // record views.
+    // A closing database closes the options windows made for it (chart and
+    // report options, database setup); record windows ignore it, since
+    // the frame closes them itself.
+    if (hint > 0 && (hint & kHintDatabaseClosing) && m_optionsView && m_database && object == m_database)
+        CloseWithDatabase();
+}
+
+void CMyDaoRecordView::CloseWithDatabase()
+{
+    // Nothing of the file may be reached once it is gone, even when the
+    // window stays because it was asked to and refused.
+    disconnect(m_database, nullptr, this, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame)
+        frame->close();
+    else
+        close();
+    m_database = nullptr;
 }
 
 void CMyDaoRecordView::SetBackColor(const QColor& colour, int flags)

@@ -203,6 +203,8 @@ public:
     // mended). A view that is not set up yet, or has closed, does neither.
     void OnActivateView(bool activating);
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
+    // An options window goes with the family file it was made for.
+    void CloseWithDatabase();
     // The view's colour: the record kind's colour darkened by the
     // preferences' shading amount (as it is on a palette display; the
     // button face with colours off). Flag bit 0 darkens the background by a

@@ -75,6 +75,7 @@ protected:
     std::unique_ptr<CBox> make(CIndividualNode* node)
     {
         auto box = std::make_unique<CBox>(node, nullptr, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box->BuildSections();
         EXPECT_TRUE(box->FillParts());
         return box;
@@ -224,6 +225,7 @@ TEST_F(BoxNotesTest, RichNotesAndFamilyNotes)
     chartOptions.Value(62) = 0;
     person().NoteFlags = 0x08 | 0x40;
     auto box = std::make_unique<CBox>(john, doc->FamilyGraph().FindFamily(10), 0, &chartOptions, &chart);
+    chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
     box->BuildSections();
     ASSERT_TRUE(box->FillParts());
     QStringList kinds;
@@ -287,6 +289,7 @@ TEST_F(BoxCitedContentTest, DatabaseErrorIsReported)
         db->Execute(QStringLiteral("ALTER TABLE [%1] RENAME TO [Hidden Table]").arg(QLatin1String(c.table)));
         messages().Clear();
         auto box = std::make_unique<CBox>(john, nullptr, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box->BuildSections();
         bool filled = true;
         EXPECT_NO_THROW(filled = box->FillParts());
@@ -415,6 +418,7 @@ TEST_F(BoxCitedContentTest, MarriageNumberLine)
     person().EventParts = 0x06;
     CFamilyNode* second = doc->FamilyGraph().FindFamily(11);
     auto box = std::make_unique<CBox>(john, second, 0, &chartOptions, &chart);
+    chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
     box->BuildSections();
     ASSERT_TRUE(box->FillParts());
     // The partner's name line carries the number: no line of its own.
@@ -423,10 +427,12 @@ TEST_F(BoxCitedContentTest, MarriageNumberLine)
     chartOptions.StyleSets()[0].m_partner = {};
     chartOptions.StyleSets()[0].m_partner.EventFlags = 0;
     chartOptions.StyleSets()[0].m_partner.NameFlags = 0;
+    chart.ResetStyleSets();
     ASSERT_TRUE(box->FillParts());
     EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(2) | "));
     // The first marriage's box is numbered 1.
     box = std::make_unique<CBox>(john, doc->FamilyGraph().FindFamily(10), 0, &chartOptions, &chart);
+    chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
     box->BuildSections();
     ASSERT_TRUE(box->FillParts());
     EXPECT_EQ(CitedBoxText(*box), QStringLiteral("|John Smith\nb. |1 JAN 1850\nSpouse(1) | "));

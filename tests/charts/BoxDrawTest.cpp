@@ -916,3 +916,70 @@ TEST(BoxDrawTest, RichNoteIsDrawnBesideItsLabel)
 }
 
 } // namespace
+
+namespace {
+
+// Along a ring or a radius a rich note shows its words without its codes; a
+// wrapped part its lines; a plain part its text.
+TEST(BoxDrawTest, RingLinesOfRichAndPlainParts)
+{
+    CChartOptionsDoc options;
+    CBox box(nullptr, nullptr, 0, &options, nullptr);
+    CBoxPart part(&box);
+    part.m_nFlags = CBoxPart::kRichNote;
+    part.m_strText = QStringLiteral("{\\rtf1 A {\\b bold}\\par remark}");
+    EXPECT_EQ(CBox::RingLines(part), QStringList{QStringLiteral("A bold remark")});
+    part.m_nFlags = CBoxPart::kText;
+    part.m_strText = QStringLiteral("1 JAN 1850, {Ashby}");
+    EXPECT_EQ(CBox::RingLines(part), QStringList{QStringLiteral("1 JAN 1850, {Ashby}")});
+    part.m_nFlags = int(CBoxPart::kText) | int(CBoxPart::kBroken);
+    part.m_lines = {QStringLiteral("first"), QStringLiteral("second")};
+    EXPECT_EQ(CBox::RingLines(part), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+// A box whose rows run along the radius draws its pictures and icons at
+// their places inside its sector, as the other ring modes do.
+TEST(BoxDrawTest, RadialRowsDrawTheirPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("face.png"));
+    QImage face(40, 20, QImage::Format_RGB32);
+    face.fill(Qt::darkGreen);
+    ASSERT_TRUE(face.save(path));
+    for (const int kind : {int(CBoxPart::kPicture), int(CBoxPart::kIcon)}) {
+        SCOPED_TRACE(kind);
+        DrawnBox drawn;
+        drawn.options.m_bCircular = 1;
+        drawn.options.m_dSectorSpan = 6.28318530717958;
+        drawn.box->m_nBoxFlags = (drawn.box->m_nBoxFlags & ~CBox::kRingTextMask) | 1;
+        drawn.box->m_position = PageRect{54, 60, 66, 190};
+        auto part = std::make_unique<CBoxPart>(drawn.box.get());
+        part->m_nFlags = kind;
+        part->m_nWidth = 20;
+        part->m_nHeight = 10;
+        part->m_nY = 40;
+        part->m_pPicture = std::make_shared<CDrawMediaObj>();
+        ASSERT_TRUE(part->m_pPicture->SetMediaFile(path, CDrawMediaObj::kPicture, QStringLiteral("face")));
+        part->m_pPicture->m_nPictureWidth = 20;
+        part->m_pPicture->m_nPictureHeight = 10;
+        drawn.box->m_parts.push_back(std::move(part));
+        const QImage image = drawn.Draw(1.0);
+        int green = 0;
+        QRect area;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == QColor(Qt::darkGreen).rgb()) {
+                    ++green;
+                    area |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_GT(green, 50);
+        // Beyond the inner edge of the sector (radius 60), not at the centre.
+        const QPoint corner = area.topLeft() - QPoint(250, 200);
+        EXPECT_GT(std::hypot(corner.x(), corner.y()), 55.0) << area.x() << "," << area.y();
+    }
+}
+
+} // namespace

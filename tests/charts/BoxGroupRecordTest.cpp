@@ -120,11 +120,12 @@ TEST_F(BoxGroupRecordTest, ReopenedChartHasItsGroupsAndLaysOutAgainWhereItStood)
         const std::map<int, GroupFacts> groups = GroupsOf(*chart);
         ASSERT_GE(groups.size(), 3u);
         // Couples placed side by side keep their partners (parents in the
-        // ancestor chart, Adam's wives' trees in the everyone chart; the
-        // descendant chart has no couple of two trees).
+        // ancestor chart, Adam's wives' trees in the everyone chart, the
+        // cousins Seth and Lea, each in a line of their own, in the
+        // descendant chart).
         const bool partnered = std::any_of(groups.begin(), groups.end(),
             [](const auto& entry) { return entry.second.rightPartner != 0; });
-        EXPECT_EQ(partnered, c.kind != CChartOptionsDoc::kDescendant);
+        EXPECT_TRUE(partnered);
         const std::map<int, PageRect> places = BoxPlaces(*chart);
         std::unique_ptr<CGenChartDoc> read = reopen();
         ASSERT_TRUE(read);

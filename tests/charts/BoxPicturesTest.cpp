@@ -74,6 +74,7 @@ protected:
     std::unique_ptr<CBox> make(CIndividualNode* node, CFamilyNode* family = nullptr)
     {
         auto box = std::make_unique<CBox>(node, family, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box->BuildSections();
         EXPECT_TRUE(box->FillParts());
         return box;

@@ -183,6 +183,7 @@ protected:
     QString fill(CIndividualNode* person, CFamilyNode* family = nullptr)
     {
         box = std::make_unique<CBox>(person, family, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box->BuildSections();
         EXPECT_TRUE(box->FillParts());
         return BoxText(*box);

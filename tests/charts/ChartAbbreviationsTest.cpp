@@ -54,6 +54,7 @@ protected:
     QString fill(CIndividualNode* node)
     {
         CBox box(node, nullptr, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box.BuildSections();
         EXPECT_TRUE(box.FillParts());
         QStringList lines;
@@ -194,3 +195,79 @@ TEST_F(ChartAbbreviationsTest, NameLineFromThePrimaryRow)
 }
 
 } // namespace
+
+// A role of an event (the event's type, an event template of its tag) labels
+// the line with its own texts, by the label mode and the side of a two-way
+// event the person stands on; the legend explains each role text shown.
+class ChartRoleLabelsTest : public ChartAbbreviationsTest
+{
+protected:
+    void SetUp() override
+    {
+        ChartAbbreviationsTest::SetUp();
+        run("INSERT INTO [Event Templates] ([Tag], [Name], [Language], [Sequence], [Prompt], [Prompt Reverse], "
+            "[Forward], [Reverse], [Brief Forward], [Brief Reverse], [Abbreviation Forward], [Abbreviation Reverse], "
+            "[Flags]) VALUES ('TSTGIFT', 'Sponsor', 0, 1, 'Sponsor', 'Beneficiary', 'sponsored', 'was sponsored by', "
+            "'sp.', '', 'spn.', 'bnf.', 0), ('BIRT', 'Twin', 0, 1, 'Twin', '', 'born a twin', '', '', '', '', '', 0)");
+        run("UPDATE [Events] SET [Type] = 'Sponsor' WHERE [ID] = 104");
+        ASSERT_TRUE(doc->ReloadLookupTables());
+        person().EventTags = QStringLiteral("TSTGIFT;");
+    }
+};
+
+TEST_F(ChartRoleLabelsTest, TheRoleTextsReplaceTheTagsByModeAndSide)
+{
+    struct Case
+    {
+        int mode;
+        const char* mary; // the giving side: forward texts
+        const char* john; // the receiving side: reverse texts
+    };
+    const Case cases[] = {
+        {0, "spn. |1870", "bnf. |1870"},
+        // Brief: the forward brief text; the reverse has none and falls
+        // back to its chart text.
+        {1, "sp. |1870", "bnf. |1870"},
+        {2, "sponsored |1870", "was sponsored by |1870"},
+        {3, "sponsored |1870", "bnf. |1870"},
+    };
+    for (const Case& c : cases) {
+        chartOptions.Value(81) = c.mode;
+        EXPECT_EQ(fill(mary), QStringLiteral("|Mary Brown\n") + QString::fromLatin1(c.mary)) << "mode " << c.mode;
+        EXPECT_EQ(fill(john), QStringLiteral("|John Smith\n") + QString::fromLatin1(c.john)) << "mode " << c.mode;
+    }
+    // A role without texts of its own keeps the tag's label; an event of
+    // another type than any role keeps it too.
+    chartOptions.Value(81) = 0;
+    person().EventTags = QStringLiteral("BIRT;TSTGIFT;");
+    run("UPDATE [Events] SET [Type] = 'Twin' WHERE [ID] = 100");
+    run("UPDATE [Events] SET [Type] = 'Stranger' WHERE [ID] = 104");
+    EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nb. |1 JAN 1850\nreceived |1870"));
+}
+
+TEST_F(ChartRoleLabelsTest, TheLegendExplainsEachRoleTextShownForwardFirst)
+{
+    chartOptions.Value(81) = 0;
+    fill(john);
+    EXPECT_EQ(LegendKeys(), QStringList{QStringLiteral("bnf. |Gift given - Beneficiary")})
+        << "the reverse text shown; the tag's own label was not";
+    fill(mary);
+    EXPECT_EQ(LegendKeys(), (QStringList{QStringLiteral("spn. |Gift given - Sponsor"),
+                                QStringLiteral("bnf. |Gift given - Beneficiary")}));
+    EXPECT_EQ(LegendKeys(false), QStringList{});
+    // Without labels on the lines no role text is shown or explained.
+    ASSERT_TRUE(chart.FillBoxes());
+    person().EventParts = 0x04;
+    fill(mary);
+    EXPECT_EQ(LegendKeys(), QStringList{});
+    // A role whose tag is not in the tag list is explained by its prompt.
+    person().EventParts = 0x06;
+    run("UPDATE [Event Templates] SET [Tag] = 'TSTLOAN' WHERE [Name] = 'Sponsor'");
+    run("UPDATE [Events] SET [Tag] = 'TSTLOAN' WHERE [ID] = 104");
+    run("INSERT INTO [Event Tags] ([Tag], [Language], [Class], [Flags], [Chart Label], [Name]) VALUES "
+        "('TSTLOAN', 0, 0, 0, 'ln.', '')");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    person().EventTags = QStringLiteral("TSTLOAN;");
+    EXPECT_EQ(fill(mary), QStringLiteral("|Mary Brown\nspn. |1870"));
+    EXPECT_EQ(LegendKeys(), QStringList{QStringLiteral("spn. |Sponsor")});
+}

@@ -210,15 +210,17 @@ TEST(FamilyPairEmbed, TheMovedPartnerComesToItsTreesEdgeAndTheGenerationsMeet)
     EXPECT_EQ(t.Level(QStringLiteral("P3")), 3);
     EXPECT_EQ(t.Level(QStringLiteral("S")), 0); // the staying tree keeps its levels
     // Y1's parent X1 is one level up: M's tree (one level deep) stands
-    // beside it; nothing of Y1's level is in the way on either side, and
-    // the right side wins the tie.
-    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_RightSides), QStringLiteral("M"));
-    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_LeftSides), QString());
-    EXPECT_EQ(t.Names(t[QStringLiteral("M")]->m_Members), QStringLiteral("P P1 P3"));
-    EXPECT_TRUE(t[QStringLiteral("P")]->m_nFlags & CBoxGroup::kPinnedStart);
+    // beside it; nothing of Y1's level is in the way on either side. The
+    // couple's way round breaks the tie: Y1 is met fourth from its tree's
+    // left edge and fifth from its right, P third from either edge, so P
+    // stands on Y1's left.
+    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_LeftSides), QStringLiteral("M"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("X1")]->m_RightSides), QString());
+    EXPECT_EQ(t.Names(t[QStringLiteral("M")]->m_Members), QStringLiteral("P1 P3 P"));
+    EXPECT_TRUE(t[QStringLiteral("P")]->m_nFlags & CBoxGroup::kPinnedEnd);
     ASSERT_TRUE(t.Root()->Place(0));
     EXPECT_TRUE(t.NoOverlaps());
-    EXPECT_EQ(t.X(QStringLiteral("P")) - t.X(QStringLiteral("Y1")), 100);
+    EXPECT_EQ(t.X(QStringLiteral("Y1")) - t.X(QStringLiteral("P")), 100);
 }
 
 TEST(FamilyPairEmbed, NoAncestorWithinReachPutsTheTreeBesideThePartner)
@@ -357,17 +359,19 @@ TEST_F(FamilyPairEmbedChartTest, TheCompactArrangementMovesAHusbandsTreeBesideHi
 {
     // Adam and Eve head trees of their own (Abel, Adam's son by Lilith,
     // hangs only below Adam). Side by side the two trees stand one after
-    // the other below the root; compact, Adam's tree stands inside Eve's,
-    // beside her, and they stand next to each other on one row.
+    // the other below the root (and Hugo's beside Carl's, their children
+    // being married); compact, Adam's tree stands inside Eve's, beside
+    // her, and they stand next to each other on one row (and Hugo's tree
+    // inside Carl's).
     CChartOptionsDoc sideBySideOptions;
     const auto sideBySide = Generate(sideBySideOptions, 0);
     ASSERT_TRUE(sideBySide);
-    EXPECT_EQ(Trees(*sideBySide), (std::vector<int>{2, 1, 30, 34}));
+    EXPECT_EQ(Trees(*sideBySide), (std::vector<int>{34, 30, 2, 1}));
 
     CChartOptionsDoc compactOptions;
     const auto compact = Generate(compactOptions, 1);
     ASSERT_TRUE(compact);
-    EXPECT_EQ(Trees(*compact), (std::vector<int>{2, 30, 34}));
+    EXPECT_EQ(Trees(*compact), (std::vector<int>{2, 30}));
     const CBox* adam = BoxOfPerson(*compact, 1);
     const CBox* eve = BoxOfPerson(*compact, 2);
     ASSERT_TRUE(adam && eve);
@@ -407,4 +411,153 @@ TEST_F(FamilyPairEmbedChartTest, TheCompactArrangementMovesAHusbandsTreeBesideHi
     for (const PageRect& r : rects)
         EXPECT_FALSE(r.top == adamRect.top && r.left >= from && r.right <= to) << r.left;
     EXPECT_GT(BoxOfPerson(*compact, 6)->m_position.Normalized().top, adamRect.top);
+}
+
+TEST(FamilyPairSides, GroupsAreNumberedFromEitherEdgeOfTheirTree)
+{
+    // T with M1 (C1 C2), M2 (spouse R on its right) and M3 (C3), on levels
+    // 0, 1 and 2; the same tree with doubled levels (0, 2 and 4).
+    for (const int step : {1, 2}) {
+        SCOPED_TRACE(step);
+        EmbedTree t;
+        t.Add(QStringLiteral("T"), {}, 0);
+        for (const char* name : {"M1", "M2", "M3"})
+            t.Add(QString::fromLatin1(name), QStringLiteral("T"), step);
+        t.Add(QStringLiteral("R"), QStringLiteral("M2"), step, CBoxGroup::kRightSides);
+        for (const char* name : {"C1", "C2"})
+            t.Add(QString::fromLatin1(name), QStringLiteral("M1"), 2 * step);
+        t.Add(QStringLiteral("C3"), QStringLiteral("M3"), 2 * step);
+        FamilyPairSideTable table;
+        NumberFamilyPairSides(t[QStringLiteral("T")], step == 2, table);
+        const struct {
+            const char* name;
+            int leftNumber, rightNumber, leftDistance, rightDistance; // distances in generations
+        } rows[] = {
+            {"T", 0, 0, 0, 0},
+            {"M1", 1, 5, 0, 2},
+            {"C1", 2, 7, 0, 1},
+            {"C2", 3, 6, 1, 1},
+            {"M2", 4, 3, 2, 2},
+            {"R", 5, 4, 2, 2},
+            {"M3", 6, 1, 2, 0},
+            {"C3", 7, 2, 1, 0},
+        };
+        EXPECT_EQ(table.size(), 8);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const FamilyPairSideValues v = table.value(t[QString::fromLatin1(row.name)]);
+            EXPECT_EQ(v.leftNumber, row.leftNumber);
+            EXPECT_EQ(v.rightNumber, row.rightNumber);
+            EXPECT_EQ(v.leftDistance, row.leftDistance * step);
+            EXPECT_EQ(v.rightDistance, row.rightDistance * step);
+        }
+    }
+}
+
+TEST(FamilyPairSides, APartnerIsMetNextUnlessAJoinedCoupleStandsInTheWay)
+{
+    // A in one tree has B of another tree as its left partner: from A's
+    // tree's left edge B is met right after A. A partner moved in by a
+    // couple before is not passed: A cannot be reached from that side.
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined);
+        EmbedTree t;
+        t.Add(QStringLiteral("T"), {}, 0);
+        t.AddChildren(QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("A2")});
+        t.Add(QStringLiteral("U"), {}, 0);
+        t.AddChildren(QStringLiteral("U"), {QStringLiteral("B")});
+        t[QStringLiteral("A")]->m_pLeftPartner = t[QStringLiteral("B")];
+        if (joined)
+            t[QStringLiteral("B")]->m_nFlags |= CBoxGroup::kJoinedPartner;
+        FamilyPairSideTable table;
+        NumberFamilyPairSides(t[QStringLiteral("T")], false, table);
+        EXPECT_EQ(table.contains(t[QStringLiteral("B")]), !joined);
+        EXPECT_EQ(table.value(t[QStringLiteral("A")]).leftDistance, joined ? -1 : 0);
+        EXPECT_EQ(table.value(t[QStringLiteral("A2")]).leftNumber, joined ? 2 : 3);
+        // From the right edge nothing changes.
+        EXPECT_EQ(table.value(t[QStringLiteral("A")]).rightNumber, 2);
+        EXPECT_EQ(table.value(t[QStringLiteral("A")]).rightDistance, 1);
+    }
+}
+
+TEST(FamilyPairSides, CouplesAreTakenFromTheTreesFacingEdges)
+{
+    const auto pairOf = [](const EmbedTree& t, const char* a, const char* b) {
+        const CBoxGroup* ga = t[QString::fromLatin1(a)];
+        const CBoxGroup* gb = t[QString::fromLatin1(b)];
+        return EmbeddedFamilyPair{ga, gb, ga->Parent(), gb->Parent()};
+    };
+    {
+        // T1 (a1 a2), T2 (b1 b2 b3), T3 (c1). Listed: a1 x b2, b3 x c1,
+        // a2 x b1. b2 stands in the middle of T2: its couple waits until
+        // b3's has gone; a1 stands on T1's left edge, so b2 goes left of
+        // it; a2 x b1 comes last.
+        EmbedTree t;
+        for (const char* top : {"T1", "T2", "T3"})
+            t.Add(QString::fromLatin1(top), {}, 0);
+        t.AddChildren(QStringLiteral("T1"), {QStringLiteral("a1"), QStringLiteral("a2")});
+        t.AddChildren(QStringLiteral("T2"), {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")});
+        t.AddChildren(QStringLiteral("T3"), {QStringLiteral("c1")});
+        FamilyPairSideTable table;
+        for (const char* top : {"T1", "T2", "T3"})
+            NumberFamilyPairSides(t[QString::fromLatin1(top)], false, table);
+        const std::vector<EmbeddedFamilyPair> pairs
+            = {pairOf(t, "a1", "b2"), pairOf(t, "b3", "c1"), pairOf(t, "a2", "b1")};
+        EXPECT_EQ(OrderEmbeddedFamilyPairs(pairs, table),
+            (std::vector<OrderedFamilyPair>{{1, false}, {0, true}, {2, false}}));
+        // Couples of one tree, and couples without groups, are left out.
+        std::vector<EmbeddedFamilyPair> withSameTree = pairs;
+        withSameTree.insert(withSameTree.begin(), pairOf(t, "b1", "b3"));
+        withSameTree.push_back({});
+        EXPECT_EQ(OrderEmbeddedFamilyPairs(withSameTree, table),
+            (std::vector<OrderedFamilyPair>{{2, false}, {1, true}, {3, false}}));
+    }
+    {
+        // a1 married twice: to c1 (a1 on the right, c1 being alone in its
+        // tree and a1 at T1's left edge) and then to b1. The second couple
+        // is as good either way round, but a1 already stands on the right:
+        // b1 goes left of it as well.
+        EmbedTree t;
+        for (const char* top : {"T1", "T2", "T3"})
+            t.Add(QString::fromLatin1(top), {}, 0);
+        t.AddChildren(QStringLiteral("T1"), {QStringLiteral("a1"), QStringLiteral("a2")});
+        t.AddChildren(QStringLiteral("T2"), {QStringLiteral("b1"), QStringLiteral("b2")});
+        t.AddChildren(QStringLiteral("T3"), {QStringLiteral("c1")});
+        FamilyPairSideTable table;
+        for (const char* top : {"T1", "T2", "T3"})
+            NumberFamilyPairSides(t[QString::fromLatin1(top)], false, table);
+        EXPECT_EQ(OrderEmbeddedFamilyPairs({pairOf(t, "a1", "c1"), pairOf(t, "a1", "b1")}, table),
+            (std::vector<OrderedFamilyPair>{{0, true}, {1, true}}));
+        // Alone, the second couple stands the way it is listed.
+        EXPECT_EQ(OrderEmbeddedFamilyPairs({pairOf(t, "a1", "b1")}, table),
+            (std::vector<OrderedFamilyPair>{{0, false}}));
+    }
+}
+
+TEST(FamilyPairSides, TheCompactArrangementTakesTheCouplesInThatOrder)
+{
+    // T1 (a1 a2), T2 (b1 b2 b3), T3 (c1); listed: a1 x b2, b3 x c1,
+    // a2 x b1. T2 touches every couple and stays. b3 x c1 comes first:
+    // T3 goes beside b3's tree on b3's side, the right; then T1, for
+    // b2 x a1 turned round, on the left, a1 facing b2.
+    EmbedTree t;
+    for (const char* top : {"T1", "T2", "T3"})
+        t.Add(QString::fromLatin1(top), {}, 0);
+    t.AddChildren(QStringLiteral("T1"), {QStringLiteral("a1"), QStringLiteral("a2")});
+    t.AddChildren(QStringLiteral("T2"), {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")});
+    t.AddChildren(QStringLiteral("T3"), {QStringLiteral("c1")});
+    const FamilyPairEmbedded result = EmbedFamilyPairTrees(t.Root(),
+        {{t[QStringLiteral("a1")], t[QStringLiteral("b2")]}, {t[QStringLiteral("b3")], t[QStringLiteral("c1")]},
+            {t[QStringLiteral("a2")], t[QStringLiteral("b1")]}},
+        {});
+    EXPECT_EQ(result.embedded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(t.Names(t.Root()->m_Members), QStringLiteral("T2"));
+    EXPECT_EQ(t.Names(t[QStringLiteral("T2")]->m_LeftSides) + QLatin1Char('|')
+            + t.Names(t[QStringLiteral("T2")]->m_RightSides),
+        QStringLiteral("T1|T3"));
+    ASSERT_TRUE(t.Root()->Place(0));
+    EXPECT_TRUE(t.NoOverlaps());
+    EXPECT_EQ(t.X(QStringLiteral("c1")) - t.X(QStringLiteral("b3")), 100);
+    EXPECT_EQ(t.X(QStringLiteral("b2")) - t.X(QStringLiteral("a1")), 100);
+    EXPECT_EQ(t.Names(t[QStringLiteral("T2")]->m_Members), QStringLiteral("b2 b1 b3"));
 }

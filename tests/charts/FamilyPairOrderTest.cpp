@@ -142,7 +142,9 @@ TEST_F(FamilyPairChartTest, CouplesTreesStandSideBySideInTheLaidOutChart)
         break;
     }
     const int members = int(root->m_Members.size());
-    EXPECT_EQ(chart.UntangleFamilyPairs(), 0);
+    // Carl's sons Ben and Dan marry Hugo's daughters Fay and Gail: only
+    // one of the two couples can face each other.
+    EXPECT_EQ(chart.UntangleFamilyPairs(), 1);
     EXPECT_EQ(root->m_Members.size(), members);
     for (const auto& [ta, tb] : std::as_const(joined))
         EXPECT_EQ(std::abs(root->m_Members.indexOf(ta) - root->m_Members.indexOf(tb)), 1);

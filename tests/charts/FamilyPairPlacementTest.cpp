@@ -326,7 +326,9 @@ TEST_F(FamilyPairOptionsTest, AFixedTopOrderKeepsTreesApartAndCountsTheCouple)
 {
     // Everyone related to Jack: Adam's tree and his wife Eve's are pulled
     // apart by hand. With the top order fixed they stay apart and the
-    // couple is counted; otherwise they come together again.
+    // couple is counted; otherwise they come together again. Either way
+    // one of the two brothers marrying two sisters (Ben and Fay, Dan and
+    // Gail) cannot face his wife and is counted.
     for (const bool fixed : {false, true}) {
         SCOPED_TRACE(fixed);
         CChartOptionsDoc options;
@@ -362,7 +364,7 @@ TEST_F(FamilyPairOptionsTest, AFixedTopOrderKeepsTreesApartAndCountsTheCouple)
         const QList<CBoxGroup*> before = root->m_Members;
         adam->m_pLeftPartner = eve->m_pRightPartner = nullptr;
         adam->m_pRightPartner = eve->m_pLeftPartner = nullptr;
-        EXPECT_EQ(chart.UntangleFamilyPairs(), fixed ? 1 : 0);
+        EXPECT_EQ(chart.UntangleFamilyPairs(), fixed ? 2 : 1);
         if (fixed) {
             EXPECT_EQ(root->m_Members, before);
         } else {

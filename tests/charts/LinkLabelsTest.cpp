@@ -129,6 +129,9 @@ protected:
         options->m_pDatabaseDoc = doc.get();
         ResetLineageForChartKind(options->GetLineage(), CChartOptionsDoc::kDescendant);
         options->GetLineage().m_Members = {1}; // Adam: Seth and Lea, cousins, married
+        // The lines keep their order: the cousins stay apart, a numbered
+        // couple.
+        options->Value(14) = 1;
         chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
         chart->m_measureObject = [](CDrawObj& object) {
             const PageRect r = object.m_position.Normalized();

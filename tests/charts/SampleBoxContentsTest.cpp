@@ -58,6 +58,7 @@ protected:
         else
             person->m_DateFlags &= ~CIndividualNode::kLiving;
         CBox box(person, family, 0, &chartOptions, &chart);
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box.BuildSections();
         EXPECT_TRUE(box.FillParts());
         return SampleBoxText(box);

@@ -59,6 +59,7 @@ protected:
         person->m_WalkMarks |= CIndividualNode::kInScope;
         auto box = std::make_unique<CBox>(person, nullptr, 0, &chartOptions, &chart);
         box->m_pGeometry = &geometry;
+        chart.ResetStyleSets(); // the chart takes the options' styles, as generating it does
         box->BuildSections();
         EXPECT_TRUE(box->FillParts());
         return box;

@@ -770,3 +770,460 @@ TEST(PictureBoxTest, FindingTextLooksInShownTitlesAndCaptions)
 }
 
 } // namespace
+
+#include "layout/ReportState.h"
+#include "model/NotesSet.h"
+
+namespace {
+
+class CaptionReportDoc : public CGenDoc, public CReportState
+{
+};
+
+// Stands for the sentence subsystem's expansion: it names one person code
+// and remembers what it was asked.
+struct CaptionExpansion {
+    static inline int calls = 0;
+    static inline int individual = 0;
+    static inline int options = 0;
+    static QString Expand(const QString& text, int person, CEventsSet*, int flags, DbDatabase*)
+    {
+        ++calls;
+        individual = person;
+        options = flags;
+        QString out = text;
+        return out.replace(QLatin1String("[I12]"), QLatin1String("John Smith"));
+    }
+};
+
+TEST(PictureBoxTest, AChartCaptionReadsItsCodesAsTextAndKeepsItsOwnParagraphWords)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("c.png"), 80, 60, Qt::red);
+    const auto old = CNotesSet::InstallFootnoteBuilder(&CaptionExpansion::Expand);
+    PictureChartDoc chart;
+    CaptionReportDoc report;
+    const struct {
+        CGenDoc* document;
+        QString caption;
+        QString shown;
+        bool expanded;
+    } cases[] = {
+        {&chart, QStringLiteral("*Farm of [I12]\\par Whitby"), QStringLiteral("Farm of John Smith\\line Whitby"), true},
+        {&chart, QStringLiteral("{\\pard\\qc The farm\\par}"), QStringLiteral("{\\pard\\qc The farm\\line}"), false},
+        {&chart, QStringLiteral("Costs \\\\par [I12]"), QStringLiteral("Costs \\\\par John Smith"), true},
+        // A report expands codes as it writes its text.
+        {&report, QStringLiteral("Farm of [I12]\\par"), QStringLiteral("Farm of [I12]\\line"), false},
+    };
+    for (const auto& c : cases) {
+        CaptionExpansion::calls = 0;
+        CPictureBox box(PageRect{0, 0, 80, 60}, nullptr, c.document, PictureFrame());
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, {}, c.caption), -1, c.document == &report);
+        EXPECT_EQ(box.GetCaptionText(), c.shown) << c.caption.toStdString();
+        EXPECT_EQ(CaptionExpansion::calls > 0, c.expanded) << c.caption.toStdString();
+        if (c.expanded) {
+            EXPECT_EQ(CaptionExpansion::individual, -1) << "no one person's caption";
+            EXPECT_TRUE(CaptionExpansion::options & kFootnoteNoSection) << "the caption keeps its footnotes in place";
+        }
+    }
+    CNotesSet::InstallFootnoteBuilder(old);
+}
+
+} // namespace
+
+#include "layout/FlowPage.h"
+
+namespace {
+
+const QString kNotedCaption =
+    QStringLiteral("The farm{\\super\\chftn}{\\footnote {\\super\\chftn} Built in 1820.} and the mill"
+                   "{\\super\\chftn}{\\footnote {\\super\\chftn} Burnt in 1911.}");
+
+// A report's caption takes its footnote numbers from the report's running
+// number once, keeps its footnotes and shows the numbers in place of them.
+TEST(PictureBoxTest, AReportCaptionNumbersItsFootnotesFromTheRunningNumber)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("n.png"), 80, 60, Qt::red);
+    CaptionReportDoc report;
+    report.m_nRunningFootnote = 3;
+    CPictureBox box(PageRect{0, 0, 80, 60}, nullptr, &report, PictureFrame());
+    box.m_nCaptionPosition = 3;
+    box.SetPicture(pictures.Media(path, {}, kNotedCaption), -1, true);
+    EXPECT_EQ(box.NumberCaptionFootnotes(), 2);
+    EXPECT_EQ(box.m_nFirstFootnote, 3);
+    EXPECT_EQ(box.m_Footnote2, QStringLiteral("3;4"));
+    EXPECT_TRUE(box.m_Footnote1.contains(QStringLiteral("Built in 1820"))) << box.m_Footnote1.toStdString();
+    EXPECT_TRUE(box.m_Footnote1.contains(QStringLiteral("Burnt in 1911"))) << box.m_Footnote1.toStdString();
+    EXPECT_EQ(report.m_nRunningFootnote, 5) << "the next note takes 5";
+    const QString shown = box.ShownCaptionText();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\\footnote"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Built"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("3"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("4"))) << shown.toStdString();
+    EXPECT_TRUE(box.GetCaptionText().contains(QStringLiteral("\\footnote"))) << "output keeps the footnotes";
+    // A web page shows the numbered caption; its notes go where the report
+    // gathers them.
+    report.m_nOutputFormat = CGenDoc::kHtml;
+    CLayoutArchive web(&report);
+    box.Serialize(web);
+    const QString html = QString::fromUtf8(web.Bytes());
+    EXPECT_TRUE(html.contains(QStringLiteral("The farm3 and the mill4"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Built in 1820"))) << html.toStdString();
+    report.m_nOutputFormat = CGenDoc::kRtf;
+
+    // Numbered once: a later call keeps the numbers, a renumbering takes
+    // the running number again.
+    report.m_nRunningFootnote = 9;
+    box.NumberCaptionFootnotes();
+    EXPECT_EQ(box.m_nFirstFootnote, 3);
+    box.NumberCaptionFootnotes(true);
+    EXPECT_EQ(box.m_nFirstFootnote, 9);
+    EXPECT_EQ(box.m_Footnote2, QStringLiteral("9;10"));
+    EXPECT_EQ(report.m_nRunningFootnote, 11);
+
+    // A caption without notes, and a chart's caption, number nothing.
+    CPictureBox plain(PageRect{0, 0, 80, 60}, nullptr, &report, PictureFrame());
+    plain.m_nCaptionPosition = 3;
+    plain.SetPicture(pictures.Media(path, {}, QStringLiteral("The farm")), -1, true);
+    EXPECT_EQ(plain.NumberCaptionFootnotes(), 0);
+    EXPECT_EQ(plain.m_nFirstFootnote, 0);
+    PictureChartDoc chart;
+    CPictureBox charted(PageRect{0, 0, 80, 60}, nullptr, &chart, PictureFrame());
+    charted.m_nCaptionPosition = 3;
+    charted.SetPicture(pictures.Media(path, {}, kNotedCaption), -1, false);
+    EXPECT_EQ(charted.NumberCaptionFootnotes(), 0);
+    EXPECT_EQ(report.m_nRunningFootnote, 11);
+}
+
+// Placed on a report page, the caption's footnotes go to that page's foot.
+TEST(PictureBoxTest, ACaptionsFootnotesGoToTheFootOfThePageThatShowsThePicture)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("f.png"), 200, 100, Qt::blue);
+    CaptionReportDoc report;
+    report.m_nRunningFootnote = 1;
+    const auto place = [&](CFlowPage& page, int captionPosition) {
+        auto box = std::make_unique<CPictureBox>(PageRect{0, 0, 200, 100}, nullptr, &report, PictureFrame());
+        box->m_nCaptionPosition = captionPosition;
+        box->SetPicture(pictures.Media(path, {}, kNotedCaption), -1, true);
+        CMyDC measuring;
+        box->DrawOnPage(measuring, 1, 0, &page);
+        return box;
+    };
+    CFlowPage page;
+    page.BeginPage(1);
+    ASSERT_EQ(page.FootnoteHeight(), 0);
+    const auto shown = place(page, 3);
+    EXPECT_EQ(shown->m_nFirstPage, 1);
+    EXPECT_TRUE(page.FootnoteText().contains(QStringLiteral("Built in 1820"))) << page.FootnoteText().toStdString();
+    EXPECT_TRUE(page.FootnoteText().contains(QStringLiteral("Burnt in 1911"))) << page.FootnoteText().toStdString();
+    EXPECT_GT(page.FootnoteHeight(), CFlowPage::kFootnoteGap);
+    EXPECT_FALSE(page.HasPendingContent());
+
+    // A caption not shown places no footnotes.
+    CFlowPage hidden;
+    hidden.BeginPage(1);
+    place(hidden, 0);
+    EXPECT_TRUE(hidden.FootnoteText().isEmpty());
+    EXPECT_EQ(hidden.FootnoteHeight(), 0);
+
+    // A picture put off to the next page takes its footnotes there.
+    CFlowPage full;
+    full.BeginPage(1);
+    full.SetFlowPosition(full.content.Height() - 20);
+    const auto deferred = place(full, 3);
+    EXPECT_EQ(deferred->m_nFirstPage, 2);
+    EXPECT_TRUE(full.FootnoteText().isEmpty());
+    full.BeginPage(2);
+    CMyDC measuring;
+    deferred->DrawOnPage(measuring, 1, 0, &full);
+    EXPECT_TRUE(full.FootnoteText().contains(QStringLiteral("Built in 1820"))) << full.FootnoteText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class CircularPictureDoc : public CGenDoc
+{
+public:
+    CircularPictureDoc() { m_nCircular = 1; }
+    bool IsChart() const override { return true; }
+};
+
+QPoint OnRingAt(double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return QPoint(int(std::lround(300 + radius * std::cos(a))), int(std::lround(300 - radius * std::sin(a))));
+}
+
+// On a circular chart a picture box is the ring sector between its radii
+// and the angles of its edges, the picture laid onto it upright (its top
+// toward the outer radius) and nothing of it outside the sector.
+TEST(PictureBoxTest, OnACircularChartThePictureFillsItsRingSector)
+{
+    Pictures pictures;
+    QImage halves(40, 40, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            halves.setPixelColor(x, y, Qt::green);
+    const QString path = pictures.dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(path));
+    CircularPictureDoc chart;
+    PictureFrame frame = Frame(2, 0);
+    frame.shadowKind = 1;
+    frame.shadowOffset = 12;
+    // From 60 to 120 degrees (x is the arc length at the top radius), radii
+    // 100 to 200.
+    const PageRect sector{105, 100, 209, 200};
+    CPictureBox box(sector, nullptr, &chart, frame);
+    box.SetPicture(pictures.Media(path), -1, false);
+    // Fitting the square picture narrowed the box; the test wants the sector.
+    box.m_position = sector;
+    box.m_bNeedsLayout = false;
+
+    const auto render = [&](bool withShadow) {
+        QImage image(600, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter, 1);
+        dc.SetArcFrame(300, 300, 0, 0, 0.0);
+        if (withShadow)
+            box.Draw(dc, 0, 1);
+        box.Draw(dc, 0, 0);
+        return image;
+    };
+    const QImage image = render(false);
+    // The sector's corners make its quadrilateral: its inner edge is the
+    // chord at 86.6 from the centre, its outer edge the chord at 173.2.
+    const struct {
+        double radius, degrees;
+        QColor colour;
+        const char* where;
+    } points[] = {
+        {155, 90, Qt::red, "the picture's top half lies outward"},
+        {105, 90, Qt::green, "its bottom half inward"},
+        {150, 70, Qt::red, "it leans with the ring"},
+        {115, 110, Qt::green, "on both sides"},
+        {150, 50, Qt::white, "nothing right of the sector"},
+        {150, 130, Qt::white, "nothing left of it"},
+        {215, 90, Qt::white, "nothing beyond the outer corners"},
+        {80, 90, Qt::white, "nothing inside the inner corners"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(image.pixelColor(OnRingAt(p.radius, p.degrees)), p.colour) << p.where;
+    // The frame (red) runs along the inner chord.
+    bool framed = false;
+    for (int y = 211; y <= 216; ++y)
+        framed = framed || image.pixelColor(300, y) == QColor(Qt::red);
+    EXPECT_TRUE(framed);
+    EXPECT_NE(box.m_nFlags & CDrawObj::kDrawn, 0);
+
+    // The shadow is the quadrilateral moved down and right, behind the box.
+    const QImage shadowed = render(true);
+    const QPoint beyond(392, 159);
+    EXPECT_EQ(image.pixelColor(beyond), QColor(Qt::white));
+    EXPECT_EQ(shadowed.pixelColor(beyond), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(shadowed.pixelColor(OnRingAt(155, 90)), QColor(Qt::red)) << "the shadow stays behind the picture";
+
+    // Corner handles lie on the sector: the bottom ones at the outer radius.
+    EXPECT_EQ(box.GetHandle(5), QPoint(209 * 200 / 100, 200));
+    EXPECT_EQ(box.GetHandle(7), QPoint(105 * 200 / 100, 200));
+    EXPECT_EQ(box.GetHandle(4), box.GetHandle(1)) << "edge handles do nothing with a picture";
+
+    if (const char* dir = std::getenv("TAMRIX_TEST_PICTURES"))
+        shadowed.save(QString::fromLocal8Bit(dir) + QStringLiteral("/circular-picture-box.png"));
+}
+
+} // namespace
+
+namespace {
+
+// A placeholder's details line in RTF: in a bordered frame of its exact
+// height beside a wrapped picture, in the line of an inline one; an empty
+// placeholder's frame holds nothing.
+TEST(PictureBoxTest, APlaceholdersDetailsGoIntoRtfInABorderedFrameOrTheLine)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("d.png"), 150, 100, Qt::red);
+    CGenDoc report;
+    report.m_nOutputFormat = CGenDoc::kRtf;
+    const auto written = [&](int mode, int positionCode) {
+        PictureFrame frame = Frame(0, 0);
+        frame.displayMode = mode;
+        CPictureBox box(PageRect{0, 0, 150, 100}, nullptr, &report, frame);
+        box.m_Details = QStringLiteral("Anna {1920}");
+        box.SetPicture(pictures.Media(path), -1, true);
+        MediaPlacement placement;
+        placement.positionCode = positionCode;
+        box.ApplyPlacement(placement, false);
+        box.LayoutTexts();
+        CLayoutArchive out(&report);
+        box.Serialize(out);
+        return QString::fromLatin1(out.Bytes());
+    };
+    const QString frameWords = QStringLiteral("\\box\\brdrs\\posnegx0\\posnegy0\\absw2160\\absh-1440");
+    const QString wrapped = written(2, 2);
+    EXPECT_TRUE(wrapped.contains(frameWords + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 Anna \\{1920\\}")))
+        << wrapped.toStdString();
+    EXPECT_FALSE(wrapped.contains(QStringLiteral("\\pict"))) << "a placeholder has no picture";
+    const QString inlined = written(4, 0);
+    EXPECT_TRUE(inlined.contains(QStringLiteral("\\line Anna \\{1920\\}"))) << inlined.toStdString();
+    EXPECT_FALSE(inlined.contains(QStringLiteral("\\box"))) << inlined.toStdString();
+    // Framed pictures write no details.
+    const QString framed = written(1, 2);
+    EXPECT_FALSE(framed.contains(QStringLiteral("Anna"))) << framed.toStdString();
+    EXPECT_FALSE(framed.contains(QStringLiteral("\\box\\brdrs"))) << framed.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of a row stand side by side with the text distance between
+// them, a picture that passes the right edge starts the next row below the
+// tallest of the row, and text placed between ends the row.
+TEST(PictureBoxTest, RowPicturesStandSideBySideAndWrapIntoTheNextRow)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("r.png"), 200, 100, Qt::blue);
+    CGenDoc report;
+    std::vector<std::unique_ptr<CPictureBox>> boxes;
+    const auto rowPicture = [&](int width, int height) {
+        auto box = std::make_unique<CPictureBox>(PageRect{0, 0, width, height}, nullptr, &report, Frame(0, 0));
+        box->SetPicture(pictures.Media(path), -1, true);
+        MediaPlacement placement;
+        placement.positionCode = 7;
+        box->ApplyPlacement(placement, false);
+        boxes.push_back(std::move(box));
+        return boxes.back().get();
+    };
+    CFlowPage page;
+    page.pictureDistance = 20;
+    page.BeginPage(1);
+    const int contentWidth = page.content.Width();
+    ASSERT_EQ(contentWidth, 650);
+    page.SetFlowPosition(50); // text above the row
+    CMyDC measuring;
+    const struct {
+        int width, height; // the box asked for (fitted to the picture's shape)
+        int x, y;
+        bool newRow;
+        int flow;
+    } cases[] = {
+        {200, 100, 0, 50, false, 50 + 20 + 100},
+        {200, 100, 220, 50, false, 50 + 20 + 100},
+        {200, 100, 440, 50, false, 50 + 20 + 100},
+        // 660 + 200 passes 650: the next row.
+        {300, 150, 0, 170, true, 170 + 20 + 150},
+        {200, 100, 320, 170, false, 170 + 20 + 150},
+    };
+    for (const auto& c : cases) {
+        CPictureBox* box = rowPicture(c.width, c.height);
+        box->DrawOnPage(measuring, 1, 0, &page);
+        EXPECT_EQ(box->m_nXOnPage, c.x) << c.x << "," << c.y;
+        EXPECT_EQ(box->m_nYOnPage, c.y) << c.x << "," << c.y;
+        EXPECT_EQ((box->m_nPlacement & CPictureBox::kNewRow) != 0, c.newRow) << c.x << "," << c.y;
+        EXPECT_EQ(page.flow, c.flow) << c.x << "," << c.y;
+    }
+    // Text between ends the row: the next row picture starts at the left
+    // below the text.
+    page.SetFlowPosition(page.flow + 40);
+    CPictureBox* after = rowPicture(200, 100);
+    after->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(after->m_nXOnPage, 0);
+    EXPECT_EQ(after->m_nYOnPage, 340 + 40);
+    // A row that does not fit goes to the next page, which starts a row.
+    page.SetFlowPosition(page.content.Height() - 50);
+    CPictureBox* low = rowPicture(200, 100);
+    low->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(low->m_nFirstPage, 2);
+    EXPECT_EQ(page.flow, -1);
+    page.BeginPage(2);
+    low->DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(low->m_nXOnPage, 0);
+    EXPECT_EQ(low->m_nYOnPage, 0);
+    EXPECT_EQ(page.flow, 120);
+}
+
+} // namespace
+
+namespace {
+
+// A report whose caption style is a large font and whose title style a
+// small one, with its own RTF header.
+class StyledCaptionReport : public CGenDoc, public CReportState
+{
+public:
+    StyledCaptionReport()
+    {
+        m_DocText = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}");
+    }
+    QString StyleOpening(int style) const override
+    {
+        if (style == 19)
+            return QStringLiteral("\\s19\\plain\\f0\\fs56 ");
+        if (style == 20)
+            return QStringLiteral("\\s20\\plain\\f0\\fs16 ");
+        return {};
+    }
+};
+
+// In a report titles and captions are measured and drawn in the report's
+// title and caption styles, not in the picture's own fonts; reports before
+// the caption styles draw in the picture's fonts.
+TEST(PictureBoxTest, AReportsTitleAndCaptionTakeItsTitleAndCaptionStyles)
+{
+    Pictures pictures;
+    const QString path = pictures.Make(QStringLiteral("s.png"), 200, 100, Qt::blue);
+    const auto heights = [&](CGenDoc& document) {
+        CPictureBox box(PageRect{0, 0, 200, 100}, nullptr, &document, Frame(0, 0)); // fonts 12 and 10 points
+        box.m_nTitlePosition = 2;
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, QStringLiteral("Anna"), QStringLiteral("Garden")), -1, true);
+        box.LayoutTexts();
+        return std::pair{box.m_titleRect.Height(), box.m_captionRect.Height()};
+    };
+    CGenDoc plain;
+    StyledCaptionReport report;
+    const auto [plainTitle, plainCaption] = heights(plain);
+    const auto [styledTitle, styledCaption] = heights(report);
+    ASSERT_GT(plainTitle, 0);
+    EXPECT_GT(styledCaption * 2, plainCaption * 3) << "28 points against 10";
+    EXPECT_LT(styledTitle, plainTitle) << "8 points against 12";
+
+    // Drawn: the caption's ink is as tall as the style's letters, not the
+    // picture's caption font's.
+    const auto inkHeight = [&](CGenDoc& document) {
+        CPictureBox box(PageRect{0, 0, 200, 100}, nullptr, &document, Frame(0, 0));
+        box.m_nCaptionPosition = 3;
+        box.SetPicture(pictures.Media(path, {}, QStringLiteral("HHH")), -1, true);
+        box.LayoutTexts();
+        box.SetPagePosition(20, 20);
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            box.Draw(dc, 0, 0);
+        }
+        int top = -1, bottom = -1;
+        for (int y = 122; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (image.pixelColor(x, y).lightness() < 100) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int styledInk = inkHeight(report);
+    const int plainInk = inkHeight(plain);
+    EXPECT_GT(styledInk * 2, plainInk * 3) << styledInk << " against " << plainInk;
+}
+
+} // namespace

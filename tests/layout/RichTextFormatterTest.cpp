@@ -3,11 +3,16 @@
 // drawing a range into a picture.
 #include "layout/MyDC.h"
 #include "layout/RichTextFormatter.h"
+#include "foundation/RtfTextDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -166,6 +171,93 @@ TEST(RichTextFormatterTest, ALeaderGrowsUntilTheLineReachesTheWidth)
     };
     EXPECT_GE(widthOf(leader), 300);
     EXPECT_LT(widthOf(leader.left(leader.size() - 1)), 300) << "the first length that reaches the width";
+}
+
+} // namespace
+
+namespace {
+
+// The line starts of a text laid out straight on a device, as a printer of
+// that resolution would break it.
+QList<int> LineStartsOn(QPaintDevice* device, const QString& rtf, int widthPageUnits)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(device);
+    document.setDocumentMargin(0);
+    RichTextToDocument(rtf, document, 0, nullptr);
+    document.setTextWidth(widthPageUnits * device->logicalDpiY() / 100.0);
+    document.documentLayout()->documentSize();
+    QList<int> starts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            if (block.length() <= 1 && block != document.begin())
+                continue;
+            starts.append(block.position() + lines->lineAt(i).textStart());
+        }
+    }
+    return starts;
+}
+
+// A device of 72 dots per inch stands for a printer of another resolution
+// than the PDF page.
+QImage CoarsePrinterPage()
+{
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.setDotsPerMeterX(2835); // 72 dpi
+    page.setDotsPerMeterY(2835);
+    return page;
+}
+
+TEST(RichTextFormatterDeviceTest, TextIsMeasuredOnThePrinterTheSourceGivesAndOnThePdfPageWithoutOne)
+{
+    QImage printer = CoarsePrinterPage();
+    QPaintDevice* const pdf = CRichTextFormatter::ReferenceDevice();
+    ASSERT_EQ(pdf->logicalDpiY(), 600);
+    const QString text = Rtf(QStringLiteral("iiii lll mmmm wwww ") + ManyWords(80));
+    // A width at which the two resolutions break the text apart.
+    int width = 0;
+    for (int w = 150; w <= 400 && !width; w += 3) {
+        if (LineStartsOn(&printer, text, w) != LineStartsOn(pdf, text, w))
+            width = w;
+    }
+    ASSERT_GT(width, 0) << "no width breaks differently; the check below would show nothing";
+
+    CRichTextFormatter formatter;
+    QList<int> onPdf;
+    formatter.GetRichTextLineStarts(text, width, 0, &onPdf);
+    EXPECT_EQ(onPdf, LineStartsOn(pdf, text, width));
+
+    int asked = 0;
+    const auto old = CRichTextFormatter::SetReferenceDeviceSource([&]() -> QPaintDevice* {
+        ++asked;
+        return &printer;
+    });
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), &printer);
+    EXPECT_DOUBLE_EQ(CRichTextFormatter::DeviceUnitsPerPageUnit(), 0.72);
+    QList<int> onPrinter;
+    formatter.GetRichTextLineStarts(text, width, 0, &onPrinter);
+    EXPECT_EQ(onPrinter, LineStartsOn(&printer, text, width)) << "the text laid out on the PDF page was kept";
+    EXPECT_NE(onPrinter, onPdf);
+    EXPECT_GT(asked, 0);
+
+    // A source without a printer gives the PDF page again.
+    CRichTextFormatter::SetReferenceDeviceSource([]() -> QPaintDevice* { return nullptr; });
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), pdf);
+    QList<int> again;
+    formatter.GetRichTextLineStarts(text, width, 0, &again);
+    EXPECT_EQ(again, onPdf);
+
+    // A device set outright wins over the source.
+    CRichTextFormatter::SetReferenceDeviceSource([&]() -> QPaintDevice* { return &printer; });
+    QImage other = CoarsePrinterPage();
+    CRichTextFormatter::SetReferenceDevice(&other);
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), &other);
+    CRichTextFormatter::SetReferenceDevice(nullptr);
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), &printer);
+
+    CRichTextFormatter::SetReferenceDeviceSource(old);
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), pdf);
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // pages with its header repeated, and the RTF, HTML and text it writes.
 #include "FlowPaginator.h"
 
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
 #include "layout/FlowPage.h"
 #include "layout/GenDoc.h"
 #include "layout/GenOptionsDoc.h"
 #include "layout/LayoutArchive.h"
 #include "layout/MyDC.h"
+#include "layout/PictureBox.h"
 
 #include "foundation/TextEncoding.h"
 
@@ -678,11 +680,30 @@ TEST(TableLayoutTest, CellFootnotesAreNumberedInReadingOrderAndGathered)
 
     f.table->LayoutTable();
     const QString text = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kText));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\tBorn1\tDied2 and3\n"))) << text.toStdString();
+    // Plain text shows each mark in brackets where the RTF has it, as the
+    // report's paragraphs do: the number never runs into the text.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\tBorn[1]\tDied[2] and[3]\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Register")));
+    EXPECT_FALSE(text.contains(QLatin1String("[[")));
     const QString rtf = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kRtf));
     EXPECT_FALSE(rtf.contains(QLatin1String("\\footnote")));
     EXPECT_FALSE(rtf.contains(QLatin1String("\\chftn")));
+    EXPECT_TRUE(rtf.contains(QLatin1String("Born{\\super 1}"))) << "RTF keeps the bare superscript";
+    const QString html = QString::fromUtf8(TableOutputOf(f.doc, *f.table, CGenDoc::kHtml));
+    EXPECT_FALSE(html.contains(QLatin1String("[1]"))) << html.toStdString();
+
+    // A mark the report already writes in brackets keeps one pair; a
+    // mark with a blank after the superscript is bracketed too.
+    LayoutFixture h(600);
+    h.table->AddRow();
+    h.table->AddCell(-1, 300, QString(), QString())
+        ->SetText(QStringLiteral("Wed{\\super[\\chftn]}{\\footnote \\chftn. Parish}"));
+    h.table->AddCell(-1, -1, QString(), QString())
+        ->SetText(QStringLiteral("Cell{\\super \\chftn}{\\footnote \\chftn. Note}"));
+    h.table->CollectCellTexts();
+    h.table->LayoutTable();
+    const QString bracketed = QString::fromUtf8(TableOutputOf(h.doc, *h.table, CGenDoc::kText));
+    EXPECT_TRUE(bracketed.startsWith(QStringLiteral("\tWed[1]\tCell[2]\n"))) << bracketed.toStdString();
 
     // Numbered cells come last, in the order of their positions.
     LayoutFixture g(600);
@@ -987,3 +1008,128 @@ TEST(TableLayoutTest, AMeasuredTableStaysRightWhileOtherTablesMeasureManyFonts)
 }
 
 } // namespace
+
+TEST(TableLayoutTest, EveryPartOfATallRichLineIsDrawn)
+{
+    // A rich line measured in parts of at most 300 units: each part draws
+    // its own stretch of the text, so ink reaches down the whole cell and
+    // no stretch is drawn twice over another.
+    LayoutFixture f(400, 0, CGenDoc::kRtf);
+    f.table->m_position = PageRect{20, 20, 420, 70};
+    f.table->AddRow();
+    CTableCell* cell = f.table->AddCell(-1, 120, QString(), QString());
+    QString words;
+    for (int i = 0; i < 160; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    cell->SetText(words);
+    f.table->AddCell(-1, -1, QString(), QStringLiteral("beside"));
+    f.table->LayoutTable();
+    ASSERT_GT(cell->m_lines.size(), 2);
+    const int height = f.table->Row(0)->m_nHeight;
+    ASSERT_GT(height, 600);
+    QImage image(460, height + 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    // Ink in every band of 100 units down the cell but the last part's
+    // unused end.
+    const int top = 20 + cell->m_nTopMargin;
+    for (int band = 0; band + 100 <= cell->m_nLinesHeight - 40; band += 100) {
+        int ink = 0;
+        for (int y = top + band; y < top + band + 100; ++y)
+            for (int x = 20; x < 20 + 120; ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 100) << "band at " << band;
+    }
+}
+
+TEST(TableLayoutTest, PlainTextsAndLabelsAreDrawnInTheirStylesColours)
+{
+    LayoutFixture f(400, 0, CGenDoc::kRtf);
+    CLogFontEx red;
+    red.lfHeight = -240;
+    red.colour = 0x0000FF;
+    CLogFontEx blue = red;
+    blue.colour = 0xFF0000;
+    const int redStyle = f.table->AddStyle(red);
+    const int blueStyle = f.table->AddStyle(blue);
+    f.table->m_position = PageRect{20, 20, 420, 70};
+    f.table->AddRow();
+    f.table->AddCell(-1, 200, QString(), QStringLiteral("WWWW"), 0, QString(), 0, -1, redStyle);
+    f.table->AddCell(-1, -1, QStringLiteral("MMMM"), QString(), 0, QString(), 0, blueStyle, -1);
+    CLogFontEx plain;
+    plain.lfHeight = -240;
+    const int blackStyle = f.table->AddStyle(plain);
+    f.table->AddRow();
+    f.table->AddCell(-1, 200, QString(), QStringLiteral("WWWW"), 0, QString(), 0, -1, blackStyle);
+    f.table->LayoutTable();
+    QImage image(460, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    f.table->Draw(dc, 0, 0);
+    painter.end();
+    const auto count = [&image](int x0, int x1, int y0, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(QColor(image.pixel(x, y)));
+        return n;
+    };
+    const int rowTop = 20, rowBottom = 20 + f.table->Row(0)->m_nHeight;
+    const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    const auto bluish = [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+    const auto dark = [](const QColor& c) { return qGray(c.rgb()) < 100; };
+    EXPECT_GT(count(20, 220, rowTop, rowBottom, reddish), 30) << "the text in its style's red";
+    EXPECT_EQ(count(20, 220, rowTop, rowBottom, bluish), 0);
+    EXPECT_GT(count(220, 420, rowTop, rowBottom, bluish), 30) << "the label in its style's blue";
+    EXPECT_EQ(count(220, 420, rowTop, rowBottom, reddish), 0);
+    const int secondBottom = rowBottom + f.table->Row(1)->m_nHeight;
+    EXPECT_GT(count(20, 220, rowBottom, secondBottom, dark), 30) << "a style without colour in black";
+    EXPECT_EQ(count(20, 220, rowBottom, secondBottom, reddish), 0);
+}
+
+TEST(TableLayoutTest, ACellPicturesCaptionNotesAreNumberedAfterItsCellsText)
+{
+    // Gathered in reading order: the cell's text note, its picture's
+    // caption note, then the next cell's note.
+    LayoutFixture f(600);
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} %1.}");
+    f.table->AddRow();
+    CTableCell* first = f.table->AddCell(-1, 300, QString(), QString());
+    first->SetText(QStringLiteral("Baptised") + note.arg(QStringLiteral("Register")));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->SetMedia(4, QStringLiteral("church.png"), QString(), QStringLiteral("St Mary, Whitby") + note.arg(QStringLiteral("Postcard")),
+        CDrawMediaObj::kPicture);
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, &f.options, &f.doc, PictureFrame{});
+    picture->SetPicture(std::move(media), -1, true);
+    MediaPlacement where;
+    where.captionPosition = CPictureBox::kBelow;
+    picture->ApplyPlacement(where, false);
+    CPictureBox* raw = picture.get();
+    first->SetPicture(std::move(picture));
+    CTableCell* second = f.table->AddCell(-1, -1, QString(), QString());
+    second->SetText(QStringLiteral("Buried") + note.arg(QStringLiteral("Stone")));
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2;3"));
+    EXPECT_EQ(raw->m_nFirstFootnote, 2);
+    EXPECT_EQ(raw->m_Footnote2, QStringLiteral("2"));
+    EXPECT_TRUE(raw->m_Footnote1.contains(QLatin1String("Postcard")));
+    EXPECT_EQ(second->m_nFootnoteNumber, 3);
+    const qsizetype a = f.table->m_cellTexts.indexOf(QLatin1String("Register"));
+    const qsizetype b = f.table->m_cellTexts.indexOf(QLatin1String("Postcard"));
+    const qsizetype c = f.table->m_cellTexts.indexOf(QLatin1String("Stone"));
+    EXPECT_TRUE(a >= 0 && b > a && c > b) << f.table->m_cellTexts.toStdString();
+    // Gathered again, the same numbers; a caption without notes adds none.
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2;3"));
+    raw->Media()->m_Caption = QStringLiteral("St Mary, Whitby");
+    f.table->CollectCellTexts();
+    EXPECT_EQ(f.table->m_cellTexts2, QStringLiteral("1;2"));
+    EXPECT_EQ(raw->m_nFirstFootnote, 0);
+    EXPECT_TRUE(raw->m_Footnote1.isEmpty());
+}

@@ -36,6 +36,9 @@ struct OptionFileShape {
     // choice B, event, fixed, mode, kind A, kind B).
     std::array<qint32, 9> contentCodes = {7, 2, 3, 0, 4, 3, 1, 2, 8};
     qint32 oldFieldChoice = 1;
+    // The stored selection word of fields (by index) before 3600, where it
+    // holds the id of a record the column selected; 0 for the others.
+    std::map<int, qint32> oldFieldBits;
 };
 
 class OptionFileWriter
@@ -155,14 +158,16 @@ public:
             d.m_AnniversaryAnnotation, d.m_AgeLimit});
 
         Int(Count("fields", d.m_Fields.size()));
-        for (const CRepField& f : d.m_Fields) {
+        for (qsizetype i = 0; i < d.m_Fields.size(); ++i) {
+            const CRepField& f = d.m_Fields[i];
             Ints({f.m_SourceId, f.m_FieldKind, f.m_Variant, f.m_FieldOptionA});
             Str(f.m_HeadingLabel);
             Str(f.m_Label);
             Str(f.m_ShownLabel);
             Ints({f.m_FieldOptionB, f.m_SortDirection, f.m_SortPosition, f.m_FieldSwitch, f.m_FieldFlags});
             Int(m_v < 3600 ? m_shape.oldFieldChoice : f.m_OldChoice);
-            Int(m_v < 3600 ? 0 : f.m_SelectBits);
+            const auto oldBits = m_shape.oldFieldBits.find(int(i));
+            Int(m_v >= 3600 ? f.m_SelectBits : oldBits == m_shape.oldFieldBits.end() ? 0 : oldBits->second);
             Str(f.m_SelectList);
             Int(f.m_FieldOptionE);
             if (m_v >= 3017)

@@ -7,6 +7,7 @@
 #include "reports/EntryNotes.h"
 #include "reports/NarrativePersonRefs.h"
 
+#include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
@@ -115,6 +116,11 @@ TEST_F(EntryNotesTest, NoteStopsAndGroups)
         {CGenDoc::kHtml, 0, "Mr. Ward & {\\b son} and {\\i his} wife",
          "Mr[TMRf] Ward &amp; <b>son</b> and <i>his</i> wife"},
         {CGenDoc::kHtml, 0, "A \\b bold\\b0  and \\ul line", "A <b>bold</b> and <u>line</u>"},
+        // Codes a user typed are written so that they show as typed and
+        // never act; the note's own stop codes still do.
+        {CGenDoc::kRtf, 0, "Typed [TMR+]12;[TMR-] here. Done", "{Typed [{}TMR+]12;[{}TMR-] here[TMRf] Done}"},
+        {CGenDoc::kText, 0, "[TMRf] and [TMR^]x[TMR_]", "[{}TMRf] and [{}TMR^]x[{}TMR_]"},
+        {CGenDoc::kHtml, 0, "Typed [TMR+]12;[TMR-]. Done", "Typed &#91;TMR+]12;&#91;TMR-][TMRf] Done"},
     };
     for (const Case& c : cases) {
         RepEntryWorld world(c.format);
@@ -122,6 +128,17 @@ TEST_F(EntryNotesTest, NoteStopsAndGroups)
         QString note = QString::fromUtf8(c.note);
         EXPECT_TRUE(notes.FormatNoteText(note, false, c.style, 0)) << c.note;
         EXPECT_EQ(note, QString::fromUtf8(c.prepared)) << c.note;
+    }
+    {
+        // Resolved and read back, the typed codes are the note's text.
+        RepEntryWorld typed(CGenDoc::kRtf);
+        CRepEntryNotes typedNotes(*typed.report, *db, options);
+        QString note = QStringLiteral("Paid [TMR+]12;[TMR-] shillings[TMR.] in 1851");
+        ASSERT_TRUE(typedNotes.FormatNoteText(note, false, 0, 0));
+        typed.report->ApplyMarkupCodes(note);
+        EXPECT_EQ(TheRtfConverter().ToPlainText(note, 0),
+            QStringLiteral("Paid [TMR+]12;[TMR-] shillings[TMR.] in 1851"))
+            << note.toStdString();
     }
     RepEntryWorld world;
     CRepEntryNotes notes(*world.report, *db, options);

@@ -9,7 +9,9 @@
 #include "database/LineageStruct.h"
 #include "foundation/DateParser.h"
 #include "foundation/SortDate.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
+#include "layout/PictureBox.h"
 #include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
@@ -28,6 +30,16 @@
 
 namespace {
 
+// A cell's lines joined by "/", and its picture as "[picture N]" with the
+// media record's id.
+QString ListCellShown(const CTableCell* cell)
+{
+    QString text = cell->m_lines.join(u'/');
+    if (const CPictureBox* picture = cell->Picture())
+        text += QStringLiteral("[picture %1]").arg(picture->Media() ? picture->Media()->m_nMediaId : 0);
+    return text;
+}
+
 // The one cell of a one-column list of one record; its lines joined by "/".
 // Empty when the record got no row.
 QString OneColumnCell(CTamrixDoc& doc, int type, const CRepField& column, int member)
@@ -45,7 +57,7 @@ QString OneColumnCell(CTamrixDoc& doc, int type, const CRepField& column, int me
     const CTableBox* table = section.Table();
     if (!table || table->RowCount() != 1 || table->Row(0)->CellCount() != 1)
         return QString();
-    return table->Row(0)->Cell(0)->m_lines.join(u'/');
+    return ListCellShown(table->Row(0)->Cell(0));
 }
 
 // The cells of a one-column list, one per row; lines joined by "/".
@@ -62,7 +74,7 @@ QStringList ColumnCells(CTamrixDoc& doc, int type, const CRepField& column, cons
     QStringList cells;
     const CTableBox* table = section.Table();
     for (int row = 0; table && row < table->RowCount(); ++row)
-        cells.append(table->Row(row)->CellCount() ? table->Row(row)->Cell(0)->m_lines.join(u'/') : QString());
+        cells.append(table->Row(row)->CellCount() ? ListCellShown(table->Row(row)->Cell(0)) : QString());
     return cells;
 }
 
@@ -296,7 +308,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Address type", "Home"},
         {8, "Preferred address", "*"},
         {8, "Media ID", "20"},
-        {8, "Picture", "[MEDIA] 20"},
+        {8, "Picture", "[picture 20]"},
         {8, "Media type", "Picture"},
         {8, "Media name", "Wedding"},
         {8, "Media title", "The wedding"},
@@ -309,7 +321,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Linked record ID", "1"},
         {8, "Linked record", "Ann Smith"},
         {8, "Family media ID", "20"},
-        {8, "Family picture", "[MEDIA] 20"},
+        {8, "Family picture", "[picture 20]"},
         {8, "Family media type", "Picture"},
         {8, "Family media name", "Wedding"},
         {8, "Family media title", "The wedding"},
@@ -322,6 +334,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {8, "Family ID", "10"},
         {8, "Family spouse", "Bob Jones"},
         {8, "Event media ID", "20"},
+        // Event media join their values on one line: the picture is a token.
         {8, "Event picture", "[MEDIA] 20"},
         {8, "Event media type", "Picture"},
         {8, "Event media name", "Wedding"},
@@ -356,7 +369,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {9, "Name sequence", "1"},
         {9, "Wording", "in"},
         {9, "Media ID", "20"},
-        {9, "Picture", "[MEDIA] 20"},
+        {9, "Picture", "[picture 20]"},
         {9, "Media type", "Picture"},
         {9, "Media name", "Wedding"},
         {9, "Media title", "The wedding"},
@@ -401,7 +414,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {10, "Content ID", "400"},
         {10, "Content event", "Baptism"},
         {10, "Media ID", "20"},
-        {10, "Picture", "[MEDIA] 20"},
+        {10, "Picture", "[picture 20]"},
         {10, "Media type", "Picture"},
         {10, "Media name", "Wedding"},
         {10, "Media title", "The wedding"},
@@ -431,7 +444,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {11, "Setting", "Personal/Family"},
         {11, "Description", "Church steps"},
         {11, "Number of links", "   6"},
-        {11, "Picture", "[MEDIA] 20"},
+        {11, "Picture", "[picture 20]"},
         {11, "Size", "2.500 in"},
         {11, "File", "/media/wedding.jpg"},
         {11, "Flags", "Scanned"},
@@ -445,7 +458,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {12, "Individual", "Bob Jones"},
         {12, "Notes", "Rita note"},
         {12, "Media ID", "20"},
-        {12, "Picture", "[MEDIA] 20"},
+        {12, "Picture", "[picture 20]"},
         {12, "Media type", "Picture"},
         {12, "Media name", "Wedding"},
         {12, "Media title", "The wedding"},
@@ -571,7 +584,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {17, "Witness", "Cara Jones"},
         {17, "Witness role", "Guest"},
         {17, "Media ID", "20"},
-        {17, "Picture", "[MEDIA] 20"},
+        {17, "Picture", "[picture 20]"},
         {17, "Media type", "Picture"},
         {17, "Media name", "Wedding"},
         {17, "Media title", "The wedding"},
@@ -1189,7 +1202,8 @@ TEST_F(ListColumnLabelsTest, MediaColumnsShowFileAndSizeWhenThere)
         QStringList cells; // 20, 21, 22
     };
     const Case cases[] = {
-        {"Picture", {"[MEDIA] 20", "[MEDIA] 21", "[MEDIA] 22"}},
+        // Each medium has its picture, a missing file its place.
+        {"Picture", {"[picture 20]", "[picture 21]", "[picture 22]"}},
         {"File", {"/media/wedding.jpg", "", beside}},
         {"Size", {"2.500 in", "", ""}},
     };
@@ -1244,6 +1258,29 @@ TEST_F(ListColumnLabelsTest, SiteColumnNamesTheLocalSite)
     // without words, comes after it).
     EXPECT_EQ(ColumnCells(*doc, individuals, ChosenColumn(individuals, "Site", 1), {4, 3, 2}),
         QStringList({"near Manor Farm", "Manor Farm", "by/"}));
+    // Without the place modifier among the report's details only the site
+    // is named.
+    const CRepField site = ChosenColumn(individuals, "Site", 1);
+    const auto modifier = [](int on) { return [on](CRepOptionsDoc& o) { o.DetailSwitch(1) = on; }; };
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 4, modifier(0)), u"Manor Farm");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 4, modifier(1)), u"near Manor Farm");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 2, modifier(0)), u"/");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, site, 2, modifier(1)), u"by/");
+}
+
+// An event column listing every event marks an event whose tag is empty;
+// one showing the first event only, or an empty value, is not marked.
+TEST_F(ListColumnLabelsTest, EveryEventListingMarksAnEventWithoutATag)
+{
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Tag], [Type], [Primary], [Flags], [Sort Date], [Date], [Place]) "
+        "VALUES (21, '', 'Mill', 4, 0, 10, '', 0), (22, 'OCCU', 'Farm', 4, 0, 20, '', 0), "
+        "(23, NULL, '', 4, 0, 30, '', 0)"));
+    const int individuals = ReportType::kIndividualsList;
+    CRepField type = ChosenColumn(individuals, "Event type", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, type, 4, [](CRepOptionsDoc&) {}), u"Mill*/Farm/");
+    type.m_FieldSwitch = 0;
+    EXPECT_EQ(CellWithOptions(*doc, individuals, type, 4, [](CRepOptionsDoc&) {}), u"Mill");
 }
 
 // A witness's marks: a private witness does not see the event among the
@@ -1265,4 +1302,153 @@ TEST_F(ListColumnLabelsTest, WitnessMarksHideWitnessedEvents)
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnessedIds, 3, privateData(0)), u"[1]7");
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(0)), u"");
     EXPECT_EQ(CellWithOptions(*doc, individuals, witnesses, 1, privateData(1)), u"Cara Jones");
+}
+
+// Note columns tell a note for the row's individual: its person codes name
+// the individual and, in an event's note, the event's other people as the
+// individual sees them; private passages are left out unless the report
+// keeps private text.
+TEST_F(ListColumnLabelsTest, NoteColumnsTellTheirCodesForTheRowsIndividual)
+{
+    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = '[P] married [S] \\{privately\\}' "
+                               "WHERE [Ref Type] = 'E' AND [Ref] = 7"));
+    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = 'She kept the inn' WHERE [Ref Type] = 'I' AND [Ref] = 1 "
+                               "AND [Note Type] = 'G'"));
+    // Ann is the other party of a baptism Bob led.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date], "
+                               "[Date]) VALUES (12, 'BAPM', 2, 0, 1, 0, 5, '')"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('E', 12, 'R', '[O] baptised [P]'), ('E', 12, 'G', '')"));
+    const int individuals = ReportType::kIndividualsList;
+    const auto options = [](int keepPrivate) {
+        return [keepPrivate](CRepOptionsDoc& o) {
+            o.m_IndexOn = 0;
+            o.ContentSwitch(1) = keepPrivate;
+        };
+    };
+    const CRepField general = ChosenColumn(individuals, "Event notes", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 1, options(0)), u"/Ann Smith married Bob Jones");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 2, options(0)), u"/Bob Jones married Ann Smith");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, general, 2, options(1)), u"/Bob Jones married Ann Smith privately");
+    // The other party of an event the individual is the other party of is
+    // the event's principal.
+    const CRepField research = ChosenColumn(individuals, "Event research notes", 1);
+    EXPECT_EQ(CellWithOptions(*doc, individuals, research, 1, options(0)), u"Bob Jones baptised Ann Smith/");
+    // A note without codes is written as stored.
+    EXPECT_EQ(CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Notes", 1), 1, options(0)),
+        u"She kept the inn");
+    EXPECT_EQ(CellWithOptions(*doc, individuals, ChosenColumn(individuals, "Notes", 1), 2, options(0)), u"");
+}
+
+namespace {
+
+// A list of the individuals' names and pictures in a layout, written.
+struct PictureListRun
+{
+    std::unique_ptr<CGenRepDoc> report;
+    std::unique_ptr<CListSection> section;
+};
+PictureListRun WritePictureList(CTamrixDoc& doc, int layout, int allValues, const QList<int>& members,
+    const QString& nameCriterion = QString(), int pictureFlags = 0)
+{
+    const int type = ReportType::kIndividualsList;
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->SetDefaults(type);
+    options->m_ReportSubtype = layout;
+    CRepField name = LabelledColumn(type, "Name");
+    name.m_FieldSwitch = 1;
+    name.m_Qualifier = nameCriterion;
+    if (!nameCriterion.isEmpty())
+        name.m_FieldFlags |= CListSection::kFieldRequired;
+    CRepField picture = LabelledColumn(type, "Picture");
+    picture.m_FieldSwitch = allValues;
+    picture.m_FieldFlags |= pictureFlags;
+    options->m_Fields = {name, picture};
+    options->GetLineage().m_Members = members;
+    PictureListRun run;
+    run.report = std::make_unique<CGenRepDoc>();
+    run.report->SetupFromOptions(std::move(options), CGenDoc::kRtf);
+    run.section = std::make_unique<CListSection>(*run.report, doc);
+    EXPECT_TRUE(run.section->Write());
+    return run;
+}
+
+// The media ids of the pictures the report placed outside tables.
+QList<int> LoosePictures(const CGenRepDoc& report)
+{
+    QList<int> ids;
+    for (const CDrawObj* object : report.GetObjects())
+        if (const auto* picture = dynamic_cast<const CPictureBox*>(object))
+            ids.append(picture->Media() ? picture->Media()->m_nMediaId : 0);
+    return ids;
+}
+
+} // namespace
+
+// A picture column places the pictures themselves: in a table each picture
+// fills a cell of the column, on a label sheet the record's label shows its
+// first picture below nothing but its own lines, in running text the
+// picture stands with the record's text; a record the filter leaves out
+// takes its pictures with it.
+TEST_F(ListColumnLabelsTest, PictureColumnsPlaceThePicturesInEveryLayout)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type], [Preferred Size]) VALUES "
+                               "(23, 'Portrait', 1, 150), (24, 'Cara', 1, 150)"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES "
+                               "('I', 1, 23), ('I', 3, 24)"));
+    // Tables: every picture of Ann in a cell of its own after her name.
+    for (const int layout : {0, 2}) {
+        SCOPED_TRACE(layout);
+        PictureListRun run = WritePictureList(*doc, layout, 1, {1, 2});
+        const CTableBox* table = run.section->Table();
+        ASSERT_NE(table, nullptr);
+        const int first = layout == 2 ? 1 : 0; // below the heading row
+        ASSERT_EQ(table->RowCount(), first + 2);
+        QStringList ann, bob;
+        for (int i = 0; i < table->Row(first)->CellCount(); ++i)
+            ann.append(ListCellShown(table->Row(first)->Cell(i)));
+        for (int i = 0; i < table->Row(first + 1)->CellCount(); ++i)
+            bob.append(ListCellShown(table->Row(first + 1)->Cell(i)));
+        EXPECT_EQ(ann, QStringList({"Ann Smith", "[picture 20]", "[picture 23]"}));
+        EXPECT_EQ(bob.value(0), QStringLiteral("Bob Jones"));
+        EXPECT_FALSE(bob.join(QString()).contains(QStringLiteral("picture")));
+        EXPECT_TRUE(LoosePictures(*run.report).isEmpty());
+    }
+    // The first picture only.
+    {
+        PictureListRun run = WritePictureList(*doc, 0, 0, {1});
+        const CTableBox* table = run.section->Table();
+        ASSERT_TRUE(table && table->RowCount() == 1);
+        ASSERT_EQ(table->Row(0)->CellCount(), 2);
+        EXPECT_EQ(ListCellShown(table->Row(0)->Cell(1)), QStringLiteral("[picture 20]"));
+    }
+    // A required picture column keeps the records that have a picture.
+    for (const int layout : {0, 4}) {
+        PictureListRun run = WritePictureList(*doc, layout, 1, {1, 2, 3}, QString(), CListSection::kFieldRequired);
+        EXPECT_EQ(run.section->KeptRecords(), (QList<qint64>{1, 3})) << layout;
+    }
+    // Labels: the name line and the first picture in one label each.
+    {
+        PictureListRun run = WritePictureList(*doc, 3, 1, {1, 3});
+        const CTableBox* table = run.section->Table();
+        ASSERT_NE(table, nullptr);
+        QStringList labels;
+        for (int r = 0; r < table->RowCount(); ++r)
+            for (int i = 0; i < table->Row(r)->CellCount(); ++i)
+                if (table->Row(r)->Cell(i)->HasText() || table->Row(r)->Cell(i)->Picture())
+                    labels.append(ListCellShown(table->Row(r)->Cell(i)));
+        EXPECT_EQ(labels, QStringList({"Ann Smith[picture 20]", "Cara Jones[picture 24]"}));
+        EXPECT_TRUE(LoosePictures(*run.report).isEmpty());
+    }
+    // Running text: the pictures go with their records' text.
+    for (const int layout : {4, 5}) {
+        SCOPED_TRACE(layout);
+        PictureListRun run = WritePictureList(*doc, layout, 1, {1, 2, 3});
+        EXPECT_EQ(run.section->Table(), nullptr);
+        EXPECT_EQ(LoosePictures(*run.report), (QList<int>{20, 23, 24}));
+        // Cara is left out: her picture goes with her.
+        PictureListRun kept = WritePictureList(*doc, layout, 1, {1, 2, 3}, QStringLiteral("!Cara*"));
+        EXPECT_EQ(LoosePictures(*kept.report), (QList<int>{20, 23}));
+        EXPECT_EQ(kept.section->KeptRecords(), (QList<qint64>{1, 2}));
+    }
 }

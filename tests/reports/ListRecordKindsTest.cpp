@@ -7,12 +7,24 @@
 
 #include "database/LineageStruct.h"
 #include "foundation/SortDate.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
+#include "layout/PictureBox.h"
 #include "reports/ListSection.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A cell's lines joined by "/", and its picture as "[picture N]" with the
+// media record's id.
+QString KindCellShown(const CTableCell* cell)
+{
+    QString text = cell->m_lines.join(u'/');
+    if (const CPictureBox* picture = cell->Picture())
+        text += QStringLiteral("[picture %1]").arg(picture->Media() ? picture->Media()->m_nMediaId : 0);
+    return text;
+}
 
 class ListRecordKindsTest : public FamilyDbTest
 {
@@ -103,7 +115,7 @@ protected:
         cell.rows = table->RowCount();
         if (cell.rows == 1 && table->Row(0)->CellCount() == 1) {
             const CTableCell* c = table->Row(0)->Cell(0);
-            cell.text = c->m_lines.join(u'/');
+            cell.text = KindCellShown(c);
             cell.value = c->m_nSortNumber;
             cell.flags = c->m_nFlags;
         }
@@ -222,7 +234,7 @@ TEST_F(ListRecordKindsTest, EachSubKindOfEachRecordKind)
         {17, 33, 0, 8, "", 0, 0},
         // Media linked to an individual, its families, its events, a source.
         {8, 9, 0, 1, "20", 20, 0},
-        {8, 9, 1, 1, "[MEDIA] 20", 0, 0},
+        {8, 9, 1, 1, "[picture 20]", 0, 0},
         {8, 9, 4, 1, "Wedding", 0, 0},
         {8, 9, 0, 1, "", 0, 0, 0x4},
         {8, 9, 0, 1, "20", 20, 0, 0x10},

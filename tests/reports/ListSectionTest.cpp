@@ -159,7 +159,8 @@ TEST_F(ListSectionTest, EachSubKindGivesItsTextValueAndFlags)
         {21, 7, 9, 7, "1/2", 1, 0},
         {21, 10, 9, 7, "/*", 0, 0},
         {21, 13, 9, 7, "in/", 0, 0},
-        {20, 12, 9, 7, "Old \\{town\\}", 0, 0x2},
+        // A note is stored as rich text: its braces are a group of it.
+        {20, 12, 9, 7, "Old {town}", 0, 0x2},
         {21, 14, 9, 7, "/Roman", 0, 0x2},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "reports/WebPages.h"
 
 #include "foundation/StringLoader.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
@@ -734,6 +735,49 @@ TEST_F(SectionWritersTest, IndexCollectsTheEntriesOfPrintedObjectsOnly)
     EXPECT_TRUE(world.report.SectionBox(CGenRepDoc::kRefIndexHeading)->m_suffix.contains(QStringLiteral("INDEX \\\\c \"1\"")));
 }
 
+TEST_F(SectionWritersTest, CaptionsOfCellPicturesGiveIndexEntriesAndNotes)
+{
+    // A block with a note, then a table whose only note and index entry
+    // are in the caption of its cell's picture: the index lists the name,
+    // and the caption's note is the second of the report.
+    WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_IndexColumns = 0; });
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({QStringLiteral("Cole, Ed")}, QStringLiteral("Note A"));
+    auto table = std::make_unique<CTableBox>(world.report.m_pOptions, &world.report);
+    CLogFontEx font;
+    font.lfHeight = -240;
+    table->AddStyle(font);
+    table->AddStyle(font);
+    table->AddRow();
+    CTableCell* cell = table->AddCell(-1, 300, QString(), QStringLiteral("Plain"));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->SetMedia(3, QStringLiteral("storr.png"), QString(),
+        QStringLiteral("Hannah ") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, CGenDoc::kRtf)
+            + QStringLiteral("Storr, Hannah") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, CGenDoc::kRtf)
+            + QStringLiteral("{\\super \\chftn}{\\footnote \\chftn. Note B}"),
+        CDrawMediaObj::kPicture);
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, world.report.m_pOptions, &world.report, PictureFrame{});
+    picture->SetPicture(std::move(media), -1, true);
+    MediaPlacement where;
+    where.captionPosition = CPictureBox::kBelow;
+    picture->ApplyPlacement(where, false);
+    CPictureBox* raw = picture.get();
+    cell->SetPicture(std::move(picture));
+    table->FinishTable(false);
+    CTableBox* placed = static_cast<CTableBox*>(world.report.AddObject(std::move(table)));
+    world.Section(CRepSection::kIndex, QStringLiteral("Index"));
+    world.report.WriteIndexSection();
+    world.report.BuildIndex();
+    const QString index = world.report.SectionBox(CGenRepDoc::kRefIndexBody)->m_text;
+    EXPECT_TRUE(index.contains(QStringLiteral("Cole, Ed, 1"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("Storr, Hannah, 1"))) << index.toStdString();
+
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(raw->m_nFirstFootnote, 2);
+    EXPECT_EQ(placed->m_cellTexts2, QStringLiteral("2"));
+    EXPECT_TRUE(placed->m_cellTexts.contains(QStringLiteral("Note B")));
+}
+
 TEST_F(SectionWritersTest, IndexFieldBeforeBuildingSaysHowToUpdate)
 {
     WriterWorld world(CGenDoc::kRtf, [](CRepOptionsDoc& o) { o.m_IndexColumns = 5; });
@@ -924,6 +968,58 @@ TEST_F(SectionWritersTest, PaginationBuildsTheContentsAndIndexAndPlacesTheTitleP
     CRichBox* author = r.SectionBox(CGenRepDoc::kRefAuthor);
     EXPECT_GT(title->m_nYOnPage, 0);
     EXPECT_GT(author->m_nYOnPage, title->m_nYOnPage + title->m_nHeight);
+}
+
+} // namespace
+
+// Picture captions (page-layout pictures): numbered in reading order.
+namespace {
+
+TEST_F(SectionWritersTest, APicturesCaptionNotesAreNumberedWhereThePictureStands)
+{
+    // A block with a note, a picture whose caption holds two notes, a block
+    // with a note: the caption's notes are the second and third.
+    WriterWorld world(CGenDoc::kRtf);
+    world.Section(CRepSection::kKeyPerson, QStringLiteral("Body"), 0);
+    world.Body({}, QStringLiteral("Note A"));
+    auto media = std::make_unique<CDrawMediaObj>();
+    media->m_Caption = QStringLiteral("Farm{\\super\\chftn}{\\footnote \\chftn. Note B} mill"
+                                      "{\\super\\chftn}{\\footnote \\chftn. Note C}");
+    auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 200, 100}, nullptr, &world.report, PictureFrame());
+    picture->m_nCaptionPosition = 3;
+    picture->SetPicture(std::move(media), -1, true);
+    auto* placed = static_cast<CPictureBox*>(world.report.AddObject(std::move(picture)));
+    world.Body({}, QStringLiteral("Note D"));
+    placed->m_nFirstFootnote = 7; // a number from an earlier numbering
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(placed->m_nFirstFootnote, 2);
+    EXPECT_EQ(placed->m_Footnote2, QStringLiteral("2;3"));
+    CRichBox* last = nullptr;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && box->m_text.contains(QStringLiteral("Note D")))
+            last = box;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_nFootnoteStart, 4);
+    // Numbering again gives the same numbers.
+    world.report.NumberNotesThroughReport();
+    EXPECT_EQ(placed->m_nFirstFootnote, 2);
+    EXPECT_EQ(last->m_nFootnoteStart, 4);
+
+    // Gathered as endnotes, the caption's notes stand between the blocks'.
+    world.Section(CRepSection::kEndnotes, QStringLiteral("Notes"));
+    world.report.WriteEndnotesSection();
+    world.report.GatherEndnotes(true);
+    QString gathered;
+    for (CDrawObj* object : world.report.GetObjects()) {
+        if (auto* box = dynamic_cast<CRichBox*>(object); box && world.report.IsScreenOnly(box))
+            gathered += box->m_text;
+    }
+    const qsizetype a = gathered.indexOf(QStringLiteral("1. Note A"));
+    const qsizetype b = gathered.indexOf(QStringLiteral("2. Note B"));
+    const qsizetype c = gathered.indexOf(QStringLiteral("3. Note C"));
+    const qsizetype d = gathered.indexOf(QStringLiteral("4. Note D"));
+    EXPECT_TRUE(a >= 0 && b > a && c > b && d > c) << gathered.toStdString();
 }
 
 } // namespace

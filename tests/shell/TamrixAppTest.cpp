@@ -33,6 +33,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/TamrixApp.h"
 #include "layout/GenDoc.h"
+#include "layout/RichTextFormatter.h"
 
 #include <QPageLayout>
 #include <QPrinterInfo>
@@ -591,4 +592,16 @@ TEST_F(TamrixAppTest, PagesAreLaidOutOnThePrintersPaperWhileTheProgramRuns)
     });
     // After the program the reference page again, not the program's printer.
     EXPECT_EQ(paperOf(), QSize(850, 1100));
+}
+
+// Text on the pages is measured on the printer the program prints on (the
+// PDF page without one) while the program runs, and on the PDF page after.
+TEST_F(TamrixAppTest, TextIsMeasuredOnTheProgramsPrinterWhileItRuns)
+{
+    QPaintDevice* const pdf = CRichTextFormatter::ReferenceDevice();
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), app.GetPrinterDevice());
+        EXPECT_EQ(CRichTextFormatter::DeviceUnitsPerPageUnit(), app.GetPrinterDevice()->logicalDpiY() / 100.0);
+    });
+    EXPECT_EQ(CRichTextFormatter::ReferenceDevice(), pdf);
 }

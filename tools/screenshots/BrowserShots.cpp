@@ -117,7 +117,14 @@ const ShotRegistration favouritesShot("main-favourites", [](const ShotContext& c
     QApplication::processEvents();
     SaveShot(menu, "main-favourites-menu");
     menu->hide();
+    // The address bar as a web page window shows it.
+    commands->ShowWebBands(true);
+    commands->StartAnimation();
+    QApplication::processEvents();
     SaveShot(context.frame, "main-address-box");
+    commands->SetAddressText(QStringLiteral("https://registers.example.org/hartwell"));
+    // No web page window is open: the menu and the bar go again.
+    commands->RemoveWebView(nullptr);
 });
 
 } // namespace

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 // A portrait-like test picture: a gradient with a head and shoulders.
@@ -99,6 +102,49 @@ const ShotRegistration pictureBoxShot("picture-box", [](const ShotContext& conte
     label.resize(image.size());
     label.show();
     SaveShot(&label, "picture-box");
+});
+
+// A portrait on a ring of a circular chart: the box is its ring sector,
+// the picture laid onto it, with its shadow.
+class ShotCircularDoc : public CGenDoc
+{
+public:
+    ShotCircularDoc() { m_nCircular = 1; }
+    bool IsChart() const override { return true; }
+};
+
+const ShotRegistration circularPictureBoxShot("picture-box-on-a-ring", [](const ShotContext& context) {
+    ShotCircularDoc chart;
+    PictureFrame frame = ShotFrame();
+    frame.cornerCode = 1;
+    frame.margin = 0;
+    frame.titlePosition = frame.captionPosition = 0;
+    QImage image(420, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    CMyDC dc;
+    dc.Prepare(&painter, 1);
+    dc.SetArcFrame(210, 280, 0, 0, 0.0);
+    // Three neighbours on one ring: 40 to 75, 77.5 to 102.5 and 105 to 140
+    // degrees, radii 120 to 250 (x is the arc length at the top radius).
+    for (const auto& [from, to] : {std::pair{40.0, 75.0}, std::pair{77.5, 102.5}, std::pair{105.0, 140.0}}) {
+        const int left = int(from * M_PI / 180.0 * 120), right = int(to * M_PI / 180.0 * 120);
+        CPictureBox box(PageRect{left, 120, right, 250}, nullptr, &chart, frame);
+        auto media = std::make_unique<CDrawMediaObj>();
+        media->SetMedia(1, MakeShotPortrait(*context.scratch), QString(), QString(), CDrawMediaObj::kPicture);
+        box.SetPicture(std::move(media), -1, false);
+        box.m_position = PageRect{left, 120, right, 250};
+        box.m_bNeedsLayout = false;
+        box.Draw(dc, 0, 1);
+        box.Draw(dc, 0, 0);
+    }
+    painter.end();
+    QLabel label;
+    label.setPixmap(QPixmap::fromImage(image));
+    label.resize(image.size());
+    label.show();
+    SaveShot(&label, "picture-box-on-a-ring");
 });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "views/charts/ChartWindows.h"
 
 #include "charts/ChartOptionsDoc.h"
+#include "database/DatabaseClosing.h"
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
@@ -31,6 +32,7 @@ CChartOptionsHolder::CChartOptionsHolder(QObject* parent)
     : QObject(parent)
     , m_options(std::make_unique<CChartOptionsDoc>())
 {
+    CDatabaseClosing::ForgetOnClose(this, m_options->m_pDatabaseDoc);
 }
 
 CChartOptionsHolder::~CChartOptionsHolder() = default;

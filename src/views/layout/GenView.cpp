@@ -1,5 +1,6 @@
 #include "views/layout/GenView.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawObj.h"
@@ -8,11 +9,14 @@
 #include "layout/MyDC.h"
 #include "layout/ObjectClipboard.h"
 #include "platform/MessageBoxes.h"
+#include "model/ViewKind.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "views/layout/FindObjectDialog.h"
 #include "views/layout/LineStyleDialog.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
+#include "prefs/OptionsDoc.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -673,6 +677,8 @@ bool CGenView::IsCommandEnabled(int command)
             && (data->hasFormat(QString::fromLatin1(ObjectClipboard::kMimeType)) || ClipboardHasOutsideData(*data));
     }
     case kCmdUndo: return m_edit.CanUndo();
+    // The query window of the family file the chart or report was made from.
+    case kCmdQuery: return Doc()->GetDatabaseDoc() && CFrameHost::Main();
     default: return false;
     }
 }
@@ -740,7 +746,9 @@ bool CGenView::OnCommand(int command)
             SetCurrentTool(CDrawTool::kMedia, kCmdMediaTool);
         CMediaTool* media = m_tools.Media();
         const PictureFrame defaults = media->m_frame;
-        CPictureBoxDialog dialog(&media->m_frame, defaults, m_edit.Selection(), false, this);
+        // Margin, radius and gap are shown in the user's measurement unit.
+        const bool metric = GetOptionsDoc().MeasurementSystem != 0;
+        CPictureBoxDialog dialog(&media->m_frame, defaults, m_edit.Selection(), metric, this);
         if (RunDialog(dialog) == QDialog::Accepted) {
             dialog.Store();
             media->ApplyToSelection(*this);
@@ -760,6 +768,10 @@ bool CGenView::OnCommand(int command)
     case kCmdCopy: Copy(); break;
     case kCmdPaste: Paste(); break;
     case kCmdUndo: Undo(); break;
+    case kCmdQuery:
+        CFrameHost::Main()->OpenView(kViewQuery, Doc()->GetDatabaseDoc(),
+            CFrameHost::kViewCreate | CFrameHost::kViewActivate);
+        break;
     case kCmdPrint:
     case kCmdPrintDirect: {
         EndTextEntry();

@@ -2,11 +2,13 @@
 
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
+#include "ui/WebPageHost.h"
 #include "views/layout/GenView.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QUrl>
 
 namespace {
@@ -53,13 +55,60 @@ CGenWebView::CGenWebView(CWebPageDocument* document, QWidget* parent) : QTextBro
     setObjectName(QStringLiteral("webPageView"));
     setOpenLinks(true);
     setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::sourceChanged, this, [this] {
+    // The signal comes before the browser's own history has the new page:
+    // the address is the signal's.
+    connect(this, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
         const QString title = documentTitle();
-        setWindowTitle(title.isEmpty() ? QFileInfo(ShownAddress()).fileName() : title);
+        setWindowTitle(title.isEmpty() ? QFileInfo(address).fileName() : title);
+        // The page is shown: the address box says which, the busy mark stops.
+        if (CWebPageHost* host = CWebPageHost::Main())
+            host->SetAddressText(address);
     });
+    // A link followed starts opening a page.
+    connect(this, &QTextBrowser::anchorClicked, this, [] {
+        if (CWebPageHost* host = CWebPageHost::Main())
+            host->StartAnimation();
+    });
+    // The address box and the favourites open pages here while this is
+    // the last web page window made.
+    if (CWebPageHost* host = CWebPageHost::Main())
+        host->AddWebView(this, [this](const QString& address) { Navigate(address); });
     const QString start = m_document->m_web.StartAddress();
     if (!start.isEmpty())
         Navigate(start);
+}
+
+CGenWebView::~CGenWebView()
+{
+    if (CWebPageHost* host = CWebPageHost::Main())
+        host->RemoveWebView(this);
+}
+
+void CGenWebView::showEvent(QShowEvent* event)
+{
+    QTextBrowser::showEvent(event);
+    FollowActivation();
+}
+
+void CGenWebView::FollowActivation()
+{
+    CWebPageHost* host = CWebPageHost::Main();
+    if (!host)
+        return;
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame) {
+        host->ShowWebBands(true);
+        return;
+    }
+    if (!m_followingActivation) {
+        m_followingActivation = true;
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates, Qt::WindowStates now) {
+            if (CWebPageHost* current = CWebPageHost::Main())
+                current->ShowWebBands(now.testFlag(Qt::WindowActive));
+        });
+    }
+    host->ShowWebBands(frame->windowState().testFlag(Qt::WindowActive));
 }
 
 QString CGenWebView::ShownAddress() const
@@ -70,6 +119,8 @@ QString CGenWebView::ShownAddress() const
 
 void CGenWebView::Navigate(const QString& address)
 {
+    if (CWebPageHost* host = CWebPageHost::Main())
+        host->StartAnimation();
     const QFileInfo info(address);
     setSource(info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(address));
 }

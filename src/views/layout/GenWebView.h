@@ -39,6 +39,7 @@ public:
     };
 
     explicit CGenWebView(CWebPageDocument* document, QWidget* parent = nullptr);
+    ~CGenWebView() override;
 
     bool IsCommandEnabled(int command) override;
     bool OnCommand(int command) override;
@@ -62,6 +63,14 @@ public:
 
     CWebPageDocument* Document() const { return m_document; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The main window's address box and busy mark follow this window while
+    // it is the active one.
+    void FollowActivation();
+
     CWebPageDocument* m_document;
+    bool m_followingActivation = false;
 };

@@ -1,5 +1,6 @@
 #include "views/layout/PageLayoutDocument.h"
 
+#include "database/TamrixDoc.h"
 #include "layout/PageEditState.h"
 #include "reports/GenRepDoc.h"
 
@@ -11,6 +12,15 @@ CPageLayoutDocument::CPageLayoutDocument(std::unique_ptr<CGenDoc> document, QObj
     if (!m_document)
         m_document = std::make_unique<CGenDoc>();
     m_document->m_updateViews = [this](int hint, CDrawObj* object) { emit updated(nullptr, hint, object); };
+    if (CTamrixDoc* database = m_document->GetDatabaseDoc()) {
+        connect(database, &CTamrixDoc::updateHint, this, [this, database](QObject*, int hint, QObject* object) {
+            if (!(hint & CTamrixDoc::kHintDatabaseClosing) || object != database
+                || m_document->GetDatabaseDoc() != database)
+                return;
+            m_document->ReleaseDatabase();
+            emit updated(nullptr, CTamrixDoc::kHintDatabaseClosing, nullptr);
+        });
+    }
 }
 
 CPageLayoutDocument::~CPageLayoutDocument()

@@ -24,6 +24,15 @@ QImage GrabVideoFrame(const QString& path, double seconds, QString* reason, int 
     QObject::connect(&sink, &QVideoSink::videoFrameChanged, &wait, [&](const QVideoFrame& shown) {
         if (!shown.isValid() || !frame.isNull())
             return;
+        // The player may show the opening frame before the seek lands:
+        // a frame that ends at or before the asked position is not the one
+        // (a frame without an end time counts as a moment).
+        const qint64 wanted = qint64(seconds * 1000000);
+        if (wanted > 0 && shown.startTime() >= 0) {
+            const qint64 end = shown.endTime() >= 0 ? shown.endTime() : shown.startTime() + 1;
+            if (end <= wanted)
+                return;
+        }
         frame = shown.toImage();
         if (!frame.isNull())
             wait.quit();

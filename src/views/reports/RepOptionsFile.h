@@ -2,6 +2,7 @@
 // they were read from or saved to (empty for new options).
 #pragma once
 
+#include "database/DatabaseClosing.h"
 #include "reportdefs/RepOptionsDoc.h"
 
 #include <QObject>
@@ -12,7 +13,10 @@ class CRepOptionsFile : public QObject
     Q_OBJECT
 
 public:
-    explicit CRepOptionsFile(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CRepOptionsFile(QObject* parent = nullptr) : QObject(parent)
+    {
+        CDatabaseClosing::ForgetOnClose(this, options.m_pDatabaseDoc);
+    }
 
     CRepOptionsDoc options;
     QString path;

@@ -51,6 +51,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <climits>
+
 #include <functional>
 #include <set>
 
@@ -786,3 +788,138 @@ TEST_F(ChartWindowCommandsTest, SaveAsProposesTheTitleAndTheTypeUsedLastAndRemem
 }
 
 } // namespace
+
+// --- Styles chosen by rule ---------------------------------------------------------
+
+TEST_F(ChartWindowCommandsTest, AStyleForOnePersonFillsThatPersonsBoxOnly)
+{
+    // The first chart shows who is on it: the style is for one of the
+    // children, not the person the chart starts from.
+    CGenChartView* first = GenerateDescendantChart(1);
+    ASSERT_NE(first, nullptr);
+    int chosen = 0;
+    for (const CBox* box : PersonBoxes(*first->Chart()))
+        if (box->m_pPerson->m_ID != 1 && !box->IsHidden() && chosen == 0)
+            chosen = box->m_pPerson->m_ID;
+    ASSERT_GT(chosen, 0);
+    constexpr quint32 kAmber = 0x0028C8FA; // red 250, green 200, blue 40
+    CGenChartView* view = GenerateDescendantChart(1, [&](CChartOptionsDoc& options) {
+        CChartStyleSet style;
+        style.SetDefaults(0, true, true);
+        style.m_nSetMask = 0;
+        style.m_person = {-1, QString(), -1, QString(), -1, QString(), -1, -1};
+        style.m_partner = style.m_person;
+        style.m_nRuleKind = CChartStyleSet::kRulePerson;
+        style.m_nRuleId = chosen;
+        style.m_strName = QStringLiteral("Chosen");
+        style.m_crFill = kAmber;
+        style.m_nFillA = style.m_nFillB = 1;
+        style.m_nSetMask |= CChartStyleSet::kMarkFill;
+        style.m_personExtras.FixedTexts = {QStringLiteral("Veteran")};
+        options.StyleSets().push_back(style);
+    });
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, first);
+    CGenChartDoc* chart = view->Chart();
+    const CBox* styled = nullptr;
+    int plainWithText = 0;
+    for (const CBox* box : PersonBoxes(*chart)) {
+        const bool veteran = box->ContainsText(QStringLiteral("Veteran"), true);
+        if (box->m_pPerson->m_ID == chosen) {
+            styled = box;
+            EXPECT_TRUE(veteran);
+            EXPECT_EQ(box->Style().m_crFill, kAmber);
+        } else {
+            plainWithText += veteran ? 1 : 0;
+            EXPECT_NE(box->Style().m_crFill, kAmber) << box->m_pPerson->m_ID;
+        }
+    }
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(plainWithText, 0);
+    // On screen: the amber fill lies inside that box and nowhere else.
+    ShowAt(*view, QPoint((styled->m_position.left + styled->m_position.right) / 2, (styled->m_position.top + styled->m_position.bottom) / 2));
+    const QImage image = view->RenderViewport();
+    const QRect inside = DeviceRect(*view, styled->m_position);
+    int in = 0, out = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(250, 200, 40))
+                ++(inside.contains(x, y) ? in : out);
+    EXPECT_GT(in, inside.width() * inside.height() / 4);
+    EXPECT_EQ(out, 0);
+}
+
+// --- A box resized by hand ---------------------------------------------------------
+
+TEST_F(ChartWindowCommandsTest, ABoxMadeNarrowerByHandWrapsItsTextsAtItsNextDrawing)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    CBox* box = nullptr;
+    for (CBox* candidate : PersonBoxes(*chart))
+        if (candidate->m_pPerson->m_ID == 1)
+            box = candidate;
+    ASSERT_NE(box, nullptr);
+    const PageRect before = box->m_position.Normalized();
+    const auto lineCount = [box] {
+        int lines = 0;
+        for (const auto& part : box->m_parts)
+            if (!part->IsHidden())
+                lines += (part->m_nFlags & CBoxPart::kBroken) ? int(part->m_lines.size()) : 1;
+        return lines;
+    };
+    const int linesBefore = lineCount();
+    int widest = 0;
+    for (const auto& part : box->m_parts)
+        widest = std::max(widest, part->m_nWidth);
+    ASSERT_GT(widest, 40);
+    // The user drags the right edge in to well under its widest line.
+    const PageRect narrower{before.left, before.top, before.left + widest / 2, before.bottom + 40};
+    box->MoveTo(narrower);
+    EXPECT_TRUE(box->m_bSizedInChart);
+    ShowAt(*view, QPoint(before.left + widest / 4, before.top + 20));
+    view->RenderViewport();
+    EXPECT_FALSE(box->m_bSizedInChart) << "laid out once, at its drawing";
+    EXPECT_EQ(box->m_position.Normalized(), narrower) << "it keeps the size the user gave it";
+    const int room = box->InnerRect().Width();
+    for (const auto& part : box->m_parts) {
+        if (!part->IsHidden()) {
+            EXPECT_LE(part->m_nWidth, room) << part->m_strText.toStdString();
+        }
+    }
+    EXPECT_GT(lineCount(), linesBefore) << "the widest lines wrap into the narrower box";
+}
+
+TEST_F(ChartWindowCommandsTest, WithTheFrameOnTheLegendStandsInsideItsMargin)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(kFrameOn) = 1;
+        options.Value(CChartOptionsDoc::kValueLegendPlacement) = 2;
+    });
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    const CDrawObj* legend = nullptr;
+    for (const CDrawObj* object : chart->GetObjects())
+        if (dynamic_cast<const CChartLegend*>(object))
+            legend = object;
+    ASSERT_NE(legend, nullptr);
+    const PageRect l = legend->m_position.Normalized();
+    const PageRect f = chart->ChartFrameRect();
+    const int margin = chart->m_nLayoutA;
+    ASSERT_GT(margin, 0);
+    int lowest = 0, leftmost = INT_MAX;
+    for (const CBox* box : PersonBoxes(*chart)) {
+        lowest = std::max(lowest, box->m_position.Normalized().bottom);
+        leftmost = std::min(leftmost, box->m_position.Normalized().left);
+    }
+    // Below the boxes, inside the frame, the frame's margin kept around it
+    // as around the boxes.
+    EXPECT_GT(l.top, lowest);
+    EXPECT_EQ(l.left, leftmost);
+    EXPECT_GE(l.left - f.left, margin);
+    EXPECT_EQ(f.bottom - l.bottom, margin);
+    EXPECT_LE(l.right + margin, f.right);
+    // The pages hold the frame.
+    EXPECT_GE(chart->m_nPagedHeight, f.bottom);
+}

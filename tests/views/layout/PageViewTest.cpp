@@ -16,6 +16,8 @@
 #include "views/layout/PageLayoutDocument.h"
 #include "views/layout/PictureBoxDialog.h"
 
+#include "prefs/OptionsDoc.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -502,6 +505,42 @@ TEST_F(PageViewTest, ThePictureFrameCommandSetsTheSelectedPicturesFrames)
     EXPECT_EQ(view->Tools().Media()->m_frame.frameWidth, 4);
     EXPECT_EQ(picture->FrameSettings().frameWidth, 4);
     EXPECT_TRUE(doc.IsModified());
+}
+
+// The frame dialog shows margin, radius and gap in the unit the preferences
+// name, and a margin typed in millimetres reaches the picture in page units.
+TEST_F(PageViewTest, ThePictureFrameCommandShowsTheUsersMeasurementUnit)
+{
+    CGenDoc& doc = *first->Doc();
+    auto* picture = static_cast<CPictureBox*>(
+        doc.AddObject(std::make_unique<CPictureBox>(PageRect{100, 100, 300, 300}, nullptr, &doc, PictureFrame())));
+    view->Select(picture, false);
+    const int oldSystem = GetOptionsDoc().MeasurementSystem;
+    struct Case {
+        int system;
+        const char* unit;
+        const char* margin;
+        int stored;    // the tool's measurement: negative hundredths of a millimetre
+        int pageUnits; // the picture's margin
+    };
+    for (const Case& c : {Case{1, "Millimetres", "2.54", -254, 10}, Case{0, "Inches", "0.2", 200, 20}}) {
+        GetOptionsDoc().MeasurementSystem = c.system;
+        QString unit;
+        CGenView::SetDialogRunner([&](QDialog& dialog) {
+            auto* frameDialog = dynamic_cast<CPictureBoxDialog*>(&dialog);
+            if (!frameDialog)
+                return int(QDialog::Rejected);
+            unit = frameDialog->UnitLabel()->text();
+            frameDialog->MarginEdit()->setText(QString::fromLatin1(c.margin));
+            frameDialog->accept();
+            return frameDialog->result();
+        });
+        ASSERT_TRUE(view->OnCommand(CGenView::kCmdMediaSettings));
+        EXPECT_EQ(unit, QString::fromLatin1(c.unit));
+        EXPECT_EQ(view->Tools().Media()->m_frame.margin, c.stored) << c.unit;
+        EXPECT_EQ(picture->FrameSettings().margin, c.pageUnits * 10) << c.unit << ": page units held ten to the unit";
+    }
+    GetOptionsDoc().MeasurementSystem = oldSystem;
 }
 
 TEST_F(PageViewTest, FindSelectsTheFoundObjectAndFindNextSteps)

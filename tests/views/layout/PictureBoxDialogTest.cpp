@@ -224,3 +224,122 @@ TEST(VideoFrameGrabberTest, AFileThatIsNoVideoGivesNoFrameAndAReason)
 }
 
 } // namespace
+
+#include <QBuffer>
+#include <QtEndian>
+
+namespace {
+
+// A small Motion-JPEG AVI file written here: frames of one colour each,
+// one frame a second.
+QByteArray MotionJpegAvi(const QList<QColor>& colours, QSize size)
+{
+    QList<QByteArray> frames;
+    for (const QColor& colour : colours) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 95);
+        frames.append(jpeg);
+    }
+    const auto u32 = [](QByteArray& out, quint32 value) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
+    };
+    const auto u16 = [](QByteArray& out, quint16 value) {
+        char bytes[2];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 2);
+    };
+    const auto chunk = [&](const char* id, const QByteArray& body) {
+        QByteArray out(id, 4);
+        u32(out, quint32(body.size()));
+        out += body;
+        if (body.size() % 2)
+            out.append('\0');
+        return out;
+    };
+    const auto list = [&](const char* kind, const QByteArray& body) {
+        return chunk("LIST", QByteArray(kind, 4) + body);
+    };
+    const quint32 count = quint32(frames.size());
+    const quint32 w = quint32(size.width()), h = quint32(size.height());
+    QByteArray avih;
+    for (quint32 v : {1000000u, 0u, 0u, 0x10u, count, 0u, 1u, 0u, w, h, 0u, 0u, 0u, 0u})
+        u32(avih, v);
+    QByteArray strh("vidsMJPG", 8);
+    u32(strh, 0);
+    u16(strh, 0);
+    u16(strh, 0);
+    for (quint32 v : {0u, 1u, 1u, 0u, count, 0u, 0xFFFFFFFFu, 0u})
+        u32(strh, v);
+    for (quint16 v : {quint16(0), quint16(0), quint16(w), quint16(h)})
+        u16(strh, v);
+    QByteArray strf;
+    u32(strf, 40);
+    u32(strf, w);
+    u32(strf, h);
+    u16(strf, 1);
+    u16(strf, 24);
+    strf += QByteArray("MJPG", 4);
+    for (quint32 v : {w * h * 3, 0u, 0u, 0u, 0u})
+        u32(strf, v);
+    const QByteArray hdrl = list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
+    QByteArray movi("movi", 4);
+    QByteArray idx1;
+    for (const QByteArray& frame : frames) {
+        const quint32 offset = quint32(movi.size());
+        movi += chunk("00dc", frame);
+        idx1 += QByteArray("00dc", 4);
+        u32(idx1, 0x10);
+        u32(idx1, offset);
+        u32(idx1, quint32(frame.size()));
+    }
+    const QByteArray body = QByteArray("AVI ", 4) + hdrl + chunk("LIST", movi) + chunk("idx1", idx1);
+    return chunk("RIFF", body);
+}
+
+bool VideoColourCloseTo(QColor shown, QColor wanted)
+{
+    return std::abs(shown.red() - wanted.red()) <= 24 && std::abs(shown.green() - wanted.green()) <= 24 &&
+           std::abs(shown.blue() - wanted.blue()) <= 24;
+}
+
+TEST(VideoFrameGrabberTest, AVideosFrameIsTakenAtTheAskedPositionAndShownByTheMediaObject)
+{
+    ScopedAppServices services;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("harvest.avi"));
+    const QColor first(200, 40, 40), second(40, 60, 200), third(40, 180, 60);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MotionJpegAvi({first, second, third}, QSize(64, 48)));
+    }
+    QString reason;
+    const QImage frame = GrabVideoFrame(path, 0.0, &reason, 10000);
+    ASSERT_FALSE(frame.isNull()) << qPrintable(reason);
+    EXPECT_EQ(frame.size(), QSize(64, 48));
+    EXPECT_TRUE(VideoColourCloseTo(frame.pixelColor(32, 24), first)) << qPrintable(frame.pixelColor(32, 24).name());
+    EXPECT_TRUE(VideoColourCloseTo(frame.pixelColor(2, 2), first)) << qPrintable(frame.pixelColor(2, 2).name());
+
+    // Taken later in the video, the frame showing at that moment.
+    const QImage later = GrabVideoFrame(path, 1.2, &reason, 10000);
+    ASSERT_FALSE(later.isNull()) << qPrintable(reason);
+    EXPECT_TRUE(VideoColourCloseTo(later.pixelColor(32, 24), second)) << qPrintable(later.pixelColor(32, 24).name());
+
+    // Installed, a media object holds the first frame as its picture.
+    InstallVideoFrameGrabber();
+    CDrawMediaObj media;
+    EXPECT_TRUE(media.SetMediaFile(path, CDrawMediaObj::kVideo, QStringLiteral("Harvest")));
+    EXPECT_TRUE(media.HasPicture());
+    EXPECT_TRUE(media.LoadError().isEmpty()) << qPrintable(media.LoadError());
+    EXPECT_EQ(media.m_nPixelWidth, 64);
+    EXPECT_EQ(media.m_nPixelHeight, 48);
+    CDrawMediaObj::SetVideoFrameGrabber({});
+}
+
+} // namespace
