@@ -490,6 +490,29 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
         + cited;
 }
 
+QString CRepEventSentences::ExpandNoteCodes(const QString& note, int personIndex, CNarrativeRefs* refs)
+{
+    if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return note;
+    SentenceContext context;
+    context.sentenceTemplate = note;
+    // The note stands apart from the paragraph's sentence: the sentence's
+    // state is as before it.
+    const int inSentence = refs->inSentence;
+    const int lastPunctuation = refs->lastPunctuation;
+    refs->PushState();
+    CReportSentenceRefs engineRefs(*refs);
+    engineRefs.Mirror(personIndex);
+    CSentenceFormatter formatter;
+    formatter.SetDatabase(&m_db);
+    QString text;
+    formatter.Format(text, context, &engineRefs, nullptr, CSentenceFormatter::kFromReport);
+    refs->PopState();
+    refs->inSentence = inSentence;
+    refs->lastPunctuation = lastPunctuation;
+    return text;
+}
+
 bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs,
                                                int relKind, unsigned flags)
 {

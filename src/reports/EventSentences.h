@@ -105,6 +105,9 @@ public:
     // "son of Thomas Hartwell and Eliza Brook": the parents of the tracked
     // person's birth family; empty without a known parent.
     QString FormatParentage(int personIndex, CNarrativeRefs* refs);
+    // A note's field codes ("[P]", "[S]"...) expanded for the tracked person
+    // the note belongs to; the tracker's state is kept.
+    QString ExpandNoteCodes(const QString& note, int personIndex, CNarrativeRefs* refs);
 
 private:
     int TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related);

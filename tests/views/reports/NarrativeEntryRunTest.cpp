@@ -569,3 +569,24 @@ TEST_F(NarrativeEntryRunTest, AWitnessSentenceGivesTheWitnesssAge)
     EXPECT_TRUE(unknown.simplified().contains(QStringLiteral("Thomas, then aged , witnessed"))) << unknown.toStdString();
     EXPECT_TRUE(unknown.contains(QStringLiteral("witnessed the wedding"))) << unknown.toStdString();
 }
+
+TEST_F(NarrativeEntryRunTest, FieldCodesInANoteNameThePerson)
+{
+    ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note]) "
+                                         "VALUES ('I', ?, 'G', 0, '[P] kept the village forge.')"),
+                  {kEntryThomas}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("codes.txt"), -1,
+        [](CRepOptionsDoc& options) {
+            options.m_ContentSets[0].m_KindBitsA = 0x1;
+            options.m_ContentSets[0].m_Flag1 = 1;
+        });
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    // The person's code speaks of him: by his pronoun right after his
+    // own sentences.
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died 2\u00a0November 1922 there. \nNotes: He kept the village "
+                                             "forge.\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[P]"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[TMR"))) << text.toStdString();
+}
