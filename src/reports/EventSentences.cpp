@@ -1,7 +1,10 @@
 #include "reports/EventSentences.h"
 
+#include "model/DataItems.h"
+
 #include "database/LookupCaches.h"
 #include "eventtags/SentenceFormatter.h"
+#include "foundation/Calendars.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
@@ -181,13 +184,36 @@ int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id
     return refs->MarkPerson(kind, entry, related);
 }
 
+namespace {
+
+// A witness's age at an event, in whole years, for the sentence's
+// witness-age code; empty without both dates or before the birth.
+QString WitnessAgeAt(DbDatabase& db, int personId, int eventSortDate)
+{
+    if (eventSortDate == 0 || personId <= 0)
+        return {};
+    const int birth = db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND "
+                                                   "[Other] = ? AND [Sort Date] <> 0 ORDER BY [ID] LIMIT 1"),
+        {personId}).toInt();
+    if (birth == 0)
+        return {};
+    int years = 0, months = 0, days = 0;
+    DateDifference(birth, eventSortDate, years, months, days);
+    return years > 0 ? QString::number(years) : QString();
+}
+
+} // namespace
+
 void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
 {
     if (!refs || eventId == m_witnessEvent)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
-    const QString tag = m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {eventId}).toString();
+    const QList<QVariantList> eventRow =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
+    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
@@ -217,7 +243,7 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         witness.roleName = m_report.EscapeText(role);
         witness.roleText = m_report.EscapeText(plural);
         witness.linkId = row.at(0).toInt();
-        witness.ageText.clear();
+        witness.ageText = WitnessAgeAt(m_db, witness.id, eventSortDate);
     }
 }
 
@@ -429,11 +455,12 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     if (personId <= 0)
         return QString();
     const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+        QStringLiteral("SELECT f.[Father], f.[Mother], c.[ID] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                        "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
         {personId});
     if (rows.isEmpty())
         return QString();
+    const int linkId = rows.first().at(2).toInt();
     QStringList names;
     for (int column = 0; column < 2; ++column) {
         const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, rows.first().at(column).toInt(),
@@ -451,7 +478,39 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     GetRelationshipWord(child, qBound(0, sex, 2), kRelationGroupChild, refs->language, QStringLiteral("child"));
     GetSentenceWord(of, SW_OF, refs->language);
     GetSentenceWord(andWord, SW_AND, refs->language);
-    return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '));
+    // The sources of the person's link to the parents follow the parents'
+    // names, the first time the link is named.
+    QString cited;
+    if (m_phrases.citations && linkId > 0 && citedParentLinks && !citedParentLinks->contains(linkId)) {
+        cited = m_phrases.citations(kItemChildLink, linkId);
+        if (!cited.isEmpty())
+            citedParentLinks->insert(linkId);
+    }
+    return child + QLatin1Char(' ') + of + QLatin1Char(' ') + names.join(QLatin1Char(' ') + andWord + QLatin1Char(' '))
+        + cited;
+}
+
+QString CRepEventSentences::ExpandNoteCodes(const QString& note, int personIndex, CNarrativeRefs* refs)
+{
+    if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
+        return note;
+    SentenceContext context;
+    context.sentenceTemplate = note;
+    // The note stands apart from the paragraph's sentence: the sentence's
+    // state is as before it.
+    const int inSentence = refs->inSentence;
+    const int lastPunctuation = refs->lastPunctuation;
+    refs->PushState();
+    CReportSentenceRefs engineRefs(*refs);
+    engineRefs.Mirror(personIndex);
+    CSentenceFormatter formatter;
+    formatter.SetDatabase(&m_db);
+    QString text;
+    formatter.Format(text, context, &engineRefs, nullptr, CSentenceFormatter::kFromReport);
+    refs->PopState();
+    refs->inSentence = inSentence;
+    refs->lastPunctuation = lastPunctuation;
+    return text;
 }
 
 bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitnessedEvent& link, CNarrativeRefs* refs,
@@ -492,6 +551,7 @@ bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitne
     CRepIndividual* witness = refs->persons.at(witnessIndex).person;
     refs->MarkPerson(CNarrativeRefs::kSentencePerson, witness, -1);
     refs->MarkPerson(CNarrativeRefs::kFocus, witness, -1);
+    refs->persons[witnessIndex].ageText = WitnessAgeAt(m_db, refs->persons.at(witnessIndex).id, event.m_SortDate);
     int first = event.m_Primary, second = event.m_Spouse, third = event.m_Other;
     if (event.GetFlags() & kEventPartiesSwapped)
         std::swap(first, second);

@@ -8,6 +8,7 @@
 // expands the template; the sentence is appended to the report's paragraph.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -80,6 +81,8 @@ public:
     bool tellAlternates = false;
     // Keeps the label of a brief form even when the event has no data.
     bool keepBriefLabel = false;
+    // The parent links whose sources were cited already (none: not cited).
+    QSet<int>* citedParentLinks = nullptr;
 
     // Appends the sentence of the event (the set positioned on it) told of
     // the tracked person; true when text was added. Records the event as
@@ -102,6 +105,9 @@ public:
     // "son of Thomas Hartwell and Eliza Brook": the parents of the tracked
     // person's birth family; empty without a known parent.
     QString FormatParentage(int personIndex, CNarrativeRefs* refs);
+    // A note's field codes ("[P]", "[S]"...) expanded for the tracked person
+    // the note belongs to; the tracker's state is kept.
+    QString ExpandNoteCodes(const QString& note, int personIndex, CNarrativeRefs* refs);
 
 private:
     int TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related);

@@ -131,6 +131,8 @@ CGenRepDoc::GenerationData& EnsureGenerationData(CGenRepDoc& report,
             CRepEntrySettings& settings = data->context.settings;
             settings.reportType = options->m_ReportType;
             settings.numberingScheme = options->m_NarrativeChoice[2];
+            // The content page's living-persons setting.
+            settings.livingMode = options->ContentLevel();
             settings.includePrivate = options->ContentSwitch(2) != 0;
             // People are indexed when the report has an index at all.
             settings.makeIndex = options->m_IndexOn != 0;
@@ -650,6 +652,7 @@ int CGenRepDoc::GenerateNarrativeBody()
                 data.generationCounts.resize(g + 2);
             data.generationCounts[g + 1] = inGeneration;
         }
+        CRepNarrativeRun::NumberEntries(*data.context.database, data.list, type, data.context.settings.numberingScheme);
     }
 
     // Who gets an entry of their own in this section.

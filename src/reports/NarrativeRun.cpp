@@ -7,6 +7,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reports/ChildRelationLine.h"
+#include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
@@ -15,6 +16,13 @@
 #include "reports/NarrativePersonRefs.h"
 #include "reports/PersonNarrative.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/MediaPlacer.h"
+#include "reports/ReportMediaCollector.h"
+#include "reportdefs/ReportTypes.h"
+#include "model/EventsSet.h"
+#include "model/SpousetoFamSet.h"
+#include "reports/NarrativeTagFilter.h"
+#include "database/LookupCaches.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,6 +97,76 @@ QList<QList<int>> CRepNarrativeRun::CollectAncestors(DbDatabase& db, int keyPers
     return CollectGenerations(db, keyPerson, generations,
         QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                        "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"));
+}
+
+void CRepNarrativeRun::NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering)
+{
+    if (list.isEmpty())
+        return;
+    QHash<int, CRepIndividual*> byId;
+    for (CRepIndividual* entry : list)
+        byId.insert(entry->id, entry);
+    if (reportType == ReportType::kAncestor || reportType == ReportType::kPedigree) {
+        // Each ancestor by the place in the line: the father of the person
+        // numbered n is 2n, the mother 2n + 1. A person whose parents are in
+        // the report continues the line: a child line naming that person
+        // gives the number of the person's own entry.
+        const bool byPlace = numbering == 3 || numbering == 6;
+        QSet<int> numbered{list.first()->id};
+        if (byPlace) {
+            list.first()->number = CBigInt128(1);
+            list.first()->label = QStringLiteral("1");
+        }
+        for (CRepIndividual* child : list) {
+            const QList<QVariantList> rows = db.Query(
+                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
+                {child->id});
+            if (rows.isEmpty())
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                CRepIndividual* parent = byId.value(rows.first().at(side).toInt());
+                // Each ancestor once, by the first line that reaches it.
+                if (!parent || numbered.contains(parent->id))
+                    continue;
+                numbered.insert(parent->id);
+                child->flags |= CRepIndividual::kOwnEntryFurther;
+                if (byPlace) {
+                    parent->number = (child->number << 1) + CBigInt128(side);
+                    parent->label = parent->number.ToString(10);
+                }
+            }
+        }
+        if (byPlace) {
+            for (CRepIndividual* entry : list)
+                entry->FormatNumbering();
+        }
+        return;
+    }
+    if ((reportType != ReportType::kDescendant && reportType != ReportType::kOutline)
+        || (numbering != 3 && numbering != 6))
+        return;
+    // A descendant's number is built from the number of the parent it was
+    // reached through and its place among that parent's children.
+    list.first()->label = QStringLiteral("1");
+    QSet<int> placed{list.first()->id};
+    for (CRepIndividual* parent : list) {
+        int ordinal = 0;
+        for (const QVariantList& row : db.Query(
+                 QStringLiteral("SELECT c.[Child Ref] FROM [Families] AS f JOIN [Child to Family Links] AS c "
+                                "ON c.[Family Ref] = f.[ID] WHERE f.[Father] = ?1 OR f.[Mother] = ?1 "
+                                "ORDER BY f.[ID], c.[ID]"),
+                 {parent->id})) {
+            ++ordinal;
+            CRepIndividual* child = byId.value(row.at(0).toInt());
+            if (!child || placed.contains(child->id))
+                continue;
+            placed.insert(child->id);
+            child->parent = parent;
+            child->childNumber = ordinal;
+            child->FormatChildLabel();
+        }
+    }
 }
 
 CRepNarrativeRun::Result CRepNarrativeRun::GenerateDescendants(int keyPerson, int generations)
@@ -173,13 +251,17 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     CRepIndividual* person = &entry;
     const int id = entry.id;
     person->spouses.clear();
+    // The family of each spouse, in the order of the spouses.
+    QList<int> spouseFamilies;
     for (const QVariantList& row : m_db.Query(
-             QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+             QStringLiteral("SELECT [Father], [Mother], [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
                             "ORDER BY [ID]"),
              {id})) {
         const int spouseId = row.at(0).toInt() == id ? row.at(1).toInt() : row.at(0).toInt();
-        if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr)
+        if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr) {
             person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+            spouseFamilies.append(row.at(2).toInt());
+        }
     }
 
     // One tracker per person: each narrative names its people anew.
@@ -193,6 +275,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     phrases.citations = citations;
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
+    sentences.citedParentLinks = &m_citedParentLinks;
     CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
     marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker,
                                             int relKind, unsigned flags) {
@@ -215,15 +298,211 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     opening += m_report.EscapeText(person->FormatEntryNumber(false));
     m_report.SetParagraphText(m_report.GetParagraphText() + opening);
     narrative.WritePersonNarrative(row, &refs, 0);
+    // The person's notes as the content's note choices select them: in the
+    // sentence as a note, or after it under their label.
+    CRepEntryNotes notes(m_report, m_db, *options);
+    // Field codes in a note speak of the person the note belongs to.
+    notes.expandFieldCodes = [&](const QString& note, int, int) { return sentences.ExpandNoteCodes(note, row, &refs); };
+    notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
     QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
     if (resolveMarkup)
         m_report.ApplyMarkupCodes(text);
     m_report.SetParagraphText(text);
     m_report.FlushText(true, false);
     const int type = options->m_ReportType;
+    // An individual report tells the person alone.
+    if (type != ReportType::kIndividual) {
+        SpouseWriters writers{narrative, sentences, phrases};
+        WriteSpouses(*person, row, spouseFamilies, refs, writers);
+        if (m_report.m_cancelled)
+            return true;
+        refs.MarkPerson(CNarrativeRefs::kFocus, person, -1);
+    }
     if (listChildren && (type == 1 || type == 3))
         WriteChildren(*person, entryOf, refs);
+    if (m_report.m_cancelled)
+        return true;
+    // The pictures of each of the person's families close the entry.
+    if (type != ReportType::kIndividual) {
+        for (int i = 0; i < person->spouses.size() && i < spouseFamilies.size(); ++i) {
+            if (CRepIndividual* spouse = person->spouses.at(i).spouse)
+                PlacePictures(person->id, *spouse, spouseFamilies.at(i), kMediaOfFamily);
+        }
+    }
     return true;
+}
+
+namespace {
+
+// The kind of content a spouse is told with: the preferred spouse's (the
+// first spouse's when none is preferred) and the further spouses'.
+constexpr int kChosenSpouseContent = 1;
+constexpr int kFurtherSpouseContent = 2;
+
+} // namespace
+
+void CRepNarrativeRun::PlacePictures(int headId, CRepIndividual& owner, int familyId, int kind)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || kind < 0 || kind >= options->m_MediaSets.size() || options->m_MediaSets.at(kind).m_MediaOn == 0)
+        return;
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    CRepMediaCollector* collector = m_report.EntryMediaCollector();
+    if (!placer || !collector)
+        return;
+    collector->headPersonId = headId;
+    collector->currentSection = m_report.CurrentSection();
+    const qsizetype before = collector->placements.size();
+    collector->CollectMedia({owner.id, familyId, &owner}, 0, kind);
+    const int position = options->m_MediaSets.at(kind).m_MediaPosition;
+    placer->nextPlacement = int(before);
+    if (placer->HasMediaPlacement(&owner, 0, kind, position)) {
+        // The pictures stand between the paragraphs, where the writer is.
+        m_report.FlushText(true, false);
+        placer->PlaceMedia(&owner, 0, kind, position);
+    }
+    placer->nextPlacement = int(collector->placements.size());
+}
+
+bool CRepNarrativeRun::SpouseHasOwnEntry(const CRepIndividual& spouse)
+{
+    // Entries only mentioned carry the left-out bit with the no-entry bit;
+    // a person of the report's list that this section leaves out carries
+    // the no-entry bit alone and is told with the partner.
+    return (spouse.flags & (CRepIndividual::kNoOwnEntry | CRepIndividual::kLivingLeftOut)) == 0;
+}
+
+void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList<int>& families, CNarrativeRefs& refs,
+    SpouseWriters& writers)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || person.spouses.isEmpty())
+        return;
+    // The spouse of the family the person marks as preferred is told with
+    // the chosen spouse's content; without one, the first spouse.
+    int chosen = 0;
+    if (const int preferred = m_db.QueryValue(
+            QStringLiteral("SELECT [Family Ref] FROM [Spouse to Family Links] WHERE [Spouse Ref] = ? AND "
+                           "([Flags] & ?) <> 0 ORDER BY [ID] LIMIT 1"),
+            {person.id, int(CSpousetoFamSet::kPreferredFamily)}).toInt();
+        preferred > 0 && families.contains(preferred))
+        chosen = int(families.indexOf(preferred));
+    const int savedBits = writers.narrative.eventBits;
+    for (int i = 0; i < person.spouses.size(); ++i) {
+        CRepIndividual* spouse = person.spouses.at(i).spouse;
+        if (!spouse)
+            continue;
+        const int kind = i == chosen ? kChosenSpouseContent : kFurtherSpouseContent;
+        const int eventBits = kind < options->m_ContentSets.size() ? options->m_ContentSets.at(kind).m_EventBits : 0x1;
+        // The tracker's place memory does not carry into a new paragraph.
+        refs.lastPlaceId = 0;
+        refs.lastPlacePreposition.clear();
+        refs.inSentence = 0;
+        refs.lastPunctuation = 0;
+        const int spouseRow = refs.MarkPerson(CNarrativeRefs::kPartner, spouse, row);
+        // A living spouse the report leaves out, and a spouse told in an
+        // entry of their own, get no paragraph here.
+        const bool leftOut = spouse->living != 0 && m_context.settings.livingMode == 0;
+        if (!leftOut && !SpouseHasOwnEntry(*spouse)) {
+            NarrativePerson& told = refs.persons[spouseRow];
+            // The paragraph names the spouse in full; the marriage to the
+            // person was told in the person's own paragraph.
+            told.nextForm = 1;
+            told.lastForm = 0;
+            told.toldFlags |= kToldMarriages;
+            refs.MarkPerson(CNarrativeRefs::kFocus, spouse, -1);
+            writers.narrative.eventBits = eventBits;
+            m_report.BeginParagraph(false);
+            const QString opening = m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+            m_report.SetParagraphText(opening);
+            const bool toldOf = writers.narrative.WritePersonNarrative(spouseRow, &refs, kind);
+            CRepEntryNotes notes(m_report, m_db, *options);
+            notes.expandFieldCodes = [&](const QString& note, int, int) {
+                return writers.sentences.ExpandNoteCodes(note, spouseRow, &refs);
+            };
+            if (notes.WriteNotesOf(spouse->id, kNoteOfIndividual, kind, &refs) || toldOf) {
+                QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
+                if (resolveMarkup)
+                    m_report.ApplyMarkupCodes(text);
+                m_report.SetParagraphText(text);
+                m_report.FlushText(true, false);
+                // The spouse's own pictures follow the spouse's paragraph.
+                PlacePictures(person.id, *spouse, 0, kind);
+            } else {
+                // Nothing told of the spouse leaves no empty paragraph.
+                m_report.BeginParagraph(false);
+            }
+            writers.narrative.eventBits = savedBits;
+            refs.MarkPerson(CNarrativeRefs::kFocus, &person, -1);
+        }
+        if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {
+            m_report.m_cancelled = 1;
+            return;
+        }
+        WriteCoupleEvents(person, row, spouse, refs, kind, writers);
+        if (m_report.m_cancelled)
+            return;
+    }
+}
+
+void CRepNarrativeRun::WriteCoupleEvents(CRepIndividual& person, int row, CRepIndividual* spouse,
+    CNarrativeRefs& refs, int kind, SpouseWriters& writers)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || !spouse || spouse->id <= 0)
+        return;
+    // The couple's events other than the marriage, which the marriage
+    // sentence told: those of the two as partners, and those of their
+    // family; each once.
+    QList<int> eventIds;
+    for (const QVariantList& r : m_db.Query(
+             QStringLiteral("SELECT [ID], [Tag] FROM [Events] WHERE (([Primary] = ?1 AND [Spouse] = ?2) OR "
+                            "([Primary] = ?2 AND [Spouse] = ?1)) ORDER BY [Sort Date], [ID]"),
+             {person.id, spouse->id})) {
+        if (r.at(1).toString().compare(QLatin1String("MARR"), Qt::CaseInsensitive) != 0)
+            eventIds.append(r.at(0).toInt());
+    }
+    CEventsSet events(&m_db);
+    events.Open();
+    const int spouseRow = refs.MarkPerson(CNarrativeRefs::kPartner, spouse, row);
+    bool opened = false;
+    for (const int eventId : std::as_const(eventIds)) {
+        // Told already in either partner's paragraph.
+        if (refs.persons.at(row).toldEventIds.contains(eventId)
+            || refs.persons.at(spouseRow).toldEventIds.contains(eventId) || !events.FindByID(eventId))
+            continue;
+        // A tag whose subject stands in [Other] (a birth) names the couple
+        // as parents, not as partners.
+        const int tagIndex = m_tags.Find(events.m_Tag);
+        if (tagIndex < 0 || m_tags.entries.at(tagIndex).secondary == 1)
+            continue;
+        if (kind < options->m_ContentSets.size()) {
+            const CRepContentSet& content = options->m_ContentSets.at(kind);
+            if (!IsTagIncluded(&m_tags.entries.at(tagIndex), unsigned(content.m_EventBits), content.m_EventList, kind,
+                    options->m_ReportType))
+                continue;
+        }
+        if (!opened) {
+            refs.inSentence = 0;
+            refs.lastPunctuation = 0;
+            // A paragraph of its own names the person again (by the short
+            // name): a pronoun could be taken for the spouse told before.
+            refs.persons[row].nextForm = 3;
+            m_report.BeginParagraph(false);
+            m_report.SetParagraphText(m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0));
+            opened = true;
+        }
+        writers.sentences.FormatEventSentence(events, row, &refs, kind, 0);
+    }
+    if (!opened)
+        return;
+    QString text = m_report.GetParagraphText();
+    refs.AppendPunctuation(text, 0, QString(), person.sex);
+    text += m_report.GetParagraphEnd();
+    if (resolveMarkup)
+        m_report.ApplyMarkupCodes(text);
+    m_report.SetParagraphText(text);
+    m_report.FlushText(true, false);
 }
 
 namespace {
@@ -361,6 +640,8 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 // children, whatever their relation.
                 const QString roman = CLineageEntries::RomanChildNumber(index + 1, numbering);
                 const int row = refs.MarkPerson(CNarrativeRefs::kEventOther, child, -1);
+                // The child's pictures come before the child's line.
+                PlacePictures(person.id, *child, 0, kind);
                 // The child's number stands in its own column, not before the name.
                 const QString label = child->label;
                 child->label.clear();

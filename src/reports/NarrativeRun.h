@@ -24,6 +24,9 @@ class CGenRepDoc;
 class CNarrativeRefs;
 class CRepEntryContext;
 class CRepIndividual;
+class CRepEventPhrases;
+class CRepEventSentences;
+class CRepPersonNarrative;
 class DbDatabase;
 struct CEventTagCache;
 
@@ -60,6 +63,13 @@ public:
     // each person's first family (father, then mother).
     static QList<QList<int>> CollectAncestors(DbDatabase& db, int keyPerson, int generations);
 
+    // Numbers the entries of a report's list (the key person first, then
+    // generation by generation) where the numbering follows the family
+    // links: ancestors by their place in the line (numbering systems 3 and
+    // 6), each marked when the line continues through it; descendants by
+    // the parent's number and the place among its children (3 and 6).
+    static void NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering);
+
     Result GenerateDescendants(int keyPerson, int generations);
     Result GenerateAncestors(int keyPerson, int generations);
     const QString& ErrorMessage() const { return m_error; }
@@ -77,6 +87,24 @@ private:
     // The children of each of the person's families, as paragraphs after
     // the person's own.
     void WriteChildren(CRepIndividual& person, const EntryLookup& entryOf, CNarrativeRefs& refs);
+    // The writers a person's narrative was told with, for the spouses.
+    struct SpouseWriters {
+        CRepPersonNarrative& narrative;
+        CRepEventSentences& sentences;
+        CRepEventPhrases& phrases;
+    };
+    // After the person's paragraph, each spouse's: the spouse's own
+    // narrative (unless told in an entry of their own), then the couple's
+    // further events.
+    void WriteSpouses(CRepIndividual& person, int row, const QList<int>& families, CNarrativeRefs& refs,
+        SpouseWriters& writers);
+    void WriteCoupleEvents(CRepIndividual& person, int row, CRepIndividual* spouse, CNarrativeRefs& refs, int kind,
+        SpouseWriters& writers);
+    static bool SpouseHasOwnEntry(const CRepIndividual& spouse);
+    // Places the pictures of one record of the entry of headId: a spouse's
+    // or a child's own (kinds 1 to 4), or with familyId those of the family
+    // (kind 5), where the media setting of the kind switches them on.
+    void PlacePictures(int headId, CRepIndividual& owner, int familyId, int kind);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
@@ -86,6 +114,8 @@ private:
     QList<int> m_written;
     // The families whose citations a relation line has carried.
     QSet<int> m_citedFamilies;
+    // The parent links whose sources a parents clause has cited.
+    QSet<int> m_citedParentLinks;
     // The families whose children have been listed.
     QSet<int> m_listedFamilies;
     // The last paragraph written was a child line in the reduced style.

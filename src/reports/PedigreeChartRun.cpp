@@ -387,6 +387,16 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         }
         page = record.page;
         const RepAncestorEntry& person = ancestors.at(record.entry);
+        // A living person the report leaves out leaves the place empty.
+        // (The report's entries of people it only mentions carry the
+        // left-out bit too: the person's living mark and the setting decide.)
+        if (const CRepIndividual* entry = GetIndividual(person.id);
+            entry && entry->living != 0 && entry->Context() && entry->Context()->settings.livingMode == 0) {
+            // The chart keeps its heading.
+            if (record.clone || record.position == 0)
+                heading = FormatText(PedChartString(kStrChartHeading), record.page);
+            continue;
+        }
         const int position = record.clone ? 0 : record.position;
         const int depth = record.clone ? 0 : record.depth;
         PedigreeChartPlace place;

@@ -35,6 +35,8 @@
 
 namespace {
 
+// The clause flag of a child's line under its parents' entry.
+constexpr unsigned kFieldsChildLine = 0x8;
 // A content set that names its events lists them in its event list.
 constexpr int kFieldsListedEvents = 512;
 // An event flagged private.
@@ -305,10 +307,16 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
         name += EscapeText(entry->label) + QStringLiteral(". ");
     // The entry's names are already made safe for the output format.
     name += entry ? entry->fullName : EscapeText(tracker.persons.at(row).fullName);
-    if (m_treeReportC)
+    if (m_treeReportC) {
         m_chartName = name;
-    else
+    } else {
         text += name;
+        // A child named on its parents' child line is found through the
+        // index like every person the narrative names. Web child lines are
+        // table cells, which carry no anchors for the index to link to.
+        if (entry && (clauseFlags & kFieldsChildLine) && m_nOutputFormat != kHtml)
+            text += entry->FormatIndexEntry();
+    }
 
     // The notes of the person and of each event as the content set's note
     // choices select them; sources with the set's last flag.

@@ -110,9 +110,13 @@ TEST_F(ConnectionReportTest, OnlyTheRouteFromThomasToDavidIsTold)
             << Messages().join(u'|').toStdString();
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
         const QString all = AllText(report);
+        // Each entry of the route followed by its spouse's paragraph; no one
+        // off the route has an entry.
         EXPECT_EQ(EntriesTold(all),
-                  (QStringList{QStringLiteral("Thomas Hartwell"), QStringLiteral("Ann Hartwell"),
-                               QStringLiteral("Alfred Carver"), QStringLiteral("David Carver")}))
+                  (QStringList{QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook"),
+                               QStringLiteral("Ann Hartwell"), QStringLiteral("Joseph Carver"),
+                               QStringLiteral("Alfred Carver"), QStringLiteral("Rose Whitby"),
+                               QStringLiteral("David Carver"), QStringLiteral("Nora Quinn")}))
             << all.toStdString();
         EXPECT_TRUE(all.contains(QStringLiteral("Section of 1")));
         // The second person's heading is not a section of its own.

@@ -515,8 +515,9 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
         else if (text.contains(QStringLiteral("Children of ")))
             blocks << QStringLiteral("children");
         else {
-            // The entry's text after its style and its number.
-            static const QRegularExpression opening(QStringLiteral(R"(^(\\[a-z]+-?\d* ?)*\d+\.  )"));
+            // The entry's text after its style and its number (a
+            // spouse's paragraph has none).
+            static const QRegularExpression opening(QStringLiteral(R"(^(\\[a-z]+-?\d* ?)*(\d+\.  )?)"));
             const QString body = QString(text).remove(opening);
             blocks << body.left(body.indexOf(u' ', body.indexOf(u' ') + 1));
         }
@@ -524,10 +525,11 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
     const QString child = QStringLiteral("child");
     const QString children = QStringLiteral("children");
     EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
-                                   QStringLiteral("Thomas Hartwell"), children, child, child, child, child,
-                                   QStringLiteral("heading: Generation 2"),
-                                   QStringLiteral("William Hartwell,"), children, child, child, child,
-                                   QStringLiteral("Ann Hartwell,"), children, child, child,
+                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook"), children, child,
+                                   child, child, child, QStringLiteral("heading: Generation 2"),
+                                   QStringLiteral("William Hartwell,"), QStringLiteral("Margaret Fenn"), children, child,
+                                   child, child, QStringLiteral("Ann Hartwell,"), QStringLiteral("Joseph Carver"),
+                                   children, child, child,
                                    QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
         << blocks.join(u'|').toStdString();
 }

@@ -106,7 +106,11 @@ protected:
 const char* const kThomasAsItIs = "First Generation\n"
                                   "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
                                   "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook. \n"
-                                  "Thomas died 2\u00a0November 1922 there.\n";
+                                  "Thomas died 2\u00a0November 1922 there.\n"
+                                  // His wife's paragraph follows his.
+                                  "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
+                                  "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
+                                  "Leicestershire, England.\n";
 
 TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
 {
@@ -119,11 +123,15 @@ TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
         {"death only", {"DEAT"},
             "First Generation\n"
             "Thomas Hartwell died 2\u00a0November 1922 in Ashby de la Zouch, \n"
+            "Leicestershire, England.\n"
+            "Eliza Brook died 19\u00a0January 1930 in Ashby de la Zouch, \n"
             "Leicestershire, England.\n"},
         {"birth and marriage", {"BIRT", "MARR"},
             "First Generation\n"
             "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
-            "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook.\n"},
+            "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook.\n"
+            "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
+            "England.\n"},
         {"every event the usual way", {"BIRT", "MARR", "DEAT"}, kThomasAsItIs},
     };
     EXPECT_EQ(ThomasText({}), std::string(kThomasAsItIs));
@@ -158,7 +166,10 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
         std::string("First Generation\n"
                     "Thomas Hartwell was born 14\u00a0March 1851[1] in the parish of Ashby de \n"
                     "la Zouch, Leicestershire, England; he married there 18\u00a0April 1876, \n"
-                    "Eliza Brook. Thomas died 2\u00a0November 1922 there.\n"));
+                    "Eliza Brook. Thomas died 2\u00a0November 1922 there.\n"
+                    "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
+                    "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
+                    "Leicestershire, England.\n"));
     const std::string off = ThomasText([](CRepOptionsView* view) {
         auto* details = ShowContentPage<CRepDetailPage>(view);
         ASSERT_NE(details, nullptr);

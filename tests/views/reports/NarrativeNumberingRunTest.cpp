@@ -67,12 +67,16 @@ TEST_F(NarrativeNumberingRunTest, EachNumberingSystemNumbersEntriesAndChildLines
             "\n\t\t    i.\tArthur Hartwell; Birth:"},
         {2, "\n1.  Thomas Hartwell was born", "\n+\t1\t    i.\tWilliam Hartwell; Birth:",
             "\n1.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
-        {3, "\n1.  Thomas Hartwell was born", "\n+\t2\t    i.\tWilliam Hartwell; Birth:",
-            "\n2.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        // A descendant's number is its parent's with its place among the
+        // parent's children after it.
+        {3, "\n1.  Thomas Hartwell was born", "\n+\t11\t    i.\tWilliam Hartwell; Birth:",
+            "\n11.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
         {4, "\n1.  Thomas Hartwell was born", "\n+\t2\t    i.\tWilliam Hartwell; Birth:",
             "\n2.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
         {5, "\n1.1.  Thomas Hartwell was born", "\n+\t2.1\t    i.\tWilliam Hartwell; Birth:",
             "\n2.1.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
+        {6, "\n1.  Thomas Hartwell was born", "\n+\t1.1\t    i.\tWilliam Hartwell; Birth:",
+            "\n1.1.  William Hartwell, son of", "\n\t\t    i.\tArthur Hartwell; Birth:"},
     };
     for (const Case& c : cases) {
         const QString text = RunWithNumbering(c.numbering, QStringLiteral("numbering%1.txt").arg(c.numbering));
@@ -185,8 +189,10 @@ TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)
     // Margaret's entry, his wife's, does not list the same children again.
     const QString arthurs = QStringLiteral("\nThe children of Arthur and Dorothy (Lane) Hartwell, all born in \n"
                                            "Leicester, Leicestershire, England, were:\n\t\t    i.\tPeter Hartwell; Birth:");
+    // Arthur's line continues through his own entry: his child line gives
+    // its number.
     const QString williams = QStringLiteral("\nThe children of William and Margaret (Fenn) Hartwell, all born in \n"
-                                            "Leicester, Leicestershire, England, were:\n\t\t    i.\tArthur Hartwell; Birth:");
+                                            "Leicester, Leicestershire, England, were:\n\t1\t    i.\tArthur Hartwell; Birth:");
     EXPECT_EQ(text.count(arthurs), 1) << text.toStdString();
     EXPECT_EQ(text.count(williams), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("children of")), 2) << text.toStdString();

@@ -175,8 +175,9 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
              "5.\tAshby parish registers, Baptisms, 1885.\n\fSources\nChurch of St Helen. Parish registers of St Helen, "
              "Ashby de la Zouch, \n1850-1890.\n\fIndex\n",
              // The child lines make the report longer: the last two
-             // entries go over to the second page.
-             "Hartwell\nAnn, 1\nClara, 2\nHenry, 2\nThomas, 1\nWilliam, 1\n",
+             // entries go over to the second page; the children named on
+             // the child lines are indexed there too.
+             "Hartwell\nAnn, 1, 2\nArthur, 1\nClara, 1, 2\nEdith, 1\nGeorge, 2\nHenry, 1, 2\nThomas, 1\nWilliam, 1\n",
          }) {
         EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     }
