@@ -34,6 +34,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <exception>
 #include <future>
 #include <limits>
@@ -187,6 +188,26 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// Holds the connection's own lock over a run of engine calls that only this
+// thread makes: a read or write of every row calls the engine a few dozen
+// times per row, and each call takes that lock again, which is then only a
+// count kept by the thread that holds it, not a lock to take.
+class HeldConnection
+{
+public:
+    explicit HeldConnection(DbDatabase& db)
+        : m_lock(sqlite3_db_mutex(db.Handle()))
+    {
+        sqlite3_mutex_enter(m_lock);
+    }
+    ~HeldConnection() { sqlite3_mutex_leave(m_lock); }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+private:
+    sqlite3_mutex* m_lock;
+};
+
 // A value the rebuild writes: none, a number, or a text kept in the
 // engine's own encoding, so that it is made where the value is worked out
 // (on the deriving threads) and bound as it is.
@@ -269,54 +290,34 @@ public:
         row.written |= 1u << column;
         m_values.append(std::move(value));
     }
-    // Drops the rows after row id.
-    void DropAfter(qint64 id)
+    // Of each row after row id, keeps only the columns of its bits in kept
+    // (one entry per row, in order); a row left without columns goes.
+    void NarrowAfter(qint64 id, const std::vector<quint32>& kept)
     {
-        const auto after = std::upper_bound(
-            m_rows.begin(), m_rows.end(), id, [](qint64 wanted, const Row& row) { return wanted < row.id; });
-        if (after == m_rows.end())
-            return;
-        m_values.resize(after->first);
-        m_rows.erase(after, m_rows.end());
-    }
-    // The columns set of row id when it is the last one, else none.
-    quint32 LastWritten(qint64 id) const
-    {
-        return !m_rows.isEmpty() && m_rows.constLast().id == id ? m_rows.constLast().written : 0u;
-    }
-    // The rows of both, in [ID] order; a row in both gets the columns of
-    // both, a column in both the value of first.
-    static ChangedRows Merged(ChangedRows&& first, ChangedRows&& second)
-    {
-        Q_ASSERT(first.m_columns == second.m_columns);
-        ChangedRows merged(first.m_table, first.m_columns);
-        merged.Reserve(first.m_rows.size() + second.m_rows.size(), first.m_values.size() + second.m_values.size());
-        qsizetype a = 0;
-        qsizetype b = 0;
-        while (a < first.m_rows.size() || b < second.m_rows.size()) {
-            const Row* one = a < first.m_rows.size() ? &first.m_rows[a] : nullptr;
-            const Row* two = b < second.m_rows.size() ? &second.m_rows[b] : nullptr;
-            if (one && two && two->id < one->id)
-                one = nullptr;
-            else if (one && two && one->id < two->id)
-                two = nullptr;
-            const qint64 id = one ? one->id : two->id;
-            qsizetype fromOne = one ? one->first : 0;
-            qsizetype fromTwo = two ? two->first : 0;
-            for (int column = 0; column < merged.m_columns.size(); ++column) {
-                const bool inOne = one && ((one->written >> column) & 1u);
-                const bool inTwo = two && ((two->written >> column) & 1u);
-                if (inOne)
-                    merged.Set(id, column, std::move(first.m_values[fromOne]));
-                else if (inTwo)
-                    merged.Set(id, column, std::move(second.m_values[fromTwo]));
-                fromOne += inOne;
-                fromTwo += inTwo;
+        Q_ASSERT(kept.size() == size_t(m_rows.size()));
+        qsizetype rowsKept = 0;
+        qsizetype valuesKept = 0;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const Row row = m_rows.at(i);
+            const quint32 columns = row.id > id ? row.written & kept[size_t(i)] : row.written;
+            if (columns == 0)
+                continue;
+            qsizetype value = row.first;
+            const qsizetype first = valuesKept;
+            for (int column = 0; column < m_columns.size(); ++column) {
+                if (((row.written >> column) & 1u) == 0)
+                    continue;
+                if ((columns >> column) & 1u) {
+                    if (valuesKept != value)
+                        m_values[valuesKept] = std::move(m_values[value]);
+                    ++valuesKept;
+                }
+                ++value;
             }
-            a += one != nullptr;
-            b += two != nullptr;
+            m_rows[rowsKept++] = {row.id, columns, first};
         }
-        return merged;
+        m_rows.resize(rowsKept);
+        m_values.resize(valuesKept);
     }
     // The columns written in at least a quarter of rows rows: their indexes
     // are worth taking off for the writes.
@@ -346,6 +347,7 @@ public:
     void Write(DbDatabase& db) const
     {
         std::unordered_map<quint32, DbStatement> statements;
+        const HeldConnection held(db);
         for (const Row& row : m_rows) {
             auto it = statements.find(row.written);
             if (it == statements.end())
@@ -428,6 +430,7 @@ constexpr int kUnknownPartner = std::numeric_limits<int>::min();
 EventIndex ReadEventIndex(DbDatabase& db)
 {
     EventIndex index;
+    const HeldConnection held(db);
     DbStatement& events = db.CachedStatement(
         QStringLiteral("SELECT [Primary], [Spouse], [Other], %1 FROM [Events] ORDER BY [Sort Date], [ID]")
             .arg(QLatin1String(CIndividualsSet::kVitalEventColumns)));
@@ -604,14 +607,15 @@ public:
     }
     // Runs derive(first, end) on every turn of the rows 0 to rows. A
     // failure stops the other threads at their next turn and is thrown
-    // here once they have all stopped.
+    // here once they have all stopped. A thread in HelpUntil takes turns
+    // too.
     template <typename Derive>
     void Run(qsizetype rows, const Derive& derive)
     {
         std::atomic<qsizetype> next{0};
         std::exception_ptr failure;
         std::mutex failureLock;
-        const auto run = [&] {
+        const std::function<void()> run = [&] {
             try {
                 for (qsizetype first = next.fetch_add(kRowsPerTurn); first < rows; first = next.fetch_add(kRowsPerTurn))
                     derive(first, std::min(rows, first + kRowsPerTurn));
@@ -622,18 +626,70 @@ public:
                     failure = std::current_exception();
             }
         };
+        Job job{&run, &next, rows, 0};
+        {
+            const std::lock_guard<std::mutex> lock(m_jobLock);
+            m_job = &job;
+        }
+        m_jobChanged.notify_all();
         const qsizetype turns = (rows + kRowsPerTurn - 1) / kRowsPerTurn;
         for (qsizetype helper = 0; helper < m_helpers && helper + 1 < turns; ++helper)
             m_pool.start(run);
         run();
         m_pool.waitForDone();
+        {
+            std::unique_lock<std::mutex> lock(m_jobLock);
+            m_jobChanged.wait(lock, [&job] { return job.helping == 0; });
+            m_job = nullptr;
+        }
         if (failure)
             std::rethrow_exception(failure);
     }
+    // Takes turns of the runs other threads start, instead of only waiting,
+    // until done() holds. done() is asked under the lock that Wake takes: a
+    // thread that changes what it tells calls Wake after the change.
+    template <typename Done>
+    void HelpUntil(const Done& done)
+    {
+        std::unique_lock<std::mutex> lock(m_jobLock);
+        while (!done()) {
+            Job* const job = m_job;
+            if (job && job->next->load() < job->rows) {
+                ++job->helping;
+                lock.unlock();
+                (*job->run)();
+                lock.lock();
+                --job->helping;
+                m_jobChanged.notify_all();
+                continue;
+            }
+            m_jobChanged.wait(lock);
+        }
+    }
+    // Wakes a thread in HelpUntil to ask its done() again.
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_jobLock);
+        }
+        m_jobChanged.notify_all();
+    }
 
 private:
+    // The run under way, whose turns a helping thread may take.
+    struct Job
+    {
+        const std::function<void()>* run;
+        std::atomic<qsizetype>* next;
+        qsizetype rows;
+        int helping; // threads in HelpUntil taking its turns
+    };
+
     int m_helpers;
     QThreadPool m_pool;
+    std::mutex m_jobLock;
+    std::condition_variable m_jobChanged;
+    Job* m_job = nullptr;
 };
 
 // What composing a person's name needs of one of its names, in [ID] order:
@@ -682,21 +738,29 @@ public:
     NameDerivation(const NameDerivation&) = delete;
     NameDerivation& operator=(const NameDerivation&) = delete;
 
+    // Adds a batch; while kWaiting batches wait, the calling thread helps
+    // derive them.
     void Add(NameBatch batch)
     {
+        m_threads.HelpUntil([this] {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            return m_waiting.size() < kWaiting || m_failure;
+        });
         std::unique_lock<std::mutex> lock(m_lock);
-        m_wake.wait(lock, [this] { return m_waiting.size() < kWaiting || m_failure; });
         if (m_failure)
             std::rethrow_exception(m_failure);
         m_waiting.push_back(std::move(batch));
         lock.unlock();
         m_wake.notify_all();
     }
-    // Waits until every batch added is derived.
+    // Helps derive the batches added until every one is derived.
     void Finish()
     {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_wake.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
+        m_threads.HelpUntil([this] {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            return (m_waiting.empty() && !m_busy) || m_failure;
+        });
+        const std::lock_guard<std::mutex> lock(m_lock);
         if (m_failure)
             std::rethrow_exception(m_failure);
     }
@@ -715,7 +779,7 @@ private:
                 m_waiting.pop_front();
                 m_busy = true;
             }
-            m_wake.notify_all();
+            m_threads.Wake();
             std::exception_ptr failure;
             try {
                 DeriveAndTake(batch);
@@ -728,7 +792,7 @@ private:
                 if (failure && !m_failure)
                     m_failure = failure;
             }
-            m_wake.notify_all();
+            m_threads.Wake();
         }
     }
     void DeriveAndTake(NameBatch& batch)
@@ -805,6 +869,7 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
     constexpr size_t kBatch = 4096;
     int count = 0;
+    const HeldConnection held(db);
     for (bool more = true; more;) {
         NameBatch batch;
         batch.rows.reserve(kBatch);
@@ -967,6 +1032,7 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
                        "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
+    const HeldConnection held(db);
     bool moreNames = order.Step();
     while (people.Step()) {
         PersonToCompose person;
@@ -1134,13 +1200,13 @@ void ComposePeople(PeopleToCompose& in, const std::vector<KeptName>& kept, const
 }
 
 // The people's changes as the composing thread makes them: those of their
-// names, those of their summaries, and both together (what is written
-// unless a cancel stops the summaries early).
+// names and of their summaries together (a column both change written with
+// the names' value), and by row the columns the names alone change (what is
+// written of the people a cancel leaves their summaries).
 struct ComposedChanges
 {
-    ChangedRows names = PeopleChanges();
-    ChangedRows summaries = PeopleChanges();
-    ChangedRows both = PeopleChanges();
+    ChangedRows people = PeopleChanges();
+    std::vector<quint32> nameColumns;
     // The people whose summaries change, by their place in the people.
     std::vector<bool> summaryChanged;
     // The people whose words the triggers would make anew, in [ID] order.
@@ -1166,71 +1232,90 @@ struct ComposedChanges
 void CollectComposedPeople(const PeopleToCompose& in, std::vector<ComposedPerson>& composed, ComposedChanges& out)
 {
     const qsizetype people = qsizetype(in.people.size());
-    out.names.Reserve(people, people * 2);
-    out.summaries.Reserve(people, people * 4);
+    out.people.Reserve(people, people * 4);
+    out.nameColumns.reserve(in.people.size());
     out.summaryChanged.assign(in.people.size(), false);
     for (size_t i = 0; i < in.people.size(); ++i) {
         ComposedPerson& person = composed[i];
         const PersonToCompose& stored = in.people[i];
         const qint64 id = stored.id;
+        // A person's columns are set in their order once both parts are known.
+        std::array<WrittenValue, ChangedRows::kMaxColumns> values;
+        quint32 fromSummary = 0;
+        quint32 fromNames = 0;
+        const auto setSummary = [&](int column, WrittenValue value) {
+            values[size_t(column)] = std::move(value);
+            fromSummary |= 1u << column;
+        };
+        const auto setName = [&](int column, WrittenValue value) {
+            values[size_t(column)] = std::move(value);
+            fromNames |= 1u << column;
+        };
         const CIndividualsSet::VitalSummary& summary = person.summary;
         if (summary != stored.summary) {
             out.summaryChanged[i] = true;
             if (stored.stored & PersonToCompose::kSurnameBlank)
-                out.summaries.Set(id, kPersonSurname, QVariant());
+                setSummary(kPersonSurname, QVariant());
             if (stored.stored & PersonToCompose::kSexEmpty)
-                out.summaries.Set(id, kPersonSex, kUnknownSex);
+                setSummary(kPersonSex, kUnknownSex);
             const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
                 if ((stored.stored & nullBit) != 0 || storedValue != value)
-                    out.summaries.Set(id, column, value);
+                    setSummary(column, value);
             };
             set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
             set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
             set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
             set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
         }
+        if (person.differs) {
+            const auto setText = [&](int column, size_t at) {
+                if ((person.changedTexts >> at) & 1u)
+                    setName(column, std::move(person.written[at]));
+            };
+            setText(kPersonName, 0);
+            setText(kPersonSurname, 1);
+            if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
+                || stored.surety != person.surety)
+                setName(kPersonSurety, int(person.surety));
+            setText(kPersonSearchName, 2);
+            setText(kPersonSearchSurname, 3);
+            if (stored.stored & PersonToCompose::kSexEmpty)
+                setName(kPersonSex, kUnknownSex);
+        }
+        const quint32 written = fromSummary | fromNames;
+        if (written != 0) {
+            for (int column = 0; column < ChangedRows::kMaxColumns; ++column) {
+                if ((written >> column) & 1u)
+                    out.people.Set(id, column, std::move(values[size_t(column)]));
+            }
+            out.nameColumns.push_back(fromNames);
+        }
         if (!person.differs)
             continue;
-        ChangedRows& changes = out.names;
-        const auto setText = [&](int column, size_t at) {
-            if ((person.changedTexts >> at) & 1u)
-                changes.Set(id, column, std::move(person.written[at]));
-        };
-        setText(kPersonName, 0);
-        setText(kPersonSurname, 1);
-        if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
-            || stored.surety != person.surety)
-            changes.Set(id, kPersonSurety, int(person.surety));
-        setText(kPersonSearchName, 2);
-        setText(kPersonSearchSurname, 3);
-        if (stored.stored & PersonToCompose::kSexEmpty)
-            changes.Set(id, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const quint32 rewritten = changes.LastWritten(id);
-        const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
-        bool newWords = (rewritten >> kPersonName) & 1u;
+        const bool nameForms = ((fromNames >> kPersonName) & 1u) || ((fromNames >> kPersonSearchName) & 1u);
+        bool newWords = (fromNames >> kPersonName) & 1u;
         if (!newWords && nameForms) {
             const bool searchNameNull = (stored.stored & PersonToCompose::kSearchNameNull) != 0;
             const bool nameNull = (stored.stored & PersonToCompose::kNameNull) != 0;
-            const std::optional<WordsSource> written =
+            const std::optional<WordsSource> writtenWords =
                 WordsSourceOf(person.searchName.isEmpty(), person.searchName, person.name.isEmpty(), person.name);
             const std::optional<WordsSource> before =
                 WordsSourceOf(searchNameNull, stored.searchName, nameNull, stored.name);
-            if (!written || !before) {
+            if (!writtenWords || !before) {
                 out.askEngine.push_back({id, searchNameNull ? QVariant() : QVariant(stored.searchName),
                     nameNull ? QVariant() : QVariant(stored.name), person.searchName, person.name});
                 continue;
             }
-            newWords = !(*written == *before);
+            newWords = !(*writtenWords == *before);
         }
         if (newWords)
             out.renamed.append(int(id));
     }
-    out.both = ChangedRows::Merged(ChangedRows(out.names), ChangedRows(out.summaries));
     out.ids.reserve(in.people.size());
     for (const PersonToCompose& person : in.people)
         out.ids.push_back(person.id);
@@ -1286,13 +1371,12 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
             if (AppServices::pumpMessages() != 0) {
                 // The people after this one keep their summaries.
                 cancelled = true;
-                changes.summaries.DropAfter(changes.ids[i]);
+                changes.people.NarrowAfter(changes.ids[i], changes.nameColumns);
                 break;
             }
         }
     }
-    people = cancelled ? ChangedRows::Merged(std::move(changes.names), std::move(changes.summaries))
-                       : std::move(changes.both);
+    people = std::move(changes.people);
     if (cancelled)
         return count;
 
@@ -1300,14 +1384,17 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
         db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
     ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
     qsizetype families = 0;
-    while (readFamilies.Step()) {
-        ++families;
-        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
-        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-        if (date != stored)
-            changedFamilies.Set(readFamilies.Int64(0), 0, date);
+    {
+        const HeldConnection held(db);
+        while (readFamilies.Step()) {
+            ++families;
+            const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+            const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+            if (date != stored)
+                changedFamilies.Set(readFamilies.Int64(0), 0, date);
+        }
+        readFamilies.Reset();
     }
-    readFamilies.Reset();
     indexes.BeforeWriting(changedFamilies, families);
     changedFamilies.Write(db);
     count += int(changedFamilies.Size());
@@ -1415,23 +1502,35 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                 // The people's names are composed from the names as they
                 // are written, and their summaries worked out, while the
                 // engine writes the names: neither reads the file.
+                std::atomic<bool> composingEnded{false};
                 std::future<void> composing = std::async(std::launch::async, [&] {
+                    // However it ends, the engine's thread helping the
+                    // composing is told.
+                    struct Ending
+                    {
+                        DerivingThreads& threads;
+                        std::atomic<bool>& ended;
+                        ~Ending()
+                        {
+                            ended = true;
+                            threads.Wake();
+                        }
+                    } ending{deriving, composingEnded};
                     deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
                         ComposePeople(toCompose, kept, types, events, first, end, composed);
                     });
                     CollectComposedPeople(toCompose, composed, changes);
-                    // What only the composing needed is let go of here, while
-                    // the engine writes.
-                    toCompose = PeopleToCompose();
-                    composed = std::vector<ComposedPerson>();
-                    kept = std::vector<KeptName>();
                 });
                 indexes.BeforeWriting(changedNames, names);
                 changedNames.Write(*db);
+                deriving.HelpUntil([&composingEnded] { return composingEnded.load(); });
                 composing.get();
             }
+            // What only the composing needed is let go of aside.
+            lettingGo.push_back(LetGoAside(toCompose));
+            lettingGo.push_back(LetGoAside(composed));
+            lettingGo.push_back(LetGoAside(kept));
             AskEngineForWords(*db, changes);
-            people = ChangedRows(changes.names);
             renamed = changes.renamed;
             peopleRead = qsizetype(changes.ids.size());
             count += int(peopleRead);
@@ -1458,6 +1557,10 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
             summaries = pass == SummaryPass::kSinglePass
                 ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
+        } else if (pass == SummaryPass::kSinglePass) {
+            // No summaries: only what the names change of the people.
+            changes.people.NarrowAfter(std::numeric_limits<qint64>::min(), changes.nameColumns);
+            people = std::move(changes.people);
         }
         lettingGo.push_back(LetGoAside(changes));
         lettingGo.push_back(LetGoAside(events));
