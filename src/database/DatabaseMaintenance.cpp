@@ -344,27 +344,42 @@ public:
         }
         return false;
     }
+    // Writes the rows in [ID] order. Runs of kBatchRows rows that write the
+    // same columns go through one statement each: the engine then starts a
+    // statement once for them, not once a row.
     void Write(DbDatabase& db) const
     {
-        std::unordered_map<quint32, DbStatement> statements;
+        std::unordered_map<quint32, DbStatement> singles;
+        std::unordered_map<quint32, DbStatement> batches;
+        const auto statement = [&](quint32 written, bool batch) -> DbStatement& {
+            auto& kept = batch ? batches : singles;
+            auto it = kept.find(written);
+            if (it == kept.end())
+                it = kept.emplace(written, DbStatement(db.Handle(), UpdateSql(written, batch), true)).first;
+            it->second.Reset();
+            return it->second;
+        };
         const HeldConnection held(db);
-        for (const Row& row : m_rows) {
-            auto it = statements.find(row.written);
-            if (it == statements.end())
-                it = statements.emplace(row.written, DbStatement(db.Handle(), UpdateSql(row.written), true)).first;
-            DbStatement& write = it->second;
-            write.Reset();
-            write.BindInt64(1, row.id);
-            int parameter = 2;
-            qsizetype value = row.first;
-            for (int column = 0; column < m_columns.size(); ++column) {
-                if ((row.written >> column) & 1u) {
-                    const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
-                    if (rc != SQLITE_OK)
-                        throw DbException::FromSqlite(db.Handle(), rc);
+        for (qsizetype at = 0; at < m_rows.size();) {
+            const quint32 written = m_rows.at(at).written;
+            qsizetype run = 1;
+            while (run < kBatchRows && at + run < m_rows.size() && m_rows.at(at + run).written == written)
+                ++run;
+            if (run == kBatchRows) {
+                DbStatement& write = statement(written, true);
+                int parameter = 1;
+                for (qsizetype i = at; i < at + run; ++i)
+                    BindRow(db, write, m_rows.at(i), parameter);
+                write.Execute();
+            } else {
+                for (qsizetype i = at; i < at + run; ++i) {
+                    DbStatement& write = statement(written, false);
+                    int parameter = 1;
+                    BindRow(db, write, m_rows.at(i), parameter);
+                    write.Execute();
                 }
             }
-            write.Execute();
+            at += run;
         }
     }
 
@@ -376,15 +391,44 @@ private:
         qsizetype first; // its first value
     };
 
-    QString UpdateSql(quint32 written) const
+    static constexpr qsizetype kBatchRows = 128;
+
+    // Binds row's [ID] and values from parameter on; parameter is left
+    // after them.
+    void BindRow(DbDatabase& db, DbStatement& write, const Row& row, int& parameter) const
+    {
+        write.BindInt64(parameter++, row.id);
+        qsizetype value = row.first;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            if ((row.written >> column) & 1u) {
+                const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
+                if (rc != SQLITE_OK)
+                    throw DbException::FromSqlite(db.Handle(), rc);
+            }
+        }
+    }
+
+    // The statement writing the columns of written of one row, or of
+    // kBatchRows rows: each row's [ID] and then its values.
+    QString UpdateSql(quint32 written, bool batch) const
     {
         QStringList sets;
-        int parameter = 2;
+        int values = 0;
         for (int column = 0; column < m_columns.size(); ++column) {
-            if ((written >> column) & 1u)
-                sets << QStringLiteral("[%1] = ?%2").arg(m_columns.at(column)).arg(parameter++);
+            if ((written >> column) & 1u) {
+                ++values;
+                sets << (batch ? QStringLiteral("[%1] = v.column%2").arg(m_columns.at(column)).arg(values + 1)
+                               : QStringLiteral("[%1] = ?%2").arg(m_columns.at(column)).arg(values + 1));
+            }
         }
-        return QStringLiteral("UPDATE [%1] SET %2 WHERE [ID] = ?1").arg(m_table, sets.join(QStringLiteral(", ")));
+        if (!batch)
+            return QStringLiteral("UPDATE [%1] SET %2 WHERE [ID] = ?1").arg(m_table, sets.join(QStringLiteral(", ")));
+        const QString row = QLatin1Char('(') + QStringLiteral("?, ").repeated(values) + QStringLiteral("?)");
+        QStringList rows;
+        for (qsizetype i = 0; i < kBatchRows; ++i)
+            rows << row;
+        return QStringLiteral("UPDATE [%1] SET %2 FROM (VALUES %3) AS v WHERE [%1].[ID] = v.column1")
+            .arg(m_table, sets.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
     }
 
     QString m_table;
@@ -850,20 +894,46 @@ private:
     std::thread m_thread; // last: started once the rest is made
 };
 
+// Where a name stands among its person's names: the engine orders them by
+// [Ind ID], [Sequence] (none first) and [ID], as the names' own index does.
+struct NamePlace
+{
+    qint64 person = 0;
+    bool hasSequence = false;
+    qint64 sequence = 0;
+    qint64 id = 0;
+    bool operator<(const NamePlace& other) const
+    {
+        return std::tie(person, hasSequence, sequence, id)
+            < std::tie(other.person, other.hasSequence, other.sequence, other.id);
+    }
+};
+
+// The places of every name that names a person, read with the names; known
+// only when every [Ind ID] and [Sequence] is a whole number or none (the
+// engine's order of other values is the engine's to tell).
+struct NamePlaces
+{
+    bool known = false;
+    std::vector<NamePlace> places;
+};
+
 // Reads every name for the derivation of its columns (as the name's save
 // derives them, without its embedded names), a batch at a time; the types
 // of the names are read here. The number of names.
 int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& derivation, ChangedRows& changed,
-    std::vector<KeptName>& kept)
+    std::vector<KeptName>& kept, NamePlaces& places)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
-        "[Phonetic Name], [Flags], [Principal] FROM [Individual Names] ORDER BY [ID]"));
+        "[Phonetic Name], [Flags], [Principal], [Ind ID], [Sequence] FROM [Individual Names] ORDER BY [ID]"));
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
     const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
     changed.Reserve(names, names * 4);
     kept.reserve(size_t(names));
+    places.places.reserve(size_t(names));
+    places.known = true;
     // The stored columns in the row's order: [Name], [Surname], then the
     // search and phonetic columns.
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
@@ -883,6 +953,19 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
             row.nameClass = types.ClassOf(row.type);
             if (row.principal)
                 types.LabelOf(row.type); // known to the composing
+            if (places.known) {
+                const int person = sqlite3_column_type(read.Handle(), 10);
+                const int sequence = sqlite3_column_type(read.Handle(), 11);
+                if ((person != SQLITE_INTEGER && person != SQLITE_NULL)
+                    || (sequence != SQLITE_INTEGER && sequence != SQLITE_NULL)) {
+                    places.known = false;
+                    places.places = std::vector<NamePlace>();
+                } else if (person == SQLITE_INTEGER) {
+                    places.places.push_back(
+                        {read.Int64(10), sequence == SQLITE_INTEGER, sequence == SQLITE_INTEGER ? read.Int64(11) : 0,
+                            row.id});
+                }
+            }
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
                 if (read.IsNull(kStoredAt[column])) {
                     row.storedNull |= 1u << column;
@@ -1020,12 +1103,14 @@ struct ComposedPerson
 // Reads what composing needs besides the names: the names' order of places
 // (from the names' own index, without their texts) and every individual's
 // stored columns.
-PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
+PeopleToCompose ReadPeopleToCompose(DbDatabase& db, bool namesPlaced)
 {
     PeopleToCompose out;
-    DbStatement& order = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
-        "ORDER BY [Ind ID], [Sequence], [ID]"));
+    // Without the places read with the names, the engine orders them.
+    DbStatement* const order = namesPlaced ? nullptr
+                                           : &db.CachedStatement(QStringLiteral(
+                                               "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
+                                               "ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], "
                        "[Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
@@ -1033,15 +1118,15 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
     const HeldConnection held(db);
-    bool moreNames = order.Step();
+    bool moreNames = order && order->Step();
     while (people.Step()) {
         PersonToCompose person;
         person.id = people.Int64(0);
-        while (moreNames && order.Int64(0) < person.id)
-            moreNames = order.Step();
+        while (moreNames && order->Int64(0) < person.id)
+            moreNames = order->Step();
         person.firstName = qsizetype(out.names.size());
-        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step())
-            out.names.push_back(order.Int64(1));
+        for (; moreNames && order->Int64(0) == person.id; moreNames = order->Step())
+            out.names.push_back(order->Int64(1));
         person.endName = qsizetype(out.names.size());
         const auto text = [&](int column, quint32 nullBit, size_t at) {
             if (people.IsNull(column)) {
@@ -1083,9 +1168,28 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
         person.summary.toDate = number(10, PersonToCompose::kToDateNull, person.toDate);
         out.people.push_back(std::move(person));
     }
-    order.Reset();
+    if (order)
+        order->Reset();
     people.Reset();
     return out;
+}
+
+// Gives the people read without their names' order their names from the
+// places read with the names, in the engine's order. Reads nothing of the
+// file.
+void PlaceNames(PeopleToCompose& in, std::vector<NamePlace>& places)
+{
+    std::sort(places.begin(), places.end());
+    in.names.reserve(places.size());
+    auto place = places.cbegin();
+    for (PersonToCompose& person : in.people) {
+        while (place != places.cend() && place->person < person.id)
+            ++place;
+        person.firstName = qsizetype(in.names.size());
+        for (; place != places.cend() && place->person == person.id; ++place)
+            in.names.push_back(place->id);
+        person.endName = qsizetype(in.names.size());
+    }
 }
 
 // Whether writing text (NULL when empty) changes a stored text whose NULL
@@ -1350,6 +1454,32 @@ void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
     std::sort(changes.renamed.begin(), changes.renamed.end());
 }
 
+// The families' marriage dates as the events give them, worked out before
+// any write (the rebuild writes neither families nor events): the number of
+// families and those whose stored date differs.
+struct FamilyDates
+{
+    ChangedRows changed{QStringLiteral("Families"), {QStringLiteral("Marriage Date")}};
+    qsizetype read = 0;
+};
+
+FamilyDates ReadFamilyDates(DbDatabase& db, const EventIndex& index)
+{
+    FamilyDates out;
+    DbStatement& readFamilies =
+        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
+    const HeldConnection held(db);
+    while (readFamilies.Step()) {
+        ++out.read;
+        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+        if (date != stored)
+            out.changed.Set(readFamilies.Int64(0), 0, date);
+    }
+    readFamilies.Reset();
+    return out;
+}
+
 // The individuals' summaries worked out with the composing and the
 // families' marriage dates from the events, the same values
 // UpdateIndividualSummaries stores record by record; only changed rows are
@@ -1357,7 +1487,7 @@ void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
 // the changes to write). The number of rows whose summary or marriage date
 // changed; a cancel stops at the current row, as the record-by-record pass
 // does, and leaves the families as they are.
-int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, FamilyDates& families,
     ComposedChanges& changes, ChangedRows& people, bool& cancelled)
 {
     int count = 0;
@@ -1380,25 +1510,10 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
     if (cancelled)
         return count;
 
-    DbStatement& readFamilies =
-        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
-    qsizetype families = 0;
-    {
-        const HeldConnection held(db);
-        while (readFamilies.Step()) {
-            ++families;
-            const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
-            const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-            if (date != stored)
-                changedFamilies.Set(readFamilies.Int64(0), 0, date);
-        }
-        readFamilies.Reset();
-    }
-    indexes.BeforeWriting(changedFamilies, families);
-    changedFamilies.Write(db);
-    count += int(changedFamilies.Size());
-    if (changedFamilies.Size() > 0)
+    indexes.BeforeWriting(families.changed, families.read);
+    families.changed.Write(db);
+    count += int(families.changed.Size());
+    if (families.changed.Size() > 0)
         doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
@@ -1479,6 +1594,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         // What the single pass reads and works out before it writes people.
         PeopleToCompose toCompose;
         EventIndex events;
+        FamilyDates families;
         std::vector<ComposedPerson> composed;
         ComposedChanges changes;
         if (pass == SummaryPass::kSinglePass) {
@@ -1486,14 +1602,16 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
             DerivingThreads deriving(threads);
             ChangedRows changedNames(QStringLiteral("Individual Names"), RebuiltNameColumns());
             std::vector<KeptName> kept;
+            NamePlaces places;
             int names = 0;
             {
                 // The names are derived while the engine reads them and the
                 // people and events; the composing waits for all of them.
                 NameDerivation derivation(deriving, changedNames, kept);
-                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept);
-                toCompose = ReadPeopleToCompose(*db);
+                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept, places);
+                toCompose = ReadPeopleToCompose(*db, places.known);
                 events = ReadEventIndex(*db);
+                families = ReadFamilyDates(*db, events);
                 derivation.Finish();
             }
             count += names;
@@ -1516,6 +1634,8 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                             threads.Wake();
                         }
                     } ending{deriving, composingEnded};
+                    if (places.known)
+                        PlaceNames(toCompose, places.places);
                     deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
                         ComposePeople(toCompose, kept, types, events, first, end, composed);
                     });
@@ -1530,6 +1650,8 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
             lettingGo.push_back(LetGoAside(toCompose));
             lettingGo.push_back(LetGoAside(composed));
             lettingGo.push_back(LetGoAside(kept));
+            lettingGo.push_back(LetGoAside(places));
+            lettingGo.push_back(LetGoAside(changedNames));
             AskEngineForWords(*db, changes);
             renamed = changes.renamed;
             peopleRead = qsizetype(changes.ids.size());
@@ -1555,7 +1677,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, families, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         } else if (pass == SummaryPass::kSinglePass) {
             // No summaries: only what the names change of the people.
