@@ -383,6 +383,24 @@ TEST_F(DerivedFieldsTest, ThePeoplesNamesAreComposedInTheOrderOfTheirPlaces)
     EXPECT_NE(again, people);
 }
 
+// A name without a place comes before every numbered one, a negative place
+// included: the person's birth names are joined in that order.
+TEST_F(DerivedFieldsTest, ANameWithoutAPlaceComesBeforeNumberedOnes)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Sex], [Change Date]) VALUES (42, NULL, 'F', 40000), "
+         "(43, NULL, 'M', 40000)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+         "VALUES (66, 42, -1, 1, 'Berta /Second/', 1, 2, 40000), (67, 42, NULL, 1, 'Anna /First/', 1, 2, 40000), "
+         "(68, 43, 5, 1, 'Carl /Late/', 1, 2, 40000), (69, 43, -7, 1, 'Dirk /Early/', 1, 2, 40000)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ExpectSinglePassEqualsPerRecord();
+    EXPECT_EQ(text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (42, 43) "
+                   "ORDER BY [ID])"),
+        QStringLiteral("Anna or Berta /First or Second/|Dirk or Carl /Early or Late/"));
+}
+
 // After a rebuild, one derived column at a time is made stale; the rebuild
 // rewrites exactly that one, as the record-by-record saves do.
 TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
