@@ -567,6 +567,44 @@ TEST_F(DerivedFieldsTest, ACancelDuringTheSummariesKeepsWhatWasDoneUpToThere)
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
 
+// A cancel among people of whom some change nothing, some only their
+// summaries and some their search forms too: the people after the cancel
+// get their search forms and keep their summaries, person by person.
+TEST_F(DerivedFieldsTest, ACancelKeepsTheSearchFormsOfThePeopleAfterIt)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Change Date]) "
+         "SELECT i, 'Person' || i || ' /Row/', 'Row', 'F', 40000 FROM n");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ASSERT_GE(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    // The first four people change nothing; from 100 on every summary is
+    // stale, and every third search form.
+    exec("UPDATE [Individuals] SET [From Date] = 5 WHERE [ID] >= 100");
+    exec("UPDATE [Individuals] SET [Search Name] = NULL WHERE [ID] >= 100 AND [ID] % 3 = 0");
+    // An empty sex is written as unknown with a changed summary or name:
+    // after the cancel only with the name (601 changes its summary alone).
+    exec("UPDATE [Individuals] SET [Sex] = '' WHERE [ID] IN (200, 600, 601)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    AppServices::cancelAfterPumps(0);
+    const int count = RebuildDerivedFields();
+    AppServices::cancelAfterPumps(-1);
+    ASSERT_GE(count, 0) << allMessages().toStdString();
+    // The pump is asked after every 256 people: 1, 2, 3, 12 and 100 to 351.
+    EXPECT_EQ(text("SELECT group_concat(c, ' ') FROM (SELECT [From Date] || ':' || count(*) || ':' || min([ID]) || '-' "
+                   "|| max([ID]) AS c FROM [Individuals] GROUP BY [From Date] ORDER BY [From Date])"),
+        QStringLiteral("0:256:1-351 5:348:352-699"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Search Name] IS NULL")).toInt(), 0);
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [From Date] FROM [Individuals] WHERE [ID] = 699"),
+        QStringLiteral("PERSON699 /ROW/|5"));
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [From Date] FROM [Individuals] WHERE [ID] = 351"),
+        QStringLiteral("PERSON351 /ROW/|0"));
+    EXPECT_EQ(text("SELECT group_concat([ID] || [Sex], ' ') FROM (SELECT * FROM [Individuals] "
+                   "WHERE [ID] IN (199, 200, 600, 601) ORDER BY [ID])"),
+        QStringLiteral("199F 200U 600U 601"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
 // Ends the process at once, from inside a statement the rebuild runs.
 void KillNow(sqlite3_context*, int, sqlite3_value**)
 {
