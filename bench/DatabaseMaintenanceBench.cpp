@@ -146,11 +146,15 @@ BENCHMARK(BM_RebuildDerivedFields100kOneThread)->Unit(benchmark::kMillisecond)->
 
 // Every derived column of every name and individual made stale anew,
 // untimed, before each run: the rebuild writes every row, as the first
-// rebuild of a file whose search forms were never made does.
+// rebuild of a file whose search forms were never made does. A first
+// rebuild, untimed, gives the families the marriage dates their events
+// give (the generated file has none), so that the rebuild timed writes the
+// rows the engine's floor below writes, and no others.
 void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
 {
     OnSharedDocument(state, [&](CTamrixDoc& doc) {
         DbDatabase& db = *doc.GetDatabase();
+        RebuildDerivedFields();
         for (auto _ : state) {
             state.PauseTiming();
             MakeDerivedColumnsStale(db);

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <exception>
 #include <future>
 #include <limits>
@@ -187,6 +188,26 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// Holds the connection's own lock over a run of engine calls that only this
+// thread makes: a read or write of every row calls the engine a few dozen
+// times per row, and each call takes that lock again, which is then only a
+// count kept by the thread that holds it, not a lock to take.
+class HeldConnection
+{
+public:
+    explicit HeldConnection(DbDatabase& db)
+        : m_lock(sqlite3_db_mutex(db.Handle()))
+    {
+        sqlite3_mutex_enter(m_lock);
+    }
+    ~HeldConnection() { sqlite3_mutex_leave(m_lock); }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+private:
+    sqlite3_mutex* m_lock;
+};
+
 // A value the rebuild writes: none, a number, or a text kept in the
 // engine's own encoding, so that it is made where the value is worked out
 // (on the deriving threads) and bound as it is.
@@ -269,54 +290,34 @@ public:
         row.written |= 1u << column;
         m_values.append(std::move(value));
     }
-    // Drops the rows after row id.
-    void DropAfter(qint64 id)
+    // Of each row after row id, keeps only the columns of its bits in kept
+    // (one entry per row, in order); a row left without columns goes.
+    void NarrowAfter(qint64 id, const std::vector<quint32>& kept)
     {
-        const auto after = std::upper_bound(
-            m_rows.begin(), m_rows.end(), id, [](qint64 wanted, const Row& row) { return wanted < row.id; });
-        if (after == m_rows.end())
-            return;
-        m_values.resize(after->first);
-        m_rows.erase(after, m_rows.end());
-    }
-    // The columns set of row id when it is the last one, else none.
-    quint32 LastWritten(qint64 id) const
-    {
-        return !m_rows.isEmpty() && m_rows.constLast().id == id ? m_rows.constLast().written : 0u;
-    }
-    // The rows of both, in [ID] order; a row in both gets the columns of
-    // both, a column in both the value of first.
-    static ChangedRows Merged(ChangedRows&& first, ChangedRows&& second)
-    {
-        Q_ASSERT(first.m_columns == second.m_columns);
-        ChangedRows merged(first.m_table, first.m_columns);
-        merged.Reserve(first.m_rows.size() + second.m_rows.size(), first.m_values.size() + second.m_values.size());
-        qsizetype a = 0;
-        qsizetype b = 0;
-        while (a < first.m_rows.size() || b < second.m_rows.size()) {
-            const Row* one = a < first.m_rows.size() ? &first.m_rows[a] : nullptr;
-            const Row* two = b < second.m_rows.size() ? &second.m_rows[b] : nullptr;
-            if (one && two && two->id < one->id)
-                one = nullptr;
-            else if (one && two && one->id < two->id)
-                two = nullptr;
-            const qint64 id = one ? one->id : two->id;
-            qsizetype fromOne = one ? one->first : 0;
-            qsizetype fromTwo = two ? two->first : 0;
-            for (int column = 0; column < merged.m_columns.size(); ++column) {
-                const bool inOne = one && ((one->written >> column) & 1u);
-                const bool inTwo = two && ((two->written >> column) & 1u);
-                if (inOne)
-                    merged.Set(id, column, std::move(first.m_values[fromOne]));
-                else if (inTwo)
-                    merged.Set(id, column, std::move(second.m_values[fromTwo]));
-                fromOne += inOne;
-                fromTwo += inTwo;
+        Q_ASSERT(kept.size() == size_t(m_rows.size()));
+        qsizetype rowsKept = 0;
+        qsizetype valuesKept = 0;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const Row row = m_rows.at(i);
+            const quint32 columns = row.id > id ? row.written & kept[size_t(i)] : row.written;
+            if (columns == 0)
+                continue;
+            qsizetype value = row.first;
+            const qsizetype first = valuesKept;
+            for (int column = 0; column < m_columns.size(); ++column) {
+                if (((row.written >> column) & 1u) == 0)
+                    continue;
+                if ((columns >> column) & 1u) {
+                    if (valuesKept != value)
+                        m_values[valuesKept] = std::move(m_values[value]);
+                    ++valuesKept;
+                }
+                ++value;
             }
-            a += one != nullptr;
-            b += two != nullptr;
+            m_rows[rowsKept++] = {row.id, columns, first};
         }
-        return merged;
+        m_rows.resize(rowsKept);
+        m_values.resize(valuesKept);
     }
     // The columns written in at least a quarter of rows rows: their indexes
     // are worth taking off for the writes.
@@ -343,26 +344,42 @@ public:
         }
         return false;
     }
+    // Writes the rows in [ID] order. Runs of kBatchRows rows that write the
+    // same columns go through one statement each: the engine then starts a
+    // statement once for them, not once a row.
     void Write(DbDatabase& db) const
     {
-        std::unordered_map<quint32, DbStatement> statements;
-        for (const Row& row : m_rows) {
-            auto it = statements.find(row.written);
-            if (it == statements.end())
-                it = statements.emplace(row.written, DbStatement(db.Handle(), UpdateSql(row.written), true)).first;
-            DbStatement& write = it->second;
-            write.Reset();
-            write.BindInt64(1, row.id);
-            int parameter = 2;
-            qsizetype value = row.first;
-            for (int column = 0; column < m_columns.size(); ++column) {
-                if ((row.written >> column) & 1u) {
-                    const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
-                    if (rc != SQLITE_OK)
-                        throw DbException::FromSqlite(db.Handle(), rc);
+        std::unordered_map<quint32, DbStatement> singles;
+        std::unordered_map<quint32, DbStatement> batches;
+        const auto statement = [&](quint32 written, bool batch) -> DbStatement& {
+            auto& kept = batch ? batches : singles;
+            auto it = kept.find(written);
+            if (it == kept.end())
+                it = kept.emplace(written, DbStatement(db.Handle(), UpdateSql(written, batch), true)).first;
+            it->second.Reset();
+            return it->second;
+        };
+        const HeldConnection held(db);
+        for (qsizetype at = 0; at < m_rows.size();) {
+            const quint32 written = m_rows.at(at).written;
+            qsizetype run = 1;
+            while (run < kBatchRows && at + run < m_rows.size() && m_rows.at(at + run).written == written)
+                ++run;
+            if (run == kBatchRows) {
+                DbStatement& write = statement(written, true);
+                int parameter = 1;
+                for (qsizetype i = at; i < at + run; ++i)
+                    BindRow(db, write, m_rows.at(i), parameter);
+                write.Execute();
+            } else {
+                for (qsizetype i = at; i < at + run; ++i) {
+                    DbStatement& write = statement(written, false);
+                    int parameter = 1;
+                    BindRow(db, write, m_rows.at(i), parameter);
+                    write.Execute();
                 }
             }
-            write.Execute();
+            at += run;
         }
     }
 
@@ -374,15 +391,44 @@ private:
         qsizetype first; // its first value
     };
 
-    QString UpdateSql(quint32 written) const
+    static constexpr qsizetype kBatchRows = 128;
+
+    // Binds row's [ID] and values from parameter on; parameter is left
+    // after them.
+    void BindRow(DbDatabase& db, DbStatement& write, const Row& row, int& parameter) const
+    {
+        write.BindInt64(parameter++, row.id);
+        qsizetype value = row.first;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            if ((row.written >> column) & 1u) {
+                const int rc = m_values.at(value++).BindTo(write.Handle(), parameter++);
+                if (rc != SQLITE_OK)
+                    throw DbException::FromSqlite(db.Handle(), rc);
+            }
+        }
+    }
+
+    // The statement writing the columns of written of one row, or of
+    // kBatchRows rows: each row's [ID] and then its values.
+    QString UpdateSql(quint32 written, bool batch) const
     {
         QStringList sets;
-        int parameter = 2;
+        int values = 0;
         for (int column = 0; column < m_columns.size(); ++column) {
-            if ((written >> column) & 1u)
-                sets << QStringLiteral("[%1] = ?%2").arg(m_columns.at(column)).arg(parameter++);
+            if ((written >> column) & 1u) {
+                ++values;
+                sets << (batch ? QStringLiteral("[%1] = v.column%2").arg(m_columns.at(column)).arg(values + 1)
+                               : QStringLiteral("[%1] = ?%2").arg(m_columns.at(column)).arg(values + 1));
+            }
         }
-        return QStringLiteral("UPDATE [%1] SET %2 WHERE [ID] = ?1").arg(m_table, sets.join(QStringLiteral(", ")));
+        if (!batch)
+            return QStringLiteral("UPDATE [%1] SET %2 WHERE [ID] = ?1").arg(m_table, sets.join(QStringLiteral(", ")));
+        const QString row = QLatin1Char('(') + QStringLiteral("?, ").repeated(values) + QStringLiteral("?)");
+        QStringList rows;
+        for (qsizetype i = 0; i < kBatchRows; ++i)
+            rows << row;
+        return QStringLiteral("UPDATE [%1] SET %2 FROM (VALUES %3) AS v WHERE [%1].[ID] = v.column1")
+            .arg(m_table, sets.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
     }
 
     QString m_table;
@@ -428,6 +474,7 @@ constexpr int kUnknownPartner = std::numeric_limits<int>::min();
 EventIndex ReadEventIndex(DbDatabase& db)
 {
     EventIndex index;
+    const HeldConnection held(db);
     DbStatement& events = db.CachedStatement(
         QStringLiteral("SELECT [Primary], [Spouse], [Other], %1 FROM [Events] ORDER BY [Sort Date], [ID]")
             .arg(QLatin1String(CIndividualsSet::kVitalEventColumns)));
@@ -604,14 +651,15 @@ public:
     }
     // Runs derive(first, end) on every turn of the rows 0 to rows. A
     // failure stops the other threads at their next turn and is thrown
-    // here once they have all stopped.
+    // here once they have all stopped. A thread in HelpUntil takes turns
+    // too.
     template <typename Derive>
     void Run(qsizetype rows, const Derive& derive)
     {
         std::atomic<qsizetype> next{0};
         std::exception_ptr failure;
         std::mutex failureLock;
-        const auto run = [&] {
+        const std::function<void()> run = [&] {
             try {
                 for (qsizetype first = next.fetch_add(kRowsPerTurn); first < rows; first = next.fetch_add(kRowsPerTurn))
                     derive(first, std::min(rows, first + kRowsPerTurn));
@@ -622,18 +670,70 @@ public:
                     failure = std::current_exception();
             }
         };
+        Job job{&run, &next, rows, 0};
+        {
+            const std::lock_guard<std::mutex> lock(m_jobLock);
+            m_job = &job;
+        }
+        m_jobChanged.notify_all();
         const qsizetype turns = (rows + kRowsPerTurn - 1) / kRowsPerTurn;
         for (qsizetype helper = 0; helper < m_helpers && helper + 1 < turns; ++helper)
             m_pool.start(run);
         run();
         m_pool.waitForDone();
+        {
+            std::unique_lock<std::mutex> lock(m_jobLock);
+            m_jobChanged.wait(lock, [&job] { return job.helping == 0; });
+            m_job = nullptr;
+        }
         if (failure)
             std::rethrow_exception(failure);
     }
+    // Takes turns of the runs other threads start, instead of only waiting,
+    // until done() holds. done() is asked under the lock that Wake takes: a
+    // thread that changes what it tells calls Wake after the change.
+    template <typename Done>
+    void HelpUntil(const Done& done)
+    {
+        std::unique_lock<std::mutex> lock(m_jobLock);
+        while (!done()) {
+            Job* const job = m_job;
+            if (job && job->next->load() < job->rows) {
+                ++job->helping;
+                lock.unlock();
+                (*job->run)();
+                lock.lock();
+                --job->helping;
+                m_jobChanged.notify_all();
+                continue;
+            }
+            m_jobChanged.wait(lock);
+        }
+    }
+    // Wakes a thread in HelpUntil to ask its done() again.
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_jobLock);
+        }
+        m_jobChanged.notify_all();
+    }
 
 private:
+    // The run under way, whose turns a helping thread may take.
+    struct Job
+    {
+        const std::function<void()>* run;
+        std::atomic<qsizetype>* next;
+        qsizetype rows;
+        int helping; // threads in HelpUntil taking its turns
+    };
+
     int m_helpers;
     QThreadPool m_pool;
+    std::mutex m_jobLock;
+    std::condition_variable m_jobChanged;
+    Job* m_job = nullptr;
 };
 
 // What composing a person's name needs of one of its names, in [ID] order:
@@ -682,21 +782,29 @@ public:
     NameDerivation(const NameDerivation&) = delete;
     NameDerivation& operator=(const NameDerivation&) = delete;
 
+    // Adds a batch; while kWaiting batches wait, the calling thread helps
+    // derive them.
     void Add(NameBatch batch)
     {
+        m_threads.HelpUntil([this] {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            return m_waiting.size() < kWaiting || m_failure;
+        });
         std::unique_lock<std::mutex> lock(m_lock);
-        m_wake.wait(lock, [this] { return m_waiting.size() < kWaiting || m_failure; });
         if (m_failure)
             std::rethrow_exception(m_failure);
         m_waiting.push_back(std::move(batch));
         lock.unlock();
         m_wake.notify_all();
     }
-    // Waits until every batch added is derived.
+    // Helps derive the batches added until every one is derived.
     void Finish()
     {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_wake.wait(lock, [this] { return (m_waiting.empty() && !m_busy) || m_failure; });
+        m_threads.HelpUntil([this] {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            return (m_waiting.empty() && !m_busy) || m_failure;
+        });
+        const std::lock_guard<std::mutex> lock(m_lock);
         if (m_failure)
             std::rethrow_exception(m_failure);
     }
@@ -715,7 +823,7 @@ private:
                 m_waiting.pop_front();
                 m_busy = true;
             }
-            m_wake.notify_all();
+            m_threads.Wake();
             std::exception_ptr failure;
             try {
                 DeriveAndTake(batch);
@@ -728,7 +836,7 @@ private:
                 if (failure && !m_failure)
                     m_failure = failure;
             }
-            m_wake.notify_all();
+            m_threads.Wake();
         }
     }
     void DeriveAndTake(NameBatch& batch)
@@ -786,25 +894,52 @@ private:
     std::thread m_thread; // last: started once the rest is made
 };
 
+// Where a name stands among its person's names: the engine orders them by
+// [Ind ID], [Sequence] (none first) and [ID], as the names' own index does.
+struct NamePlace
+{
+    qint64 person = 0;
+    bool hasSequence = false;
+    qint64 sequence = 0;
+    qint64 id = 0;
+    bool operator<(const NamePlace& other) const
+    {
+        return std::tie(person, hasSequence, sequence, id)
+            < std::tie(other.person, other.hasSequence, other.sequence, other.id);
+    }
+};
+
+// The places of every name that names a person, read with the names; known
+// only when every [Ind ID] and [Sequence] is a whole number or none (the
+// engine's order of other values is the engine's to tell).
+struct NamePlaces
+{
+    bool known = false;
+    std::vector<NamePlace> places;
+};
+
 // Reads every name for the derivation of its columns (as the name's save
 // derives them, without its embedded names), a batch at a time; the types
 // of the names are read here. The number of names.
 int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& derivation, ChangedRows& changed,
-    std::vector<KeptName>& kept)
+    std::vector<KeptName>& kept, NamePlaces& places)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
-        "[Phonetic Name], [Flags], [Principal] FROM [Individual Names] ORDER BY [ID]"));
+        "[Phonetic Name], [Flags], [Principal], [Ind ID], [Sequence] FROM [Individual Names] ORDER BY [ID]"));
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
     const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
     changed.Reserve(names, names * 4);
     kept.reserve(size_t(names));
+    places.places.reserve(size_t(names));
+    places.known = true;
     // The stored columns in the row's order: [Name], [Surname], then the
     // search and phonetic columns.
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
     constexpr size_t kBatch = 4096;
     int count = 0;
+    const HeldConnection held(db);
     for (bool more = true; more;) {
         NameBatch batch;
         batch.rows.reserve(kBatch);
@@ -818,6 +953,19 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
             row.nameClass = types.ClassOf(row.type);
             if (row.principal)
                 types.LabelOf(row.type); // known to the composing
+            if (places.known) {
+                const int person = sqlite3_column_type(read.Handle(), 10);
+                const int sequence = sqlite3_column_type(read.Handle(), 11);
+                if ((person != SQLITE_INTEGER && person != SQLITE_NULL)
+                    || (sequence != SQLITE_INTEGER && sequence != SQLITE_NULL)) {
+                    places.known = false;
+                    places.places = std::vector<NamePlace>();
+                } else if (person == SQLITE_INTEGER) {
+                    places.places.push_back(
+                        {read.Int64(10), sequence == SQLITE_INTEGER, sequence == SQLITE_INTEGER ? read.Int64(11) : 0,
+                            row.id});
+                }
+            }
             for (size_t column = 0; column < kStoredAt.size(); ++column) {
                 if (read.IsNull(kStoredAt[column])) {
                     row.storedNull |= 1u << column;
@@ -955,27 +1103,30 @@ struct ComposedPerson
 // Reads what composing needs besides the names: the names' order of places
 // (from the names' own index, without their texts) and every individual's
 // stored columns.
-PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
+PeopleToCompose ReadPeopleToCompose(DbDatabase& db, bool namesPlaced)
 {
     PeopleToCompose out;
-    DbStatement& order = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
-        "ORDER BY [Ind ID], [Sequence], [ID]"));
+    // Without the places read with the names, the engine orders them.
+    DbStatement* const order = namesPlaced ? nullptr
+                                           : &db.CachedStatement(QStringLiteral(
+                                               "SELECT [Ind ID], [ID] FROM [Individual Names] WHERE [Ind ID] IS NOT NULL "
+                                               "ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], "
                        "[Sex] IS NULL OR [Sex] = '', [Sequence], [Generation], [From Date], [To Date], "
                        "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
-    bool moreNames = order.Step();
+    const HeldConnection held(db);
+    bool moreNames = order && order->Step();
     while (people.Step()) {
         PersonToCompose person;
         person.id = people.Int64(0);
-        while (moreNames && order.Int64(0) < person.id)
-            moreNames = order.Step();
+        while (moreNames && order->Int64(0) < person.id)
+            moreNames = order->Step();
         person.firstName = qsizetype(out.names.size());
-        for (; moreNames && order.Int64(0) == person.id; moreNames = order.Step())
-            out.names.push_back(order.Int64(1));
+        for (; moreNames && order->Int64(0) == person.id; moreNames = order->Step())
+            out.names.push_back(order->Int64(1));
         person.endName = qsizetype(out.names.size());
         const auto text = [&](int column, quint32 nullBit, size_t at) {
             if (people.IsNull(column)) {
@@ -1017,9 +1168,28 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db)
         person.summary.toDate = number(10, PersonToCompose::kToDateNull, person.toDate);
         out.people.push_back(std::move(person));
     }
-    order.Reset();
+    if (order)
+        order->Reset();
     people.Reset();
     return out;
+}
+
+// Gives the people read without their names' order their names from the
+// places read with the names, in the engine's order. Reads nothing of the
+// file.
+void PlaceNames(PeopleToCompose& in, std::vector<NamePlace>& places)
+{
+    std::sort(places.begin(), places.end());
+    in.names.reserve(places.size());
+    auto place = places.cbegin();
+    for (PersonToCompose& person : in.people) {
+        while (place != places.cend() && place->person < person.id)
+            ++place;
+        person.firstName = qsizetype(in.names.size());
+        for (; place != places.cend() && place->person == person.id; ++place)
+            in.names.push_back(place->id);
+        person.endName = qsizetype(in.names.size());
+    }
 }
 
 // Whether writing text (NULL when empty) changes a stored text whose NULL
@@ -1134,13 +1304,13 @@ void ComposePeople(PeopleToCompose& in, const std::vector<KeptName>& kept, const
 }
 
 // The people's changes as the composing thread makes them: those of their
-// names, those of their summaries, and both together (what is written
-// unless a cancel stops the summaries early).
+// names and of their summaries together (a column both change written with
+// the names' value), and by row the columns the names alone change (what is
+// written of the people a cancel leaves their summaries).
 struct ComposedChanges
 {
-    ChangedRows names = PeopleChanges();
-    ChangedRows summaries = PeopleChanges();
-    ChangedRows both = PeopleChanges();
+    ChangedRows people = PeopleChanges();
+    std::vector<quint32> nameColumns;
     // The people whose summaries change, by their place in the people.
     std::vector<bool> summaryChanged;
     // The people whose words the triggers would make anew, in [ID] order.
@@ -1166,71 +1336,90 @@ struct ComposedChanges
 void CollectComposedPeople(const PeopleToCompose& in, std::vector<ComposedPerson>& composed, ComposedChanges& out)
 {
     const qsizetype people = qsizetype(in.people.size());
-    out.names.Reserve(people, people * 2);
-    out.summaries.Reserve(people, people * 4);
+    out.people.Reserve(people, people * 4);
+    out.nameColumns.reserve(in.people.size());
     out.summaryChanged.assign(in.people.size(), false);
     for (size_t i = 0; i < in.people.size(); ++i) {
         ComposedPerson& person = composed[i];
         const PersonToCompose& stored = in.people[i];
         const qint64 id = stored.id;
+        // A person's columns are set in their order once both parts are known.
+        std::array<WrittenValue, ChangedRows::kMaxColumns> values;
+        quint32 fromSummary = 0;
+        quint32 fromNames = 0;
+        const auto setSummary = [&](int column, WrittenValue value) {
+            values[size_t(column)] = std::move(value);
+            fromSummary |= 1u << column;
+        };
+        const auto setName = [&](int column, WrittenValue value) {
+            values[size_t(column)] = std::move(value);
+            fromNames |= 1u << column;
+        };
         const CIndividualsSet::VitalSummary& summary = person.summary;
         if (summary != stored.summary) {
             out.summaryChanged[i] = true;
             if (stored.stored & PersonToCompose::kSurnameBlank)
-                out.summaries.Set(id, kPersonSurname, QVariant());
+                setSummary(kPersonSurname, QVariant());
             if (stored.stored & PersonToCompose::kSexEmpty)
-                out.summaries.Set(id, kPersonSex, kUnknownSex);
+                setSummary(kPersonSex, kUnknownSex);
             const auto set = [&](int column, quint32 nullBit, qint64 storedValue, int value) {
                 if ((stored.stored & nullBit) != 0 || storedValue != value)
-                    out.summaries.Set(id, column, value);
+                    setSummary(column, value);
             };
             set(kPersonFromDate, PersonToCompose::kFromDateNull, stored.fromDate, summary.fromDate);
             set(kPersonSequence, PersonToCompose::kSequenceNull, stored.sequence, summary.fromEnd);
             set(kPersonToDate, PersonToCompose::kToDateNull, stored.toDate, summary.toDate);
             set(kPersonGeneration, PersonToCompose::kGenerationNull, stored.generation, summary.toEnd);
         }
+        if (person.differs) {
+            const auto setText = [&](int column, size_t at) {
+                if ((person.changedTexts >> at) & 1u)
+                    setName(column, std::move(person.written[at]));
+            };
+            setText(kPersonName, 0);
+            setText(kPersonSurname, 1);
+            if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
+                || stored.surety != person.surety)
+                setName(kPersonSurety, int(person.surety));
+            setText(kPersonSearchName, 2);
+            setText(kPersonSearchSurname, 3);
+            if (stored.stored & PersonToCompose::kSexEmpty)
+                setName(kPersonSex, kUnknownSex);
+        }
+        const quint32 written = fromSummary | fromNames;
+        if (written != 0) {
+            for (int column = 0; column < ChangedRows::kMaxColumns; ++column) {
+                if ((written >> column) & 1u)
+                    out.people.Set(id, column, std::move(values[size_t(column)]));
+            }
+            out.nameColumns.push_back(fromNames);
+        }
         if (!person.differs)
             continue;
-        ChangedRows& changes = out.names;
-        const auto setText = [&](int column, size_t at) {
-            if ((person.changedTexts >> at) & 1u)
-                changes.Set(id, column, std::move(person.written[at]));
-        };
-        setText(kPersonName, 0);
-        setText(kPersonSurname, 1);
-        if ((stored.stored & (PersonToCompose::kSuretyNull | PersonToCompose::kSuretyNotInteger)) != 0
-            || stored.surety != person.surety)
-            changes.Set(id, kPersonSurety, int(person.surety));
-        setText(kPersonSearchName, 2);
-        setText(kPersonSearchSurname, 3);
-        if (stored.stored & PersonToCompose::kSexEmpty)
-            changes.Set(id, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const quint32 rewritten = changes.LastWritten(id);
-        const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
-        bool newWords = (rewritten >> kPersonName) & 1u;
+        const bool nameForms = ((fromNames >> kPersonName) & 1u) || ((fromNames >> kPersonSearchName) & 1u);
+        bool newWords = (fromNames >> kPersonName) & 1u;
         if (!newWords && nameForms) {
             const bool searchNameNull = (stored.stored & PersonToCompose::kSearchNameNull) != 0;
             const bool nameNull = (stored.stored & PersonToCompose::kNameNull) != 0;
-            const std::optional<WordsSource> written =
+            const std::optional<WordsSource> writtenWords =
                 WordsSourceOf(person.searchName.isEmpty(), person.searchName, person.name.isEmpty(), person.name);
             const std::optional<WordsSource> before =
                 WordsSourceOf(searchNameNull, stored.searchName, nameNull, stored.name);
-            if (!written || !before) {
+            if (!writtenWords || !before) {
                 out.askEngine.push_back({id, searchNameNull ? QVariant() : QVariant(stored.searchName),
                     nameNull ? QVariant() : QVariant(stored.name), person.searchName, person.name});
                 continue;
             }
-            newWords = !(*written == *before);
+            newWords = !(*writtenWords == *before);
         }
         if (newWords)
             out.renamed.append(int(id));
     }
-    out.both = ChangedRows::Merged(ChangedRows(out.names), ChangedRows(out.summaries));
     out.ids.reserve(in.people.size());
     for (const PersonToCompose& person : in.people)
         out.ids.push_back(person.id);
@@ -1265,6 +1454,32 @@ void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
     std::sort(changes.renamed.begin(), changes.renamed.end());
 }
 
+// The families' marriage dates as the events give them, worked out before
+// any write (the rebuild writes neither families nor events): the number of
+// families and those whose stored date differs.
+struct FamilyDates
+{
+    ChangedRows changed{QStringLiteral("Families"), {QStringLiteral("Marriage Date")}};
+    qsizetype read = 0;
+};
+
+FamilyDates ReadFamilyDates(DbDatabase& db, const EventIndex& index)
+{
+    FamilyDates out;
+    DbStatement& readFamilies =
+        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
+    const HeldConnection held(db);
+    while (readFamilies.Step()) {
+        ++out.read;
+        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+        if (date != stored)
+            out.changed.Set(readFamilies.Int64(0), 0, date);
+    }
+    readFamilies.Reset();
+    return out;
+}
+
 // The individuals' summaries worked out with the composing and the
 // families' marriage dates from the events, the same values
 // UpdateIndividualSummaries stores record by record; only changed rows are
@@ -1272,7 +1487,7 @@ void AskEngineForWords(DbDatabase& db, ComposedChanges& changes)
 // the changes to write). The number of rows whose summary or marriage date
 // changed; a cancel stops at the current row, as the record-by-record pass
 // does, and leaves the families as they are.
-int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const EventIndex& index,
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, FamilyDates& families,
     ComposedChanges& changes, ChangedRows& people, bool& cancelled)
 {
     int count = 0;
@@ -1286,32 +1501,19 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
             if (AppServices::pumpMessages() != 0) {
                 // The people after this one keep their summaries.
                 cancelled = true;
-                changes.summaries.DropAfter(changes.ids[i]);
+                changes.people.NarrowAfter(changes.ids[i], changes.nameColumns);
                 break;
             }
         }
     }
-    people = cancelled ? ChangedRows::Merged(std::move(changes.names), std::move(changes.summaries))
-                       : std::move(changes.both);
+    people = std::move(changes.people);
     if (cancelled)
         return count;
 
-    DbStatement& readFamilies =
-        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
-    qsizetype families = 0;
-    while (readFamilies.Step()) {
-        ++families;
-        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
-        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-        if (date != stored)
-            changedFamilies.Set(readFamilies.Int64(0), 0, date);
-    }
-    readFamilies.Reset();
-    indexes.BeforeWriting(changedFamilies, families);
-    changedFamilies.Write(db);
-    count += int(changedFamilies.Size());
-    if (changedFamilies.Size() > 0)
+    indexes.BeforeWriting(families.changed, families.read);
+    families.changed.Write(db);
+    count += int(families.changed.Size());
+    if (families.changed.Size() > 0)
         doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
@@ -1392,6 +1594,7 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         // What the single pass reads and works out before it writes people.
         PeopleToCompose toCompose;
         EventIndex events;
+        FamilyDates families;
         std::vector<ComposedPerson> composed;
         ComposedChanges changes;
         if (pass == SummaryPass::kSinglePass) {
@@ -1399,14 +1602,16 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
             DerivingThreads deriving(threads);
             ChangedRows changedNames(QStringLiteral("Individual Names"), RebuiltNameColumns());
             std::vector<KeptName> kept;
+            NamePlaces places;
             int names = 0;
             {
                 // The names are derived while the engine reads them and the
                 // people and events; the composing waits for all of them.
                 NameDerivation derivation(deriving, changedNames, kept);
-                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept);
-                toCompose = ReadPeopleToCompose(*db);
+                names = ReadNamesToDerive(*db, types, derivation, changedNames, kept, places);
+                toCompose = ReadPeopleToCompose(*db, places.known);
                 events = ReadEventIndex(*db);
+                families = ReadFamilyDates(*db, events);
                 derivation.Finish();
             }
             count += names;
@@ -1415,23 +1620,39 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
                 // The people's names are composed from the names as they
                 // are written, and their summaries worked out, while the
                 // engine writes the names: neither reads the file.
+                std::atomic<bool> composingEnded{false};
                 std::future<void> composing = std::async(std::launch::async, [&] {
+                    // However it ends, the engine's thread helping the
+                    // composing is told.
+                    struct Ending
+                    {
+                        DerivingThreads& threads;
+                        std::atomic<bool>& ended;
+                        ~Ending()
+                        {
+                            ended = true;
+                            threads.Wake();
+                        }
+                    } ending{deriving, composingEnded};
+                    if (places.known)
+                        PlaceNames(toCompose, places.places);
                     deriving.Run(qsizetype(composed.size()), [&](qsizetype first, qsizetype end) {
                         ComposePeople(toCompose, kept, types, events, first, end, composed);
                     });
                     CollectComposedPeople(toCompose, composed, changes);
-                    // What only the composing needed is let go of here, while
-                    // the engine writes.
-                    toCompose = PeopleToCompose();
-                    composed = std::vector<ComposedPerson>();
-                    kept = std::vector<KeptName>();
                 });
                 indexes.BeforeWriting(changedNames, names);
                 changedNames.Write(*db);
+                deriving.HelpUntil([&composingEnded] { return composingEnded.load(); });
                 composing.get();
             }
+            // What only the composing needed is let go of aside.
+            lettingGo.push_back(LetGoAside(toCompose));
+            lettingGo.push_back(LetGoAside(composed));
+            lettingGo.push_back(LetGoAside(kept));
+            lettingGo.push_back(LetGoAside(places));
+            lettingGo.push_back(LetGoAside(changedNames));
             AskEngineForWords(*db, changes);
-            people = ChangedRows(changes.names);
             renamed = changes.renamed;
             peopleRead = qsizetype(changes.ids.size());
             count += int(peopleRead);
@@ -1456,8 +1677,12 @@ int RebuildDerivedFields(SummaryPass pass, int threads)
         if (individuals->GetRecordCount() > 0) {
             bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes, events, changes, people, cancelled)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, families, changes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
+        } else if (pass == SummaryPass::kSinglePass) {
+            // No summaries: only what the names change of the people.
+            changes.people.NarrowAfter(std::numeric_limits<qint64>::min(), changes.nameColumns);
+            people = std::move(changes.people);
         }
         lettingGo.push_back(LetGoAside(changes));
         lettingGo.push_back(LetGoAside(events));

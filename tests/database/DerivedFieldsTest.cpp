@@ -383,6 +383,24 @@ TEST_F(DerivedFieldsTest, ThePeoplesNamesAreComposedInTheOrderOfTheirPlaces)
     EXPECT_NE(again, people);
 }
 
+// A name without a place comes before every numbered one, a negative place
+// included: the person's birth names are joined in that order.
+TEST_F(DerivedFieldsTest, ANameWithoutAPlaceComesBeforeNumberedOnes)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Sex], [Change Date]) VALUES (42, NULL, 'F', 40000), "
+         "(43, NULL, 'M', 40000)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+         "VALUES (66, 42, -1, 1, 'Berta /Second/', 1, 2, 40000), (67, 42, NULL, 1, 'Anna /First/', 1, 2, 40000), "
+         "(68, 43, 5, 1, 'Carl /Late/', 1, 2, 40000), (69, 43, -7, 1, 'Dirk /Early/', 1, 2, 40000)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ExpectSinglePassEqualsPerRecord();
+    EXPECT_EQ(text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (42, 43) "
+                   "ORDER BY [ID])"),
+        QStringLiteral("Anna or Berta /First or Second/|Dirk or Carl /Early or Late/"));
+}
+
 // After a rebuild, one derived column at a time is made stale; the rebuild
 // rewrites exactly that one, as the record-by-record saves do.
 TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
@@ -546,6 +564,44 @@ TEST_F(DerivedFieldsTest, ACancelDuringTheSummariesKeepsWhatWasDoneUpToThere)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+// A cancel among people of whom some change nothing, some only their
+// summaries and some their search forms too: the people after the cancel
+// get their search forms and keep their summaries, person by person.
+TEST_F(DerivedFieldsTest, ACancelKeepsTheSearchFormsOfThePeopleAfterIt)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Change Date]) "
+         "SELECT i, 'Person' || i || ' /Row/', 'Row', 'F', 40000 FROM n");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ASSERT_GE(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    // The first four people change nothing; from 100 on every summary is
+    // stale, and every third search form.
+    exec("UPDATE [Individuals] SET [From Date] = 5 WHERE [ID] >= 100");
+    exec("UPDATE [Individuals] SET [Search Name] = NULL WHERE [ID] >= 100 AND [ID] % 3 = 0");
+    // An empty sex is written as unknown with a changed summary or name:
+    // after the cancel only with the name (601 changes its summary alone).
+    exec("UPDATE [Individuals] SET [Sex] = '' WHERE [ID] IN (200, 600, 601)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    AppServices::cancelAfterPumps(0);
+    const int count = RebuildDerivedFields();
+    AppServices::cancelAfterPumps(-1);
+    ASSERT_GE(count, 0) << allMessages().toStdString();
+    // The pump is asked after every 256 people: 1, 2, 3, 12 and 100 to 351.
+    EXPECT_EQ(text("SELECT group_concat(c, ' ') FROM (SELECT [From Date] || ':' || count(*) || ':' || min([ID]) || '-' "
+                   "|| max([ID]) AS c FROM [Individuals] GROUP BY [From Date] ORDER BY [From Date])"),
+        QStringLiteral("0:256:1-351 5:348:352-699"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Search Name] IS NULL")).toInt(), 0);
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [From Date] FROM [Individuals] WHERE [ID] = 699"),
+        QStringLiteral("PERSON699 /ROW/|5"));
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [From Date] FROM [Individuals] WHERE [ID] = 351"),
+        QStringLiteral("PERSON351 /ROW/|0"));
+    EXPECT_EQ(text("SELECT group_concat([ID] || [Sex], ' ') FROM (SELECT * FROM [Individuals] "
+                   "WHERE [ID] IN (199, 200, 600, 601) ORDER BY [ID])"),
+        QStringLiteral("199F 200U 600U 601"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
 
