@@ -319,9 +319,14 @@ void PlaceChartRows(CGenChartDoc& chart, CMyDC& dc)
             MoveRowObjectTo(*title, dc, x, top ? originY : below + bottomHeight - title->m_nHeight);
             x = title->m_position.Normalized().right + boxGap;
         }
+        // A legend's place on its row is kept as an upright chart's one
+        // without the frame margin; its own placing adds the frame below.
+        int pageX = x - originX;
         for (CChartLegend* legend : row) {
-            MoveRowObjectTo(*legend, dc, x, top ? originY : below + boxGap);
-            x = legend->m_position.Normalized().right + boxGap;
+            legend->m_nPageX = pageX;
+            legend->m_nPageY = top ? 0 : boxGap + topHeight + drawingHeight;
+            legend->RecalcPosition(&dc);
+            pageX += legend->m_nWidth;
         }
     };
     placeRow(true, topRow, topWidth);

@@ -94,7 +94,8 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
     const struct {
         int legend;
         int title;
-    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {4, 2}};
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 1}, {2, 2}, {2, 4}, {3, 0}, {3, 1}, {3, 2}, {3, 3},
+        {4, 0}, {4, 1}, {4, 2}, {4, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "legend " << c.legend << " title " << c.title);
         CGenChartView* view = GenerateWithLegend(c.title, c.legend);
@@ -113,12 +114,15 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
         const int pageTop = chart->m_nChartMarginTop + chart->m_nCentreY;
         const int boxesMiddle = (boxes.left + boxes.right) / 2;
         const int legendMiddle = (legend.left + legend.right) / 2;
+        // A title on a level of its own stands on the row of its side.
+        const bool titleAbove = c.title == 1 || c.title == 3;
+        const bool titleBelow = c.title == 2 || c.title == 4;
         switch (c.legend) {
         case 1:
             // The top row: at the top of the chart, the boxes below it.
             EXPECT_EQ(legend.top, pageTop);
             EXPECT_GE(boxes.top - legend.bottom, levelGap);
-            if (c.title == 1) {
+            if (titleAbove) {
                 EXPECT_EQ(legend.left, title.right + boxGap);
                 EXPECT_EQ(title.top, pageTop);
                 // Title and legend centred together over the boxes.
@@ -130,7 +134,7 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
         case 2:
             // The bottom row: a box gap under the boxes.
             EXPECT_EQ(legend.top, boxes.bottom + boxGap);
-            if (c.title == 2) {
+            if (titleBelow) {
                 EXPECT_EQ(legend.left, title.right + boxGap);
                 EXPECT_NEAR((title.left + legend.right) / 2, boxesMiddle, boxGap);
             } else {
@@ -154,10 +158,10 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
                 EXPECT_FALSE(Overlap(object->m_position.Normalized(), legend)) << object->GetClassName();
             }
         }
-        if (c.title == 1) {
+        if (titleAbove) {
             EXPECT_LE(title.bottom, std::min(boxes.top, legend.top + (c.legend == 1 ? legend.Height() : 0)));
         }
-        if (c.title == 2) {
+        if (titleBelow) {
             EXPECT_GE(title.top, c.legend == 4 ? legend.bottom : boxes.bottom);
         }
         // The pages hold the legend.
