@@ -13,7 +13,10 @@
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
 #include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -528,6 +532,7 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
         chart.ArrangeLinks();
     const PageRect centre = first->m_position.Normalized();
     chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
+    chart.m_nPageFlag2 = 0;
     return true;
 }
 
@@ -567,6 +572,50 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     chart.SplitToPageWidth();
     PlaceChartTitle(chart, dc);
     PlaceChartLegends(chart, dc);
+    return true;
+}
+
+bool LayOutChartIfNeeded(CGenChartDoc& chart)
+{
+    if (chart.m_bLayoutCancelled)
+        return false;
+    if (!chart.LayoutPending())
+        return true;
+    CProgressWnd& progress = AppServices::progress();
+    progress.ClearCancel();
+    // A Cancel pressed while the layout lets events through is seen here:
+    // the layout only says it stopped, and closing the progress window
+    // forgets the cancel.
+    bool cancelled = false;
+    std::function<int()> previous;
+    previous = AppServices::installPump([&cancelled, &previous]() {
+        int result = 0;
+        if (previous)
+            result = previous();
+        else if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (AppServices::progress().IsCancelled())
+            cancelled = true;
+        return result;
+    });
+    const bool done = RelayOutChart(chart);
+    AppServices::installPump(std::move(previous));
+    cancelled = cancelled || progress.IsCancelled();
+    progress.Close();
+    if (cancelled) {
+        chart.m_bLayoutCancelled = true;
+        return false;
+    }
+    if (!done) {
+        // Measured again before the next try.
+        chart.m_nPageFlag1 = 1;
+        return false;
+    }
+    chart.FitBackgroundPicture();
+    chart.m_bPlaceAnew = true;
+    chart.m_bRelayoutRequested = false;
+    chart.m_bChangedSinceLayout = false;
+    chart.m_nPageFlag2 = 0;
     return true;
 }
 
