@@ -42,7 +42,7 @@ protected:
     }
     // The ancestor options with the title and legend placements chosen on
     // the Titles page, Generate.
-    CGenChartView* GenerateWithLegend(int titlePlacement, int legendPlacement)
+    CGenChartView* GenerateWithLegend(int titlePlacement, int legendPlacement, int orientation = 0)
     {
         EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
         Settle();
@@ -59,6 +59,7 @@ protected:
         QApplication::processEvents();
         titles->control<QLineEdit>(1392)->setText(QStringLiteral("Carver Forebears"));
         options->options().GetLineage().m_Members = {kLegendChartPerson};
+        options->options().Value(CChartOptionsDoc::kValueOrientation) = orientation;
         EXPECT_TRUE(options->OnGenerate());
         Settle();
         return ActiveChartView();
@@ -192,6 +193,54 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
             EXPECT_EQ(chart->m_pTitleBox->m_position.Normalized(), titleBefore);
         }
     }
+}
+
+TEST_F(ChartLegendPlacementTest, InAChartGrowingAcrossALevelLegendStandsBeforeOrAfterTheGenerationsARowLegendAbove)
+{
+    // Orientation 1 puts the first level at the left, 3 at the right.
+    const struct {
+        int orientation;
+        int legend;
+        bool leftOfBoxes;
+    } cases[] = {{1, 3, true}, {1, 4, false}, {3, 3, false}, {3, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " legend " << c.legend);
+        // A title on the top row moves the groups down: the legend moves
+        // with them.
+        CGenChartView* view = GenerateWithLegend(1, c.legend, c.orientation);
+        ASSERT_NE(view, nullptr);
+        CGenChartDoc* chart = view->Chart();
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(chart->GetOptions()->m_bHorizontal);
+        const QList<const CChartLegend*> legends = LegendsOf(*chart);
+        ASSERT_EQ(legends.size(), 1);
+        const PageRect legend = legends.front()->m_position.Normalized();
+        const PageRect boxes = BoxesOf(*chart);
+        const int levelGap = std::max(chart->m_nThirdSpacing, 20);
+        ASSERT_GT(chart->m_nGroupOffsetY, 0);
+        if (c.leftOfBoxes) {
+            EXPECT_EQ(boxes.left - legend.right, levelGap);
+        } else {
+            EXPECT_EQ(legend.left - boxes.right, levelGap);
+        }
+        EXPECT_GE(legend.top, chart->m_pTitleBox->m_position.Normalized().bottom);
+        EXPECT_NEAR((legend.top + legend.bottom) / 2, (boxes.top + boxes.bottom) / 2, chart->m_nHorzSpacing);
+        for (const CDrawObj* object : chart->GetObjects()) {
+            if (object != legends.front() && !object->IsHidden()) {
+                EXPECT_FALSE(Overlap(object->m_position.Normalized(), legend)) << object->GetClassName();
+            }
+        }
+        EXPECT_GE(legend.left, chart->m_nChartMarginLeft);
+        EXPECT_LE(legend.right, chart->m_nPagedWidth - chart->m_nChartMarginRight);
+        EXPECT_LE(legend.bottom, chart->m_nPagedHeight - chart->m_nChartMarginBottom);
+    }
+    // The top row stands above the boxes whichever way the chart grows.
+    CGenChartView* view = GenerateWithLegend(0, 1, 1);
+    ASSERT_NE(view, nullptr);
+    const QList<const CChartLegend*> legends = LegendsOf(*view->Chart());
+    ASSERT_EQ(legends.size(), 1);
+    EXPECT_EQ(legends.front()->m_position.Normalized().top, view->Chart()->m_nChartMarginTop + view->Chart()->m_nCentreY);
+    EXPECT_LT(legends.front()->m_position.Normalized().bottom, BoxesOf(*view->Chart()).top);
 }
 
 } // namespace
