@@ -572,6 +572,18 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     chart.SplitToPageWidth();
     PlaceChartTitle(chart, dc);
     PlaceChartLegends(chart, dc);
+    // The title and legend rows moved the boxes: the chart opens on where
+    // its first key person stands now.
+    if (!chart.m_FirstPersonCentre.isNull() && !options->GetLineage().m_Members.isEmpty()) {
+        for (const CDrawObj* object : chart.GetObjects()) {
+            const auto* box = dynamic_cast<const CBox*>(object);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == options->GetLineage().m_Members.front()) {
+                const PageRect r = box->m_position.Normalized();
+                chart.m_FirstPersonCentre = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                break;
+            }
+        }
+    }
     return true;
 }
 

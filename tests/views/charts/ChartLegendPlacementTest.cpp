@@ -12,6 +12,7 @@
 #include "charts/ChartLegend.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
+#include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
 #include "layout/ViewZoom.h"
 #include "ui/MySheet.h"
@@ -183,6 +184,15 @@ TEST_F(ChartLegendPlacementTest, EachPlacementPutsTheLegendInItsPlaceWithAndWith
                 if (qGray(image.pixel(x, y)) < 128)
                     ++ink;
         EXPECT_GT(ink, 10);
+
+        // The chart opens on its key person where the rows moved him.
+        for (const CDrawObj* object : chart->GetObjects()) {
+            const auto* box = dynamic_cast<const CBox*>(object);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == kLegendChartPerson) {
+                const PageRect r = box->m_position.Normalized();
+                EXPECT_EQ(chart->m_FirstPersonCentre, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            }
+        }
 
         // Laid out again from the chart window: every place as it was.
         const PageRect titleBefore = title;
