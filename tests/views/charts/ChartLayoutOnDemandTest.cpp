@@ -22,6 +22,7 @@
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -128,12 +129,15 @@ protected:
 class ProgressWindowWatch
 {
 public:
-    explicit ProgressWindowWatch(bool pressCancel) : m_bPressCancel(pressCancel)
+    explicit ProgressWindowWatch(bool pressCancel, std::function<void()> whileShown = {})
+        : m_bPressCancel(pressCancel), m_whileShown(std::move(whileShown))
     {
         m_previous = AppServices::installPump([this]() {
             auto* view = dynamic_cast<ProgressWindowView*>(&AppServices::progress().View());
             if (CProgressFrame* window = view ? view->frame() : nullptr; window && window->isVisible()) {
                 m_shown = window->messageText();
+                if (m_whileShown)
+                    m_whileShown();
                 if (m_bPressCancel && window->cancelButton()->isEnabled())
                     window->cancelButton()->click();
             }
@@ -148,6 +152,7 @@ public:
 
 private:
     bool m_bPressCancel;
+    std::function<void()> m_whileShown;
     QString m_shown;
     std::function<int()> m_previous;
 };
@@ -175,8 +180,16 @@ TEST_F(ChartLayoutOnDemandTest, HiddenEndBoxesAreLaidOutAfterTheNextPaintAndUndo
     const int gapWithHoles = WidestGapOnALevel(*chart);
     EXPECT_GT(gapWithHoles, originalGap);
 
-    // The paint shows the chart as it stands and queues the layout.
-    ProgressWindowWatch watch(false);
+    // The paint shows the chart as it stands and queues the layout; a paint
+    // while the layout runs draws nothing (the window's grey stays).
+    int paintsDuringLayout = 0, inkDuringLayout = 0;
+    ProgressWindowWatch watch(false, [&] {
+        ++paintsDuringLayout;
+        const QImage during = view->RenderViewport();
+        for (int y = 0; y < during.height(); y += 4)
+            for (int x = 0; x < during.width(); x += 4)
+                inkDuringLayout += during.pixel(x, y) != qRgb(128, 128, 128) ? 1 : 0;
+    });
     (void)view->RenderViewport();
     EXPECT_EQ(PlacesOf(*chart), hidden);
     Settle();
@@ -192,6 +205,15 @@ TEST_F(ChartLayoutOnDemandTest, HiddenEndBoxesAreLaidOutAfterTheNextPaintAndUndo
     // gone.
     EXPECT_FALSE(watch.Shown().isEmpty());
     EXPECT_FALSE(AppServices::progress().State().exists);
+    EXPECT_GT(paintsDuringLayout, 0);
+    EXPECT_EQ(inkDuringLayout, 0);
+    // Painted afterwards, the chart shows.
+    const QImage after = view->RenderViewport();
+    int inkAfter = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            inkAfter += after.pixel(x, y) != qRgb(128, 128, 128) ? 1 : 0;
+    EXPECT_GT(inkAfter, 100);
     ASSERT_TRUE(RelayOutChart(*chart));
     EXPECT_EQ(PlacesOf(*chart), laidOut);
 
