@@ -13,7 +13,10 @@
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
 #include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -88,27 +92,14 @@ int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int
     return legends.empty() ? y - gap : bottom;
 }
 
-// Puts the legends of a chart laid out by its groups below its boxes and
-// grows the chart to hold them.
-void PlaceLegendsUnderGroups(CGenChartDoc& chart, CMyDC& dc)
+// Puts the legends of a circular chart below its rings and grows the chart
+// to hold them.
+void PlaceLegendsUnderRings(CGenChartDoc& chart, CMyDC& dc)
 {
-    PageRect bound{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    if (chart.m_nCircular) {
-        // The rings' drawing on the page: its boxes stand at polar places.
-        const int left = chart.m_nChartMarginLeft + chart.m_nCentreX + chart.m_nGroupOffsetX + chart.m_nLayoutA;
-        const int top = chart.m_nChartMarginTop + chart.m_nCentreY + chart.m_nGroupOffsetY + chart.m_nLayoutA;
-        bound = PageRect{left, top, left + chart.m_nDrawingWidth, top + chart.m_nDrawingHeight};
-    }
-    for (const CDrawObj* object : chart.GetObjects()) {
-        if (!dynamic_cast<const CBox*>(object) || object->IsHidden() || chart.m_nCircular)
-            continue;
-        const PageRect r = object->m_position.Normalized();
-        bound = PageRect{std::min(bound.left, r.left), std::min(bound.top, r.top), std::max(bound.right, r.right),
-            std::max(bound.bottom, r.bottom)};
-    }
-    if (bound.left > bound.right)
-        return;
-    // A title below the boxes keeps the legends under it.
+    const int left = chart.m_nChartMarginLeft + chart.m_nCentreX + chart.m_nGroupOffsetX + chart.m_nLayoutA;
+    const int top = chart.m_nChartMarginTop + chart.m_nCentreY + chart.m_nGroupOffsetY + chart.m_nLayoutA;
+    PageRect bound{left, top, left + chart.m_nDrawingWidth, top + chart.m_nDrawingHeight};
+    // A title below the rings keeps the legends under it.
     if (const CDrawObj* title = chart.m_pTitleBox; title && !title->IsHidden()) {
         const PageRect r = title->m_position.Normalized();
         bound.bottom = std::max(bound.bottom, r.bottom);
@@ -123,6 +114,237 @@ void PlaceLegendsUnderGroups(CGenChartDoc& chart, CMyDC& dc)
     chart.m_nDrawingWidth += std::max(0, right - bound.right);
     chart.UpdateDocumentExtent();
     chart.CalcPageGrid();
+}
+
+// The chart's shown legends, made now when it has none and the options ask
+// for one, each measured (a split adds its continuation, measured too).
+std::vector<CChartLegend*> MeasuredChartLegends(CGenChartDoc& chart, CMyDC& dc)
+{
+    std::vector<CChartLegend*> legends;
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
+            legends.push_back(legend);
+    }
+    if (legends.empty() && chart.GetOptions()) {
+        LegendSettings legend;
+        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
+        CChartLegend::ReadShowSwitches(*chart.GetOptions(), legend);
+        if (CChartLegend* made = AddChartLegend(chart, legend))
+            legends.push_back(made);
+    }
+    for (size_t i = 0; i < legends.size(); ++i) {
+        legends[i]->Draw(dc, 1, 0);
+        for (CDrawObj* object : chart.GetObjects()) {
+            auto* more = dynamic_cast<CChartLegend*>(object);
+            if (more && !more->IsHidden() && std::find(legends.begin(), legends.end(), more) == legends.end())
+                legends.push_back(more);
+        }
+    }
+    return legends;
+}
+
+// Moves an object of the top or bottom row (drawn as in an upright chart)
+// so that its rectangle starts at (left, top).
+void MoveRowObjectTo(CDrawObj& object, CMyDC& dc, int left, int top)
+{
+    object.RecalcPosition(&dc);
+    const PageRect r = object.m_position.Normalized();
+    object.m_nPageX += left - r.left;
+    object.m_nPageY += top - r.top;
+    object.RecalcPosition(&dc);
+}
+
+// Places a legend of a level of its own like the chart's grouped objects: at
+// rowPosition along its level, its level at generationPosition, moved with
+// the group offsets (which a legend outside the groups takes on itself).
+void PlaceLevelLegend(CChartLegend& legend, const CGenChartDoc& chart, CMyDC& dc, int rowPosition,
+    int generationPosition)
+{
+    const int gx = chart.m_nGroupOffsetX, gy = chart.m_nGroupOffsetY;
+    const int orientation = legend.m_pOptions ? legend.m_pOptions->m_nOrientation : 0;
+    legend.m_nPageX = rowPosition;
+    legend.m_nPageY = generationPosition;
+    switch (orientation) {
+    case 1:
+        legend.m_nPageY += gx;
+        legend.m_nPageX += gy;
+        break;
+    case 3:
+        legend.m_nPageY -= gx;
+        legend.m_nPageX += gy;
+        break;
+    default:
+        legend.m_nPageX += gx;
+        legend.m_nPageY += gy;
+        break;
+    }
+    legend.RecalcPosition(&dc);
+}
+
+// Puts the title and the legends of a chart laid out by its groups in their
+// places. Legends with placement 3 or 4 take a level of their own before the
+// first or after the last level, inside the drawing and its frame, centred
+// along the level. The top row (legends with placement 1, after a title
+// placed at the top) and the bottom row (placement 2, after a bottom title)
+// stand outside the frame: the boxes move down by the top row's height, and
+// across by half of what a row wider than the drawing sticks out; a row with
+// legends is centred as a whole, a bottom row's legends a box gap below the
+// frame and its title at the foot of the row.
+void PlaceChartRows(CGenChartDoc& chart, CMyDC& dc)
+{
+    CChartOptionsDoc* options = chart.GetOptions();
+    if (!options)
+        return;
+    const std::vector<CChartLegend*> legends = MeasuredChartLegends(chart, dc);
+    CDrawObj* title = chart.m_pTitleBox && !chart.m_pTitleBox->IsHidden() ? chart.m_pTitleBox : nullptr;
+    if (legends.empty()) {
+        // The title made its own row; without one no row is left from an
+        // earlier layout.
+        if (!title && (chart.m_nLayoutC || chart.m_nLayoutE || chart.m_nGroupOffsetX || chart.m_nGroupOffsetY)) {
+            chart.m_nLayoutC = chart.m_nLayoutD = chart.m_nLayoutE = chart.m_nLayoutF = 0;
+            chart.m_nGroupOffsetX = chart.m_nGroupOffsetY = 0;
+            for (CDrawObj* object : chart.GetObjects())
+                if (object->m_pGroup)
+                    object->RecalcPosition(&dc);
+            chart.UpdateDocumentExtent();
+            chart.CalcPageGrid();
+        }
+        return;
+    }
+    std::vector<CChartLegend*> firstLevel, lastLevel, topRow, bottomRow;
+    for (CChartLegend* legend : legends) {
+        switch (legend->Placement()) {
+        case 1: topRow.push_back(legend); break;
+        case 3: firstLevel.push_back(legend); break;
+        case 4: lastLevel.push_back(legend); break;
+        default: bottomRow.push_back(legend); break;
+        }
+    }
+    const bool titleAbove = title && (chart.m_TitleSettings.placement == 1 || chart.m_TitleSettings.placement == 3);
+    const bool horizontal = options->m_bHorizontal != 0;
+    const int gap = std::max(chart.m_nThirdSpacing, 20);
+    const int boxGap = std::max(chart.m_nHorzSpacing, 0);
+    const auto deepest = [](const std::vector<CChartLegend*>& list) {
+        int depth = 0;
+        for (const CChartLegend* legend : list)
+            depth = std::max(depth, legend->m_nHeight);
+        return depth;
+    };
+    const auto summedWidth = [boxGap](const std::vector<CChartLegend*>& list) {
+        int width = 0;
+        for (const CChartLegend* legend : list)
+            width += legend->m_nWidth;
+        return width > 0 ? std::max(0, width - boxGap) : 0;
+    };
+
+    // Levels of their own: the groups' objects move along the generation
+    // axis past the first one, and the drawing grows by both.
+    int& generationSize = horizontal ? chart.m_nDrawingWidth : chart.m_nDrawingHeight;
+    const int before = firstLevel.empty() ? 0 : deepest(firstLevel) + gap;
+    const int after = lastLevel.empty() ? 0 : gap + deepest(lastLevel);
+    if (before > 0) {
+        for (CDrawObj* object : std::as_const(chart.m_GenOrder))
+            object->m_nPageY += before;
+        for (double& position : chart.m_GenOffsets)
+            position += before;
+    }
+    const int lastLevelAt = generationSize + before + gap;
+    generationSize += before + after;
+
+    // The rows.
+    int topHeight = 0, topWidth = 0, bottomHeight = 0, bottomWidth = 0;
+    if (title) {
+        (titleAbove ? topHeight : bottomHeight) = title->m_nHeight + gap;
+        (titleAbove ? topWidth : bottomWidth) = title->m_nWidth;
+    }
+    for (const CChartLegend* legend : topRow)
+        topHeight = std::max(topHeight, legend->m_nHeight + gap);
+    for (const CChartLegend* legend : bottomRow)
+        bottomHeight = std::max(bottomHeight, legend->m_nHeight + std::max(gap, boxGap));
+    if (!topRow.empty())
+        topWidth = summedWidth(topRow) + (titleAbove ? title->m_nWidth : 0);
+    if (!bottomRow.empty())
+        bottomWidth = summedWidth(bottomRow) + (title && !titleAbove ? title->m_nWidth : 0);
+    chart.m_nLayoutC = topHeight;
+    chart.m_nLayoutD = topWidth;
+    chart.m_nLayoutE = bottomHeight;
+    chart.m_nLayoutF = bottomWidth;
+    const int frame = chart.m_nLayoutA;
+    const int widest = std::max(topWidth, bottomWidth);
+    chart.m_nGroupOffsetY = topHeight;
+    chart.m_nGroupOffsetX = std::max(0, widest - chart.m_nDrawingWidth - 2 * frame) / 2;
+    for (CDrawObj* object : chart.GetObjects()) {
+        if (object->m_pGroup)
+            object->RecalcPosition(&dc);
+    }
+
+    // The legends of the levels of their own, centred along their level.
+    const int rowSize = horizontal ? chart.m_nDrawingHeight : chart.m_nDrawingWidth;
+    for (const auto& [list, at] : {std::pair{&firstLevel, 0}, std::pair{&lastLevel, lastLevelAt}}) {
+        int position = (rowSize - summedWidth(*list)) / 2;
+        for (CChartLegend* legend : *list) {
+            PlaceLevelLegend(*legend, chart, dc, position, at);
+            position += legend->m_nWidth;
+        }
+    }
+
+    // The rows, centred across the widest of the drawing and the rows.
+    const int originX = chart.m_nChartMarginLeft + chart.m_nCentreX;
+    const int originY = chart.m_nChartMarginTop + chart.m_nCentreY;
+    const int available = std::max({chart.m_nDrawingWidth, topWidth, bottomWidth}) + 2 * frame;
+    const int drawingHeight = chart.m_nDrawingHeight;
+    const auto placeRow = [&](bool top, const std::vector<CChartLegend*>& row, int rowWidth) {
+        const bool withTitle = title && titleAbove == top;
+        if (row.empty()) {
+            if (!withTitle)
+                return;
+            // A title alone stands over the middle of the boxes.
+            PageRect bound{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            for (const CDrawObj* object : chart.GetObjects()) {
+                if (!dynamic_cast<const CBox*>(object) || object->IsHidden())
+                    continue;
+                const PageRect r = object->m_position.Normalized();
+                bound = PageRect{std::min(bound.left, r.left), std::min(bound.top, r.top),
+                    std::max(bound.right, r.right), std::max(bound.bottom, r.bottom)};
+            }
+            if (bound.left > bound.right)
+                return;
+            title->RecalcPosition(&dc);
+            const int centre = (bound.left + bound.right) / 2;
+            const int left = centre - title->m_position.Normalized().Width() / 2;
+            const int drawingTop = originY + chart.m_nGroupOffsetY + frame;
+            MoveRowObjectTo(*title, dc, left,
+                top ? drawingTop - topHeight : drawingTop + drawingHeight + frame + gap);
+            return;
+        }
+        int x = originX + (available - rowWidth) / 2;
+        const int below = originY + topHeight + drawingHeight + 2 * frame;
+        if (withTitle) {
+            MoveRowObjectTo(*title, dc, x, top ? originY : below + bottomHeight - title->m_nHeight);
+            x = title->m_position.Normalized().right + boxGap;
+        }
+        // A legend's place on its row is kept as an upright chart's one
+        // without the frame margin; its own placing adds the frame below.
+        int pageX = x - originX;
+        for (CChartLegend* legend : row) {
+            legend->m_nPageX = pageX;
+            legend->m_nPageY = top ? 0 : boxGap + topHeight + drawingHeight;
+            legend->RecalcPosition(&dc);
+            pageX += legend->m_nWidth;
+        }
+    };
+    placeRow(true, topRow, topWidth);
+    placeRow(false, bottomRow, bottomWidth);
+    chart.UpdateDocumentExtent();
+    chart.CalcPageGrid();
+}
+
+void PlaceChartLegends(CGenChartDoc& chart, CMyDC& dc)
+{
+    if (chart.m_nCircular)
+        PlaceLegendsUnderRings(chart, dc);
+    else
+        PlaceChartRows(chart, dc);
 }
 
 } // namespace
@@ -310,6 +532,7 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
         chart.ArrangeLinks();
     const PageRect centre = first->m_position.Normalized();
     chart.m_FirstPersonCentre = QPoint((centre.left + centre.right) / 2, (centre.top + centre.bottom) / 2);
+    chart.m_nPageFlag2 = 0;
     return true;
 }
 
@@ -348,7 +571,63 @@ bool GenerateChartLayout(CGenChartDoc& chart)
     // into sections one page wide.
     chart.SplitToPageWidth();
     PlaceChartTitle(chart, dc);
-    PlaceLegendsUnderGroups(chart, dc);
+    PlaceChartLegends(chart, dc);
+    // The title and legend rows moved the boxes: the chart opens on where
+    // its first key person stands now.
+    if (!chart.m_FirstPersonCentre.isNull() && !options->GetLineage().m_Members.isEmpty()) {
+        for (const CDrawObj* object : chart.GetObjects()) {
+            const auto* box = dynamic_cast<const CBox*>(object);
+            if (box && box->m_pPerson && box->m_pPerson->m_ID == options->GetLineage().m_Members.front()) {
+                const PageRect r = box->m_position.Normalized();
+                chart.m_FirstPersonCentre = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool LayOutChartIfNeeded(CGenChartDoc& chart)
+{
+    if (chart.m_bLayoutCancelled)
+        return false;
+    if (!chart.LayoutPending())
+        return true;
+    CProgressWnd& progress = AppServices::progress();
+    progress.ClearCancel();
+    // A Cancel pressed while the layout lets events through is seen here:
+    // the layout only says it stopped, and closing the progress window
+    // forgets the cancel.
+    bool cancelled = false;
+    std::function<int()> previous;
+    previous = AppServices::installPump([&cancelled, &previous]() {
+        int result = 0;
+        if (previous)
+            result = previous();
+        else if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (AppServices::progress().IsCancelled())
+            cancelled = true;
+        return result;
+    });
+    const bool done = RelayOutChart(chart);
+    AppServices::installPump(std::move(previous));
+    cancelled = cancelled || progress.IsCancelled();
+    progress.Close();
+    if (cancelled) {
+        chart.m_bLayoutCancelled = true;
+        return false;
+    }
+    if (!done) {
+        // Measured again before the next try.
+        chart.m_nPageFlag1 = 1;
+        return false;
+    }
+    chart.FitBackgroundPicture();
+    chart.m_bPlaceAnew = true;
+    chart.m_bRelayoutRequested = false;
+    chart.m_bChangedSinceLayout = false;
+    chart.m_nPageFlag2 = 0;
     return true;
 }
 
@@ -364,7 +643,7 @@ bool RelayOutChart(CGenChartDoc& chart)
         if (!chart.Layout(true))
             return false;
         PlaceChartTitle(chart, dc);
-        PlaceLegendsUnderGroups(chart, dc);
+        PlaceChartLegends(chart, dc);
         return true;
     }
     ChartLayoutSettings settings = options && timeline ? TimelineSettingsOf(*options) : ChartLayoutSettings();

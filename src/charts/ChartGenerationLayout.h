@@ -37,13 +37,19 @@ struct ChartLayoutSettings {
 // filled and measured, the levels numbered) and lays it out as the options
 // ask: by its box groups' contours (rings and sectors for circular charts),
 // or along a time line for the time-line arrangement. The legends stand
-// below the boxes. False when no chart could be made (the reason was shown).
+// where their placement puts them. False when no chart could be made (the reason was shown).
 bool GenerateChartLayout(CGenChartDoc& chart);
 // Whether the options lay the chart out along a time line.
 bool IsTimelineChart(const CChartOptionsDoc& options);
 // Lays a chart out again the way it was generated: by its groups when it
 // has them, else by generation (or along its time line).
 bool RelayOutChart(CGenChartDoc& chart);
+// Lays the chart out again when that is pending (see
+// CGenChartDoc::LayoutPending), with the progress window and its Cancel.
+// True when nothing was pending or the layout was made (the flags are
+// cleared); false on a cancel (the chart is marked cancelled) or a failed
+// layout (the flags stay, so that a later drawing tries again).
+bool LayOutChartIfNeeded(CGenChartDoc& chart);
 
 // Lays the chart out; false when it holds nothing to lay out. The boxes'
 // contents must have been filled (the chart's Generate or FillBoxes).

@@ -77,6 +77,14 @@ public:
     void Serialize(CLayoutArchive& archive) override;
     void Scale(double factor) override;
     void Draw(CMyDC& dc, int measureOnly, int shadowPass) override;
+    // A legend on the chart's top or bottom row (placements 1 and 2) stands
+    // as in an upright chart, outside the frame margin: on the bottom row
+    // below the frame, which the margin adds twice. Legends on a level of
+    // their own (3 and 4) are placed like the chart's other objects.
+    void RecalcPosition(CMyDC* dc) override;
+    // The placement the legend was made with, else the options' one (a
+    // legend read from a chart file).
+    int Placement() const;
     bool ContainsText(const QString& text, bool matchCase) const override;
 
     // Rebuilds the rows from the chart and its options.
@@ -125,6 +133,6 @@ private:
 // Lets chart files hold legends (once is enough; again does no harm).
 void RegisterChartLegendClass();
 
-// Makes the chart's legend and puts it on the page by its placement: after
-// the last generation, at the left margin.
+// Makes the chart's legend for its placement (none for 0); legends of the
+// top and bottom rows are the chart's free legends, numbered in order.
 CChartLegend* AddChartLegend(CGenChartDoc& chart, const LegendSettings& settings);

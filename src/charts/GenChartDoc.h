@@ -529,6 +529,17 @@ public:
     // after every full layout.
     bool m_bPlaceAnew = true;
 
+    // --- Layout on demand (the chart window) ----------------------------------------------
+    // A re-layout asked for by the chart window's command.
+    bool m_bRelayoutRequested = false;
+    // Boxes were hidden, shown again or deleted since the chart was last laid out.
+    bool m_bChangedSinceLayout = false;
+    // A layout on demand was cancelled: the chart's window closes at its next paint.
+    bool m_bLayoutCancelled = false;
+    // Whether the chart is to be laid out again before it is drawn: layout is
+    // pending (page flag 2) and a re-layout was asked for or the chart changed.
+    bool LayoutPending() const { return m_nPageFlag2 != 0 && (m_bRelayoutRequested || m_bChangedSinceLayout); }
+
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
 

@@ -150,9 +150,27 @@ void CGenChartView::PaintChart(QPainter& painter, const QRect& clip)
 
 void CGenChartView::PaintPages(QPainter& painter, const QRect& clip)
 {
+    CGenChartDoc* chart = Chart();
+    if (chart && chart->m_bLayoutCancelled) {
+        // A cancelled layout closes the chart's window; nothing is drawn.
+        if (!m_bCloseQueued) {
+            m_bCloseQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                if (CFrameHost* frame = CFrameHost::Main())
+                    frame->CloseView(this);
+            });
+        }
+        return;
+    }
     ChartDrawingPass pass;
     if (!pass.Entered())
         return;
+    // A layout cannot run its progress window inside a paint: it runs
+    // right after this one, which shows the chart as it stands.
+    if (chart && !m_bLayoutQueued && chart->LayoutPending() && CanLayOutAgain()) {
+        m_bLayoutQueued = true;
+        QTimer::singleShot(0, this, [this] { LayOutPendingChart(); });
+    }
     if (!m_bUseCache) {
         PaintChart(painter, clip);
     } else {
@@ -363,6 +381,13 @@ bool CGenChartView::OnCommand(int command)
     case kCmdHidePartnerBoxes: return IsCommandEnabled(command) && HideBoxesOfGroups(command) > 0;
     case kCmdFitChart: return IsCommandEnabled(command) && FitChart();
     case kCmdSaveAs: return SaveChartAs();
+    case kCmdUndo: {
+        // Undoing a hide or a delete shows the boxes again: the chart is
+        // laid out again at its next paint.
+        const bool handled = CGenView::OnCommand(command);
+        NoteChartChanged();
+        return handled;
+    }
     default: return CGenView::OnCommand(command);
     }
 }
@@ -458,6 +483,7 @@ int CGenChartView::HideBoxesOfGroups(int command)
     if (hidden > 0) {
         chart->m_nPageFlag2 = 1;
         chart->SetModifiedFlag(true);
+        NoteChartChanged();
     }
     m_cache = QPixmap();
     viewport()->update();
@@ -541,16 +567,67 @@ bool CGenChartView::Relayout()
     CGenChartDoc* chart = Chart();
     if (!chart)
         return false;
-    if (!RelayOutChart(*chart))
-        return false;
-    chart->FitBackgroundPicture();
-    chart->m_bPlaceAnew = true;
+    chart->m_bRelayoutRequested = true;
+    chart->m_nPageFlag2 = 1;
     chart->SetModifiedFlag(true);
     m_edit.ClearSelection();
+    return LayOutPendingChart();
+}
+
+bool CGenChartView::CanLayOutAgain() const
+{
+    // A chart read from a file has no family graph behind its boxes.
+    const CGenChartDoc* chart = Chart();
+    return chart && chart->DatabaseDoc() && !chart->m_NodeBoxes.isEmpty();
+}
+
+bool CGenChartView::LayOutPendingChart()
+{
+    m_bLayoutQueued = false;
+    CGenChartDoc* chart = Chart();
+    if (!chart || !CanLayOutAgain())
+        return false;
+    if (!chart->LayoutPending())
+        return !chart->m_bLayoutCancelled;
+    QPointer<CGenChartView> self(this);
+    bool done = false;
+    {
+        // Paints that arrive while the progress window lets events through
+        // draw nothing.
+        ChartDrawingPass pass;
+        if (!pass.Entered()) {
+            m_bLayoutQueued = true;
+            QTimer::singleShot(0, this, [this] { LayOutPendingChart(); });
+            return false;
+        }
+        done = LayOutChartIfNeeded(*chart);
+    }
+    if (!self)
+        return false;
     m_cache = QPixmap();
-    UpdateScrollSizes();
+    if (done)
+        UpdateScrollSizes();
+    // A cancel closes the window at this paint; a failed layout is tried
+    // again at a later one.
+    if (done || chart->m_bLayoutCancelled)
+        viewport()->update();
+    return done;
+}
+
+void CGenChartView::DeleteSelection()
+{
+    CGenView::DeleteSelection();
+    NoteChartChanged();
+}
+
+void CGenChartView::NoteChartChanged()
+{
+    CGenChartDoc* chart = Chart();
+    if (!chart || chart->m_nPageFlag2 == 0)
+        return;
+    chart->m_bChangedSinceLayout = true;
+    m_cache = QPixmap();
     viewport()->update();
-    return true;
 }
 
 bool CGenChartView::OpenSelectedPerson()

@@ -57,8 +57,15 @@ public:
     // Whether a chart drawing is running in the program.
     static bool IsDrawing();
 
-    // Lays the chart out again and shows it.
+    // Lays the chart out again and shows it, with the progress window and
+    // its Cancel (a cancel closes the window).
     bool Relayout();
+    // Runs a layout the chart is waiting for (boxes hidden, shown again or
+    // deleted since its last layout), with the progress window; a paint that
+    // finds one pending queues it. False when it was cancelled or failed.
+    bool LayOutPendingChart();
+    // Deleting boxes marks the chart for a layout at its next paint.
+    void DeleteSelection() override;
     // Opens the record of the individual in the one selected box.
     bool OpenSelectedPerson();
     // Shows the one selected object in the object properties dialog (made
@@ -114,6 +121,15 @@ protected:
 private:
     void PaintChart(QPainter& painter, const QRect& clip);
     quint64 CacheKey() const;
+    // After a command that may have hidden, shown or deleted boxes: a chart
+    // waiting for its layout is marked as changed and drawn again.
+    void NoteChartChanged();
+    // Whether the chart can be laid out again (made from a database whose
+    // family graph is still behind its boxes).
+    bool CanLayOutAgain() const;
+
+    bool m_bLayoutQueued = false;
+    bool m_bCloseQueued = false;
 
     QPointer<CChartObjectDlg> m_objectDialog;
     QPointer<CChartSizeDialog> m_chartDialog;

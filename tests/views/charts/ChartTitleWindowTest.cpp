@@ -220,7 +220,7 @@ TEST_F(ChartTitleWindowTest, AChartFittedToOnePageShrinksItsTitleWithItsBoxes)
     EXPECT_LE(title->m_position.Normalized().bottom, BoxesOf(*chart).top);
 }
 
-TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
+TEST_F(ChartTitleWindowTest, ABottomTitleAndItsLegendShareTheBottomRowUnderTheBoxes)
 {
     CGenChartView* view = GenerateTitled(2, QStringLiteral("Carver Forebears"), QString(), 2);
     ASSERT_NE(view, nullptr);
@@ -228,6 +228,7 @@ TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
     ASSERT_NE(chart, nullptr);
     ASSERT_NE(chart->m_pTitleBox, nullptr);
     const PageRect title = chart->m_pTitleBox->m_position.Normalized();
+    const PageRect boxes = BoxesOf(*chart);
     int legends = 0;
     for (const CDrawObj* object : chart->GetObjects()) {
         if (object == chart->m_pTitleBox || dynamic_cast<const CBox*>(object) || object->IsHidden())
@@ -235,10 +236,16 @@ TEST_F(ChartTitleWindowTest, LegendsStandBelowATitleUnderTheBoxes)
         if (QByteArray(object->GetClassName()) != "CLegendBox")
             continue;
         ++legends;
-        EXPECT_GE(object->m_position.Normalized().top, title.bottom);
+        // In the row with the title, right after it, a box gap under the
+        // boxes; the title at the foot of the row.
+        const PageRect legend = object->m_position.Normalized();
+        EXPECT_EQ(legend.left, title.right + chart->m_nHorzSpacing);
+        EXPECT_EQ(legend.top, boxes.bottom + chart->m_nHorzSpacing);
+        EXPECT_GE(title.top, boxes.bottom);
+        EXPECT_EQ(title.bottom, chart->m_nPagedHeight - chart->m_nChartMarginBottom);
+        EXPECT_LE(legend.bottom, chart->m_nPagedHeight - chart->m_nChartMarginBottom);
     }
-    EXPECT_GE(legends, 1);
-    EXPECT_GE(title.top, BoxesOf(*chart).bottom);
+    EXPECT_EQ(legends, 1);
 }
 
 TEST_F(ChartTitleWindowTest, ASavedChartDrawsItsTitleFromItsOptionsWhenReopened)

@@ -891,35 +891,44 @@ TEST_F(ChartWindowCommandsTest, ABoxMadeNarrowerByHandWrapsItsTextsAtItsNextDraw
     EXPECT_GT(lineCount(), linesBefore) << "the widest lines wrap into the narrower box";
 }
 
-TEST_F(ChartWindowCommandsTest, WithTheFrameOnTheLegendStandsInsideItsMargin)
+TEST_F(ChartWindowCommandsTest, WithTheFrameOnALevelLegendStandsInsideItsMarginARowLegendOutside)
 {
-    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
-        options.Value(kFrameOn) = 1;
-        options.Value(CChartOptionsDoc::kValueLegendPlacement) = 2;
-    });
-    ASSERT_NE(view, nullptr);
-    CGenChartDoc* chart = view->Chart();
-    const CDrawObj* legend = nullptr;
-    for (const CDrawObj* object : chart->GetObjects())
-        if (dynamic_cast<const CChartLegend*>(object))
-            legend = object;
-    ASSERT_NE(legend, nullptr);
-    const PageRect l = legend->m_position.Normalized();
-    const PageRect f = chart->ChartFrameRect();
-    const int margin = chart->m_nLayoutA;
+    const auto legendAndFrame = [this](int placement, PageRect& legendRect, PageRect& frameRect, int& lowest,
+                                    int& margin, int& boxGap, int& pagedHeight) {
+        CGenChartView* view = GenerateDescendantChart(1, [placement](CChartOptionsDoc& options) {
+            options.Value(kFrameOn) = 1;
+            options.Value(CChartOptionsDoc::kValueLegendPlacement) = placement;
+        });
+        ASSERT_NE(view, nullptr);
+        CGenChartDoc* chart = view->Chart();
+        const CDrawObj* legend = nullptr;
+        for (const CDrawObj* object : chart->GetObjects())
+            if (dynamic_cast<const CChartLegend*>(object))
+                legend = object;
+        ASSERT_NE(legend, nullptr);
+        legendRect = legend->m_position.Normalized();
+        frameRect = chart->ChartFrameRect();
+        margin = chart->m_nLayoutA;
+        boxGap = chart->m_nHorzSpacing;
+        pagedHeight = chart->m_nPagedHeight;
+        lowest = 0;
+        for (const CBox* box : PersonBoxes(*chart))
+            lowest = std::max(lowest, box->m_position.Normalized().bottom);
+    };
+    PageRect l, f;
+    int lowest = 0, margin = 0, boxGap = 0, pagedHeight = 0;
+    // A level of its own after the last: below the boxes, inside the frame,
+    // the frame's margin kept around it as around the boxes.
+    legendAndFrame(4, l, f, lowest, margin, boxGap, pagedHeight);
     ASSERT_GT(margin, 0);
-    int lowest = 0, leftmost = INT_MAX;
-    for (const CBox* box : PersonBoxes(*chart)) {
-        lowest = std::max(lowest, box->m_position.Normalized().bottom);
-        leftmost = std::min(leftmost, box->m_position.Normalized().left);
-    }
-    // Below the boxes, inside the frame, the frame's margin kept around it
-    // as around the boxes.
     EXPECT_GT(l.top, lowest);
-    EXPECT_EQ(l.left, leftmost);
     EXPECT_GE(l.left - f.left, margin);
     EXPECT_EQ(f.bottom - l.bottom, margin);
     EXPECT_LE(l.right + margin, f.right);
-    // The pages hold the frame.
-    EXPECT_GE(chart->m_nPagedHeight, f.bottom);
+    EXPECT_GE(pagedHeight, f.bottom);
+    // The bottom row: a box gap below the frame, outside it.
+    legendAndFrame(2, l, f, lowest, margin, boxGap, pagedHeight);
+    EXPECT_EQ(l.top, f.bottom + boxGap);
+    EXPECT_EQ(f.bottom, lowest + margin);
+    EXPECT_GE(pagedHeight, l.bottom);
 }
