@@ -56,10 +56,9 @@ void MeasureGenerationBox(CBox& box, CMyDC& dc, int fixedWidth)
     box.Layout(dc, 0, fixedWidth, 0);
 }
 
-// Puts the chart's legends (made now when the chart has none) one under
-// the other from (x, y); gives the bottom of the last one and widens right.
-int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int& right,
-    std::vector<CChartLegend*>& legends)
+// The chart's shown legends appended; a chart without one gets the one its
+// options describe.
+void AddShownChartLegends(CGenChartDoc& chart, std::vector<CChartLegend*>& legends)
 {
     for (CDrawObj* object : chart.GetObjects()) {
         if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
@@ -72,6 +71,14 @@ int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int
         if (CChartLegend* made = AddChartLegend(chart, legend))
             legends.push_back(made);
     }
+}
+
+// Puts the chart's legends (made now when the chart has none) one under
+// the other from (x, y); gives the bottom of the last one and widens right.
+int StackChartLegends(CGenChartDoc& chart, CMyDC& dc, int x, int y, int gap, int& right,
+    std::vector<CChartLegend*>& legends)
+{
+    AddShownChartLegends(chart, legends);
     int bottom = y - gap;
     for (size_t i = 0; i < legends.size(); ++i) {
         CChartLegend* legend = legends[i];
@@ -121,17 +128,7 @@ void PlaceLegendsUnderRings(CGenChartDoc& chart, CMyDC& dc)
 std::vector<CChartLegend*> MeasuredChartLegends(CGenChartDoc& chart, CMyDC& dc)
 {
     std::vector<CChartLegend*> legends;
-    for (CDrawObj* object : chart.GetObjects()) {
-        if (auto* legend = dynamic_cast<CChartLegend*>(object); legend && !legend->IsHidden())
-            legends.push_back(legend);
-    }
-    if (legends.empty() && chart.GetOptions()) {
-        LegendSettings legend;
-        legend.placement = chart.GetOptions()->Value(CChartOptionsDoc::kValueLegendPlacement);
-        CChartLegend::ReadShowSwitches(*chart.GetOptions(), legend);
-        if (CChartLegend* made = AddChartLegend(chart, legend))
-            legends.push_back(made);
-    }
+    AddShownChartLegends(chart, legends);
     for (size_t i = 0; i < legends.size(); ++i) {
         legends[i]->Draw(dc, 1, 0);
         for (CDrawObj* object : chart.GetObjects()) {

@@ -123,24 +123,7 @@ int CChartLegend::Placement() const
 
 void CChartLegend::RecalcPosition(CMyDC* dc)
 {
-    const int placement = Placement();
-    if ((placement != 1 && placement != 2) || !m_pOwner) {
-        CDrawObj::RecalcPosition(dc);
-        return;
-    }
-    const int orientation = m_pOptions ? m_pOptions->m_nOrientation : 0;
-    const int layoutA = m_pOwner->m_nLayoutA;
-    const int pageY = m_nPageY;
-    if (m_pOptions)
-        m_pOptions->m_nOrientation = 0;
-    m_pOwner->m_nLayoutA = 0;
-    if (placement == 2)
-        m_nPageY += 2 * layoutA;
-    CDrawObj::RecalcPosition(dc);
-    m_nPageY = pageY;
-    if (m_pOptions)
-        m_pOptions->m_nOrientation = orientation;
-    m_pOwner->m_nLayoutA = layoutA;
+    RecalcRowPosition(dc, Placement());
 }
 
 void CChartLegend::ClearContent()

@@ -84,6 +84,10 @@ public:
     virtual int GetLevel() const;
     virtual void Scale(double factor);
     virtual void RecalcPosition(CMyDC* dc);
+    // For objects on the chart's top row (placement 1) or bottom row (2):
+    // placed as in an upright chart without the layout offset, the bottom
+    // row moved down by twice that offset; other placements as usual.
+    void RecalcRowPosition(CMyDC* dc, int placement);
     virtual void DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page);
     virtual void Draw(CMyDC& dc, int pass1, int pass2);
     // The hit test: a handle number (selected) or 1 inside; point in page units.

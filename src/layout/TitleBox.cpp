@@ -107,26 +107,9 @@ void CTitleBox::Scale(double factor)
 
 void CTitleBox::RecalcPosition(CMyDC* dc)
 {
-    const int placement = m_pSettings ? m_pSettings->placement : 0;
-    if ((placement != 1 && placement != 2) || !m_pOwner) {
-        CDrawObj::RecalcPosition(dc);
-        return;
-    }
-    // Above the chart: placed as in an upright chart, without the layout
-    // offset; above the first row also moves down by twice that offset.
-    const int orientation = m_pOptions ? m_pOptions->m_nOrientation : 0;
-    const int layoutA = m_pOwner->m_nLayoutA;
-    const int pageY = m_nPageY;
-    if (m_pOptions)
-        m_pOptions->m_nOrientation = 0;
-    m_pOwner->m_nLayoutA = 0;
-    if (placement == 2)
-        m_nPageY += 2 * layoutA;
-    CDrawObj::RecalcPosition(dc);
-    m_nPageY = pageY;
-    if (m_pOptions)
-        m_pOptions->m_nOrientation = orientation;
-    m_pOwner->m_nLayoutA = layoutA;
+    // Above or below the chart: placed as in an upright chart, without the
+    // layout offset.
+    RecalcRowPosition(dc, m_pSettings ? m_pSettings->placement : 0);
 }
 
 bool CTitleBox::ContainsText(const QString& text, bool matchCase) const
