@@ -65,6 +65,16 @@ QColor PictureColour(quint32 colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
+// The fill and the frame's pen of a picture box (a hairline without width).
+void SelectPictureFrameTools(CMyDC& dc, quint32 fillColour, quint32 frameColour, int width)
+{
+    dc.SetBrush(QBrush(PictureColour(fillColour)));
+    if (width > 0)
+        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    else
+        dc.SetPen(QPen(PictureColour(frameColour), 0));
+}
+
 PageRect ReadRect(CLayoutArchive& archive)
 {
     PageRect rect;
@@ -617,11 +627,7 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         }
         m_second = frame.Translated(-device.left, -device.top);
     }
-    dc.SetBrush(QBrush(PictureColour(fillColour)));
-    if (width > 0)
-        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    else
-        dc.SetPen(QPen(PictureColour(frameColour), 0));
+    SelectPictureFrameTools(dc, fillColour, frameColour, width);
     CMyDC::ContentDraw content;
     if (!shadow && framed && !m_bMoving && m_pMedia) {
         PageRect picture = m_pMedia->m_position.Normalized();
@@ -704,12 +710,8 @@ void CPictureBox::DrawOnRing(CMyDC& dc, int shadow)
     if (chord < 1)
         return;
     const PageRect reference{0, 0, int(chord), int(outer - inner)};
-    dc.SetBrush(QBrush(PictureColour(fillColour)));
     const int width = framed ? int(m_nFrameWidth * scale) : 0;
-    if (width > 0)
-        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    else
-        dc.SetPen(QPen(PictureColour(frameColour), 0));
+    SelectPictureFrameTools(dc, fillColour, frameColour, width);
     CMyDC::ContentDraw content;
     if (!shadow && framed && !m_bMoving && m_pMedia) {
         // The picture fills the quadrilateral inside the frame and margin.
