@@ -152,6 +152,17 @@ QString CRepEventPhrases::CitationsOf(int dataItem, const CEventsSet& event, uns
     return kCitationMark + (citations ? citations(dataItem, event.m_ID) : QString());
 }
 
+QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const
+{
+    if (!(flags & kPhraseCite) || !tracker)
+        return QString();
+    const int surety = CEventsSet::StoredSurety(dataItem, event.m_Surety, event.GetFlags());
+    QString word, separator;
+    if (!tracker->StartClause(surety, suretyLabels, word, separator))
+        return QString();
+    return word;
+}
+
 QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsigned dateBits) const
 {
     const int previous = tracker ? tracker->previousDate : 0;
@@ -224,6 +235,9 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         }
         if (tracker)
             tracker->previousDate = GetFlaggedSortDate(sortDate, event.m_Date, true);
+        const QString surety = SuretyWord(kItemDate, event, flags);
+        if (!surety.isEmpty())
+            text = surety + QLatin1Char(' ') + text.trimmed();
     }
     text = m_report.EscapeText(text) + CitationsOf(kItemDate, event, flags);
     return LeadingBlank(text);
@@ -356,6 +370,9 @@ QString CRepEventPhrases::FormatEventAge(const CEventsSet& event, int personId, 
     }
     if (age.isEmpty())
         return QString();
+    const QString surety = SuretyWord(item, event, flags);
+    if (!surety.isEmpty())
+        age = surety + QLatin1Char(' ') + age;
     return LeadingBlank(m_report.EscapeText(age) + CitationsOf(item, event, flags));
 }
 

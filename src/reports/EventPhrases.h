@@ -12,6 +12,7 @@
 #include "reports/PlaceIndexEntries.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -69,6 +70,10 @@ public:
     CNarrativeRefs* tracker = nullptr;
     // Which index entries follow a place.
     CPlaceIndexSettings indexSettings;
+    // The database's three surety words: a date or an age whose surety is
+    // 2, 3 or 4 is told with the word of that surety before it ("probably
+    // on 14 March 1851"), once while the word stays the same.
+    QStringList suretyLabels;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.
@@ -88,6 +93,7 @@ public:
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
+    QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;

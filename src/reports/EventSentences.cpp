@@ -293,6 +293,9 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
 
     int breaks = 0;
     const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
+    // A brief form names nobody: a person not introduced yet is named
+    // before it ("William Hartwell d. 1950").
+    const bool namePending = form < 2 && !labelMode && refs->persons.at(personIndex).nextForm == 1;
     if (form < 2) {
         QString label = tag ? (tag->chartLabel.trimmed().isEmpty() ? tag->name : tag->chartLabel.trimmed())
                             : event.m_Tag.toLower();
@@ -342,7 +345,17 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     } else if (!continues && refs->inSentence) {
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
     }
+    if (namePending) {
+        const QString name = refs->GetReference(personIndex, 0, -1, -1, CNarrativeRefs::kSubject);
+        if (!paragraph.isEmpty() && !paragraph.endsWith(QLatin1Char(' ')) && paragraph != m_report.ParagraphOpening())
+            paragraph += QLatin1Char(' ');
+        paragraph += name;
+        refs->inSentence = 1;
+    }
 
+    // A new sentence tells its surety words afresh.
+    if (!continues && !clauseMember)
+        refs->clauseLabel.clear();
     SentenceContext context;
     context.sentenceTemplate = sentence;
     m_phrases.tracker = refs;
@@ -374,8 +387,12 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     refs->currentEvent = nullptr;
     refs->PopState();
 
-    if (text.trimmed().isEmpty())
-        return false;
+    if (text.trimmed().isEmpty()) {
+        // The name given before a brief form stays, told or not.
+        if (namePending)
+            m_report.SetParagraphText(paragraph);
+        return namePending;
+    }
     // Joining: a trailing comma code gives way, and a blank separates.
     if (paragraph.endsWith(QLatin1String(", ")))
         paragraph.chop(2);

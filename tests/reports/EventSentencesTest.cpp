@@ -302,8 +302,11 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
 TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
 {
     const int death = EventOf("DEAT", kTellWilliam);
+    // William introduced already: the brief form alone.
+    const auto introduced = [](Run& run) { run.refs.persons[run.row].nextForm = 4; };
     {
         Run run(*this, kTellWilliam);
+        introduced(run);
         run.sentences.styleBits = 0x10000 | 0x100;
         ASSERT_TRUE(run.Tell(db, death));
         EXPECT_TRUE(run.Text().contains(QStringLiteral("D[TMRa] on 28 August 1950"))) << qPrintable(run.Text());
@@ -312,10 +315,45 @@ TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
     db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
     for (const bool keep : {false, true}) {
         Run run(*this, kTellWilliam);
+        introduced(run);
         run.sentences.styleBits = 0x10000 | 0x100;
         run.sentences.keepBriefLabel = keep;
         EXPECT_EQ(run.Tell(db, death), keep);
         EXPECT_EQ(run.Text().trimmed().isEmpty(), !keep) << qPrintable(run.Text());
+    }
+}
+
+TEST_F(EventSentencesTest, BriefFormNamesAPersonNotIntroducedYetOnce)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    const int birth = EventOf("BIRT", kTellWilliam);
+    {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+        ASSERT_TRUE(run.Tell(db, death));
+        // Named before the first brief form, not again before the second.
+        const QString text = run.Text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("William Hartwell B[TMRa] "))) << qPrintable(text);
+        EXPECT_EQ(text.count(QStringLiteral("William")), 1) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("[TMR.][TMR#] D[TMRa] on 28 August 1950"))) << qPrintable(text);
+        EXPECT_NE(run.refs.persons[run.row].nextForm, 1);
+    }
+    // An event without data gives no brief form, but the name is given and
+    // counts as told.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
+    {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        EXPECT_TRUE(run.Tell(db, death));
+        EXPECT_EQ(run.Text().trimmed(), QStringLiteral("William Hartwell"));
+    }
+    // The full sentence names the person itself: nothing before it.
+    {
+        Run run(*this, kTellWilliam);
+        ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+        EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell was born"))) << qPrintable(run.Text());
+        EXPECT_EQ(run.Text().count(QStringLiteral("William")), 1) << qPrintable(run.Text());
     }
 }
 
