@@ -537,3 +537,19 @@ TEST_F(EventSentencesTest, EachSentenceTakesTheClauseOptionOfItsTagsGroup)
 }
 
 } // namespace
+
+TEST_F(EventSentencesTest, EachSentenceTellsItsSuretyWordsAfresh)
+{
+    const int birth = EventOf("BIRT", kTellWilliam);
+    const int death = EventOf("DEAT", kTellWilliam);
+    for (const int id : {birth, death})
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = ?"), {3 << 3, id});
+    Run run(*this, kTellWilliam);
+    run.phrases.suretyLabels = {QStringLiteral("certainly"), QStringLiteral("probably"), QStringLiteral("perhaps")};
+    ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+    ASSERT_TRUE(run.Tell(db, death));
+    const QString text = run.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("was born probably on 3 February 1877"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("died probably on 28 August 1950"))) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("probably")), 2) << qPrintable(text);
+}

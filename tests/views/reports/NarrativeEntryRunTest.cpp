@@ -590,3 +590,26 @@ TEST_F(NarrativeEntryRunTest, FieldCodesInANoteNameThePerson)
     EXPECT_FALSE(text.contains(QStringLiteral("[P]"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("[TMR"))) << text.toStdString();
 }
+
+TEST_F(NarrativeEntryRunTest, SuretyWordsOfTheDatabaseComeBeforeADate)
+{
+    // The database's words for sureties 2, 3 and 4; Thomas's birth date has
+    // surety 3 (its three bits above the whole event's), his death's 1.
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Surety1] = 'certainly', [Surety2] = 'probably', "
+                                         "[Surety3] = 'perhaps'")),
+        1);
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                  {3 << 3, kEntryThomas}),
+        1);
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [Tag] = 'DEAT' AND [Primary] = ?"),
+                  {1 << 3, kEntryThomas}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("surety.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas Hartwell was born probably 14\u00a0March 1851[1] in Ashby")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died 2\u00a0November 1922 there.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("probably")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("certainly"))) << text.toStdString();
+}
