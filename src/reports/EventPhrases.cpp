@@ -138,6 +138,17 @@ int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags)
     return (options.m_ReportType == 2 || options.m_ReportType == 5) ? 1 : 2;
 }
 
+QString DeferredCitationRefs(QString refs, bool defer)
+{
+    if (!defer || refs.isEmpty())
+        return refs;
+    // The ids leave their group and wait for the end of the sentence,
+    // where they join its group.
+    refs.remove(QStringLiteral("[TMR+]"));
+    refs.remove(QStringLiteral("[TMR-]"));
+    return QStringLiteral("[TMR$]") + refs + QStringLiteral("[TMR%]");
+}
+
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
     : m_report(report)
     , m_db(db)
@@ -149,7 +160,7 @@ QString CRepEventPhrases::CitationsOf(int dataItem, const CEventsSet& event, uns
 {
     if (!(flags & kPhraseCite))
         return QString();
-    return kCitationMark + (citations ? citations(dataItem, event.m_ID) : QString());
+    return kCitationMark + DeferredCitationRefs(citations ? citations(dataItem, event.m_ID) : QString(), deferCitations);
 }
 
 QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const

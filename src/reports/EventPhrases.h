@@ -60,6 +60,10 @@ enum : unsigned {
 };
 
 
+// The citation ids of a phrase ("[TMR+]12;15;[TMR-]") made to wait for the
+// end of the sentence when defer is set.
+QString DeferredCitationRefs(QString refs, bool defer);
+
 class CRepEventPhrases
 {
 public:
@@ -74,6 +78,9 @@ public:
     // 2, 3 or 4 is told with the word of that surety before it ("probably
     // on 14 March 1851"), once while the word stays the same.
     QStringList suretyLabels;
+    // While set, the citations of each phrase wait for the end of the
+    // sentence instead of following the phrase.
+    bool deferCitations = false;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.

@@ -236,8 +236,8 @@ TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
     ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kTellThomas)));
     ASSERT_TRUE(run.Tell(db, EventOf("DEAT", kTellThomas)));
     EXPECT_EQ(run.Text(), QStringLiteral("Thomas Hartwell was born on 14 March 1851[TMR*] in Ashby de la Zouch, "
-                                         "Leicestershire, England[TMR*][TMR.][TMR#] He died on 2 November 1922[TMR*] "
-                                         "there[TMR*]"));
+                                         "Leicestershire, England[TMR*][TMR.][TMR#] He died there[TMR*] on 2 November "
+                                         "1922[TMR*]"));
     EXPECT_EQ(run.refs.persons[run.row].toldFlags & 0x3u, 0x3u);
 }
 
