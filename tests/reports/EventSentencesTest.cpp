@@ -106,6 +106,71 @@ TEST(EventSentenceTemplates, SentenceForms)
             << c.tagFlags << " " << c.style << " " << c.reportType;
 }
 
+TEST(EventSentenceTemplates, DatePlaceOrderBySureties)
+{
+    struct Case {
+        int date, place, site;
+        bool atSentenceEnd, placeFirst, modifierOnly;
+        int expected;
+    };
+    const Case cases[] = {
+        // Citations after each fact: any surer part leads.
+        {0, 0, 0, false, false, false, 0},
+        {3, 0, 0, false, false, false, 1},
+        {3, 3, 3, false, false, false, 0},
+        {3, 2, 3, false, false, false, 1},
+        {2, 3, 0, false, false, false, 2},
+        {2, 0, 3, false, false, false, 2},
+        {0, 1, 0, false, false, false, 2},
+        {3, 0, 0, false, true, false, 2},
+        {3, 0, 0, false, false, true, 2},
+        // Citations at the sentence end: only parts both given a surety.
+        {3, 0, 0, true, false, false, 0},
+        {3, 2, 0, true, false, false, 1},
+        {3, 0, 2, true, false, false, 1},
+        {0, 3, 0, true, false, false, 0},
+        {2, 3, 0, true, false, false, 2},
+        {2, 0, 3, true, false, false, 2},
+        {0, 0, 0, true, true, false, 2},
+        {0, 0, 0, true, false, true, 2},
+        {3, 2, 0, true, true, false, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DatePlaceOrderBySurety(c.date, c.place, c.site, c.atSentenceEnd, c.placeFirst, c.modifierOnly),
+                  c.expected)
+            << c.date << c.place << c.site << c.atSentenceEnd << c.placeFirst << c.modifierOnly;
+}
+
+TEST(EventSentenceTemplates, CitationsAtTheSentenceEndByPlacement)
+{
+    struct Case {
+        int placement;
+        bool dated;
+        int dateSurety;
+        bool placed;
+        int placeSurety;
+        bool eventCited;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, true, 0, true, 0, false, true},
+        {1, true, 2, true, 3, false, true},
+        {1, true, 2, false, 0, false, true},
+        {1, false, 0, true, 1, false, true},
+        {1, true, 2, true, 0, false, false},
+        {1, true, 0, true, 2, false, false},
+        {1, true, 0, true, 2, true, true},
+        {2, true, 3, true, 3, false, false},
+        {2, false, 0, false, 0, true, true},
+        {3, true, 0, true, 0, true, false},
+        {4, true, 3, true, 3, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CitationsAtSentenceEnd(c.placement, c.dated, c.dateSurety, c.placed, c.placeSurety, c.eventCited),
+                  c.expected)
+            << c.placement << c.dated << c.dateSurety << c.placed << c.placeSurety << c.eventCited;
+}
+
 constexpr int kTellThomas = 1, kTellEliza = 2, kTellWilliam = 3, kTellArthur = 9;
 
 class EventSentencesTest : public SampleDocumentTest
@@ -552,4 +617,45 @@ TEST_F(EventSentencesTest, EachSentenceTellsItsSuretyWordsAfresh)
     EXPECT_TRUE(text.contains(QStringLiteral("was born probably on 3 February 1877"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("died probably on 28 August 1950"))) << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("probably")), 2) << qPrintable(text);
+}
+
+TEST_F(EventSentencesTest, CitationsWaitForTheSentenceEndAndSuretiesOrderTheParts)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    struct Case {
+        const char* what;
+        int placement;
+        int sureties; // the event's surety word
+        const char* text;
+    };
+    const Case cases[] = {
+        {"after each fact", 4, 0,
+         "William Hartwell died on 28 August 1950[TMR*]<22> in Leicester, Leicestershire, England[TMR*]<23>"},
+        {"after the sentence", 0, 0,
+         "William Hartwell died on 28 August 1950[TMR*][TMR$]22;[TMR%] in Leicester, Leicestershire, "
+         "England[TMR*][TMR$]23;[TMR%]"},
+        // The place surer than the date: the place first.
+        {"place surer", 4, (1 << 3) | (3 << 6),
+         "William Hartwell died in Leicester, Leicestershire, England[TMR*]<23>[TMR,] on 28 August 1950[TMR*]<22>"},
+        // Both given, the date surer: the date first, citations waiting.
+        {"date surer, all sure", 1, (3 << 3) | (2 << 6),
+         "William Hartwell died on 28 August 1950[TMR*][TMR$]22;[TMR%] in Leicester, Leicestershire, "
+         "England[TMR*][TMR$]23;[TMR%]"},
+        // The date alone sure: each fact keeps its citation.
+        {"date sure, place not", 1, 3 << 3,
+         "William Hartwell died on 28 August 1950[TMR*]<22> in Leicester, Leicestershire, England[TMR*]<23>"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = ?"), {c.sureties, death});
+        options.m_CitationPlacement = c.placement;
+        Run run(*this, kTellWilliam);
+        run.phrases.citations = [](int item, int) { return QStringLiteral("[TMR+]%1;[TMR-]").arg(item); };
+        ASSERT_TRUE(run.Tell(db, death)) << c.what;
+        QString text = run.Text();
+        text.replace(QStringLiteral("[TMR+]22;[TMR-]"), QStringLiteral("<22>"));
+        text.replace(QStringLiteral("[TMR+]23;[TMR-]"), QStringLiteral("<23>"));
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.what;
+        // Only while the sentence is made.
+        EXPECT_FALSE(run.phrases.deferCitations) << c.what;
+    }
 }
