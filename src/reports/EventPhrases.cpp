@@ -138,6 +138,17 @@ int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags)
     return (options.m_ReportType == 2 || options.m_ReportType == 5) ? 1 : 2;
 }
 
+QString DeferredCitationRefs(QString refs, bool defer)
+{
+    if (!defer || refs.isEmpty())
+        return refs;
+    // The ids leave their group and wait for the end of the sentence,
+    // where they join its group.
+    refs.remove(QStringLiteral("[TMR+]"));
+    refs.remove(QStringLiteral("[TMR-]"));
+    return QStringLiteral("[TMR$]") + refs + QStringLiteral("[TMR%]");
+}
+
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
     : m_report(report)
     , m_db(db)
@@ -149,7 +160,18 @@ QString CRepEventPhrases::CitationsOf(int dataItem, const CEventsSet& event, uns
 {
     if (!(flags & kPhraseCite))
         return QString();
-    return kCitationMark + (citations ? citations(dataItem, event.m_ID) : QString());
+    return kCitationMark + DeferredCitationRefs(citations ? citations(dataItem, event.m_ID) : QString(), deferCitations);
+}
+
+QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const
+{
+    if (!(flags & kPhraseCite) || !tracker)
+        return QString();
+    const int surety = CEventsSet::StoredSurety(dataItem, event.m_Surety, event.GetFlags());
+    QString word, separator;
+    if (!tracker->StartClause(surety, suretyLabels, word, separator))
+        return QString();
+    return word;
 }
 
 QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsigned dateBits) const
@@ -224,6 +246,9 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         }
         if (tracker)
             tracker->previousDate = GetFlaggedSortDate(sortDate, event.m_Date, true);
+        const QString surety = SuretyWord(kItemDate, event, flags);
+        if (!surety.isEmpty())
+            text = surety + QLatin1Char(' ') + text.trimmed();
     }
     text = m_report.EscapeText(text) + CitationsOf(kItemDate, event, flags);
     return LeadingBlank(text);
@@ -356,6 +381,9 @@ QString CRepEventPhrases::FormatEventAge(const CEventsSet& event, int personId, 
     }
     if (age.isEmpty())
         return QString();
+    const QString surety = SuretyWord(item, event, flags);
+    if (!surety.isEmpty())
+        age = surety + QLatin1Char(' ') + age;
     return LeadingBlank(m_report.EscapeText(age) + CitationsOf(item, event, flags));
 }
 

@@ -12,6 +12,7 @@
 #include "reports/PlaceIndexEntries.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -59,6 +60,10 @@ enum : unsigned {
 };
 
 
+// The citation ids of a phrase ("[TMR+]12;15;[TMR-]") made to wait for the
+// end of the sentence when defer is set.
+QString DeferredCitationRefs(QString refs, bool defer);
+
 class CRepEventPhrases
 {
 public:
@@ -69,6 +74,13 @@ public:
     CNarrativeRefs* tracker = nullptr;
     // Which index entries follow a place.
     CPlaceIndexSettings indexSettings;
+    // The database's three surety words: a date or an age whose surety is
+    // 2, 3 or 4 is told with the word of that surety before it ("probably
+    // on 14 March 1851"), once while the word stays the same.
+    QStringList suretyLabels;
+    // While set, the citations of each phrase wait for the end of the
+    // sentence instead of following the phrase.
+    bool deferCitations = false;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.
@@ -88,6 +100,7 @@ public:
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
+    QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;

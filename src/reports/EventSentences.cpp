@@ -152,6 +152,40 @@ int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType)
     return reportType == 2 || reportType == 5 ? 1 : 2;
 }
 
+int DatePlaceOrderBySurety(int dateSurety, int placeSurety, int siteSurety, bool citationsAtSentenceEnd,
+                           bool placeFirst, bool modifierWithoutPlace)
+{
+    const int d = dateSurety, p = placeSurety, s = siteSurety;
+    if (citationsAtSentenceEnd) {
+        if ((d > p && p > 0) || (d > s && s > 0))
+            return 1;
+        if ((p > d && d > 0) || (s > d && d > 0) || placeFirst || modifierWithoutPlace)
+            return 2;
+        return 0;
+    }
+    if (p > d || s > d || placeFirst || modifierWithoutPlace)
+        return 2;
+    if (d > p || d > s)
+        return 1;
+    return 0;
+}
+
+bool CitationsAtSentenceEnd(int placement, bool dated, int dateSurety, bool placed, int placeSurety, bool eventCited)
+{
+    switch (placement) {
+    case 0:
+        return true;
+    case 1:
+        if ((!dated || dateSurety > 0) && (!placed || placeSurety > 0))
+            return true;
+        return eventCited;
+    case 2:
+        return eventCited;
+    default:
+        return false;
+    }
+}
+
 CRepEventSentences::CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options,
                                        const CEventTagCache& tags, CRepEventPhrases& phrases)
     : m_report(report)
@@ -293,6 +327,9 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
 
     int breaks = 0;
     const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
+    // A brief form names nobody: a person not introduced yet is named
+    // before it ("William Hartwell d. 1950").
+    const bool namePending = form < 2 && !labelMode && refs->persons.at(personIndex).nextForm == 1;
     if (form < 2) {
         QString label = tag ? (tag->chartLabel.trimmed().isEmpty() ? tag->name : tag->chartLabel.trimmed())
                             : event.m_Tag.toLower();
@@ -342,13 +379,44 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     } else if (!continues && refs->inSentence) {
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
     }
+    if (namePending) {
+        const QString name = refs->GetReference(personIndex, 0, -1, -1, CNarrativeRefs::kSubject);
+        if (!paragraph.isEmpty() && !paragraph.endsWith(QLatin1Char(' ')) && paragraph != m_report.ParagraphOpening())
+            paragraph += QLatin1Char(' ');
+        paragraph += name;
+        refs->inSentence = 1;
+    }
+
+    // A new sentence tells its surety words afresh.
+    if (!continues && !clauseMember)
+        refs->clauseLabel.clear();
+    // The sureties of the date, the place and the site decide where the
+    // citations go and which of date and place comes first.
+    const int dateSurety = CEventsSet::StoredSurety(kItemDate, event.m_Surety, event.GetFlags());
+    const int placeSurety = CEventsSet::StoredSurety(kItemPlace, event.m_Surety, event.GetFlags());
+    const int siteSurety = CEventsSet::StoredSurety(kItemLocalSite, event.m_Surety, event.GetFlags());
+    const bool eventCited = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = ? "
+                                                           "AND [Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
+                                            {int(kItemEvent), event.m_ID}).toInt() > 0;
+    const bool atSentenceEnd = CitationsAtSentenceEnd(m_options.m_CitationPlacement,
+        event.m_SortDate != 0 || !event.m_Date.trimmed().isEmpty(), dateSurety, event.m_Place > 0, placeSurety,
+        eventCited);
+    m_phrases.deferCitations = atSentenceEnd;
 
     SentenceContext context;
     context.sentenceTemplate = sentence;
     m_phrases.tracker = refs;
     context.datePhrase = m_phrases.FormatEventDate(event, kPhraseCite);
+    int placeFirst = 0;
     context.placePhrase = m_phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
-                                                     nullptr);
+                                                     &placeFirst);
+    if (m_options.m_ReportType != 5 && context.sentenceTemplate.contains(QStringLiteral("[D+L]"))) {
+        const bool modifierWithoutPlace = event.m_Place <= 0 && !event.m_PlaceModifier.trimmed().isEmpty();
+        const int order = DatePlaceOrderBySurety(dateSurety, placeSurety, siteSurety, atSentenceEnd, placeFirst != 0,
+                                                 modifierWithoutPlace);
+        if (order != 0)
+            context.sentenceTemplate.replace(QStringLiteral("[D+L]"), QStringLiteral("[D+L%1]").arg(order));
+    }
     context.description = m_phrases.FormatEventText(event, kPhraseCite);
     context.nameText = m_phrases.FormatEventNameVariation(event, kPhraseCite);
     context.contactText = m_phrases.FormatEventContact(event, kPhraseCite);
@@ -369,13 +437,18 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         formatFlags |= CSentenceFormatter::kKeepNarrative;
     QString text;
     formatter.Format(text, context, &engineRefs, nullptr, formatFlags);
+    m_phrases.deferCitations = false;
     if (text == QLatin1String("[TMR*]"))
         text.clear();
     refs->currentEvent = nullptr;
     refs->PopState();
 
-    if (text.trimmed().isEmpty())
-        return false;
+    if (text.trimmed().isEmpty()) {
+        // The name given before a brief form stays, told or not.
+        if (namePending)
+            m_report.SetParagraphText(paragraph);
+        return namePending;
+    }
     // Joining: a trailing comma code gives way, and a blank separates.
     if (paragraph.endsWith(QLatin1String(", ")))
         paragraph.chop(2);

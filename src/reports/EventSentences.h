@@ -49,6 +49,22 @@ QString ApplyGlobalTemplate(const QString& global, const QString& sentence, int*
 // flag 0x80), the report's sentence-style bits and the report type.
 int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType);
 
+// Which part of "[D+L]" comes first by the sureties of the date (22), the
+// place (23) and the local site (24): 1 the date ("[D+L1]"), 2 the place
+// ("[D+L2]"), 0 the report's order. A place told as "there", or a place
+// modifier without a place, comes first. With the citations of the
+// sentence gathered at its end, only sureties both given decide.
+int DatePlaceOrderBySurety(int dateSurety, int placeSurety, int siteSurety, bool citationsAtSentenceEnd,
+                           bool placeFirst, bool modifierWithoutPlace);
+// Whether an event's citations wait for the end of its sentence, by the
+// report's citation placement (0 after the sentence, 1 after each fact,
+// 2 at the paragraph's end, 3 the entry's end, 4 the report's end): after
+// the sentence always with 0; with 1 when every given item of the event
+// (date, place) is given a surety, else as with 2; with 2 when the event
+// itself is cited; never with 3 and 4.
+bool CitationsAtSentenceEnd(int placement, bool dated, int dateSurety, bool placed, int placeSurety,
+                            bool eventCited);
+
 // Flags of FormatEventSentence.
 enum : unsigned {
     kSentenceClauseMember = 0x2,   // part of the clause the writer opened

@@ -273,6 +273,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     CRepEventPhrases phrases(m_report, m_db, CEventPhraseSettings::FromOptions(*options, 0));
     phrases.tracker = &refs;
     phrases.citations = citations;
+    phrases.suretyLabels = m_report.m_suretyLabels;
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
     sentences.citedParentLinks = &m_citedParentLinks;

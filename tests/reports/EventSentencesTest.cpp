@@ -106,6 +106,71 @@ TEST(EventSentenceTemplates, SentenceForms)
             << c.tagFlags << " " << c.style << " " << c.reportType;
 }
 
+TEST(EventSentenceTemplates, DatePlaceOrderBySureties)
+{
+    struct Case {
+        int date, place, site;
+        bool atSentenceEnd, placeFirst, modifierOnly;
+        int expected;
+    };
+    const Case cases[] = {
+        // Citations after each fact: any surer part leads.
+        {0, 0, 0, false, false, false, 0},
+        {3, 0, 0, false, false, false, 1},
+        {3, 3, 3, false, false, false, 0},
+        {3, 2, 3, false, false, false, 1},
+        {2, 3, 0, false, false, false, 2},
+        {2, 0, 3, false, false, false, 2},
+        {0, 1, 0, false, false, false, 2},
+        {3, 0, 0, false, true, false, 2},
+        {3, 0, 0, false, false, true, 2},
+        // Citations at the sentence end: only parts both given a surety.
+        {3, 0, 0, true, false, false, 0},
+        {3, 2, 0, true, false, false, 1},
+        {3, 0, 2, true, false, false, 1},
+        {0, 3, 0, true, false, false, 0},
+        {2, 3, 0, true, false, false, 2},
+        {2, 0, 3, true, false, false, 2},
+        {0, 0, 0, true, true, false, 2},
+        {0, 0, 0, true, false, true, 2},
+        {3, 2, 0, true, true, false, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DatePlaceOrderBySurety(c.date, c.place, c.site, c.atSentenceEnd, c.placeFirst, c.modifierOnly),
+                  c.expected)
+            << c.date << c.place << c.site << c.atSentenceEnd << c.placeFirst << c.modifierOnly;
+}
+
+TEST(EventSentenceTemplates, CitationsAtTheSentenceEndByPlacement)
+{
+    struct Case {
+        int placement;
+        bool dated;
+        int dateSurety;
+        bool placed;
+        int placeSurety;
+        bool eventCited;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, true, 0, true, 0, false, true},
+        {1, true, 2, true, 3, false, true},
+        {1, true, 2, false, 0, false, true},
+        {1, false, 0, true, 1, false, true},
+        {1, true, 2, true, 0, false, false},
+        {1, true, 0, true, 2, false, false},
+        {1, true, 0, true, 2, true, true},
+        {2, true, 3, true, 3, false, false},
+        {2, false, 0, false, 0, true, true},
+        {3, true, 0, true, 0, true, false},
+        {4, true, 3, true, 3, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CitationsAtSentenceEnd(c.placement, c.dated, c.dateSurety, c.placed, c.placeSurety, c.eventCited),
+                  c.expected)
+            << c.placement << c.dated << c.dateSurety << c.placed << c.placeSurety << c.eventCited;
+}
+
 constexpr int kTellThomas = 1, kTellEliza = 2, kTellWilliam = 3, kTellArthur = 9;
 
 class EventSentencesTest : public SampleDocumentTest
@@ -236,8 +301,8 @@ TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
     ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kTellThomas)));
     ASSERT_TRUE(run.Tell(db, EventOf("DEAT", kTellThomas)));
     EXPECT_EQ(run.Text(), QStringLiteral("Thomas Hartwell was born on 14 March 1851[TMR*] in Ashby de la Zouch, "
-                                         "Leicestershire, England[TMR*][TMR.][TMR#] He died on 2 November 1922[TMR*] "
-                                         "there[TMR*]"));
+                                         "Leicestershire, England[TMR*][TMR.][TMR#] He died there[TMR*] on 2 November "
+                                         "1922[TMR*]"));
     EXPECT_EQ(run.refs.persons[run.row].toldFlags & 0x3u, 0x3u);
 }
 
@@ -302,8 +367,11 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
 TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
 {
     const int death = EventOf("DEAT", kTellWilliam);
+    // William introduced already: the brief form alone.
+    const auto introduced = [](Run& run) { run.refs.persons[run.row].nextForm = 4; };
     {
         Run run(*this, kTellWilliam);
+        introduced(run);
         run.sentences.styleBits = 0x10000 | 0x100;
         ASSERT_TRUE(run.Tell(db, death));
         EXPECT_TRUE(run.Text().contains(QStringLiteral("D[TMRa] on 28 August 1950"))) << qPrintable(run.Text());
@@ -312,10 +380,45 @@ TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)
     db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
     for (const bool keep : {false, true}) {
         Run run(*this, kTellWilliam);
+        introduced(run);
         run.sentences.styleBits = 0x10000 | 0x100;
         run.sentences.keepBriefLabel = keep;
         EXPECT_EQ(run.Tell(db, death), keep);
         EXPECT_EQ(run.Text().trimmed().isEmpty(), !keep) << qPrintable(run.Text());
+    }
+}
+
+TEST_F(EventSentencesTest, BriefFormNamesAPersonNotIntroducedYetOnce)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    const int birth = EventOf("BIRT", kTellWilliam);
+    {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+        ASSERT_TRUE(run.Tell(db, death));
+        // Named before the first brief form, not again before the second.
+        const QString text = run.Text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("William Hartwell B[TMRa] "))) << qPrintable(text);
+        EXPECT_EQ(text.count(QStringLiteral("William")), 1) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("[TMR.][TMR#] D[TMRa] on 28 August 1950"))) << qPrintable(text);
+        EXPECT_NE(run.refs.persons[run.row].nextForm, 1);
+    }
+    // An event without data gives no brief form, but the name is given and
+    // counts as told.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '', [Sort Date] = 0, [Place] = 0 WHERE [ID] = ?"), {death});
+    {
+        Run run(*this, kTellWilliam);
+        run.sentences.styleBits = 0x10000 | 0x100;
+        EXPECT_TRUE(run.Tell(db, death));
+        EXPECT_EQ(run.Text().trimmed(), QStringLiteral("William Hartwell"));
+    }
+    // The full sentence names the person itself: nothing before it.
+    {
+        Run run(*this, kTellWilliam);
+        ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+        EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell was born"))) << qPrintable(run.Text());
+        EXPECT_EQ(run.Text().count(QStringLiteral("William")), 1) << qPrintable(run.Text());
     }
 }
 
@@ -499,3 +602,60 @@ TEST_F(EventSentencesTest, EachSentenceTakesTheClauseOptionOfItsTagsGroup)
 }
 
 } // namespace
+
+TEST_F(EventSentencesTest, EachSentenceTellsItsSuretyWordsAfresh)
+{
+    const int birth = EventOf("BIRT", kTellWilliam);
+    const int death = EventOf("DEAT", kTellWilliam);
+    for (const int id : {birth, death})
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = ?"), {3 << 3, id});
+    Run run(*this, kTellWilliam);
+    run.phrases.suretyLabels = {QStringLiteral("certainly"), QStringLiteral("probably"), QStringLiteral("perhaps")};
+    ASSERT_TRUE(run.Tell(db, birth, kSentenceNoSelection));
+    ASSERT_TRUE(run.Tell(db, death));
+    const QString text = run.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("was born probably on 3 February 1877"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("died probably on 28 August 1950"))) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("probably")), 2) << qPrintable(text);
+}
+
+TEST_F(EventSentencesTest, CitationsWaitForTheSentenceEndAndSuretiesOrderTheParts)
+{
+    const int death = EventOf("DEAT", kTellWilliam);
+    struct Case {
+        const char* what;
+        int placement;
+        int sureties; // the event's surety word
+        const char* text;
+    };
+    const Case cases[] = {
+        {"after each fact", 4, 0,
+         "William Hartwell died on 28 August 1950[TMR*]<22> in Leicester, Leicestershire, England[TMR*]<23>"},
+        {"after the sentence", 0, 0,
+         "William Hartwell died on 28 August 1950[TMR*][TMR$]22;[TMR%] in Leicester, Leicestershire, "
+         "England[TMR*][TMR$]23;[TMR%]"},
+        // The place surer than the date: the place first.
+        {"place surer", 4, (1 << 3) | (3 << 6),
+         "William Hartwell died in Leicester, Leicestershire, England[TMR*]<23>[TMR,] on 28 August 1950[TMR*]<22>"},
+        // Both given, the date surer: the date first, citations waiting.
+        {"date surer, all sure", 1, (3 << 3) | (2 << 6),
+         "William Hartwell died on 28 August 1950[TMR*][TMR$]22;[TMR%] in Leicester, Leicestershire, "
+         "England[TMR*][TMR$]23;[TMR%]"},
+        // The date alone sure: each fact keeps its citation.
+        {"date sure, place not", 1, 3 << 3,
+         "William Hartwell died on 28 August 1950[TMR*]<22> in Leicester, Leicestershire, England[TMR*]<23>"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = ?"), {c.sureties, death});
+        options.m_CitationPlacement = c.placement;
+        Run run(*this, kTellWilliam);
+        run.phrases.citations = [](int item, int) { return QStringLiteral("[TMR+]%1;[TMR-]").arg(item); };
+        ASSERT_TRUE(run.Tell(db, death)) << c.what;
+        QString text = run.Text();
+        text.replace(QStringLiteral("[TMR+]22;[TMR-]"), QStringLiteral("<22>"));
+        text.replace(QStringLiteral("[TMR+]23;[TMR-]"), QStringLiteral("<23>"));
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.what;
+        // Only while the sentence is made.
+        EXPECT_FALSE(run.phrases.deferCitations) << c.what;
+    }
+}

@@ -449,10 +449,10 @@ TEST_F(GenerationDriverTest, DescendantNarrativeOfThomasIsWrittenFinished)
     // asks for (no "on", joined by a semicolon).
     for (const char* paragraph : {
              "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
-             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "18\u00a0April 1876, Eliza Brook. Thomas died there 2\u00a0November 1922. ",
              "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
              "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
-             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Margaret Fenn. William died there 28\u00a0August 1950. ",
              "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
              "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. "}) {
         // Each follows a control word and ends its line.

@@ -216,7 +216,7 @@ TEST(MarkupCodesTest, NarrativeParagraphsResolvePerFormat)
         const qsizetype note = finished.indexOf(QStringLiteral("{NOTE:"));
         EXPECT_GE(note, 0) << c.raw;
         EXPECT_EQ(finished.indexOf(QStringLiteral("the Leicester road... until 1890.}"), note) > note, true) << c.raw;
-        EXPECT_TRUE(finished.contains(QStringLiteral("Eliza died on 19\u00a0January 1930 there. "))) << c.raw;
+        EXPECT_TRUE(finished.contains(QStringLiteral("Eliza died there on 19\u00a0January 1930. "))) << c.raw;
         // The opening name's stop mark takes the comma before the parents.
         EXPECT_TRUE(finished.contains(QStringLiteral("William Hartwell, son of Thomas Hartwell and Eliza Brook, was born on ")))
             << c.raw;

@@ -117,8 +117,8 @@ TEST_F(PersonNarrativeTest, EventOrders)
         const char* sequence[4];
     };
     const Case cases[] = {
-        {0, {"Thomas Hartwell was born", "died on 2 November 1922", "married", "godfather"}},
-        {1, {"Thomas Hartwell was born", "married", "died on 2 November 1922", "godfather"}},
+        {0, {"Thomas Hartwell was born", "on 2 November 1922", "married", "godfather"}},
+        {1, {"Thomas Hartwell was born", "married", "on 2 November 1922", "godfather"}},
         {2, {"Thomas Hartwell was born", "married", "godfather", "died on 2 November 1922"}},
     };
     for (const Case& c : cases) {

@@ -102,11 +102,12 @@ protected:
     }
 };
 
-// The birth's mark leads to its source in the notes.
+// The birth's mark leads to its source in the notes: the birth is cited
+// as a whole, so its mark follows its sentence.
 const char* const kThomasAsItIs = "First Generation\n"
-                                  "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
-                                  "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook. \n"
-                                  "Thomas died 2\u00a0November 1922 there.\n"
+                                  "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
+                                  "Leicestershire, England;[1] he married there 18\u00a0April 1876, Eliza \n"
+                                  "Brook. Thomas died there 2\u00a0November 1922.\n"
                                   // His wife's paragraph follows his.
                                   "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
                                   "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
@@ -128,8 +129,9 @@ TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
             "Leicestershire, England.\n"},
         {"birth and marriage", {"BIRT", "MARR"},
             "First Generation\n"
-            "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \n"
-            "Leicestershire, England; he married there 18\u00a0April 1876, Eliza Brook.\n"
+            "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
+            "Leicestershire, England;[1] he married there 18\u00a0April 1876, Eliza \n"
+            "Brook.\n"
             "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
             "England.\n"},
         {"every event the usual way", {"BIRT", "MARR", "DEAT"}, kThomasAsItIs},
@@ -164,9 +166,9 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
     SetThomasBirthModifier(QStringLiteral("the parish of"));
     EXPECT_EQ(ThomasText({}),
         std::string("First Generation\n"
-                    "Thomas Hartwell was born 14\u00a0March 1851[1] in the parish of Ashby de \n"
-                    "la Zouch, Leicestershire, England; he married there 18\u00a0April 1876, \n"
-                    "Eliza Brook. Thomas died 2\u00a0November 1922 there.\n"
+                    "Thomas Hartwell was born 14\u00a0March 1851 in the parish of Ashby de la \n"
+                    "Zouch, Leicestershire, England;[1] he married there 18\u00a0April 1876, \n"
+                    "Eliza Brook. Thomas died there 2\u00a0November 1922.\n"
                     "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
                     "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
                     "Leicestershire, England.\n"));

@@ -133,19 +133,19 @@ TEST_F(NarrativeEntryRunTest, EachSpouseIsToldInAParagraphAfterThePersonsOwn)
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     // Thomas's paragraph, then Eliza's, then the children's relation line.
     EXPECT_TRUE(text.contains(QStringLiteral(
-        "Thomas died 2\u00a0November 1922 there.\n"
+        "Thomas died there 2\u00a0November 1922.\n"
         "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
         "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
         "Leicestershire, England.\n"
         "Children of Thomas and Eliza (Brook) Hartwell,")))
         << text.toStdString();
     // Each child's spouse after the child's own entry: a wife and a husband.
-    EXPECT_TRUE(text.contains(QStringLiteral("William died 28\u00a0August 1950 there.\n"
+    EXPECT_TRUE(text.contains(QStringLiteral("William died there 28\u00a0August 1950.\n"
                                              "Margaret Fenn was born 12\u00a0October 1880 in Leicester, Leicestershire, \n"
-                                             "England. She died 5\u00a0May 1961 there.\n")))
+                                             "England. She died there 5\u00a0May 1961.\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nJoseph Carver was born 30\u00a0April 1875 in Nottingham, Nottinghamshire, \n"
-                                             "England. He died 14\u00a0March 1940 there.\nChildren of Ann Hartwell")))
+                                             "England. He died there 14\u00a0March 1940.\nChildren of Ann Hartwell")))
         << text.toStdString();
     // Told once each: the marriage is not told again from the spouse's side.
     EXPECT_EQ(text.count(QStringLiteral("Eliza Brook was born")), 1);
@@ -264,7 +264,7 @@ TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
     const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("eliza.txt"));
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(text.count(QStringLiteral("divorced")), 1) << text.toStdString();
-    const QString eliza = Between(text, QStringLiteral("Thomas died 2"), QStringLiteral("\nChildren of"));
+    const QString eliza = Between(text, QStringLiteral("Thomas died there 2"), QStringLiteral("\nChildren of"));
     EXPECT_TRUE(eliza.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << text.toStdString();
     EXPECT_TRUE(eliza.contains(QStringLiteral(" were divorced 15\u00a0June 1900"))) << text.toStdString();
     // Thomas's and Eliza's own births, no other, before their children.
@@ -508,7 +508,7 @@ TEST_F(NarrativeEntryRunTest, NotesOfThePersonAndTheSpouseAreTold)
             options.m_ContentSets[1].m_Flag1 = 0;
         });
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died 2\u00a0November 1922 there. \nNotes: He kept the village "
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died there 2\u00a0November 1922. \nNotes: He kept the village "
                                              "forge for forty years.\nEliza Brook was born")))
         << text.toStdString();
     // Eliza's note is a numbered note of her paragraph.
@@ -584,9 +584,32 @@ TEST_F(NarrativeEntryRunTest, FieldCodesInANoteNameThePerson)
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     // The person's code speaks of him: by his pronoun right after his
     // own sentences.
-    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died 2\u00a0November 1922 there. \nNotes: He kept the village "
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died there 2\u00a0November 1922. \nNotes: He kept the village "
                                              "forge.\n")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("[P]"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("[TMR"))) << text.toStdString();
+}
+
+TEST_F(NarrativeEntryRunTest, SuretyWordsOfTheDatabaseComeBeforeADate)
+{
+    // The database's words for sureties 2, 3 and 4; Thomas's birth date has
+    // surety 3 (its three bits above the whole event's), his death's 1.
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Surety1] = 'certainly', [Surety2] = 'probably', "
+                                         "[Surety3] = 'perhaps'")),
+        1);
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                  {3 << 3, kEntryThomas}),
+        1);
+    ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [Tag] = 'DEAT' AND [Primary] = ?"),
+                  {1 << 3, kEntryThomas}),
+        1);
+    const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("surety.txt"));
+    ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas Hartwell was born probably 14\u00a0March 1851 in Ashby")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thomas died there 2\u00a0November 1922.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("probably")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("certainly"))) << text.toStdString();
 }

@@ -90,14 +90,14 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     const QString all = AllText(report);
     for (const char* paragraph : {
              "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, Leicestershire, England; he married there "
-             "18\u00a0April 1876, Eliza Brook. Thomas died 2\u00a0November 1922 there. ",
+             "18\u00a0April 1876, Eliza Brook. Thomas died there 2\u00a0November 1922. ",
              "William Hartwell, son of Thomas Hartwell and Eliza Brook, was born 3\u00a0February 1877 in Ashby de la "
              "Zouch, Leicestershire, England; he married 9\u00a0June 1902 in Leicester, Leicestershire, England, "
-             "Margaret Fenn. William died 28\u00a0August 1950 there. ",
+             "Margaret Fenn. William died there 28\u00a0August 1950. ",
              "Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born 8\u00a0September 1882 in Ashby de la "
              "Zouch, Leicestershire, England. He died 31\u00a0July 1917 in Ypres, West Flanders, Belgium. ",
              "Clara Hartwell, daughter of Thomas Hartwell and Eliza Brook, was born 17\u00a0January 1885 in Ashby de la "
-             "Zouch, Leicestershire, England. She died 22\u00a0February 1960 there. "}) {
+             "Zouch, Leicestershire, England. She died there 22\u00a0February 1960. "}) {
         // A whole paragraph: it starts a block or follows a control word.
         const QString whole = QString::fromUtf8(paragraph) + QStringLiteral("\n");
         EXPECT_TRUE(all.contains(QStringLiteral(" ") + whole) || all.contains(QStringLiteral("\n") + whole))
@@ -168,7 +168,8 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
     // Births told, the sources cited listed once each, the notes numbered
     // through the report and the index filled with everyone named.
     for (const char* part : {
-             "Thomas Hartwell was born 14\u00a0March 1851[1] in Ashby de la Zouch, \nLeicestershire, England;",
+             // The birth is cited as a whole: its mark follows its clause.
+             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \nLeicestershire, England;[1] he",
              // Each section of the back matter on a page of its own.
              "\n\fNotes\n1.\tChurch of St Helen, Parish registers of St Helen, Ashby de la \nZouch, 1850-1890, Baptisms, "
              "1851.\n2.\tAshby parish registers, Baptisms, 1877.\n",
