@@ -1166,6 +1166,20 @@ bool DbDatabase::HasTable(const QString& table)
 QList<DbFieldInfo> DbDatabase::GetFields(const QString& table)
 {
     RequireOpen();
+    // Every table-type recordset opened reads its table's columns: a report
+    // opens one per person and event. Kept like the index lists, while the
+    // schema version holds.
+    ForgetSchemaReadingsOfOtherVersions();
+    const auto cached = m_fieldCache.constFind(table);
+    if (cached != m_fieldCache.constEnd())
+        return cached.value();
+    QList<DbFieldInfo> fields = ReadFields(table);
+    m_fieldCache.insert(table, fields);
+    return fields;
+}
+
+QList<DbFieldInfo> DbDatabase::ReadFields(const QString& table)
+{
     if (!HasTable(table))
         throw DbException(kDbErrItemNotFound, table);
     const QList<QVariantList> rows = Query(
@@ -1236,6 +1250,7 @@ bool DbDatabase::SchemaFact(const QString& key, const std::function<bool()>& rea
 void DbDatabase::ForgetSchemaReadings()
 {
     m_indexCache.clear();
+    m_fieldCache.clear();
     m_schemaFacts.clear();
 }
 

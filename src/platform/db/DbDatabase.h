@@ -242,6 +242,7 @@ private:
     void RequireOpen() const;
     qint64 SchemaVersion();
     QList<DbIndexInfo> ReadIndexes(const QString& table);
+    QList<DbFieldInfo> ReadFields(const QString& table);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -254,9 +255,10 @@ private:
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
     QList<DbRecordset*> m_recordsets;
-    // The index lists and schema facts read at schema version
+    // The index lists, field lists and schema facts read at schema version
     // m_indexCacheVersion; emptied by every rollback.
     QHash<QString, QList<DbIndexInfo>> m_indexCache;
+    QHash<QString, QList<DbFieldInfo>> m_fieldCache;
     QHash<QString, bool> m_schemaFacts;
     qint64 m_indexCacheVersion = -1;
     void ForgetSchemaReadings();
