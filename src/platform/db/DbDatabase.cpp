@@ -952,8 +952,10 @@ using StatementTable = QHash<QString, std::shared_ptr<DbStatement>>;
 // writes of a busy save are parsed once.
 const QChar kRunMark(0x01);
 // Texts built with values in them would fill the table; past this many the
-// statements not in use are dropped.
-constexpr qsizetype kRunStatementLimit = 64;
+// statements not in use are dropped. Room for the working set of a report,
+// whose recordsets (their reading and navigating statements are kept here
+// too) and look-ups use a hundred-odd texts for every person.
+constexpr qsizetype kRunStatementLimit = 256;
 
 // The statement for sql from the table, made when missing. A call further
 // out still stepping the same text (from inside an SQL function) holds it:
@@ -1074,6 +1076,12 @@ QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
     if (!stmt.Step() || stmt.ColumnCount() == 0)
         return QVariant();
     return stmt.Value(0);
+}
+
+std::shared_ptr<DbStatement> DbDatabase::LeaseStatement(const QString& sql)
+{
+    RequireOpen();
+    return leaseRunStatement(m_statements, m_db, sql);
 }
 
 QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)

@@ -174,6 +174,11 @@ public:
     // row (a caller further out still steps it), a call gets another kept
     // statement of the same text: reset or step yours to its end when done.
     DbStatement& CachedStatement(const QString& sql);
+    // A statement of the text from those Execute and Query keep (one of its
+    // own while the kept one is in use elsewhere): a recordset opened again
+    // and again over the same text prepares it once. The caller resets it
+    // when done, after an error too.
+    std::shared_ptr<DbStatement> LeaseStatement(const QString& sql);
 
     void BeginTrans();
     void CommitTrans();
