@@ -7,7 +7,9 @@
 // generated synth10k.ged of the shared bench data); without it the
 // benchmark's own generated tree of 10,000 people is used. The import is
 // not measured. TAMRIX_WEB_PEOPLE limits the report to the first so many
-// people, to see how the time grows with the family.
+// people, to see how the time grows with the family. TAMRIX_WEB_OUT names a
+// folder the pages are written to instead of a temporary one (to compare
+// the bytes written before and after a change).
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
@@ -104,7 +106,9 @@ void BM_WebPagesOfEveryone(benchmark::State& state)
         people.resize(limit);
     qint64 pages = 0, sections = 0, generateMs = 0, saveMs = 0;
     for (auto _ : state) {
-        QTemporaryDir out;
+        QTemporaryDir temporary;
+        const QString keep = qEnvironmentVariable("TAMRIX_WEB_OUT");
+        const QDir out(keep.isEmpty() ? temporary.path() : keep);
         QElapsedTimer clock;
         clock.start();
         // As Run does: a section per chosen person, then the report.
@@ -123,7 +127,7 @@ void BM_WebPagesOfEveryone(benchmark::State& state)
         }
         saveMs = clock.elapsed();
         state.PauseTiming();
-        pages = QDir(out.path()).entryList({QStringLiteral("*.htm")}, QDir::Files).size();
+        pages = out.entryList({QStringLiteral("*.htm")}, QDir::Files).size();
         state.ResumeTiming();
     }
     state.counters["people"] = double(people.size());

@@ -13,6 +13,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +21,25 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// Flushes the data written into the folder's file system to the disk; false
+// when the disk refused it.
+bool FlushFolderToDisk(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::syncfs(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
 
 constexpr int kLeft = 0, kCentre = 1, kRight = 2;
 
@@ -443,6 +461,79 @@ bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& byte
     return true;
 }
 
+bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QByteArray>& files)
+{
+    // Every page is written into a new file beside its place first, the
+    // data of them all go to the disk with one flush of the file system (a
+    // flush per page made a site of thousands of pages wait on the disk for
+    // each), and only then does each new file take its page's place, so a
+    // crash never leaves a page empty. A page that cannot be written takes
+    // the new files with it: the folder keeps the pages it had.
+    struct NewPage {
+        QString temporary;
+        bool placed = false;
+    };
+    std::vector<NewPage> written;
+    written.reserve(size_t(paths.size()));
+    const auto discard = [&written] {
+        for (const NewPage& page : written) {
+            if (!page.placed)
+                QFile::remove(page.temporary);
+        }
+    };
+    const auto failed = [&](const QString& path) {
+        discard();
+        m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
+        return false;
+    };
+    // A folder in a page's place would stop the set half placed: it stops
+    // the save before anything is written.
+    for (const QString& path : paths) {
+        const QFileInfo place(path);
+        if (place.exists() && !place.isFile()) {
+            m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        const QByteArray& bytes = files[i];
+        QFile file;
+        // A name of its own beside the page (another save's leftover is
+        // passed over, never opened).
+        bool opened = false;
+        for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
+            file.setFileName(path + QStringLiteral(".new%1-%2").arg(QCoreApplication::applicationPid()).arg(attempt));
+            opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        }
+        if (!opened)
+            return failed(path);
+        written.push_back({file.fileName(), false});
+        // A page written again keeps the permissions its file had.
+        const QFileInfo existing(path);
+        if (existing.exists())
+            file.setPermissions(existing.permissions());
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.close();
+            return failed(path);
+        }
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            return failed(path);
+    }
+    if (!paths.isEmpty() && !FlushFolderToDisk(QFileInfo(paths.first()).absolutePath()))
+        return failed(paths.first());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // rename() puts the new file in the page's place in one step.
+        if (std::rename(QFile::encodeName(written[size_t(i)].temporary).constData(),
+                QFile::encodeName(paths[i]).constData())
+            != 0)
+            return failed(paths[i]);
+        written[size_t(i)].placed = true;
+    }
+    return true;
+}
+
 bool CGenRepDoc::OnSaveDocument(const QString& path)
 {
     m_error.clear();
@@ -473,10 +564,11 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     // report only name the files, never leave that folder.
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
     const QStringList names = HtmlPageNames(int(files.size()), m_htmlFirstBase);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!WriteFileAtomically(m_webFolder + names[i] + QStringLiteral(".htm"), files[i]))
-            return false;
-    }
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        paths.append(m_webFolder + names[i] + QStringLiteral(".htm"));
+    if (!WritePageSetAtomically(paths, files))
+        return false;
     // The buttons of the navigation bars; a missing picture only leaves a
     // broken picture, the pages stand.
     if (files.size() > 1) {

@@ -580,6 +580,7 @@ private:
     void PutPageObjectsInPageOrder();
     QString RtfHead();
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+    bool WritePageSetAtomically(const QStringList& paths, const QList<QByteArray>& files);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
     // The record after the options and page base of a report file.
     void SerializeReportFields(CLayoutArchive& archive, int version);

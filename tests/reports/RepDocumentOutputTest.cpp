@@ -8,6 +8,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -228,6 +232,87 @@ TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
     EXPECT_EQ(file.readAll(), rtf->OutputFiles(CGenDoc::kRtf).value(0));
     EXPECT_FALSE(rtf->OnSaveDocument(dir.filePath(QStringLiteral("nowhere/out.rtf"))));
     EXPECT_FALSE(rtf->ErrorMessage().isEmpty());
+}
+
+// The pages of a site are replaced as a set: a page that cannot be written
+// leaves every page of the folder as it was and no file of the attempt.
+TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QDir site(dir.filePath(QStringLiteral("site")));
+    ASSERT_TRUE(QDir().mkpath(site.path()));
+    const auto content = [&](const QString& name) {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(site.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString first = QStringLiteral("family01.htm");
+    const QString second = QStringLiteral("family02.htm");
+    const QString start = QStringLiteral("start.htm");
+
+    struct Case {
+        const char* what;
+        std::function<void()> block; // makes one page unwritable
+        std::function<void()> unblock;
+    };
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const std::vector<Case> cases = {
+        {"a folder in the last page's place",
+            [&] {
+                ASSERT_TRUE(QFile::remove(site.filePath(second)));
+                ASSERT_TRUE(site.mkdir(second));
+            },
+            [&] { ASSERT_TRUE(site.rmdir(second)); }},
+        {"no new file can be made beside the second page",
+            [&] {
+                for (int attempt = 0; attempt < 16; ++attempt)
+                    ASSERT_TRUE(site.mkdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+            },
+            [&] {
+                for (int attempt = 0; attempt < 16; ++attempt)
+                    ASSERT_TRUE(site.rmdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(first, "old first");
+        put(second, "old second");
+        QFile::remove(site.filePath(start));
+        c.block();
+        const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
+        EXPECT_FALSE(html->ErrorMessage().isEmpty());
+        EXPECT_EQ(content(first), QByteArray("old first"));
+        if (QFileInfo(site.filePath(second)).isFile()) {
+            EXPECT_EQ(content(second), QByteArray("old second"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(site.filePath(start)));
+        EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+        c.unblock();
+    }
+    put(second, "old second");
+
+    // Unblocked, every page is replaced; a page keeps its file's permissions.
+    const QFileDevice::Permissions narrow = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(site.filePath(first), narrow));
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(start)));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(content(start), files[0]);
+    EXPECT_EQ(content(first), files[1]);
+    EXPECT_EQ(content(second), files[2]);
+    const QFileDevice::Permissions kept = QFile::permissions(site.filePath(first));
+    EXPECT_TRUE(kept.testFlag(QFileDevice::WriteOwner));
+    EXPECT_FALSE(kept & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_TRUE(QFile::permissions(site.filePath(second)).testFlag(QFileDevice::ReadOther));
+    EXPECT_EQ(site.entryList({QStringLiteral("*.new*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)

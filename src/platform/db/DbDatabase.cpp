@@ -952,8 +952,10 @@ using StatementTable = QHash<QString, std::shared_ptr<DbStatement>>;
 // writes of a busy save are parsed once.
 const QChar kRunMark(0x01);
 // Texts built with values in them would fill the table; past this many the
-// statements not in use are dropped.
-constexpr qsizetype kRunStatementLimit = 64;
+// statements not in use are dropped. Room for the working set of a report,
+// whose recordsets (their reading and navigating statements are kept here
+// too) and look-ups use a hundred-odd texts for every person.
+constexpr qsizetype kRunStatementLimit = 256;
 
 // The statement for sql from the table, made when missing. A call further
 // out still stepping the same text (from inside an SQL function) holds it:
@@ -1076,6 +1078,12 @@ QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
     return stmt.Value(0);
 }
 
+std::shared_ptr<DbStatement> DbDatabase::LeaseStatement(const QString& sql)
+{
+    RequireOpen();
+    return leaseRunStatement(m_statements, m_db, sql);
+}
+
 QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
@@ -1166,6 +1174,20 @@ bool DbDatabase::HasTable(const QString& table)
 QList<DbFieldInfo> DbDatabase::GetFields(const QString& table)
 {
     RequireOpen();
+    // Every table-type recordset opened reads its table's columns: a report
+    // opens one per person and event. Kept like the index lists, while the
+    // schema version holds.
+    ForgetSchemaReadingsOfOtherVersions();
+    const auto cached = m_fieldCache.constFind(table);
+    if (cached != m_fieldCache.constEnd())
+        return cached.value();
+    QList<DbFieldInfo> fields = ReadFields(table);
+    m_fieldCache.insert(table, fields);
+    return fields;
+}
+
+QList<DbFieldInfo> DbDatabase::ReadFields(const QString& table)
+{
     if (!HasTable(table))
         throw DbException(kDbErrItemNotFound, table);
     const QList<QVariantList> rows = Query(
@@ -1236,6 +1258,7 @@ bool DbDatabase::SchemaFact(const QString& key, const std::function<bool()>& rea
 void DbDatabase::ForgetSchemaReadings()
 {
     m_indexCache.clear();
+    m_fieldCache.clear();
     m_schemaFacts.clear();
 }
 

@@ -174,6 +174,11 @@ public:
     // row (a caller further out still steps it), a call gets another kept
     // statement of the same text: reset or step yours to its end when done.
     DbStatement& CachedStatement(const QString& sql);
+    // A statement of the text from those Execute and Query keep (one of its
+    // own while the kept one is in use elsewhere): a recordset opened again
+    // and again over the same text prepares it once. The caller resets it
+    // when done, after an error too.
+    std::shared_ptr<DbStatement> LeaseStatement(const QString& sql);
 
     void BeginTrans();
     void CommitTrans();
@@ -242,6 +247,7 @@ private:
     void RequireOpen() const;
     qint64 SchemaVersion();
     QList<DbIndexInfo> ReadIndexes(const QString& table);
+    QList<DbFieldInfo> ReadFields(const QString& table);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -254,9 +260,10 @@ private:
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
     QList<DbRecordset*> m_recordsets;
-    // The index lists and schema facts read at schema version
+    // The index lists, field lists and schema facts read at schema version
     // m_indexCacheVersion; emptied by every rollback.
     QHash<QString, QList<DbIndexInfo>> m_indexCache;
+    QHash<QString, QList<DbFieldInfo>> m_fieldCache;
     QHash<QString, bool> m_schemaFacts;
     qint64 m_indexCacheVersion = -1;
     void ForgetSchemaReadings();

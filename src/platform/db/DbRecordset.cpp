@@ -17,6 +17,18 @@ bool startsWithWord(const QString& text, QLatin1String word)
         && (text.size() == word.size() || text.at(word.size()).isSpace() || text.at(word.size()) == QLatin1Char('('));
 }
 
+// A statement the connection keeps for its text, reset when the lease ends
+// (after an error too): the texts a recordset opens with are parsed once,
+// however often sets of the same text are opened.
+struct LeasedStatement
+{
+    std::shared_ptr<DbStatement> stmt;
+    LeasedStatement(DbDatabase& database, const QString& sql) : stmt(database.LeaseStatement(sql)) {}
+    LeasedStatement(const LeasedStatement&) = delete;
+    LeasedStatement& operator=(const LeasedStatement&) = delete;
+    ~LeasedStatement() { stmt->Reset(); }
+};
+
 } // namespace
 
 DbRecordset::DbRecordset(DbDatabase* database)
@@ -159,7 +171,8 @@ QString DbRecordset::DescribeQueryColumns(const QString& sql, QList<DbFieldInfo>
 {
     // Find out whether every column comes from one table: then the rows are
     // kept as a keyset of rowids and can be edited.
-    DbStatement probe(m_database->Handle(), sql);
+    const LeasedStatement lease(*m_database, sql);
+    DbStatement& probe = *lease.stmt;
     const int count = probe.ColumnCount();
     QString table;
     bool single = count > 0 && m_type == dbOpenDynaset;
@@ -195,7 +208,7 @@ bool DbRecordset::PrepareKeysetSql(const QString& sql, const QString& table)
         return false;
     const QString setSql = QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
     try {
-        DbStatement check(m_database->Handle(), setSql);
+        const LeasedStatement check(*m_database, setSql);
         m_setSql = setSql;
         return true;
     } catch (const DbException&) {
@@ -779,11 +792,22 @@ private:
 
 } // namespace
 
+std::shared_ptr<DbStatement> DbRecordset::KeptStatement(const QString& sql)
+{
+    // Sets of the same table are opened again and again (one per person of
+    // a report): their reading statements are kept by the connection and
+    // taken over while no other set uses them, without the bindings of
+    // their last user. Each use resets it when done (ResetOnExit).
+    std::shared_ptr<DbStatement> stmt = m_database->LeaseStatement(sql);
+    stmt->Reset();
+    return stmt;
+}
+
 bool DbRecordset::LoadRowid(qint64 rowid)
 {
     if (!m_rowidStatement) {
-        m_rowidStatement = std::make_unique<DbStatement>(m_database->Handle(),
-            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, DbQuoteName(m_table)), true);
+        m_rowidStatement = KeptStatement(
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, DbQuoteName(m_table)));
     }
     DbStatement& stmt = *m_rowidStatement;
     ResetOnExit reset(stmt);
@@ -951,9 +975,9 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
     sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
     if (withSkip)
         sql += QStringLiteral(" OFFSET ?%1").arg(kSkipParam);
-    std::unique_ptr<DbStatement> made;
+    std::shared_ptr<DbStatement> made;
     try {
-        made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
+        made = KeptStatement(sql);
     } catch (const DbException& e) {
         if (!fast && e.GetErrorCode() == kDbErrGeneric)
             throw DbException(kDbErrSyntax, e.GetDescription());
@@ -1237,7 +1261,8 @@ void DbRecordset::BuildSet(const QVariantList& params)
 {
     m_keyset.clear();
     m_rows.clear();
-    DbStatement stmt(m_database->Handle(), m_mode == ModeKeyset ? m_setSql : m_sql);
+    const LeasedStatement lease(*m_database, m_mode == ModeKeyset ? m_setSql : m_sql);
+    DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     while (stmt.Step()) {
         if (m_mode == ModeKeyset) {
@@ -1298,8 +1323,9 @@ QList<bool> DbRecordset::EvaluateCondition(const QString& condition, const QVari
     QList<bool> matches;
     try {
         if (m_mode == ModeKeyset) {
-            DbStatement stmt(m_database->Handle(),
-                QStringLiteral("SELECT __tmr_rowid FROM (%1) WHERE (%2)").arg(m_setSql, condition));
+            const LeasedStatement lease(
+                *m_database, QStringLiteral("SELECT __tmr_rowid FROM (%1) WHERE (%2)").arg(m_setSql, condition));
+            DbStatement& stmt = *lease.stmt;
             stmt.BindAll(m_params + params);
             QSet<qint64> rowids;
             while (stmt.Step())

@@ -194,6 +194,7 @@ private:
     const QVariantList& CurrentPosition() const { return m_keyValues; }
     void SetPosition(DbStatement& stmt, qint64 rowid);
     bool LoadRowid(qint64 rowid);
+    std::shared_ptr<DbStatement> KeptStatement(const QString& sql);
 
     // Every type: the first (or last) row of the order made current; false
     // when there is none. MoveToEnd throws 3021 instead.
@@ -236,10 +237,10 @@ private:
     QList<DbIndexInfo> m_indexes;
     std::vector<int> m_primaryColumns;
     QString m_selectList;
-    std::unordered_map<QString, std::unique_ptr<DbStatement>> m_statements;
+    std::unordered_map<QString, std::shared_ptr<DbStatement>> m_statements;
     // Hot statements by a small key: navigation without a condition, and
     // INSERT/UPDATE by the mask of the columns written (tables of <= 62 columns).
-    std::unordered_map<int, std::unique_ptr<DbStatement>> m_navStatements;
+    std::unordered_map<int, std::shared_ptr<DbStatement>> m_navStatements;
     std::unordered_map<quint64, std::unique_ptr<DbStatement>> m_writeStatements;
 
     // Position.
@@ -251,7 +252,7 @@ private:
     // Table type: the current place, the index key followed by the rowid.
     // Its elements are overwritten in place on every move.
     QVariantList m_keyValues;
-    std::unique_ptr<DbStatement> m_rowidStatement; // the row by its rowid
+    std::shared_ptr<DbStatement> m_rowidStatement; // the row by its rowid
     std::vector<int> m_changed; // Update: the columns it writes
 
     std::vector<qint64> m_keyset;       // keyset: rowids in order (0 = deleted here)

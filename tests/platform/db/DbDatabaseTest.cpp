@@ -545,6 +545,62 @@ TEST_F(DbDatabaseTest, SchemaFactsFollowEveryChangeOfTheSchemaAndEveryRollback)
     expectFact("second file", false);
 }
 
+// A table's columns as read are its columns now: asked twice after each
+// change of the schema, by this connection, another one, or a rollback.
+TEST_F(DbDatabaseTest, FieldListsFollowEveryChangeOfTheTable)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString people = QStringLiteral("People");
+    const auto names = [&] {
+        QStringList list;
+        for (const DbFieldInfo& field : db.GetFields(people))
+            list << QStringLiteral("%1:%2").arg(field.ordinal).arg(field.name);
+        return list.join(u' ');
+    };
+    const auto expectColumns = [&](const char* step, const QString& expected) {
+        EXPECT_EQ(names(), expected) << step;
+        EXPECT_EQ(names(), expected) << step;
+    };
+    expectColumns("as made", QStringLiteral("0:ID 1:Name 2:Age"));
+    const QList<DbFieldInfo> first = db.GetFields(people);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_TRUE(first[0].rowidKey);
+    EXPECT_TRUE(first[0].autoIncrement);
+    EXPECT_EQ(first[1].type, DbFieldType::Text);
+    EXPECT_EQ(first[1].size, 10);
+    EXPECT_EQ(first[2].defaultValue, QStringLiteral("0"));
+
+    DbFieldInfo town;
+    town.name = QStringLiteral("Town");
+    town.type = DbFieldType::Text;
+    town.size = 20;
+    db.CreateField(people, town);
+    expectColumns("column added", QStringLiteral("0:ID 1:Name 2:Age 3:Town"));
+    db.Execute(QStringLiteral("ALTER TABLE [People] DROP COLUMN [Town]"));
+    expectColumns("dropped by plain SQL", QStringLiteral("0:ID 1:Name 2:Age"));
+
+    // Read inside a transaction that is rolled back.
+    db.BeginTrans();
+    db.CreateField(people, town);
+    expectColumns("added in a transaction", QStringLiteral("0:ID 1:Name 2:Age 3:Town"));
+    db.Rollback();
+    expectColumns("rolled back", QStringLiteral("0:ID 1:Name 2:Age"));
+
+    // Read again after the file was closed and changed.
+    db.Close();
+    {
+        DbDatabase other;
+        other.Open(path());
+        other.Execute(QStringLiteral("ALTER TABLE [People] ADD COLUMN [Born] TEXT(8)"));
+    }
+    db.Open(path());
+    expectColumns("added by another connection", QStringLiteral("0:ID 1:Name 2:Age 3:Born"));
+
+    db.DeleteTable(people);
+    EXPECT_EQ(errorOf([&] { db.GetFields(people); }), kDbErrItemNotFound);
+}
+
 TEST_F(DbDatabaseTest, CompactionKeepsRowsAndLeavesOriginalWhenCopyFails)
 {
     DbDatabase db;
