@@ -618,7 +618,7 @@ void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
 // params) the words the triggers would have given them. The engine reads
 // the forms (and decides, with its own upper(), whether the search form
 // is the name in capitals); the words are split here and written by one
-// kept insert, a person's name words before its search form's, so that of
+// kept insert, every name's words before the search forms', so that of
 // two words the table's key takes as one the same one stays.
 void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
 {
@@ -629,29 +629,32 @@ void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantLis
                        "CASE WHEN replace([Search Name], '/', '') IS NOT upper(replace([Name], '/', '')) "
                        "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid IN (%1)")
             .arg(peopleSql));
-    read.BindAll(params);
     DbStatement& insert = db.CachedStatement(
         QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
             .arg(QString::fromLatin1(kNameWordsTable)));
     std::vector<NameWordRow> rows;
-    while (read.Step()) {
-        const qint64 person = read.Int64(0);
-        rows.clear();
-        for (int column = 1; column <= 2; ++column) {
+    // The names' words of everyone, then the search forms', as the fill
+    // of the whole table orders its rows.
+    for (int column = 1; column <= 2; ++column) {
+        read.Reset();
+        read.BindAll(params);
+        while (read.Step()) {
             if (read.IsNull(column))
                 continue;
+            const qint64 person = read.Int64(0);
+            rows.clear();
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
             const int bytes = sqlite3_column_bytes(read.Handle(), column);
             SplitNameWordsOfForm(std::string_view(text ? text : "", size_t(bytes)), rows);
-        }
-        for (const NameWordRow& row : rows) {
-            insert.Reset();
-            sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()), SQLITE_STATIC,
-                SQLITE_UTF8);
-            insert.BindInt64(2, person);
-            sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()), SQLITE_STATIC,
-                SQLITE_UTF8);
-            insert.Execute();
+            for (const NameWordRow& row : rows) {
+                insert.Reset();
+                sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()),
+                    SQLITE_STATIC, SQLITE_UTF8);
+                insert.BindInt64(2, person);
+                sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
+                    SQLITE_STATIC, SQLITE_UTF8);
+                insert.Execute();
+            }
         }
     }
     insert.Reset();
