@@ -7,8 +7,11 @@
 
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
 
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -577,15 +580,84 @@ void MakeNameWordsTriggers(DbDatabase& db)
         db.Execute(statements.at(firstTrigger + i));
 }
 
+// The rows the triggers give one name form (its '/' taken out), in the
+// order they add them: each word after the first, with the word after it
+// where a single blank parts them, under the form's first word. The form
+// is split at plain blanks only, byte by byte (a blank never stands inside
+// a UTF-8 letter).
+struct NameWordRow
+{
+    std::string_view word;
+    std::string_view first;
+};
+
+void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t blank = form.find(' ', start);
+        parts.push_back(form.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        if (blank == std::string_view::npos)
+            break;
+        start = blank + 1;
+    }
+    const std::string_view first = parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].empty())
+            continue;
+        // The pair runs from the word to the end of the next one: the two
+        // stand side by side in the form.
+        const bool paired = i + 1 < parts.size() && !parts[i + 1].empty();
+        const size_t length = paired ? parts[i].size() + 1 + parts[i + 1].size() : parts[i].size();
+        rows.push_back({std::string_view(parts[i].data(), length), first});
+    }
+}
+
 // Gives the people chosen by a query of their ids (its parameters bound to
-// params) the words the triggers would have given them.
+// params) the words the triggers would have given them. The engine reads
+// the forms (and decides, with its own upper(), whether the search form
+// is the name in capitals); the words are split here and written by one
+// kept insert, every name's words before the search forms', so that of
+// two words the table's key takes as one the same one stays.
 void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
 {
     db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql),
         params);
-    db.Execute(NameWordsInsertSql(
-                   NameForms(QString(), QStringLiteral(" FROM [Individuals]"), QStringLiteral("rowid IN (%1)").arg(peopleSql))),
-        params);
+    DbStatement read(db.Handle(),
+        QStringLiteral("SELECT rowid, replace([Name], '/', ''), "
+                       "CASE WHEN replace([Search Name], '/', '') IS NOT upper(replace([Name], '/', '')) "
+                       "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid IN (%1)")
+            .arg(peopleSql));
+    DbStatement& insert = db.CachedStatement(
+        QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
+            .arg(QString::fromLatin1(kNameWordsTable)));
+    std::vector<NameWordRow> rows;
+    // The names' words of everyone, then the search forms', as the fill
+    // of the whole table orders its rows.
+    for (int column = 1; column <= 2; ++column) {
+        read.Reset();
+        read.BindAll(params);
+        while (read.Step()) {
+            if (read.IsNull(column))
+                continue;
+            const qint64 person = read.Int64(0);
+            rows.clear();
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
+            const int bytes = sqlite3_column_bytes(read.Handle(), column);
+            SplitNameWordsOfForm(std::string_view(text ? text : "", size_t(bytes)), rows);
+            for (const NameWordRow& row : rows) {
+                insert.Reset();
+                sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()),
+                    SQLITE_STATIC, SQLITE_UTF8);
+                insert.BindInt64(2, person);
+                sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
+                    SQLITE_STATIC, SQLITE_UTF8);
+                insert.Execute();
+            }
+        }
+    }
+    insert.Reset();
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/LanguageRows.h"
+#include "model/NameTypes.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
 #include <QList>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -66,6 +68,18 @@ void CIdentTypesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
 
+void CIdentTypesSet::Update()
+{
+    const auto forget = qScopeGuard([this] { ForgetNameTypes(GetDatabase()); });
+    CIDNameSet::Update();
+}
+
+void CIdentTypesSet::Delete()
+{
+    const auto forget = qScopeGuard([this] { ForgetNameTypes(GetDatabase()); });
+    CIDNameSet::Delete();
+}
+
 int CIdentTypesSet::FindOrAddType(const QString& tag, int language, const QString& name, const QString& definition)
 {
     DefinitionRowAccess<CIdentTypesSet> access {m_Tag, m_Language, m_TypeID, m_Definition};
@@ -91,6 +105,7 @@ void CIdentTypesSet::SyncLanguageVersions(const QString& tag)
     const qint32 typeClass = m_Class;
     const qint32 flags = m_Flags;
     const qint32 sequence = m_Sequence;
+    const auto forget = qScopeGuard([this] { ForgetNameTypes(GetDatabase()); });
     SyncDefinitionRows(*this, m_Tag, tag.isEmpty() ? ownTag : tag, [&]() {
         if (m_Tag == ownTag && m_TypeID == number && m_Class == typeClass && m_Flags == flags
             && m_Sequence == sequence)
@@ -108,6 +123,7 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
 {
     if (!CanUpdate() || IsEOF() || IsBOF())
         return 0;
+    const auto forget = qScopeGuard([this] { ForgetNameTypes(GetDatabase()); });
     const qint32 typeId = LongOrZero(m_TypeID);
     const DbBookmark here = GetBookmark();
 

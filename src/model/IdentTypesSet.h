@@ -27,6 +27,10 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Saves and deletions have the name types read again (see
+    // CNameTypesReadOnce), whether or not the write went through.
+    void Update() override;
+    void Delete() override;
 
     // The [Type ID] of the tag in the language (0: any), found or added; 0
     // when the save failed. A new type is of class 2.

@@ -2,8 +2,12 @@
 
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
+
+#include <QHash>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -15,11 +19,61 @@ struct TypeRow
     bool found = false;
 };
 
+// The types of each database with a read-once scope: the number of
+// scopes, and the first row of every type once read (in [Sequence], [ID]
+// order, as the look-up of one type takes it).
+struct ReadOnceTypes
+{
+    int scopes = 0;
+    std::optional<QHash<int, TypeRow>> rows;
+};
+
+QHash<DbDatabase*, ReadOnceTypes>& ReadOnceTypesByDatabase()
+{
+    static QHash<DbDatabase*, ReadOnceTypes> byDatabase;
+    return byDatabase;
+}
+
+// The types read once, read now when they are not; null without a scope or
+// when the table cannot be read (each look-up then reads its own row).
+const QHash<int, TypeRow>* ReadOnceTypesOf(DbDatabase* database)
+{
+    auto& byDatabase = ReadOnceTypesByDatabase();
+    const auto it = byDatabase.find(database);
+    if (it == byDatabase.end())
+        return nullptr;
+    if (!it->rows) {
+        QHash<int, TypeRow> rows;
+        try {
+            DbStatement stmt(database->Handle(),
+                QStringLiteral("SELECT [Type ID], [Class], [Flags], [Name] FROM [Identifier Types] "
+                               "ORDER BY [Type ID], [Sequence], [ID]"));
+            while (stmt.Step()) {
+                const int typeId = stmt.IsNull(0) ? 0 : int(stmt.Int64(0));
+                if (typeId == 0 || rows.contains(typeId))
+                    continue;
+                TypeRow row;
+                row.typeClass = stmt.IsNull(1) ? 0 : int(stmt.Int64(1));
+                row.flags = stmt.IsNull(2) ? 0 : int(stmt.Int64(2));
+                row.name = stmt.Text(3);
+                row.found = true;
+                rows.insert(typeId, row);
+            }
+        } catch (const DbException&) {
+            return nullptr;
+        }
+        it->rows = std::move(rows);
+    }
+    return &*it->rows;
+}
+
 TypeRow ReadType(DbDatabase* database, int typeId)
 {
     TypeRow row;
     if (!database || !database->IsOpen() || typeId == 0)
         return row;
+    if (const QHash<int, TypeRow>* known = ReadOnceTypesOf(database))
+        return known->value(typeId);
     try {
         // A type has one row as a rule: it is read without the sort, which
         // costs more than the look-up itself at every name of a bulk load.
@@ -57,6 +111,30 @@ TypeRow ReadType(DbDatabase* database, int typeId)
 }
 
 } // namespace
+
+CNameTypesReadOnce::CNameTypesReadOnce(DbDatabase* database)
+    : m_database(database)
+{
+    if (m_database)
+        ++ReadOnceTypesByDatabase()[m_database].scopes;
+}
+
+CNameTypesReadOnce::~CNameTypesReadOnce()
+{
+    if (!m_database)
+        return;
+    auto& byDatabase = ReadOnceTypesByDatabase();
+    const auto it = byDatabase.find(m_database);
+    if (it != byDatabase.end() && --it->scopes <= 0)
+        byDatabase.erase(it);
+}
+
+void ForgetNameTypes(DbDatabase* database)
+{
+    auto& byDatabase = ReadOnceTypesByDatabase();
+    if (const auto it = byDatabase.find(database); it != byDatabase.end())
+        it->rows.reset();
+}
 
 int GetNameTypeClass(DbDatabase* database, int typeId)
 {

@@ -53,3 +53,23 @@ struct NameTypeClassAndLabel
 NameTypeClassAndLabel GetNameTypeClassAndLabel(DbDatabase* database, int typeId);
 // The [Type ID] chosen for a name-kind slot (1 to 16); 0 when none fits.
 int GetNameTypeSlot(DbDatabase* database, int slot);
+
+// While one lives for a database, the look-ups above read its name types
+// once, all rows together, and answer from them: a bulk load asks at every
+// name it saves. A write of the types through CIdentTypesSet (a save, a
+// deletion, the language rows made alike) has them read again at the next
+// look-up. Scopes nest; the last one to end drops what was read.
+class CNameTypesReadOnce
+{
+public:
+    explicit CNameTypesReadOnce(DbDatabase* database);
+    ~CNameTypesReadOnce();
+    CNameTypesReadOnce(const CNameTypesReadOnce&) = delete;
+    CNameTypesReadOnce& operator=(const CNameTypesReadOnce&) = delete;
+
+private:
+    DbDatabase* m_database;
+};
+// Has the types of database read again at the next look-up of a scope
+// (nothing without one).
+void ForgetNameTypes(DbDatabase* database);

@@ -2,7 +2,10 @@
 // order, whether the type has one row or several.
 #include "model/FamilyDbFixture.h"
 
+#include "model/IdentTypesSet.h"
 #include "model/NameTypes.h"
+
+#include <optional>
 
 namespace {
 
@@ -41,14 +44,55 @@ TEST_F(NameTypeRowsTest, FirstRowBySequenceSpeaksForTheType)
         {9004, kNameClassNickname, "Unnumbered"},
         {9099, kNameClassUnknown, "?"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typeId);
-        EXPECT_EQ(GetNameTypeClass(db, c.typeId), c.typeClass);
-        EXPECT_EQ(GetNameTypeLabel(db, c.typeId), QString::fromUtf8(c.label));
-        const NameTypeClassAndLabel both = GetNameTypeClassAndLabel(db, c.typeId);
-        EXPECT_EQ(both.typeClass, c.typeClass);
-        EXPECT_EQ(both.label, QString::fromUtf8(c.label));
+    // Read row by row, and all at once for a bulk load.
+    for (const bool readOnce : {false, true}) {
+        std::optional<CNameTypesReadOnce> scope;
+        if (readOnce)
+            scope.emplace(db);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typeId << (readOnce ? " read once" : " row by row"));
+            EXPECT_EQ(GetNameTypeClass(db, c.typeId), c.typeClass);
+            EXPECT_EQ(GetNameTypeLabel(db, c.typeId), QString::fromUtf8(c.label));
+            const NameTypeClassAndLabel both = GetNameTypeClassAndLabel(db, c.typeId);
+            EXPECT_EQ(both.typeClass, c.typeClass);
+            EXPECT_EQ(both.label, QString::fromUtf8(c.label));
+        }
     }
+}
+
+// Inside a read-once scope the types a load adds or changes through the
+// types' recordset are seen at once; after it, every look-up reads again.
+TEST_F(NameTypeRowsTest, TypesWrittenDuringAReadOnceScopeAreSeen)
+{
+    AddTypeRow(9020, 1, kNameClassNickname, 1, QStringLiteral("Kept"));
+    CIdentTypesSet types(db);
+    types.Open();
+    int added = 0;
+    {
+        const CNameTypesReadOnce scope(db);
+        EXPECT_EQ(GetNameTypeClass(db, 9020), kNameClassNickname);
+        added = types.FindOrAddType(QStringLiteral("_NEWTYPE"), 0, QStringLiteral("New type"), QString());
+        ASSERT_GT(added, 0);
+        EXPECT_EQ(GetNameTypeClass(db, added), kNameClassFull); // a new type's class
+        // The class and flags read from the file after the row was made.
+        types.Edit();
+        types.m_Class = kNameClassBracket;
+        types.m_Flags = 1;
+        types.Update();
+        EXPECT_EQ(GetNameTypeClass(db, added), kNameClassBracket);
+        EXPECT_EQ(GetNameTypeLabel(db, added), QStringLiteral("New type"));
+        EXPECT_EQ(GetNameTypeClass(db, 9020), kNameClassNickname);
+        {
+            // A nested scope leaves the outer one reading once.
+            const CNameTypesReadOnce inner(db);
+            EXPECT_EQ(GetNameTypeClass(db, 9020), kNameClassNickname);
+        }
+        types.Delete();
+        EXPECT_EQ(GetNameTypeClass(db, added), kNameClassUnknown);
+        EXPECT_EQ(GetNameTypeLabel(db, added), QStringLiteral("?"));
+    }
+    db->Execute(QStringLiteral("UPDATE [Identifier Types] SET [Class] = ? WHERE [Type ID] = 9020"), {kNameClassSuffix});
+    EXPECT_EQ(GetNameTypeClass(db, 9020), kNameClassSuffix);
 }
 
 TEST_F(NameTypeRowsTest, ASecondRowAddedLaterTakesOverWhenItComesFirst)

@@ -19,6 +19,7 @@
 #include "model/EventTemplatesSet.h"
 #include "model/ListLinksSet.h"
 #include "model/ListsSet.h"
+#include "model/NameTypes.h"
 #include "model/PlaceFlagNamesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
@@ -320,6 +321,9 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
     }
     try {
         m_db->BeginTrans();
+        // The name types are read once for the thousands of names saved;
+        // the types the file adds or changes have them read again.
+        const CNameTypesReadOnce nameTypes(m_db);
         NoteTextRowsBeforeLoad();
         if (!SuspendIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
