@@ -738,10 +738,8 @@ void CMainFrameCommands::ShowBusyMark(bool show)
 
 void CMainFrameCommands::AddWebView(QObject* view, std::function<void(const QString& address)> navigate)
 {
-    RemoveWebView(view);
-    const bool first = m_webViews.isEmpty();
     m_webViews.append({QPointer<QObject>(view), std::move(navigate)});
-    if (first || !m_favoritesMenu)
+    if (!m_favoritesMenu)
         RebuildFavoritesMenu();
 }
 

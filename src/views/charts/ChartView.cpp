@@ -289,10 +289,7 @@ bool CGenChartView::IsCommandEnabled(int command)
     case kCmdObjectProperties: return Selection().size() == 1 || Chart() != nullptr;
     case kCmdOpenPerson:
         return Chart() && Chart()->DatabaseDoc() && SelectedPersonBox(Selection());
-    case kCmdRelayout:
-        // A chart read from a file has no family graph behind its boxes.
-        return Chart() && !Doc()->GetObjects().isEmpty() && Selection().isEmpty() && Chart()->DatabaseDoc()
-            && !Chart()->m_NodeBoxes.isEmpty();
+    case kCmdRelayout: return CanLayOutAgain() && !Doc()->GetObjects().isEmpty() && Selection().isEmpty();
     case kCmdHideEndBoxes:
     case kCmdHidePartnerBoxes: return Chart() && (!Selection().isEmpty() || !Doc()->GetObjects().isEmpty());
     case kCmdFitChart: {
