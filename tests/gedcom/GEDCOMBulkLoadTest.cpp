@@ -409,9 +409,10 @@ void StartChildImport(QProcess& child, const QString& folder, const char* mode)
 }
 
 // A process killed part-way through an import into a new database leaves
-// nothing under the database's name; the same import left to complete
-// leaves the whole database there and no work file.
-TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoDatabaseUnderItsName)
+// no file: nothing under the database's name and, soon after, no work file
+// or journal; the same import left to complete leaves the whole database
+// there and no work file.
+TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoFile)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Family.tdb"));
@@ -434,6 +435,13 @@ TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoDatabaseUnderItsName)
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         for (const char* suffix : {"", "-wal", "-journal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(target + QLatin1String(suffix))) << suffix;
+        // The work file goes once the killed process is gone.
+        QElapsedTimer cleared;
+        cleared.start();
+        while (QFileInfo::exists(work) && cleared.elapsed() < 10000)
+            QThread::msleep(20);
+        const QDir contents(folder.path());
+        EXPECT_EQ(contents.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("started")});
     }
     QFile::remove(started);
     {

@@ -8,6 +8,7 @@
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/FormatText.h"
+#include "platform/LeftoverWatch.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
@@ -57,6 +58,10 @@ GedcomNewDatabaseResult ImportAnalysedIntoNewDatabase(CGEDCOMImportOptionsDoc& o
     }
     CTamrixDoc* const previous = AppServices::activeDatabase();
     const QString work = CTamrixDoc::WorkFileBeside(path);
+    // A process killed before the database is whole leaves no work file:
+    // the watch removes it and its journals.
+    CLeftoverWatch leftovers({work, work + QStringLiteral("-journal"), work + QStringLiteral("-wal"),
+        work + QStringLiteral("-shm")});
     std::unique_ptr<CTamrixDoc> database;
     if (hooks.createDatabase) {
         database = hooks.createDatabase(work);

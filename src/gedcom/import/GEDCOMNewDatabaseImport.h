@@ -8,7 +8,8 @@
 //   - The database is built under a hidden work name in the same folder and
 //     renamed into place only once the import has completed: an import that
 //     is cancelled, fails or is killed leaves nothing under the confirmed
-//     name (and a file the user agreed to replace stays as it was).
+//     name (and a file the user agreed to replace stays as it was); the
+//     work file of a killed import is removed by a watching process.
 //   - A cancelled or failed import leaves no new database behind: it is
 //     closed and its work file removed, and the user is told.
 #pragma once
