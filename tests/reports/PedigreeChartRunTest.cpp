@@ -18,7 +18,9 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -404,7 +406,11 @@ TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
         QByteArray all;
         for (const QByteArray& file : report.OutputFiles(c.format))
             all += file + QByteArray("\n=====\n");
-        all = QString::fromUtf8(all).replace(CGenRepDoc::VersionText(), QStringLiteral("<version>")).toUtf8();
+        // The footer prints the day of the run.
+        all = QString::fromUtf8(all)
+                  .replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"))
+                  .replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<date>"))
+                  .toUtf8();
         const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(c.golden);
         if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
             QFile out(path);
