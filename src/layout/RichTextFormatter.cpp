@@ -158,12 +158,25 @@ void CRichTextFormatter::LayOut(Loaded& loaded, double width)
     width = std::max(width, 1.0);
     if (loaded.width == width)
         return;
+    if (loaded.keptWidth == width) {
+        // The lines of this width were kept aside: the document is laid
+        // out again only to be drawn.
+        std::swap(loaded.lines, loaded.keptLines);
+        std::swap(loaded.width, loaded.keptWidth);
+        return;
+    }
+    LayOutDocument(loaded, width);
+}
+
+void CRichTextFormatter::LayOutDocument(Loaded& loaded, double width)
+{
     QTextDocument& document = *loaded.document;
     document.setTextWidth(width);
     if (!document.isLayoutEnabled())
         document.setLayoutEnabled(true);
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->documentSize();
+    loaded.documentWidth = width;
     loaded.lines.clear();
     loaded.width = width;
     const QTextBlock last = document.lastBlock();
@@ -410,7 +423,12 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     // guesses the answer; the layouts then only confirm it (or, when the
     // model is off by the rounding of a glyph edge, walk to it).
     const bool whole = from == 0 && (to < 0 || to >= loaded.characters);
+    if (whole && loaded.documentWidth != width)
+        LayOutDocument(loaded, width);
     const int guess = whole ? PredictNarrowestWidth(loaded, width) : 0;
+    // The lines of the full width are kept aside: placing the text on a
+    // page usually asks for them next.
+    std::vector<Line> fullLines = loaded.lines;
     bool guessKept = true;
     if (guess > 0 && guess < upper) {
         guessKept = KeepsLines(loaded, from, to, guess, full);
@@ -432,6 +450,10 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
         (kept ? upper : lower) = probe;
         if (kept != guessKept)
             outward = false;
+    }
+    if (loaded.width != width) {
+        loaded.keptLines = std::move(fullLines);
+        loaded.keptWidth = width;
     }
     return upper;
 }
@@ -482,6 +504,8 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
 void CRichTextFormatter::Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit,
     const PageRect* clip)
 {
+    if (loaded.documentWidth != loaded.width)
+        LayOutDocument(loaded, loaded.width);
     QPainter& painter = *dc.Painter();
     PageRect band = target;
     if (clip)
