@@ -17,14 +17,14 @@
 
 namespace {
 
-QString Rtf(const QString& body)
+QString NarrowedRtf(const QString& body)
 {
     return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\froman DejaVu Serif;}}"
                           "\\plain\\f0\\fs24 ")
            + body + QStringLiteral("\n\\par }");
 }
 
-QString Words(int count)
+QString NarrowedWords(int count)
 {
     QString text;
     for (int i = 0; i < count; ++i)
@@ -107,7 +107,7 @@ int HalvedWidth(const QString& rtf, int from, int width)
     return std::min(width, DeviceToPageUnits(upper + 100.0 / 1440.0 * 100.0 * d));
 }
 
-struct Case {
+struct WidthCase {
     const char* name;
     QString rtf;
     int from;
@@ -115,31 +115,31 @@ struct Case {
 
 TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
 {
-    const Case cases[] = {
-        {"one word", Rtf(QStringLiteral("Word")), 0},
-        {"one line", Rtf(QStringLiteral("A short line of a few words.")), 0},
-        {"several lines", Rtf(Words(40)), 0},
-        {"a long word", Rtf(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis")), 0},
+    const WidthCase cases[] = {
+        {"one word", NarrowedRtf(QStringLiteral("Word")), 0},
+        {"one line", NarrowedRtf(QStringLiteral("A short line of a few words.")), 0},
+        {"several lines", NarrowedRtf(NarrowedWords(40)), 0},
+        {"a long word", NarrowedRtf(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis")), 0},
         {"a long word among short ones",
-            Rtf(QStringLiteral("To Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch and back again")), 0},
-        {"an empty text", Rtf(QString()), 0},
+            NarrowedRtf(QStringLiteral("To Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch and back again")), 0},
+        {"an empty text", NarrowedRtf(QString()), 0},
         {"mixed faces and ligatures",
-            Rtf(QStringLiteral("{\\b Affleck} officially {\\i fluffy} office {\\f1 waffle} ffi fl ") + Words(25)), 0},
+            NarrowedRtf(QStringLiteral("{\\b Affleck} officially {\\i fluffy} office {\\f1 waffle} ffi fl ") + NarrowedWords(25)), 0},
         {"sizes that differ by line",
-            Rtf(Words(12) + QStringLiteral("{\\fs48 Big words here} ") + Words(12)), 0},
+            NarrowedRtf(NarrowedWords(12) + QStringLiteral("{\\fs48 Big words here} ") + NarrowedWords(12)), 0},
         {"paragraphs with indents",
-            Rtf(Words(15) + QStringLiteral("\\par\\li360\\fi-180 ") + Words(18) + QStringLiteral("\\par\\li0\\fi0 end")), 0},
-        {"a centred paragraph", Rtf(QStringLiteral("\\qc ") + Words(30)), 0},
+            NarrowedRtf(NarrowedWords(15) + QStringLiteral("\\par\\li360\\fi-180 ") + NarrowedWords(18) + QStringLiteral("\\par\\li0\\fi0 end")), 0},
+        {"a centred paragraph", NarrowedRtf(QStringLiteral("\\qc ") + NarrowedWords(30)), 0},
         {"hyphens and fixed spaces",
-            Rtf(QStringLiteral("A well-known, long-standing, twenty-first-century 11\\~February\\~1690 event; ")
-                + Words(10)),
+            NarrowedRtf(QStringLiteral("A well-known, long-standing, twenty-first-century 11\\~February\\~1690 event; ")
+                + NarrowedWords(10)),
             0},
         {"line breaks within a paragraph",
-            Rtf(Words(6) + QStringLiteral("\\line ") + Words(9) + QStringLiteral("\\line short")), 0},
-        {"from inside the text", Rtf(Words(40)), 57},
+            NarrowedRtf(NarrowedWords(6) + QStringLiteral("\\line ") + NarrowedWords(9) + QStringLiteral("\\line short")), 0},
+        {"from inside the text", NarrowedRtf(NarrowedWords(40)), 57},
     };
     CRichTextFormatter formatter;
-    for (const Case& c : cases) {
+    for (const WidthCase& c : cases) {
         for (const int width : {60, 150, 325, 650}) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << width);
             PageRect measured{10, 20, 10 + width, 20};
