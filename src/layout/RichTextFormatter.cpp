@@ -5,6 +5,7 @@
 #include "platform/LogFontEx.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,6 +14,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 
@@ -343,13 +345,50 @@ std::vector<double> TextWidthsBefore(const QTextLayout& layout, const QString& t
     return x;
 }
 
+// Whether every line of the text is as high as every other at any width:
+// one height of font throughout (faces whose ascent, descent and leading
+// agree), nothing raised or lowered, no pictures, no tables, no tabs. Only
+// then does a narrower width never give the text the same height with
+// other lines, so that the widths that keep its height are exactly those
+// from one width up.
+bool LinesAllAlike(const QTextDocument& document)
+{
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return false;
+    QPaintDevice* const device = document.documentLayout()->paintDevice();
+    bool first = true;
+    qreal ascent = 0, descent = 0, leading = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat()
+                || format.objectType() != QTextFormat::NoObject
+                || fragment.text().contains(QLatin1Char('\t'))
+                || fragment.text().contains(QChar::ObjectReplacementCharacter))
+                return false;
+            const QFontMetricsF metrics(format.font().resolve(document.defaultFont()), device);
+            if (first) {
+                ascent = metrics.ascent();
+                descent = metrics.descent();
+                leading = metrics.leading();
+                first = false;
+            } else if (metrics.ascent() != ascent || metrics.descent() != descent || metrics.leading() != leading) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int CRichTextFormatter::PredictNarrowestWidth(const Loaded& loaded, int width) const
 {
-    // Only plain paragraphs are modelled (no tables or frames).
+    // Only texts whose lines are all alike are modelled; any other is
+    // halved as it always was.
     const QTextDocument& document = *loaded.document;
-    if (!document.rootFrame()->childFrames().isEmpty())
+    if (!LinesAllAlike(document))
         return 0;
     std::vector<BreakModel> models;
     double widest = 0;
@@ -411,17 +450,17 @@ bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width,
 
 int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full)
 {
-    // The narrowest width that keeps the characters and the height: the
-    // width where narrower ones start to lose them (a wider one never
-    // breaks a text into more lines). Any search that keeps its bracket's
-    // lower end losing them (nothing does) and its upper end keeping them
-    // ends where a halving from nothing to the full width ends; this one
-    // starts close to the answer, so that a few layouts find it.
+    // The narrowest width that keeps the characters and the height, found
+    // by halving between nothing and the full width. For a whole text whose
+    // lines are all alike the widths that keep them are those from one
+    // width up (a wider one never breaks a text into more lines): any
+    // search that keeps its bracket's lower end losing them (nothing does)
+    // and its upper end keeping them ends where the halving ends. There a
+    // model of the paragraphs guesses the answer and the layouts only
+    // confirm it (or, when the model is off by the rounding of a glyph edge,
+    // walk to it); any other text is halved.
     int lower = 0;
     int upper = width;
-    // A whole text is first broken by a model of its paragraphs, which
-    // guesses the answer; the layouts then only confirm it (or, when the
-    // model is off by the rounding of a glyph edge, walk to it).
     const bool whole = from == 0 && (to < 0 || to >= loaded.characters);
     if (whole && loaded.documentWidth != width)
         LayOutDocument(loaded, width);

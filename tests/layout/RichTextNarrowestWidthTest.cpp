@@ -163,3 +163,43 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
 }
 
 } // namespace
+
+namespace {
+
+// A text whose height comes back at a narrower width: two tall letters on
+// one line, then on two, then again on one (the line before them empties
+// onto its own line).
+QString HeightComesBack()
+{
+    return NarrowedRtf(QStringLiteral("wwwwww wwwwww wwwwww {\\fs96 I} wwwwww {\\fs96 I} w"));
+}
+
+TEST(RichTextNarrowestWidthTest, ATextWhoseHeightComesBackIsHalvedAsAlways)
+{
+    const QString rtf = HeightComesBack();
+    const double d = CRichTextFormatter::DeviceUnitsPerPageUnit();
+    // The fixture: some width keeps the height of a wider one, a width
+    // between them does not.
+    bool comesBack = false;
+    for (int wide = 150; wide <= 700 && !comesBack; wide += 10) {
+        PlainLayout layout(rtf);
+        const double full = layout.At(wide * d, 0).height;
+        bool lost = false;
+        for (int narrow = wide - 5; narrow > 20 && !comesBack; narrow -= 5) {
+            const bool kept = std::abs(layout.At(narrow * d, 0).height - full) < 0.5;
+            lost = lost || !kept;
+            comesBack = lost && kept;
+        }
+    }
+    ASSERT_TRUE(comesBack) << "the height never comes back; the check below would show nothing";
+
+    CRichTextFormatter formatter;
+    for (int width = 150; width <= 700; width += 10) {
+        SCOPED_TRACE(width);
+        PageRect measured{0, 0, width, 0};
+        formatter.DrawRichText(nullptr, rtf, 0, -1, &measured, CRichTextFormatter::kMeasure, 0xFFFFFF);
+        EXPECT_EQ(measured.Width(), HalvedWidth(rtf, 0, width));
+    }
+}
+
+} // namespace
