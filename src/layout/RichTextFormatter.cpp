@@ -327,7 +327,8 @@ std::vector<double> TextWidthsBefore(const QTextLayout& layout, const QString& t
             const QList<QPointF> advance = font.advancesForGlyphIndexes({last.glyphIndexes().back()});
             x[size_t(shown)] = x[size_t(shown - 1)] + (advance.isEmpty() ? 0.0 : advance.front().x());
             if (shown < to) {
-                const QList<QPointF> space = font.advancesForGlyphIndexes(font.glyphIndexesForString(QStringLiteral(" ")));
+                const QList<QPointF> space =
+                    font.advancesForGlyphIndexes(font.glyphIndexesForString(QStringLiteral(" ")));
                 const double each = space.isEmpty() ? 0.0 : space.front().x();
                 for (int p = shown + 1; p <= to; ++p)
                     x[size_t(p)] = x[size_t(p - 1)] + each;

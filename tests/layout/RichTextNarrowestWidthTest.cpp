@@ -121,21 +121,29 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
         {"several lines", NarrowedRtf(NarrowedWords(40)), 0},
         {"a long word", NarrowedRtf(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis")), 0},
         {"a long word among short ones",
-            NarrowedRtf(QStringLiteral("To Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch and back again")), 0},
+            NarrowedRtf(
+                QStringLiteral("To Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch and back again")),
+            0},
         {"an empty text", NarrowedRtf(QString()), 0},
         {"mixed faces and ligatures",
-            NarrowedRtf(QStringLiteral("{\\b Affleck} officially {\\i fluffy} office {\\f1 waffle} ffi fl ") + NarrowedWords(25)), 0},
+            NarrowedRtf(QStringLiteral("{\\b Affleck} officially {\\i fluffy} office {\\f1 waffle} ffi fl ")
+                        + NarrowedWords(25)),
+            0},
         {"sizes that differ by line",
             NarrowedRtf(NarrowedWords(12) + QStringLiteral("{\\fs48 Big words here} ") + NarrowedWords(12)), 0},
         {"paragraphs with indents",
-            NarrowedRtf(NarrowedWords(15) + QStringLiteral("\\par\\li360\\fi-180 ") + NarrowedWords(18) + QStringLiteral("\\par\\li0\\fi0 end")), 0},
+            NarrowedRtf(NarrowedWords(15) + QStringLiteral("\\par\\li360\\fi-180 ") + NarrowedWords(18)
+                        + QStringLiteral("\\par\\li0\\fi0 end")),
+            0},
         {"a centred paragraph", NarrowedRtf(QStringLiteral("\\qc ") + NarrowedWords(30)), 0},
         {"hyphens and fixed spaces",
             NarrowedRtf(QStringLiteral("A well-known, long-standing, twenty-first-century 11\\~February\\~1690 event; ")
                 + NarrowedWords(10)),
             0},
         {"line breaks within a paragraph",
-            NarrowedRtf(NarrowedWords(6) + QStringLiteral("\\line ") + NarrowedWords(9) + QStringLiteral("\\line short")), 0},
+            NarrowedRtf(
+                NarrowedWords(6) + QStringLiteral("\\line ") + NarrowedWords(9) + QStringLiteral("\\line short")),
+            0},
         {"from inside the text", NarrowedRtf(NarrowedWords(40)), 57},
     };
     CRichTextFormatter formatter;
