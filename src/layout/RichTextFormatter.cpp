@@ -5,11 +5,17 @@
 #include "platform/LogFontEx.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -138,6 +144,10 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     loaded->document->documentLayout()->setPaintDevice(device);
     loaded->document->setDocumentMargin(0);
     RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    // The paragraphs keep their shaped glyphs after a layout, for the
+    // narrowest width's model to read them without shaping them again.
+    for (QTextBlock block = loaded->document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     loaded->characters = std::max(0, loaded->document->characterCount() - 1);
     if (m_loaded.size() >= kLoadedTexts)
         m_loaded.pop_back();
@@ -150,12 +160,25 @@ void CRichTextFormatter::LayOut(Loaded& loaded, double width)
     width = std::max(width, 1.0);
     if (loaded.width == width)
         return;
+    if (loaded.keptWidth == width) {
+        // The lines of this width were kept aside: the document is laid
+        // out again only to be drawn.
+        std::swap(loaded.lines, loaded.keptLines);
+        std::swap(loaded.width, loaded.keptWidth);
+        return;
+    }
+    LayOutDocument(loaded, width);
+}
+
+void CRichTextFormatter::LayOutDocument(Loaded& loaded, double width)
+{
     QTextDocument& document = *loaded.document;
     document.setTextWidth(width);
     if (!document.isLayoutEnabled())
         document.setLayoutEnabled(true);
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->documentSize();
+    loaded.documentWidth = width;
     loaded.lines.clear();
     loaded.width = width;
     const QTextBlock last = document.lastBlock();
@@ -221,22 +244,257 @@ int CRichTextFormatter::MeasureRichText(const QString& text, int cpFirst, int cp
     return fit.end;
 }
 
-int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full)
+namespace {
+
+// A paragraph as laid out at the full width, to break again at other widths
+// without laying the document out: its break opportunities and the width
+// of the text before each of them.
+struct BreakModel {
+    struct Break {
+        int at = 0;          // the position a line may end at
+        double end = 0;      // the text's width before it
+        double trimmed = 0;  // ... without the spaces that end there
+        bool mandatory = false;
+    };
+    std::vector<Break> breaks;
+    double firstOff = 0, otherOff = 0; // the width the lines lose to margins and indents
+    int lines = 0;
+
+    // The lines of the paragraph broken greedily at the width: each takes up
+    // to the last opportunity whose text (without its trailing spaces)
+    // fits. -1 when a word is wider than a line (it would break within).
+    int LinesAt(double width) const
+    {
+        int count = 0;
+        size_t next = 0;
+        double start = 0;
+        do {
+            const double room = width - (count == 0 ? firstOff : otherOff);
+            ++count;
+            size_t end = next;
+            while (end < breaks.size() && breaks[end].trimmed - start <= room) {
+                ++end;
+                if (breaks[end - 1].mandatory)
+                    break;
+            }
+            if (end == next && next < breaks.size())
+                return -1;
+            next = end;
+            if (next > 0)
+                start = breaks[next - 1].end;
+        } while (next < breaks.size());
+        return count;
+    }
+};
+
+// The width of a paragraph's text before each of its positions (the
+// lines continuing one another), from the glyphs its lines were shaped
+// into. Where a line's glyphs do not match its characters one to one (a
+// ligature, a script written right to left), the positions are asked of the
+// line one by one.
+std::vector<double> TextWidthsBefore(const QTextLayout& layout, const QString& text)
 {
-    // Halving between nothing and the full width for the narrowest width
-    // that keeps the characters and the height.
+    const int length = int(text.size());
+    std::vector<double> x(size_t(length) + 1, 0.0);
+    double offset = 0;
+    std::vector<double> glyphs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int from = line.textStart();
+        const int to = std::min(length, from + line.textLength());
+        // The spaces that end the line have no glyphs.
+        int shown = to;
+        while (shown > from && text.at(shown - 1).isSpace())
+            --shown;
+        glyphs.clear();
+        bool forward = true;
+        QGlyphRun last;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            forward = forward && !run.isRightToLeft();
+            for (const QPointF& point : run.positions())
+                glyphs.push_back(point.x());
+            if (!run.glyphIndexes().isEmpty())
+                last = run;
+        }
+        if (shown == from) {
+            for (int p = from; p <= to; ++p)
+                x[size_t(p)] = offset;
+        } else if (forward && glyphs.size() == size_t(shown - from)
+            && std::is_sorted(glyphs.begin(), glyphs.end())) {
+            for (int p = from; p < shown; ++p)
+                x[size_t(p)] = offset + glyphs[size_t(p - from)] - glyphs.front();
+            const QRawFont font = last.rawFont();
+            const QList<QPointF> advance = font.advancesForGlyphIndexes({last.glyphIndexes().back()});
+            x[size_t(shown)] = x[size_t(shown - 1)] + (advance.isEmpty() ? 0.0 : advance.front().x());
+            if (shown < to) {
+                const QList<QPointF> space =
+                    font.advancesForGlyphIndexes(font.glyphIndexesForString(QStringLiteral(" ")));
+                const double each = space.isEmpty() ? 0.0 : space.front().x();
+                for (int p = shown + 1; p <= to; ++p)
+                    x[size_t(p)] = x[size_t(p - 1)] + each;
+            }
+        } else {
+            // Asked only where a line may end or its spaces start.
+            const double base = offset - line.cursorToX(from);
+            for (int p = from + 1; p <= to; ++p) {
+                const bool edge = p == to || text.at(p).isSpace() || !text.at(p - 1).isLetterOrNumber();
+                x[size_t(p)] = edge ? base + line.cursorToX(p) : x[size_t(p - 1)];
+            }
+        }
+        offset = x[size_t(to)];
+    }
+    return x;
+}
+
+// Whether every line of the text is as high as every other at any width:
+// one height of font throughout (faces whose ascent, descent and leading
+// agree), nothing raised or lowered, no pictures, no tables, no tabs. Only
+// then does a narrower width never give the text the same height with
+// other lines, so that the widths that keep its height are exactly those
+// from one width up.
+bool LinesAllAlike(const QTextDocument& document)
+{
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return false;
+    QPaintDevice* const device = document.documentLayout()->paintDevice();
+    bool first = true;
+    qreal ascent = 0, descent = 0, leading = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat()
+                || format.objectType() != QTextFormat::NoObject
+                || fragment.text().contains(QLatin1Char('\t'))
+                || fragment.text().contains(QChar::ObjectReplacementCharacter))
+                return false;
+            const QFontMetricsF metrics(format.font().resolve(document.defaultFont()), device);
+            if (first) {
+                ascent = metrics.ascent();
+                descent = metrics.descent();
+                leading = metrics.leading();
+                first = false;
+            } else if (metrics.ascent() != ascent || metrics.descent() != descent || metrics.leading() != leading) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int CRichTextFormatter::PredictNarrowestWidth(const Loaded& loaded, int width) const
+{
+    // Only texts whose lines are all alike are modelled; any other is
+    // halved as it always was.
+    const QTextDocument& document = *loaded.document;
+    if (!LinesAllAlike(document))
+        return 0;
+    std::vector<BreakModel> models;
+    double widest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        BreakModel model;
+        const QString text = block.text();
+        model.lines = layout->lineCount();
+        for (int i = 0; i < model.lines; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            widest = std::max(widest, width - line.width() + line.naturalTextWidth());
+        }
+        model.firstOff = width - layout->lineAt(0).width();
+        model.otherOff = model.lines > 1 ? width - layout->lineAt(1).width()
+                                         : model.firstOff - block.blockFormat().textIndent();
+        const std::vector<double> x = TextWidthsBefore(*layout, text);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+            BreakModel::Break brk;
+            brk.at = int(at);
+            brk.mandatory = finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak;
+            int trimmed = brk.at;
+            const int previous = model.breaks.empty() ? 0 : model.breaks.back().at;
+            while (trimmed > previous && text.at(trimmed - 1).isSpace())
+                --trimmed;
+            brk.trimmed = x[size_t(trimmed)];
+            brk.end = x[size_t(brk.at)];
+            model.breaks.push_back(brk);
+        }
+        models.push_back(std::move(model));
+    }
+    if (models.empty())
+        return 0;
+    const auto keeps = [&](int probe) {
+        return std::all_of(models.begin(), models.end(),
+            [probe](const BreakModel& model) {
+                const int lines = model.LinesAt(probe);
+                return lines >= 0 && lines <= model.lines;
+            });
+    };
+    // The narrowest width the model keeps every paragraph's lines at.
     int lower = 0;
-    int upper = width;
+    int upper = std::min(width, std::max(1, int(std::ceil(widest - kHeightTolerance))));
     while (lower + 1 < upper) {
         const int middle = (lower + upper) / 2;
-        LayOut(loaded, middle);
-        const Fit fit = FitLines(loaded, from, to, 1e12);
-        if (fit.end == full.end && std::abs(fit.height - full.height) < 0.5)
-            upper = middle;
-        else
-            lower = middle;
+        (keeps(middle) ? upper : lower) = middle;
     }
+    return upper;
+}
+
+bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full)
+{
     LayOut(loaded, width);
+    const Fit fit = FitLines(loaded, from, to, 1e12);
+    return fit.end == full.end && std::abs(fit.height - full.height) < 0.5;
+}
+
+int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full)
+{
+    // The narrowest width that keeps the characters and the height, found
+    // by halving between nothing and the full width. For a whole text whose
+    // lines are all alike the widths that keep them are those from one
+    // width up (a wider one never breaks a text into more lines): any
+    // search that keeps its bracket's lower end losing them (nothing does)
+    // and its upper end keeping them ends where the halving ends. There a
+    // model of the paragraphs guesses the answer and the layouts only
+    // confirm it (or, when the model is off by the rounding of a glyph edge,
+    // walk to it); any other text is halved.
+    int lower = 0;
+    int upper = width;
+    const bool whole = from == 0 && (to < 0 || to >= loaded.characters);
+    if (whole && loaded.documentWidth != width)
+        LayOutDocument(loaded, width);
+    const int guess = whole ? PredictNarrowestWidth(loaded, width) : 0;
+    // The lines of the full width are kept aside: placing the text on a
+    // page usually asks for them next.
+    std::vector<Line> fullLines = loaded.lines;
+    bool guessKept = true;
+    if (guess > 0 && guess < upper) {
+        guessKept = KeepsLines(loaded, from, to, guess, full);
+        (guessKept ? upper : lower) = guess;
+    }
+    // From the guess outward in growing steps until the answer is
+    // bracketed, then halving.
+    int step = 1;
+    bool outward = guess > 0;
+    while (lower + 1 < upper) {
+        int probe = (lower + upper) / 2;
+        if (outward) {
+            const int near = guessKept ? upper - step : lower + step;
+            if (near > lower && near < upper)
+                probe = near;
+            step *= 2;
+        }
+        const bool kept = KeepsLines(loaded, from, to, probe, full);
+        (kept ? upper : lower) = probe;
+        if (kept != guessKept)
+            outward = false;
+    }
+    if (loaded.width != width) {
+        loaded.keptLines = std::move(fullLines);
+        loaded.keptWidth = width;
+    }
     return upper;
 }
 
@@ -286,6 +544,8 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
 void CRichTextFormatter::Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit,
     const PageRect* clip)
 {
+    if (loaded.documentWidth != loaded.width)
+        LayOutDocument(loaded, loaded.width);
     QPainter& painter = *dc.Painter();
     PageRect band = target;
     if (clip)

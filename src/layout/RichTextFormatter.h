@@ -121,6 +121,10 @@ private:
         QPaintDevice* device = nullptr; // the device it was laid out on
         double width = -1; // device units the lines were made at
         std::vector<Line> lines;
+        double documentWidth = -1; // ... and the document is laid out at
+        // The lines of another width, kept aside.
+        double keptWidth = -1;
+        std::vector<Line> keptLines;
         int characters = 0;
     };
     struct Fit {
@@ -132,8 +136,11 @@ private:
 
     Loaded& Load(const QString& text);
     void LayOut(Loaded& loaded, double width);
+    void LayOutDocument(Loaded& loaded, double width);
     size_t LineAt(const Loaded& loaded, int position) const;
     Fit FitLines(const Loaded& loaded, int from, int to, double height) const;
+    int PredictNarrowestWidth(const Loaded& loaded, int width) const;
+    bool KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full);
     int NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full);
     void Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit, const PageRect* clip);
 

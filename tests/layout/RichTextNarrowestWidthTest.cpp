@@ -1,0 +1,213 @@
+// The width a measured rich text is given: the narrowest width at which its
+// lines keep their height, found the plain way here (halving between nothing
+// and the full width, a layout at every step) and compared with what the
+// formatter answers for a table of texts.
+#include "foundation/RtfTextDocument.h"
+#include "layout/RichTextFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString NarrowedRtf(const QString& body)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\froman DejaVu Serif;}}"
+                          "\\plain\\f0\\fs24 ")
+           + body + QStringLiteral("\n\\par }");
+}
+
+QString NarrowedWords(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("word%1 ").arg(i * 37 % 1000);
+    return text;
+}
+
+// The text laid out on the reference device as the formatter lays it out:
+// the height of its lines from the one holding the first character, and
+// how many there are.
+class PlainLayout
+{
+public:
+    explicit PlainLayout(const QString& rtf)
+    {
+        m_document.setUndoRedoEnabled(false);
+        m_document.documentLayout()->setPaintDevice(CRichTextFormatter::ReferenceDevice());
+        m_document.setDocumentMargin(0);
+        RichTextToDocument(rtf, m_document, 0, nullptr);
+    }
+
+    struct Lines {
+        int count = 0;
+        double height = 0;
+    };
+
+    Lines At(double width, int from)
+    {
+        m_document.setTextWidth(std::max(width, 1.0));
+        QAbstractTextDocumentLayout* layout = m_document.documentLayout();
+        layout->documentSize();
+        struct Line {
+            int start;
+            double top, bottom;
+        };
+        std::vector<Line> lines;
+        const QTextBlock last = m_document.lastBlock();
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            if (block == last && block.length() <= 1 && block != m_document.begin())
+                break;
+            const double top = layout->blockBoundingRect(block).top();
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                lines.push_back({block.position() + line.textStart(), top + line.y(), top + line.y() + line.height()});
+            }
+        }
+        Lines result;
+        size_t first = 0;
+        while (first + 1 < lines.size() && lines[first + 1].start <= from)
+            ++first;
+        if (lines.empty())
+            return result;
+        result.count = int(lines.size() - first);
+        result.height = lines.back().bottom - lines[first].top;
+        return result;
+    }
+
+private:
+    QTextDocument m_document;
+};
+
+// The measured width by halving: every width tried is laid out.
+int HalvedWidth(const QString& rtf, int from, int width)
+{
+    const double d = CRichTextFormatter::DeviceUnitsPerPageUnit();
+    PlainLayout layout(rtf);
+    const int widthDevice = int(std::lround(width * d));
+    const PlainLayout::Lines full = layout.At(widthDevice, from);
+    // Texts ten inches high or more keep their width.
+    if (full.count == 0 || full.height >= 10.0 * 100.0 * d)
+        return width;
+    int lower = 0;
+    int upper = widthDevice;
+    while (lower + 1 < upper) {
+        const int middle = (lower + upper) / 2;
+        const bool kept = std::abs(layout.At(middle, from).height - full.height) < 0.5;
+        (kept ? upper : lower) = middle;
+    }
+    // 100 twips to spare.
+    return std::min(width, DeviceToPageUnits(upper + 100.0 / 1440.0 * 100.0 * d));
+}
+
+struct WidthCase {
+    const char* name;
+    QString rtf;
+    int from;
+};
+
+TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
+{
+    const WidthCase cases[] = {
+        {"one word", NarrowedRtf(QStringLiteral("Word")), 0},
+        {"one line", NarrowedRtf(QStringLiteral("A short line of a few words.")), 0},
+        {"several lines", NarrowedRtf(NarrowedWords(40)), 0},
+        {"a long word", NarrowedRtf(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis")), 0},
+        {"a long word among short ones",
+            NarrowedRtf(
+                QStringLiteral("To Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch and back again")),
+            0},
+        {"an empty text", NarrowedRtf(QString()), 0},
+        {"mixed faces and ligatures",
+            NarrowedRtf(QStringLiteral("{\\b Affleck} officially {\\i fluffy} office {\\f1 waffle} ffi fl ")
+                        + NarrowedWords(25)),
+            0},
+        {"sizes that differ by line",
+            NarrowedRtf(NarrowedWords(12) + QStringLiteral("{\\fs48 Big words here} ") + NarrowedWords(12)), 0},
+        {"paragraphs with indents",
+            NarrowedRtf(NarrowedWords(15) + QStringLiteral("\\par\\li360\\fi-180 ") + NarrowedWords(18)
+                        + QStringLiteral("\\par\\li0\\fi0 end")),
+            0},
+        {"a centred paragraph", NarrowedRtf(QStringLiteral("\\qc ") + NarrowedWords(30)), 0},
+        {"hyphens and fixed spaces",
+            NarrowedRtf(QStringLiteral("A well-known, long-standing, twenty-first-century 11\\~February\\~1690 event; ")
+                + NarrowedWords(10)),
+            0},
+        {"line breaks within a paragraph",
+            NarrowedRtf(
+                NarrowedWords(6) + QStringLiteral("\\line ") + NarrowedWords(9) + QStringLiteral("\\line short")),
+            0},
+        {"from inside the text", NarrowedRtf(NarrowedWords(40)), 57},
+    };
+    CRichTextFormatter formatter;
+    for (const WidthCase& c : cases) {
+        for (const int width : {60, 150, 325, 650}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << width);
+            PageRect measured{10, 20, 10 + width, 20};
+            const int end = formatter.DrawRichText(nullptr, c.rtf, c.from, -1, &measured,
+                CRichTextFormatter::kMeasure, 0xFFFFFF);
+            EXPECT_EQ(measured.Width(), HalvedWidth(c.rtf, c.from, width));
+            EXPECT_EQ(measured.left, 10);
+            EXPECT_EQ(measured.top, 20);
+            // At the width it was given the text shows the same characters
+            // in the same height.
+            PageRect again{0, 0, measured.Width(), 0};
+            EXPECT_EQ(formatter.DrawRichText(nullptr, c.rtf, c.from, -1, &again,
+                          CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF),
+                end);
+            EXPECT_EQ(again.Height(), measured.Height());
+            if (width == 650) {
+                EXPECT_LT(measured.Width(), width) << "every text here is narrower than the widest width";
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A text whose height comes back at a narrower width: two tall letters on
+// one line, then on two, then again on one (the line before them empties
+// onto its own line).
+QString HeightComesBack()
+{
+    return NarrowedRtf(QStringLiteral("wwwwww wwwwww wwwwww {\\fs96 I} wwwwww {\\fs96 I} w"));
+}
+
+TEST(RichTextNarrowestWidthTest, ATextWhoseHeightComesBackIsHalvedAsAlways)
+{
+    const QString rtf = HeightComesBack();
+    const double d = CRichTextFormatter::DeviceUnitsPerPageUnit();
+    // The fixture: some width keeps the height of a wider one, a width
+    // between them does not.
+    bool comesBack = false;
+    for (int wide = 150; wide <= 700 && !comesBack; wide += 10) {
+        PlainLayout layout(rtf);
+        const double full = layout.At(wide * d, 0).height;
+        bool lost = false;
+        for (int narrow = wide - 5; narrow > 20 && !comesBack; narrow -= 5) {
+            const bool kept = std::abs(layout.At(narrow * d, 0).height - full) < 0.5;
+            lost = lost || !kept;
+            comesBack = lost && kept;
+        }
+    }
+    ASSERT_TRUE(comesBack) << "the height never comes back; the check below would show nothing";
+
+    CRichTextFormatter formatter;
+    for (int width = 150; width <= 700; width += 10) {
+        SCOPED_TRACE(width);
+        PageRect measured{0, 0, width, 0};
+        formatter.DrawRichText(nullptr, rtf, 0, -1, &measured, CRichTextFormatter::kMeasure, 0xFFFFFF);
+        EXPECT_EQ(measured.Width(), HalvedWidth(rtf, 0, width));
+    }
+}
+
+} // namespace
