@@ -351,11 +351,13 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
     // Web pages link to each other: one page per object that starts an
     // output page, after the first.
     QStringList webPages;
+    RepWebNavigation navigation;
     if (format == kHtml) {
         int pages = 1;
         for (qsizetype i = 1; i < objects.size(); ++i)
             pages += objects[i]->m_bNewOutputPage ? 1 : 0;
         webPages = HtmlPageNames(pages, m_htmlFirstBase);
+        navigation = ReportWebNavigation(*this, webPages);
     }
     // Web notes: on the endnotes page when the report has one, else at the
     // foot of the page their marks are on.
@@ -432,7 +434,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
         }
         if (format == kHtml) {
             write(WebPageNotes(pageNotes));
-            write(ReportWebNavigationBar(*this, webPages, m_pageIndex));
+            write(ReportWebNavigationBar(*this, navigation, m_pageIndex));
         }
         write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
         QByteArray bytes = archive.Bytes();

@@ -161,9 +161,12 @@ QString ReportWebPageHead(const CGenRepDoc& report, int pageIndex)
     return WebPageHead(head, pageIndex);
 }
 
-QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& pageNames, int pageIndex)
+namespace {
+constexpr int kFootnoteStyle = 23;
+}
+
+RepWebNavigation ReportWebNavigation(const CGenRepDoc& report, const QStringList& pageNames)
 {
-    constexpr int kFootnoteStyle = 23;
     RepWebNavigation navigation;
     navigation.pageNames = pageNames;
     navigation.prefix = report.m_webPrefix;
@@ -187,6 +190,11 @@ QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& page
     const COptionsDoc& preferences = GetOptionsDoc();
     navigation.homeUrl = preferences.HomePageURL;
     navigation.homeText = preferences.HomePageText;
+    return navigation;
+}
+
+QString ReportWebNavigationBar(const CGenRepDoc& report, const RepWebNavigation& navigation, int pageIndex)
+{
     return WebNavigationBar(navigation, pageIndex, nullptr) + report.m_styleClose.value(kFootnoteStyle);
 }
 

@@ -60,11 +60,14 @@ QString NavigationImageName(int pictureId);
 // The head of page pageIndex of a report's web pages: the report's title,
 // its margins and, when the report draws text trees, the tree rules.
 QString ReportWebPageHead(const CGenRepDoc& report, int pageIndex);
-// The navigation bar of page pageIndex of a report: the buttons, the links
+// What the navigation bars of a report's pages show: the pages, the links
 // to its contents, sources, index and endnotes sections (those not
-// removed) and the home page of the preferences; the footnote style the
+// removed) and the home page of the preferences. Made once for all the
+// pages: the sections are walked once, not once per page.
+RepWebNavigation ReportWebNavigation(const CGenRepDoc& report, const QStringList& pageNames);
+// The navigation bar of page pageIndex of a report; the footnote style the
 // links stand in is closed again.
-QString ReportWebNavigationBar(const CGenRepDoc& report, const QStringList& pageNames, int pageIndex);
+QString ReportWebNavigationBar(const CGenRepDoc& report, const RepWebNavigation& navigation, int pageIndex);
 
 // Notes on web pages. A note's mark on a page is a link "#fnN"; its note
 // carries the anchor "fnN" on the notes page: the report's endnotes page,
