@@ -234,6 +234,28 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     return int(rows.size());
 }
 
+int CEventsSet::ReadIndividualEventIds(int individual, QList<qint32>& ids)
+{
+    ids.clear();
+    DbDatabase* database = GetDatabase();
+    if (!database || individual == 0 || individual == -1)
+        return 0;
+    static const QString sql = QStringLiteral("SELECT Events.ID FROM Events WHERE ((Events.[Primary] = ?1) OR "
+                                              "(Events.Spouse = ?1) OR (Events.Other = ?1)) ORDER BY ")
+        + kLifeOrder;
+    DbStatement& stmt = database->CachedStatement(sql);
+    stmt.BindAll({individual});
+    try {
+        while (stmt.Step())
+            ids.append(qint32(stmt.Int64(0)));
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    m_OwnerIndividual = individual;
+    return int(ids.size());
+}
+
 void CEventsSet::LoadRowCopy(const RowCopy& row)
 {
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();

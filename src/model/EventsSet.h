@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -175,6 +176,11 @@ public:
     // counted and the set is not opened. The number of rows; engine
     // failures throw DbException.
     int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows);
+    // The IDs of the rows OpenIndividualEvents(individual, 1, any, -1) gives,
+    // in its order, read through a statement the database keeps prepared:
+    // the set is not opened. The number of IDs; engine failures throw
+    // DbException.
+    int ReadIndividualEventIds(int individual, QList<qint32>& ids);
     // Puts a copied row into the members, for reading: on a set that is not
     // open nothing can be saved through them.
     void LoadRowCopy(const RowCopy& row);

@@ -16,6 +16,7 @@
 #include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportSentenceRefs.h"
+#include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
 #include <utility>
@@ -505,8 +506,8 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
         {tag, id});
-    CEventsSet event(&m_db);
-    event.Open();
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& event = *lease;
     bool told = false;
     for (const QVariantList& row : rows) {
         const int eventId = row.at(0).toInt();
@@ -593,8 +594,8 @@ bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitne
         return false;
     if (!refs || witnessIndex < 0 || witnessIndex >= refs->persons.size())
         return false;
-    CEventsSet event(&m_db);
-    event.Open();
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& event = *lease;
     if (!event.FindByID(link.eventId))
         return false;
     const int tagIndex = m_tags.Find(event.m_Tag);

@@ -11,6 +11,7 @@
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "platform/db/DbException.h"
 
 #include <algorithm>
 #include <iterator>
@@ -423,6 +424,18 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
         return eventCount;
     if (!set)
         return 0;
+    // A person's own events, the common case, are read as IDs alone: the
+    // caller seeks them in its set, so the set need not be opened on them.
+    if (order == 1 && id != 0 && id != -1) {
+        try {
+            eventCount = set->ReadIndividualEventIds(id, eventIds);
+            eventOrder = order;
+            eventOption = option;
+            return eventCount;
+        } catch (const DbException&) {
+            // The recordset's query below reports the failure as it always did.
+        }
+    }
     const long count = set->OpenIndividualEvents(id, order, option, -1);
     eventCount = int(count);
     eventOrder = order;
