@@ -6,6 +6,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/GenerationHeading.h"
 #include "foundation/StringLoader.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -18,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace KeyPersonSections {
 
@@ -138,11 +140,12 @@ bool WantsGenerationSections(int reportType)
     return reportType == ReportType::kAncestor || reportType == ReportType::kDescendant;
 }
 
-bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles)
+bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles,
+    CIndividualsSet* people)
 {
     bool added = false;
     const int type = options.m_ReportType;
-    const QString name = RepSelectionRules::RecordName(&db, type, id);
+    const QString name = RepSelectionRules::RecordName(&db, type, id, people);
     ++counter;
 
     int at = RepSectionList::FindSection(options, CRepSection::kKeyPerson, id);
@@ -232,9 +235,15 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
     const bool withRelatives = (type == ReportType::kFamily || type == ReportType::kIndividual)
         && options.m_FamilyIndividualMode > 0;
     const int depth = options.m_GenerationsMode == 1 ? std::max(options.m_FirstGeneration, 1) : kKeyWalkAllGenerations;
+    // Every key person's name is sought in one set, opened once.
+    std::unique_ptr<CIndividualsSet> people;
+    if (!lineage.m_Members.isEmpty()) {
+        people = std::make_unique<CIndividualsSet>(db);
+        people->Open();
+    }
     for (qsizetype i = 0; i < lineage.m_Members.size(); ++i) {
         for (const int id : KeyEntryPeople(lineage, i, queryIndex, document, errors)) {
-            added |= AddKeyPersonSections(options, *db, id, int(i), counter, forceTitles);
+            added |= AddKeyPersonSections(options, *db, id, int(i), counter, forceTitles, people.get());
             if (!withRelatives)
                 continue;
             const bool ancestors = options.m_FamilyIndividualMode == 1;
@@ -242,7 +251,7 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
                 if (type == ReportType::kFamily) {
                     const int key = FamilyKey(*db, family);
                     if (key > 0)
-                        added |= AddKeyPersonSections(options, *db, key, int(i), counter, forceTitles);
+                        added |= AddKeyPersonSections(options, *db, key, int(i), counter, forceTitles, people.get());
                     continue;
                 }
                 // Individual reports take both partners of each family.
@@ -250,7 +259,8 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
                     QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family});
                 for (const QVariant& partner : rows.value(0))
                     if (partner.toInt() > 0)
-                        added |= AddKeyPersonSections(options, *db, partner.toInt(), int(i), counter, forceTitles);
+                        added |= AddKeyPersonSections(options, *db, partner.toInt(), int(i), counter, forceTitles,
+                                                      people.get());
             }
         }
     }

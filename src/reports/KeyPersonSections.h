@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+class CIndividualsSet;
 class CRepOptionsDoc;
 class CTamrixDoc;
 class DbDatabase;
@@ -34,6 +35,8 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
 // Makes or updates the heading section of one key person (entry: the
 // selection entry it came from, 0 first; counter: the key people so far,
 // advanced here) and its generation sections; true when one was added.
-bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles);
+// people, when given, is a set open on its table the names are read from.
+bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles,
+    CIndividualsSet* people = nullptr);
 
 } // namespace KeyPersonSections
