@@ -245,14 +245,18 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
-    const QList<QVariantList> eventRow =
-        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
-    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
-    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
         {eventId});
+    // Most events have no witnesses: the event's row is read for those
+    // that have.
+    if (rows.isEmpty())
+        return;
+    const QList<QVariantList> eventRow =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
+    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     for (const QVariantList& row : rows) {
         if ((row.at(3).toInt() & kWitnessLinkPrivate) && !m_phrases.Settings().includePrivate)
             continue;

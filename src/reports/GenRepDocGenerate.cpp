@@ -439,6 +439,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     if (data.context.database) {
         data.citationNotes = InstallReportCitations(*this, *data.context.database);
         data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
+        data.citationRows->KeepCitedRecordsForRun();
     }
     if (o.m_TitlePageOn)
         WriteTitlePage();
