@@ -17,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-class CIndividualsSet;
 class CRepOptionsDoc;
 class CTamrixDoc;
 class DbDatabase;
@@ -35,8 +34,6 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
 // Makes or updates the heading section of one key person (entry: the
 // selection entry it came from, 0 first; counter: the key people so far,
 // advanced here) and its generation sections; true when one was added.
-// people, when given, is a set open on its table the names are read from.
-bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles,
-    CIndividualsSet* people = nullptr);
+bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles);
 
 } // namespace KeyPersonSections
