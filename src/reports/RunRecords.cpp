@@ -87,3 +87,17 @@ QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, i
     records->m_fullNames.insert(key, name);
     return name;
 }
+
+void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)
+{
+    for (CEventsSet::EventParties& row : parties) {
+        const int id = row.id;
+        m_eventParties.insert(id, std::move(row));
+    }
+}
+
+const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
+{
+    const auto found = m_eventParties.constFind(eventId);
+    return found == m_eventParties.cend() ? nullptr : &found.value();
+}

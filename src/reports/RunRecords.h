@@ -8,11 +8,16 @@
 //     loses its row.
 //   * Place names: the row of a name, the place above a local site and the
 //     full name in each form the phrases ask for.
+//   * What each event of the persons whose events were read is matched by
+//     (tag, flags, participants): a search for a person's marriage seeks
+//     only the events that match.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
 // Writers given no run records open their own sets, as they did before.
 #pragma once
+
+#include "model/EventsSet.h"
 
 #include <QHash>
 #include <QString>
@@ -20,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-class CEventsSet;
 class CPlacesNamesSet;
 class DbDatabase;
 
@@ -66,6 +70,11 @@ public:
     // CPlacesNamesSet::GetFullName(id, -1, flags).
     static QString FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags);
 
+    // Keeps what the events read are matched by.
+    void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
+    // The event's, when its person's events were read this run; else null.
+    const CEventsSet::EventParties* EventParties(int eventId) const;
+
 private:
     DbDatabase& m_db;
     std::vector<std::unique_ptr<CEventsSet>> m_freeEvents;
@@ -73,4 +82,5 @@ private:
     QHash<int, CRepPlaceRow> m_placeRows;
     QHash<int, int> m_higherLevels;
     QHash<quint64, QString> m_fullNames;
+    QHash<int, CEventsSet::EventParties> m_eventParties;
 };

@@ -177,6 +177,84 @@ TEST_F(RunRecordsTest, EventIdsOfAPersonAsTheOpenedSetGivesThem)
     EXPECT_TRUE(set.IsOpen());
 }
 
+TEST_F(RunRecordsTest, WhatEventsAreMatchedByIsReadAsTheSetReadsIt)
+{
+    // A private event with null flags beside it and a null participant.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags]) "
+                               "VALUES ('MARR', ?, NULL, 0, 8)"),
+                {kThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags]) VALUES ('OCCU', ?, NULL)"), {kThomas});
+    for (const int person : Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+        CEventsSet set(db);
+        QList<qint32> ids;
+        std::vector<CEventsSet::EventParties> parties;
+        set.ReadIndividualEventIds(person, ids, &parties);
+        ASSERT_EQ(parties.size(), size_t(ids.size()));
+        set.Open();
+        for (size_t i = 0; i < parties.size(); ++i) {
+            const CEventsSet::EventParties& row = parties[i];
+            EXPECT_EQ(row.id, ids.at(qsizetype(i)));
+            ASSERT_TRUE(set.FindByID(row.id));
+            EXPECT_EQ(row.tag, set.m_Tag);
+            EXPECT_EQ(row.flags, set.GetFlags());
+            EXPECT_EQ(row.primary, set.m_Primary) << row.id;
+            EXPECT_EQ(row.spouse, set.m_Spouse) << row.id;
+            EXPECT_EQ(row.other, set.m_Other) << row.id;
+        }
+    }
+}
+
+TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
+{
+    const QList<int> marriages = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = 1 "
+                                                    "ORDER BY [ID]"));
+    ASSERT_FALSE(marriages.isEmpty());
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriages.first()})
+                         .toInt();
+    // A private marriage to the same wife, found only with private data.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Flags], [Sort Date], [Estimate]) "
+                               "VALUES ('MARR', ?, ?, 8, 1, -5)"),
+                {kThomas, wife});
+    const int privateOne = Ids(QStringLiteral("SELECT max([ID]) FROM [Events]")).value(0);
+    struct Case {
+        const char* tag;
+        int person1, person2, other;
+        bool withPrivate;
+    };
+    const Case cases[] = {{"MARR", kThomas, wife, 0, false}, {"MARR", kThomas, wife, 0, true},
+                          {"MARR", wife, kThomas, 0, false}, {"MARR", kThomas, 0, 0, false},
+                          {"MARR", kThomas, kWilliam, 0, false}, {"BIRT", 0, 0, kThomas, false},
+                          {"DEAT", kThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QList<int> found[2];
+        for (const bool withRun : {false, true}) {
+            CRepEntryContext context;
+            context.database = db;
+            context.settings.includePrivate = c.withPrivate;
+            if (withRun)
+                context.runRecords = std::make_shared<CRepRunRecords>(*db);
+            CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+            entry.id = kThomas;
+            CEventsSet set(db);
+            entry.LoadRelatedIds(&set, 1, 0);
+            set.Open();
+            int position = 0;
+            while (const int id = entry.FindMatch(QString::fromLatin1(c.tag), c.person1, c.person2, c.other, &set,
+                                                  &position)) {
+                // The set stands on the event found.
+                EXPECT_EQ(set.m_ID, id);
+                found[withRun].append(id);
+                ++position;
+            }
+        }
+        EXPECT_EQ(found[1], found[0]);
+        if (QByteArray(c.tag) == "MARR" && c.person2 == wife) {
+            EXPECT_EQ(found[1].contains(privateOne), c.withPrivate);
+        }
+    }
+}
+
 TEST_F(RunRecordsTest, PlaceNamesReadOnceAnswerAsTheSetDoes)
 {
     // A chain of levels down to a local site, whose forms differ by the
