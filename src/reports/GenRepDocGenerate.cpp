@@ -591,7 +591,10 @@ int CGenRepDoc::GenerateNarrativeBody()
         const bool withPrivate = o.ContentSwitch(2) != 0;
         m_fieldCitations = [&data, withPrivate](int dataItem, int recordId) {
             QList<qint32> ids;
-            if (dataItem == kItemDate || dataItem == kItemPlace) {
+            // An event cited nowhere has no citations to share with its
+            // date or place: its facts need not be read.
+            if ((dataItem == kItemDate || dataItem == kItemPlace)
+                && data.citationRows->MayBeCited(kItemEvent, recordId)) {
                 // The citations of an event as a whole go with its date, or
                 // with its place when it has none; a marriage's follow the
                 // marriage itself.

@@ -34,6 +34,9 @@ public:
     // facts were asked for, the cited records are read in one pass and a
     // fact of a record cited nowhere is answered without a query.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
+    // False when the fact is known to be cited nowhere (CitationIdsOf then
+    // answers empty); true when it may be.
+    bool MayBeCited(int kind, int recordId) { return !IsCitedNowhere(kind, recordId); }
 
     static constexpr int kPrincipalNameItems = 72;
 

@@ -54,7 +54,7 @@ protected:
         }
         return ids;
     }
-    QString ReportText(CGenRepDoc& report, int person)
+    QString ReportText(CGenRepDoc& report, int person, int citationMode = -1)
     {
         auto options = std::make_unique<CRepOptionsDoc>();
         options->SetDefaults(ReportType::kIndividual);
@@ -63,6 +63,8 @@ protected:
         options->GetLineage().m_Members = {person};
         options->m_TitleText = QStringLiteral("Everyone");
         options->m_IndexOn = 0;
+        if (citationMode >= 0)
+            options->m_CitationMode = citationMode;
         auto section = std::make_unique<CRepSection>();
         section->m_SectionType = CRepSection::kKeyPerson;
         section->m_KeyId = person;
@@ -332,6 +334,14 @@ TEST_F(RunRecordsTest, CitedRecordsReadOnceAnswerAsTheQueries)
         }
     }
     EXPECT_GT(cited, 0);
+    // Whether a fact may be cited: no only for a record cited nowhere.
+    const QList<int> citedEvents = Ids(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = 16"));
+    ASSERT_FALSE(citedEvents.isEmpty());
+    for (const int id : events)
+        EXPECT_EQ(kept.MayBeCited(kItemEvent, id), citedEvents.contains(id)) << id;
+    CRepDbCitations fresh(*db, false);
+    fresh.KeepCitedRecordsForRun();
+    EXPECT_TRUE(fresh.MayBeCited(kItemEvent, events.at(1))) << "not known before the records are read";
     // The next run's rows see a citation added in between.
     const int uncited = events.at(1);
     ASSERT_TRUE(plain.CitationIdsOf(kItemEvent, uncited, true).isEmpty());
@@ -345,6 +355,25 @@ TEST_F(RunRecordsTest, CitedRecordsReadOnceAnswerAsTheQueries)
             next.CitationIdsOf(kItemPlace, id, false);
     }
     EXPECT_EQ(next.CitationIdsOf(kItemEvent, uncited, false), QList<qint32>{added});
+}
+
+TEST_F(RunRecordsTest, AnEventsOwnCitationsFollowItsDateInTheReport)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    // Every cited event of the sample: its citation is cited in the report
+    // of its person, whose date or place carries it.
+    const QList<QVariantList> cited = db->Query(QStringLiteral(
+        "SELECT c.[ID], e.[Tag], e.[Primary], e.[Other] FROM [Citations] c JOIN [Events] e ON e.[ID] = c.[Data Item Ref] "
+        "WHERE c.[Data Item Code] = 16 AND e.[Tag] IN ('BIRT', 'DEAT') ORDER BY c.[ID]"));
+    ASSERT_FALSE(cited.isEmpty());
+    for (const QVariantList& row : cited) {
+        const int person = row.value(1).toString() == QLatin1String("BIRT") ? row.value(3).toInt() : row.value(2).toInt();
+        CGenRepDoc report;
+        const QString text = ReportText(report, person, 1);
+        EXPECT_TRUE(report.m_citedCitations.contains(row.value(0).toInt()))
+            << row.value(0).toInt() << " " << text.toStdString();
+    }
 }
 
 TEST_F(RunRecordsTest, KeyPeopleNamedFromOneSet)
