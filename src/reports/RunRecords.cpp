@@ -65,7 +65,7 @@ int CRepRunRecords::HigherLevel(CRepRunRecords* records, DbDatabase& db, int id)
     if (found != records->m_higherLevels.cend())
         return found.value();
     if (!records->m_places)
-        records->m_places = std::make_unique<CPlacesNamesSet>(&db);
+        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
     const int higher = records->m_places->FindHigherLevel(id);
     records->m_higherLevels.insert(id, higher);
     return higher;
@@ -82,7 +82,7 @@ QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, i
     if (found != records->m_fullNames.cend())
         return found.value();
     if (!records->m_places)
-        records->m_places = std::make_unique<CPlacesNamesSet>(&db);
+        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
     const QString name = records->m_places->GetFullName(id, -1, flags);
     records->m_fullNames.insert(key, name);
     return name;

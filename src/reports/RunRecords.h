@@ -47,6 +47,7 @@ public:
 
     // An events set open on its table, the writer's alone until the lease
     // ends; a set the writer re-opened on a query is not lent again.
+    // Without run records (null) the lease opens a set of its own.
     class EventsLease
     {
     public:
@@ -63,7 +64,7 @@ public:
         std::unique_ptr<CEventsSet> m_set;
     };
 
-    // Without run records (null) the lease opens a set of its own.
+    // The place names, read once with run records, on each call without.
     static CRepPlaceRow ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id);
     // The place name above a local site (0: none).
     static int HigherLevel(CRepRunRecords* records, DbDatabase& db, int id);

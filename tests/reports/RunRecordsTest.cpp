@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kThomas = 1, kWilliam = 3;
+constexpr int kRunThomas = 1, kRunWilliam = 3;
 
 class RunRecordsTest : public SampleDocumentTest
 {
@@ -84,8 +84,8 @@ protected:
 TEST_F(RunRecordsTest, EachWriterBorrowsAnOpenSetOfItsOwn)
 {
     CRepRunRecords records(*db);
-    const QList<int> thomas = OpenedEventIds(kThomas);
-    const QList<int> william = OpenedEventIds(kWilliam);
+    const QList<int> thomas = OpenedEventIds(kRunThomas);
+    const QList<int> william = OpenedEventIds(kRunWilliam);
     ASSERT_GE(thomas.size(), 2);
     ASSERT_FALSE(william.isEmpty());
     CEventsSet* outerSet = nullptr;
@@ -115,7 +115,7 @@ TEST_F(RunRecordsTest, EachWriterBorrowsAnOpenSetOfItsOwn)
         EXPECT_EQ(again.get(), outerSet);
         EXPECT_EQ(second.get(), innerSet);
         // A set re-opened on one person's events is not lent again.
-        again->OpenIndividualEvents(kThomas, 1, 0, -1);
+        again->OpenIndividualEvents(kRunThomas, 1, 0, -1);
     }
     {
         const CRepRunRecords::EventsLease first(&records, *db);
@@ -123,8 +123,8 @@ TEST_F(RunRecordsTest, EachWriterBorrowsAnOpenSetOfItsOwn)
         for (const CRepRunRecords::EventsLease* lease : {&first, &other}) {
             EXPECT_EQ((*lease)->GetType(), dbOpenTable);
             EXPECT_TRUE((*lease)->FindByID(william.first())) << "a set lent again finds every person's events";
-            EXPECT_EQ((*lease)->m_Primary == kWilliam || (*lease)->m_Spouse == kWilliam
-                          || (*lease)->m_Other == kWilliam,
+            EXPECT_EQ((*lease)->m_Primary == kRunWilliam || (*lease)->m_Spouse == kRunWilliam
+                          || (*lease)->m_Other == kRunWilliam,
                       true);
         }
     }
@@ -138,9 +138,9 @@ TEST_F(RunRecordsTest, EventIdsOfAPersonAsTheOpenedSetGivesThem)
 {
     // Events whose order of estimate, sequence and date differs from their
     // IDs': Thomas's last two come first, the later one of them before.
-    for (const QVariantList& values : {QVariantList{kThomas, 0, 0, 0, 30000000, 5},
-                                       QVariantList{0, kThomas, 0, 0, 20000000, 5},
-                                       QVariantList{0, 0, kThomas, -1, 10000000, 0}}) {
+    for (const QVariantList& values : {QVariantList{kRunThomas, 0, 0, 0, 30000000, 5},
+                                       QVariantList{0, kRunThomas, 0, 0, 20000000, 5},
+                                       QVariantList{0, 0, kRunThomas, -1, 10000000, 0}}) {
         db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], [Sort Date], "
                                    "[Sequence]) VALUES ('RESI', ?, ?, ?, ?, ?, ?)"),
                     values);
@@ -155,7 +155,7 @@ TEST_F(RunRecordsTest, EventIdsOfAPersonAsTheOpenedSetGivesThem)
         EXPECT_EQ(ids, OpenedEventIds(person)) << "person " << person;
         EXPECT_FALSE(set.IsOpen());
     }
-    const QList<int> thomas = OpenedEventIds(kThomas);
+    const QList<int> thomas = OpenedEventIds(kRunThomas);
     ASSERT_GE(thomas.size(), 4);
     const int newest = Ids(QStringLiteral("SELECT max([ID]) FROM [Events]")).value(0);
     EXPECT_EQ(thomas.first(), newest) << "estimate before sequence and date";
@@ -168,13 +168,13 @@ TEST_F(RunRecordsTest, EventIdsOfAPersonAsTheOpenedSetGivesThem)
     CRepEntryContext context;
     context.database = db;
     CRepIndividual entry(&context, CRepIndividual::kRoleMain);
-    entry.id = kThomas;
+    entry.id = kRunThomas;
     CEventsSet set(db);
     EXPECT_EQ(entry.LoadRelatedIds(&set, 1, 0), thomas.size());
     EXPECT_EQ(entry.eventIds, thomas);
     EXPECT_FALSE(set.IsOpen());
     CRepIndividual witness(&context, CRepIndividual::kRoleMain);
-    witness.id = kThomas;
+    witness.id = kRunThomas;
     EXPECT_EQ(witness.LoadRelatedIds(&set, 8, 0), 0);
     EXPECT_TRUE(set.IsOpen());
 }
@@ -184,8 +184,8 @@ TEST_F(RunRecordsTest, WhatEventsAreMatchedByIsReadAsTheSetReadsIt)
     // A private event with null flags beside it and a null participant.
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags]) "
                                "VALUES ('MARR', ?, NULL, 0, 8)"),
-                {kThomas});
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags]) VALUES ('OCCU', ?, NULL)"), {kThomas});
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags]) VALUES ('OCCU', ?, NULL)"), {kRunThomas});
     for (const int person : Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
         CEventsSet set(db);
         QList<qint32> ids;
@@ -216,17 +216,17 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
     // A private marriage to the same wife, found only with private data.
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Flags], [Sort Date], [Estimate]) "
                                "VALUES ('MARR', ?, ?, 8, 1, -5)"),
-                {kThomas, wife});
+                {kRunThomas, wife});
     const int privateOne = Ids(QStringLiteral("SELECT max([ID]) FROM [Events]")).value(0);
     struct Case {
         const char* tag;
         int person1, person2, other;
         bool withPrivate;
     };
-    const Case cases[] = {{"MARR", kThomas, wife, 0, false}, {"MARR", kThomas, wife, 0, true},
-                          {"MARR", wife, kThomas, 0, false}, {"MARR", kThomas, 0, 0, false},
-                          {"MARR", kThomas, kWilliam, 0, false}, {"BIRT", 0, 0, kThomas, false},
-                          {"DEAT", kThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
+    const Case cases[] = {{"MARR", kRunThomas, wife, 0, false}, {"MARR", kRunThomas, wife, 0, true},
+                          {"MARR", wife, kRunThomas, 0, false}, {"MARR", kRunThomas, 0, 0, false},
+                          {"MARR", kRunThomas, kRunWilliam, 0, false}, {"BIRT", 0, 0, kRunThomas, false},
+                          {"DEAT", kRunThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         QList<int> found[2];
@@ -237,7 +237,7 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
             if (withRun)
                 context.runRecords = std::make_shared<CRepRunRecords>(*db);
             CRepIndividual entry(&context, CRepIndividual::kRoleMain);
-            entry.id = kThomas;
+            entry.id = kRunThomas;
             CEventsSet set(db);
             entry.LoadRelatedIds(&set, 1, 0);
             set.Open();
@@ -380,13 +380,13 @@ TEST_F(RunRecordsTest, KeyPeopleNamedFromOneSet)
 {
     CIndividualsSet people(db);
     people.Open();
-    for (const int id : {kThomas, kWilliam, 99999, 2, kThomas}) {
+    for (const int id : {kRunThomas, kRunWilliam, 99999, 2, kRunThomas}) {
         EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, id, &people),
                   RepSelectionRules::RecordName(db, ReportType::kIndividual, id))
             << id;
     }
     EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, 99999, &people), QStringLiteral("[Record 99999]"));
-    EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, kThomas, &people),
+    EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, kRunThomas, &people),
               QStringLiteral("Thomas Hartwell"));
 }
 
@@ -395,21 +395,21 @@ TEST_F(RunRecordsTest, TheNextRunReadsWhatChangedInBetween)
     ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
     ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
     CGenRepDoc report;
-    const QString before = ReportText(report, kThomas);
+    const QString before = ReportText(report, kRunThomas);
     ASSERT_TRUE(before.contains(QStringLiteral("in Ashby de la Zouch"))) << before.toStdString();
     db->Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Ashby Parva, Leicestershire, England' WHERE [ID] = 1"));
     // The same report run again (its text follows the first run's), and a
     // new one.
-    const QString again = ReportText(report, kThomas);
+    const QString again = ReportText(report, kRunThomas);
     EXPECT_GT(again.lastIndexOf(QStringLiteral("born on 14\u00a0March 1851 in Ashby Parva")),
               again.lastIndexOf(QStringLiteral("Zouch")))
         << again.toStdString();
     CGenRepDoc fresh;
-    const QString other = ReportText(fresh, kThomas);
+    const QString other = ReportText(fresh, kRunThomas);
     EXPECT_TRUE(other.contains(QStringLiteral("in Ashby Parva"))) << other.toStdString();
     EXPECT_FALSE(other.contains(QStringLiteral("Zouch"))) << other.toStdString();
     // Between runs the report keeps no records open.
-    CRepIndividual* entry = report.GetIndividual(kThomas);
+    CRepIndividual* entry = report.GetIndividual(kRunThomas);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Context()->runRecords, nullptr);
 }
