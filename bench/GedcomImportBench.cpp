@@ -132,13 +132,17 @@ void ImportIntoNewDatabase(benchmark::State& state, GeneratedFile& file, bool ch
             break;
         }
         CGEDCOMImportOptionsDoc options;
-        // As the import into a new database sets them: the file is removed
-        // when the import fails.
+        state.ResumeTiming();
+        if (options.OpenSource(file.path) != GedcomOpenResult::Analysed) {
+            state.SkipWithError("analysis failed");
+            break;
+        }
+        // As the import into a new database sets them, after the analysis
+        // (which starts from the defaults): the file is removed when the
+        // import fails, so it is loaded without its journal.
         options.m_bNewDatabase = 1;
         options.m_bTargetRemovedOnFailure = true;
-        state.ResumeTiming();
-        if (options.OpenSource(file.path) != GedcomOpenResult::Analysed
-            || !options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) {
+        if (!options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) {
             state.SkipWithError("import failed");
             break;
         }

@@ -234,6 +234,45 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     return int(rows.size());
 }
 
+int CEventsSet::ReadIndividualEventIds(int individual, QList<qint32>& ids, std::vector<EventParties>* parties)
+{
+    ids.clear();
+    if (parties)
+        parties->clear();
+    DbDatabase* database = GetDatabase();
+    if (!database || individual == 0 || individual == -1)
+        return 0;
+    static const QString sql =
+        QStringLiteral("SELECT Events.ID, Events.Tag, Events.Flags, Events.[Primary], Events.Spouse, Events.Other "
+                       "FROM Events WHERE ((Events.[Primary] = ?1) OR (Events.Spouse = ?1) OR (Events.Other = ?1)) "
+                       "ORDER BY ")
+        + kLifeOrder;
+    DbStatement& stmt = database->CachedStatement(sql);
+    stmt.BindAll({individual});
+    const auto number = [&stmt](int column) { return stmt.IsNull(column) ? NO_VALUE : qint32(stmt.Int64(column)); };
+    try {
+        while (stmt.Step()) {
+            ids.append(qint32(stmt.Int64(0)));
+            if (parties) {
+                EventParties row;
+                row.id = ids.last();
+                if (!stmt.IsNull(1))
+                    row.tag = stmt.Text(1);
+                row.flags = LongOrZero(number(2));
+                row.primary = number(3);
+                row.spouse = number(4);
+                row.other = number(5);
+                parties->push_back(std::move(row));
+            }
+        }
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    m_OwnerIndividual = individual;
+    return int(ids.size());
+}
+
 void CEventsSet::LoadRowCopy(const RowCopy& row)
 {
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();

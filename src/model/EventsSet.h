@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -175,6 +176,22 @@ public:
     // counted and the set is not opened. The number of rows; engine
     // failures throw DbException.
     int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows);
+    // What an event is matched by: its tag, its flags (GetFlags) and its
+    // participants as the members take them (a null as NO_VALUE).
+    struct EventParties
+    {
+        qint32 id = 0;
+        QString tag;
+        int flags = 0;
+        qint32 primary = 0;
+        qint32 spouse = 0;
+        qint32 other = 0;
+    };
+    // The IDs of the rows OpenIndividualEvents(individual, 1, any, -1) gives,
+    // in its order, read through a statement the database keeps prepared:
+    // the set is not opened. With parties, what each is matched by too.
+    // The number of IDs; engine failures throw DbException.
+    int ReadIndividualEventIds(int individual, QList<qint32>& ids, std::vector<EventParties>* parties = nullptr);
     // Puts a copied row into the members, for reading: on a set that is not
     // open nothing can be saved through them.
     void LoadRowCopy(const RowCopy& row);

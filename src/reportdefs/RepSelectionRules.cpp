@@ -13,6 +13,7 @@
 #include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace RepSelectionRules {
 
@@ -34,6 +35,11 @@ RepRecordKind RecordKindOf(int reportType)
 }
 
 QString RecordName(DbDatabase* db, int reportType, int id)
+{
+    return RecordName(db, reportType, id, nullptr);
+}
+
+QString RecordName(DbDatabase* db, int reportType, int id, CIndividualsSet* people)
 {
     const QString missing = QStringLiteral("[Record %1]").arg(id);
     if (!db || id <= 0)
@@ -60,12 +66,16 @@ QString RecordName(DbDatabase* db, int reportType, int id)
         }
         return name.isEmpty() ? missing : name;
     }
-    CIndividualsSet people(db);
-    people.Open();
-    if (!people.FindByID(id))
+    std::unique_ptr<CIndividualsSet> owned;
+    if (!people) {
+        owned = std::make_unique<CIndividualsSet>(db);
+        owned->Open();
+        people = owned.get();
+    }
+    if (!people->FindByID(id))
         return missing;
     // As people read it, not the stored form with its surname marks.
-    const QString name = people.FormatDisplayName(0, 3, QString());
+    const QString name = people->FormatDisplayName(0, 3, QString());
     return name.isEmpty() ? missing : name;
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 
 class CLineageStruct;
+class CIndividualsSet;
 class CRepOptionsDoc;
 class DbDatabase;
 
@@ -47,6 +48,9 @@ void StoreRows(CLineageStruct& selection, const QList<RepSelectionRow>& rows);
 // A listed record's name; "[Record %d]" when it is missing or not an
 // individual's.
 QString RecordName(DbDatabase* db, int reportType, int id);
+// The same, an individual's name sought in people, a set open on its table
+// that a caller naming many people keeps (null: a set is opened here).
+QString RecordName(DbDatabase* db, int reportType, int id, CIndividualsSet* people);
 // The individual a typed text names: an existing id number, else the first
 // person whose name holds the text; 0 when none.
 int ResolveTypedIndividual(DbDatabase* db, const QString& text);

@@ -15,6 +15,7 @@
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/PlaceIndexEntries.h"
+#include "reports/RunRecords.h"
 
 #include <QDate>
 
@@ -65,30 +66,6 @@ QString LeadingBlank(const QString& text)
     if (text.isEmpty() || text.startsWith(QLatin1Char(' ')))
         return text;
     return QLatin1Char(' ') + text;
-}
-
-struct PlaceNameRow
-{
-    int id = 0;
-    int level = 0;
-    int parent = 0;
-    int flags = 0;
-};
-
-PlaceNameRow ReadPlaceName(DbDatabase& db, int id)
-{
-    PlaceNameRow row;
-    if (id <= 0)
-        return row;
-    const QList<QVariantList> rows =
-        db.Query(QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags] FROM [Place Names] WHERE [ID] = ?"), {id});
-    if (rows.isEmpty())
-        return row;
-    row.id = rows.first().at(0).toInt();
-    row.level = rows.first().at(1).toInt();
-    row.parent = rows.first().at(2).toInt();
-    row.flags = rows.first().at(3).toInt();
-    return row;
 }
 
 // Plain text back from its rich-text form: "\\", "\{" and "\}".
@@ -267,20 +244,19 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
     if ((format & ~0x7F) == 0 || event.m_Place <= 0)
         return QString();
     // The event's place name: a local site stands below its place.
-    const PlaceNameRow named = ReadPlaceName(m_db, event.m_Place);
+    const CRepPlaceRow named = CRepRunRecords::ReadPlaceRow(runRecords, m_db, event.m_Place);
     if (named.id == 0)
         return QString();
-    PlaceNameRow site;
-    PlaceNameRow place = named;
+    CRepPlaceRow site;
+    CRepPlaceRow place = named;
     if (named.level == kSiteLevel) {
         site = named;
-        CPlacesNamesSet names(&m_db);
-        place = ReadPlaceName(m_db, names.FindHigherLevel(named.id));
+        place = CRepRunRecords::ReadPlaceRow(runRecords, m_db, CRepRunRecords::HigherLevel(runRecords, m_db, named.id));
     }
     if (!(format & 0x1000))
-        site = PlaceNameRow();
+        site = CRepPlaceRow();
     if (format == 0x1000)
-        place = PlaceNameRow();
+        place = CRepPlaceRow();
     if (site.id == 0 && place.id == 0)
         return QString();
 
@@ -293,12 +269,11 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
     const bool english = PrimaryLanguage(m_settings.language) == PrimaryLanguage(LANG_ENGLISH_US);
     const bool withPreposition = (flags & (kPhraseWithPreposition | kPhraseClauseBit)) != 0;
     const bool useArticle = m_settings.reportType != 2 && m_settings.reportType != 5;
-    CPlacesNamesSet names(&m_db);
     const int siteFlags = kPlaceOutputRules | kPlacePlain | kPlaceThisNameOnly;
     const int placeFlags = kPlaceOutputRules | kPlacePlain | (format & 0x0F80);
 
     QString result;
-    const auto part = [&](const PlaceNameRow& row, bool isSite, bool afterSite) {
+    const auto part = [&](const CRepPlaceRow& row, bool isSite, bool afterSite) {
         QString preposition;
         GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, m_settings.language);
         QString the = article;
@@ -316,8 +291,7 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             if (placeFirst)
                 *placeFirst = 1;
         } else {
-            QString name = isSite ? names.GetFullName(row.id, -1, siteFlags)
-                                  : names.GetFullName(row.id, -1, placeFlags);
+            QString name = CRepRunRecords::FullPlaceName(runRecords, m_db, row.id, isSite ? siteFlags : placeFlags);
             while (name.endsWith(QLatin1String(", ")))
                 name.chop(2);
             bool abbreviation = false;
@@ -336,7 +310,8 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             }
             text += m_report.EscapeText(words + QLatin1Char(' ') + name);
             const int levels = int(name.count(QStringLiteral(", "))) + 1;
-            text += FormatPlaceIndexEntries(m_report, names.GetFullName(row.id, -1, kPlacePlain | kPlaceOutputRules),
+            text += FormatPlaceIndexEntries(m_report,
+                CRepRunRecords::FullPlaceName(runRecords, m_db, row.id, kPlacePlain | kPlaceOutputRules),
                                             levels, indexSettings);
             if (abbreviation)
                 text += kAbbreviationMark;

@@ -20,6 +20,7 @@ class CEventsSet;
 class CGenRepDoc;
 class CNarrativeRefs;
 class CRepOptionsDoc;
+class CRepRunRecords;
 class DbDatabase;
 
 // The options of the report the phrases read, for one relationship kind.
@@ -81,6 +82,8 @@ public:
     // While set, the citations of each phrase wait for the end of the
     // sentence instead of following the phrase.
     bool deferCitations = false;
+    // The run's place names read once (none: read on each call).
+    CRepRunRecords* runRecords = nullptr;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.

@@ -16,6 +16,7 @@
 #include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportSentenceRefs.h"
+#include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
 #include <utility>
@@ -244,14 +245,18 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
-    const QList<QVariantList> eventRow =
-        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
-    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
-    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
         {eventId});
+    // Most events have no witnesses: the event's row is read for those
+    // that have.
+    if (rows.isEmpty())
+        return;
+    const QList<QVariantList> eventRow =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    const QString tag = eventRow.isEmpty() ? QString() : eventRow.first().at(0).toString();
+    const int eventSortDate = eventRow.isEmpty() ? 0 : eventRow.first().at(1).toInt();
     for (const QVariantList& row : rows) {
         if ((row.at(3).toInt() & kWitnessLinkPrivate) && !m_phrases.Settings().includePrivate)
             continue;
@@ -505,8 +510,8 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
         {tag, id});
-    CEventsSet event(&m_db);
-    event.Open();
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& event = *lease;
     bool told = false;
     for (const QVariantList& row : rows) {
         const int eventId = row.at(0).toInt();
@@ -593,8 +598,8 @@ bool CRepEventSentences::FormatWitnessSentence(int witnessIndex, const CRepWitne
         return false;
     if (!refs || witnessIndex < 0 || witnessIndex >= refs->persons.size())
         return false;
-    CEventsSet event(&m_db);
-    event.Open();
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& event = *lease;
     if (!event.FindByID(link.eventId))
         return false;
     const int tagIndex = m_tags.Find(event.m_Tag);

@@ -19,6 +19,7 @@ class CNarrativeRefs;
 class CRepEventPhrases;
 class CRepIndividual;
 class CRepOptionsDoc;
+class CRepRunRecords;
 struct CRepWitnessedEvent;
 class DbDatabase;
 struct CEventTagCache;
@@ -99,6 +100,8 @@ public:
     bool keepBriefLabel = false;
     // The parent links whose sources were cited already (none: not cited).
     QSet<int>* citedParentLinks = nullptr;
+    // The run's open events sets (none: a set is opened for each call).
+    CRepRunRecords* runRecords = nullptr;
 
     // Appends the sentence of the event (the set positioned on it) told of
     // the tracked person; true when text was added. Records the event as

@@ -12,6 +12,7 @@
 #include "reports/NarrativeRun.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitationsDb.h"
+#include "reports/RunRecords.h"
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
@@ -33,6 +34,7 @@
 #include "reportdefs/ReportTypes.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cstdlib>
@@ -347,6 +349,14 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
             break;
     }
     GenerationData& data = EnsureGenerationData(*this, m_generation);
+    // What the body's writers read again and again is kept for this run
+    // alone: the next run reads what changed in between.
+    if (data.context.database)
+        data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
+    const auto dropRunRecords = qScopeGuard([this] {
+        if (m_generation)
+            m_generation->context.runRecords.reset();
+    });
     if (o.m_ReportType == ReportType::kCalendar) {
         data.calendar = std::make_unique<CCalendarReport>(*this);
         const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
@@ -429,6 +439,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     if (data.context.database) {
         data.citationNotes = InstallReportCitations(*this, *data.context.database);
         data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
+        data.citationRows->KeepCitedRecordsForRun();
     }
     if (o.m_TitlePageOn)
         WriteTitlePage();
@@ -580,7 +591,10 @@ int CGenRepDoc::GenerateNarrativeBody()
         const bool withPrivate = o.ContentSwitch(2) != 0;
         m_fieldCitations = [&data, withPrivate](int dataItem, int recordId) {
             QList<qint32> ids;
-            if (dataItem == kItemDate || dataItem == kItemPlace) {
+            // An event cited nowhere has no citations to share with its
+            // date or place: its facts need not be read.
+            if ((dataItem == kItemDate || dataItem == kItemPlace)
+                && data.citationRows->MayBeCited(kItemEvent, recordId)) {
                 // The citations of an event as a whole go with its date, or
                 // with its place when it has none; a marriage's follow the
                 // marriage itself.

@@ -6,6 +6,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/GenerationHeading.h"
 #include "foundation/StringLoader.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -15,9 +16,11 @@
 #include "reports/NarrativeRun.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace KeyPersonSections {
 
@@ -131,6 +134,44 @@ CRepSection& AppendKeySection(CRepOptionsDoc& options, int type, int id, bool& a
     return *options.m_Sections.back();
 }
 
+// The key person and generation sections of the options by type, key and
+// generation, for a rebuild that adds thousands: each is found without
+// going through all the others. Only appending may change the list while
+// it is used.
+class KeySectionIndex
+{
+public:
+    explicit KeySectionIndex(const CRepOptionsDoc& options)
+    {
+        for (int i = 0; i < int(options.m_Sections.size()); ++i) {
+            const CRepSection& s = *options.m_Sections[size_t(i)];
+            Appended(s.m_SectionType, s.m_KeyId, s.m_Generation, i);
+        }
+    }
+    // As RepSectionList::FindSection: the first section that matches.
+    int Find(int type, int key, int generation) const
+    {
+        return m_first.value(KeyOf(type, key, generation), -1);
+    }
+    void Appended(int type, int key, int generation, int at)
+    {
+        if (type != CRepSection::kKeyPerson && type != CRepSection::kGeneration)
+            return;
+        const quint64 key64 = KeyOf(type, key, generation);
+        if (!m_first.contains(key64))
+            m_first.insert(key64, at);
+    }
+
+private:
+    // The generation counts for generation sections only.
+    static quint64 KeyOf(int type, int key, int generation)
+    {
+        const quint64 g = type == CRepSection::kGeneration ? quint64(quint32(generation)) & 0xFFFFFFull : 0;
+        return (quint64(type == CRepSection::kGeneration ? 1 : 0) << 63) | (g << 32) | quint32(key);
+    }
+    QHash<quint64, int> m_first;
+};
+
 } // namespace
 
 bool WantsGenerationSections(int reportType)
@@ -138,18 +179,32 @@ bool WantsGenerationSections(int reportType)
     return reportType == ReportType::kAncestor || reportType == ReportType::kDescendant;
 }
 
-bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles)
+namespace {
+
+// With a set and an index (a rebuild of many sections) the names and the
+// sections are found in them; without, as a single call does.
+bool AddSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles,
+    CIndividualsSet* people, KeySectionIndex* index)
 {
+    const auto find = [&options, index](int type, int key, int generation) {
+        return index ? index->Find(type, key, generation) : RepSectionList::FindSection(options, type, key, generation);
+    };
+    const auto append = [&options, index](int type, int key, int generation, bool& added) -> CRepSection& {
+        CRepSection& made = AppendKeySection(options, type, key, added);
+        if (index)
+            index->Appended(type, key, generation, int(options.m_Sections.size()) - 1);
+        return made;
+    };
     bool added = false;
     const int type = options.m_ReportType;
-    const QString name = RepSelectionRules::RecordName(&db, type, id);
+    const QString name = RepSelectionRules::RecordName(&db, type, id, people);
     ++counter;
 
-    int at = RepSectionList::FindSection(options, CRepSection::kKeyPerson, id);
+    int at = find(CRepSection::kKeyPerson, id, 0);
     bool isNew = false;
     CRepSection* heading = nullptr;
     if (at < 0) {
-        heading = &AppendKeySection(options, CRepSection::kKeyPerson, id, added);
+        heading = &append(CRepSection::kKeyPerson, id, 0, added);
         isNew = true;
     } else {
         heading = options.m_Sections[size_t(at)].get();
@@ -183,8 +238,8 @@ bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int e
     LoadResString(generationWord, kStrGenerationWord, kResOutput);
     const bool severalChosen = options.GetLineage().m_Members.size() >= 2;
     for (int g = std::max(first, 1); g <= last; ++g) {
-        at = RepSectionList::FindSection(options, CRepSection::kGeneration, id, g);
-        CRepSection& section = at < 0 ? AppendKeySection(options, CRepSection::kGeneration, id, added)
+        at = find(CRepSection::kGeneration, id, g);
+        CRepSection& section = at < 0 ? append(CRepSection::kGeneration, id, g, added)
                                       : *options.m_Sections[size_t(at)];
         section.m_nFlags |= CRepSection::kFlagKept;
         section.m_KeyId = id;
@@ -205,6 +260,13 @@ bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int e
         section.m_GenerationText = QString::number(g);
     }
     return added;
+}
+
+} // namespace
+
+bool AddKeyPersonSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int& counter, bool forceTitles)
+{
+    return AddSections(options, db, id, entry, counter, forceTitles, nullptr, nullptr);
 }
 
 bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTitles, QStringList* errors)
@@ -232,9 +294,17 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
     const bool withRelatives = (type == ReportType::kFamily || type == ReportType::kIndividual)
         && options.m_FamilyIndividualMode > 0;
     const int depth = options.m_GenerationsMode == 1 ? std::max(options.m_FirstGeneration, 1) : kKeyWalkAllGenerations;
+    // Every key person's name is sought in one set, opened once, and each
+    // section in an index of them.
+    std::unique_ptr<CIndividualsSet> people;
+    if (!lineage.m_Members.isEmpty()) {
+        people = std::make_unique<CIndividualsSet>(db);
+        people->Open();
+    }
+    KeySectionIndex index(options);
     for (qsizetype i = 0; i < lineage.m_Members.size(); ++i) {
         for (const int id : KeyEntryPeople(lineage, i, queryIndex, document, errors)) {
-            added |= AddKeyPersonSections(options, *db, id, int(i), counter, forceTitles);
+            added |= AddSections(options, *db, id, int(i), counter, forceTitles, people.get(), &index);
             if (!withRelatives)
                 continue;
             const bool ancestors = options.m_FamilyIndividualMode == 1;
@@ -242,7 +312,7 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
                 if (type == ReportType::kFamily) {
                     const int key = FamilyKey(*db, family);
                     if (key > 0)
-                        added |= AddKeyPersonSections(options, *db, key, int(i), counter, forceTitles);
+                        added |= AddSections(options, *db, key, int(i), counter, forceTitles, people.get(), &index);
                     continue;
                 }
                 // Individual reports take both partners of each family.
@@ -250,7 +320,8 @@ bool PrepareSections(CRepOptionsDoc& options, CTamrixDoc& document, bool forceTi
                     QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family});
                 for (const QVariant& partner : rows.value(0))
                     if (partner.toInt() > 0)
-                        added |= AddKeyPersonSections(options, *db, partner.toInt(), int(i), counter, forceTitles);
+                        added |= AddSections(options, *db, partner.toInt(), int(i), counter, forceTitles,
+                                             people.get(), &index);
             }
         }
     }

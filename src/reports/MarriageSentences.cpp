@@ -13,6 +13,7 @@
 #include "reports/NarrativeTagFilter.h"
 #include "reports/ParagraphBuffer.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/RunRecords.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ bool CMarriageWriter::HasEventDetails(const QString& tag, int personIndex, CNarr
     CRepIndividual* person = refs->persons[personIndex].person;
     if (!person)
         return true;
-    CEventsSet events(&m_db);
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& events = *lease;
     person->LoadRelatedIds(&events, 1, 0);
     if (!events.IsOpen())
         events.Open();
@@ -167,7 +169,8 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
     const int families = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] "
                                                         "WHERE [Spouse Ref] = ?"), {person->id}).toInt();
 
-    CEventsSet events(&m_db);
+    const CRepRunRecords::EventsLease lease(runRecords, m_db);
+    CEventsSet& events = *lease;
     person->LoadRelatedIds(&events, 1, 0);
     if (!events.IsOpen())
         events.Open();

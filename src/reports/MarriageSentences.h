@@ -17,6 +17,7 @@ class CGenRepDoc;
 class CNarrativeRefs;
 class CRepEventPhrases;
 class CRepOptionsDoc;
+class CRepRunRecords;
 class DbDatabase;
 struct CEventTagCache;
 
@@ -49,6 +50,8 @@ public:
     std::function<bool(const QString& tag, int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags)>
         writeTagEvents;
     std::function<QString(int personIndex, CNarrativeRefs* refs)> parentage;
+    // The run's open events sets (none: a set is opened for each call).
+    CRepRunRecords* runRecords = nullptr;
 
     // Appends the marriage sentences of the tracked person to the report's
     // paragraph text; true when at least one spouse was told.

@@ -274,10 +274,13 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     phrases.tracker = &refs;
     phrases.citations = citations;
     phrases.suretyLabels = m_report.m_suretyLabels;
+    phrases.runRecords = m_context.runRecords.get();
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
     sentences.citedParentLinks = &m_citedParentLinks;
+    sentences.runRecords = m_context.runRecords.get();
     CMarriageWriter marriages(m_report, m_db, *options, m_tags, phrases);
+    marriages.runRecords = m_context.runRecords.get();
     marriages.writeTagEvents = [&sentences](const QString& tag, int index, CNarrativeRefs* tracker,
                                             int relKind, unsigned flags) {
         return sentences.WriteTagEvents(tag, index, tracker, relKind, flags);

@@ -2,6 +2,7 @@
 
 #include "reports/GenRepDoc.h"
 #include "reports/RepTokenTable.h"
+#include "reports/RunRecords.h"
 
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -11,6 +12,7 @@
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "platform/db/DbException.h"
 
 #include <algorithm>
 #include <iterator>
@@ -423,6 +425,22 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
         return eventCount;
     if (!set)
         return 0;
+    // A person's own events, the common case, are read as IDs alone: the
+    // caller seeks them in its set, so the set need not be opened on them.
+    if (order == 1 && id != 0 && id != -1) {
+        try {
+            CRepRunRecords* records = m_context ? m_context->runRecords.get() : nullptr;
+            std::vector<CEventsSet::EventParties> parties;
+            eventCount = set->ReadIndividualEventIds(id, eventIds, records ? &parties : nullptr);
+            if (records)
+                records->KeepEventParties(std::move(parties));
+            eventOrder = order;
+            eventOption = option;
+            return eventCount;
+        } catch (const DbException&) {
+            // The recordset's query below reports the failure as it always did.
+        }
+    }
     const long count = set->OpenIndividualEvents(id, order, option, -1);
     eventCount = int(count);
     eventOrder = order;
@@ -443,28 +461,33 @@ int CRepIndividual::FindMatch(const QString& tag, int person1, int person2, int 
     if (eventCount <= 0 || !set || !position)
         return 0;
     const bool includePrivate = m_context->settings.includePrivate;
+    const auto matches = [&](const QString& eventTag, int eventFlags, int primary, int spouse, int eventOther) {
+        if (eventTag != tag || ((eventFlags & 0x8) != 0 && !includePrivate))
+            return false;
+        if (other == 0) {
+            if (person1 == 0)
+                return true;
+            if (person1 == primary || person1 == spouse) {
+                if (person2 == 0)
+                    return true;
+                if (person2 == primary || person2 == spouse)
+                    return person1 != person2 || primary == spouse;
+            }
+            return false;
+        }
+        return eventOther == other
+            && ((person1 == 0 && person2 == 0) || (person1 == primary && person2 == spouse)
+                || (person1 == spouse && person2 == primary));
+    };
+    // What the run read of the events spares seeking those that cannot match.
+    const CRepRunRecords* records = m_context->runRecords.get();
     while (*position >= 0 && *position < eventIds.size()) {
         const int eventId = eventIds.at(*position);
-        if (set->FindByID(eventId) && set->m_Tag == tag && ((set->GetFlags() & 0x8) == 0 || includePrivate)) {
-            const int primary = set->m_Primary;
-            const int spouse = set->m_Spouse;
-            bool matches = false;
-            if (other == 0) {
-                if (person1 == 0) {
-                    matches = true;
-                } else if (person1 == primary || person1 == spouse) {
-                    if (person2 == 0)
-                        matches = true;
-                    else if (person2 == primary || person2 == spouse)
-                        matches = person1 != person2 || primary == spouse;
-                }
-            } else if (set->m_Other == other) {
-                matches = (person1 == 0 && person2 == 0) || (person1 == primary && person2 == spouse)
-                    || (person1 == spouse && person2 == primary);
-            }
-            if (matches)
-                return eventId;
-        }
+        const CEventsSet::EventParties* known = records ? records->EventParties(eventId) : nullptr;
+        if ((!known || matches(known->tag, known->flags, known->primary, known->spouse, known->other))
+            && set->FindByID(eventId)
+            && matches(set->m_Tag, set->GetFlags(), set->m_Primary, set->m_Spouse, set->m_Other))
+            return eventId;
         ++*position;
     }
     return 0;

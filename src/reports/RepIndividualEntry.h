@@ -14,9 +14,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CEventsSet;
 class CGenRepDoc;
 class CIndividualsSet;
+class CRepRunRecords;
 class DbDatabase;
 
 // The report options an entry reads, by role.
@@ -59,6 +62,9 @@ public:
     int language = 0;
     DbDatabase* database = nullptr;
     CIndividualsSet* individuals = nullptr;
+    // What the run's writers read again and again, while a run lasts
+    // (none outside a run).
+    std::shared_ptr<CRepRunRecords> runRecords;
 
     int OutputFormat() const;
 };

@@ -57,8 +57,28 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
     return service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
 }
 
+bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
+{
+    // A short report asks for a few facts: reading every cited record
+    // would cost it more than its queries.
+    constexpr int kFactsBeforeReading = 64;
+    if (!m_keepCitedRecords || kind == kPrincipalNameItems)
+        return false;
+    if (!m_citedRecordsRead) {
+        if (++m_factsAsked < kFactsBeforeReading)
+            return false;
+        m_citedRecordsRead = true;
+        for (const QVariantList& row :
+             m_db.Query(QStringLiteral("SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations]")))
+            m_citedRecords.insert((quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt()));
+    }
+    return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
+}
+
 QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPrivate)
 {
+    if (IsCitedNowhere(kind, recordId))
+        return {};
     QString sql;
     QVariantList params;
     if (kind == kPrincipalNameItems) {

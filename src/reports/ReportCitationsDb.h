@@ -5,6 +5,8 @@
 
 #include "reports/ReportCitations.h"
 
+#include <QSet>
+
 #include <memory>
 
 class CCitationsSet;
@@ -28,12 +30,26 @@ public:
     // individual recordId's principal name. Excluded citations and those of
     // sources flagged private (0x80) are left out unless withPrivate.
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
+    // For a report run, which nothing changes while it lasts: once many
+    // facts were asked for, the cited records are read in one pass and a
+    // fact of a record cited nowhere is answered without a query.
+    void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
+    // False when the fact is known to be cited nowhere (CitationIdsOf then
+    // answers empty); true when it may be.
+    bool MayBeCited(int kind, int recordId) { return !IsCitedNowhere(kind, recordId); }
 
     static constexpr int kPrincipalNameItems = 72;
 
 private:
+    bool IsCitedNowhere(int kind, int recordId);
+
     DbDatabase& m_db;
     bool m_html;
+    bool m_keepCitedRecords = false;
+    int m_factsAsked = 0;
+    bool m_citedRecordsRead = false;
+    QSet<quint64> m_citedRecords;
+
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
 };

@@ -7,6 +7,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/RunRecords.h"
 
 #include <algorithm>
 
@@ -118,7 +119,9 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
     if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed)))
         m_witnessed = CollectWitnessedEvents(db, individualId, includePrivate);
 
-    CEventsSet events(&db);
+    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
+    const CRepRunRecords::EventsLease lease(runRecords, db);
+    CEventsSet& events = *lease;
     if (entry && entry->LoadRelatedIds(&events, select1, select2) > 0) {
         // The entry may hold its ids from an earlier run: the set is then
         // still closed.

@@ -414,6 +414,87 @@ TEST(GEDCOMLineReader, AHugeLineIsCutOnceAndReadingGoesOn)
     EXPECT_EQ(reports.size(), 1);
 }
 
+// A problem found when a structure closes is reported at the line before:
+// that line's text is the one read, wherever its bytes were (a line at the
+// end of a block of the file read before the next, a cut huge line, a line
+// of an 8-bit set).
+TEST(GEDCOMLineReader, ProblemsAtThePreviousLineQuoteItWholeAcrossBlocks)
+{
+    for (const QByteArray& charSet : {QByteArray("UTF-8"), QByteArray("ANSI")}) {
+        SCOPED_TRACE(charSet.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("blocks.ged"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 HEAD\r\n1 CHAR " + charSet + "\r\n0 @I1@ INDI\r\n");
+        // Lines of every length from 10 to 96 bytes, some with a letter
+        // above 127, past three blocks; two huge lines among them.
+        for (int i = 0; f.size() < 6 * 1024 * 1024 + 5000; ++i) {
+            QByteArray line = "1 NOTE " + QByteArray::number(i) + ' ' + QByteArray(i % 87, char('a' + i % 26));
+            if (i % 7 == 0)
+                line += charSet == "ANSI" ? QByteArray("\xe9") : QByteArray("\xc3\xa9");
+            if (i == 20000 || i == 20001)
+                line += QByteArray(1536 * 1024, 'h');
+            f.write(line + (i % 3 == 0 ? "\n" : "\r\n"));
+        }
+        f.write("0 TRLR\r\n");
+        f.close();
+        CGEDCOMLineReader reader;
+        QString report;
+        reader.SetLogSink([&report](const QString& t) { report = t; });
+        ASSERT_TRUE(reader.Open(path));
+        if (charSet == "ANSI")
+            reader.SetCharSet(kCharSetAnsi);
+        reader.BeginPass(true);
+        QString previous;
+        int lines = 0;
+        int mismatches = 0;
+        while (reader.ReadGEDCOMLine() != CGEDCOMLineReader::kEndOfFile) {
+            if (!previous.isEmpty()) {
+                reader.SetProblemsAtPreviousLine(true);
+                reader.LogImportWarning(QStringLiteral("closing"));
+                reader.SetProblemsAtPreviousLine(false);
+                const QString expected =
+                    QStringLiteral("%1:  ").arg(reader.GetLineNumber() - 1, 6) + previous;
+                if (!report.endsWith(expected) && ++mismatches <= 3)
+                    ADD_FAILURE() << "line " << reader.GetLineNumber() << ": " << report.right(80).toStdString();
+            }
+            previous = reader.GetRawLine();
+            ++lines;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(lines, 40000);
+        // The current line is quoted as it stands.
+        reader.LogImportWarning(QStringLiteral("at end"));
+        EXPECT_TRUE(report.endsWith(QStringLiteral("0 TRLR"))) << report.toStdString();
+    }
+}
+
+// A line without an xref or a pointer has none, whatever the line before had.
+TEST(GEDCOMLineReader, XrefsAndPointersDoNotOutliveTheirLine)
+{
+    CollectingReader r("0 @I1@ INDI\r\n1 FAMC @F2@\r\n1 NAME x\r\n0 @F2@ FAM\r\n1 CHIL @I1@\r\n");
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_EQ(r.reader.GetXrefText(), QStringLiteral("@I1"));
+    EXPECT_EQ(r.reader.GetXrefPrefix(), QStringLiteral("@I"));
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_EQ(r.reader.GetXrefText(), QString());
+    EXPECT_EQ(r.reader.GetXrefPrefix(), QString());
+    EXPECT_EQ(r.reader.GetPointerText(), QStringLiteral("@F2"));
+    EXPECT_EQ(r.reader.GetPointerPrefix(), QStringLiteral("@F"));
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_EQ(r.reader.GetPointerText(), QString());
+    EXPECT_EQ(r.reader.GetPointerPrefix(), QString());
+    EXPECT_EQ(r.reader.GetPointerId(), 0);
+    EXPECT_EQ(r.reader.GetValue(), QStringLiteral("x"));
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_EQ(r.reader.GetXrefText(), QStringLiteral("@F2"));
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_EQ(r.reader.GetXrefText(), QString());
+    EXPECT_EQ(r.reader.GetXrefId(), 0);
+    EXPECT_EQ(r.reader.GetPointerText(), QStringLiteral("@I1"));
+}
+
 TEST(GEDCOMLineReader, AMissingFileIsAnError)
 {
     CGEDCOMLineReader reader;

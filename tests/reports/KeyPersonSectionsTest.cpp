@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -163,6 +164,50 @@ TEST_F(KeyPersonSectionsTest, ReportsWithoutGenerationsGetOneHeadingPerPerson)
                                       {CRepSection::kKeyPerson, kSectionsWilliam, 0}}));
         EXPECT_EQ(options->m_GenerationSections, 0);
     }
+}
+
+TEST_F(KeyPersonSectionsTest, APersonChosenTwiceKeepsTheSectionsMadeFirst)
+{
+    // The second mention finds the sections the first made in the same
+    // rebuild: nothing doubled, the heading numbered by the last mention.
+    auto options = Options(ReportType::kDescendant, {kSectionsThomas, kSectionsWilliam, kSectionsThomas});
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 2;
+    EXPECT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
+    EXPECT_EQ(Rows(*options), (std::vector<SectionRow>{{CRepSection::kKeyPerson, kSectionsThomas, 0},
+                                  {CRepSection::kGeneration, kSectionsThomas, 1},
+                                  {CRepSection::kGeneration, kSectionsThomas, 2},
+                                  {CRepSection::kKeyPerson, kSectionsWilliam, 0},
+                                  {CRepSection::kGeneration, kSectionsWilliam, 1},
+                                  {CRepSection::kGeneration, kSectionsWilliam, 2}}));
+    const auto& s = options->m_Sections;
+    EXPECT_EQ(s[0]->m_KeyNumber, 3);
+    EXPECT_EQ(s[2]->m_KeyNumber, 3);
+    EXPECT_EQ(s[3]->m_KeyNumber, 2);
+
+    // Of two sections of one person the user made, the first is kept.
+    auto twice = Options(ReportType::kIndividual, {kSectionsThomas});
+    twice->m_FamilyIndividualMode = 0;
+    AddSection(*twice, CRepSection::kKeyPerson, kSectionsThomas, QStringLiteral("First"));
+    AddSection(*twice, CRepSection::kKeyPerson, kSectionsThomas, QStringLiteral("Second"));
+    KeyPersonSections::PrepareSections(*twice, doc, false);
+    ASSERT_EQ(twice->m_Sections.size(), 1u);
+    EXPECT_EQ(twice->m_Sections.front()->m_Title, QStringLiteral("First"));
+
+    // Individual reports with the partners of each family: a partner met
+    // again gets no second heading.
+    auto partners = Options(ReportType::kIndividual, {kSectionsThomas, kSectionsThomas});
+    partners->m_FamilyIndividualMode = 2;
+    KeyPersonSections::PrepareSections(*partners, doc, false);
+    std::vector<int> keys;
+    for (const SectionRow& row : Rows(*partners)) {
+        EXPECT_EQ(row.type, CRepSection::kKeyPerson);
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), row.key), 0) << row.key;
+        keys.push_back(row.key);
+    }
+    EXPECT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.front(), kSectionsThomas);
 }
 
 TEST_F(KeyPersonSectionsTest, AFamilyReportAboutNobodyKeepsOneDefaultSection)

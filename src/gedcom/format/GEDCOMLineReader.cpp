@@ -143,6 +143,7 @@ void CGEDCOMLineReader::OpenBytes(const QByteArray& bytes)
 
 void CGEDCOMLineReader::Close()
 {
+    KeepPreviousLine();
     if (m_file.isOpen())
         m_file.close();
     m_fromFile = false;
@@ -245,10 +246,21 @@ void CGEDCOMLineReader::AppendRaw(QByteArrayView raw, bool final)
     m_rawBlock.remove(0, used);
 }
 
+// The previous line's bytes are about to move or be overwritten: they are
+// copied once, where keeping them for every line would copy each line.
+void CGEDCOMLineReader::KeepPreviousLine()
+{
+    if (!m_previousStart || m_previousStart == m_previousRaw.constData())
+        return;
+    m_previousRaw = QByteArray(m_previousStart, m_previousLength);
+    m_previousStart = m_previousRaw.constData();
+}
+
 bool CGEDCOMLineReader::FillBuffer()
 {
     if (m_atEnd || !m_fromFile)
         return false;
+    KeepPreviousLine();
     if (m_bufferPos > 0) {
         m_buffer.remove(0, m_bufferPos);
         m_bufferPos = 0;
@@ -336,6 +348,7 @@ bool CGEDCOMLineReader::TakeLongLine(qsizetype start)
     while (keep > 0 && start + keep < m_buffer.size() && IsUtf8Set(m_charSet)
            && (static_cast<unsigned char>(m_buffer.at(start + keep)) & 0xC0) == 0x80)
         --keep;
+    KeepPreviousLine();
     m_longLine = m_buffer.mid(start, keep);
     m_bufferPos = start + kMaxRawLine;
     for (;;) {
@@ -360,9 +373,8 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
     // where the reader left them.
     m_previousLineNumber = m_lineNumber;
     m_previousIsUtf8 = m_rawIsUtf8;
-    m_previousRaw.resize(0);
-    if (m_rawStart)
-        m_previousRaw.append(m_rawStart, m_rawLength);
+    m_previousStart = m_rawStart;
+    m_previousLength = m_rawStart ? m_rawLength : 0;
     if (!NextLine())
         return kEndOfFile;
     ++m_lineNumber;
@@ -431,12 +443,17 @@ int CGEDCOMLineReader::SplitLine(const char* line, qsizetype length, bool ascii)
     }
     m_depthLimit = kMaxLevel;
 
+    // Most lines have no xref and no pointer: their fields stay empty.
+    const auto clear = [](QString& field) {
+        if (!field.isEmpty())
+            field.resize(0);
+    };
     m_value.resize(0);
-    m_xrefText.resize(0);
-    m_xrefPrefix.resize(0);
+    clear(m_xrefText);
+    clear(m_xrefPrefix);
     m_xrefId = 0;
-    m_pointerText.resize(0);
-    m_pointerPrefix.resize(0);
+    clear(m_pointerText);
+    clear(m_pointerPrefix);
     m_pointerId = 0;
     m_numberSuffix = 0;
 
@@ -667,8 +684,8 @@ void CGEDCOMLineReader::LogImportWarningAt(int lineNumber, const QString& lineTe
 void CGEDCOMLineReader::WriteProblem(const QString& word, int count, bool error, const QString& message)
 {
     if (m_problemsAtPrevious && m_previousLineNumber > 0) {
-        const QString text = m_previousIsUtf8 ? QString::fromUtf8(m_previousRaw)
-                                              : DecodeGedcomBytes(m_charSet, QByteArrayView(m_previousRaw));
+        const QByteArrayView previous(m_previousStart ? m_previousStart : "", m_previousLength);
+        const QString text = m_previousIsUtf8 ? QString::fromUtf8(previous) : DecodeGedcomBytes(m_charSet, previous);
         WriteProblemAt(word, count, error, message, m_previousLineNumber, text);
         return;
     }

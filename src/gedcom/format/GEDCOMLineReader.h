@@ -139,6 +139,7 @@ public:
 
 private:
     bool FillBuffer();
+    void KeepPreviousLine();
     void AppendRaw(QByteArrayView raw, bool final);
     qsizetype Detect(QByteArrayView head);
     qsizetype ScanToLineEnd(qsizetype from) const;
@@ -176,6 +177,10 @@ private:
     int m_lineNumber = 0;
     // The line read before the current one, for problems found when a
     // structure closes (the next line shows that it has).
+    // Its bytes stay where they were read (the buffer, or the cut long
+    // line) until those move; then they are copied to m_previousRaw.
+    const char* m_previousStart = nullptr;
+    qsizetype m_previousLength = 0;
     QByteArray m_previousRaw;
     bool m_previousIsUtf8 = true;
     int m_previousLineNumber = 0;

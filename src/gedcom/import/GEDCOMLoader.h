@@ -17,6 +17,7 @@
 #pragma once
 
 #include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMXrefKey.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventTagLookup.h"
 #include "platform/db/DbDateTime.h"
@@ -219,7 +220,7 @@ private:
 
     // Why a handler refused its line.
     enum : int { kReasonEmptyValue = 1, kReasonNoPointer = 2, kReasonBadValue = 3 };
-    int TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& duplicates, QSet<QString>& opened,
+    int TakeRecordId(const XrefIds& ids, DuplicateIds& duplicates, QSet<QString>& opened,
         const QString& key, bool* known);
 
     // Individuals and names.
@@ -384,7 +385,8 @@ private:
     void CompleteSearch();
     void CompleteListMember();
     void ResolveResearchTarget();
-    int PointerId(const QHash<QString, int>& ids, int messageId, const QString& word, bool* found);
+    template <typename Ids>
+    int PointerId(const Ids& ids, int messageId, const QString& word, bool* found);
 
     // Event tags, source templates, identifier types and flag definitions.
     void PreAllocateDefinitions();
@@ -478,9 +480,9 @@ private:
     QStringList m_suspendedTables;
 
     // Cross-reference maps.
-    QHash<QString, int> m_individualIds;
+    XrefIds m_individualIds;
     QHash<QString, int> m_nameIds;
-    QHash<QString, int> m_familyIds; // -n: the n-th family of the analysis, no row yet
+    XrefIds m_familyIds; // -n: the n-th family of the analysis, no row yet
     QHash<QString, int> m_researcherIds;
     DuplicateIds m_duplicateIndividuals;
     DuplicateIds m_duplicateFamilies;

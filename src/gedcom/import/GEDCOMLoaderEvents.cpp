@@ -91,6 +91,18 @@ bool IsAgeText(const QString& text, const QStringList& words)
     return false;
 }
 
+// Whether the text may be one of the words of death, or a run of them, in
+// any letter case: each of them begins with D. A text that begins with
+// another plain ASCII character (most dates: a digit, ABT, BEF ...) is
+// none; any other text is looked at whole.
+bool MayMeanDead(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const char16_t first = text.front().unicode();
+    return first >= 0x80 || first == u'D' || first == u'd';
+}
+
 } // namespace
 
 const QStringList& CGEDCOMLoader::AgeWords()
@@ -891,9 +903,9 @@ bool CGEDCOMLoader::HandleEventDate()
     QString text = WithoutTrailingBlanks(m_reader.GetValue());
     if (text.compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0)
         return true;
-    const QString upper = QLatin1Char(' ') + text.toUpper() + QLatin1Char(' ');
     int sortDate = 0;
-    if (QStringLiteral(" DEAD DEC DECEASED ").contains(upper)) {
+    if (MayMeanDead(text)
+        && QStringLiteral(" DEAD DEC DECEASED ").contains(QLatin1Char(' ') + text.toUpper() + QLatin1Char(' '))) {
         text.clear();
     } else if (QString probe = text; IsAgeText(text, AgeWords()) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
         (m_eventSecondary == kSecondaryParents ? event.m_AgeOther : event.m_AgePrimary) = text.toLower();

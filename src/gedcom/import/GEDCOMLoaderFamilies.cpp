@@ -72,7 +72,7 @@ void SaveKeepingStamps(Set& set, const DbDateTime& when)
 
 // ---- Records -------------------------------------------------------------------
 
-int CGEDCOMLoader::TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& duplicates, QSet<QString>& opened,
+int CGEDCOMLoader::TakeRecordId(const XrefIds& ids, DuplicateIds& duplicates, QSet<QString>& opened,
     const QString& key, bool* known)
 {
     // The first record of a key takes the mapped id; a later one with the

@@ -18,6 +18,7 @@
 #include "platform/db/DbDatabase.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -175,7 +176,8 @@ void CGEDCOMLoader::CompleteResearchRecord(int previousTag)
         SaveWithRecordStamp(*set);
 }
 
-int CGEDCOMLoader::PointerId(const QHash<QString, int>& ids, int messageId, const QString& word, bool* found)
+template <typename Ids>
+int CGEDCOMLoader::PointerId(const Ids& ids, int messageId, const QString& word, bool* found)
 {
     const QString& pointer = m_reader.GetPointerText();
     *found = false;
@@ -268,12 +270,20 @@ bool CGEDCOMLoader::HandleCorrespondenceLine(int tag)
     {
         char16_t letter;
         int type;
-        const QHash<QString, int>& ids;
+        const QHash<QString, int>* ids; // the people's map when null
         int message;
     };
-    const Correspondent kinds[] = {{u'I', CCorrespondenceSet::kIndividual, m_individualIds, kMsgNoSuchIndividual},
-        {u'P', CCorrespondenceSet::kPlace, m_placeIds, kMsgNoSuchPlace},
-        {u'R', CCorrespondenceSet::kResearcherType, m_researcherIds, kMsgNoSuchResearcher}};
+    const Correspondent kinds[] = {{u'I', CCorrespondenceSet::kIndividual, nullptr, kMsgNoSuchIndividual},
+        {u'P', CCorrespondenceSet::kPlace, &m_placeIds, kMsgNoSuchPlace},
+        {u'R', CCorrespondenceSet::kResearcherType, &m_researcherIds, kMsgNoSuchResearcher}};
+    const auto idOf = [this](const Correspondent& kind, const QString& key) -> std::optional<int> {
+        if (!kind.ids) {
+            const auto it = m_individualIds.constFind(key);
+            return it == m_individualIds.constEnd() ? std::nullopt : std::optional<int>(it.value());
+        }
+        const auto it = kind.ids->constFind(key);
+        return it == kind.ids->constEnd() ? std::nullopt : std::optional<int>(it.value());
+    };
     // A researcher is written "@R<id>@" while the researchers' own records
     // are keyed "@SM<id>@": either form names the submitter record.
     const bool submitterKey = pointer.startsWith(QLatin1String("@SM"));
@@ -282,13 +292,13 @@ bool CGEDCOMLoader::HandleCorrespondenceLine(int tag)
         if (kindLetter != QChar(kind.letter))
             continue;
         letter.m_CorrespondentType = kind.type;
-        auto it = kind.ids.find(pointer);
-        if (it == kind.ids.end() && kind.type == CCorrespondenceSet::kResearcherType && !submitterKey)
-            it = kind.ids.find(QStringLiteral("@SM") + pointer.mid(2));
-        if (it == kind.ids.end())
+        std::optional<int> id = idOf(kind, pointer);
+        if (!id && kind.type == CCorrespondenceSet::kResearcherType && !submitterKey)
+            id = idOf(kind, QStringLiteral("@SM") + pointer.mid(2));
+        if (!id)
             LogError(kind.message, word);
         else
-            letter.m_Correspondent = it.value();
+            letter.m_Correspondent = *id;
     }
     return true;
 }
@@ -350,7 +360,7 @@ void CGEDCOMLoader::ResolveResearchTarget()
     // record of a kind the maps know is an id of the file's database and
     // would name an unrelated row here. Only a target of another kind keeps
     // its numbers.
-    const auto look = [](const QHash<QString, int>& ids, const QString& key) { return ids.value(key, 0); };
+    const auto look = [](const auto& ids, const QString& key) { return ids.value(key, 0); };
     switch (mainType) {
     case kMainIndividual:
         target.m_MainID = look(m_individualIds, m_mainXref);

@@ -284,3 +284,33 @@ TEST_F(GedcomImportRowsTest, ImportedPeopleHaveTheirNameWords)
 }
 
 } // namespace
+
+namespace {
+
+// Texts bound one after the other to the same parameters: long and short,
+// plain and with letters above 127, are stored as their own UTF-8 bytes,
+// nothing of an earlier row's text left in a later one's.
+TEST_F(GedcomImportRowsTest, TextsOfSuccessiveRowsAreStoredWhole)
+{
+    const QStringList names = {QStringLiteral("Christopher Bartholomew /Montgomery-Smythe/"), QStringLiteral("Al /Bo/"),
+        QStringLiteral("\u00c9mile /Zo\u00eb/"), QStringLiteral("Ed /Ng/"), QStringLiteral("\u5f20\u4e09 /\u674e/"),
+        QStringLiteral("A /B/")};
+    QStringList records;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        records << QStringLiteral("0 @I%1@ INDI").arg(i + 1) << QStringLiteral("1 NAME %1").arg(names[i])
+                << QStringLiteral("1 OCCU %1").arg(names[i].section(u' ', 0, 0));
+    ASSERT_TRUE(Import(File(records))) << logText();
+    const QList<QVariantList> rows = db->Query(QStringLiteral(
+        "SELECT n.[Name], hex(n.[Name]), e.[Text], hex(e.[Text]) FROM [Individual Names] n JOIN [Events] e ON "
+        "e.[Primary] = n.[Ind ID] AND e.[Tag] = 'OCCU' ORDER BY n.[Ind ID]"));
+    ASSERT_EQ(rows.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString occupation = names[i].section(u' ', 0, 0);
+        EXPECT_EQ(rows[i][0].toString(), names[i]);
+        EXPECT_EQ(rows[i][1].toString(), QString::fromLatin1(names[i].toUtf8().toHex().toUpper()));
+        EXPECT_EQ(rows[i][2].toString(), occupation);
+        EXPECT_EQ(rows[i][3].toString(), QString::fromLatin1(occupation.toUtf8().toHex().toUpper()));
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "reports/RunRecords.h"
+
+#include "model/EventsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "platform/db/DbDatabase.h"
+
+CRepRunRecords::CRepRunRecords(DbDatabase& db)
+    : m_db(db)
+{
+}
+
+CRepRunRecords::~CRepRunRecords() = default;
+
+CRepRunRecords::EventsLease::EventsLease(CRepRunRecords* records, DbDatabase& db)
+    : m_records(records)
+{
+    if (m_records && !m_records->m_freeEvents.empty()) {
+        m_set = std::move(m_records->m_freeEvents.back());
+        m_records->m_freeEvents.pop_back();
+        return;
+    }
+    m_set = std::make_unique<CEventsSet>(&db);
+    m_set->Open();
+}
+
+CRepRunRecords::EventsLease::~EventsLease()
+{
+    // Only a set still open on its table, with no edit pending, is lent
+    // again: one re-opened on a person's events would hide the others.
+    if (m_records && m_set && m_set->IsOpen() && m_set->GetType() == dbOpenTable
+        && m_set->GetEditMode() == dbEditNone)
+        m_records->m_freeEvents.push_back(std::move(m_set));
+}
+
+CRepPlaceRow CRepRunRecords::ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id)
+{
+    CRepPlaceRow row;
+    if (id <= 0)
+        return row;
+    if (records) {
+        const auto found = records->m_placeRows.constFind(id);
+        if (found != records->m_placeRows.cend())
+            return found.value();
+    }
+    const QList<QVariantList> rows =
+        db.Query(QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags] FROM [Place Names] WHERE [ID] = ?"), {id});
+    if (!rows.isEmpty()) {
+        row.id = rows.first().at(0).toInt();
+        row.level = rows.first().at(1).toInt();
+        row.parent = rows.first().at(2).toInt();
+        row.flags = rows.first().at(3).toInt();
+    }
+    if (records)
+        records->m_placeRows.insert(id, row);
+    return row;
+}
+
+int CRepRunRecords::HigherLevel(CRepRunRecords* records, DbDatabase& db, int id)
+{
+    if (!records) {
+        CPlacesNamesSet names(&db);
+        return names.FindHigherLevel(id);
+    }
+    const auto found = records->m_higherLevels.constFind(id);
+    if (found != records->m_higherLevels.cend())
+        return found.value();
+    if (!records->m_places)
+        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
+    const int higher = records->m_places->FindHigherLevel(id);
+    records->m_higherLevels.insert(id, higher);
+    return higher;
+}
+
+QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags)
+{
+    if (!records) {
+        CPlacesNamesSet names(&db);
+        return names.GetFullName(id, -1, flags);
+    }
+    const quint64 key = (quint64(quint32(id)) << 32) | quint32(flags);
+    const auto found = records->m_fullNames.constFind(key);
+    if (found != records->m_fullNames.cend())
+        return found.value();
+    if (!records->m_places)
+        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
+    const QString name = records->m_places->GetFullName(id, -1, flags);
+    records->m_fullNames.insert(key, name);
+    return name;
+}
+
+void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)
+{
+    for (CEventsSet::EventParties& row : parties) {
+        const int id = row.id;
+        m_eventParties.insert(id, std::move(row));
+    }
+}
+
+const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
+{
+    const auto found = m_eventParties.constFind(eventId);
+    return found == m_eventParties.cend() ? nullptr : &found.value();
+}

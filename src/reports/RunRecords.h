@@ -1,0 +1,87 @@
+// What the body writers of one report run read again and again, kept for the
+// length of the run: a paragraph of a person reads a few rows, and opening a
+// recordset for them cost more than the reading.
+//
+//   * Events sets open on their table, lent to one writer at a time and
+//     sought by key: a writer that calls another while it holds its set (a
+//     marriage telling the spouse's birth) gets a set of its own, so neither
+//     loses its row.
+//   * Place names: the row of a name, the place above a local site and the
+//     full name in each form the phrases ask for.
+//   * What each event of the persons whose events were read is matched by
+//     (tag, flags, participants): a search for a person's marriage seeks
+//     only the events that match.
+//
+// The report is modal: nothing changes the database while a run reads it.
+// The run drops its records at its end, so that the next run reads afresh.
+// Writers given no run records open their own sets, as they did before.
+#pragma once
+
+#include "model/EventsSet.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CPlacesNamesSet;
+class DbDatabase;
+
+// A row of [Place Names] as the place phrases read it; id 0 when missing.
+struct CRepPlaceRow
+{
+    int id = 0;
+    int level = 0;
+    int parent = 0;
+    int flags = 0;
+};
+
+class CRepRunRecords
+{
+public:
+    explicit CRepRunRecords(DbDatabase& db);
+    ~CRepRunRecords();
+    CRepRunRecords(const CRepRunRecords&) = delete;
+    CRepRunRecords& operator=(const CRepRunRecords&) = delete;
+
+    // An events set open on its table, the writer's alone until the lease
+    // ends; a set the writer re-opened on a query is not lent again.
+    // Without run records (null) the lease opens a set of its own.
+    class EventsLease
+    {
+    public:
+        EventsLease(CRepRunRecords* records, DbDatabase& db);
+        ~EventsLease();
+        EventsLease(const EventsLease&) = delete;
+        EventsLease& operator=(const EventsLease&) = delete;
+        CEventsSet& operator*() const { return *m_set; }
+        CEventsSet* operator->() const { return m_set.get(); }
+        CEventsSet* get() const { return m_set.get(); }
+
+    private:
+        CRepRunRecords* m_records;
+        std::unique_ptr<CEventsSet> m_set;
+    };
+
+    // The place names, read once with run records, on each call without.
+    static CRepPlaceRow ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id);
+    // The place name above a local site (0: none).
+    static int HigherLevel(CRepRunRecords* records, DbDatabase& db, int id);
+    // CPlacesNamesSet::GetFullName(id, -1, flags).
+    static QString FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags);
+
+    // Keeps what the events read are matched by.
+    void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
+    // The event's, when its person's events were read this run; else null.
+    const CEventsSet::EventParties* EventParties(int eventId) const;
+
+private:
+    DbDatabase& m_db;
+    std::vector<std::unique_ptr<CEventsSet>> m_freeEvents;
+    std::unique_ptr<CPlacesNamesSet> m_places;
+    QHash<int, CRepPlaceRow> m_placeRows;
+    QHash<int, int> m_higherLevels;
+    QHash<quint64, QString> m_fullNames;
+    QHash<int, CEventsSet::EventParties> m_eventParties;
+};

@@ -1,0 +1,417 @@
+// What a report run keeps for its length, on the sample family: the open
+// events sets lent to the writers, the place names read once, a person's
+// event IDs read without a recordset, the cited records read once, the key
+// people's names from one set; each answers as the reading it stands for,
+// and the next run sees what changed in between.
+#include "support/SampleDocumentFixture.h"
+
+#include "reports/GenRepDoc.h"
+#include "reports/RepIndividualEntry.h"
+#include "reports/ReportCitationsDb.h"
+#include "reports/RunRecords.h"
+
+#include "database/LineageStruct.h"
+#include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "layout/RichBox.h"
+#include "model/DataItems.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/RepSelectionRules.h"
+#include "reportdefs/ReportTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRunThomas = 1, kRunWilliam = 3;
+
+class RunRecordsTest : public SampleDocumentTest
+{
+protected:
+    QList<int> Ids(const QString& sql) const
+    {
+        QList<int> ids;
+        for (const QVariantList& row : db->Query(sql))
+            ids.append(row.value(0).toInt());
+        return ids;
+    }
+    // The events of a person as the opened recordset gives them.
+    QList<int> OpenedEventIds(int person) const
+    {
+        CEventsSet set(db);
+        QList<int> ids;
+        const long count = set.OpenIndividualEvents(person, 1, 0, -1);
+        while (count > 0 && set.IsOpen() && !set.IsEOF()) {
+            ids.append(set.m_ID);
+            set.MoveNext();
+        }
+        return ids;
+    }
+    QString ReportText(CGenRepDoc& report, int person, int citationMode = -1)
+    {
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->SetDefaults(ReportType::kIndividual);
+        options->m_Sections.clear();
+        options->m_pDatabaseDoc = &doc;
+        options->GetLineage().m_Members = {person};
+        options->m_TitleText = QStringLiteral("Everyone");
+        options->m_IndexOn = 0;
+        if (citationMode >= 0)
+            options->m_CitationMode = citationMode;
+        auto section = std::make_unique<CRepSection>();
+        section->m_SectionType = CRepSection::kKeyPerson;
+        section->m_KeyId = person;
+        section->m_NewPage = 1;
+        options->m_Sections.push_back(std::move(section));
+        if (report.Generate(std::move(options), nullptr) != 1)
+            return QStringLiteral("(not generated)");
+        QString all;
+        for (CDrawObj* object : report.GetObjects()) {
+            if (auto* box = dynamic_cast<CRichBox*>(object))
+                all += box->m_text;
+        }
+        return all;
+    }
+};
+
+TEST_F(RunRecordsTest, EachWriterBorrowsAnOpenSetOfItsOwn)
+{
+    CRepRunRecords records(*db);
+    const QList<int> thomas = OpenedEventIds(kRunThomas);
+    const QList<int> william = OpenedEventIds(kRunWilliam);
+    ASSERT_GE(thomas.size(), 2);
+    ASSERT_FALSE(william.isEmpty());
+    CEventsSet* outerSet = nullptr;
+    CEventsSet* innerSet = nullptr;
+    {
+        const CRepRunRecords::EventsLease outer(&records, *db);
+        ASSERT_TRUE(outer->IsOpen());
+        EXPECT_EQ(outer->GetType(), dbOpenTable);
+        ASSERT_TRUE(outer->FindByID(thomas.first()));
+        {
+            // A writer called while the first holds its set (a spouse's
+            // birth inside a marriage) gets another.
+            const CRepRunRecords::EventsLease inner(&records, *db);
+            EXPECT_NE(inner.get(), outer.get());
+            ASSERT_TRUE(inner->FindByID(thomas.last()));
+            EXPECT_EQ(inner->m_ID, thomas.last());
+            innerSet = inner.get();
+        }
+        // The first keeps its row.
+        EXPECT_EQ(outer->m_ID, thomas.first());
+        outerSet = outer.get();
+    }
+    {
+        // Given back, the sets are lent again, not opened again.
+        const CRepRunRecords::EventsLease again(&records, *db);
+        const CRepRunRecords::EventsLease second(&records, *db);
+        EXPECT_EQ(again.get(), outerSet);
+        EXPECT_EQ(second.get(), innerSet);
+        // A set re-opened on one person's events is not lent again.
+        again->OpenIndividualEvents(kRunThomas, 1, 0, -1);
+    }
+    {
+        const CRepRunRecords::EventsLease first(&records, *db);
+        const CRepRunRecords::EventsLease other(&records, *db);
+        for (const CRepRunRecords::EventsLease* lease : {&first, &other}) {
+            EXPECT_EQ((*lease)->GetType(), dbOpenTable);
+            EXPECT_TRUE((*lease)->FindByID(william.first())) << "a set lent again finds every person's events";
+            EXPECT_EQ((*lease)->m_Primary == kRunWilliam || (*lease)->m_Spouse == kRunWilliam
+                          || (*lease)->m_Other == kRunWilliam,
+                      true);
+        }
+    }
+    // Without run records a lease opens a set of its own.
+    const CRepRunRecords::EventsLease own(nullptr, *db);
+    ASSERT_TRUE(own->IsOpen());
+    EXPECT_TRUE(own->FindByID(william.first()));
+}
+
+TEST_F(RunRecordsTest, EventIdsOfAPersonAsTheOpenedSetGivesThem)
+{
+    // Events whose order of estimate, sequence and date differs from their
+    // IDs': Thomas's last two come first, the later one of them before.
+    for (const QVariantList& values : {QVariantList{kRunThomas, 0, 0, 0, 30000000, 5},
+                                       QVariantList{0, kRunThomas, 0, 0, 20000000, 5},
+                                       QVariantList{0, 0, kRunThomas, -1, 10000000, 0}}) {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], [Sort Date], "
+                                   "[Sequence]) VALUES ('RESI', ?, ?, ?, ?, ?, ?)"),
+                    values);
+    }
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << -1 << 99999;
+    for (const int person : people) {
+        CEventsSet set(db);
+        QList<qint32> ids;
+        const int count = set.ReadIndividualEventIds(person, ids);
+        EXPECT_EQ(count, int(ids.size()));
+        EXPECT_EQ(ids, OpenedEventIds(person)) << "person " << person;
+        EXPECT_FALSE(set.IsOpen());
+    }
+    const QList<int> thomas = OpenedEventIds(kRunThomas);
+    ASSERT_GE(thomas.size(), 4);
+    const int newest = Ids(QStringLiteral("SELECT max([ID]) FROM [Events]")).value(0);
+    EXPECT_EQ(thomas.first(), newest) << "estimate before sequence and date";
+    QList<int> byId = thomas;
+    std::sort(byId.begin(), byId.end());
+    EXPECT_NE(thomas, byId);
+
+    // The entry keeps them and leaves the set closed; another selection
+    // still opens the set on its query.
+    CRepEntryContext context;
+    context.database = db;
+    CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+    entry.id = kRunThomas;
+    CEventsSet set(db);
+    EXPECT_EQ(entry.LoadRelatedIds(&set, 1, 0), thomas.size());
+    EXPECT_EQ(entry.eventIds, thomas);
+    EXPECT_FALSE(set.IsOpen());
+    CRepIndividual witness(&context, CRepIndividual::kRoleMain);
+    witness.id = kRunThomas;
+    EXPECT_EQ(witness.LoadRelatedIds(&set, 8, 0), 0);
+    EXPECT_TRUE(set.IsOpen());
+}
+
+TEST_F(RunRecordsTest, WhatEventsAreMatchedByIsReadAsTheSetReadsIt)
+{
+    // A private event with null flags beside it and a null participant.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags]) "
+                               "VALUES ('MARR', ?, NULL, 0, 8)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags]) VALUES ('OCCU', ?, NULL)"), {kRunThomas});
+    for (const int person : Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+        CEventsSet set(db);
+        QList<qint32> ids;
+        std::vector<CEventsSet::EventParties> parties;
+        set.ReadIndividualEventIds(person, ids, &parties);
+        ASSERT_EQ(parties.size(), size_t(ids.size()));
+        set.Open();
+        for (size_t i = 0; i < parties.size(); ++i) {
+            const CEventsSet::EventParties& row = parties[i];
+            EXPECT_EQ(row.id, ids.at(qsizetype(i)));
+            ASSERT_TRUE(set.FindByID(row.id));
+            EXPECT_EQ(row.tag, set.m_Tag);
+            EXPECT_EQ(row.flags, set.GetFlags());
+            EXPECT_EQ(row.primary, set.m_Primary) << row.id;
+            EXPECT_EQ(row.spouse, set.m_Spouse) << row.id;
+            EXPECT_EQ(row.other, set.m_Other) << row.id;
+        }
+    }
+}
+
+TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
+{
+    const QList<int> marriages = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = 1 "
+                                                    "ORDER BY [ID]"));
+    ASSERT_FALSE(marriages.isEmpty());
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriages.first()})
+                         .toInt();
+    // A private marriage to the same wife, found only with private data.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Flags], [Sort Date], [Estimate]) "
+                               "VALUES ('MARR', ?, ?, 8, 1, -5)"),
+                {kRunThomas, wife});
+    const int privateOne = Ids(QStringLiteral("SELECT max([ID]) FROM [Events]")).value(0);
+    struct Case {
+        const char* tag;
+        int person1, person2, other;
+        bool withPrivate;
+    };
+    const Case cases[] = {{"MARR", kRunThomas, wife, 0, false}, {"MARR", kRunThomas, wife, 0, true},
+                          {"MARR", wife, kRunThomas, 0, false}, {"MARR", kRunThomas, 0, 0, false},
+                          {"MARR", kRunThomas, kRunWilliam, 0, false}, {"BIRT", 0, 0, kRunThomas, false},
+                          {"DEAT", kRunThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QList<int> found[2];
+        for (const bool withRun : {false, true}) {
+            CRepEntryContext context;
+            context.database = db;
+            context.settings.includePrivate = c.withPrivate;
+            if (withRun)
+                context.runRecords = std::make_shared<CRepRunRecords>(*db);
+            CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+            entry.id = kRunThomas;
+            CEventsSet set(db);
+            entry.LoadRelatedIds(&set, 1, 0);
+            set.Open();
+            int position = 0;
+            while (const int id = entry.FindMatch(QString::fromLatin1(c.tag), c.person1, c.person2, c.other, &set,
+                                                  &position)) {
+                // The set stands on the event found.
+                EXPECT_EQ(set.m_ID, id);
+                found[withRun].append(id);
+                ++position;
+            }
+        }
+        EXPECT_EQ(found[1], found[0]);
+        if (QByteArray(c.tag) == "MARR" && c.person2 == wife) {
+            EXPECT_EQ(found[1].contains(privateOne), c.withPrivate);
+        }
+    }
+}
+
+TEST_F(RunRecordsTest, PlaceNamesReadOnceAnswerAsTheSetDoes)
+{
+    // A chain of levels down to a local site, whose forms differ by the
+    // flags.
+    int parent = 0;
+    for (const QVariantList& values : {QVariantList{1, QStringLiteral("England")},
+                                       QVariantList{2, QStringLiteral("Leicestershire")},
+                                       QVariantList{3, QStringLiteral("Market Bosworth")},
+                                       QVariantList{kSiteLevel, QStringLiteral("St Peter's Church")}}) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name]) VALUES (90, ?, ?, ?)"),
+                    {values.at(0), parent, values.at(1)});
+        parent = Ids(QStringLiteral("SELECT max([ID]) FROM [Place Names]")).value(0);
+    }
+    const QList<int> names = Ids(QStringLiteral("SELECT [ID] FROM [Place Names] ORDER BY [ID]"));
+    ASSERT_FALSE(names.isEmpty());
+    CRepRunRecords records(*db);
+    const QList<int> asked = QList<int>(names) << 99999;
+    {
+        CPlacesNamesSet set(db);
+        EXPECT_NE(set.GetFullName(parent - 1, -1, kPlaceOutputRules | kPlacePlain | kPlaceThisNameOnly),
+                  set.GetFullName(parent - 1, -1, kPlaceOutputRules | kPlacePlain | 0x0F80));
+        EXPECT_EQ(CRepRunRecords::HigherLevel(&records, *db, parent), parent - 1);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const int id : asked) {
+            for (const int flags : {kPlaceOutputRules | kPlacePlain | kPlaceThisNameOnly,
+                                    kPlaceOutputRules | kPlacePlain | 0x0F80, kPlacePlain | kPlaceOutputRules}) {
+                CPlacesNamesSet set(db);
+                EXPECT_EQ(CRepRunRecords::FullPlaceName(&records, *db, id, flags), set.GetFullName(id, -1, flags))
+                    << id << " " << flags;
+                EXPECT_EQ(CRepRunRecords::FullPlaceName(nullptr, *db, id, flags), set.GetFullName(id, -1, flags));
+            }
+            CPlacesNamesSet set(db);
+            EXPECT_EQ(CRepRunRecords::HigherLevel(&records, *db, id), set.FindHigherLevel(id));
+            const CRepPlaceRow row = CRepRunRecords::ReadPlaceRow(&records, *db, id);
+            const QList<QVariantList> stored = db->Query(
+                QStringLiteral("SELECT [Level], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
+            EXPECT_EQ(row.id, stored.isEmpty() ? 0 : id);
+            if (!stored.isEmpty()) {
+                EXPECT_EQ(row.level, stored.first().value(0).toInt());
+                EXPECT_EQ(row.parent, stored.first().value(1).toInt());
+            }
+        }
+    }
+    // The records of the next run read the name as it is now.
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Ashby Parva, Leicestershire, England' WHERE [ID] = ?"),
+                {names.first()});
+    CRepRunRecords next(*db);
+    EXPECT_TRUE(CRepRunRecords::FullPlaceName(&next, *db, names.first(), kPlacePlain | kPlaceOutputRules)
+                    .startsWith(QStringLiteral("Ashby Parva")));
+}
+
+TEST_F(RunRecordsTest, CitedRecordsReadOnceAnswerAsTheQueries)
+{
+    const QList<int> events = Ids(QStringLiteral("SELECT [ID] FROM [Events] ORDER BY [ID]"));
+    ASSERT_GE(events.size(), 10);
+    // An excluded citation, left out unless private data is told.
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref], [Exclude]) "
+                               "VALUES (?, ?, 1, 1)"),
+                {int(kItemDate), events.at(2)});
+    CRepDbCitations plain(*db, false);
+    CRepDbCitations kept(*db, false);
+    kept.KeepCitedRecordsForRun();
+    int cited = 0;
+    // Enough facts for the cited records to be read, then asked again.
+    for (int round = 0; round < 3; ++round) {
+        for (const int id : events) {
+            for (const int kind : {int(kItemEvent), int(kItemDate), int(kItemPlace)}) {
+                for (const bool withPrivate : {false, true}) {
+                    const QList<qint32> expected = plain.CitationIdsOf(kind, id, withPrivate);
+                    EXPECT_EQ(kept.CitationIdsOf(kind, id, withPrivate), expected) << kind << " " << id;
+                    cited += expected.isEmpty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cited, 0);
+    // Whether a fact may be cited: no only for a record cited nowhere.
+    const QList<int> citedEvents = Ids(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = 16"));
+    ASSERT_FALSE(citedEvents.isEmpty());
+    for (const int id : events)
+        EXPECT_EQ(kept.MayBeCited(kItemEvent, id), citedEvents.contains(id)) << id;
+    CRepDbCitations fresh(*db, false);
+    fresh.KeepCitedRecordsForRun();
+    EXPECT_TRUE(fresh.MayBeCited(kItemEvent, events.at(1))) << "not known before the records are read";
+    // The next run's rows see a citation added in between.
+    const int uncited = events.at(1);
+    ASSERT_TRUE(plain.CitationIdsOf(kItemEvent, uncited, true).isEmpty());
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) VALUES (?, ?, 1)"),
+                {int(kItemEvent), uncited});
+    const int added = Ids(QStringLiteral("SELECT max([ID]) FROM [Citations]")).value(0);
+    CRepDbCitations next(*db, false);
+    next.KeepCitedRecordsForRun();
+    for (int round = 0; round < 2; ++round) {
+        for (const int id : events)
+            next.CitationIdsOf(kItemPlace, id, false);
+    }
+    EXPECT_EQ(next.CitationIdsOf(kItemEvent, uncited, false), QList<qint32>{added});
+}
+
+TEST_F(RunRecordsTest, AnEventsOwnCitationsFollowItsDateInTheReport)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    // Every cited event of the sample: its citation is cited in the report
+    // of its person, whose date or place carries it.
+    const QList<QVariantList> cited = db->Query(QStringLiteral(
+        "SELECT c.[ID], e.[Tag], e.[Primary], e.[Other] FROM [Citations] c JOIN [Events] e ON e.[ID] = c.[Data Item Ref] "
+        "WHERE c.[Data Item Code] = 16 AND e.[Tag] IN ('BIRT', 'DEAT') ORDER BY c.[ID]"));
+    ASSERT_FALSE(cited.isEmpty());
+    for (const QVariantList& row : cited) {
+        const int person = row.value(1).toString() == QLatin1String("BIRT") ? row.value(3).toInt() : row.value(2).toInt();
+        CGenRepDoc report;
+        const QString text = ReportText(report, person, 1);
+        EXPECT_TRUE(report.m_citedCitations.contains(row.value(0).toInt()))
+            << row.value(0).toInt() << " " << text.toStdString();
+    }
+}
+
+TEST_F(RunRecordsTest, KeyPeopleNamedFromOneSet)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    for (const int id : {kRunThomas, kRunWilliam, 99999, 2, kRunThomas}) {
+        EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, id, &people),
+                  RepSelectionRules::RecordName(db, ReportType::kIndividual, id))
+            << id;
+    }
+    EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, 99999, &people), QStringLiteral("[Record 99999]"));
+    EXPECT_EQ(RepSelectionRules::RecordName(db, ReportType::kIndividual, kRunThomas, &people),
+              QStringLiteral("Thomas Hartwell"));
+}
+
+TEST_F(RunRecordsTest, TheNextRunReadsWhatChangedInBetween)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    CGenRepDoc report;
+    const QString before = ReportText(report, kRunThomas);
+    ASSERT_TRUE(before.contains(QStringLiteral("in Ashby de la Zouch"))) << before.toStdString();
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Ashby Parva, Leicestershire, England' WHERE [ID] = 1"));
+    // The same report run again (its text follows the first run's), and a
+    // new one.
+    const QString again = ReportText(report, kRunThomas);
+    EXPECT_GT(again.lastIndexOf(QStringLiteral("born on 14\u00a0March 1851 in Ashby Parva")),
+              again.lastIndexOf(QStringLiteral("Zouch")))
+        << again.toStdString();
+    CGenRepDoc fresh;
+    const QString other = ReportText(fresh, kRunThomas);
+    EXPECT_TRUE(other.contains(QStringLiteral("in Ashby Parva"))) << other.toStdString();
+    EXPECT_FALSE(other.contains(QStringLiteral("Zouch"))) << other.toStdString();
+    // Between runs the report keeps no records open.
+    CRepIndividual* entry = report.GetIndividual(kRunThomas);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Context()->runRecords, nullptr);
+}
+
+} // namespace
