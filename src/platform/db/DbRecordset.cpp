@@ -173,9 +173,10 @@ void DbRecordset::OpenQuery(const QString& sql, const QVariantList& params)
 QString DbRecordset::DescribeQueryColumns(const QString& sql, QList<DbFieldInfo>& fields, QStringList& origins) const
 {
     // Find out whether every column comes from one table: then the rows are
-    // kept as a keyset of rowids and can be edited.
-    const LeasedStatement lease(*m_database, sql);
-    DbStatement& probe = *lease.stmt;
+    // kept as a keyset of rowids and can be edited. Prepared afresh: a kept
+    // statement of the text made before a change of the schema describes
+    // the old columns until it is stepped.
+    DbStatement probe(m_database->Handle(), sql);
     const int count = probe.ColumnCount();
     QString table;
     bool single = count > 0 && m_type == dbOpenDynaset;
@@ -211,7 +212,7 @@ bool DbRecordset::PrepareKeysetSql(const QString& sql, const QString& table)
         return false;
     const QString setSql = QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
     try {
-        const LeasedStatement check(*m_database, setSql);
+        const DbStatement check(m_database->Handle(), setSql);
         m_setSql = setSql;
         return true;
     } catch (const DbException&) {
