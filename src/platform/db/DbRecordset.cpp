@@ -258,7 +258,7 @@ void DbRecordset::Bind()
     m_bindingColumns.clear();
     m_bindingColumns.reserve(m_bindings.size());
     for (int b = 0; b < int(m_bindings.size()); ++b) {
-        const int column = GetFieldIndex(m_bindings[b].column);
+        const int column = m_shape->BoundColumn(size_t(b), m_bindings[b].column);
         if (column < 0)
             throw DbException(kDbErrItemNotFound, m_bindings[b].column);
         m_columns[column].binding = b;

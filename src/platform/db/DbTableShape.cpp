@@ -21,6 +21,20 @@ int DbTableShape::FieldIndex(const QString& name) const
     return fieldIndexIgnoringCase(columnByName, name);
 }
 
+int DbTableShape::BoundColumn(size_t place, const QString& name) const
+{
+    if (place < boundColumns.size()) {
+        const int guess = boundColumns[place];
+        if (guess >= 0 && foundAsStored[size_t(guess)] && fields[guess].name == name)
+            return guess;
+    } else {
+        boundColumns.resize(place + 1, -1);
+    }
+    const int column = FieldIndex(name);
+    boundColumns[place] = column;
+    return column;
+}
+
 std::shared_ptr<DbTableShape> MakeDbTableShape(const QString& table, const QList<DbFieldInfo>& fields,
     const QStringList& origins, const QList<DbIndexInfo>& indexes)
 {
@@ -49,6 +63,8 @@ std::shared_ptr<DbTableShape> MakeDbTableShape(const QString& table, const QList
         else
             ++it;
     }
+    for (int i = 0; i < fields.size(); ++i)
+        shape->foundAsStored.push_back(shape->columnByExactName.value(fields[i].name, -1) == i ? 1 : 0);
     for (int i = 0; i < origins.size(); ++i)
         select << DbQuoteName(origins[i]);
     shape->selectList = select.join(QStringLiteral(", "));

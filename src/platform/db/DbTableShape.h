@@ -46,10 +46,16 @@ struct DbTableShape
     mutable QString rowidSql;
 
     int FieldIndex(const QString& name) const;
+    // FieldIndex for the name a set binds at this place of its bindings:
+    // sets of a table bind the same names in the same order at every open,
+    // so the column found for the place last time is tried first.
+    int BoundColumn(size_t place, const QString& name) const;
 
     // Only from MakeDbTableShape.
     QHash<QString, int> columnByName;      // lower-case name -> first column
     QHash<QString, int> columnByExactName; // a name as stored, bare and in brackets -> the same column
+    std::vector<char> foundAsStored;       // per column: FieldIndex finds it by its name as stored
+    mutable std::vector<int> boundColumns; // per place of a binding: the column found last
 };
 
 // The shape of fields whose origins are given; indexes empty for a query.
