@@ -290,8 +290,45 @@ void BM_MoveNextTextIndex_RawCursor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What a report does for every person: a set of a table opened (on its
+// primary key, at the first row), one look-up, closed. Another set of the
+// table stays open meanwhile, as a set kept across people does.
+void BM_OpenSeekClose_Layer(benchmark::State& state)
+{
+    Fixture f(kRows);
+    NamesSet kept(&f.db);
+    kept.Open();
+    int i = 0;
+    qint64 sum = 0;
+    for (auto _ : state) {
+        NamesSet rs(&f.db);
+        rs.Open();
+        rs.Seek(QStringLiteral("="), {1 + (i++ * 7) % kRows});
+        sum += rs.m_IndID + rs.m_Surname.size();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same with a query: the rows of one key as an editable set.
+void BM_OpenQueryClose_Layer(benchmark::State& state)
+{
+    Fixture f(kRows);
+    int i = 0;
+    qint64 sum = 0;
+    for (auto _ : state) {
+        NamesSet rs(&f.db);
+        rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Names] WHERE [Surname] = ?"), {surname((i++ * 7) % kRows)});
+        sum += rs.m_IndID + rs.m_Surname.size();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenSeekClose_Layer);
+BENCHMARK(BM_OpenQueryClose_Layer);
 BENCHMARK(BM_AddNewUpdate_Layer);
 BENCHMARK(BM_AddNewUpdate_Raw);
 BENCHMARK(BM_SeekPrimaryKey_Layer);

@@ -3,6 +3,7 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbTableShape.h"
 #include "platform/db/LikePattern.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +354,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             CompleteOpen();
     } catch (const DbException& error) {
         m_statements.clear();
+        ForgetRunStatements();
         sqlite3_close(m_db);
         m_db = nullptr;
         m_path.clear();
@@ -793,6 +796,7 @@ bool DbDatabase::Close()
     while (!m_recordsets.isEmpty())
         m_recordsets.first()->Close();
     m_statements.clear();
+    ForgetRunStatements();
     if (m_transactionLevel > 0 && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionLevel = 0;
@@ -944,46 +948,18 @@ DbStatement& DbDatabase::CachedStatement(const QString& sql)
 
 namespace {
 
-using StatementTable = QHash<QString, std::shared_ptr<DbStatement>>;
-
-// Execute, QueryValue and Query keep the statement of each text they run in the
-// connection's statement table under this mark, apart from the statements
-// callers hold through CachedStatement, so the many small look-ups and
-// writes of a busy save are parsed once.
-const QChar kRunMark(0x01);
-// Texts built with values in them would fill the table; past this many the
-// statements not in use are dropped. Room for the working set of a report,
-// whose recordsets (their reading and navigating statements are kept here
-// too) and look-ups use a hundred-odd texts for every person.
+// Texts built with values in them would fill the table; past this many kept
+// statements those not in use are dropped. Room for the working set of a
+// report, whose recordsets (their reading and navigating statements are
+// kept here too) and look-ups use a hundred-odd texts for every person.
 constexpr qsizetype kRunStatementLimit = 256;
-
-// The statement for sql from the table, made when missing. A call further
-// out still stepping the same text (from inside an SQL function) holds it:
-// this nested call gets a statement of its own, or both would step one.
-std::shared_ptr<DbStatement> leaseRunStatement(StatementTable& table, sqlite3* db, const QString& sql)
-{
-    const QString key = kRunMark + sql;
-    const auto it = table.constFind(key);
-    if (it != table.constEnd()) {
-        if (it.value().use_count() > 1)
-            return std::make_shared<DbStatement>(db, sql);
-        return it.value();
-    }
-    auto stmt = std::make_shared<DbStatement>(db, sql, true);
-    qsizetype kept = 0;
-    for (auto k = table.cbegin(); k != table.cend(); ++k)
-        kept += k.key().startsWith(kRunMark);
-    if (kept >= kRunStatementLimit) {
-        for (auto k = table.begin(); k != table.end();) {
-            if (k.key().startsWith(kRunMark) && k.value().use_count() == 1)
-                k = table.erase(k);
-            else
-                ++k;
-        }
-    }
-    table.insert(key, stmt);
-    return stmt;
-}
+// Recordsets of one table open at the same time (a set kept open across
+// people while another of its table is opened for a look-up) each hold a
+// statement of the same text: the connection keeps up to this many of one
+// text, so none of them is parsed again when its set is opened again.
+constexpr std::size_t kRunStatementsPerText = 8;
+// The query shapes kept at most (see KeepQueryShape).
+constexpr qsizetype kQueryShapeLimit = 256;
 
 // Resets the leased statement when its call ends, after an error too: it
 // then holds no read transaction open (which would keep its table from
@@ -1029,11 +1005,58 @@ int runToEnd(sqlite3* db, sqlite3_stmt* raw, const QVariantList& params)
 
 } // namespace
 
+// Execute, QueryValue and Query keep the statement of each text they run
+// apart from the statements callers hold through CachedStatement, so the
+// many small look-ups and writes of a busy save are parsed once. A statement
+// is in use while someone besides the table holds it: a call further out
+// still stepping the same text (from inside an SQL function), or an open
+// recordset that navigates with it. A call then gets another statement of
+// the text, kept too up to kRunStatementsPerText.
+std::shared_ptr<DbStatement> DbDatabase::LeaseRunStatement(const QString& sql)
+{
+    auto pool = m_runStatements.find(sql);
+    if (pool != m_runStatements.end()) {
+        for (const std::shared_ptr<DbStatement>& stmt : pool.value()) {
+            if (stmt.use_count() == 1)
+                return stmt;
+        }
+        if (pool.value().size() >= kRunStatementsPerText)
+            return std::make_shared<DbStatement>(m_db, sql);
+    }
+    auto stmt = std::make_shared<DbStatement>(m_db, sql, true);
+    if (m_runStatementCount >= kRunStatementLimit) {
+        m_runStatementCount = 0;
+        for (auto p = m_runStatements.begin(); p != m_runStatements.end();) {
+            auto& kept = p.value();
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                           [](const std::shared_ptr<DbStatement>& s) { return s.use_count() == 1; }),
+                kept.end());
+            m_runStatementCount += qsizetype(kept.size());
+            if (kept.empty())
+                p = m_runStatements.erase(p);
+            else
+                ++p;
+        }
+        pool = m_runStatements.find(sql);
+    }
+    if (pool == m_runStatements.end())
+        pool = m_runStatements.insert(sql, {});
+    pool.value().push_back(stmt);
+    ++m_runStatementCount;
+    return stmt;
+}
+
+void DbDatabase::ForgetRunStatements()
+{
+    m_runStatements.clear();
+    m_runStatementCount = 0;
+}
+
 int DbDatabase::Execute(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    if (m_statements.contains(kRunMark + sql)) {
-        RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    if (m_runStatements.contains(sql)) {
+        RunLease lease{LeaseRunStatement(sql)};
         return runToEnd(m_db, lease.stmt->Handle(), params);
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -1053,7 +1076,7 @@ int DbDatabase::Execute(const QString& sql, const QVariantList& params)
         if (first && onlySpaceAfter(next, end)) {
             // One statement: kept for the next call of the same text.
             sqlite3_finalize(raw);
-            RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+            RunLease lease{LeaseRunStatement(sql)};
             return runToEnd(m_db, lease.stmt->Handle(), params);
         }
         first = false;
@@ -1070,7 +1093,7 @@ int DbDatabase::Execute(const QString& sql, const QVariantList& params)
 QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    RunLease lease{LeaseRunStatement(sql)};
     DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     if (!stmt.Step() || stmt.ColumnCount() == 0)
@@ -1081,13 +1104,13 @@ QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
 std::shared_ptr<DbStatement> DbDatabase::LeaseStatement(const QString& sql)
 {
     RequireOpen();
-    return leaseRunStatement(m_statements, m_db, sql);
+    return LeaseRunStatement(sql);
 }
 
 QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    RunLease lease{LeaseRunStatement(sql)};
     DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     QList<QVariantList> rows;
@@ -1255,10 +1278,50 @@ bool DbDatabase::SchemaFact(const QString& key, const std::function<bool()>& rea
     return fact;
 }
 
+std::shared_ptr<const DbTableShape> DbDatabase::GetTableShape(const QString& table)
+{
+    RequireOpen();
+    ForgetSchemaReadingsOfOtherVersions();
+    const auto cached = m_shapeCache.constFind(table);
+    if (cached != m_shapeCache.constEnd())
+        return cached.value();
+    const quint64 readings = m_schemaReadings;
+    const QList<DbFieldInfo> fields = GetFields(table); // 3265 when missing
+    QStringList origins;
+    for (const DbFieldInfo& f : fields)
+        origins << f.name;
+    std::shared_ptr<const DbTableShape> shape = MakeDbTableShape(table, fields, origins, GetIndexes(table));
+    // Another connection may have changed the schema between the two
+    // readings: a shape of both versions serves this open only.
+    if (readings == m_schemaReadings)
+        m_shapeCache.insert(table, shape);
+    return shape;
+}
+
+quint64 DbDatabase::SchemaReadingsNow()
+{
+    RequireOpen();
+    ForgetSchemaReadingsOfOtherVersions();
+    return m_schemaReadings;
+}
+
+void DbDatabase::KeepQueryShape(const QString& key, std::shared_ptr<const DbTableShape> shape, quint64 readings)
+{
+    if (readings != m_schemaReadings)
+        return;
+    // Texts with values written into them would fill the table.
+    if (m_queryShapeCache.size() >= kQueryShapeLimit)
+        m_queryShapeCache.clear();
+    m_queryShapeCache.insert(key, std::move(shape));
+}
+
 void DbDatabase::ForgetSchemaReadings()
 {
+    ++m_schemaReadings;
     m_indexCache.clear();
     m_fieldCache.clear();
+    m_shapeCache.clear();
+    m_queryShapeCache.clear();
     m_schemaFacts.clear();
 }
 

@@ -61,8 +61,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DbRecordset;
+struct DbTableShape;
 
 enum class DbTextOrder { InOrder, OutOfOrder, Damaged };
 
@@ -174,10 +176,11 @@ public:
     // row (a caller further out still steps it), a call gets another kept
     // statement of the same text: reset or step yours to its end when done.
     DbStatement& CachedStatement(const QString& sql);
-    // A statement of the text from those Execute and Query keep (one of its
-    // own while the kept one is in use elsewhere): a recordset opened again
-    // and again over the same text prepares it once. The caller resets it
-    // when done, after an error too.
+    // A statement of the text from those Execute and Query keep (another
+    // kept one while it is in use elsewhere, as by an open recordset): a
+    // recordset opened again and again over the same text prepares it once,
+    // however many sets of the text are open. The caller resets it when
+    // done, after an error too.
     std::shared_ptr<DbStatement> LeaseStatement(const QString& sql);
 
     void BeginTrans();
@@ -259,13 +262,34 @@ private:
     int m_transactionLevel = 0;
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
+    // The statements of Execute, QueryValue, Query and LeaseStatement by
+    // their text: several of one text while more than one is in use.
+    QHash<QString, std::vector<std::shared_ptr<DbStatement>>> m_runStatements;
+    qsizetype m_runStatementCount = 0;
+    std::shared_ptr<DbStatement> LeaseRunStatement(const QString& sql);
+    void ForgetRunStatements();
     QList<DbRecordset*> m_recordsets;
-    // The index lists, field lists and schema facts read at schema version
+    // The index lists, field lists, table shapes and schema facts read at schema version
     // m_indexCacheVersion; emptied by every rollback.
     QHash<QString, QList<DbIndexInfo>> m_indexCache;
     QHash<QString, QList<DbFieldInfo>> m_fieldCache;
     QHash<QString, bool> m_schemaFacts;
+    QHash<QString, std::shared_ptr<const DbTableShape>> m_shapeCache;
+    // The shape a table-type recordset of the table opens with (3265 when
+    // the table is missing), kept like the field lists.
+    std::shared_ptr<const DbTableShape> GetTableShape(const QString& table);
+    // The shapes of the queries recordsets opened, by open type and text
+    // (a query's shape says whether it is a keyset, and of which table),
+    // kept like the table shapes.
+    QHash<QString, std::shared_ptr<const DbTableShape>> m_queryShapeCache;
+    // The schema readings made current (forgotten when the schema version
+    // moved); their number, to hand to KeepQueryShape.
+    quint64 SchemaReadingsNow();
+    // Keeps a shape read since SchemaReadingsNow returned readings, unless
+    // the readings were forgotten in between.
+    void KeepQueryShape(const QString& key, std::shared_ptr<const DbTableShape> shape, quint64 readings);
     qint64 m_indexCacheVersion = -1;
+    quint64 m_schemaReadings = 0; // moves each time the readings are forgotten
     void ForgetSchemaReadings();
     void ForgetSchemaReadingsOfOtherVersions();
 };

@@ -42,6 +42,10 @@ public:
         void* member;
     };
 
+    // Room for the bindings of a wide table at once: a set binds them at
+    // every open.
+    DbFieldExchange() { m_bindings.reserve(32); }
+
     void Long(const QString& column, qint32& member) { add(column, KindLong, &member); }
     void Byte(const QString& column, quint8& member) { add(column, KindByte, &member); }
     void Bool(const QString& column, bool& member) { add(column, KindBool, &member); }

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbTableShape.h"
 
 #include <QSet>
 
@@ -92,21 +93,11 @@ void DbRecordset::Open(int openType, const QString& source, const QVariantList& 
 
 void DbRecordset::OpenTable(const QString& table)
 {
-    const QList<DbFieldInfo> fields = m_database->GetFields(table); // 3265 when missing
+    std::shared_ptr<const DbTableShape> shape = m_database->GetTableShape(table); // 3265 when missing
     m_mode = ModeTable;
     m_table = table;
-    m_sql = DbQuoteName(table);
-    QStringList origins;
-    for (const DbFieldInfo& f : fields)
-        origins << f.name;
-    OpenColumns(fields, origins);
-    m_indexes = m_database->GetIndexes(table);
-    for (const DbIndexInfo& index : m_indexes) {
-        if (index.primary && !index.sqliteName.isEmpty()) {
-            for (const QString& f : index.fields)
-                m_primaryColumns.push_back(GetFieldIndex(f));
-        }
-    }
+    m_sql = shape->quotedTable;
+    OpenColumns(std::move(shape));
     m_database->Attach(this);
     m_open = true;
     try {
@@ -120,11 +111,8 @@ void DbRecordset::OpenTable(const QString& table)
 
 void DbRecordset::MoveToPrimaryKeyOrder()
 {
-    bool hasPrimary = false;
-    for (const DbIndexInfo& index : m_indexes)
-        hasPrimary = hasPrimary || index.name == QLatin1String("PrimaryKey");
-    if (hasPrimary) {
-        SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    if (m_shape->primaryKeySlot >= 0) {
+        UseIndex(m_shape->primaryKeySlot);
         return;
     }
     m_index = DbIndexInfo();
@@ -139,20 +127,35 @@ void DbRecordset::OpenQuery(const QString& sql, const QVariantList& params)
     m_sql = sql;
     if (m_type == dbOpenTable)
         m_type = dbOpenDynaset;
-    QStringList origins;
-    QList<DbFieldInfo> fields;
-    const QString table = DescribeQueryColumns(sql, fields, origins);
-    if (!table.isEmpty() && PrepareKeysetSql(sql, table)) {
+    // What the text reads (its columns, their table, whether it is a
+    // keyset) holds while the schema does: worked out once per text.
+    const QString key = (m_type == dbOpenDynaset ? QLatin1Char('d') : QLatin1Char('s')) + sql;
+    const quint64 readings = m_database->SchemaReadingsNow();
+    std::shared_ptr<const DbTableShape> shape = m_database->m_queryShapeCache.value(key);
+    if (!shape) {
+        QStringList origins;
+        QList<DbFieldInfo> fields;
+        QString table = DescribeQueryColumns(sql, fields, origins);
+        if (!table.isEmpty() && PrepareKeysetSql(sql, table))
+            TakeTableColumnTypes(table, fields, origins);
+        else
+            table.clear();
+        std::shared_ptr<DbTableShape> made = MakeDbTableShape(table, fields, origins, {});
+        made->setSql = table.isEmpty() ? QString() : m_setSql;
+        m_database->KeepQueryShape(key, made, readings);
+        shape = std::move(made);
+    }
+    if (!shape->table.isEmpty()) {
         m_mode = ModeKeyset;
-        m_table = table;
-        TakeTableColumnTypes(table, fields, origins);
-        m_indexes = m_database->GetIndexes(table);
+        m_table = shape->table;
+        m_setSql = shape->setSql;
     } else {
         m_mode = ModeSnapshot;
+        m_setSql.clear();
         if (m_type == dbOpenDynaset)
             m_type = dbOpenSnapshot;
     }
-    OpenColumns(fields, origins);
+    OpenColumns(std::move(shape));
     m_database->Attach(this);
     m_open = true;
     try {
@@ -170,9 +173,10 @@ void DbRecordset::OpenQuery(const QString& sql, const QVariantList& params)
 QString DbRecordset::DescribeQueryColumns(const QString& sql, QList<DbFieldInfo>& fields, QStringList& origins) const
 {
     // Find out whether every column comes from one table: then the rows are
-    // kept as a keyset of rowids and can be edited.
-    const LeasedStatement lease(*m_database, sql);
-    DbStatement& probe = *lease.stmt;
+    // kept as a keyset of rowids and can be edited. Prepared afresh: a kept
+    // statement of the text made before a change of the schema describes
+    // the old columns until it is stepped.
+    DbStatement probe(m_database->Handle(), sql);
     const int count = probe.ColumnCount();
     QString table;
     bool single = count > 0 && m_type == dbOpenDynaset;
@@ -208,7 +212,7 @@ bool DbRecordset::PrepareKeysetSql(const QString& sql, const QString& table)
         return false;
     const QString setSql = QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
     try {
-        const LeasedStatement check(*m_database, setSql);
+        const DbStatement check(m_database->Handle(), setSql);
         m_setSql = setSql;
         return true;
     } catch (const DbException&) {
@@ -233,22 +237,17 @@ void DbRecordset::TakeTableColumnTypes(const QString& table, QList<DbFieldInfo>&
     }
 }
 
-void DbRecordset::OpenColumns(const QList<DbFieldInfo>& fields, const QStringList& origins)
+void DbRecordset::OpenColumns(std::shared_ptr<const DbTableShape> shape)
 {
+    m_shape = std::move(shape);
+    const QList<DbFieldInfo>& fields = m_shape->fields;
     m_columns.clear();
-    m_columnByName.clear();
-    QStringList select;
+    m_columns.resize(size_t(fields.size()));
     for (int i = 0; i < fields.size(); ++i) {
-        Column c;
+        Column& c = m_columns[size_t(i)];
         c.info = fields[i];
-        c.origin = origins.value(i);
-        m_columns.push_back(c);
-        const QString key = fields[i].name.toLower();
-        if (!m_columnByName.contains(key))
-            m_columnByName.insert(key, i);
-        select << DbQuoteName(c.origin);
+        c.origin = m_shape->origins.value(i);
     }
-    m_selectList = select.join(QStringLiteral(", "));
 }
 
 void DbRecordset::Bind()
@@ -256,18 +255,14 @@ void DbRecordset::Bind()
     DbFieldExchange fx;
     DoFieldExchange(fx);
     m_bindings = fx.Bindings();
+    m_bindingColumns.clear();
+    m_bindingColumns.reserve(m_bindings.size());
     for (int b = 0; b < int(m_bindings.size()); ++b) {
-        const int column = GetFieldIndex(m_bindings[b].column);
+        const int column = m_shape->BoundColumn(size_t(b), m_bindings[b].column);
         if (column < 0)
             throw DbException(kDbErrItemNotFound, m_bindings[b].column);
         m_columns[column].binding = b;
-    }
-    // The members by address, each to the first column that writes it: the
-    // setters of a row ask for a member's column at every field.
-    m_columnOfMember.clear();
-    for (int c = 0; c < int(m_columns.size()); ++c) {
-        if (m_columns[c].binding >= 0)
-            m_columnOfMember.try_emplace(m_bindings[m_columns[c].binding].member, c);
+        m_bindingColumns.push_back(column);
     }
 }
 
@@ -280,11 +275,9 @@ void DbRecordset::Close()
     m_navStatements.clear();
     m_writeStatements.clear();
     m_columns.clear();
-    m_columnByName.clear();
     m_bindings.clear();
-    m_columnOfMember.clear();
-    m_indexes.clear();
-    m_primaryColumns.clear();
+    m_bindingColumns.clear();
+    m_shape.reset();
     m_keyColumns.clear();
     m_index = DbIndexInfo();
     m_indexSlot = -1;
@@ -307,10 +300,7 @@ void DbRecordset::Close()
 
 int DbRecordset::GetFieldIndex(const QString& name) const
 {
-    QString key = name.trimmed();
-    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
-        key = key.mid(1, key.size() - 2);
-    return m_columnByName.value(key.toLower(), -1);
+    return m_shape ? m_shape->FieldIndex(name) : -1;
 }
 
 QString DbRecordset::GetFieldName(int index) const
@@ -327,8 +317,12 @@ DbFieldInfo DbRecordset::GetFieldInfo(int index) const
 
 int DbRecordset::ColumnOfMember(const void* member) const
 {
-    if (const auto it = m_columnOfMember.find(member); it != m_columnOfMember.end())
-        return it->second;
+    // Each member is bound once: its binding names its column. A set binds
+    // a few dozen members at most, fewer than a hash table would pay for.
+    for (size_t b = 0; b < m_bindings.size(); ++b) {
+        if (m_bindings[b].member == member)
+            return m_bindingColumns[b];
+    }
     throw DbException(kDbErrItemNotFound, QStringLiteral("(bound member)"));
 }
 
@@ -806,8 +800,10 @@ std::shared_ptr<DbStatement> DbRecordset::KeptStatement(const QString& sql)
 bool DbRecordset::LoadRowid(qint64 rowid)
 {
     if (!m_rowidStatement) {
-        m_rowidStatement = KeptStatement(
-            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, DbQuoteName(m_table)));
+        QString& sql = m_shape->rowidSql;
+        if (sql.isEmpty())
+            sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_shape->selectList, DbQuoteName(m_table));
+        m_rowidStatement = KeptStatement(sql);
     }
     DbStatement& stmt = *m_rowidStatement;
     ResetOnExit reset(stmt);
@@ -856,21 +852,22 @@ void DbRecordset::SetCurrentIndex(const QString& index)
     RequireOpen();
     if (m_mode != ModeTable)
         throw DbException(kErrNotSupported, QStringLiteral("Operation is not supported for this type of object."));
-    const DbIndexInfo* found = nullptr;
-    for (const DbIndexInfo& info : m_indexes) {
-        if (info.name == index)
-            found = &info;
+    int found = -1;
+    for (int slot = 0; slot < int(m_shape->indexes.size()); ++slot) {
+        if (m_shape->indexes[slot].name == index)
+            found = slot;
     }
-    if (!found)
+    if (found < 0)
         throw DbException(kDbErrNoSuchIndex, index);
-    m_index = *found;
-    m_indexSlot = int(found - m_indexes.constData());
-    m_keyColumns.clear();
+    UseIndex(found);
+}
+
+void DbRecordset::UseIndex(int slot)
+{
+    m_index = m_shape->indexes[slot];
+    m_indexSlot = slot;
+    m_keyColumns = m_shape->keyColumns[size_t(slot)];
     m_keyValues.clear();
-    if (!m_index.sqliteName.isEmpty()) {
-        for (const QString& f : m_index.fields)
-            m_keyColumns.push_back(GetFieldIndex(f));
-    }
     // The navigation statements of every index used stay prepared, each
     // under its index's slot: a set that switches between two orders (a
     // look-up by name, then by id) would otherwise prepare them again at
@@ -926,55 +923,63 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
         if (found != m_statements.end())
             return *found->second;
     }
-    const int firstKey = fast ? 1 : kFirstKeyParam;
-    QStringList where;
-    if (!fast)
-        where << QLatin1Char('(') + condition + QLatin1Char(')');
-    auto expr = [this](int level) {
-        return level < int(m_keyColumns.size()) ? DbQuoteName(m_columns[m_keyColumns[level]].origin)
-                                                : QStringLiteral("rowid");
-    };
-    if (m_index.ignoreNulls && !m_keyColumns.empty())
-        where << expr(0) + QStringLiteral(" IS NOT NULL");
-    const bool rowCompare = cmp == CmpRowGt || cmp == CmpRowGe || cmp == CmpRowLt || cmp == CmpRowLe;
-    if (rowCompare) {
-        QStringList left;
-        QStringList right;
-        for (int i = 0; i < prefix; ++i) {
-            left << expr(i);
-            right << QStringLiteral("?%1").arg(firstKey + i);
+    // The text of a navigation without a condition depends on the shape
+    // alone: every set of the table makes it once.
+    QString* shared = smallKey ? &m_shape->navSql[fastKey] : nullptr;
+    QString sql = shared ? *shared : QString();
+    if (sql.isEmpty()) {
+        const int firstKey = fast ? 1 : kFirstKeyParam;
+        QStringList where;
+        if (!fast)
+            where << QLatin1Char('(') + condition + QLatin1Char(')');
+        auto expr = [this](int level) {
+            return level < int(m_keyColumns.size()) ? DbQuoteName(m_columns[m_keyColumns[level]].origin)
+                                                    : QStringLiteral("rowid");
+        };
+        if (m_index.ignoreNulls && !m_keyColumns.empty())
+            where << expr(0) + QStringLiteral(" IS NOT NULL");
+        const bool rowCompare = cmp == CmpRowGt || cmp == CmpRowGe || cmp == CmpRowLt || cmp == CmpRowLe;
+        if (rowCompare) {
+            QStringList left;
+            QStringList right;
+            for (int i = 0; i < prefix; ++i) {
+                left << expr(i);
+                right << QStringLiteral("?%1").arg(firstKey + i);
+            }
+            const char* op = cmp == CmpRowGt ? " > " : cmp == CmpRowGe ? " >= " : cmp == CmpRowLt ? " < " : " <= ";
+            where << QLatin1Char('(') + left.join(QStringLiteral(", ")) + QLatin1Char(')') + QLatin1String(op)
+                    + QLatin1Char('(') + right.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            for (int i = 0; i < prefix; ++i)
+                where << QStringLiteral("%1 IS ?%2").arg(expr(i)).arg(firstKey + i);
         }
-        const char* op = cmp == CmpRowGt ? " > " : cmp == CmpRowGe ? " >= " : cmp == CmpRowLt ? " < " : " <= ";
-        where << QLatin1Char('(') + left.join(QStringLiteral(", ")) + QLatin1Char(')') + QLatin1String(op)
-                + QLatin1Char('(') + right.join(QStringLiteral(", ")) + QLatin1Char(')');
-    } else {
-        for (int i = 0; i < prefix; ++i)
-            where << QStringLiteral("%1 IS ?%2").arg(expr(i)).arg(firstKey + i);
+        switch (cmp) {
+        case CmpGt:
+            where << QStringLiteral("%1 > ?%2").arg(expr(prefix)).arg(firstKey + prefix);
+            break;
+        case CmpLt:
+            where << QStringLiteral("%1 < ?%2").arg(expr(prefix)).arg(firstKey + prefix);
+            break;
+        case CmpNotNull:
+            where << expr(prefix) + QStringLiteral(" IS NOT NULL");
+            break;
+        case CmpIsNull:
+            where << expr(prefix) + QStringLiteral(" IS NULL");
+            break;
+        default:
+            break;
+        }
+        sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(m_shape->selectList, DbQuoteName(m_table));
+        if (!m_index.sqliteName.isEmpty())
+            sql += QStringLiteral(" INDEXED BY ") + DbQuoteName(m_index.sqliteName);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
+        if (withSkip)
+            sql += QStringLiteral(" OFFSET ?%1").arg(kSkipParam);
+        if (shared)
+            *shared = sql;
     }
-    switch (cmp) {
-    case CmpGt:
-        where << QStringLiteral("%1 > ?%2").arg(expr(prefix)).arg(firstKey + prefix);
-        break;
-    case CmpLt:
-        where << QStringLiteral("%1 < ?%2").arg(expr(prefix)).arg(firstKey + prefix);
-        break;
-    case CmpNotNull:
-        where << expr(prefix) + QStringLiteral(" IS NOT NULL");
-        break;
-    case CmpIsNull:
-        where << expr(prefix) + QStringLiteral(" IS NULL");
-        break;
-    default:
-        break;
-    }
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(m_selectList, DbQuoteName(m_table));
-    if (!m_index.sqliteName.isEmpty())
-        sql += QStringLiteral(" INDEXED BY ") + DbQuoteName(m_index.sqliteName);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
-    if (withSkip)
-        sql += QStringLiteral(" OFFSET ?%1").arg(kSkipParam);
     std::shared_ptr<DbStatement> made;
     try {
         made = KeptStatement(sql);
@@ -1586,7 +1591,7 @@ void DbRecordset::Update()
         if (ColumnChanged(i))
             changed.push_back(i);
     }
-    for (int k : m_primaryColumns) {
+    for (int k : m_shape->primaryColumns) {
         if (k < 0)
             continue;
         const Column& c = m_columns[k];

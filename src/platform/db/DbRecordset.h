@@ -45,6 +45,7 @@
 #include <vector>
 
 class DbDatabase;
+struct DbTableShape;
 
 enum DbOpenType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 enum DbEditMode { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
@@ -166,7 +167,9 @@ private:
     // the query cannot be read that way.
     bool PrepareKeysetSql(const QString& sql, const QString& table);
     void TakeTableColumnTypes(const QString& table, QList<DbFieldInfo>& fields, const QStringList& origins) const;
-    void OpenColumns(const QList<DbFieldInfo>& fields, const QStringList& origins);
+    void OpenColumns(std::shared_ptr<const DbTableShape> shape);
+    // The index of the shape made current, on its first row.
+    void UseIndex(int slot);
     void Bind();
     int ColumnOfMember(const void* member) const;
 
@@ -228,15 +231,13 @@ private:
     QVariantList m_params;
     std::vector<Column> m_columns;
     std::vector<DbFieldExchange::Binding> m_bindings;
-    QHash<QString, int> m_columnByName; // lower-case name -> column
-    std::unordered_map<const void*, int> m_columnOfMember; // bound member -> its first column
+    std::vector<int> m_bindingColumns; // per binding: its column
+    // The columns' names, the table's indexes and the texts made of them.
+    std::shared_ptr<const DbTableShape> m_shape;
 
     DbIndexInfo m_index;
     int m_indexSlot = -1; // m_index's place in m_indexes; -1 for the rowid order
     std::vector<int> m_keyColumns; // columns of the current index
-    QList<DbIndexInfo> m_indexes;
-    std::vector<int> m_primaryColumns;
-    QString m_selectList;
     std::unordered_map<QString, std::shared_ptr<DbStatement>> m_statements;
     // Hot statements by a small key: navigation without a condition, and
     // INSERT/UPDATE by the mask of the columns written (tables of <= 62 columns).
