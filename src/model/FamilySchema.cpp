@@ -10,7 +10,9 @@
 #include "platform/db/DbStatement.h"
 
 #include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -633,30 +635,39 @@ void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantLis
         QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
             .arg(QString::fromLatin1(kNameWordsTable)));
     std::vector<NameWordRow> rows;
-    // The names' words of everyone, then the search forms', as the fill
-    // of the whole table orders its rows.
-    for (int column = 1; column <= 2; ++column) {
-        read.Reset();
-        read.BindAll(params);
-        while (read.Step()) {
-            if (read.IsNull(column))
-                continue;
-            const qint64 person = read.Int64(0);
-            rows.clear();
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
-            const int bytes = sqlite3_column_bytes(read.Handle(), column);
-            SplitNameWordsOfForm(std::string_view(text ? text : "", size_t(bytes)), rows);
-            for (const NameWordRow& row : rows) {
-                insert.Reset();
-                sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()),
-                    SQLITE_STATIC, SQLITE_UTF8);
-                insert.BindInt64(2, person);
-                sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
-                    SQLITE_STATIC, SQLITE_UTF8);
-                insert.Execute();
-            }
+    const auto insertWords = [&](qint64 person, std::string_view form) {
+        rows.clear();
+        SplitNameWordsOfForm(form, rows);
+        for (const NameWordRow& row : rows) {
+            insert.Reset();
+            sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()), SQLITE_STATIC,
+                SQLITE_UTF8);
+            insert.BindInt64(2, person);
+            sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
+                SQLITE_STATIC, SQLITE_UTF8);
+            insert.Execute();
         }
+    };
+    // The names' words of everyone, then the search forms', as the fill
+    // of the whole table orders its rows: the people are read once, the
+    // few search forms kept for after the names.
+    std::vector<std::pair<qint64, std::string>> searchForms;
+    read.Reset();
+    read.BindAll(params);
+    while (read.Step()) {
+        const qint64 person = read.Int64(0);
+        if (!read.IsNull(2)) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 2));
+            searchForms.emplace_back(person, std::string(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 2))));
+        }
+        if (read.IsNull(1))
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 1));
+        insertWords(person, std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 1))));
     }
+    read.Reset();
+    for (const auto& [person, form] : searchForms)
+        insertWords(person, form);
     insert.Reset();
 }
 

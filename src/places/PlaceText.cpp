@@ -15,6 +15,7 @@
 #include "prefs/OptionsDoc.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 
 namespace {
@@ -141,6 +142,16 @@ bool IsTitleWord(const QString& part)
             return true;
     }
     return false;
+}
+
+// A column of the row a statement stands on, as a whole number the way a
+// read value converts: integers cut to int, null as 0, other kinds through
+// their value.
+int PlaceRowInt(const DbStatement& stmt, int column)
+{
+    if (sqlite3_column_type(stmt.Handle(), column) == SQLITE_INTEGER)
+        return int(stmt.Int64(column));
+    return stmt.Value(column).toInt();
 }
 
 } // namespace
@@ -294,24 +305,31 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     int best = highestLevel + 1;
     int result = 0;
     QHash<int, int> reach;
-    const QList<QVariantList> rows = m_db.Query(
+    // The rows are read as they are stepped: the walks up the chains only
+    // read other rows, and the search ends at the first name of the level
+    // wanted. The two forms as a list walk the name index in its order
+    // where two alternatives would be sorted again.
+    DbStatement& rows = m_db.CachedStatement(
         QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
-                       "WHERE [Name] = ?1 OR [Name] = ?1 || '.' ORDER BY [Name], [ID]"),
-        {key});
-    for (const QVariantList& row : rows) {
-        const int level = row.value(1).toInt();
+                       "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+    const auto done = qScopeGuard([&rows] { rows.Reset(); });
+    rows.Bind(1, key);
+    while (rows.Step()) {
+        const int level = PlaceRowInt(rows, 1);
         if (level >= best)
             continue;
-        const int rowParent = row.value(2).toInt();
-        const int id = row.value(0).toInt();
+        const int rowParent = PlaceRowInt(rows, 2);
+        const int id = PlaceRowInt(rows, 0);
         if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach)))
             continue;
-        const bool autoreplace = (row.value(3).toInt() & kNameAutoreplace) && row.value(4).toInt() > 0;
-        result = autoreplace ? row.value(4).toInt() : id;
+        const int fullId = PlaceRowInt(rows, 4);
+        const bool autoreplace = (PlaceRowInt(rows, 3) & kNameAutoreplace) && fullId > 0;
+        result = autoreplace ? fullId : id;
         best = level;
         if (level == wantedLevel)
             break;
     }
+    rows.Reset();
     if (result != 0 || wantedLevel > 2)
         return result;
     // "Ashby Leicestershire": the last word may be a known county or state

@@ -455,6 +455,58 @@ TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
     }
 }
 
+// Of the names equal to a part (or to it with a full stop after it), the one
+// highest in the hierarchy below the limit wins, the lower id first among
+// names of one level; the first of the level wanted ends the search even
+// when a higher one follows.
+TEST_F(PlaceTextTest, OfEqualNamesTheHighestWinsAndTheLevelWantedEndsTheSearch)
+{
+    const auto add = [&](int id, int parent, int level, const QString& name) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                   "VALUES (?, 0, ?, ?, ?, 1)"),
+            {id, level, parent, name});
+    };
+    add(1, 0, 1, QStringLiteral("England"));
+    add(2, 1, 3, QStringLiteral("Kent"));
+    add(10, 2, 5, QStringLiteral("Dover"));
+    add(11, 2, 4, QStringLiteral("Dover"));
+    add(14, 2, 4, QStringLiteral("Dover"));
+    add(12, 1, 3, QStringLiteral("Dover."));
+    add(20, 2, 5, QStringLiteral("Deal"));
+    add(21, 0, 3, QStringLiteral("Deal"));
+
+    const struct {
+        const char* part;
+        int parent;
+        int highestLevel;
+        int wantedLevel;
+        int found;
+    } cases[] = {
+        {"Dover", 1, 6, 3, 12}, // the form with a full stop is the highest
+        {"DOVER", 1, 6, 3, 12}, // in any letter case
+        {"Dover", 1, 6, 4, 11}, // the first of the level wanted, not the higher one after it
+        {"Dover", 1, 6, 5, 10}, // the first name read is of the level wanted
+        {"Dover", 2, 6, 3, 11}, // the full stop form is not below Kent
+        {"Dover", 1, 3, 5, 12}, // the names below the limit are passed over
+        {"Dover", 1, 2, 5, 0}, // none within the limit
+        {"Dover", 0, 6, 5, 12}, // with no parent, only the county level and above
+        {"Deal", 0, 6, 5, 21},
+        {"Deal", 2, 6, 3, 20}, // the one under Kent
+        {"Deal", 1, 6, 3, 20},
+        {"Dover.", 1, 6, 3, 12},
+        {"Dove", 1, 6, 3, 0},
+    };
+    for (const auto& c : cases) {
+        QString part = QString::fromUtf8(c.part);
+        SCOPED_TRACE((part + QLatin1Char('/') + QString::number(c.parent) + QLatin1Char('/')
+                         + QString::number(c.highestLevel) + QLatin1Char('/') + QString::number(c.wantedLevel))
+                         .toStdString());
+        EXPECT_EQ(parserOwned->FindPartInNames(part, c.parent, c.highestLevel, c.wantedLevel), c.found);
+        EXPECT_EQ(part, QString::fromUtf8(c.part));
+    }
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 8) << "a look-up adds nothing";
+}
+
 TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
 {
     // Two stored "Mere" under one upper name X, which lies 6 steps below

@@ -1011,23 +1011,29 @@ void CGEDCOMLoader::LinkBirthsToParents()
     // family: the link marked preferred (256), else the first, of those whose
     // family exists; a child whose links all name missing families gets no
     // parents (null). Each child's pair is chosen once, in one pass over the
-    // links, rather than by a sorted look-up per birth.
+    // links, rather than by a sorted look-up per birth. In a new database
+    // the links are the file's: the pairs of children without such a birth
+    // are chosen too and never read, which costs less than a pass over the
+    // events to leave them out; a database that held links before chooses
+    // only for the children of the births.
     if (m_birthEvents.isEmpty())
         return;
     const auto [low, high] = std::minmax_element(m_birthEvents.cbegin(), m_birthEvents.cend());
     const QString births = QStringLiteral(
         "[Events].[ID] BETWEEN ?1 AND ?2 AND [Events].[Tag] = 'BIRT' AND [Events].[Primary] <= 0 AND "
         "[Events].[Spouse] <= 0 AND [Events].[Other] > 0");
+    const bool onlyBirths = !m_options.m_bNewDatabase;
     m_db->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.[Birth Parents]"));
     m_db->Execute(QStringLiteral("CREATE TEMP TABLE [Birth Parents] ([Child] INTEGER PRIMARY KEY, [Father], [Mother])"));
     m_db->Execute(QStringLiteral(
         "INSERT INTO temp.[Birth Parents] ([Child], [Father], [Mother]) SELECT [Child], [Father], [Mother] FROM "
         "(SELECT c.[Child Ref] AS [Child], f.[Father] AS [Father], f.[Mother] AS [Mother], row_number() OVER "
         "(PARTITION BY c.[Child Ref] ORDER BY f.[ID] IS NULL, (c.[Flags] & 256) DESC, c.[ID]) AS [Rank] "
-        "FROM [Child to Family Links] c LEFT JOIN [Families] f ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] IN "
-        "(SELECT [Other] FROM [Events] WHERE %1)) WHERE [Rank] = 1")
-                      .arg(births),
-        {*low, *high});
+        "FROM [Child to Family Links] c LEFT JOIN [Families] f ON f.[ID] = c.[Family Ref]%1) WHERE [Rank] = 1")
+                      .arg(onlyBirths ? QStringLiteral(" WHERE c.[Child Ref] IN (SELECT [Other] FROM [Events] WHERE %1)")
+                                            .arg(births)
+                                      : QString()),
+        onlyBirths ? QVariantList{*low, *high} : QVariantList{});
     m_db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = p.[Father], [Spouse] = p.[Mother] FROM "
                                  "temp.[Birth Parents] p WHERE p.[Child] = [Events].[Other] AND %1")
                       .arg(births),
