@@ -501,8 +501,11 @@ struct CRichTextFormatter::Rebreaker {
                 other = true;
             }
         }
+        // Without a first-line indent every line loses the same. A text of
+        // one line at the width keeps its height only on one line: whatever
+        // width a second line would have, it is one too many.
         if (!other) {
-            if (format.textIndent() != 0)
+            if (layout->lineCount() > 1 && format.textIndent() != 0)
                 return std::nullopt;
             rebreaker.otherOff = rebreaker.firstOff;
         }
