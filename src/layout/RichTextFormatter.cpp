@@ -144,7 +144,13 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     loaded->device = device;
     loaded->document->documentLayout()->setPaintDevice(device);
     loaded->document->setDocumentMargin(0);
+    // Filled in one edit: outside one, the cursor that fills it places
+    // itself on its line after every insertion, breaking the paragraph into
+    // runs of script each time.
+    QTextCursor edit(loaded->document.get());
+    edit.beginEditBlock();
     RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    edit.endEditBlock();
     // The paragraphs keep their shaped glyphs after a layout, for the
     // narrowest width's model to read them without shaping them again.
     for (QTextBlock block = loaded->document->begin(); block.isValid(); block = block.next())
