@@ -141,9 +141,11 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     // Filled with its layout off (every insertion would lay out again); it
     // is laid out once, on the reference device, at the first width asked.
     loaded->document->setLayoutEnabled(false);
+    // The margin before the layout exists: set afterwards, it would lay the
+    // empty document out at once.
+    loaded->document->setDocumentMargin(0);
     loaded->device = device;
     loaded->document->documentLayout()->setPaintDevice(device);
-    loaded->document->setDocumentMargin(0);
     // Filled in one edit: outside one, the cursor that fills it places
     // itself on its line after every insertion, breaking the paragraph into
     // runs of script each time.
