@@ -469,7 +469,8 @@ struct CRichTextFormatter::Rebreaker {
     {
         const QTextBlock block = document.begin();
         const QTextBlock next = block.next();
-        if (!document.rootFrame()->childFrames().isEmpty() || !block.isValid() || block.length() <= 1
+        // (A table or any other frame holds paragraphs of its own.)
+        if (!block.isValid() || block.length() <= 1
             || (next.isValid() && (next != document.lastBlock() || next.length() > 1)))
             return std::nullopt;
         QTextLayout* const layout = block.layout();

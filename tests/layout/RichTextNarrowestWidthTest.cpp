@@ -161,6 +161,10 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
         {"right to left",
             NarrowedRtf(QStringLiteral("\\u1513?\\u1500?\\u1493?\\u1501? ").repeated(12)), 0},
         {"a tab", NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\tab ") + NarrowedWords(8)), 0},
+        {"a table after a paragraph",
+            NarrowedRtf(NarrowedWords(10)
+                        + QStringLiteral("\\par\\trowd\\cellx2000\\cellx4000 first cell\\cell second cell\\cell\\row ")),
+            0},
         {"a text without a closing paragraph mark",
             QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs24 ")
                 + NarrowedWords(20) + QStringLiteral("}"),
