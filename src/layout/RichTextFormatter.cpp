@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -140,10 +141,18 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     // Filled with its layout off (every insertion would lay out again); it
     // is laid out once, on the reference device, at the first width asked.
     loaded->document->setLayoutEnabled(false);
+    // The margin before the layout exists: set afterwards, it would lay the
+    // empty document out at once.
+    loaded->document->setDocumentMargin(0);
     loaded->device = device;
     loaded->document->documentLayout()->setPaintDevice(device);
-    loaded->document->setDocumentMargin(0);
+    // Filled in one edit: outside one, the cursor that fills it places
+    // itself on its line after every insertion, breaking the paragraph into
+    // runs of script each time.
+    QTextCursor edit(loaded->document.get());
+    edit.beginEditBlock();
     RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    edit.endEditBlock();
     // The paragraphs keep their shaped glyphs after a layout, for the
     // narrowest width's model to read them without shaping them again.
     for (QTextBlock block = loaded->document->begin(); block.isValid(); block = block.next())
@@ -442,8 +451,129 @@ int CRichTextFormatter::PredictNarrowestWidth(const Loaded& loaded, int width) c
     return upper;
 }
 
-bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full)
+// A text of one paragraph broken into lines again at other widths by the
+// paragraph's own layout, reusing the glyphs it was shaped into: the line
+// breaker the document runs, line width for line width, without the
+// document's relayout (which would shape the whole text again). It answers
+// the height the document's lines would have at that width.
+struct CRichTextFormatter::Rebreaker {
+    QTextBlock block;
+    QTextOption option; // the paragraph's options as the document starts a layout with them
+    double firstOff = 0, otherOff = 0; // the width the first and the other lines lose to indents
+
+    // Only for a paragraph (perhaps followed by the empty one that ends a
+    // text) just laid out at the width, whose lines are all of one plain
+    // height rule, with no tabs, pictures, frames or justified lines (their
+    // breaks or heights depend on more than the glyphs' widths).
+    static std::optional<Rebreaker> For(const QTextDocument& document, double width)
+    {
+        const QTextBlock block = document.begin();
+        const QTextBlock next = block.next();
+        // (A table or any other frame holds paragraphs of its own.)
+        if (!block.isValid() || block.length() <= 1
+            || (next.isValid() && (next != document.lastBlock() || next.length() > 1)))
+            return std::nullopt;
+        QTextLayout* const layout = block.layout();
+        if (!layout || !layout->cacheEnabled() || layout->lineCount() == 0)
+            return std::nullopt;
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::SingleHeight)
+            return std::nullopt;
+        QTextOption option = layout->textOption();
+        if ((option.alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignJustify)
+            return std::nullopt;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat charFormat = fragment.charFormat();
+            if (charFormat.isImageFormat() || charFormat.objectType() != QTextFormat::NoObject
+                || fragment.text().contains(QLatin1Char('\t'))
+                || fragment.text().contains(QChar::ObjectReplacementCharacter))
+                return std::nullopt;
+        }
+        // A line too long for its width (one word wider than it) is given
+        // its text's width, and the document switches the paragraph's wrap
+        // mode on the way: each layout starts from the document's mode.
+        option.setWrapMode(
+            format.nonBreakableLines() ? QTextOption::ManualWrap : document.defaultTextOption().wrapMode());
+        // The widths lines are given are the width less what the indents
+        // take; a line that was not too long shows its own.
+        Rebreaker rebreaker;
+        const QTextLine first = layout->lineAt(0);
+        if (!(first.naturalTextWidth() < first.width()))
+            return std::nullopt;
+        rebreaker.firstOff = width - first.width();
+        bool other = false;
+        for (int i = 1; i < layout->lineCount() && !other; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.naturalTextWidth() < line.width()) {
+                rebreaker.otherOff = width - line.width();
+                other = true;
+            }
+        }
+        // Without a first-line indent every line loses the same. A text of
+        // one line at the width keeps its height only on one line: whatever
+        // width a second line would have, it is one too many.
+        if (!other) {
+            if (layout->lineCount() > 1 && format.textIndent() != 0)
+                return std::nullopt;
+            rebreaker.otherOff = rebreaker.firstOff;
+        }
+        rebreaker.block = block;
+        rebreaker.option = option;
+        return rebreaker;
+    }
+
+    // The height from the first line's top to the last one's bottom at the
+    // width (device units), as the document lays the paragraph out.
+    std::optional<double> HeightAt(double width)
+    {
+        QTextLayout* const layout = block.layout();
+        QTextOption wrap = option;
+        const bool anywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+        layout->setTextOption(wrap);
+        layout->clearLayout();
+        const int most = block.length() + 1;
+        double y = 0, top = 0, height = 0;
+        int count = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            if (++count > most)
+                return std::nullopt;
+            line.setLeadingIncluded(true);
+            const double room = width - (count == 1 ? firstOff : otherOff);
+            line.setLineWidth(room);
+            if (line.naturalTextWidth() > room) {
+                line.setLineWidth(room);
+                if (line.naturalTextWidth() > room) {
+                    if (anywhere) {
+                        wrap.setWrapMode(QTextOption::WrapAnywhere);
+                        layout->setTextOption(wrap);
+                    }
+                    line.setLineWidth(std::max(line.naturalTextWidth(), room));
+                    if (anywhere) {
+                        wrap.setWrapMode(QTextOption::WordWrap);
+                        layout->setTextOption(wrap);
+                    }
+                }
+            }
+            top = y;
+            height = line.height();
+            y += std::ceil(line.ascent() + line.descent() + line.leading());
+        }
+        if (count == 0)
+            return std::nullopt;
+        return top + height;
+    }
+};
+
+bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full,
+    Rebreaker* rebreaker)
 {
+    if (rebreaker) {
+        const std::optional<double> height = rebreaker->HeightAt(width);
+        loaded.documentWidth = -1; // the paragraph's lines are another width's now
+        if (height)
+            return std::abs(*height - full.height) < 0.5;
+    }
     LayOut(loaded, width);
     const Fit fit = FitLines(loaded, from, to, 1e12);
     return fit.end == full.end && std::abs(fit.height - full.height) < 0.5;
@@ -466,12 +596,14 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     if (whole && loaded.documentWidth != width)
         LayOutDocument(loaded, width);
     const int guess = whole ? PredictNarrowestWidth(loaded, width) : 0;
+    std::optional<Rebreaker> rebreaker = whole ? Rebreaker::For(*loaded.document, width) : std::nullopt;
+    Rebreaker* const breaker = rebreaker ? &*rebreaker : nullptr;
     // The lines of the full width are kept aside: placing the text on a
     // page usually asks for them next.
     std::vector<Line> fullLines = loaded.lines;
     bool guessKept = true;
     if (guess > 0 && guess < upper) {
-        guessKept = KeepsLines(loaded, from, to, guess, full);
+        guessKept = KeepsLines(loaded, from, to, guess, full, breaker);
         (guessKept ? upper : lower) = guess;
     }
     // From the guess outward in growing steps until the answer is
@@ -486,7 +618,7 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
                 probe = near;
             step *= 2;
         }
-        const bool kept = KeepsLines(loaded, from, to, probe, full);
+        const bool kept = KeepsLines(loaded, from, to, probe, full, breaker);
         (kept ? upper : lower) = probe;
         if (kept != guessKept)
             outward = false;

@@ -140,7 +140,8 @@ private:
     size_t LineAt(const Loaded& loaded, int position) const;
     Fit FitLines(const Loaded& loaded, int from, int to, double height) const;
     int PredictNarrowestWidth(const Loaded& loaded, int width) const;
-    bool KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full);
+    struct Rebreaker;
+    bool KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full, Rebreaker* rebreaker);
     int NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full);
     void Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit, const PageRect* clip);
 

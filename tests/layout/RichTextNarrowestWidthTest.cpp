@@ -3,11 +3,14 @@
 // and the full width, a layout at every step) and compared with what the
 // formatter answers for a table of texts.
 #include "foundation/RtfTextDocument.h"
+#include "layout/MyDC.h"
 #include "layout/RichTextFormatter.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -145,6 +148,27 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
                 NarrowedWords(6) + QStringLiteral("\\line ") + NarrowedWords(9) + QStringLiteral("\\line short")),
             0},
         {"from inside the text", NarrowedRtf(NarrowedWords(40)), 57},
+        {"a first-line indent", NarrowedRtf(QStringLiteral("\\fi720 ") + NarrowedWords(30)), 0},
+        {"a hanging indent and a right indent",
+            NarrowedRtf(QStringLiteral("\\li720\\fi-540\\ri360 ") + NarrowedWords(30)), 0},
+        {"one line with a first-line indent", NarrowedRtf(QStringLiteral("\\fi360 A short line.")), 0},
+        {"a long word after a first-line indent",
+            NarrowedRtf(QStringLiteral("\\fi1440 Supercalifragilisticexpialidocious and Pneumonoultramicroscopic")),
+            0},
+        {"a justified paragraph", NarrowedRtf(QStringLiteral("\\qj ") + NarrowedWords(30)), 0},
+        {"runs of spaces",
+            NarrowedRtf(QStringLiteral("one   two      three four     five six    seven   eight nine  ten")), 0},
+        {"right to left",
+            NarrowedRtf(QStringLiteral("\\u1513?\\u1500?\\u1493?\\u1501? ").repeated(12)), 0},
+        {"a tab", NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\tab ") + NarrowedWords(8)), 0},
+        {"a table after a paragraph",
+            NarrowedRtf(NarrowedWords(10)
+                        + QStringLiteral("\\par\\trowd\\cellx2000\\cellx4000 first cell\\cell second cell\\cell\\row ")),
+            0},
+        {"a text without a closing paragraph mark",
+            QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs24 ")
+                + NarrowedWords(20) + QStringLiteral("}"),
+            0},
     };
     CRichTextFormatter formatter;
     for (const WidthCase& c : cases) {
@@ -207,6 +231,51 @@ TEST(RichTextNarrowestWidthTest, ATextWhoseHeightComesBackIsHalvedAsAlways)
         PageRect measured{0, 0, width, 0};
         formatter.DrawRichText(nullptr, rtf, 0, -1, &measured, CRichTextFormatter::kMeasure, 0xFFFFFF);
         EXPECT_EQ(measured.Width(), HalvedWidth(rtf, 0, width));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The text drawn at a width into a picture.
+QImage Drawn(CRichTextFormatter& formatter, const QString& rtf, int width)
+{
+    QImage image(width + 20, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    PageRect box{0, 0, width, 390};
+    formatter.DrawRichText(&dc, rtf, 0, -1, &box, 0, 0xFFFFFF);
+    painter.end();
+    return image;
+}
+
+TEST(RichTextNarrowestWidthTest, ATextMeasuredNarrowerIsDrawnWithTheLinesOfItsDrawingWidth)
+{
+    const QString texts[] = {
+        NarrowedRtf(NarrowedWords(30)),
+        NarrowedRtf(QStringLiteral("\\li360\\fi-180 ") + NarrowedWords(30)),
+        NarrowedRtf(NarrowedWords(12) + QStringLiteral("{\\fs40 Big} ") + NarrowedWords(12)),
+    };
+    for (const QString& rtf : texts) {
+        SCOPED_TRACE(rtf.toStdString());
+        CRichTextFormatter fresh;
+        const QImage expected = Drawn(fresh, rtf, 300);
+        CRichTextFormatter measuring;
+        PageRect measured{0, 0, 300, 0};
+        measuring.DrawRichText(nullptr, rtf, 0, -1, &measured, CRichTextFormatter::kMeasure, 0xFFFFFF);
+        ASSERT_LT(measured.Width(), 300) << "the text must be measured narrower than it is drawn";
+        // The lines at the drawing width are laid out afresh, at the width
+        // measured and back.
+        EXPECT_EQ(Drawn(measuring, rtf, 300), expected);
+        PageRect narrow{0, 0, measured.Width(), 0};
+        measuring.DrawRichText(nullptr, rtf, 0, -1, &narrow,
+            CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+        CRichTextFormatter freshNarrow;
+        EXPECT_EQ(Drawn(measuring, rtf, measured.Width()), Drawn(freshNarrow, rtf, measured.Width()));
+        EXPECT_EQ(Drawn(measuring, rtf, 300), expected);
     }
 }
 
