@@ -563,7 +563,17 @@ bool RichTextToDocument(const QString& richText, QTextDocument& document, unsign
     CRtfConverter header;
     header.WriteHeader(rtf, headerFlags, font);
     DocumentBuilder builder(document);
-    return ReadKeepingProlog(builder, rtf);
+    // Without undo the whole reading is one edit: the cursor then places
+    // itself after each insertion without laying the paragraph out (an
+    // undoable document keeps an undo step per insertion, as it had).
+    QTextCursor edit(&document);
+    const bool oneEdit = !document.isUndoRedoEnabled();
+    if (oneEdit)
+        edit.beginEditBlock();
+    const bool ok = ReadKeepingProlog(builder, rtf);
+    if (oneEdit)
+        edit.endEditBlock();
+    return ok;
 }
 
 void ForgetKeptRtfPrologs()
