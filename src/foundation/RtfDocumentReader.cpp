@@ -5,6 +5,7 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,13 @@ bool IsSkippedDestination(QStringView word)
         u"userprops", u"docvar", u"mmathPr", u"wgrffmtfilter", u"fchars", u"lchars", u"blipuid",
         u"passwordhash", u"protusertbl", u"template",
     };
-    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+    // Looked up for every control word read: sorted once, then halved.
+    static const std::vector<QStringView> sorted = [] {
+        std::vector<QStringView> words(std::begin(kWords), std::end(kWords));
+        std::sort(words.begin(), words.end());
+        return words;
+    }();
+    return std::binary_search(sorted.begin(), sorted.end(), word);
 }
 
 char16_t SpecialCharacter(QStringView word)
