@@ -23,7 +23,7 @@ const QString kProlog = QStringLiteral(
 
 // Everything of a document that shows: per block its format and per
 // fragment its text and character format; tables by their cells.
-QString Describe(const QTextDocument& document)
+QString DescribeKeptPrologDocument(const QTextDocument& document)
 {
     QString out;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -49,17 +49,17 @@ QString Describe(const QTextDocument& document)
     return out;
 }
 
-struct Read {
+struct DocumentRead {
     QString description;
     QString html;
     QList<QTextFormat> formats;
 };
 
-Read ReadInto(const QString& rtf)
+DocumentRead ReadKeptPrologInto(const QString& rtf)
 {
     QTextDocument document;
     RichTextToDocument(rtf, document);
-    return {Describe(document), document.toHtml(), document.allFormats()};
+    return {DescribeKeptPrologDocument(document), document.toHtml(), document.allFormats()};
 }
 
 class RtfKeptPrologTest : public ::testing::Test
@@ -90,16 +90,16 @@ TEST_F(RtfKeptPrologTest, DocumentsReadOnFromAKeptPrologEqualThoseReadWhole)
         QStringLiteral("{\\super 1}\\s1 styled\\par }"),
     };
     // Each text read from its start...
-    std::vector<Read> whole;
+    std::vector<DocumentRead> whole;
     for (const QString& body : bodies) {
         ForgetKeptRtfPrologs();
-        whole.push_back(ReadInto(kProlog + body));
+        whole.push_back(ReadKeptPrologInto(kProlog + body));
     }
     // ... and read on from the prolog the first reading kept.
     ForgetKeptRtfPrologs();
     for (size_t i = 0; i < std::size(bodies); ++i) {
         SCOPED_TRACE(bodies[i].toStdString());
-        const Read kept = ReadInto(kProlog + bodies[i]);
+        const DocumentRead kept = ReadKeptPrologInto(kProlog + bodies[i]);
         EXPECT_EQ(kept.description, whole[i].description);
         EXPECT_EQ(kept.html, whole[i].html);
         EXPECT_EQ(kept.formats, whole[i].formats);
@@ -123,10 +123,10 @@ TEST_F(RtfKeptPrologTest, TextsThatShareMoreThanThePrologReadTheirOwnEnds)
     const QString first = kProlog + QStringLiteral("\\pard {\\i Page} 1\\par }");
     const QString second = kProlog + QStringLiteral("\\pard {\\i Page} 2\\par }");
     ForgetKeptRtfPrologs();
-    const Read secondWhole = ReadInto(second);
+    const DocumentRead secondWhole = ReadKeptPrologInto(second);
     ForgetKeptRtfPrologs();
-    ReadInto(first);
-    const Read secondKept = ReadInto(second);
+    ReadKeptPrologInto(first);
+    const DocumentRead secondKept = ReadKeptPrologInto(second);
     EXPECT_EQ(secondKept.description, secondWhole.description);
     EXPECT_TRUE(secondKept.description.contains(QStringLiteral("<Page|Arial|w700 i1"))) << secondKept.description.toStdString();
     EXPECT_TRUE(secondKept.description.contains(QStringLiteral("< 2|Arial|w700 i0"))) << secondKept.description.toStdString();
@@ -156,16 +156,16 @@ TEST_F(RtfKeptPrologTest, AChangedPrologIsReadAfresh)
         {"no style sheet", cutShort, "<text|Times New Roman|w700 i0 u0 pt14 fg#ff0000"},
     };
     // The original prolog is kept first; every other is read after it.
-    ReadInto(kProlog + body);
+    ReadKeptPrologInto(kProlog + body);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read afterKept = ReadInto(c.prolog + body);
+        const DocumentRead afterKept = ReadKeptPrologInto(c.prolog + body);
         EXPECT_TRUE(afterKept.description.contains(QLatin1String(c.expected))) << afterKept.description.toStdString();
         ForgetKeptRtfPrologs();
-        const Read whole = ReadInto(c.prolog + body);
+        const DocumentRead whole = ReadKeptPrologInto(c.prolog + body);
         EXPECT_EQ(afterKept.description, whole.description);
         EXPECT_EQ(afterKept.html, whole.html);
-        ReadInto(kProlog + body); // the original kept again for the next case
+        ReadKeptPrologInto(kProlog + body); // the original kept again for the next case
     }
 }
 
@@ -182,9 +182,9 @@ TEST_F(RtfKeptPrologTest, FragmentsAndPlainTextsAreUnaffected)
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        const Read afterOthers = ReadInto(text);
+        const DocumentRead afterOthers = ReadKeptPrologInto(text);
         ForgetKeptRtfPrologs();
-        const Read whole = ReadInto(text);
+        const DocumentRead whole = ReadKeptPrologInto(text);
         EXPECT_EQ(afterOthers.description, whole.description);
         EXPECT_EQ(afterOthers.html, whole.html);
     }
