@@ -72,6 +72,22 @@ public:
         BuilderState builder;
     };
 
+    // Makes the reading one edit of the document, up to its first table
+    // (a table is built as the single steps build it: its frame and cell
+    // formats are then numbered as they were).
+    void BeginOneEdit()
+    {
+        m_edit = m_cursor;
+        m_edit.beginEditBlock();
+        m_inEdit = true;
+    }
+    void EndOneEdit()
+    {
+        if (m_inEdit)
+            m_edit.endEditBlock();
+        m_inEdit = false;
+    }
+
     // Asks for the state at the last group closed within the document's
     // group before the document was first written to.
     void KeepProlog() { m_keepProlog = true; }
@@ -291,6 +307,7 @@ private:
         if (!m_state.inTableParagraph || m_state.rowStarted)
             return;
         const int columns = std::max(1, m_state.rowColumns);
+        EndOneEdit();
         if (!m_table) {
             QTextTableFormat format;
             format.setCellPadding(2);
@@ -332,6 +349,8 @@ private:
     QTextTable* m_table = nullptr;
     int m_row = 0;
     int m_cell = 0;
+    QTextCursor m_edit; // holds the one edit open
+    bool m_inEdit = false;
     // Whether anything was put into the document yet.
     bool m_written = false;
     bool m_keepProlog = false;
@@ -566,13 +585,10 @@ bool RichTextToDocument(const QString& richText, QTextDocument& document, unsign
     // Without undo the whole reading is one edit: the cursor then places
     // itself after each insertion without laying the paragraph out (an
     // undoable document keeps an undo step per insertion, as it had).
-    QTextCursor edit(&document);
-    const bool oneEdit = !document.isUndoRedoEnabled();
-    if (oneEdit)
-        edit.beginEditBlock();
+    if (!document.isUndoRedoEnabled())
+        builder.BeginOneEdit();
     const bool ok = ReadKeepingProlog(builder, rtf);
-    if (oneEdit)
-        edit.endEditBlock();
+    builder.EndOneEdit();
     return ok;
 }
 

@@ -55,9 +55,10 @@ struct DocumentRead {
     QList<QTextFormat> formats;
 };
 
-DocumentRead ReadKeptPrologInto(const QString& rtf)
+DocumentRead ReadKeptPrologInto(const QString& rtf, bool undo = true)
 {
     QTextDocument document;
+    document.setUndoRedoEnabled(undo);
     RichTextToDocument(rtf, document);
     return {DescribeKeptPrologDocument(document), document.toHtml(), document.allFormats()};
 }
@@ -114,6 +115,31 @@ TEST_F(RtfKeptPrologTest, DocumentsReadOnFromAKeptPrologEqualThoseReadWhole)
         << whole[4].description.toStdString();
     EXPECT_TRUE(whole[5].description.contains(QStringLiteral("table=1]<one|")))
         << whole[5].description.toStdString();
+}
+
+TEST_F(RtfKeptPrologTest, DocumentsWithoutUndoAreBuiltTheSame)
+{
+    // A document without undo is built in one edit; what it holds is the
+    // same, tables included.
+    const QString texts[] = {
+        kProlog + QStringLiteral("\\pard\\qc Page 1\\par\\pard\\li720 {\\i two} lines\\line three\\par }"),
+        kProlog + QStringLiteral("\\trowd\\cellx1000\\cellx2000 \\pard\\intbl one\\cell two\\cell\\row "
+                                 "\\trowd\\cellx1000\\cellx2000\\cellx3000 \\pard\\intbl a\\cell b\\tab c\\cell d\\cell\\row "
+                                 "\\pard after\\par }"),
+        QStringLiteral("{\\b bold} fragment\\par second"),
+        QStringLiteral("plain line\r\nsecond"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const DocumentRead withUndo = ReadKeptPrologInto(text, true);
+        const DocumentRead withoutUndo = ReadKeptPrologInto(text, false);
+        EXPECT_EQ(withoutUndo.description, withUndo.description);
+        EXPECT_EQ(withoutUndo.html, withUndo.html);
+        EXPECT_EQ(withoutUndo.formats, withUndo.formats);
+    }
+    const DocumentRead table = ReadKeptPrologInto(texts[1], false);
+    EXPECT_TRUE(table.description.contains(QStringLiteral("table=1]<a|"))) << table.description.toStdString();
+    EXPECT_TRUE(table.description.contains(QStringLiteral("table=0]<after|"))) << table.description.toStdString();
 }
 
 TEST_F(RtfKeptPrologTest, TextsThatShareMoreThanThePrologReadTheirOwnEnds)
