@@ -5,6 +5,7 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,13 @@ bool IsSkippedDestination(QStringView word)
         u"userprops", u"docvar", u"mmathPr", u"wgrffmtfilter", u"fchars", u"lchars", u"blipuid",
         u"passwordhash", u"protusertbl", u"template",
     };
-    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+    // Looked up for every control word read: sorted once, then halved.
+    static const std::vector<QStringView> sorted = [] {
+        std::vector<QStringView> words(std::begin(kWords), std::end(kWords));
+        std::sort(words.begin(), words.end());
+        return words;
+    }();
+    return std::binary_search(sorted.begin(), sorted.end(), word);
 }
 
 char16_t SpecialCharacter(QStringView word)
@@ -170,6 +177,60 @@ bool CRtfDocumentReader::Read(const QString& text)
     return m_error.isEmpty();
 }
 
+void CRtfDocumentReader::SaveReadState(ReadState& saved) const
+{
+    SaveReaderState(saved.base);
+    saved.position = m_pos;
+    saved.error = m_error;
+    saved.fault = m_fault;
+    saved.starNext = m_starNext;
+    saved.done = m_done;
+    saved.stopped = m_stopped;
+    saved.codePage = m_codePage;
+    saved.excessDepth = m_excessDepth;
+    saved.dests = m_dests;
+    saved.fonts = m_fonts;
+    saved.fontIndex = m_fontIndex;
+    saved.fontTableFont = m_fontTableFont;
+    saved.fontNameDone = m_fontNameDone;
+    saved.tabStops = m_tabStops;
+    saved.colours = m_colours;
+    saved.colour = m_colour;
+    saved.colourTableDepth = m_colourTableDepth;
+    saved.pendingBytes = m_pendingBytes;
+    saved.pendingSpans = m_pendingSpans;
+}
+
+bool CRtfDocumentReader::ReadFrom(const QString& text, const ReadState& state)
+{
+    // Only RTF is read in steps; a plain text is read whole.
+    if (!text.startsWith(QLatin1String("{\\rtf")))
+        return Read(text);
+    RestoreReaderState(state.base);
+    m_text = text;
+    m_pos = std::min(state.position, text.size());
+    m_error = state.error;
+    m_fault = state.fault;
+    m_starNext = state.starNext;
+    m_done = state.done;
+    m_stopped = state.stopped;
+    m_codePage = state.codePage;
+    m_excessDepth = state.excessDepth;
+    m_dests = state.dests;
+    m_fonts = state.fonts;
+    m_fontIndex = state.fontIndex;
+    m_fontTableFont = state.fontTableFont;
+    m_fontNameDone = state.fontNameDone;
+    m_tabStops = state.tabStops;
+    m_colours = state.colours;
+    m_colour = state.colour;
+    m_colourTableDepth = state.colourTableDepth;
+    m_pendingBytes = state.pendingBytes;
+    m_pendingSpans = state.pendingSpans;
+    ReadRtfRest();
+    return m_error.isEmpty();
+}
+
 void CRtfDocumentReader::ReadPlain()
 {
     const qsizetype n = m_text.size();
@@ -192,8 +253,13 @@ void CRtfDocumentReader::ReadPlain()
 
 void CRtfDocumentReader::ReadRtf()
 {
-    const qsizetype n = m_text.size();
     ApplyProperty(kPropUnicodeSkip, 1); // one replacement character unless \uc says otherwise
+    ReadRtfRest();
+}
+
+void CRtfDocumentReader::ReadRtfRest()
+{
+    const qsizetype n = m_text.size();
     while (m_pos < n && !m_done) {
         const QChar c = m_text[m_pos];
         if (c == u'{') {

@@ -71,6 +71,14 @@ public:
     // malformed; the events already sent stand.
     bool Read(const QString& text);
     const QString& ErrorText() const { return m_error; }
+
+    // A reading stopped between two tokens: with it, another text of the
+    // same beginning (its first Position() characters) is read from there
+    // on as if from its start, without reading that beginning again.
+    struct ReadState;
+    // Goes on reading text from the state; text must begin with the
+    // characters the state was read from.
+    bool ReadFrom(const QString& text, const ReadState& state);
     int FaultCode() const { return m_fault; }
 
     const std::vector<FontEntry>& Fonts() const { return m_fonts; }
@@ -114,6 +122,11 @@ protected:
     void StopReading();
     bool Stopped() const { return m_stopped; }
 
+    // The state of the reading now, for ReadFrom; its position is the
+    // read position.
+    void SaveReadState(ReadState& saved) const;
+    qsizetype ReadPosition() const { return m_pos; }
+
     qsizetype EventStart() const { return m_eventStart; }
     qsizetype EventEnd() const { return m_eventEnd; }
     const QString& Text() const { return m_text; }
@@ -128,6 +141,7 @@ private:
 
     void ReadPlain();
     void ReadRtf();
+    void ReadRtfRest();
     void OpenGroup();
     bool CloseGroup();
     void ReadBackslash();
@@ -166,4 +180,28 @@ private:
     int m_colourTableDepth = 0; // depth of the colour table's group while it is read
     QByteArray m_pendingBytes;
     std::vector<PendingByte> m_pendingSpans;
+
+public:
+    struct ReadState {
+        ReaderState base;
+        qsizetype position = 0;
+        QString error;
+        int fault = kFaultNone;
+        bool starNext = false;
+        bool done = false;
+        bool stopped = false;
+        int codePage = 1252;
+        int excessDepth = 0;
+        std::vector<ReaderDest> dests;
+        std::vector<FontEntry> fonts;
+        QHash<int, qsizetype> fontIndex;
+        int fontTableFont = -1;
+        bool fontNameDone = false;
+        std::vector<int> tabStops;
+        std::vector<unsigned> colours;
+        unsigned colour = 0;
+        int colourTableDepth = 0;
+        QByteArray pendingBytes;
+        std::vector<PendingByte> pendingSpans;
+    };
 };

@@ -336,6 +336,55 @@ int CRtfReader::AppendChar(QChar character, bool track)
     return kOk;
 }
 
+void CRtfReader::SaveReaderState(ReaderState& saved) const
+{
+    saved.output = m_output;
+    saved.position = m_position;
+    saved.verbatimStart = m_verbatimStart;
+    saved.parameter = m_parameter;
+    saved.outputMode = m_outputMode;
+    saved.modeFlags = m_modeFlags;
+    saved.braceMode = m_braceMode;
+    saved.depth = m_depth;
+    saved.skipDepth = m_skipDepth;
+    saved.capitalizeNext = m_capitalizeNext;
+    saved.outputOff = m_outputOff;
+    saved.knownWord = m_knownWord;
+    saved.verbatimStarted = m_verbatimStarted;
+    saved.outermostPropagated = m_outermostPropagated;
+    saved.textWritten = m_textWritten;
+    saved.lastChar = m_lastChar;
+    saved.destination = m_destination;
+    saved.state = m_state;
+    // The nodes beyond the depth hold nothing a later group reads.
+    saved.stack.assign(m_stack.begin(), m_stack.begin() + m_depth);
+    saved.knownWords = m_knownWords;
+}
+
+void CRtfReader::RestoreReaderState(const ReaderState& saved)
+{
+    m_output = saved.output;
+    m_position = saved.position;
+    m_verbatimStart = saved.verbatimStart;
+    m_parameter = saved.parameter;
+    m_outputMode = saved.outputMode;
+    m_modeFlags = saved.modeFlags;
+    m_braceMode = saved.braceMode;
+    m_depth = saved.depth;
+    m_skipDepth = saved.skipDepth;
+    m_capitalizeNext = saved.capitalizeNext;
+    m_outputOff = saved.outputOff;
+    m_knownWord = saved.knownWord;
+    m_verbatimStarted = saved.verbatimStarted;
+    m_outermostPropagated = saved.outermostPropagated;
+    m_textWritten = saved.textWritten;
+    m_lastChar = saved.lastChar;
+    m_destination = saved.destination;
+    m_state = saved.state;
+    m_stack = saved.stack;
+    m_knownWords = saved.knownWords;
+}
+
 void CRtfReader::SetSource(const QString& source, qsizetype position)
 {
     m_source = source;

@@ -99,7 +99,14 @@ public:
     void SetSavedCutPosition(qsizetype cut);
     void SetPropagateMark(bool on);
 
+    // Everything a reading has built up but the template text: to go on
+    // reading another text of the same beginning from where this one was.
+    struct ReaderState;
+
 protected:
+    void SaveReaderState(ReaderState& saved) const;
+    void RestoreReaderState(const ReaderState& saved);
+
     // For readers that run alternatives of their own: a failed alternative
     // stops skipping and takes back the last character of its start.
     void RestoreDestination(int destination) { m_destination = destination; }
@@ -145,4 +152,28 @@ private:
     CharState m_state;
     std::vector<GroupNode> m_stack; // nodes stay for reuse by the next group
     QString m_knownWords;
+
+public:
+    struct ReaderState {
+        QString output;
+        qsizetype position = 0;
+        qsizetype verbatimStart = 0;
+        int parameter = 0;
+        int outputMode = kOutputRtf;
+        unsigned modeFlags = 0;
+        int braceMode = kBracesCount;
+        int depth = 0;
+        int skipDepth = 0;
+        bool capitalizeNext = false;
+        bool outputOff = false;
+        bool knownWord = false;
+        bool verbatimStarted = false;
+        bool outermostPropagated = false;
+        bool textWritten = false;
+        QChar lastChar;
+        int destination = kDestNormal;
+        CharState state;
+        std::vector<GroupNode> stack;
+        QString knownWords;
+    };
 };

@@ -43,51 +43,100 @@ public:
     explicit DocumentBuilder(QTextDocument& document)
         : m_cursor(&document)
     {
-        m_char = DefaultCharFormat();
+        m_state.formats.character = DefaultCharFormat();
     }
 
     // (The document group's end restores the formats in force before it; the
     // last paragraph keeps the format it was given.)
 
-protected:
+    // What the builder has gathered before it puts anything into the
+    // document: with the reader's state, enough to build the rest of another
+    // text of the same beginning.
     struct Saved {
         QTextCharFormat character;
         QTextBlockFormat block;
         QList<QTextOption::Tab> tabs;
-        int tabKind;
+        int tabKind = QTextOption::LeftTab;
+    };
+    enum class LastWord : uint8_t { None, Row, Cell, Other };
+    struct BuilderState {
+        Saved formats; // character, block, tabs, tab kind in force
+        std::vector<Saved> saved;
+        LastWord lastWord = LastWord::None;
+        bool inTableParagraph = false;
+        bool rowStarted = false;
+        int rowColumns = 0;
+    };
+    struct Prolog {
+        CRtfDocumentReader::ReadState reader;
+        BuilderState builder;
     };
 
-    void OnGroupOpened() override { m_saved.push_back(Saved{m_char, m_block, m_tabs, m_tabKind}); }
+    // Makes the reading one edit of the document, up to its first table
+    // (a table is built as the single steps build it: its frame and cell
+    // formats are then numbered as they were).
+    void BeginOneEdit()
+    {
+        m_edit = m_cursor;
+        m_edit.beginEditBlock();
+        m_inEdit = true;
+    }
+    void EndOneEdit()
+    {
+        if (m_inEdit)
+            m_edit.endEditBlock();
+        m_inEdit = false;
+    }
+
+    // Asks for the state at the last group closed within the document's
+    // group before the document was first written to.
+    void KeepProlog() { m_keepProlog = true; }
+    // Empty (position 0) when no such point was met.
+    const Prolog& KeptProlog() const { return m_prolog; }
+
+    bool ReadFrom(const QString& text, const Prolog& prolog)
+    {
+        m_state = prolog.builder;
+        return CRtfDocumentReader::ReadFrom(text, prolog.reader);
+    }
+
+protected:
+    void OnGroupOpened() override { m_state.saved.push_back(m_state.formats); }
 
     void OnGroupClosed() override
     {
-        if (m_saved.empty())
+        if (m_state.saved.empty())
             return;
-        m_char = m_saved.back().character;
-        m_block = m_saved.back().block;
-        m_tabs = m_saved.back().tabs;
-        m_tabKind = m_saved.back().tabKind;
-        m_saved.pop_back();
+        m_state.formats = std::move(m_state.saved.back());
+        m_state.saved.pop_back();
+        // Reading goes on from here the same whatever follows: a closing
+        // brace ends its token by itself.
+        if (m_keepProlog && !m_written && Depth() > 0 && FaultCode() == kFaultNone && ErrorText().isEmpty()) {
+            SaveReadState(m_prolog.reader);
+            m_prolog.builder = m_state;
+        }
     }
 
     void OnToken(const Token& token) override
     {
-        if (token.kind == Token::Word)
-            m_lastWord = token.word.toString();
-        else if (token.kind != Token::LineEnd)
-            m_lastWord.clear();
-        if (token.kind != Token::Word)
+        if (token.kind != Token::Word) {
+            if (token.kind != Token::LineEnd)
+                m_state.lastWord = LastWord::None;
             return;
+        }
         const QStringView word = token.word;
+        m_state.lastWord = LastWord::Other;
         if (word == u"trowd") {
-            m_rowColumns = 0;
-            m_rowStarted = false;
+            m_state.rowColumns = 0;
+            m_state.rowStarted = false;
         } else if (word == u"cellx") {
-            m_rowColumns = std::min(m_rowColumns + 1, kMaxTableColumns);
+            m_state.rowColumns = std::min(m_state.rowColumns + 1, kMaxTableColumns);
         } else if (word == u"cell") {
+            m_state.lastWord = LastWord::Cell;
             NextCell();
         } else if (word == u"row") {
-            m_rowStarted = false;
+            m_state.lastWord = LastWord::Row;
+            m_state.rowStarted = false;
         }
     }
 
@@ -95,68 +144,69 @@ protected:
     {
         const bool on = !hasValue || value != 0;
         if (word == u"plain") {
-            m_char = DefaultCharFormat();
+            m_state.formats.character = DefaultCharFormat();
         } else if (word == u"b") {
-            m_char.setFontWeight(on ? QFont::Bold : QFont::Normal);
+            m_state.formats.character.setFontWeight(on ? QFont::Bold : QFont::Normal);
         } else if (word == u"i") {
-            m_char.setFontItalic(on);
+            m_state.formats.character.setFontItalic(on);
         } else if (word == u"ul" || word == u"uld" || word == u"uldb" || word == u"ulw" || word == u"uldash") {
-            m_char.setFontUnderline(on);
+            m_state.formats.character.setFontUnderline(on);
         } else if (word == u"ulnone") {
-            m_char.setFontUnderline(false);
+            m_state.formats.character.setFontUnderline(false);
         } else if (word == u"scaps") {
-            m_char.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase);
+            m_state.formats.character.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase);
         } else if (word == u"caps") {
-            m_char.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase);
+            m_state.formats.character.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase);
         } else if (word == u"fs") {
             if (hasValue && value > 0)
-                m_char.setFontPointSize(std::clamp(value, 2, 3276) / 2.0);
+                m_state.formats.character.setFontPointSize(std::clamp(value, 2, 3276) / 2.0);
         } else if (word == u"cf") {
             SetColour(value, true);
         } else if (word == u"cb" || word == u"highlight") {
             SetColour(value, false);
         } else if (word == u"super") {
-            m_char.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            m_state.formats.character.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         } else if (word == u"sub") {
-            m_char.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            m_state.formats.character.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         } else if (word == u"nosupersub") {
-            m_char.setVerticalAlignment(QTextCharFormat::AlignNormal);
+            m_state.formats.character.setVerticalAlignment(QTextCharFormat::AlignNormal);
         } else if (word == u"pard") {
-            m_block = QTextBlockFormat();
-            m_tabs.clear();
-            m_inTableParagraph = false;
+            m_state.formats.block = QTextBlockFormat();
+            m_state.formats.tabs.clear();
+            m_state.inTableParagraph = false;
         } else if (word == u"intbl") {
-            m_inTableParagraph = true;
+            m_state.inTableParagraph = true;
         } else if (word == u"ql") {
-            m_block.setAlignment(Qt::AlignLeft);
+            m_state.formats.block.setAlignment(Qt::AlignLeft);
         } else if (word == u"qr") {
-            m_block.setAlignment(Qt::AlignRight);
+            m_state.formats.block.setAlignment(Qt::AlignRight);
         } else if (word == u"qc") {
-            m_block.setAlignment(Qt::AlignHCenter);
+            m_state.formats.block.setAlignment(Qt::AlignHCenter);
         } else if (word == u"qj") {
-            m_block.setAlignment(Qt::AlignJustify);
+            m_state.formats.block.setAlignment(Qt::AlignJustify);
         } else if (word == u"li") {
-            m_block.setLeftMargin(Twips(value));
+            m_state.formats.block.setLeftMargin(Twips(value));
         } else if (word == u"ri") {
-            m_block.setRightMargin(Twips(value));
+            m_state.formats.block.setRightMargin(Twips(value));
         } else if (word == u"fi") {
-            m_block.setTextIndent(Twips(value));
+            m_state.formats.block.setTextIndent(Twips(value));
         } else if (word == u"tqr") {
-            m_tabKind = QTextOption::RightTab;
+            m_state.formats.tabKind = QTextOption::RightTab;
         } else if (word == u"tqc") {
-            m_tabKind = QTextOption::CenterTab;
+            m_state.formats.tabKind = QTextOption::CenterTab;
         } else if (word == u"tqdec") {
-            m_tabKind = QTextOption::DelimiterTab;
-        } else if ((word == u"tx" || word == u"tb") && m_tabs.size() < kMaxTabStopsKept) {
-            QTextOption::Tab tab(Twips(value), QTextOption::TabType(m_tabKind),
-                                 m_tabKind == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
-            m_tabs.append(tab);
-            m_tabKind = QTextOption::LeftTab;
+            m_state.formats.tabKind = QTextOption::DelimiterTab;
+        } else if ((word == u"tx" || word == u"tb") && m_state.formats.tabs.size() < kMaxTabStopsKept) {
+            QTextOption::Tab tab(Twips(value), QTextOption::TabType(m_state.formats.tabKind),
+                                 m_state.formats.tabKind == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
+            m_state.formats.tabs.append(tab);
+            m_state.formats.tabKind = QTextOption::LeftTab;
         }
     }
 
     void OnText(QStringView text) override
     {
+        m_written = true;
         if (text.isEmpty())
             return;
         EnterTableIfNeeded();
@@ -166,15 +216,17 @@ protected:
 
     void OnParagraph() override
     {
-        if (m_lastWord == u"row" || m_lastWord == u"cell")
+        m_written = true;
+        if (m_state.lastWord == LastWord::Row || m_state.lastWord == LastWord::Cell)
             return; // the row or cell ended; NextCell moved on
         EnterTableIfNeeded();
         ApplyBlockFormat();
-        m_cursor.insertBlock(m_block, CurrentCharFormat());
+        m_cursor.insertBlock(m_state.formats.block, CurrentCharFormat());
     }
 
     void OnLineBreak() override
     {
+        m_written = true;
         EnterTableIfNeeded();
         ApplyBlockFormat();
         m_cursor.insertText(QString(QChar::LineSeparator), CurrentCharFormat());
@@ -182,7 +234,8 @@ protected:
 
     void OnTab() override
     {
-        if (m_lastWord == u"cell")
+        m_written = true;
+        if (m_state.lastWord == LastWord::Cell)
             return;
         EnterTableIfNeeded();
         ApplyBlockFormat();
@@ -208,7 +261,7 @@ private:
 
     QTextCharFormat CurrentCharFormat() const
     {
-        QTextCharFormat format = m_char;
+        QTextCharFormat format = m_state.formats.character;
         if (const FontEntry* font = FindFont(CurrentFont()); font && !font->name.isEmpty())
             format.setFontFamilies({font->name.trimmed()});
         return format;
@@ -218,42 +271,43 @@ private:
     {
         if (index <= 0 || size_t(index) >= Colours().size()) {
             if (foreground) {
-                m_char.clearForeground();
-                m_char.clearProperty(kHeaderColourProperty);
+                m_state.formats.character.clearForeground();
+                m_state.formats.character.clearProperty(kHeaderColourProperty);
             } else {
-                m_char.clearBackground();
+                m_state.formats.character.clearBackground();
             }
             return;
         }
         const QColor colour = ColourOf(Colours()[size_t(index)]);
         if (foreground) {
-            m_char.setForeground(colour);
+            m_state.formats.character.setForeground(colour);
             if (index < CRtfConverter::kColourPaletteFirst)
-                m_char.setProperty(kHeaderColourProperty, index);
+                m_state.formats.character.setProperty(kHeaderColourProperty, index);
             else
-                m_char.clearProperty(kHeaderColourProperty);
+                m_state.formats.character.clearProperty(kHeaderColourProperty);
         } else {
-            m_char.setBackground(colour);
+            m_state.formats.character.setBackground(colour);
         }
     }
 
     void ApplyBlockFormat()
     {
-        QTextBlockFormat format = m_block;
-        if (!m_tabs.isEmpty())
-            format.setTabPositions(m_tabs);
+        QTextBlockFormat format = m_state.formats.block;
+        if (!m_state.formats.tabs.isEmpty())
+            format.setTabPositions(m_state.formats.tabs);
         m_cursor.setBlockFormat(format);
     }
 
     void EnterTableIfNeeded()
     {
-        if (m_table && !m_inTableParagraph) {
+        if (m_table && !m_state.inTableParagraph) {
             LeaveTable();
             return;
         }
-        if (!m_inTableParagraph || m_rowStarted)
+        if (!m_state.inTableParagraph || m_state.rowStarted)
             return;
-        const int columns = std::max(1, m_rowColumns);
+        const int columns = std::max(1, m_state.rowColumns);
+        EndOneEdit();
         if (!m_table) {
             QTextTableFormat format;
             format.setCellPadding(2);
@@ -267,13 +321,13 @@ private:
             m_row = m_table->rows() - 1;
         }
         m_cell = 0;
-        m_rowStarted = true;
+        m_state.rowStarted = true;
         m_cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
     }
 
     void NextCell()
     {
-        if (!m_table || !m_rowStarted)
+        if (!m_table || !m_state.rowStarted)
             return;
         ++m_cell;
         if (m_cell < m_table->columns()) // after the row's last cell only "\row" follows
@@ -285,23 +339,22 @@ private:
         m_cursor = m_table->lastCursorPosition();
         m_cursor.movePosition(QTextCursor::NextBlock);
         m_table = nullptr;
-        m_rowStarted = false;
+        m_state.rowStarted = false;
     }
 
     QTextCursor m_cursor;
-    QTextCharFormat m_char;
-    QTextBlockFormat m_block;
-    QList<QTextOption::Tab> m_tabs;
-    int m_tabKind = QTextOption::LeftTab;
-    std::vector<Saved> m_saved;
-    QString m_lastWord;
-    // Tables: the one being filled, its current row and cell.
+    BuilderState m_state;
+    // Tables: the one being filled, its current row and cell (set only once
+    // the document is written to).
     QTextTable* m_table = nullptr;
-    bool m_inTableParagraph = false;
-    bool m_rowStarted = false;
-    int m_rowColumns = 0;
     int m_row = 0;
     int m_cell = 0;
+    QTextCursor m_edit; // holds the one edit open
+    bool m_inEdit = false;
+    // Whether anything was put into the document yet.
+    bool m_written = false;
+    bool m_keepProlog = false;
+    Prolog m_prolog;
 };
 
 // ---- Writing ----------------------------------------------------------------
@@ -480,6 +533,46 @@ void ForEachLine(QTextDocument& document, Visit visit)
     }
 }
 
+// Texts of one report share their prolog (font, colour and style tables),
+// which is most of what a header, a footer or a short box holds: the state
+// after a prolog is kept, under the prolog's exact characters, and the next
+// text that begins with those characters is read on from there.
+struct KeptProlog {
+    QString text;
+    DocumentBuilder::Prolog state;
+};
+
+constexpr size_t kKeptPrologs = 8;
+
+std::vector<KeptProlog>& KeptPrologs()
+{
+    // Per thread: documents are built wherever text is measured.
+    thread_local std::vector<KeptProlog> kept;
+    return kept;
+}
+
+bool ReadKeepingProlog(DocumentBuilder& builder, const QString& rtf)
+{
+    std::vector<KeptProlog>& kept = KeptPrologs();
+    auto best = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if ((best == kept.end() || it->text.size() > best->text.size()) && rtf.startsWith(it->text))
+            best = it;
+    }
+    const qsizetype from = best != kept.end() ? best->text.size() : 0;
+    builder.KeepProlog();
+    const bool ok = best != kept.end() ? builder.ReadFrom(rtf, best->state) : builder.Read(rtf);
+    if (best != kept.end() && best != kept.begin())
+        std::rotate(kept.begin(), best, best + 1); // the most recent first
+    const qsizetype reached = builder.KeptProlog().reader.position;
+    if (reached > from && reached <= rtf.size()) {
+        if (kept.size() >= kKeptPrologs)
+            kept.pop_back();
+        kept.insert(kept.begin(), KeptProlog{rtf.left(reached), builder.KeptProlog()});
+    }
+    return ok;
+}
+
 } // namespace
 
 bool RichTextToDocument(const QString& richText, QTextDocument& document, unsigned headerFlags, const CLogFontEx* font)
@@ -489,8 +582,19 @@ bool RichTextToDocument(const QString& richText, QTextDocument& document, unsign
     CRtfConverter header;
     header.WriteHeader(rtf, headerFlags, font);
     DocumentBuilder builder(document);
-    const bool ok = builder.Read(rtf);
+    // Without undo the whole reading is one edit: the cursor then places
+    // itself after each insertion without laying the paragraph out (an
+    // undoable document keeps an undo step per insertion, as it had).
+    if (!document.isUndoRedoEnabled())
+        builder.BeginOneEdit();
+    const bool ok = ReadKeepingProlog(builder, rtf);
+    builder.EndOneEdit();
     return ok;
+}
+
+void ForgetKeptRtfPrologs()
+{
+    KeptPrologs().clear();
 }
 
 QString DocumentToRtf(const QTextDocument& document)

@@ -34,6 +34,11 @@ class QTextDocument;
 bool RichTextToDocument(const QString& richText, QTextDocument& document, unsigned headerFlags = 0,
                         const CLogFontEx* font = nullptr);
 
+// Texts that begin with the same prolog (font, colour and style tables) are
+// read on from the state kept after it, with the same document as a reading
+// from the start; this drops the states kept (on this thread).
+void ForgetKeptRtfPrologs();
+
 // A whole RTF document of the text document, with the engine's header
 // colours and palette, so that ConvertParagraph makes it the stored form.
 QString DocumentToRtf(const QTextDocument& document);
