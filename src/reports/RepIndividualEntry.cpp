@@ -430,10 +430,15 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
     if (order == 1 && id != 0 && id != -1) {
         try {
             CRepRunRecords* records = m_context ? m_context->runRecords.get() : nullptr;
-            std::vector<CEventsSet::EventParties> parties;
-            eventCount = set->ReadIndividualEventIds(id, eventIds, records ? &parties : nullptr);
-            if (records)
+            if (records) {
+                std::vector<CEventsSet::EventParties> parties;
+                std::vector<CEventsSet::RowCopy> rows;
+                eventCount = set->ReadIndividualEventCopies(id, eventIds, parties, rows);
                 records->KeepEventParties(std::move(parties));
+                records->KeepEventRows(eventIds, std::move(rows));
+            } else {
+                eventCount = set->ReadIndividualEventIds(id, eventIds);
+            }
             eventOrder = order;
             eventOption = option;
             return eventCount;

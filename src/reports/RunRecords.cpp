@@ -32,6 +32,23 @@ CRepRunRecords::EventsLease::~EventsLease()
         m_records->m_freeEvents.push_back(std::move(m_set));
 }
 
+CRepRunRecords::CopyLease::CopyLease(CRepRunRecords* records, DbDatabase& db)
+    : m_records(records)
+{
+    if (m_records && !m_records->m_freeCopies.empty()) {
+        m_set = std::move(m_records->m_freeCopies.back());
+        m_records->m_freeCopies.pop_back();
+        return;
+    }
+    m_set = std::make_unique<CEventsSet>(&db);
+}
+
+CRepRunRecords::CopyLease::~CopyLease()
+{
+    if (m_records && m_set && !m_set->IsOpen())
+        m_records->m_freeCopies.push_back(std::move(m_set));
+}
+
 CRepPlaceRow CRepRunRecords::ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id)
 {
     CRepPlaceRow row;
@@ -100,4 +117,16 @@ const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
 {
     const auto found = m_eventParties.constFind(eventId);
     return found == m_eventParties.cend() ? nullptr : &found.value();
+}
+
+void CRepRunRecords::KeepEventRows(const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
+{
+    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
+        m_eventRows.insert(ids.at(qsizetype(i)), std::move(rows[i]));
+}
+
+const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
+{
+    const auto found = m_eventRows.constFind(eventId);
+    return found == m_eventRows.cend() ? nullptr : &found.value();
 }

@@ -11,6 +11,8 @@
 //   * What each event of the persons whose events were read is matched by
 //     (tag, flags, participants): a search for a person's marriage seeks
 //     only the events that match.
+//   * The rows of those events, read with their IDs: a person's sentences
+//     take them into a set not open on the table instead of seeking each.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -71,8 +73,28 @@ public:
     // CPlacesNamesSet::GetFullName(id, -1, flags).
     static QString FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags);
 
+    // A set not open on its table, for rows copied into it, the writer's
+    // alone until the lease ends (one of its own without run records).
+    class CopyLease
+    {
+    public:
+        CopyLease(CRepRunRecords* records, DbDatabase& db);
+        ~CopyLease();
+        CopyLease(const CopyLease&) = delete;
+        CopyLease& operator=(const CopyLease&) = delete;
+        CEventsSet& operator*() const { return *m_set; }
+
+    private:
+        CRepRunRecords* m_records;
+        std::unique_ptr<CEventsSet> m_set;
+    };
+
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
+    // Keeps the rows read with the event IDs (ids[i] is rows[i]'s).
+    void KeepEventRows(const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
+    // The event's row, when its person's events were read this run; else null.
+    const CEventsSet::RowCopy* EventRow(int eventId) const;
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 
@@ -84,4 +106,6 @@ private:
     QHash<int, int> m_higherLevels;
     QHash<quint64, QString> m_fullNames;
     QHash<int, CEventsSet::EventParties> m_eventParties;
+    QHash<int, CEventsSet::RowCopy> m_eventRows;
+    std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
 };
