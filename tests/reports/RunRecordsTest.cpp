@@ -415,3 +415,123 @@ TEST_F(RunRecordsTest, TheNextRunReadsWhatChangedInBetween)
 }
 
 } // namespace
+
+namespace {
+
+// Whether two sets' members hold the same row, member by member.
+void ExpectSameMembers(const CEventsSet& a, const CEventsSet& b, int id)
+{
+    SCOPED_TRACE("event " + std::to_string(id));
+    const auto texts = [](const CEventsSet& s) {
+        return QStringList{s.m_Name, s.m_Surname, s.m_RefType, s.m_Tag, s.m_Type, s.m_Sentence, s.m_Reverse,
+                           s.m_Date, s.m_PlaceModifier, s.m_Text, s.m_AgePrimary, s.m_AgeSpouse, s.m_AgeOther};
+    };
+    const auto numbers = [](const CEventsSet& s) {
+        return QList<qint32>{s.m_ID, s.m_Researcher, s.m_Primary, s.m_Spouse, s.m_Other, s.m_NameVar,
+                             s.m_SortDate, s.m_Sequence, s.m_Place, s.m_Agency, s.m_ContactRef, s.m_AlternateID,
+                             s.m_Surety, s.m_Flags};
+    };
+    EXPECT_EQ(texts(a), texts(b));
+    EXPECT_EQ(numbers(a), numbers(b));
+    EXPECT_TRUE(a.m_ChangeDate == b.m_ChangeDate);
+}
+
+TEST_F(RunRecordsTest, EventRowsReadWithTheIdsAnswerAsTheSeek)
+{
+    // Nulls where a seek reads defaults, and an order of estimate that
+    // differs from the dates'.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags], [Date], "
+                               "[Estimate]) VALUES ('OCCU', ?, NULL, NULL, NULL, NULL, -3)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags], [Sentence]) "
+                               "VALUES ('RESI', ?, 8, '[P] lived [L]')"),
+                {kRunThomas});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << -1;
+    for (const int person : people) {
+        CEventsSet reader(db);
+        QList<qint32> ids, plainIds;
+        std::vector<CEventsSet::EventParties> parties, plainParties;
+        std::vector<CEventsSet::RowCopy> rows;
+        const int count = reader.ReadIndividualEventCopies(person, ids, parties, rows);
+        reader.ReadIndividualEventIds(person, plainIds, &plainParties);
+        EXPECT_EQ(ids, plainIds) << "person " << person;
+        ASSERT_EQ(count, int(ids.size()));
+        ASSERT_EQ(rows.size(), size_t(count));
+        ASSERT_EQ(parties.size(), plainParties.size());
+        CEventsSet sought(db);
+        sought.Open();
+        CEventsSet copy(db);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(parties[i].id, plainParties[i].id);
+            EXPECT_EQ(parties[i].tag, plainParties[i].tag);
+            EXPECT_EQ(parties[i].flags, plainParties[i].flags);
+            EXPECT_EQ(parties[i].primary, plainParties[i].primary);
+            EXPECT_EQ(parties[i].spouse, plainParties[i].spouse);
+            EXPECT_EQ(parties[i].other, plainParties[i].other);
+            ASSERT_TRUE(sought.FindByID(ids.at(qsizetype(i))));
+            copy.LoadRowCopy(rows[i]);
+            EXPECT_EQ(copy.m_ID, ids.at(qsizetype(i)));
+            EXPECT_EQ(copy.GetFlags(), sought.GetFlags());
+            ExpectSameMembers(copy, sought, ids.at(qsizetype(i)));
+        }
+        EXPECT_FALSE(copy.IsOpen());
+    }
+}
+
+TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
+{
+    const int birth = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                                     {kRunThomas}).toInt();
+    ASSERT_GT(birth, 0);
+    const auto entryRows = [this](CRepEntryContext& context) {
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = kRunThomas;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        return entry.eventIds;
+    };
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    const QList<qint32> ids = entryRows(context);
+    EXPECT_EQ(ids, OpenedEventIds(kRunThomas));
+    ASSERT_TRUE(ids.contains(birth));
+    for (const qint32 id : ids)
+        EXPECT_NE(context.runRecords->EventRow(id), nullptr) << id;
+    EXPECT_EQ(context.runRecords->EventRow(99999), nullptr);
+    CEventsSet copy(db);
+    copy.LoadRowCopy(*context.runRecords->EventRow(birth));
+    const QString before = copy.m_Date;
+
+    // Without run records nothing is kept; a new run reads the change.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '1 JAN 1900' WHERE [ID] = ?"), {birth});
+    copy.LoadRowCopy(*context.runRecords->EventRow(birth));
+    EXPECT_EQ(copy.m_Date, before);
+    CRepEntryContext next;
+    next.database = db;
+    next.runRecords = std::make_shared<CRepRunRecords>(*db);
+    EXPECT_EQ(entryRows(next), ids);
+    copy.LoadRowCopy(*next.runRecords->EventRow(birth));
+    EXPECT_EQ(copy.m_Date, QStringLiteral("1 JAN 1900"));
+    EXPECT_NE(copy.m_Date, before);
+}
+
+TEST_F(RunRecordsTest, AnEventChangedBetweenRunsIsToldAsItNowStands)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    CGenRepDoc report;
+    const QString before = ReportText(report, kRunThomas);
+    ASSERT_TRUE(before.contains(QStringLiteral("14\u00a0March 1851"))) << before.toStdString();
+    // The birth takes the date of the death.
+    db->Execute(QStringLiteral("UPDATE [Events] SET ([Date], [Sort Date]) = (SELECT [Date], [Sort Date] FROM [Events] "
+                               "WHERE [Tag] = 'DEAT' AND [Primary] = ?1) WHERE [Tag] = 'BIRT' AND [Other] = ?1"),
+                {kRunThomas});
+    CGenRepDoc fresh;
+    const QString after = ReportText(fresh, kRunThomas);
+    EXPECT_TRUE(after.contains(QStringLiteral("born on 2\u00a0November 1922"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("14\u00a0March 1851"))) << after.toStdString();
+}
+
+} // namespace
