@@ -441,7 +441,7 @@ TEST_F(RunRecordsTest, EventRowsReadWithTheIdsAnswerAsTheSeek)
     // Nulls where a seek reads defaults, and an order of estimate that
     // differs from the dates'.
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags], [Date], "
-                               "[Estimate]) VALUES ('OCCU', ?, NULL, NULL, NULL, NULL, -3)"),
+                               "[Estimate], [Sort Date]) VALUES ('OCCU', ?, NULL, NULL, NULL, NULL, -3, 30000000)"),
                 {kRunThomas});
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags], [Sentence]) "
                                "VALUES ('RESI', ?, 8, '[P] lived [L]')"),
@@ -500,6 +500,7 @@ TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
     for (const qint32 id : ids)
         EXPECT_NE(context.runRecords->EventRow(id), nullptr) << id;
     EXPECT_EQ(context.runRecords->EventRow(99999), nullptr);
+    ASSERT_NE(context.runRecords->EventRow(birth), nullptr);
     CEventsSet copy(db);
     copy.LoadRowCopy(*context.runRecords->EventRow(birth));
     const QString before = copy.m_Date;
@@ -512,6 +513,7 @@ TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
     next.database = db;
     next.runRecords = std::make_shared<CRepRunRecords>(*db);
     EXPECT_EQ(entryRows(next), ids);
+    ASSERT_NE(next.runRecords->EventRow(birth), nullptr);
     copy.LoadRowCopy(*next.runRecords->EventRow(birth));
     EXPECT_EQ(copy.m_Date, QStringLiteral("1 JAN 1900"));
     EXPECT_NE(copy.m_Date, before);
