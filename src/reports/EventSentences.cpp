@@ -245,6 +245,8 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
+    if (!CRepRunRecords::MayHaveWitnesses(runRecords, eventId))
+        return;
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
@@ -400,9 +402,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     const int dateSurety = CEventsSet::StoredSurety(kItemDate, event.m_Surety, event.GetFlags());
     const int placeSurety = CEventsSet::StoredSurety(kItemPlace, event.m_Surety, event.GetFlags());
     const int siteSurety = CEventsSet::StoredSurety(kItemLocalSite, event.m_Surety, event.GetFlags());
-    const bool eventCited = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = ? "
-                                                           "AND [Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
-                                            {int(kItemEvent), event.m_ID}).toInt() > 0;
+    const bool eventCited = CRepRunRecords::IsEventCited(runRecords, m_db, event.m_ID);
     const bool atSentenceEnd = CitationsAtSentenceEnd(m_options.m_CitationPlacement,
         event.m_SortDate != 0 || !event.m_Date.trimmed().isEmpty(), dateSurety, event.m_Place > 0, placeSurety,
         eventCited);

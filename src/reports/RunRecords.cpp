@@ -1,5 +1,6 @@
 #include "reports/RunRecords.h"
 
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
@@ -129,4 +130,43 @@ const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 {
     const auto found = m_eventRows.constFind(eventId);
     return found == m_eventRows.cend() ? nullptr : &found.value();
+}
+
+bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, const QVariantList& params)
+{
+    // A short report asks about a few events: reading every one would cost
+    // it more than its queries.
+    constexpr int kAskedBeforeReading = 64;
+    if (read)
+        return true;
+    if (++asked < kAskedBeforeReading)
+        return false;
+    for (const QVariantList& row : db.Query(sql, params))
+        ids.insert(row.value(0).toInt());
+    read = true;
+    return true;
+}
+
+bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
+{
+    if (records
+        && records->m_citedEvents.Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ? "
+                              "AND coalesce([Exclude], 0) = 0"),
+               {int(kItemEvent)}))
+        return records->m_citedEvents.ids.contains(eventId);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = ? "
+                                        "AND [Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
+                         {int(kItemEvent), eventId})
+               .toInt()
+        > 0;
+}
+
+bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
+{
+    if (records
+        && records->m_witnessedEvents.Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Event ID] FROM [Witnesses]")))
+        return records->m_witnessedEvents.ids.contains(eventId);
+    return true;
 }

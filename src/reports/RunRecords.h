@@ -13,6 +13,9 @@
 //     only the events that match.
 //   * The rows of those events, read with their IDs: a person's sentences
 //     take them into a set not open on the table instead of seeking each.
+//   * Once many events were asked about, the events cited (by a citation
+//     not excluded) and the events with witnesses, each read in one pass:
+//     an event in neither is answered without a query.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -22,6 +25,7 @@
 #include "model/EventsSet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -89,6 +93,11 @@ public:
         std::unique_ptr<CEventsSet> m_set;
     };
 
+    // Whether a citation not excluded cites the event as a whole.
+    static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
+    // False when no witness row names the event; true when one may.
+    static bool MayHaveWitnesses(CRepRunRecords* records, int eventId);
+
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
     // Keeps the rows read with the event IDs (ids[i] is rows[i]'s).
@@ -108,4 +117,16 @@ private:
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
+
+    // IDs read in one pass once a run asked about many of them.
+    struct IdsReadOnce
+    {
+        int asked = 0;
+        bool read = false;
+        QSet<int> ids;
+        // True when the IDs are read (reading them now if asked often).
+        bool Ready(DbDatabase& db, const QString& sql, const QVariantList& params = {});
+    };
+    IdsReadOnce m_citedEvents;
+    IdsReadOnce m_witnessedEvents;
 };

@@ -537,3 +537,80 @@ TEST_F(RunRecordsTest, AnEventChangedBetweenRunsIsToldAsItNowStands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, CitedAndWitnessedEventsReadOnceAnswerAsTheQueries)
+{
+    const QList<int> events = Ids(QStringLiteral("SELECT [ID] FROM [Events] ORDER BY [ID]"));
+    ASSERT_GE(events.size(), 3);
+    // One event cited only by an excluded citation, one cited twice, one
+    // witnessed.
+    const int excludedOnly = events.at(0), citedTwice = events.at(1), witnessed = events.at(2);
+    db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = 16 AND [Data Item Ref] IN (?, ?)"),
+                {excludedOnly, citedTwice});
+    db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [Event ID] IN (?, ?)"), {excludedOnly, citedTwice});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) VALUES (16, ?, 1)"),
+                {excludedOnly});
+    for (const QVariant& exclude : {QVariant(0), QVariant()})
+        db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) "
+                                   "VALUES (16, ?, ?)"),
+                    {citedTwice, exclude});
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {witnessed, kRunWilliam});
+    const auto cited = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 16 AND "
+                                             "[Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
+                              {id})
+                   .toInt()
+            > 0;
+    };
+    const auto hasWitnesses = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Event ID] = ?"), {id}).toInt() > 0;
+    };
+    EXPECT_FALSE(cited(excludedOnly));
+    EXPECT_TRUE(cited(citedTwice));
+    EXPECT_TRUE(hasWitnesses(witnessed));
+    QList<int> asked = events;
+    asked << 0 << 99999;
+    CRepRunRecords records(*db);
+    // Asked often enough that the run reads them all, and asked again.
+    int citedSeen = 0, witnessedSeen = 0;
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : asked) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(CRepRunRecords::IsEventCited(&records, *db, id), cited(id));
+            EXPECT_EQ(CRepRunRecords::IsEventCited(nullptr, *db, id), cited(id));
+            const bool may = CRepRunRecords::MayHaveWitnesses(&records, id);
+            if (hasWitnesses(id)) {
+                EXPECT_TRUE(may);
+            }
+            citedSeen += CRepRunRecords::IsEventCited(&records, *db, id);
+            witnessedSeen += !may;
+            EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(nullptr, id));
+        }
+    }
+    EXPECT_GT(citedSeen, 0);
+    // Once read, an event without witnesses is known as such.
+    EXPECT_FALSE(CRepRunRecords::MayHaveWitnesses(&records, excludedOnly));
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&records, witnessed));
+    EXPECT_GT(witnessedSeen, 0);
+
+    // The next run sees a citation and a witness added in between.
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) VALUES (16, ?, 0)"),
+                {excludedOnly});
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {excludedOnly, kRunWilliam});
+    EXPECT_FALSE(CRepRunRecords::IsEventCited(&records, *db, excludedOnly));
+    CRepRunRecords next(*db);
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : asked) {
+            EXPECT_EQ(CRepRunRecords::IsEventCited(&next, *db, id), cited(id)) << id;
+            if (hasWitnesses(id)) {
+                EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&next, id)) << id;
+            }
+        }
+    }
+    EXPECT_TRUE(CRepRunRecords::IsEventCited(&next, *db, excludedOnly));
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&next, excludedOnly));
+}
+
+} // namespace
