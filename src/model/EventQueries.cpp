@@ -289,7 +289,7 @@ int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, st
     static const std::vector<int> at = [this] {
         const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
         std::vector<int> found;
-        for (const char* name : {"ID", "Tag", "Flags", "Primary", "Spouse", "Other"}) {
+        for (const char* name : {"ID", "Tag", "Flags", "Primary", "Spouse", "Other", "Sort Date"}) {
             int index = -1;
             for (size_t i = 0; i < bindings.size() && index < 0; ++i) {
                 if (bindings[i].column == QLatin1String(name))
@@ -314,6 +314,8 @@ int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, st
         match.primary = number(row, at[3]);
         match.spouse = number(row, at[4]);
         match.other = number(row, at[5]);
+        match.sortDate = number(row, at[6]);
+        match.sortDateNull = row.cells[size_t(at[6])].null;
         ids.append(match.id);
         parties.push_back(std::move(match));
     }

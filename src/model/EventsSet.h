@@ -187,6 +187,10 @@ public:
         qint32 primary = 0;
         qint32 spouse = 0;
         qint32 other = 0;
+        // [Sort Date] as the members take it and whether it is null; read
+        // by ReadIndividualEventCopies only.
+        qint32 sortDate = 0;
+        bool sortDateNull = true;
     };
     // The IDs of the rows OpenIndividualEvents(individual, 1, any, -1) gives,
     // in its order, read through a statement the database keeps prepared:

@@ -19,7 +19,9 @@
 #include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 const QString& BuiltInGlobalTemplate()
 {
@@ -504,20 +506,31 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     // a couple's event either partner's, any other its principal's.
     const int at = m_tags.Find(tag);
     const int secondary = at >= 0 ? m_tags.entries.at(at).secondary : 0;
-    const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
-        : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
-                                        : QStringLiteral("[Primary] = ?2");
-    const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
-        {tag, id});
+    QList<int> eventIds;
+    if (!runRecords || !runRecords->TagEventIds(tag, secondary, id, eventIds)) {
+        const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+            : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                            : QStringLiteral("[Primary] = ?2");
+        const QList<QVariantList> rows = m_db.Query(
+            QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
+            {tag, id});
+        for (const QVariantList& row : rows)
+            eventIds.append(row.at(0).toInt());
+    }
     const CRepRunRecords::EventsLease lease(runRecords, m_db);
-    CEventsSet& event = *lease;
+    const CRepRunRecords::CopyLease copies(runRecords, m_db);
     bool told = false;
-    for (const QVariantList& row : rows) {
-        const int eventId = row.at(0).toInt();
-        if (refs->persons.at(personIndex).toldEventIds.contains(eventId) || !event.FindByID(eventId))
+    for (const int eventId : eventIds) {
+        if (refs->persons.at(personIndex).toldEventIds.contains(eventId))
             continue;
-        told |= FormatEventSentence(event, personIndex, refs, relKind, flags);
+        CEventsSet* event = &*lease;
+        if (const CEventsSet::RowCopy* row = runRecords ? runRecords->EventRow(eventId) : nullptr) {
+            (*copies).LoadRowCopy(*row);
+            event = &*copies;
+        } else if (!event->FindByID(eventId)) {
+            continue;
+        }
+        told |= FormatEventSentence(*event, personIndex, refs, relKind, flags);
     }
     return told;
 }

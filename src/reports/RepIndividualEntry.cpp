@@ -435,7 +435,7 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
                 std::vector<CEventsSet::RowCopy> rows;
                 eventCount = set->ReadIndividualEventCopies(id, eventIds, parties, rows);
                 records->KeepEventParties(std::move(parties));
-                records->KeepEventRows(eventIds, std::move(rows));
+                records->KeepEventRows(id, eventIds, std::move(rows));
             } else {
                 eventCount = set->ReadIndividualEventIds(id, eventIds);
             }

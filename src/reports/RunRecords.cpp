@@ -3,7 +3,20 @@
 #include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
+
+#include <algorithm>
+
+namespace {
+
+// Texts equal as the database compares them ([Tag] = ?).
+bool SameTagText(const QString& a, const QString& b)
+{
+    return CollateTextUtf16(nullptr, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16()) == 0;
+}
+
+} // namespace
 
 CRepRunRecords::CRepRunRecords(DbDatabase& db)
     : m_db(db)
@@ -120,10 +133,18 @@ const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
     return found == m_eventParties.cend() ? nullptr : &found.value();
 }
 
-void CRepRunRecords::KeepEventRows(const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
+void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
 {
+    if (rows.size() == size_t(ids.size()))
+        m_personEvents.insert(person, ids);
     for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
         m_eventRows.insert(ids.at(qsizetype(i)), std::move(rows[i]));
+}
+
+const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
+{
+    const auto found = m_personEvents.constFind(person);
+    return found == m_personEvents.cend() ? nullptr : &found.value();
 }
 
 const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
@@ -168,5 +189,38 @@ bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
         && records->m_witnessedEvents.Ready(records->m_db,
                QStringLiteral("SELECT DISTINCT [Event ID] FROM [Witnesses]")))
         return records->m_witnessedEvents.ids.contains(eventId);
+    return true;
+}
+
+bool CRepRunRecords::TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const
+{
+    // The person's events the run read hold every event of the person of
+    // any tag: those of the tag on the person's side, in the order of the
+    // query (sort date, a null first, then ID), without asking again.
+    const QList<qint32>* known = !tag.isEmpty() ? PersonEventIds(person) : nullptr;
+    if (!known)
+        return false;
+    std::vector<const CEventsSet::EventParties*> found;
+    for (const qint32 eventId : *known) {
+        const CEventsSet::EventParties* parties = EventParties(eventId);
+        if (!parties)
+            return false;
+        const bool onSide = secondary == 1 ? parties->other == person
+            : secondary == 2               ? parties->primary == person || parties->spouse == person
+                                           : parties->primary == person;
+        if (onSide && SameTagText(parties->tag, tag))
+            found.push_back(parties);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const CEventsSet::EventParties* a, const CEventsSet::EventParties* b) {
+                         if (a->sortDateNull != b->sortDateNull)
+                             return a->sortDateNull;
+                         if (!a->sortDateNull && a->sortDate != b->sortDate)
+                             return a->sortDate < b->sortDate;
+                         return a->id < b->id;
+                     });
+    eventIds.clear();
+    for (const CEventsSet::EventParties* parties : found)
+        eventIds.append(parties->id);
     return true;
 }

@@ -100,8 +100,16 @@ public:
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
-    // Keeps the rows read with the event IDs (ids[i] is rows[i]'s).
-    void KeepEventRows(const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
+    // Keeps the rows of a person's events read with their IDs (ids[i] is
+    // rows[i]'s).
+    void KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
+    // The IDs of the person's events whose rows were kept; else null.
+    const QList<qint32>* PersonEventIds(int person) const;
+    // The IDs of the person's events of the tag on one side (secondary 1:
+    // [Other], 2: [Primary] or [Spouse], else [Primary]) by sort date (a
+    // null first) and ID, as the query on [Events] gives them, from the
+    // person's events read this run; false when they were not read.
+    bool TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const;
     // The event's row, when its person's events were read this run; else null.
     const CEventsSet::RowCopy* EventRow(int eventId) const;
     // The event's, when its person's events were read this run; else null.
@@ -116,6 +124,7 @@ private:
     QHash<quint64, QString> m_fullNames;
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
+    QHash<int, QList<qint32>> m_personEvents;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
 
     // IDs read in one pass once a run asked about many of them.

@@ -614,3 +614,57 @@ TEST_F(RunRecordsTest, CitedAndWitnessedEventsReadOnceAnswerAsTheQueries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, APersonsEventsOfATagFromTheRunAsTheQueryGivesThem)
+{
+    // Same sort dates, a null one, a tag in lower case and events on each
+    // side, so that the order and the matching both show.
+    const QList<QVariantList> added = {
+        {QStringLiteral("MARR"), kRunThomas, kRunWilliam, 0, 18700000},
+        {QStringLiteral("MARR"), kRunWilliam, kRunThomas, 0, 18700000},
+        {QStringLiteral("marr"), kRunThomas, 0, 0, QVariant()},
+        {QStringLiteral("RESI"), kRunThomas, 0, 0, QVariant()},
+        {QStringLiteral("RESI"), 0, 0, kRunThomas, 18600000},
+        {QStringLiteral("BIRT"), kRunWilliam, 0, kRunThomas, 18000000},
+        {QStringLiteral("RESI"), kRunThomas, 0, 0, 10},
+    };
+    for (const QVariantList& values : added)
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Sort Date]) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    values);
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    int nonEmpty = 0;
+    for (const int person : people) {
+        QList<int> ids;
+        EXPECT_FALSE(context.runRecords->TagEventIds(QStringLiteral("MARR"), 2, person, ids)) << "not read yet";
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        for (const char* tag : {"MARR", "marr", "RESI", "BIRT", "DEAT", "XXXX"}) {
+            for (const int secondary : {0, 1, 2}) {
+                const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+                    : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                                    : QStringLiteral("[Primary] = ?2");
+                const QList<int> queried = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = '%1' AND %2 "
+                                                              "ORDER BY [Sort Date], [ID]")
+                                                   .arg(QLatin1String(tag), QString(side).replace(
+                                                       QStringLiteral("?2"), QString::number(person))));
+                ASSERT_TRUE(context.runRecords->TagEventIds(QString::fromLatin1(tag), secondary, person, ids));
+                EXPECT_EQ(ids, queried) << "person " << person << " tag " << tag << " side " << secondary;
+                nonEmpty += queried.size() > 1;
+            }
+        }
+    }
+    EXPECT_GT(nonEmpty, 0);
+    // Someone whose events the run did not read is asked of the database.
+    QList<int> ids;
+    EXPECT_FALSE(context.runRecords->TagEventIds(QStringLiteral("MARR"), 2, 99999, ids));
+}
+
+} // namespace
