@@ -224,3 +224,51 @@ bool CRepRunRecords::TagEventIds(const QString& tag, int secondary, int person, 
         eventIds.append(parties->id);
     return true;
 }
+
+int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int person, int spouse, int* flags)
+{
+    // The question is the same either way round.
+    const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
+    if (records) {
+        const auto found = records->m_coupleFamilies.constFind(key);
+        if (found != records->m_coupleFamilies.cend()) {
+            if (flags && found->first != 0)
+                *flags = found->second;
+            return found->first;
+        }
+    }
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ? AND [Mother] = ?) OR "
+                       "([Father] = ? AND [Mother] = ?) ORDER BY [ID] LIMIT 1"),
+        {person, spouse, spouse, person});
+    const std::pair<int, int> family =
+        rows.isEmpty() ? std::pair<int, int>{0, 0} : std::pair<int, int>{rows.first().at(0).toInt(), rows.first().at(1).toInt()};
+    if (records)
+        records->m_coupleFamilies.insert(key, family);
+    if (flags && family.first != 0)
+        *flags = family.second;
+    return family.first;
+}
+
+int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const
+{
+    const QList<qint32>* known = PersonEventIds(person);
+    if (!known)
+        return -1;
+    int count = 0;
+    for (const qint32 eventId : *known) {
+        const CEventsSet::EventParties* parties = EventParties(eventId);
+        if (!parties)
+            return -1;
+        if (!((parties->primary == person && parties->spouse == spouse)
+              || (parties->primary == spouse && parties->spouse == person)))
+            continue;
+        for (const QString& tag : tags) {
+            if (SameTagText(parties->tag, tag)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}

@@ -27,8 +27,10 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPlacesNamesSet;
@@ -93,6 +95,13 @@ public:
         std::unique_ptr<CEventsSet> m_set;
     };
 
+    // The couple's family (either as father), the lowest ID; 0 when none.
+    // flags takes the family's [Flags].
+    static int CoupleFamily(CRepRunRecords* records, DbDatabase& db, int person, int spouse, int* flags);
+    // The number of the couple's events of one of the tags (either as
+    // principal), from the person's events read this run; -1 when not read.
+    int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
+
     // Whether a citation not excluded cites the event as a whole.
     static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
     // False when no witness row names the event; true when one may.
@@ -125,6 +134,7 @@ private:
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     QHash<int, QList<qint32>> m_personEvents;
+    QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
 
     // IDs read in one pass once a run asked about many of them.

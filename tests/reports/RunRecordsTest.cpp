@@ -668,3 +668,74 @@ TEST_F(RunRecordsTest, APersonsEventsOfATagFromTheRunAsTheQueryGivesThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ACouplesFamilyAndUntoldMarriagesAsTheQueriesGiveThem)
+{
+    // A second family of the same couple (the lower ID answers), a couple
+    // without a family, and events that say a couple did not marry, one
+    // with its tag in lower case and one the other way round.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 5)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR_NOT', ?, ?)"),
+                {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('marr_unkn', ?, ?)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR', ?, ?)"),
+                {kRunWilliam, kRunThomas});
+    const QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const QStringList untold = {QStringLiteral("MARR_NOT"), QStringLiteral("MARR_UNKN")};
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    int families = 0, untoldSeen = 0;
+    for (const int person : people) {
+        EXPECT_EQ(context.runRecords->CoupleEventCount(person, kRunThomas, untold), -1) << "not read yet";
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        for (const int spouse : people) {
+            SCOPED_TRACE(std::to_string(person) + " and " + std::to_string(spouse));
+            const QList<QVariantList> rows = db->Query(
+                QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ?1 AND [Mother] = ?2) OR "
+                               "([Father] = ?2 AND [Mother] = ?1) ORDER BY [ID] LIMIT 1"),
+                {person, spouse});
+            const int count = db->QueryValue(
+                QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] IN ('MARR_NOT', 'MARR_UNKN') AND "
+                               "(([Primary] = ?1 AND [Spouse] = ?2) OR ([Primary] = ?2 AND [Spouse] = ?1))"),
+                {person, spouse}).toInt();
+            EXPECT_EQ(context.runRecords->CoupleEventCount(person, spouse, untold), count);
+            untoldSeen += count;
+            // Asked twice, and either way round.
+            for (int round = 0; round < 2; ++round) {
+                for (const bool swapped : {false, true}) {
+                    int flags = -7;
+                    const int family = CRepRunRecords::CoupleFamily(context.runRecords.get(), *db,
+                                                                    swapped ? spouse : person,
+                                                                    swapped ? person : spouse, &flags);
+                    int plainFlags = -7;
+                    EXPECT_EQ(CRepRunRecords::CoupleFamily(nullptr, *db, person, spouse, &plainFlags), family);
+                    EXPECT_EQ(flags, plainFlags);
+                    EXPECT_EQ(family, rows.isEmpty() ? 0 : rows.first().at(0).toInt());
+                    EXPECT_EQ(flags, rows.isEmpty() ? -7 : rows.first().at(1).toInt());
+                    families += family != 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(families, 0);
+    EXPECT_GE(untoldSeen, 4);
+    EXPECT_EQ(context.runRecords->CoupleEventCount(kRunThomas, kRunWilliam, untold), 2);
+
+    // The next run sees a family added in between; this one keeps its answer.
+    const int before = CRepRunRecords::CoupleFamily(context.runRecords.get(), *db, kRunWilliam, 99998, nullptr);
+    EXPECT_EQ(before, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 99998)"), {kRunWilliam});
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(context.runRecords.get(), *db, kRunWilliam, 99998, nullptr), 0);
+    CRepRunRecords next(*db);
+    EXPECT_GT(CRepRunRecords::CoupleFamily(&next, *db, 99998, kRunWilliam, nullptr), 0);
+}
+
+} // namespace
