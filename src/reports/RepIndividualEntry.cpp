@@ -117,10 +117,13 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
     if (set) {
         entryName = set->FormatDisplayName(nameFlags, style, QString());
         spouseName = entryName;
-        plainName = set->FormatDisplayName(nameFlags, 3, QString());
+        // The same name asked twice is formatted once.
+        plainName = style == 3 ? entryName : set->FormatDisplayName(nameFlags, 3, QString());
         fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
         shortName = set->GetFirstGivenName(nameFlags, 3, QString());
-        childName = options.childListsByGivenName ? set->GetFirstGivenName(nameFlags, style, QString()) : entryName;
+        childName = !options.childListsByGivenName ? entryName
+            : style == 3                           ? shortName
+                                                   : set->GetFirstGivenName(nameFlags, style, QString());
         indexName = set->FormatDisplayName(indexFlags, style, QString());
         surname = set->GetSurnameNaturalForm();
         CIndNamesSet& names = set->NamesSet();

@@ -123,7 +123,7 @@ void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& pa
 {
     for (CEventsSet::EventParties& row : parties) {
         const int id = row.id;
-        m_eventParties.insert(id, std::move(row));
+        m_eventParties.emplace(id, std::move(row));
     }
 }
 
@@ -138,7 +138,7 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
     for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
-        m_eventRows.insert(ids.at(qsizetype(i)), std::move(rows[i]));
+        m_eventRows.emplace(ids.at(qsizetype(i)), std::move(rows[i]));
 }
 
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
