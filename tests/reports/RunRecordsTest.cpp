@@ -739,3 +739,51 @@ TEST_F(RunRecordsTest, ACouplesFamilyAndUntoldMarriagesAsTheQueriesGiveThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, EntryNamesAsTheSetFormatsEachOfThem)
+{
+    // Every person, in each name style and child-list choice: the entry's
+    // names are the set's, each asked for in its own style.
+    CIndividualsSet set(db);
+    set.Open();
+    int differing = 0;
+    for (const int person : Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+        for (const bool alternative : {false, true}) {
+            for (const bool byGiven : {false, true}) {
+                SCOPED_TRACE(std::to_string(person) + (alternative ? " alternative" : "") + (byGiven ? " by given" : ""));
+                CRepEntryContext context;
+                context.database = db;
+                context.settings.alternativeNameStyle = alternative;
+                context.settings.childListsByGivenName = byGiven;
+                context.settings.livingMode = 1;
+                ASSERT_TRUE(set.FindByID(person));
+                CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+                entry.id = person;
+                entry.FormatName(&set);
+                const int nameFlags = int(context.settings.nameFlags);
+                const int style = alternative ? 0x13 : 3;
+                const int format = context.OutputFormat();
+                const auto escaped = [format](const QString& name) {
+                    return name.isEmpty() ? name : CGenRepDoc::EscapeText(name, format);
+                };
+                const QString entryName = escaped(set.FormatDisplayName(nameFlags, style, QString()));
+                const QString plainName = escaped(set.FormatDisplayName(nameFlags, 3, QString()));
+                const QString shortName = escaped(set.GetFirstGivenName(nameFlags, 3, QString()));
+                const QString childName =
+                    byGiven ? escaped(set.GetFirstGivenName(nameFlags, style, QString())) : entryName;
+                EXPECT_EQ(entry.entryName, entryName);
+                EXPECT_EQ(entry.plainName, plainName);
+                EXPECT_EQ(entry.shortName, shortName);
+                EXPECT_EQ(entry.childName, childName);
+                differing += entryName != plainName;
+                differing += childName != shortName;
+            }
+        }
+    }
+    // The styles tell some names apart, so that the cases show.
+    EXPECT_GT(differing, 0);
+}
+
+} // namespace
