@@ -192,6 +192,14 @@ bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
     return true;
 }
 
+bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
+{
+    if (records
+        && records->m_witnesses.Ready(records->m_db, QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
+        return records->m_witnesses.ids.contains(personId);
+    return true;
+}
+
 bool CRepRunRecords::TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const
 {
     // The person's events the run read hold every event of the person of

@@ -13,9 +13,9 @@
 //     only the events that match.
 //   * The rows of those events, read with their IDs: a person's sentences
 //     take them into a set not open on the table instead of seeking each.
-//   * Once many events were asked about, the events cited (by a citation
-//     not excluded) and the events with witnesses, each read in one pass:
-//     an event in neither is answered without a query.
+//   * Once many were asked about, the events cited (by a citation not
+//     excluded), the events with witnesses and the persons who witnessed
+//     one, each read in one pass: one in none is answered without a query.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -106,6 +106,8 @@ public:
     static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
     // False when no witness row names the event; true when one may.
     static bool MayHaveWitnesses(CRepRunRecords* records, int eventId);
+    // False when no witness row names the person; true when one may.
+    static bool MayHaveWitnessed(CRepRunRecords* records, int personId);
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
@@ -148,4 +150,5 @@ private:
     };
     IdsReadOnce m_citedEvents;
     IdsReadOnce m_witnessedEvents;
+    IdsReadOnce m_witnesses;
 };

@@ -116,10 +116,11 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
     m_witnessed.clear();
     m_next = 0;
     bool result = false;
-    if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed)))
+    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
+    if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed))
+        && CRepRunRecords::MayHaveWitnessed(runRecords, individualId))
         m_witnessed = CollectWitnessedEvents(db, individualId, includePrivate);
 
-    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
     const CRepRunRecords::EventsLease lease(runRecords, db);
     CEventsSet& events = *lease;
     if (entry && entry->LoadRelatedIds(&events, select1, select2) > 0) {

@@ -590,6 +590,26 @@ TEST_F(RunRecordsTest, CitedAndWitnessedEventsReadOnceAnswerAsTheQueries)
         }
     }
     EXPECT_GT(citedSeen, 0);
+    // The persons who witnessed: asked often enough, one who witnessed
+    // nothing is known as such.
+    const QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const auto witnessedAny = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = ?"), {id}).toInt() > 0;
+    };
+    int nonWitnesses = 0;
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : people) {
+            const bool may = CRepRunRecords::MayHaveWitnessed(&records, id);
+            if (witnessedAny(id)) {
+                EXPECT_TRUE(may) << id;
+            }
+            nonWitnesses += !may;
+            EXPECT_TRUE(CRepRunRecords::MayHaveWitnessed(nullptr, id));
+        }
+    }
+    EXPECT_GT(nonWitnesses, 0);
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnessed(&records, kRunWilliam));
+
     // Once read, an event without witnesses is known as such.
     EXPECT_FALSE(CRepRunRecords::MayHaveWitnesses(&records, excludedOnly));
     EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&records, witnessed));
