@@ -141,6 +141,12 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
         m_eventRows.emplace(ids.at(qsizetype(i)), std::move(rows[i]));
 }
 
+void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
+{
+    for (const qint32 id : ids)
+        m_eventRows.remove(id);
+}
+
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
     const auto found = m_personEvents.constFind(person);

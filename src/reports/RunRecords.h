@@ -123,6 +123,9 @@ public:
     bool TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const;
     // The event's row, when its person's events were read this run; else null.
     const CEventsSet::RowCopy* EventRow(int eventId) const;
+    // Lets the rows go once told (the events are sought if asked again):
+    // a run of many people would otherwise keep every row it read.
+    void DropEventRows(const QList<qint32>& ids);
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 

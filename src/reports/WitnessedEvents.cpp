@@ -160,6 +160,8 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
             if (!told && writeOwn && event && writeOwn(*event))
                 result = true;
         }
+        if (runRecords)
+            runRecords->DropEventRows(ids);
         if (!pedigreeChart && closeSentence)
             closeSentence();
     }

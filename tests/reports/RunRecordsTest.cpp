@@ -517,6 +517,15 @@ TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
     copy.LoadRowCopy(*next.runRecords->EventRow(birth));
     EXPECT_EQ(copy.m_Date, QStringLiteral("1 JAN 1900"));
     EXPECT_NE(copy.m_Date, before);
+
+    // Rows let go are sought again; what the events are matched by stays.
+    next.runRecords->DropEventRows({birth});
+    EXPECT_EQ(next.runRecords->EventRow(birth), nullptr);
+    EXPECT_NE(next.runRecords->EventParties(birth), nullptr);
+    for (const qint32 id : ids) {
+        if (id != birth)
+            EXPECT_NE(next.runRecords->EventRow(id), nullptr) << id;
+    }
 }
 
 TEST_F(RunRecordsTest, AnEventChangedBetweenRunsIsToldAsItNowStands)
