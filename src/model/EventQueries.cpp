@@ -169,7 +169,7 @@ const std::vector<CEventsSet::RowCopyColumn>& CEventsSet::RowCopyColumns()
     return columns;
 }
 
-int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows)
+int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows, bool lifeOrder)
 {
     rows.clear();
     DbDatabase* database = GetDatabase();
@@ -181,20 +181,24 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     // The members' own columns, in the order of the bindings; the rows and
     // their order are those of OpenIndividualEvents in mode 1, order 1. The
     // columns are the same for every set: the text is made once.
-    static const QString sql = [&bindings] {
+    const auto select = [&bindings](const QString& order) {
         QString text = QStringLiteral("SELECT ");
         for (size_t i = 0; i < bindings.size(); ++i) {
             if (i > 0)
                 text += QStringLiteral(", ");
             text += QStringLiteral("Events.") + DbQuoteName(bindings[i].column);
         }
-        bool placeJoin = false;
         text += QStringLiteral(" FROM Events WHERE ((Events.[Primary] = ?1) OR (Events.Spouse = ?1) OR "
                                "(Events.Other = ?1)) ORDER BY ")
-            + IndividualOrder(1, placeJoin);
+            + order;
         return text;
+    };
+    static const QString byDate = [&select] {
+        bool placeJoin = false;
+        return select(IndividualOrder(1, placeJoin));
     }();
-    DbStatement& stmt = database->CachedStatement(sql);
+    static const QString byLife = select(kLifeOrder);
+    DbStatement& stmt = database->CachedStatement(lifeOrder ? byLife : byDate);
     stmt.BindAll({individual});
     sqlite3_stmt* handle = stmt.Handle();
     try {
@@ -271,6 +275,51 @@ int CEventsSet::ReadIndividualEventIds(int individual, QList<qint32>& ids, std::
     }
     m_OwnerIndividual = individual;
     return int(ids.size());
+}
+
+int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, std::vector<EventParties>& parties,
+                                          std::vector<RowCopy>& rows)
+{
+    ids.clear();
+    parties.clear();
+    const int count = ReadIndividualEventRows(individual, rows, true);
+    if (count == 0)
+        return 0;
+    // Where the matched columns stand among the copied ones.
+    static const std::vector<int> at = [this] {
+        const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+        std::vector<int> found;
+        for (const char* name : {"ID", "Tag", "Flags", "Primary", "Spouse", "Other", "Sort Date"}) {
+            int index = -1;
+            for (size_t i = 0; i < bindings.size() && index < 0; ++i) {
+                if (bindings[i].column == QLatin1String(name))
+                    index = int(i);
+            }
+            Q_ASSERT(index >= 0);
+            found.push_back(index);
+        }
+        return found;
+    }();
+    const auto number = [](const RowCopy& row, int column) {
+        const RowCopy::Cell& cell = row.cells[size_t(column)];
+        return cell.null ? NO_VALUE : qint32(cell.number);
+    };
+    ids.reserve(count);
+    parties.reserve(size_t(count));
+    for (const RowCopy& row : rows) {
+        EventParties match;
+        match.id = number(row, at[0]);
+        match.tag = row.cells[size_t(at[1])].text;
+        match.flags = LongOrZero(number(row, at[2]));
+        match.primary = number(row, at[3]);
+        match.spouse = number(row, at[4]);
+        match.other = number(row, at[5]);
+        match.sortDate = number(row, at[6]);
+        match.sortDateNull = row.cells[size_t(at[6])].null;
+        ids.append(match.id);
+        parties.push_back(std::move(match));
+    }
+    return count;
 }
 
 void CEventsSet::LoadRowCopy(const RowCopy& row)

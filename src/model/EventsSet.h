@@ -175,7 +175,8 @@ public:
     // pass through a statement the database keeps prepared: nothing is
     // counted and the set is not opened. The number of rows; engine
     // failures throw DbException.
-    int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows);
+    // With lifeOrder, in the order of ReadIndividualEventIds instead.
+    int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows, bool lifeOrder = false);
     // What an event is matched by: its tag, its flags (GetFlags) and its
     // participants as the members take them (a null as NO_VALUE).
     struct EventParties
@@ -186,12 +187,20 @@ public:
         qint32 primary = 0;
         qint32 spouse = 0;
         qint32 other = 0;
+        // [Sort Date] as the members take it and whether it is null; read
+        // by ReadIndividualEventCopies only.
+        qint32 sortDate = 0;
+        bool sortDateNull = true;
     };
     // The IDs of the rows OpenIndividualEvents(individual, 1, any, -1) gives,
     // in its order, read through a statement the database keeps prepared:
     // the set is not opened. With parties, what each is matched by too.
     // The number of IDs; engine failures throw DbException.
     int ReadIndividualEventIds(int individual, QList<qint32>& ids, std::vector<EventParties>* parties = nullptr);
+    // ReadIndividualEventIds with the parties, each row also copied whole
+    // (ReadIndividualEventRows in that order).
+    int ReadIndividualEventCopies(int individual, QList<qint32>& ids, std::vector<EventParties>& parties,
+                                  std::vector<RowCopy>& rows);
     // Puts a copied row into the members, for reading: on a set that is not
     // open nothing can be saved through them.
     void LoadRowCopy(const RowCopy& row);

@@ -19,7 +19,9 @@
 #include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 const QString& BuiltInGlobalTemplate()
 {
@@ -245,6 +247,8 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
         return;
     m_witnessEvent = eventId;
     refs->ClearKind(CNarrativeRefs::kGroupMember);
+    if (!CRepRunRecords::MayHaveWitnesses(runRecords, eventId))
+        return;
     const QList<QVariantList> rows = m_db.Query(
         QStringLiteral("SELECT [ID], [Ind ID], [Role], [Surety] FROM [Witnesses] WHERE [Event ID] = ? "
                        "ORDER BY [Sequence], [ID]"),
@@ -400,9 +404,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     const int dateSurety = CEventsSet::StoredSurety(kItemDate, event.m_Surety, event.GetFlags());
     const int placeSurety = CEventsSet::StoredSurety(kItemPlace, event.m_Surety, event.GetFlags());
     const int siteSurety = CEventsSet::StoredSurety(kItemLocalSite, event.m_Surety, event.GetFlags());
-    const bool eventCited = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = ? "
-                                                           "AND [Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
-                                            {int(kItemEvent), event.m_ID}).toInt() > 0;
+    const bool eventCited = CRepRunRecords::IsEventCited(runRecords, m_db, event.m_ID);
     const bool atSentenceEnd = CitationsAtSentenceEnd(m_options.m_CitationPlacement,
         event.m_SortDate != 0 || !event.m_Date.trimmed().isEmpty(), dateSurety, event.m_Place > 0, placeSurety,
         eventCited);
@@ -504,20 +506,31 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     // a couple's event either partner's, any other its principal's.
     const int at = m_tags.Find(tag);
     const int secondary = at >= 0 ? m_tags.entries.at(at).secondary : 0;
-    const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
-        : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
-                                        : QStringLiteral("[Primary] = ?2");
-    const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
-        {tag, id});
+    QList<int> eventIds;
+    if (!runRecords || !runRecords->TagEventIds(tag, secondary, id, eventIds)) {
+        const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+            : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                            : QStringLiteral("[Primary] = ?2");
+        const QList<QVariantList> rows = m_db.Query(
+            QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND %1 ORDER BY [Sort Date], [ID]").arg(side),
+            {tag, id});
+        for (const QVariantList& row : rows)
+            eventIds.append(row.at(0).toInt());
+    }
     const CRepRunRecords::EventsLease lease(runRecords, m_db);
-    CEventsSet& event = *lease;
+    const CRepRunRecords::CopyLease copies(runRecords, m_db);
     bool told = false;
-    for (const QVariantList& row : rows) {
-        const int eventId = row.at(0).toInt();
-        if (refs->persons.at(personIndex).toldEventIds.contains(eventId) || !event.FindByID(eventId))
+    for (const int eventId : eventIds) {
+        if (refs->persons.at(personIndex).toldEventIds.contains(eventId))
             continue;
-        told |= FormatEventSentence(event, personIndex, refs, relKind, flags);
+        CEventsSet* event = &*lease;
+        if (const CEventsSet::RowCopy* row = runRecords ? runRecords->EventRow(eventId) : nullptr) {
+            (*copies).LoadRowCopy(*row);
+            event = &*copies;
+        } else if (!event->FindByID(eventId)) {
+            continue;
+        }
+        told |= FormatEventSentence(*event, personIndex, refs, relKind, flags);
     }
     return told;
 }

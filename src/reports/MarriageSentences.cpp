@@ -110,10 +110,13 @@ bool CMarriageWriter::HasEventDetails(const QString& tag, int personIndex, CNarr
 
 bool CMarriageWriter::IsUntoldCouple(int person, int spouse) const
 {
-    const int records = m_db.QueryValue(
-        QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] IN ('MARR_NOT', 'MARR_UNKN') AND "
-                       "(([Primary] = ? AND [Spouse] = ?) OR ([Primary] = ? AND [Spouse] = ?))"),
-        {person, spouse, spouse, person}).toInt();
+    static const QStringList kUntoldTags = {QStringLiteral("MARR_NOT"), QStringLiteral("MARR_UNKN")};
+    int records = runRecords ? runRecords->CoupleEventCount(person, spouse, kUntoldTags) : -1;
+    if (records < 0)
+        records = m_db.QueryValue(
+            QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] IN ('MARR_NOT', 'MARR_UNKN') AND "
+                           "(([Primary] = ? AND [Spouse] = ?) OR ([Primary] = ? AND [Spouse] = ?))"),
+            {person, spouse, spouse, person}).toInt();
     if (records > 0)
         return true;
     int familyFlags = 0;
@@ -124,15 +127,7 @@ bool CMarriageWriter::IsUntoldCouple(int person, int spouse) const
 
 int CMarriageWriter::FamilyOf(int person, int spouse, int* familyFlags) const
 {
-    const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ? AND [Mother] = ?) OR "
-                       "([Father] = ? AND [Mother] = ?) ORDER BY [ID] LIMIT 1"),
-        {person, spouse, spouse, person});
-    if (rows.isEmpty())
-        return 0;
-    if (familyFlags)
-        *familyFlags = rows.first().at(1).toInt();
-    return rows.first().at(0).toInt();
+    return CRepRunRecords::CoupleFamily(runRecords, m_db, person, spouse, familyFlags);
 }
 
 bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int relKind, unsigned flags)

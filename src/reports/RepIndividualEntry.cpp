@@ -117,10 +117,13 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
     if (set) {
         entryName = set->FormatDisplayName(nameFlags, style, QString());
         spouseName = entryName;
-        plainName = set->FormatDisplayName(nameFlags, 3, QString());
+        // The same name asked twice is formatted once.
+        plainName = style == 3 ? entryName : set->FormatDisplayName(nameFlags, 3, QString());
         fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
         shortName = set->GetFirstGivenName(nameFlags, 3, QString());
-        childName = options.childListsByGivenName ? set->GetFirstGivenName(nameFlags, style, QString()) : entryName;
+        childName = !options.childListsByGivenName ? entryName
+            : style == 3                           ? shortName
+                                                   : set->GetFirstGivenName(nameFlags, style, QString());
         indexName = set->FormatDisplayName(indexFlags, style, QString());
         surname = set->GetSurnameNaturalForm();
         CIndNamesSet& names = set->NamesSet();
@@ -430,10 +433,15 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
     if (order == 1 && id != 0 && id != -1) {
         try {
             CRepRunRecords* records = m_context ? m_context->runRecords.get() : nullptr;
-            std::vector<CEventsSet::EventParties> parties;
-            eventCount = set->ReadIndividualEventIds(id, eventIds, records ? &parties : nullptr);
-            if (records)
+            if (records) {
+                std::vector<CEventsSet::EventParties> parties;
+                std::vector<CEventsSet::RowCopy> rows;
+                eventCount = set->ReadIndividualEventCopies(id, eventIds, parties, rows);
                 records->KeepEventParties(std::move(parties));
+                records->KeepEventRows(id, eventIds, std::move(rows));
+            } else {
+                eventCount = set->ReadIndividualEventIds(id, eventIds);
+            }
             eventOrder = order;
             eventOption = option;
             return eventCount;

@@ -1,8 +1,22 @@
 #include "reports/RunRecords.h"
 
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
+
+#include <algorithm>
+
+namespace {
+
+// Texts equal as the database compares them ([Tag] = ?).
+bool SameTagText(const QString& a, const QString& b)
+{
+    return CollateTextUtf16(nullptr, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16()) == 0;
+}
+
+} // namespace
 
 CRepRunRecords::CRepRunRecords(DbDatabase& db)
     : m_db(db)
@@ -30,6 +44,23 @@ CRepRunRecords::EventsLease::~EventsLease()
     if (m_records && m_set && m_set->IsOpen() && m_set->GetType() == dbOpenTable
         && m_set->GetEditMode() == dbEditNone)
         m_records->m_freeEvents.push_back(std::move(m_set));
+}
+
+CRepRunRecords::CopyLease::CopyLease(CRepRunRecords* records, DbDatabase& db)
+    : m_records(records)
+{
+    if (m_records && !m_records->m_freeCopies.empty()) {
+        m_set = std::move(m_records->m_freeCopies.back());
+        m_records->m_freeCopies.pop_back();
+        return;
+    }
+    m_set = std::make_unique<CEventsSet>(&db);
+}
+
+CRepRunRecords::CopyLease::~CopyLease()
+{
+    if (m_records && m_set && !m_set->IsOpen())
+        m_records->m_freeCopies.push_back(std::move(m_set));
 }
 
 CRepPlaceRow CRepRunRecords::ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id)
@@ -92,7 +123,7 @@ void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& pa
 {
     for (CEventsSet::EventParties& row : parties) {
         const int id = row.id;
-        m_eventParties.insert(id, std::move(row));
+        m_eventParties.emplace(id, std::move(row));
     }
 }
 
@@ -100,4 +131,158 @@ const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
 {
     const auto found = m_eventParties.constFind(eventId);
     return found == m_eventParties.cend() ? nullptr : &found.value();
+}
+
+void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
+{
+    if (rows.size() == size_t(ids.size()))
+        m_personEvents.insert(person, ids);
+    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
+        m_eventRows.emplace(ids.at(qsizetype(i)), std::move(rows[i]));
+}
+
+void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
+{
+    for (const qint32 id : ids)
+        m_eventRows.remove(id);
+}
+
+const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
+{
+    const auto found = m_personEvents.constFind(person);
+    return found == m_personEvents.cend() ? nullptr : &found.value();
+}
+
+const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
+{
+    const auto found = m_eventRows.constFind(eventId);
+    return found == m_eventRows.cend() ? nullptr : &found.value();
+}
+
+bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, const QVariantList& params)
+{
+    // A short report asks about a few events: reading every one would cost
+    // it more than its queries.
+    constexpr int kAskedBeforeReading = 64;
+    if (read)
+        return true;
+    if (++asked < kAskedBeforeReading)
+        return false;
+    for (const QVariantList& row : db.Query(sql, params))
+        ids.insert(row.value(0).toInt());
+    read = true;
+    return true;
+}
+
+bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
+{
+    if (records
+        && records->m_citedEvents.Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ? "
+                              "AND coalesce([Exclude], 0) = 0"),
+               {int(kItemEvent)}))
+        return records->m_citedEvents.ids.contains(eventId);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = ? "
+                                        "AND [Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
+                         {int(kItemEvent), eventId})
+               .toInt()
+        > 0;
+}
+
+bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
+{
+    if (records
+        && records->m_witnessedEvents.Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Event ID] FROM [Witnesses]")))
+        return records->m_witnessedEvents.ids.contains(eventId);
+    return true;
+}
+
+bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
+{
+    if (records
+        && records->m_witnesses.Ready(records->m_db, QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
+        return records->m_witnesses.ids.contains(personId);
+    return true;
+}
+
+bool CRepRunRecords::TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const
+{
+    // The person's events the run read hold every event of the person of
+    // any tag: those of the tag on the person's side, in the order of the
+    // query (sort date, a null first, then ID), without asking again.
+    const QList<qint32>* known = !tag.isEmpty() ? PersonEventIds(person) : nullptr;
+    if (!known)
+        return false;
+    std::vector<const CEventsSet::EventParties*> found;
+    for (const qint32 eventId : *known) {
+        const CEventsSet::EventParties* parties = EventParties(eventId);
+        if (!parties)
+            return false;
+        const bool onSide = secondary == 1 ? parties->other == person
+            : secondary == 2               ? parties->primary == person || parties->spouse == person
+                                           : parties->primary == person;
+        if (onSide && SameTagText(parties->tag, tag))
+            found.push_back(parties);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const CEventsSet::EventParties* a, const CEventsSet::EventParties* b) {
+                         if (a->sortDateNull != b->sortDateNull)
+                             return a->sortDateNull;
+                         if (!a->sortDateNull && a->sortDate != b->sortDate)
+                             return a->sortDate < b->sortDate;
+                         return a->id < b->id;
+                     });
+    eventIds.clear();
+    for (const CEventsSet::EventParties* parties : found)
+        eventIds.append(parties->id);
+    return true;
+}
+
+int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int person, int spouse, int* flags)
+{
+    // The question is the same either way round.
+    const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
+    if (records) {
+        const auto found = records->m_coupleFamilies.constFind(key);
+        if (found != records->m_coupleFamilies.cend()) {
+            if (flags && found->first != 0)
+                *flags = found->second;
+            return found->first;
+        }
+    }
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ? AND [Mother] = ?) OR "
+                       "([Father] = ? AND [Mother] = ?) ORDER BY [ID] LIMIT 1"),
+        {person, spouse, spouse, person});
+    const std::pair<int, int> family =
+        rows.isEmpty() ? std::pair<int, int>{0, 0} : std::pair<int, int>{rows.first().at(0).toInt(), rows.first().at(1).toInt()};
+    if (records)
+        records->m_coupleFamilies.insert(key, family);
+    if (flags && family.first != 0)
+        *flags = family.second;
+    return family.first;
+}
+
+int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const
+{
+    const QList<qint32>* known = PersonEventIds(person);
+    if (!known)
+        return -1;
+    int count = 0;
+    for (const qint32 eventId : *known) {
+        const CEventsSet::EventParties* parties = EventParties(eventId);
+        if (!parties)
+            return -1;
+        if (!((parties->primary == person && parties->spouse == spouse)
+              || (parties->primary == spouse && parties->spouse == person)))
+            continue;
+        for (const QString& tag : tags) {
+            if (SameTagText(parties->tag, tag)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
 }

@@ -11,6 +11,11 @@
 //   * What each event of the persons whose events were read is matched by
 //     (tag, flags, participants): a search for a person's marriage seeks
 //     only the events that match.
+//   * The rows of those events, read with their IDs: a person's sentences
+//     take them into a set not open on the table instead of seeking each.
+//   * Once many were asked about, the events cited (by a citation not
+//     excluded), the events with witnesses and the persons who witnessed
+//     one, each read in one pass: one in none is answered without a query.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -20,9 +25,12 @@
 #include "model/EventsSet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPlacesNamesSet;
@@ -71,8 +79,53 @@ public:
     // CPlacesNamesSet::GetFullName(id, -1, flags).
     static QString FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags);
 
+    // A set not open on its table, for rows copied into it, the writer's
+    // alone until the lease ends (one of its own without run records).
+    class CopyLease
+    {
+    public:
+        CopyLease(CRepRunRecords* records, DbDatabase& db);
+        ~CopyLease();
+        CopyLease(const CopyLease&) = delete;
+        CopyLease& operator=(const CopyLease&) = delete;
+        CEventsSet& operator*() const { return *m_set; }
+
+    private:
+        CRepRunRecords* m_records;
+        std::unique_ptr<CEventsSet> m_set;
+    };
+
+    // The couple's family (either as father), the lowest ID; 0 when none.
+    // flags takes the family's [Flags].
+    static int CoupleFamily(CRepRunRecords* records, DbDatabase& db, int person, int spouse, int* flags);
+    // The number of the couple's events of one of the tags (either as
+    // principal), from the person's events read this run; -1 when not read.
+    int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
+
+    // Whether a citation not excluded cites the event as a whole.
+    static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
+    // False when no witness row names the event; true when one may.
+    static bool MayHaveWitnesses(CRepRunRecords* records, int eventId);
+    // False when no witness row names the person; true when one may.
+    static bool MayHaveWitnessed(CRepRunRecords* records, int personId);
+
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
+    // Keeps the rows of a person's events read with their IDs (ids[i] is
+    // rows[i]'s).
+    void KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
+    // The IDs of the person's events whose rows were kept; else null.
+    const QList<qint32>* PersonEventIds(int person) const;
+    // The IDs of the person's events of the tag on one side (secondary 1:
+    // [Other], 2: [Primary] or [Spouse], else [Primary]) by sort date (a
+    // null first) and ID, as the query on [Events] gives them, from the
+    // person's events read this run; false when they were not read.
+    bool TagEventIds(const QString& tag, int secondary, int person, QList<int>& eventIds) const;
+    // The event's row, when its person's events were read this run; else null.
+    const CEventsSet::RowCopy* EventRow(int eventId) const;
+    // Lets the rows go once told (the events are sought if asked again):
+    // a run of many people would otherwise keep every row it read.
+    void DropEventRows(const QList<qint32>& ids);
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 
@@ -84,4 +137,21 @@ private:
     QHash<int, int> m_higherLevels;
     QHash<quint64, QString> m_fullNames;
     QHash<int, CEventsSet::EventParties> m_eventParties;
+    QHash<int, CEventsSet::RowCopy> m_eventRows;
+    QHash<int, QList<qint32>> m_personEvents;
+    QHash<quint64, std::pair<int, int>> m_coupleFamilies;
+    std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
+
+    // IDs read in one pass once a run asked about many of them.
+    struct IdsReadOnce
+    {
+        int asked = 0;
+        bool read = false;
+        QSet<int> ids;
+        // True when the IDs are read (reading them now if asked often).
+        bool Ready(DbDatabase& db, const QString& sql, const QVariantList& params = {});
+    };
+    IdsReadOnce m_citedEvents;
+    IdsReadOnce m_witnessedEvents;
+    IdsReadOnce m_witnesses;
 };

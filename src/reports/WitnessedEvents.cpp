@@ -116,10 +116,11 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
     m_witnessed.clear();
     m_next = 0;
     bool result = false;
-    if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed)))
+    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
+    if (individualId > 0 && (eventBits & (kEventBitsAll | kEventBitsWitnessed))
+        && CRepRunRecords::MayHaveWitnessed(runRecords, individualId))
         m_witnessed = CollectWitnessedEvents(db, individualId, includePrivate);
 
-    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
     const CRepRunRecords::EventsLease lease(runRecords, db);
     CEventsSet& events = *lease;
     if (entry && entry->LoadRelatedIds(&events, select1, select2) > 0) {
@@ -127,27 +128,40 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
         // still closed.
         if (!events.IsOpen())
             events.Open();
+        // The rows the run read with the IDs are taken into a set of their
+        // own, not sought; an event the run has no row of is sought.
+        const CRepRunRecords::CopyLease copies(runRecords, db);
+        const auto find = [&](int id) -> CEventsSet* {
+            if (const CEventsSet::RowCopy* row = runRecords ? runRecords->EventRow(id) : nullptr) {
+                (*copies).LoadRowCopy(*row);
+                return &*copies;
+            }
+            return events.FindByID(id) ? &events : nullptr;
+        };
         const QList<qint32> ids = entry->eventIds;
         for (const qint32 id : ids) {
-            if (!events.FindByID(id))
+            CEventsSet* event = find(id);
+            if (!event)
                 continue;
-            if ((events.GetFlags() & kPrivateEvent) && !includePrivate)
+            if ((event->GetFlags() & kPrivateEvent) && !includePrivate)
                 continue;
-            if (lookups && !lookups->ResolveFamilyRole(individualId, events, nullptr)) {
-                WarnBox(ResString(kMsgUnknownEventTag), events.m_Tag, events.m_ID);
+            if (lookups && !lookups->ResolveFamilyRole(individualId, *event, nullptr)) {
+                WarnBox(ResString(kMsgUnknownEventTag), event->m_Tag, event->m_ID);
                 continue;
             }
-            const int sortDate = events.m_SortDate;
-            const QString tag = events.m_Tag;
+            const int sortDate = event->m_SortDate;
+            const QString tag = event->m_Tag;
             const bool told = isTold && isTold(id, tag);
             if (WriteWitnessedUpTo(sortDate, false)) {
                 result = true;
                 // The witnessed sentences moved the set: back to the event.
-                events.FindByID(id);
+                event = find(id);
             }
-            if (!told && writeOwn && writeOwn(events))
+            if (!told && writeOwn && event && writeOwn(*event))
                 result = true;
         }
+        if (runRecords)
+            runRecords->DropEventRows(ids);
         if (!pedigreeChart && closeSentence)
             closeSentence();
     }

@@ -9,11 +9,13 @@
 #include "reports/EventSentences.h"
 #include "reports/MarriageSentences.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/RunRecords.h"
 
 #include "database/LookupCaches.h"
 #include "foundation/DateParser.h"
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
@@ -95,6 +97,14 @@ protected:
         settings.includePrivate = includePrivate;
         CRepEventPhrases phrases(*world.report, *db, settings);
         CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+        if (withRun) {
+            // What the run reads once: the person's events first, as the
+            // person's paragraph reads them.
+            world.context.runRecords = std::make_shared<CRepRunRecords>(*db);
+            writer.runRecords = world.context.runRecords.get();
+            CEventsSet events(db);
+            person->LoadRelatedIds(&events, 1, 0);
+        }
         world.report->BeginParagraph(false);
         if (openSentence) {
             world.report->SetParagraphText(refs.GetReference(row, 0, -1, -1, CNarrativeRefs::kSubject)
@@ -109,6 +119,8 @@ protected:
     int england = 0, leicester = 0, john = 0, mary = 0, ann = 0;
     bool told = false;
     bool marriagesTold = false;
+    // Married() with the records of a report run.
+    bool withRun = false;
 };
 
 } // namespace
@@ -182,7 +194,10 @@ TEST_F(MarriageSentencesTest, CouplesRecordedAsNotMarriedAreLeftOut)
     };
     for (const Case& c : cases) {
         c.record();
-        EXPECT_EQ(Married({mary, ann}), QString::fromUtf8(c.text)) << c.what;
+        for (const bool run : {false, true}) {
+            withRun = run;
+            EXPECT_EQ(Married({mary, ann}), QString::fromUtf8(c.text)) << c.what << (run ? " in a run" : "");
+        }
     }
 }
 

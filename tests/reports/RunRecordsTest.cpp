@@ -415,3 +415,404 @@ TEST_F(RunRecordsTest, TheNextRunReadsWhatChangedInBetween)
 }
 
 } // namespace
+
+namespace {
+
+// Whether two sets' members hold the same row, member by member.
+void ExpectSameMembers(const CEventsSet& a, const CEventsSet& b, int id)
+{
+    SCOPED_TRACE("event " + std::to_string(id));
+    const auto texts = [](const CEventsSet& s) {
+        return QStringList{s.m_Name, s.m_Surname, s.m_RefType, s.m_Tag, s.m_Type, s.m_Sentence, s.m_Reverse,
+                           s.m_Date, s.m_PlaceModifier, s.m_Text, s.m_AgePrimary, s.m_AgeSpouse, s.m_AgeOther};
+    };
+    const auto numbers = [](const CEventsSet& s) {
+        return QList<qint32>{s.m_ID, s.m_Researcher, s.m_Primary, s.m_Spouse, s.m_Other, s.m_NameVar,
+                             s.m_SortDate, s.m_Sequence, s.m_Place, s.m_Agency, s.m_ContactRef, s.m_AlternateID,
+                             s.m_Surety, s.m_Flags};
+    };
+    EXPECT_EQ(texts(a), texts(b));
+    EXPECT_EQ(numbers(a), numbers(b));
+    EXPECT_TRUE(a.m_ChangeDate == b.m_ChangeDate);
+}
+
+TEST_F(RunRecordsTest, EventRowsReadWithTheIdsAnswerAsTheSeek)
+{
+    // Nulls where a seek reads defaults, and an order of estimate that
+    // differs from the dates'.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Flags], [Date], "
+                               "[Estimate], [Sort Date]) VALUES ('OCCU', ?, NULL, NULL, NULL, NULL, -3, 30000000)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Flags], [Sentence]) "
+                               "VALUES ('RESI', ?, 8, '[P] lived [L]')"),
+                {kRunThomas});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << -1;
+    for (const int person : people) {
+        CEventsSet reader(db);
+        QList<qint32> ids, plainIds;
+        std::vector<CEventsSet::EventParties> parties, plainParties;
+        std::vector<CEventsSet::RowCopy> rows;
+        const int count = reader.ReadIndividualEventCopies(person, ids, parties, rows);
+        reader.ReadIndividualEventIds(person, plainIds, &plainParties);
+        EXPECT_EQ(ids, plainIds) << "person " << person;
+        ASSERT_EQ(count, int(ids.size()));
+        ASSERT_EQ(rows.size(), size_t(count));
+        ASSERT_EQ(parties.size(), plainParties.size());
+        CEventsSet sought(db);
+        sought.Open();
+        CEventsSet copy(db);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(parties[i].id, plainParties[i].id);
+            EXPECT_EQ(parties[i].tag, plainParties[i].tag);
+            EXPECT_EQ(parties[i].flags, plainParties[i].flags);
+            EXPECT_EQ(parties[i].primary, plainParties[i].primary);
+            EXPECT_EQ(parties[i].spouse, plainParties[i].spouse);
+            EXPECT_EQ(parties[i].other, plainParties[i].other);
+            ASSERT_TRUE(sought.FindByID(ids.at(qsizetype(i))));
+            copy.LoadRowCopy(rows[i]);
+            EXPECT_EQ(copy.m_ID, ids.at(qsizetype(i)));
+            EXPECT_EQ(copy.GetFlags(), sought.GetFlags());
+            ExpectSameMembers(copy, sought, ids.at(qsizetype(i)));
+        }
+        EXPECT_FALSE(copy.IsOpen());
+    }
+}
+
+TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
+{
+    const int birth = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"),
+                                     {kRunThomas}).toInt();
+    ASSERT_GT(birth, 0);
+    const auto entryRows = [this](CRepEntryContext& context) {
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = kRunThomas;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        return entry.eventIds;
+    };
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    const QList<qint32> ids = entryRows(context);
+    EXPECT_EQ(ids, OpenedEventIds(kRunThomas));
+    ASSERT_TRUE(ids.contains(birth));
+    for (const qint32 id : ids)
+        EXPECT_NE(context.runRecords->EventRow(id), nullptr) << id;
+    EXPECT_EQ(context.runRecords->EventRow(99999), nullptr);
+    ASSERT_NE(context.runRecords->EventRow(birth), nullptr);
+    CEventsSet copy(db);
+    copy.LoadRowCopy(*context.runRecords->EventRow(birth));
+    const QString before = copy.m_Date;
+
+    // Without run records nothing is kept; a new run reads the change.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Date] = '1 JAN 1900' WHERE [ID] = ?"), {birth});
+    copy.LoadRowCopy(*context.runRecords->EventRow(birth));
+    EXPECT_EQ(copy.m_Date, before);
+    CRepEntryContext next;
+    next.database = db;
+    next.runRecords = std::make_shared<CRepRunRecords>(*db);
+    EXPECT_EQ(entryRows(next), ids);
+    ASSERT_NE(next.runRecords->EventRow(birth), nullptr);
+    copy.LoadRowCopy(*next.runRecords->EventRow(birth));
+    EXPECT_EQ(copy.m_Date, QStringLiteral("1 JAN 1900"));
+    EXPECT_NE(copy.m_Date, before);
+
+    // Rows let go are sought again; what the events are matched by stays.
+    next.runRecords->DropEventRows({birth});
+    EXPECT_EQ(next.runRecords->EventRow(birth), nullptr);
+    EXPECT_NE(next.runRecords->EventParties(birth), nullptr);
+    for (const qint32 id : ids) {
+        if (id != birth)
+            EXPECT_NE(next.runRecords->EventRow(id), nullptr) << id;
+    }
+}
+
+TEST_F(RunRecordsTest, AnEventChangedBetweenRunsIsToldAsItNowStands)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    CGenRepDoc report;
+    const QString before = ReportText(report, kRunThomas);
+    ASSERT_TRUE(before.contains(QStringLiteral("14\u00a0March 1851"))) << before.toStdString();
+    // The birth takes the date of the death.
+    db->Execute(QStringLiteral("UPDATE [Events] SET ([Date], [Sort Date]) = (SELECT [Date], [Sort Date] FROM [Events] "
+                               "WHERE [Tag] = 'DEAT' AND [Primary] = ?1) WHERE [Tag] = 'BIRT' AND [Other] = ?1"),
+                {kRunThomas});
+    CGenRepDoc fresh;
+    const QString after = ReportText(fresh, kRunThomas);
+    EXPECT_TRUE(after.contains(QStringLiteral("born on 2\u00a0November 1922"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("14\u00a0March 1851"))) << after.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, CitedAndWitnessedEventsReadOnceAnswerAsTheQueries)
+{
+    const QList<int> events = Ids(QStringLiteral("SELECT [ID] FROM [Events] ORDER BY [ID]"));
+    ASSERT_GE(events.size(), 3);
+    // One event cited only by an excluded citation, one cited twice, one
+    // witnessed.
+    const int excludedOnly = events.at(0), citedTwice = events.at(1), witnessed = events.at(2);
+    db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = 16 AND [Data Item Ref] IN (?, ?)"),
+                {excludedOnly, citedTwice});
+    db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [Event ID] IN (?, ?)"), {excludedOnly, citedTwice});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) VALUES (16, ?, 1)"),
+                {excludedOnly});
+    for (const QVariant& exclude : {QVariant(0), QVariant()})
+        db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) "
+                                   "VALUES (16, ?, ?)"),
+                    {citedTwice, exclude});
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {witnessed, kRunWilliam});
+    const auto cited = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 16 AND "
+                                             "[Data Item Ref] = ? AND coalesce([Exclude], 0) = 0"),
+                              {id})
+                   .toInt()
+            > 0;
+    };
+    const auto hasWitnesses = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Event ID] = ?"), {id}).toInt() > 0;
+    };
+    EXPECT_FALSE(cited(excludedOnly));
+    EXPECT_TRUE(cited(citedTwice));
+    EXPECT_TRUE(hasWitnesses(witnessed));
+    QList<int> asked = events;
+    asked << 0 << 99999;
+    CRepRunRecords records(*db);
+    // Asked often enough that the run reads them all, and asked again.
+    int citedSeen = 0, witnessedSeen = 0;
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : asked) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(CRepRunRecords::IsEventCited(&records, *db, id), cited(id));
+            EXPECT_EQ(CRepRunRecords::IsEventCited(nullptr, *db, id), cited(id));
+            const bool may = CRepRunRecords::MayHaveWitnesses(&records, id);
+            if (hasWitnesses(id)) {
+                EXPECT_TRUE(may);
+            }
+            citedSeen += CRepRunRecords::IsEventCited(&records, *db, id);
+            witnessedSeen += !may;
+            EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(nullptr, id));
+        }
+    }
+    EXPECT_GT(citedSeen, 0);
+    // The persons who witnessed: asked often enough, one who witnessed
+    // nothing is known as such.
+    const QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const auto witnessedAny = [this](int id) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = ?"), {id}).toInt() > 0;
+    };
+    int nonWitnesses = 0;
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : people) {
+            const bool may = CRepRunRecords::MayHaveWitnessed(&records, id);
+            if (witnessedAny(id)) {
+                EXPECT_TRUE(may) << id;
+            }
+            nonWitnesses += !may;
+            EXPECT_TRUE(CRepRunRecords::MayHaveWitnessed(nullptr, id));
+        }
+    }
+    EXPECT_GT(nonWitnesses, 0);
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnessed(&records, kRunWilliam));
+
+    // Once read, an event without witnesses is known as such.
+    EXPECT_FALSE(CRepRunRecords::MayHaveWitnesses(&records, excludedOnly));
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&records, witnessed));
+    EXPECT_GT(witnessedSeen, 0);
+
+    // The next run sees a citation and a witness added in between.
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Exclude]) VALUES (16, ?, 0)"),
+                {excludedOnly});
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {excludedOnly, kRunWilliam});
+    EXPECT_FALSE(CRepRunRecords::IsEventCited(&records, *db, excludedOnly));
+    CRepRunRecords next(*db);
+    for (int round = 0; round < 80; ++round) {
+        for (const int id : asked) {
+            EXPECT_EQ(CRepRunRecords::IsEventCited(&next, *db, id), cited(id)) << id;
+            if (hasWitnesses(id)) {
+                EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&next, id)) << id;
+            }
+        }
+    }
+    EXPECT_TRUE(CRepRunRecords::IsEventCited(&next, *db, excludedOnly));
+    EXPECT_TRUE(CRepRunRecords::MayHaveWitnesses(&next, excludedOnly));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, APersonsEventsOfATagFromTheRunAsTheQueryGivesThem)
+{
+    // Same sort dates, a null one, a tag in lower case and events on each
+    // side, so that the order and the matching both show.
+    const QList<QVariantList> added = {
+        {QStringLiteral("MARR"), kRunThomas, kRunWilliam, 0, 18700000},
+        {QStringLiteral("MARR"), kRunWilliam, kRunThomas, 0, 18700000},
+        {QStringLiteral("marr"), kRunThomas, 0, 0, QVariant()},
+        {QStringLiteral("RESI"), kRunThomas, 0, 0, QVariant()},
+        {QStringLiteral("RESI"), 0, 0, kRunThomas, 18600000},
+        {QStringLiteral("BIRT"), kRunWilliam, 0, kRunThomas, 18000000},
+        {QStringLiteral("RESI"), kRunThomas, 0, 0, 10},
+    };
+    for (const QVariantList& values : added)
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Sort Date]) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    values);
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    int nonEmpty = 0;
+    for (const int person : people) {
+        QList<int> ids;
+        EXPECT_FALSE(context.runRecords->TagEventIds(QStringLiteral("MARR"), 2, person, ids)) << "not read yet";
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        for (const char* tag : {"MARR", "marr", "RESI", "BIRT", "DEAT", "XXXX"}) {
+            for (const int secondary : {0, 1, 2}) {
+                const QString side = secondary == 1 ? QStringLiteral("[Other] = ?2")
+                    : secondary == 2                ? QStringLiteral("([Primary] = ?2 OR [Spouse] = ?2)")
+                                                    : QStringLiteral("[Primary] = ?2");
+                const QList<int> queried = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = '%1' AND %2 "
+                                                              "ORDER BY [Sort Date], [ID]")
+                                                   .arg(QLatin1String(tag), QString(side).replace(
+                                                       QStringLiteral("?2"), QString::number(person))));
+                ASSERT_TRUE(context.runRecords->TagEventIds(QString::fromLatin1(tag), secondary, person, ids));
+                EXPECT_EQ(ids, queried) << "person " << person << " tag " << tag << " side " << secondary;
+                nonEmpty += queried.size() > 1;
+            }
+        }
+    }
+    EXPECT_GT(nonEmpty, 0);
+    // Someone whose events the run did not read is asked of the database.
+    QList<int> ids;
+    EXPECT_FALSE(context.runRecords->TagEventIds(QStringLiteral("MARR"), 2, 99999, ids));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ACouplesFamilyAndUntoldMarriagesAsTheQueriesGiveThem)
+{
+    // A second family of the same couple (the lower ID answers), a couple
+    // without a family, and events that say a couple did not marry, one
+    // with its tag in lower case and one the other way round.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 5)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR_NOT', ?, ?)"),
+                {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('marr_unkn', ?, ?)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR', ?, ?)"),
+                {kRunWilliam, kRunThomas});
+    const QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const QStringList untold = {QStringLiteral("MARR_NOT"), QStringLiteral("MARR_UNKN")};
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    int families = 0, untoldSeen = 0;
+    for (const int person : people) {
+        EXPECT_EQ(context.runRecords->CoupleEventCount(person, kRunThomas, untold), -1) << "not read yet";
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        for (const int spouse : people) {
+            SCOPED_TRACE(std::to_string(person) + " and " + std::to_string(spouse));
+            const QList<QVariantList> rows = db->Query(
+                QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ?1 AND [Mother] = ?2) OR "
+                               "([Father] = ?2 AND [Mother] = ?1) ORDER BY [ID] LIMIT 1"),
+                {person, spouse});
+            const int count = db->QueryValue(
+                QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] IN ('MARR_NOT', 'MARR_UNKN') AND "
+                               "(([Primary] = ?1 AND [Spouse] = ?2) OR ([Primary] = ?2 AND [Spouse] = ?1))"),
+                {person, spouse}).toInt();
+            EXPECT_EQ(context.runRecords->CoupleEventCount(person, spouse, untold), count);
+            untoldSeen += count;
+            // Asked twice, and either way round.
+            for (int round = 0; round < 2; ++round) {
+                for (const bool swapped : {false, true}) {
+                    int flags = -7;
+                    const int family = CRepRunRecords::CoupleFamily(context.runRecords.get(), *db,
+                                                                    swapped ? spouse : person,
+                                                                    swapped ? person : spouse, &flags);
+                    int plainFlags = -7;
+                    EXPECT_EQ(CRepRunRecords::CoupleFamily(nullptr, *db, person, spouse, &plainFlags), family);
+                    EXPECT_EQ(flags, plainFlags);
+                    EXPECT_EQ(family, rows.isEmpty() ? 0 : rows.first().at(0).toInt());
+                    EXPECT_EQ(flags, rows.isEmpty() ? -7 : rows.first().at(1).toInt());
+                    families += family != 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(families, 0);
+    EXPECT_GE(untoldSeen, 4);
+    EXPECT_EQ(context.runRecords->CoupleEventCount(kRunThomas, kRunWilliam, untold), 2);
+
+    // The next run sees a family added in between; this one keeps its answer.
+    const int before = CRepRunRecords::CoupleFamily(context.runRecords.get(), *db, kRunWilliam, 99998, nullptr);
+    EXPECT_EQ(before, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 99998)"), {kRunWilliam});
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(context.runRecords.get(), *db, kRunWilliam, 99998, nullptr), 0);
+    CRepRunRecords next(*db);
+    EXPECT_GT(CRepRunRecords::CoupleFamily(&next, *db, 99998, kRunWilliam, nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, EntryNamesAsTheSetFormatsEachOfThem)
+{
+    // Every person, in each name style and child-list choice: the entry's
+    // names are the set's, each asked for in its own style.
+    CIndividualsSet set(db);
+    set.Open();
+    int differing = 0;
+    for (const int person : Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+        for (const bool alternative : {false, true}) {
+            for (const bool byGiven : {false, true}) {
+                SCOPED_TRACE(std::to_string(person) + (alternative ? " alternative" : "") + (byGiven ? " by given" : ""));
+                CRepEntryContext context;
+                context.database = db;
+                context.settings.alternativeNameStyle = alternative;
+                context.settings.childListsByGivenName = byGiven;
+                context.settings.livingMode = 1;
+                ASSERT_TRUE(set.FindByID(person));
+                CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+                entry.id = person;
+                entry.FormatName(&set);
+                const int nameFlags = int(context.settings.nameFlags);
+                const int style = alternative ? 0x13 : 3;
+                const int format = context.OutputFormat();
+                const auto escaped = [format](const QString& name) {
+                    return name.isEmpty() ? name : CGenRepDoc::EscapeText(name, format);
+                };
+                const QString entryName = escaped(set.FormatDisplayName(nameFlags, style, QString()));
+                const QString plainName = escaped(set.FormatDisplayName(nameFlags, 3, QString()));
+                const QString shortName = escaped(set.GetFirstGivenName(nameFlags, 3, QString()));
+                const QString childName =
+                    byGiven ? escaped(set.GetFirstGivenName(nameFlags, style, QString())) : entryName;
+                EXPECT_EQ(entry.entryName, entryName);
+                EXPECT_EQ(entry.plainName, plainName);
+                EXPECT_EQ(entry.shortName, shortName);
+                EXPECT_EQ(entry.childName, childName);
+                differing += entryName != plainName;
+                differing += childName != shortName;
+            }
+        }
+    }
+    // The styles tell some names apart, so that the cases show.
+    EXPECT_GT(differing, 0);
+}
+
+} // namespace
