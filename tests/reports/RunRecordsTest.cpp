@@ -523,8 +523,9 @@ TEST_F(RunRecordsTest, APersonsEventRowsAreKeptForTheRunAndReadAfreshByTheNext)
     EXPECT_EQ(next.runRecords->EventRow(birth), nullptr);
     EXPECT_NE(next.runRecords->EventParties(birth), nullptr);
     for (const qint32 id : ids) {
-        if (id != birth)
+        if (id != birth) {
             EXPECT_NE(next.runRecords->EventRow(id), nullptr) << id;
+        }
     }
 }
 
