@@ -92,9 +92,13 @@ QStringList WrapLines(QString text, int width)
 // group opening with a control word.
 bool LooksLikeRtf(const QString& text)
 {
-    const QString start = text.trimmed();
-    return start.startsWith(u'{') || start.startsWith(u'\\') || text.contains(QLatin1String("\\par"))
-           || text.contains(QLatin1String("{\\"));
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    if (first < text.size() && (text[first] == u'{' || text[first] == u'\\'))
+        return true;
+    // Both words hold a backslash: a text without one has neither.
+    return text.contains(u'\\') && (text.contains(QLatin1String("\\par")) || text.contains(QLatin1String("{\\")));
 }
 
 } // namespace
