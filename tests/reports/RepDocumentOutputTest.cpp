@@ -315,6 +315,78 @@ TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
     EXPECT_EQ(site.entryList({QStringLiteral("*.new*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
+// A folder holding some of the pages and not others: each page takes its
+// place whole, a page written again keeps its file's permissions, a new one
+// gets the usual ones, and the folder's other files stay as they were.
+TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QDir site(dir.filePath(QStringLiteral("site")));
+    ASSERT_TRUE(QDir().mkpath(site.path()));
+    const auto content = [&](const QString& name) {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(site.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString start = QStringLiteral("start.htm");
+    const QString first = QStringLiteral("family01.htm");
+    const QString second = QStringLiteral("family02.htm");
+    const QString otherSave = second + QStringLiteral(".new999999-0"); // another program's leftover
+    put(first, "an old first page that was longer than the new one will ever be, to show it is not kept in part");
+    put(QStringLiteral("notes.txt"), "mine");
+    put(otherSave, "left over");
+    const QFileDevice::Permissions narrow = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(site.filePath(first), narrow));
+    // The permissions of the owner, group and others (not those of the user
+    // asking, which repeat the owner's).
+    const auto modeOf = [&](const QString& name) {
+        return QFile::permissions(site.filePath(name))
+            & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+
+    // A failure on the page that did not exist leaves the folder as it was.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (int attempt = 0; attempt < 16; ++attempt)
+        ASSERT_TRUE(site.mkdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+    const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
+    EXPECT_EQ(html->ErrorMessage(),
+        QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(site.filePath(second))));
+    EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+    EXPECT_TRUE(content(first).startsWith("an old first page"));
+    EXPECT_EQ(modeOf(first), narrow);
+    for (int attempt = 0; attempt < 16; ++attempt)
+        ASSERT_TRUE(site.rmdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(start)));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(content(start), files[0]);
+    EXPECT_EQ(content(first), files[1]);
+    EXPECT_EQ(content(second), files[2]);
+    EXPECT_EQ(modeOf(first), narrow);
+    for (const QString& fresh : {start, second}) {
+        const QFileDevice::Permissions usual = QFile::permissions(site.filePath(fresh));
+        EXPECT_TRUE(usual.testFlag(QFileDevice::ReadOwner) && usual.testFlag(QFileDevice::WriteOwner)
+            && usual.testFlag(QFileDevice::ReadOther))
+            << qPrintable(fresh);
+        EXPECT_FALSE(usual.testFlag(QFileDevice::ExeOwner)) << qPrintable(fresh);
+    }
+    EXPECT_EQ(content(QStringLiteral("notes.txt")), QByteArray("mine"));
+    EXPECT_EQ(content(otherSave), QByteArray("left over"));
+    EXPECT_EQ(site.entryList({QStringLiteral("*.new") + pid + QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList());
+    EXPECT_EQ(site.entryList(QDir::Files, QDir::Name),
+        (QStringList{first, second, otherSave, QStringLiteral("notes.txt"), start}));
+}
+
 TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)
 {
     QTemporaryDir dir;
