@@ -279,6 +279,24 @@ TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
     const QString written = QString::fromLatin1(BoxOutputOf(*rtf, doc, CGenDoc::kHtml));
     EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;</b>"));
     EXPECT_FALSE(written.contains(u'"'));
+    // What reads as RTF: a text that opens a group or a control word (after
+    // blanks), or holds a paragraph mark or a group opening with a word.
+    struct Look {
+        const char* text;
+        const char* written;
+    };
+    const Look looks[] = {
+        {" \t{plain <i>}", "\n \tplain &lt;i&gt;"},
+        {"\\b <i>", "\n<b>&lt;i&gt;</b>"},
+        {"x <i> y\\par z", "\nx &lt;i&gt; y<br>z"},
+        {"x <i> {\\b y}", "\nx &lt;i&gt; <b>y</b>"},
+        {"x <i> \\{ y \\} {z}", "\nx <i> \\{ y \\} {z}"},
+        {"x <i> {par}", "\nx <i> {par}"},
+    };
+    for (const Look& look : looks) {
+        CRichBox* box = AddBox(doc, QString::fromUtf8(look.text));
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(*box, doc, CGenDoc::kHtml)), QString::fromUtf8(look.written)) << look.text;
+    }
 }
 
 TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)
