@@ -196,6 +196,28 @@ TEST(RepDocumentOutput, HtmlOfThreeSections)
     EXPECT_TRUE(files[1].contains("<table border=\"0\" width=\"100%\"><tr><td align=\"left\">"));
 }
 
+// Only the first page of a report with a title page keeps the whole top
+// margin; every other page's head is that of the pages around it.
+TEST(RepDocumentOutput, WebPageHeadsKeepTheWholeTopMarginOnlyOnATitlePage)
+{
+    const auto headOf = [](const QByteArray& page) { return page.left(page.indexOf("<body>") + 6); };
+    for (const int titlePage : {0, 1}) {
+        SCOPED_TRACE(titlePage);
+        auto report = SampleReport(CGenDoc::kHtml);
+        report->Options()->m_TitlePageOn = titlePage;
+        report->m_reportMargins = {100, 120, 100, 100};
+        const QList<QByteArray> files = report->OutputFiles(CGenDoc::kHtml);
+        ASSERT_EQ(files.size(), 3);
+        EXPECT_TRUE(headOf(files[0]).contains(titlePage ? "margin-top:1.20in" : "margin-top:0.70in"));
+        for (int page = 1; page < 3; ++page) {
+            EXPECT_TRUE(headOf(files[page]).startsWith("<html><head><meta charset=\"utf-8\"><title>Family &amp; "));
+            EXPECT_TRUE(headOf(files[page]).contains("margin-left:1.00in; margin-top:0.70in; margin-right:1.00in;"));
+        }
+        EXPECT_EQ(headOf(files[1]), headOf(files[2]));
+        EXPECT_EQ(headOf(files[0]) == headOf(files[1]), titlePage == 0);
+    }
+}
+
 TEST(RepDocumentOutput, TextOfThreeSections)
 {
     auto report = SampleReport(CGenDoc::kText);
