@@ -21,9 +21,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -561,7 +564,7 @@ bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QB
     written.reserve(size_t(paths.size()));
     const auto discard = [&] {
         for (size_t i = 0; i < written.size(); ++i) {
-            if (!written[i].placed)
+            if (!written[i].placed && !written[i].temporary.isEmpty())
                 ::unlinkat(folders[size_t(places[i].folder)].fd, written[i].temporary.constData(), 0);
         }
     };
@@ -595,31 +598,62 @@ bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QB
         }
     }
     const QByteArray suffix = ".new" + QByteArray::number(QCoreApplication::applicationPid()) + '-';
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
-        const QByteArray& name = places[size_t(i)].name;
-        const QByteArray& bytes = files[i];
-        if (folder.fd < 0)
-            return failed(paths[i]);
-        // A name of its own beside the page (another save's leftover is
-        // passed over, never opened).
-        int fd = -1;
-        QByteArray temporary;
-        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-            temporary = name + suffix + QByteArray::number(attempt);
-            fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+    written.resize(size_t(paths.size()));
+    // The first page (in the set's order) that could not be written; the
+    // pages are written by a few threads, each a stretch of them, as the
+    // files' data are copied in parallel.
+    const qsizetype count = paths.size();
+    std::atomic<qsizetype> firstFailure{count};
+    const auto fail = [&firstFailure](qsizetype i) {
+        qsizetype seen = firstFailure.load();
+        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
         }
-        if (fd < 0)
-            return failed(paths[i]);
-        written.push_back({temporary, false});
-        // A page written again keeps the permissions its file had.
-        struct stat existing {};
-        if (folder.Holds(name) && ::fstatat(folder.fd, name.constData(), &existing, 0) == 0)
-            ::fchmod(fd, existing.st_mode & 0777);
-        const bool complete = WriteWhole(fd, bytes);
-        if (::close(fd) != 0 || !complete)
-            return failed(paths[i]);
+    };
+    const auto writeStretch = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && i < firstFailure.load(); ++i) {
+            const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
+            const QByteArray& name = places[size_t(i)].name;
+            if (folder.fd < 0)
+                return fail(i);
+            // A name of its own beside the page (another save's leftover
+            // is passed over, never opened).
+            int fd = -1;
+            QByteArray temporary;
+            for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+                temporary = name + suffix + QByteArray::number(attempt);
+                fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+            }
+            if (fd < 0)
+                return fail(i);
+            written[size_t(i)].temporary = temporary;
+            // A page written again keeps the permissions its file had.
+            struct stat existing {};
+            if (folder.Holds(name) && ::fstatat(folder.fd, name.constData(), &existing, 0) == 0)
+                ::fchmod(fd, existing.st_mode & 0777);
+            const bool complete = WriteWhole(fd, files[i]);
+            if (::close(fd) != 0 || !complete)
+                return fail(i);
+        }
+    };
+    constexpr qsizetype kPagesPerThread = 256;
+    const qsizetype threads = std::clamp<qsizetype>(count / kPagesPerThread, 1, 4);
+    {
+        std::vector<std::thread> helpers;
+        const qsizetype stretch = (count + threads - 1) / threads;
+        for (qsizetype t = 1; t < threads; ++t) {
+            const qsizetype from = std::min(count, t * stretch), to = std::min(count, (t + 1) * stretch);
+            try {
+                helpers.emplace_back(writeStretch, from, to);
+            } catch (const std::system_error&) {
+                writeStretch(from, to); // no thread to spare: written here
+            }
+        }
+        writeStretch(0, std::min(count, stretch));
+        for (std::thread& helper : helpers)
+            helper.join();
     }
+    if (firstFailure.load() < count)
+        return failed(paths[firstFailure.load()]);
     if (!paths.isEmpty() && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
         return failed(paths.first());
     for (qsizetype i = 0; i < paths.size(); ++i) {

@@ -34,7 +34,8 @@ QString NameOf(int id)
     }
 }
 
-std::unique_ptr<CGenRepDoc> SampleReport(int format)
+// The sample report: a section (and a page) per person.
+std::unique_ptr<CGenRepDoc> SampleReport(int format, int people = 3)
 {
     auto options = std::make_unique<CRepOptionsDoc>();
     options->m_ReportType = 6;
@@ -55,7 +56,7 @@ std::unique_ptr<CGenRepDoc> SampleReport(int format)
     auto report = std::make_unique<CGenRepDoc>();
     report->SetupFromOptions(std::move(options), format);
     report->m_nameSource = NameOf;
-    for (int id = 1; id <= 3; ++id) {
+    for (int id = 1; id <= people; ++id) {
         auto made = std::make_unique<CRepSection>();
         made->m_SectionType = CRepSection::kKeyPerson;
         made->m_KeyId = id;
@@ -407,6 +408,58 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
         QStringList());
     EXPECT_EQ(site.entryList(QDir::Files, QDir::Name),
         (QStringList{first, second, otherSave, QStringLiteral("notes.txt"), start}));
+}
+
+// A site of many pages is written in stretches side by side: a page that
+// cannot be written, late in the set, still takes every new file of every
+// stretch with it, and names itself; unblocked, every page is in place.
+TEST(RepDocumentOutput, AManyPagedSiteIsReplacedAsASet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kPeople = 1100;
+    auto html = SampleReport(CGenDoc::kHtml, kPeople);
+    html->m_webPrefix = QStringLiteral("p");
+    const QDir site(dir.filePath(QStringLiteral("site")));
+    ASSERT_TRUE(QDir().mkpath(site.path()));
+    const auto content = [&](const QString& name) {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    {
+        QFile old(site.filePath(QStringLiteral("p05.htm")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old page");
+    }
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const auto pageName = [](int page) { return QStringLiteral("p%1.htm").arg(page, 2, 10, QLatin1Char('0')); };
+    // The pages blocked; the message names the first of them in the set.
+    const std::vector<std::vector<int>> blockings = {{1000}, {1000, 600}, {2}};
+    for (const std::vector<int>& blocked : blockings) {
+        SCOPED_TRACE(blocked.back());
+        for (const int page : blocked)
+            for (int attempt = 0; attempt < 16; ++attempt)
+                ASSERT_TRUE(site.mkdir(pageName(page) + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+        const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        EXPECT_FALSE(html->OnSaveDocument(site.filePath(QStringLiteral("start.htm"))));
+        EXPECT_EQ(html->ErrorMessage(), QStringLiteral("The file %1 could not be written.")
+                                            .arg(QDir::toNativeSeparators(site.filePath(pageName(blocked.back())))));
+        EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+        EXPECT_EQ(content(QStringLiteral("p05.htm")), QByteArray("old page"));
+        for (const int page : blocked)
+            for (int attempt = 0; attempt < 16; ++attempt)
+                ASSERT_TRUE(site.rmdir(pageName(page) + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+    }
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(QStringLiteral("start.htm"))));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), kPeople);
+    EXPECT_EQ(site.entryList({QStringLiteral("*.htm")}, QDir::Files).size(), kPeople);
+    EXPECT_EQ(site.entryList({QStringLiteral("*.new*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(content(QStringLiteral("start.htm")), files[0]);
+    for (const int page : {1, 5, 274, 275, 550, 824, 825, 1099}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(content(pageName(page)), files[page]);
+    }
 }
 
 TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)
