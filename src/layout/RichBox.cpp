@@ -178,7 +178,8 @@ QString CRichBox::GetNumberedText(bool update)
     // every later numbering gives the same numbers.
     if (update && m_nFootnoteStart == 0)
         m_nFootnoteStart = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
-    if (!m_text.contains(QLatin1String("\\chftn")))
+    // A mark begins with a backslash: most texts of web reports have none.
+    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
         return m_text;
     int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
     const bool html = m_pOwner && m_pOwner->m_nOutputFormat == CGenDoc::kHtml;
