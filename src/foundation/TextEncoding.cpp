@@ -50,10 +50,20 @@ QByteArray EncodeMarkup(int outputFormat, QStringView text)
     if (first < 128 && first != u'\n' && !text.startsWith(QLatin1String("{\\rtf1")))
         out.append('\n');
     const qsizetype n = text.size();
+    const QChar* data = text.data();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = data[i].unicode();
         if (c < 128) {
-            out.append(char(c));
+            // A run of ASCII goes in at once.
+            qsizetype end = i + 1;
+            while (end < n && data[end].unicode() < 128)
+                ++end;
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *to++ = char(data[k].unicode());
+            i = end - 1;
         } else if (outputFormat == kOutputHtml) {
             char32_t cp = c;
             if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())

@@ -60,10 +60,31 @@ qsizetype WriteNumber(QString& out, const QString& text, qsizetype i, const QStr
     return after;
 }
 
+// The index of the next character at or after from that may begin a mark
+// or a footnote group (both begin with "\\" or "{"); the text's size when
+// none is left. Everything before it is copied as it stands.
+qsizetype NextCandidate(const QString& text, qsizetype from)
+{
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\\' || c == u'{')
+            return i;
+    }
+    return n;
+}
+
 QString NumberMarks(const QString& body, const QString& number)
 {
     QString out;
+    out.reserve(body.size() + 8);
     for (qsizetype i = 0; i < body.size();) {
+        const qsizetype candidate = NextCandidate(body, i);
+        out.append(QStringView(body).mid(i, candidate - i));
+        i = candidate;
+        if (i >= body.size())
+            break;
         if (IsMarkAt(body, i)) {
             i = WriteNumber(out, body, i, number);
             continue;
@@ -81,9 +102,21 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     out.clear();
     footnotes.clear();
     references.clear();
+    // A text without a backslash has no marks or footnote groups: it is
+    // its own numbered text.
+    if (!text.contains(u'\\')) {
+        out = text;
+        return 0;
+    }
+    out.reserve(text.size() + 64);
     int count = 0;
     int lastNumber = 0;
     for (qsizetype i = 0; i < text.size();) {
+        const qsizetype candidate = NextCandidate(text, i);
+        out.append(QStringView(text).mid(i, candidate - i));
+        i = candidate;
+        if (i >= text.size())
+            break;
         if (QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
             && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]))) {
             const qsizetype end = GroupEnd(text, i);

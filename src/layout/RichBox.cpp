@@ -92,9 +92,13 @@ QStringList WrapLines(QString text, int width)
 // group opening with a control word.
 bool LooksLikeRtf(const QString& text)
 {
-    const QString start = text.trimmed();
-    return start.startsWith(u'{') || start.startsWith(u'\\') || text.contains(QLatin1String("\\par"))
-           || text.contains(QLatin1String("{\\"));
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    if (first < text.size() && (text[first] == u'{' || text[first] == u'\\'))
+        return true;
+    // Both words hold a backslash: a text without one has neither.
+    return text.contains(u'\\') && (text.contains(QLatin1String("\\par")) || text.contains(QLatin1String("{\\")));
 }
 
 } // namespace
@@ -174,7 +178,8 @@ QString CRichBox::GetNumberedText(bool update)
     // every later numbering gives the same numbers.
     if (update && m_nFootnoteStart == 0)
         m_nFootnoteStart = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
-    if (!m_text.contains(QLatin1String("\\chftn")))
+    // A mark begins with a backslash: most texts of web reports have none.
+    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
         return m_text;
     int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
     const bool html = m_pOwner && m_pOwner->m_nOutputFormat == CGenDoc::kHtml;

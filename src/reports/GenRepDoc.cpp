@@ -21,24 +21,85 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Flushes the data written into the folder's file system to the disk; false
-// when the disk refused it.
-bool FlushFolderToDisk(const QString& folder)
+// A folder web pages are written into, opened once, with the names it held
+// when it was opened.
+struct PageFolder {
+    QByteArray path;
+    int fd = -1;
+    std::unordered_set<std::string> names;
+
+    PageFolder() = default;
+    PageFolder(const PageFolder&) = delete;
+    PageFolder& operator=(const PageFolder&) = delete;
+    PageFolder(PageFolder&& other) noexcept
+        : path(std::move(other.path)), fd(std::exchange(other.fd, -1)), names(std::move(other.names))
+    {
+    }
+    ~PageFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void Open(const QByteArray& folder)
+    {
+        path = folder;
+        fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        // The listing has a descriptor of its own: closedir closes it.
+        const int listing = ::dup(fd);
+        DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+        if (!dir) {
+            if (listing >= 0)
+                ::close(listing);
+            unlisted = true;
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace(entry->d_name);
+        ::closedir(dir);
+    }
+    // Whether the folder may hold name (always when it could not be listed).
+    bool Holds(const QByteArray& name) const
+    {
+        return unlisted || names.count(std::string(name.constData(), size_t(name.size()))) > 0;
+    }
+    bool unlisted = false;
+};
+
+// Writes all of bytes to fd; false when the disk took less.
+bool WriteWhole(int fd, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::syncfs(fd) == 0;
-    ::close(fd);
-    return flushed;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        left -= done;
+    }
+    return true;
 }
 
 constexpr int kLeft = 0, kCentre = 1, kRight = 2;
@@ -371,6 +432,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
                 notesFile = int(file);
         }
     }
+    QByteArray laterHead;
     qsizetype next = 0;
     bool more = true;
     while (more) {
@@ -390,10 +452,21 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
             else
                 archive.WriteOutputText(text);
         };
-        if (format == kRtf)
+        if (format == kRtf) {
             write(RtfHead());
-        else if (format == kHtml)
-            write(ReportWebPageHead(*this, m_pageIndex));
+        } else if (format == kHtml) {
+            // The pages after the first share one head: encoded once.
+            if (m_pageIndex == 0) {
+                write(ReportWebPageHead(*this, m_pageIndex));
+            } else {
+                if (laterHead.isEmpty()) {
+                    CLayoutArchive head(this);
+                    head.WriteOutputText(ReportWebPageHead(*this, m_pageIndex));
+                    laterHead = head.Bytes();
+                }
+                archive.WriteRaw(laterHead);
+            }
+        }
         bool first = true;
         QStringList pageNotes;
         for (; next < objects.size(); ++next) {
@@ -471,16 +544,28 @@ bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QB
     // each), and only then does each new file take its page's place, so a
     // crash never leaves a page empty. A page that cannot be written takes
     // the new files with it: the folder keeps the pages it had.
+    //
+    // A site has thousands of pages in one folder: the folder is opened
+    // once and its names read once, the pages are reached by name within
+    // it, and only a page whose name the folder already held is looked at
+    // (for a folder in its place, and for the permissions it keeps).
+    struct Place {
+        qsizetype folder = 0; // index into folders
+        QByteArray name;
+    };
+    std::vector<PageFolder> folders;
+    std::vector<Place> places;
+    places.reserve(size_t(paths.size()));
     struct NewPage {
-        QString temporary;
+        QByteArray temporary;
         bool placed = false;
     };
     std::vector<NewPage> written;
     written.reserve(size_t(paths.size()));
-    const auto discard = [&written] {
-        for (const NewPage& page : written) {
-            if (!page.placed)
-                QFile::remove(page.temporary);
+    const auto discard = [&] {
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (!written[i].placed && !written[i].temporary.isEmpty())
+                ::unlinkat(folders[size_t(places[i].folder)].fd, written[i].temporary.constData(), 0);
         }
     };
     const auto failed = [&](const QString& path) {
@@ -488,48 +573,93 @@ bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QB
         m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
         return false;
     };
+    for (const QString& path : paths) {
+        const QByteArray encoded = QFile::encodeName(path);
+        const qsizetype slash = encoded.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+        qsizetype index = 0;
+        while (index < qsizetype(folders.size()) && folders[size_t(index)].path != folder)
+            ++index;
+        if (index == qsizetype(folders.size())) {
+            folders.emplace_back();
+            folders.back().Open(folder);
+        }
+        places.push_back({index, encoded.mid(slash + 1)});
+    }
     // A folder in a page's place would stop the set half placed: it stops
     // the save before anything is written.
-    for (const QString& path : paths) {
-        const QFileInfo place(path);
-        if (place.exists() && !place.isFile()) {
-            m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
+        struct stat place {};
+        if (folder.Holds(places[size_t(i)].name) && ::fstatat(folder.fd, places[size_t(i)].name.constData(), &place, 0) == 0
+            && !S_ISREG(place.st_mode)) {
+            m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(paths[i]));
             return false;
         }
     }
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString& path = paths[i];
-        const QByteArray& bytes = files[i];
-        QFile file;
-        // A name of its own beside the page (another save's leftover is
-        // passed over, never opened).
-        bool opened = false;
-        for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
-            file.setFileName(path + QStringLiteral(".new%1-%2").arg(QCoreApplication::applicationPid()).arg(attempt));
-            opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const QByteArray suffix = ".new" + QByteArray::number(QCoreApplication::applicationPid()) + '-';
+    written.resize(size_t(paths.size()));
+    // The first page (in the set's order) that could not be written; the
+    // pages are written by a few threads, each a stretch of them, as the
+    // files' data are copied in parallel.
+    const qsizetype count = paths.size();
+    std::atomic<qsizetype> firstFailure{count};
+    const auto fail = [&firstFailure](qsizetype i) {
+        qsizetype seen = firstFailure.load();
+        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
         }
-        if (!opened)
-            return failed(path);
-        written.push_back({file.fileName(), false});
-        // A page written again keeps the permissions its file had.
-        const QFileInfo existing(path);
-        if (existing.exists())
-            file.setPermissions(existing.permissions());
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            file.close();
-            return failed(path);
+    };
+    const auto writeStretch = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && i < firstFailure.load(); ++i) {
+            const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
+            const QByteArray& name = places[size_t(i)].name;
+            if (folder.fd < 0)
+                return fail(i);
+            // A name of its own beside the page (another save's leftover
+            // is passed over, never opened).
+            int fd = -1;
+            QByteArray temporary;
+            for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+                temporary = name + suffix + QByteArray::number(attempt);
+                fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+            }
+            if (fd < 0)
+                return fail(i);
+            written[size_t(i)].temporary = temporary;
+            // A page written again keeps the permissions its file had.
+            struct stat existing {};
+            if (folder.Holds(name) && ::fstatat(folder.fd, name.constData(), &existing, 0) == 0)
+                ::fchmod(fd, existing.st_mode & 0777);
+            const bool complete = WriteWhole(fd, files[i]);
+            if (::close(fd) != 0 || !complete)
+                return fail(i);
         }
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            return failed(path);
+    };
+    constexpr qsizetype kPagesPerThread = 256;
+    const qsizetype threads = std::clamp<qsizetype>(count / kPagesPerThread, 1, 4);
+    {
+        std::vector<std::thread> helpers;
+        const qsizetype stretch = (count + threads - 1) / threads;
+        for (qsizetype t = 1; t < threads; ++t) {
+            const qsizetype from = std::min(count, t * stretch), to = std::min(count, (t + 1) * stretch);
+            try {
+                helpers.emplace_back(writeStretch, from, to);
+            } catch (const std::system_error&) {
+                writeStretch(from, to); // no thread to spare: written here
+            }
+        }
+        writeStretch(0, std::min(count, stretch));
+        for (std::thread& helper : helpers)
+            helper.join();
     }
-    if (!paths.isEmpty() && !FlushFolderToDisk(QFileInfo(paths.first()).absolutePath()))
+    if (firstFailure.load() < count)
+        return failed(paths[firstFailure.load()]);
+    if (!paths.isEmpty() && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
         return failed(paths.first());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // rename() puts the new file in the page's place in one step.
-        if (std::rename(QFile::encodeName(written[size_t(i)].temporary).constData(),
-                QFile::encodeName(paths[i]).constData())
-            != 0)
+        const int fd = folders[size_t(places[size_t(i)].folder)].fd;
+        if (::renameat(fd, written[size_t(i)].temporary.constData(), fd, places[size_t(i)].name.constData()) != 0)
             return failed(paths[i]);
         written[size_t(i)].placed = true;
     }

@@ -46,11 +46,6 @@ QImage NavigationPicture(int pictureId)
     return image;
 }
 
-QString PageLink(const QString& name, const QString& inner)
-{
-    return QStringLiteral("<a href=\"%1.htm\">").arg(name) + inner + QStringLiteral("</a>");
-}
-
 } // namespace
 
 QStringList WebPageNames(const QString& prefix, int firstNumber, int count)
@@ -93,33 +88,53 @@ QString WebPageHead(const RepWebHead& head, int pageIndex)
 
 QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QList<int>* pictures)
 {
+    // Written once per page of a site of thousands: the bar is put together
+    // in one buffer.
     const QStringList& names = navigation.pageNames;
     const qsizetype n = names.size();
-    QString text = QStringLiteral("\n<hr><p align=center>");
-    const auto button = [&](const QString& target, int id, const char* file, const char* alt) {
-        text += PageLink(target, QStringLiteral("<img src=\"images/%1\" border=0 ALT=\"%2\">")
-                                     .arg(QString::fromLatin1(file), QString::fromLatin1(alt)));
+    QString text;
+    text.reserve(640);
+    text += QLatin1String("\n<hr><p align=center>");
+    const auto link = [&text](const QString& target) {
+        text += QLatin1String("<a href=\"");
+        text += target;
+        text += QLatin1String(".htm\">");
+    };
+    const auto button = [&](const QString& target, int id, QLatin1StringView file, QLatin1StringView alt) {
+        link(target);
+        text += QLatin1String("<img src=\"images/");
+        text += file;
+        text += QLatin1String("\" border=0 ALT=\"");
+        text += alt;
+        text += QLatin1String("\"></a>");
         if (pictures)
             pictures->append(id);
     };
     if (pageIndex > 0 && n > 0) {
-        button(names.first(), kStartPicture, "start.jpg", "First");
-        button(names.value(pageIndex - 1), kPrevPicture, "prev.jpg", "Previous");
+        button(names.first(), kStartPicture, QLatin1String("start.jpg"), QLatin1String("First"));
+        button(names.value(pageIndex - 1), kPrevPicture, QLatin1String("prev.jpg"), QLatin1String("Previous"));
     }
     if (pageIndex < n - 1) {
-        button(names.value(pageIndex + 1), kNextPicture, "next.jpg", "Next");
-        button(names.last(), kEndPicture, "end.jpg", "Last");
+        button(names.value(pageIndex + 1), kNextPicture, QLatin1String("next.jpg"), QLatin1String("Next"));
+        button(names.last(), kEndPicture, QLatin1String("end.jpg"), QLatin1String("Last"));
     }
-    text += QStringLiteral("</p>") + navigation.footnoteStyle + QStringLiteral("<p align=center>");
+    text += QLatin1String("</p>");
+    text += navigation.footnoteStyle;
+    text += QLatin1String("<p align=center>");
     for (const RepWebSectionLink& section : navigation.sections) {
-        const QString page = CGenRepDoc::SafePageName(navigation.prefix + QString::asprintf("%02d", section.page + navigation.firstNumber));
-        text += PageLink(page, section.title.toHtmlEscaped()) + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+        link(CGenRepDoc::SafePageName(navigation.prefix + QString::asprintf("%02d", section.page + navigation.firstNumber)));
+        text += section.title.toHtmlEscaped();
+        text += QLatin1String("</a>&nbsp;&nbsp;&nbsp;&nbsp;");
     }
     if (!navigation.homeUrl.isEmpty()) {
         const QString label = navigation.homeText.isEmpty() ? ResString(kHomeLinkText, kResOutput) : navigation.homeText;
-        text += QStringLiteral("<a href=\"%1\">%2</a>").arg(navigation.homeUrl.toHtmlEscaped(), label.toHtmlEscaped());
+        text += QLatin1String("<a href=\"");
+        text += navigation.homeUrl.toHtmlEscaped();
+        text += QLatin1String("\">");
+        text += label.toHtmlEscaped();
+        text += QLatin1String("</a>");
     }
-    text += QStringLiteral("</p>");
+    text += QLatin1String("</p>");
     return text;
 }
 

@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscapedText, ::testing::Values(
     EncodeCase{"PlainComposes", kOutputText, u"Jose\u0301"_qs, "Jos\xE9"},
     EncodeCase{"PlainDropsMarksItCannotCompose", kOutputText, u"a\u0323b"_qs, "ab"},
     EncodeCase{"PlainUnmappable", kOutputText, u"x\u4E2D"_qs, "x?"},
-    EncodeCase{"EmptyWritesNothing", kOutputRtf, u""_qs, ""}),
+    EncodeCase{"EmptyWritesNothing", kOutputRtf, u""_qs, ""},
+    EncodeCase{"HtmlRunsBetweenEscapes", kOutputHtml, u"ab\u00E9cd\U0001F600e\u0416"_qs, "\nab&#233;cd&#128512;e&#1046;"},
+    EncodeCase{"RtfRunsBetweenEscapes", kOutputRtf, u"\u00E9x{\\b y}\u0416z"_qs, "\\u233\\'e9x{\\b y}\\u1046?z"},
+    EncodeCase{"HtmlAsciiToTheEnd", kOutputHtml, u"\u00E9 <p>last</p>\n"_qs, "&#233; <p>last</p>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WrapCase {

@@ -167,6 +167,44 @@ TEST(RichBoxTest, FootnoteMarksAreNumberedAndTheirTextsTakenOut)
     EXPECT_EQ(notes[0].text, QStringLiteral("{\\super 1} open")) << "an unclosed group runs to the end";
 }
 
+// Marks are found wherever they stand among long plain runs, braces and
+// escapes; a text without any keeps nothing of an earlier numbering.
+TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        QString out;
+        int count;
+        QString references;
+        int notes;
+    };
+    const std::vector<Case> cases = {
+        {"no backslash at all", QStringLiteral("<p>plain {html} text</p>"), QStringLiteral("<p>plain {html} text</p>"), 0,
+            QString(), 0},
+        {"braces and words, no mark", QStringLiteral("{\\b bold} \\chftnsep {\\footnotes x}"),
+            QStringLiteral("{\\b bold} \\chftnsep {\\footnotes x}"), 0, QString(), 0},
+        {"mark first", QStringLiteral("\\chftn after"), QStringLiteral("3after"), 1, QStringLiteral("3"), 0},
+        {"mark last", QStringLiteral("a long run of plain text before it\\chftn"),
+            QStringLiteral("a long run of plain text before it3"), 1, QStringLiteral("3"), 0},
+        {"escaped then real", QStringLiteral("x\\\\chftn y{\\super\\chftn}{\\footnote n} z"),
+            QStringLiteral("x\\\\chftn y{\\super 3} z"), 1, QStringLiteral("3"), 1},
+        {"after a control word", QStringLiteral("{\\b\\chftn}"), QStringLiteral("{\\b 3}"), 1, QStringLiteral("3"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int running = 3;
+        QString out = QStringLiteral("stale");
+        QString references = QStringLiteral("9");
+        QList<Footnote> notes = {{9, QStringLiteral("stale")}};
+        EXPECT_EQ(RenumberFootnoteMarks(out, c.text, running, notes, references), c.count);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(references, c.references);
+        EXPECT_EQ(notes.size(), c.notes);
+        EXPECT_EQ(running, 3 + c.count);
+    }
+}
+
 TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
 {
     ReportDoc doc;
@@ -241,6 +279,24 @@ TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
     const QString written = QString::fromLatin1(BoxOutputOf(*rtf, doc, CGenDoc::kHtml));
     EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;</b>"));
     EXPECT_FALSE(written.contains(u'"'));
+    // What reads as RTF: a text that opens a group or a control word (after
+    // blanks), or holds a paragraph mark or a group opening with a word.
+    struct Look {
+        const char* text;
+        const char* written;
+    };
+    const Look looks[] = {
+        {" \t{plain <i>}", "\n \tplain &lt;i&gt;"},
+        {"\\b <i>", "\n<b>&lt;i&gt;</b>"},
+        {"x <i> y\\par z", "\nx &lt;i&gt; y<br>z"},
+        {"x <i> {\\b y}", "\nx &lt;i&gt; <b>y</b>"},
+        {"x <i> \\{ y \\} {z}", "\nx <i> \\{ y \\} {z}"},
+        {"x <i> {par}", "\nx <i> {par}"},
+    };
+    for (const Look& look : looks) {
+        CRichBox* box = AddBox(doc, QString::fromUtf8(look.text));
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(*box, doc, CGenDoc::kHtml)), QString::fromUtf8(look.written)) << look.text;
+    }
 }
 
 TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)

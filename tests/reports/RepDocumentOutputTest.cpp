@@ -34,7 +34,8 @@ QString NameOf(int id)
     }
 }
 
-std::unique_ptr<CGenRepDoc> SampleReport(int format)
+// The sample report: a section (and a page) per person.
+std::unique_ptr<CGenRepDoc> SampleReport(int format, int people = 3)
 {
     auto options = std::make_unique<CRepOptionsDoc>();
     options->m_ReportType = 6;
@@ -55,7 +56,7 @@ std::unique_ptr<CGenRepDoc> SampleReport(int format)
     auto report = std::make_unique<CGenRepDoc>();
     report->SetupFromOptions(std::move(options), format);
     report->m_nameSource = NameOf;
-    for (int id = 1; id <= 3; ++id) {
+    for (int id = 1; id <= people; ++id) {
         auto made = std::make_unique<CRepSection>();
         made->m_SectionType = CRepSection::kKeyPerson;
         made->m_KeyId = id;
@@ -196,6 +197,28 @@ TEST(RepDocumentOutput, HtmlOfThreeSections)
     EXPECT_TRUE(files[1].contains("<table border=\"0\" width=\"100%\"><tr><td align=\"left\">"));
 }
 
+// Only the first page of a report with a title page keeps the whole top
+// margin; every other page's head is that of the pages around it.
+TEST(RepDocumentOutput, WebPageHeadsKeepTheWholeTopMarginOnlyOnATitlePage)
+{
+    const auto headOf = [](const QByteArray& page) { return page.left(page.indexOf("<body>") + 6); };
+    for (const int titlePage : {0, 1}) {
+        SCOPED_TRACE(titlePage);
+        auto report = SampleReport(CGenDoc::kHtml);
+        report->Options()->m_TitlePageOn = titlePage;
+        report->m_reportMargins = {100, 120, 100, 100};
+        const QList<QByteArray> files = report->OutputFiles(CGenDoc::kHtml);
+        ASSERT_EQ(files.size(), 3);
+        EXPECT_TRUE(headOf(files[0]).contains(titlePage ? "margin-top:1.20in" : "margin-top:0.70in"));
+        for (int page = 1; page < 3; ++page) {
+            EXPECT_TRUE(headOf(files[page]).startsWith("<html><head><meta charset=\"utf-8\"><title>Family &amp; "));
+            EXPECT_TRUE(headOf(files[page]).contains("margin-left:1.00in; margin-top:0.70in; margin-right:1.00in;"));
+        }
+        EXPECT_EQ(headOf(files[1]), headOf(files[2]));
+        EXPECT_EQ(headOf(files[0]) == headOf(files[1]), titlePage == 0);
+    }
+}
+
 TEST(RepDocumentOutput, TextOfThreeSections)
 {
     auto report = SampleReport(CGenDoc::kText);
@@ -313,6 +336,130 @@ TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
     EXPECT_FALSE(kept & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_TRUE(QFile::permissions(site.filePath(second)).testFlag(QFileDevice::ReadOther));
     EXPECT_EQ(site.entryList({QStringLiteral("*.new*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// A folder holding some of the pages and not others: each page takes its
+// place whole, a page written again keeps its file's permissions, a new one
+// gets the usual ones, and the folder's other files stay as they were.
+TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QDir site(dir.filePath(QStringLiteral("site")));
+    ASSERT_TRUE(QDir().mkpath(site.path()));
+    const auto content = [&](const QString& name) {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(site.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString start = QStringLiteral("start.htm");
+    const QString first = QStringLiteral("family01.htm");
+    const QString second = QStringLiteral("family02.htm");
+    const QString otherSave = second + QStringLiteral(".new999999-0"); // another program's leftover
+    put(first, "an old first page that was longer than the new one will ever be, to show it is not kept in part");
+    put(QStringLiteral("notes.txt"), "mine");
+    put(otherSave, "left over");
+    const QFileDevice::Permissions narrow = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(site.filePath(first), narrow));
+    // The permissions of the owner, group and others (not those of the user
+    // asking, which repeat the owner's).
+    const auto modeOf = [&](const QString& name) {
+        return QFile::permissions(site.filePath(name))
+            & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+
+    // A failure on the page that did not exist leaves the folder as it was.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (int attempt = 0; attempt < 16; ++attempt)
+        ASSERT_TRUE(site.mkdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+    const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
+    EXPECT_EQ(html->ErrorMessage(),
+        QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(site.filePath(second))));
+    EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+    EXPECT_TRUE(content(first).startsWith("an old first page"));
+    EXPECT_EQ(modeOf(first), narrow);
+    for (int attempt = 0; attempt < 16; ++attempt)
+        ASSERT_TRUE(site.rmdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(start)));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(content(start), files[0]);
+    EXPECT_EQ(content(first), files[1]);
+    EXPECT_EQ(content(second), files[2]);
+    EXPECT_EQ(modeOf(first), narrow);
+    for (const QString& fresh : {start, second}) {
+        const QFileDevice::Permissions usual = QFile::permissions(site.filePath(fresh));
+        EXPECT_TRUE(usual.testFlag(QFileDevice::ReadOwner) && usual.testFlag(QFileDevice::WriteOwner)
+            && usual.testFlag(QFileDevice::ReadOther))
+            << qPrintable(fresh);
+        EXPECT_FALSE(usual.testFlag(QFileDevice::ExeOwner)) << qPrintable(fresh);
+    }
+    EXPECT_EQ(content(QStringLiteral("notes.txt")), QByteArray("mine"));
+    EXPECT_EQ(content(otherSave), QByteArray("left over"));
+    EXPECT_EQ(site.entryList({QStringLiteral("*.new") + pid + QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden),
+        QStringList());
+    EXPECT_EQ(site.entryList(QDir::Files, QDir::Name),
+        (QStringList{first, second, otherSave, QStringLiteral("notes.txt"), start}));
+}
+
+// A site of many pages is written in stretches side by side: a page that
+// cannot be written, late in the set, still takes every new file of every
+// stretch with it, and names itself; unblocked, every page is in place.
+TEST(RepDocumentOutput, AManyPagedSiteIsReplacedAsASet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kPeople = 1100;
+    auto html = SampleReport(CGenDoc::kHtml, kPeople);
+    html->m_webPrefix = QStringLiteral("p");
+    const QDir site(dir.filePath(QStringLiteral("site")));
+    ASSERT_TRUE(QDir().mkpath(site.path()));
+    const auto content = [&](const QString& name) {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    {
+        QFile old(site.filePath(QStringLiteral("p05.htm")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old page");
+    }
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const auto pageName = [](int page) { return QStringLiteral("p%1.htm").arg(page, 2, 10, QLatin1Char('0')); };
+    // The pages blocked; the message names the first of them in the set.
+    const std::vector<std::vector<int>> blockings = {{1000}, {1000, 600}, {2}};
+    for (const std::vector<int>& blocked : blockings) {
+        SCOPED_TRACE(blocked.back());
+        for (const int page : blocked)
+            for (int attempt = 0; attempt < 16; ++attempt)
+                ASSERT_TRUE(site.mkdir(pageName(page) + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+        const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        EXPECT_FALSE(html->OnSaveDocument(site.filePath(QStringLiteral("start.htm"))));
+        EXPECT_EQ(html->ErrorMessage(), QStringLiteral("The file %1 could not be written.")
+                                            .arg(QDir::toNativeSeparators(site.filePath(pageName(blocked.back())))));
+        EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+        EXPECT_EQ(content(QStringLiteral("p05.htm")), QByteArray("old page"));
+        for (const int page : blocked)
+            for (int attempt = 0; attempt < 16; ++attempt)
+                ASSERT_TRUE(site.rmdir(pageName(page) + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
+    }
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(QStringLiteral("start.htm"))));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), kPeople);
+    EXPECT_EQ(site.entryList({QStringLiteral("*.htm")}, QDir::Files).size(), kPeople);
+    EXPECT_EQ(site.entryList({QStringLiteral("*.new*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(content(QStringLiteral("start.htm")), files[0]);
+    for (const int page : {1, 5, 274, 275, 550, 824, 825, 1099}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(content(pageName(page)), files[page]);
+    }
 }
 
 TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)
