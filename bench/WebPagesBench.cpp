@@ -106,9 +106,11 @@ void BM_WebPagesOfEveryone(benchmark::State& state)
         people.resize(limit);
     qint64 pages = 0, sections = 0, generateMs = 0, saveMs = 0;
     for (auto _ : state) {
-        QTemporaryDir temporary;
+        state.PauseTiming();
+        auto temporary = std::make_unique<QTemporaryDir>();
         const QString keep = qEnvironmentVariable("TAMRIX_WEB_OUT");
-        const QDir out(keep.isEmpty() ? temporary.path() : keep);
+        const QDir out(keep.isEmpty() ? temporary->path() : keep);
+        state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
         // As Run does: a section per chosen person, then the report.
@@ -126,8 +128,10 @@ void BM_WebPagesOfEveryone(benchmark::State& state)
             break;
         }
         saveMs = clock.elapsed();
+        // Counting the pages and removing the folder are not the work measured.
         state.PauseTiming();
         pages = out.entryList({QStringLiteral("*.htm")}, QDir::Files).size();
+        temporary.reset();
         state.ResumeTiming();
     }
     state.counters["people"] = double(people.size());
