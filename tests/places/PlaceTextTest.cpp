@@ -405,12 +405,18 @@ TEST_F(PlaceTextTest, OneParserAddsRightAfterItsRowsAndTheRecentFlagChangedElsew
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
+// A place name of no place, under parent at level.
+void AddPlaceName(DbDatabase& database, int id, int parent, int level, const QString& name)
+{
+    database.Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
+                                    "VALUES (?, 0, ?, ?, ?, 1)"),
+        {id, level, parent, name});
+}
+
 TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
 {
     const auto add = [&](int id, int parent, int level, const QString& name) {
-        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
-                                   "VALUES (?, 0, ?, ?, ?, 1)"),
-            {id, level, parent, name});
+        AddPlaceName(*db, id, parent, level, name);
     };
     add(1, 0, 1, QStringLiteral("England"));
     add(2, 1, 3, QStringLiteral("Kent"));
@@ -462,9 +468,7 @@ TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
 TEST_F(PlaceTextTest, OfEqualNamesTheHighestWinsAndTheLevelWantedEndsTheSearch)
 {
     const auto add = [&](int id, int parent, int level, const QString& name) {
-        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
-                                   "VALUES (?, 0, ?, ?, ?, 1)"),
-            {id, level, parent, name});
+        AddPlaceName(*db, id, parent, level, name);
     };
     add(1, 0, 1, QStringLiteral("England"));
     add(2, 1, 3, QStringLiteral("Kent"));
@@ -514,9 +518,7 @@ TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
     // of a better level, 58 below X (64 from England, the last step the
     // walk takes), then with one link more (65: beyond it).
     const auto add = [&](int id, int parent, int level, const QString& name) {
-        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags]) "
-                                   "VALUES (?, 0, ?, ?, ?, 1)"),
-            {id, level, parent, name});
+        AddPlaceName(*db, id, parent, level, name);
     };
     // A chain of count links from above, its ids from first; the last id.
     const auto chain = [&](int above, int first, int count) {

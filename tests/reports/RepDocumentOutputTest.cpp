@@ -152,6 +152,27 @@ QString HtmlProblem(const QString& html)
     return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
 }
 
+// A folder of web pages in a temporary place: what a page holds, and a
+// page put there beforehand.
+struct WebSiteFolder
+{
+    QTemporaryDir dir;
+    QDir site{dir.filePath(QStringLiteral("site"))};
+
+    WebSiteFolder() { QDir().mkpath(site.path()); }
+    QByteArray Content(const QString& name) const
+    {
+        QFile file(site.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    void Put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(site.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
 TEST(RepDocumentOutput, RtfOfThreeSections)
 {
     auto report = SampleReport(CGenDoc::kRtf);
@@ -261,21 +282,13 @@ TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
 // leaves every page of the folder as it was and no file of the attempt.
 TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    WebSiteFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    const QDir& site = folder.site;
+    const auto content = [&](const QString& name) { return folder.Content(name); };
+    const auto put = [&](const QString& name, const QByteArray& bytes) { folder.Put(name, bytes); };
     auto html = SampleReport(CGenDoc::kHtml);
     html->m_webPrefix = QStringLiteral("family");
-    const QDir site(dir.filePath(QStringLiteral("site")));
-    ASSERT_TRUE(QDir().mkpath(site.path()));
-    const auto content = [&](const QString& name) {
-        QFile file(site.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    };
-    const auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(site.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
     const QString first = QStringLiteral("family01.htm");
     const QString second = QStringLiteral("family02.htm");
     const QString start = QStringLiteral("start.htm");
@@ -343,21 +356,13 @@ TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
 // gets the usual ones, and the folder's other files stay as they were.
 TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    WebSiteFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    const QDir& site = folder.site;
+    const auto content = [&](const QString& name) { return folder.Content(name); };
+    const auto put = [&](const QString& name, const QByteArray& bytes) { folder.Put(name, bytes); };
     auto html = SampleReport(CGenDoc::kHtml);
     html->m_webPrefix = QStringLiteral("family");
-    const QDir site(dir.filePath(QStringLiteral("site")));
-    ASSERT_TRUE(QDir().mkpath(site.path()));
-    const auto content = [&](const QString& name) {
-        QFile file(site.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    };
-    const auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(site.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
     const QString start = QStringLiteral("start.htm");
     const QString first = QStringLiteral("family01.htm");
     const QString second = QStringLiteral("family02.htm");
@@ -415,17 +420,13 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
 // stretch with it, and names itself; unblocked, every page is in place.
 TEST(RepDocumentOutput, AManyPagedSiteIsReplacedAsASet)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    WebSiteFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    const QDir& site = folder.site;
+    const auto content = [&](const QString& name) { return folder.Content(name); };
     constexpr int kPeople = 1100;
     auto html = SampleReport(CGenDoc::kHtml, kPeople);
     html->m_webPrefix = QStringLiteral("p");
-    const QDir site(dir.filePath(QStringLiteral("site")));
-    ASSERT_TRUE(QDir().mkpath(site.path()));
-    const auto content = [&](const QString& name) {
-        QFile file(site.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    };
     {
         QFile old(site.filePath(QStringLiteral("p05.htm")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
