@@ -49,7 +49,8 @@ struct PageFolder {
     PageFolder(const PageFolder&) = delete;
     PageFolder& operator=(const PageFolder&) = delete;
     PageFolder(PageFolder&& other) noexcept
-        : path(std::move(other.path)), fd(std::exchange(other.fd, -1)), names(std::move(other.names))
+        : path(std::move(other.path)), fd(std::exchange(other.fd, -1)), names(std::move(other.names)),
+          unlisted(other.unlisted)
     {
     }
     ~PageFolder()
