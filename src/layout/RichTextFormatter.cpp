@@ -26,8 +26,10 @@ namespace {
 
 constexpr int kReferenceDpi = 600;
 constexpr double kPageUnitsPerInch = 100.0;
-// Texts kept laid out.
-constexpr size_t kLoadedTexts = 4;
+// Texts kept laid out: room for what a page measures (its body, headers and
+// footers) and the texts every page repeats (a footer of the same words), so
+// that those are laid out once for the whole report.
+constexpr size_t kLoadedTexts = 8;
 // Measuring narrows the width only for texts lower than ten inches, and
 // leaves 100 twips to spare.
 constexpr double kNarrowingLimitInches = 10.0;

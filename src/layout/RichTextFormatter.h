@@ -74,7 +74,6 @@ public:
 
     // The font a stored fragment is shown in when it names none.
     void SetRichTextFont(const CLogFontEx& font);
-    const CLogFontEx* RichTextFont() const { return m_pFont.get(); }
 
     // Draws (or with kMeasure measures) the characters cpFirst to cpLast
     // (-1: to the end) of a stored text or RTF document in rect; returns

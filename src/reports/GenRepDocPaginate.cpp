@@ -19,14 +19,12 @@
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "layout/RichTextFormatter.h"
-#include "platform/LogFontEx.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -61,77 +59,12 @@ QString PaginateRtfDocument(const CGenRepDoc& report, const QString& body)
     return head + body + QStringLiteral("\n\\par }");
 }
 
-// Heights measured during one pagination pass. Pages repeat their header
-// and footer texts (the same words on every page); a document measured
-// before at the same width, on the same device and in the same set font
-// measures the same, so its height is taken again.
-class MeasuredHeights
-{
-public:
-    MeasuredHeights() : m_outer(std::exchange(Current(), this)) {}
-    ~MeasuredHeights() { Current() = m_outer; }
-    MeasuredHeights(const MeasuredHeights&) = delete;
-    MeasuredHeights& operator=(const MeasuredHeights&) = delete;
-
-    static MeasuredHeights*& Current()
-    {
-        thread_local MeasuredHeights* current = nullptr;
-        return current;
-    }
-
-    const int* Find(const QString& document, int width) const
-    {
-        for (const Entry& entry : m_entries) {
-            if (entry.width == width && entry.device == CRichTextFormatter::ReferenceDevice()
-                && SameFont(entry, TheRichTextFormatter().RichTextFont()) && entry.document == document)
-                return &entry.height;
-        }
-        return nullptr;
-    }
-
-    void Add(const QString& document, int width, int height)
-    {
-        if (m_entries.size() >= kEntries)
-            m_entries.erase(m_entries.begin());
-        const CLogFontEx* font = TheRichTextFormatter().RichTextFont();
-        m_entries.push_back({document, width, CRichTextFormatter::ReferenceDevice(), font != nullptr,
-            font ? *font : CLogFontEx(), height});
-    }
-
-private:
-    static constexpr size_t kEntries = 16;
-    struct Entry {
-        QString document;
-        int width;
-        QPaintDevice* device;
-        bool hasFont;
-        CLogFontEx font;
-        int height;
-    };
-
-    static bool SameFont(const Entry& entry, const CLogFontEx* font)
-    {
-        return entry.hasFont == (font != nullptr) && (!font || entry.font.IsEqual(*font));
-    }
-
-    MeasuredHeights* m_outer;
-    std::vector<Entry> m_entries;
-};
-
 int MeasureRtfHeight(const QString& document, int width)
 {
-    MeasuredHeights* measured = MeasuredHeights::Current();
-    if (measured) {
-        if (const int* height = measured->Find(document, width))
-            return *height;
-    }
     PageRect rect{0, 0, std::max(1, width), 0};
     TheRichTextFormatter().DrawRichText(nullptr, document, 0, -1, &rect,
         CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
-    const int height = std::max(0, rect.Height());
-    if (measured)
-        measured->Add(document, width, height);
-    return height;
+    return std::max(0, rect.Height());
 }
 
 } // namespace
@@ -368,7 +301,6 @@ int CGenRepDoc::Paginate(CMyDC& dc)
 
 void CGenRepDoc::PaginatePass(CMyDC& dc)
 {
-    const MeasuredHeights measured;
     ResetPagination();
     const ReportPageSettings report = PaginationSettings(*this);
     const bool titlePage = HasTitlePage(*this);
