@@ -25,42 +25,42 @@ CRepRunRecords::CRepRunRecords(DbDatabase& db)
 
 CRepRunRecords::~CRepRunRecords() = default;
 
-CRepRunRecords::EventsLease::EventsLease(CRepRunRecords* records, DbDatabase& db)
+template <bool OnTable>
+CRepRunRecords::SetLease<OnTable>::SetLease(CRepRunRecords* records, DbDatabase& db)
     : m_records(records)
 {
-    if (m_records && !m_records->m_freeEvents.empty()) {
-        m_set = std::move(m_records->m_freeEvents.back());
-        m_records->m_freeEvents.pop_back();
+    if (m_records && !m_records->FreeSets(OnTable).empty()) {
+        m_set = std::move(m_records->FreeSets(OnTable).back());
+        m_records->FreeSets(OnTable).pop_back();
         return;
     }
     m_set = std::make_unique<CEventsSet>(&db);
-    m_set->Open();
+    if (OnTable)
+        m_set->Open();
 }
 
-CRepRunRecords::EventsLease::~EventsLease()
+template <bool OnTable>
+CRepRunRecords::SetLease<OnTable>::~SetLease()
 {
-    // Only a set still open on its table, with no edit pending, is lent
-    // again: one re-opened on a person's events would hide the others.
-    if (m_records && m_set && m_set->IsOpen() && m_set->GetType() == dbOpenTable
-        && m_set->GetEditMode() == dbEditNone)
-        m_records->m_freeEvents.push_back(std::move(m_set));
-}
-
-CRepRunRecords::CopyLease::CopyLease(CRepRunRecords* records, DbDatabase& db)
-    : m_records(records)
-{
-    if (m_records && !m_records->m_freeCopies.empty()) {
-        m_set = std::move(m_records->m_freeCopies.back());
-        m_records->m_freeCopies.pop_back();
+    if (!m_records || !m_set)
         return;
-    }
-    m_set = std::make_unique<CEventsSet>(&db);
+    // Only a set as it was lent is lent again: one re-opened on a person's
+    // events would hide the others, one with an edit pending would lose it.
+    const bool asLent = OnTable
+        ? m_set->IsOpen() && m_set->GetType() == dbOpenTable && m_set->GetEditMode() == dbEditNone
+        : !m_set->IsOpen();
+    if (asLent)
+        m_records->FreeSets(OnTable).push_back(std::move(m_set));
 }
 
-CRepRunRecords::CopyLease::~CopyLease()
+template class CRepRunRecords::SetLease<true>;
+template class CRepRunRecords::SetLease<false>;
+
+CPlacesNamesSet& CRepRunRecords::PlacesSet()
 {
-    if (m_records && m_set && !m_set->IsOpen())
-        m_records->m_freeCopies.push_back(std::move(m_set));
+    if (!m_places)
+        m_places = std::make_unique<CPlacesNamesSet>(&m_db);
+    return *m_places;
 }
 
 CRepPlaceRow CRepRunRecords::ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id)
@@ -95,9 +95,7 @@ int CRepRunRecords::HigherLevel(CRepRunRecords* records, DbDatabase& db, int id)
     const auto found = records->m_higherLevels.constFind(id);
     if (found != records->m_higherLevels.cend())
         return found.value();
-    if (!records->m_places)
-        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
-    const int higher = records->m_places->FindHigherLevel(id);
+    const int higher = records->PlacesSet().FindHigherLevel(id);
     records->m_higherLevels.insert(id, higher);
     return higher;
 }
@@ -112,9 +110,7 @@ QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, i
     const auto found = records->m_fullNames.constFind(key);
     if (found != records->m_fullNames.cend())
         return found.value();
-    if (!records->m_places)
-        records->m_places = std::make_unique<CPlacesNamesSet>(&records->m_db);
-    const QString name = records->m_places->GetFullName(id, -1, flags);
+    const QString name = records->PlacesSet().GetFullName(id, -1, flags);
     records->m_fullNames.insert(key, name);
     return name;
 }

@@ -53,16 +53,19 @@ public:
     CRepRunRecords(const CRepRunRecords&) = delete;
     CRepRunRecords& operator=(const CRepRunRecords&) = delete;
 
-    // An events set open on its table, the writer's alone until the lease
-    // ends; a set the writer re-opened on a query is not lent again.
-    // Without run records (null) the lease opens a set of its own.
-    class EventsLease
+    // An events set, the writer's alone until the lease ends: open on its
+    // table (EventsLease), or not open, for rows copied into it (CopyLease).
+    // A set left as it was lent is lent again; one the writer re-opened on a
+    // query is not. Without run records (null) the lease makes a set of its
+    // own.
+    template <bool OnTable>
+    class SetLease
     {
     public:
-        EventsLease(CRepRunRecords* records, DbDatabase& db);
-        ~EventsLease();
-        EventsLease(const EventsLease&) = delete;
-        EventsLease& operator=(const EventsLease&) = delete;
+        SetLease(CRepRunRecords* records, DbDatabase& db);
+        ~SetLease();
+        SetLease(const SetLease&) = delete;
+        SetLease& operator=(const SetLease&) = delete;
         CEventsSet& operator*() const { return *m_set; }
         CEventsSet* operator->() const { return m_set.get(); }
         CEventsSet* get() const { return m_set.get(); }
@@ -71,6 +74,8 @@ public:
         CRepRunRecords* m_records;
         std::unique_ptr<CEventsSet> m_set;
     };
+    using EventsLease = SetLease<true>;
+    using CopyLease = SetLease<false>;
 
     // The place names, read once with run records, on each call without.
     static CRepPlaceRow ReadPlaceRow(CRepRunRecords* records, DbDatabase& db, int id);
@@ -78,22 +83,6 @@ public:
     static int HigherLevel(CRepRunRecords* records, DbDatabase& db, int id);
     // CPlacesNamesSet::GetFullName(id, -1, flags).
     static QString FullPlaceName(CRepRunRecords* records, DbDatabase& db, int id, int flags);
-
-    // A set not open on its table, for rows copied into it, the writer's
-    // alone until the lease ends (one of its own without run records).
-    class CopyLease
-    {
-    public:
-        CopyLease(CRepRunRecords* records, DbDatabase& db);
-        ~CopyLease();
-        CopyLease(const CopyLease&) = delete;
-        CopyLease& operator=(const CopyLease&) = delete;
-        CEventsSet& operator*() const { return *m_set; }
-
-    private:
-        CRepRunRecords* m_records;
-        std::unique_ptr<CEventsSet> m_set;
-    };
 
     // The couple's family (either as father), the lowest ID; 0 when none.
     // flags takes the family's [Flags].
@@ -141,6 +130,10 @@ private:
     QHash<int, QList<qint32>> m_personEvents;
     QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
+
+    // The run's place-names set, made when first asked for.
+    CPlacesNamesSet& PlacesSet();
+    std::vector<std::unique_ptr<CEventsSet>>& FreeSets(bool onTable) { return onTable ? m_freeEvents : m_freeCopies; }
 
     // IDs read in one pass once a run asked about many of them.
     struct IdsReadOnce
