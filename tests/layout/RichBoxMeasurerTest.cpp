@@ -24,14 +24,14 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
+const QString kAheadHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
 
-QString Rtf(const QString& body)
+QString AheadRtf(const QString& body)
 {
-    return kHeader + body + QStringLiteral("\n\\par }");
+    return kAheadHeader + body + QStringLiteral("\n\\par }");
 }
 
-QString Words(int first, int count)
+QString AheadWords(int first, int count)
 {
     QString text;
     for (int i = 0; i < count; ++i)
@@ -58,7 +58,7 @@ CRichTextFormatter::Measured MeasuredOnAWorker(const QString& text, int start, i
     return measured;
 }
 
-QImage Drawn(CRichTextFormatter& formatter, const QString& text, int width)
+QImage DrawnAhead(CRichTextFormatter& formatter, const QString& text, int width)
 {
     QImage image(500, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -102,7 +102,7 @@ Answers AskAfterwards(CRichTextFormatter& formatter, const QString& text, int wi
         answers.superscripts.append(run.position);
     answers.characters = formatter.CharacterCount(text);
     answers.found = formatter.FindRichText(text, 0, -1, QStringLiteral("lorem5"));
-    answers.drawing = Drawn(formatter, text, width);
+    answers.drawing = DrawnAhead(formatter, text, width);
     return answers;
 }
 
@@ -119,19 +119,19 @@ TEST(RichBoxMeasurerTest, AnAdoptedMeasurementAnswersAsMeasuringHereWould)
     const Case cases[] = {
         {"one word, narrowed", QStringLiteral("Word"), 0, 650, 0},
         {"one line, kept", QStringLiteral("One short line"), 0, 650, keep},
-        {"many lines, narrowed", Words(1, 80), 0, 650, 0},
-        {"two paragraphs", Words(2, 30) + QStringLiteral("\\par ") + Words(3, 12), 0, 400, 0},
-        {"from a later character", Words(4, 40), 5, 650, 0},
-        {"superscript marks", Words(5, 20) + QStringLiteral("{\\super 1} ") + Words(6, 10), 0, 650, 0},
-        {"a tab", QStringLiteral("Name\\tab ") + Words(7, 30), 0, 650, 0},
-        {"lines of two heights", QStringLiteral("{\\fs40 Big words} ") + Words(8, 40), 0, 500, 0},
-        {"no width given", Words(9, 50), 0, 0, 0},
+        {"many lines, narrowed", AheadWords(1, 80), 0, 650, 0},
+        {"two paragraphs", AheadWords(2, 30) + QStringLiteral("\\par ") + AheadWords(3, 12), 0, 400, 0},
+        {"from a later character", AheadWords(4, 40), 5, 650, 0},
+        {"superscript marks", AheadWords(5, 20) + QStringLiteral("{\\super 1} ") + AheadWords(6, 10), 0, 650, 0},
+        {"a tab", QStringLiteral("Name\\tab ") + AheadWords(7, 30), 0, 650, 0},
+        {"lines of two heights", QStringLiteral("{\\fs40 Big words} ") + AheadWords(8, 40), 0, 500, 0},
+        {"no width given", AheadWords(9, 50), 0, 0, 0},
         {"a word wider than the width", QStringLiteral("Supercalifragilistic tiny"), 0, 30, 0},
         {"nothing but the paragraph mark", QString(), 0, 650, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = Rtf(c.body);
+        const QString text = AheadRtf(c.body);
         const unsigned flags = CRichTextFormatter::kMeasure | c.flags;
 
         CRichTextFormatter here;
@@ -164,7 +164,7 @@ TEST(RichBoxMeasurerTest, AnAdoptedMeasurementAnswersAsMeasuringHereWould)
 // text is measured here (the false numbers planted in it never show).
 TEST(RichBoxMeasurerTest, AMeasurementOfAnythingElseIsNotAdopted)
 {
-    const QString text = Rtf(Words(3, 60));
+    const QString text = AheadRtf(AheadWords(3, 60));
     const unsigned flags = CRichTextFormatter::kMeasure;
     CRichTextFormatter here;
     PageRect plain{0, 0, 600, 0};
@@ -177,7 +177,7 @@ TEST(RichBoxMeasurerTest, AMeasurementOfAnythingElseIsNotAdopted)
         unsigned flags;
     };
     const Case cases[] = {
-        {"another text", Rtf(Words(4, 60)), 0, 600, flags},
+        {"another text", AheadRtf(AheadWords(4, 60)), 0, 600, flags},
         {"another start", text, 2, 600, flags},
         {"another width", text, 0, 601, flags},
         {"other flags", text, 0, 600, flags | CRichTextFormatter::kKeepWidth},
@@ -209,11 +209,11 @@ TEST(RichBoxMeasurerTest, AMeasurementOfAnythingElseIsNotAdopted)
     EXPECT_EQ(again, plain);
 }
 
-class ReportDoc : public CGenDoc, public CReportState
+class AheadReportDoc : public CGenDoc, public CReportState
 {
 };
 
-CRichBox* AddBox(CGenDoc& doc, const QString& text)
+CRichBox* AddAheadBox(CGenDoc& doc, const QString& text)
 {
     auto owned = std::make_unique<CRichBox>(nullptr, &doc);
     owned->m_text = text;
@@ -221,14 +221,14 @@ CRichBox* AddBox(CGenDoc& doc, const QString& text)
     return static_cast<CRichBox*>(doc.AddObject(std::move(owned)));
 }
 
-struct Flow {
-    ReportDoc doc;
+struct AheadFlow {
+    AheadReportDoc doc;
     CFlowPage page;
     CMyDC dc;
-    Flow()
+    AheadFlow()
     {
-        doc.m_DocText = kHeader;
-        page.documentText = kHeader;
+        doc.m_DocText = kAheadHeader;
+        page.documentText = kAheadHeader;
     }
 };
 
@@ -237,18 +237,18 @@ struct Flow {
 void FillReport(CGenDoc& doc)
 {
     for (int i = 0; i < 30; ++i)
-        AddBox(doc, Words(i, 5 + (i * 37) % 90));
-    AddBox(doc, Words(40, 1500));
-    CRichBox* columns = AddBox(doc, Words(41, 400));
+        AddAheadBox(doc, AheadWords(i, 5 + (i * 37) % 90));
+    AddAheadBox(doc, AheadWords(40, 1500));
+    CRichBox* columns = AddAheadBox(doc, AheadWords(41, 400));
     columns->m_nColumns = 2;
     columns->m_nColumnWidth = 300;
     columns->m_nColumnSpacing = 50;
-    AddBox(doc, Words(42, 20))->m_nFlags |= CDrawObj::kHidden;
-    AddBox(doc, QString());
-    AddBox(doc, Words(43, 30) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}"));
-    AddBox(doc, Words(44, 30))->SetFrame(0, 400);
+    AddAheadBox(doc, AheadWords(42, 20))->m_nFlags |= CDrawObj::kHidden;
+    AddAheadBox(doc, QString());
+    AddAheadBox(doc, AheadWords(43, 30) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}"));
+    AddAheadBox(doc, AheadWords(44, 30))->SetFrame(0, 400);
     for (int i = 0; i < 20; ++i)
-        AddBox(doc, Words(50 + i, 3 + (i * 53) % 120) + QStringLiteral("\\par ") + Words(i, 7));
+        AddAheadBox(doc, AheadWords(50 + i, 3 + (i * 53) % 120) + QStringLiteral("\\par ") + AheadWords(i, 7));
 }
 
 struct Placed {
@@ -270,7 +270,7 @@ std::vector<Placed> PlacementOf(const CGenDoc& doc)
 }
 
 // The flow of FlowObjects with a measurer feeding the boxes ahead.
-void FlowMeasuringAhead(Flow& flow, CRichBoxMeasurer& measurer)
+void FlowMeasuringAhead(AheadFlow& flow, CRichBoxMeasurer& measurer)
 {
     const CRichBoxMeasurer::Scope scope(measurer);
     int number = 1;
@@ -290,7 +290,7 @@ void FlowMeasuringAhead(Flow& flow, CRichBoxMeasurer& measurer)
 
 TEST(RichBoxMeasurerTest, BoxesMeasuredAheadArePlacedAsBoxesMeasuredInTurn)
 {
-    Flow plain;
+    AheadFlow plain;
     FillReport(plain.doc);
     FlowObjects(plain.dc, plain.doc, plain.page);
     const std::vector<Placed> expected = PlacementOf(plain.doc);
@@ -299,7 +299,7 @@ TEST(RichBoxMeasurerTest, BoxesMeasuredAheadArePlacedAsBoxesMeasuredInTurn)
     for (const int workers : {0, 1, 3}) {
         for (const int window : {1, 4, 64}) {
             SCOPED_TRACE(testing::Message() << workers << " workers, window " << window);
-            Flow ahead;
+            AheadFlow ahead;
             FillReport(ahead.doc);
             for (CDrawObj* object : ahead.doc.GetObjects())
                 object->m_nHeight = 0;
@@ -318,9 +318,9 @@ TEST(RichBoxMeasurerTest, BoxesMeasuredAheadArePlacedAsBoxesMeasuredInTurn)
 // its footnotes or it is not to be measured.
 TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
 {
-    ReportDoc doc;
-    doc.m_DocText = kHeader;
-    CRichBox* plain = AddBox(doc, Words(1, 10));
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    CRichBox* plain = AddAheadBox(doc, AheadWords(1, 10));
     QString working;
     int start = -1, width = -1;
     unsigned flags = 0;
@@ -331,22 +331,22 @@ TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
     EXPECT_EQ(plain->m_nFootnoteStart, 0) << "asking numbers nothing";
     EXPECT_EQ(working, plain->WorkingText());
 
-    CRichBox* fixed = AddBox(doc, Words(2, 10));
+    CRichBox* fixed = AddAheadBox(doc, AheadWords(2, 10));
     fixed->SetFrame(0, 420);
     ASSERT_TRUE(fixed->MeasureRequest(&working, &start, &width, &flags));
     EXPECT_EQ(width, 420);
     EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
 
-    CRichBox* columns = AddBox(doc, Words(3, 10));
+    CRichBox* columns = AddAheadBox(doc, AheadWords(3, 10));
     columns->m_nColumns = 2;
     columns->m_nColumnWidth = 300;
     ASSERT_TRUE(columns->MeasureRequest(&working, &start, &width, &flags));
     EXPECT_EQ(width, 300);
     EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
 
-    const QString noted = Words(4, 10) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
+    const QString noted = AheadWords(4, 10) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
     doc.m_nRunningFootnote = 7;
-    CRichBox* notes = AddBox(doc, noted);
+    CRichBox* notes = AddAheadBox(doc, noted);
     EXPECT_FALSE(notes->MeasureRequest(&working, &start, &width, &flags)) << "its numbers are not given yet";
     EXPECT_EQ(notes->m_nFootnoteStart, 0);
     EXPECT_EQ(doc.m_nRunningFootnote, 7);
@@ -356,21 +356,21 @@ TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
     EXPECT_EQ(working, notes->WorkingText());
     EXPECT_EQ(doc.m_nRunningFootnote, 7);
 
-    CRichBox* hidden = AddBox(doc, Words(5, 10));
+    CRichBox* hidden = AddAheadBox(doc, AheadWords(5, 10));
     hidden->m_nFlags |= CDrawObj::kHidden;
     EXPECT_FALSE(hidden->MeasureRequest(&working, &start, &width, &flags));
-    EXPECT_FALSE(AddBox(doc, QString())->MeasureRequest(&working, &start, &width, &flags));
-    CRichBox* measured = AddBox(doc, Words(6, 10));
+    EXPECT_FALSE(AddAheadBox(doc, QString())->MeasureRequest(&working, &start, &width, &flags));
+    CRichBox* measured = AddAheadBox(doc, AheadWords(6, 10));
     measured->m_nHeight = 40;
     EXPECT_FALSE(measured->MeasureRequest(&working, &start, &width, &flags)) << "already measured";
 }
 
 TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
 {
-    ReportDoc doc;
-    doc.m_DocText = kHeader;
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
     for (int i = 0; i < 10; ++i)
-        AddBox(doc, Words(i, 40));
+        AddAheadBox(doc, AheadWords(i, 40));
     const QList<CDrawObj*> objects = doc.GetObjects();
     auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
     CRichBoxMeasurer measurer(2, 3);
@@ -397,7 +397,7 @@ TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
     // placed: its handed-over measurement is of the old text.
     measurer.QueueAhead(objects, 5);
     measurer.Settle();
-    box(5)->m_text = Words(77, 5);
+    box(5)->m_text = AheadWords(77, 5);
     ASSERT_TRUE(measurer.Take(box(5), &measured));
     EXPECT_NE(measured.text, box(5)->WorkingText());
     CRichTextFormatter formatter;
@@ -413,9 +413,9 @@ TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
 
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
 {
-    ReportDoc doc;
-    doc.m_DocText = kHeader;
-    AddBox(doc, Words(1, 40));
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    AddAheadBox(doc, AheadWords(1, 40));
     CRichBoxMeasurer measurer(0);
     EXPECT_EQ(measurer.Workers(), 0);
     measurer.QueueAhead(doc.GetObjects(), 0);
