@@ -198,8 +198,6 @@ QTextDocument& CRichTextFormatter::Document(Loaded& loaded)
     // narrowest width's model to read them without shaping them again.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    // Lines handed over stay; the document itself is laid out when asked.
-    loaded.documentWidth = -1;
     return document;
 }
 

@@ -148,8 +148,28 @@ TEST(RichBoxMeasurerTest, AnAdoptedMeasurementAnswersAsMeasuringHereWould)
         EXPECT_EQ(adopted, plain);
         EXPECT_EQ(adopting.AverageLineHeight(), plainAverage);
 
-        const Answers expected = AskAfterwards(here, text, c.width < 1 ? 500 : c.width);
-        const Answers got = AskAfterwards(adopting, text, c.width < 1 ? 500 : c.width);
+        // Each question also asked first of a text only adopted: what needs
+        // the document reads it then.
+        const int width = c.width < 1 ? 500 : c.width;
+        const CRichTextFormatter::Measured kept = MeasuredOnAWorker(text, c.start, c.width, flags);
+        const auto adoptedAfresh = [&] {
+            auto formatter = std::make_unique<CRichTextFormatter>();
+            CRichTextFormatter::Measured copy = kept;
+            PageRect rect{0, 0, c.width, 0};
+            formatter->MeasureAdopting(text, c.start, &rect, flags, &copy);
+            return formatter;
+        };
+        CRichTextFormatter fresh;
+        EXPECT_EQ(adoptedAfresh()->FindRichText(text, 0, -1, QStringLiteral("lorem5")),
+            fresh.FindRichText(text, 0, -1, QStringLiteral("lorem5")));
+        EXPECT_EQ(adoptedAfresh()->SuperscriptRuns(text).size(), fresh.SuperscriptRuns(text).size());
+        EXPECT_TRUE(DrawnAhead(*adoptedAfresh(), text, width) == DrawnAhead(fresh, text, width));
+        PageRect half{0, 0, std::max(1, width / 2), 1000}, halfHere = half;
+        EXPECT_EQ(adoptedAfresh()->MeasureRichText(text, 0, -1, &half), fresh.MeasureRichText(text, 0, -1, &halfHere));
+        EXPECT_EQ(half, halfHere);
+
+        const Answers expected = AskAfterwards(here, text, width);
+        const Answers got = AskAfterwards(adopting, text, width);
         EXPECT_EQ(got.ends, expected.ends);
         EXPECT_EQ(got.rects, expected.rects);
         EXPECT_EQ(got.starts, expected.starts);
