@@ -139,6 +139,10 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             }
         }
         m_nNext = std::max(m_nNext, index);
+        // Filled up in batches once half is taken: waking the workers for
+        // every single box would cost the walk more than it gives.
+        if (qsizetype(m_jobs.size()) > m_nWindow / 2)
+            return;
         for (; m_nNext < objects.size() && qsizetype(m_jobs.size()) < m_nWindow; ++m_nNext) {
             auto* box = dynamic_cast<CRichBox*>(objects.at(m_nNext));
             if (!box || m_jobs.count(box))

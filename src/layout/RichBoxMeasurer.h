@@ -68,8 +68,8 @@ public:
     int Workers() const { return int(m_threads.size()); }
 
     // The walk is at objects[index]: measurements of boxes before it that
-    // were not taken go, and boxes from the last one queued on are queued
-    // while the window has room.
+    // were not taken go, and once no more than half the window is left,
+    // boxes from the last one queued on are queued until it is full.
     void QueueAhead(const QList<CDrawObj*>& objects, qsizetype index);
     // The measurement a worker made for the box (waiting while a worker is
     // on it); false when there is none (never queued, still waiting in the

@@ -152,8 +152,13 @@ CRichTextFormatter::Loaded* CRichTextFormatter::Find(const QString& text)
 
 void CRichTextFormatter::Keep(std::unique_ptr<Loaded> loaded)
 {
-    if (m_loaded.size() >= kLoadedTexts)
-        m_loaded.pop_back();
+    // Texts known only by lines handed over cost little and are kept
+    // apart: they never push out a laid-out document (a footer every page
+    // repeats), nor documents them.
+    const bool shell = !loaded->document;
+    const auto sameKind = [shell](const std::unique_ptr<Loaded>& kept) { return !kept->document == shell; };
+    if (size_t(std::count_if(m_loaded.begin(), m_loaded.end(), sameKind)) >= kLoadedTexts)
+        m_loaded.erase(std::find_if(m_loaded.rbegin(), m_loaded.rend(), sameKind).base() - 1);
     m_loaded.insert(m_loaded.begin(), std::move(loaded));
 }
 

@@ -429,6 +429,17 @@ TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
     EXPECT_EQ(adopting.MeasureAdopting(box(5)->WorkingText(), 0, &adopted, CRichTextFormatter::kMeasure, &measured),
         plainEnd);
     EXPECT_EQ(adopted, plain);
+
+    // With more than half the window left (boxes 6 and 7), nothing more is
+    // queued; at half (box 7) the window fills up again (8, 9).
+    measurer.QueueAhead(objects, 6);
+    measurer.Settle();
+    EXPECT_FALSE(measurer.Take(box(8), &measured)) << "the window is more than half full";
+    ASSERT_TRUE(measurer.Take(box(6), &measured));
+    measurer.QueueAhead(objects, 7);
+    measurer.Settle();
+    for (const int i : {7, 8, 9})
+        EXPECT_TRUE(measurer.Take(box(i), &measured)) << i;
 }
 
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
