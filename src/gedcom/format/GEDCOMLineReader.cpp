@@ -31,6 +31,61 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Eight bytes at a time: whether any of them is zero, or equal to a byte
+// spread over the word (the usual borrow test: never misses one).
+constexpr quint64 kOnes = 0x0101010101010101ull;
+constexpr quint64 kHighs = 0x8080808080808080ull;
+
+quint64 ZeroBytes(quint64 word)
+{
+    return (word - kOnes) & ~word & kHighs;
+}
+
+quint64 LoadWord(const char* at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The first CR or LF at or after `from`, or `end`.
+const char* FindLineEnd(const char* from, const char* end)
+{
+    while (end - from >= 8) {
+        const quint64 word = LoadWord(from);
+        if (ZeroBytes(word ^ (kOnes * '\n')) | ZeroBytes(word ^ (kOnes * '\r')))
+            break;
+        from += 8;
+    }
+    while (from < end && *from != '\n' && *from != '\r')
+        ++from;
+    return from;
+}
+
+// Whether the bytes hold a NUL, and the OR of them all (a high bit set
+// there means a byte other than ASCII).
+bool ScanBytes(const char* text, qsizetype length, unsigned char& high)
+{
+    quint64 any = 0;
+    quint64 zeros = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const quint64 word = LoadWord(text + i);
+        any |= word;
+        zeros |= ZeroBytes(word);
+    }
+    unsigned char tail = 0;
+    bool nul = zeros != 0;
+    for (; i < length; ++i) {
+        tail |= static_cast<unsigned char>(text[i]);
+        nul = nul || text[i] == 0;
+    }
+    for (int b = 0; b < 8; ++b)
+        tail |= static_cast<unsigned char>(any >> (8 * b));
+    high = tail;
+    return nul;
+}
+
 bool IsUtf8Set(int charSet)
 {
     return charSet == kCharSetUnicode || charSet == kCharSetUtf8;
@@ -131,11 +186,22 @@ struct CGEDCOMLineReader::Prepared
     int xrefId = 0;
     int pointerId = 0;
     std::array<char16_t, kMaxTagChars + 1> tag{};
-    QString value;
-    QString xrefText;
-    QString xrefPrefix;
-    QString pointerText;
-    QString pointerPrefix;
+    // The split text: the line's own bytes, or (NUL bytes dropped, an 8-bit
+    // line as UTF-8) a copy after them in the batch, or in the reader's
+    // scratch when the reader split the line again.
+    bool ascii = true;
+    bool textInScratch = false;
+    qsizetype textOffset = 0;
+    // Fields as byte ranges of the split text; a length of -1: none.
+    int valueFrom = 0;
+    int valueLength = 0;
+    bool valueHasAt = false;
+    int xrefFrom = 0;
+    int xrefLength = -1;
+    int xrefPrefixLength = -1;
+    int pointerFrom = 0;
+    int pointerLength = -1;
+    int pointerPrefixLength = -1;
 };
 
 // Buffers a line is rewritten in while it is prepared (NUL bytes dropped,
@@ -144,12 +210,33 @@ struct CGEDCOMLineReader::Scratch
 {
     QByteArray withoutNul;
     QByteArray utf8Line;
+    QByteArray text; // the reader's own split text of a line split again
+};
+
+// Bytes kept one after another; appending copies without a call into the
+// library once the store has grown to its usual size.
+struct CGEDCOMLineReader::ByteStore
+{
+    std::vector<char> bytes;
+    qsizetype used = 0;
+
+    qsizetype size() const { return used; }
+    const char* constData() const { return bytes.data(); }
+    void clear() { used = 0; }
+    void append(const char* from, qsizetype length)
+    {
+        if (used + length > qsizetype(bytes.size()))
+            bytes.resize(size_t(qMax(used + length, 2 * qsizetype(bytes.size()))));
+        if (length > 0)
+            std::memcpy(bytes.data() + used, from, size_t(length));
+        used += length;
+    }
 };
 
 // A run of lines in file order, their bytes one after another.
 struct CGEDCOMLineReader::Batch
 {
-    QByteArray raw;
+    ByteStore raw;
     std::vector<Prepared> lines;
     int count = 0;
     bool end = false; // the file ends after these lines
@@ -213,10 +300,7 @@ struct CGEDCOMLineReader::Source
     qsizetype ScanToLineEnd(qsizetype from) const
     {
         const char* data = buffer.constData();
-        const qsizetype end = buffer.size();
-        while (from < end && data[from] != '\n' && data[from] != '\r')
-            ++from;
-        return from;
+        return FindLineEnd(data + from, data + buffer.size()) - data;
     }
 
     // Moves past the line end at `at`: a CR LF pair counts once, also when
@@ -388,7 +472,7 @@ private:
 
     void Fill(Batch& batch)
     {
-        batch.raw.resize(0);
+        batch.raw.clear();
         batch.count = 0;
         batch.end = false;
         batch.failure = nullptr;
@@ -411,7 +495,7 @@ private:
                 line.bytesRead = m_source.bytesRead;
                 batch.raw.append(start, length);
                 ++batch.count;
-                PrepareLine(batch.raw.constData() + line.rawOffset, line, charSet, m_scratch);
+                PrepareLine(batch.raw, line, charSet, m_scratch, false);
             }
         } catch (...) {
             batch.failure = std::current_exception();
@@ -661,7 +745,7 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
     Prepared& line = m_batch->lines[size_t(m_lineInBatch)];
     const char* raw = m_batch->raw.constData() + line.rawOffset;
     if (line.charSet != m_charSet && line.setMatters)
-        PrepareLine(raw, line, m_charSet, *m_scratch);
+        PrepareLine(m_batch->raw, line, m_charSet, *m_scratch, true);
     ++m_lineNumber;
     m_bytesRead = line.bytesRead;
     m_rawStart = raw;
@@ -676,8 +760,9 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
 
 // What a line is once its bytes are split: the part of a line that depends
 // only on them and the character set.
-void CGEDCOMLineReader::PrepareLine(const char* raw, Prepared& out, int charSet, Scratch& scratch)
+void CGEDCOMLineReader::PrepareLine(ByteStore& store, Prepared& out, int charSet, Scratch& scratch, bool ownText)
 {
+    const char* raw = store.constData() + out.rawOffset;
     out.charSet = charSet;
     qsizetype rawLength = out.storedLength;
     if (out.cutLong) {
@@ -694,7 +779,8 @@ void CGEDCOMLineReader::PrepareLine(const char* raw, Prepared& out, int charSet,
     // A NUL byte ends no line and no value: it is dropped, said once for
     // the line, and the rest of the line is read as if it were not there.
     out.nulBytes = 0;
-    if (length > 0 && std::memchr(line, 0, size_t(length)) != nullptr) {
+    unsigned char high = 0;
+    if (ScanBytes(line, length, high)) {
         scratch.withoutNul = QByteArray(line, length);
         const qsizetype before = scratch.withoutNul.size();
         scratch.withoutNul.replace(QByteArrayView("\0", 1), QByteArrayView());
@@ -702,9 +788,6 @@ void CGEDCOMLineReader::PrepareLine(const char* raw, Prepared& out, int charSet,
         line = scratch.withoutNul.constData();
         length = scratch.withoutNul.size();
     }
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        high |= static_cast<unsigned char>(line[i]);
     const bool ascii = (high & 0x80) == 0;
     out.setMatters = !ascii || out.cutLong;
     out.rawIsUtf8 = ascii || IsUtf8Set(charSet);
@@ -723,11 +806,28 @@ void CGEDCOMLineReader::PrepareLine(const char* raw, Prepared& out, int charSet,
             length = cut;
         }
     }
-    SplitPrepared(line, length, ascii, out);
+    out.ascii = ascii;
+    out.textInScratch = false;
+    out.textOffset = out.rawOffset;
+    if (line != raw) {
+        // A rewritten line is kept where the reader finds it; the batch's
+        // bytes may move as it grows, so the split reads it from there.
+        if (ownText) {
+            scratch.text = QByteArray(line, length);
+            out.textInScratch = true;
+            line = scratch.text.constData();
+        } else {
+            out.textOffset = store.size();
+            store.append(line, length);
+            line = store.constData() + out.textOffset;
+        }
+    }
+    SplitPrepared(line, length, out);
 }
 
-void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, bool ascii, Prepared& out)
+void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, Prepared& out)
 {
+    const bool ascii = out.ascii;
     const char* end = line + length;
     const char* p = line;
     out.kind = Prepared::kBlank;
@@ -748,17 +848,11 @@ void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, bool a
         return;
     out.level = level;
 
-    // Most lines have no xref and no pointer: their fields stay empty.
-    const auto clear = [](QString& field) {
-        if (!field.isEmpty())
-            field.resize(0);
-    };
-    out.value.resize(0);
-    clear(out.xrefText);
-    clear(out.xrefPrefix);
+    out.xrefLength = -1;
+    out.xrefPrefixLength = -1;
     out.xrefId = 0;
-    clear(out.pointerText);
-    clear(out.pointerPrefix);
+    out.pointerLength = -1;
+    out.pointerPrefixLength = -1;
     out.pointerId = 0;
     out.numberSuffix = 0;
     out.kind = Prepared::kSplitError;
@@ -785,10 +879,11 @@ void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, bool a
             out.error = kMsgNoTag;
             return;
         }
-        SetText(out.xrefText, rest, close - rest, ascii);
+        out.xrefFrom = int(rest - line);
+        out.xrefLength = int(close - rest);
         qsizetype runStart = 0;
         if (SplitIdNumber(rest, close - rest, true, runStart, out.xrefId))
-            SetText(out.xrefPrefix, rest, runStart, ascii);
+            out.xrefPrefixLength = int(runStart);
         tagEnd = tag;
         while (tagEnd < end && *tagEnd != ' ')
             ++tagEnd;
@@ -812,16 +907,19 @@ void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, bool a
                 out.error = kMsgNoClosingAt;
                 return;
             }
-            SetText(out.pointerText, value, close - value, ascii);
+            out.pointerFrom = int(value - line);
+            out.pointerLength = int(close - value);
             qsizetype runStart = 0;
             if (SplitIdNumber(value, close - value, false, runStart, out.pointerId))
-                SetText(out.pointerPrefix, value, runStart, ascii);
+                out.pointerPrefixLength = int(runStart);
             value = close + 1;
             while (value < end && *value == ' ')
                 ++value;
         }
     }
-    SetText(out.value, value, end - value, ascii);
+    out.valueFrom = int(value - line);
+    out.valueLength = int(end - value);
+    out.valueHasAt = std::memchr(value, '@', size_t(end - value)) != nullptr;
 
     int code = StoreTag(out.tag, tag, tagEnd - tag, ascii);
     if (code == kTagNone && tagEnd - tag > 5
@@ -833,7 +931,6 @@ void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, bool a
         code = StoreTag(out.tag, tag, 5, true);
     }
     out.tagCode = code;
-    UndoubleAtSigns(out.value);
     out.kind = Prepared::kSplit;
 }
 
@@ -854,20 +951,40 @@ int CGEDCOMLineReader::TakeLine(Prepared& line)
         return kSkipped;
     }
     m_depthLimit = kMaxLevel;
-    // The fields trade buffers with the prepared line: no copy, and the
-    // batch reuses the reader's old ones.
-    std::swap(m_value, line.value);
-    std::swap(m_xrefText, line.xrefText);
-    std::swap(m_xrefPrefix, line.xrefPrefix);
-    std::swap(m_pointerText, line.pointerText);
-    std::swap(m_pointerPrefix, line.pointerPrefix);
+
+    // Most lines have no xref and no pointer: their fields stay empty.
+    const auto clear = [](QString& field) {
+        if (!field.isEmpty())
+            field.resize(0);
+    };
+    clear(m_xrefText);
+    clear(m_xrefPrefix);
+    clear(m_pointerText);
+    clear(m_pointerPrefix);
     m_xrefId = line.xrefId;
     m_pointerId = line.pointerId;
     m_numberSuffix = line.numberSuffix;
     if (line.kind == Prepared::kSplitError) {
+        m_value.resize(0);
         LogImportError(line.error);
         return kSkipped;
     }
+    // The fields are widened into their own buffers, which stay warm from
+    // line to line.
+    const char* text = line.textInScratch ? m_scratch->text.constData() : m_batch->raw.constData() + line.textOffset;
+    if (line.xrefLength >= 0) {
+        SetText(m_xrefText, text + line.xrefFrom, line.xrefLength, line.ascii);
+        if (line.xrefPrefixLength >= 0)
+            SetText(m_xrefPrefix, text + line.xrefFrom, line.xrefPrefixLength, line.ascii);
+    }
+    if (line.pointerLength >= 0) {
+        SetText(m_pointerText, text + line.pointerFrom, line.pointerLength, line.ascii);
+        if (line.pointerPrefixLength >= 0)
+            SetText(m_pointerPrefix, text + line.pointerFrom, line.pointerPrefixLength, line.ascii);
+    }
+    SetText(m_value, text + line.valueFrom, line.valueLength, line.ascii);
+    if (line.valueHasAt)
+        UndoubleAtSigns(m_value);
 
     // Tag codes: the levels the line closes keep what they held as their
     // previous codes.

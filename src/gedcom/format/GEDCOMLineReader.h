@@ -153,6 +153,7 @@ private:
     struct Prepared;
     struct Scratch;
     struct Source;
+    struct ByteStore;
     struct Batch;
     class ReadAhead;
 
@@ -161,8 +162,8 @@ private:
     qsizetype Detect(QByteArrayView head);
     bool NextPrepared();
     int TakeLine(Prepared& line);
-    static void PrepareLine(const char* raw, Prepared& line, int charSet, Scratch& scratch);
-    static void SplitPrepared(const char* line, qsizetype length, bool ascii, Prepared& out);
+    static void PrepareLine(ByteStore& store, Prepared& line, int charSet, Scratch& scratch, bool ownText);
+    static void SplitPrepared(const char* line, qsizetype length, Prepared& out);
     static int StoreTag(std::array<char16_t, kMaxTagChars + 1>& slot, const char* tag, qsizetype length, bool ascii);
     void ClearSkippedLevels(int level);
     void RegroupContactLine();
