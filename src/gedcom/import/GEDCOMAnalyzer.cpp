@@ -109,9 +109,9 @@ bool CGEDCOMAnalyzer::OpenAndCheckHead()
         return false;
     }
     QString error;
-    // The counting is quicker than the reading: handing lines over from
-    // another thread would cost more than it saves.
-    m_reader.SetReadAhead(false, CGEDCOMLineReader::kBatchLines);
+    // The reading is most of this pass: the file is read and split ahead on
+    // a second thread while the records are counted.
+    m_reader.SetReadAhead(true, CGEDCOMLineReader::kBatchLines);
     if (!m_reader.Open(m_doc.m_path, &error)) {
         WriteLogLine(QStringLiteral("Unable to Open File"));
         ErrorBox(QStringLiteral("Unable to open specified file"));
