@@ -19,7 +19,7 @@ QByteArray MixedFile(const QByteArray& charSet)
 {
     QByteArray bytes = "0 HEAD\r\n1 CHAR " + charSet + "\r\n";
     const QByteArray letter = charSet == "UTF-8" ? QByteArray("\xc3\xa9") : QByteArray("\xe9");
-    for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 777; ++i) {
+    for (int i = 0; bytes.size() < 6 * 1024 * 1024 + 777; ++i) {
         QByteArray line;
         switch (i % 17) {
         case 0: line = "0 @I" + QByteArray::number(i) + "@ INDI"; break;
@@ -41,7 +41,7 @@ QByteArray MixedFile(const QByteArray& charSet)
         default: line = "2 CONT @x"; break;
         }
         if (i == 4000) // cut where a two-byte letter starts one byte short of the limit
-            line = "1 NOTE " + QByteArray((1 << 18) - 8, 'h') + letter + QByteArray(5000, 'k');
+            line = "1 NOTE " + QByteArray((1 << 18) - 8, 'h') + letter + QByteArray(2600 * 1024, 'k');
         bytes += line + (i % 3 == 0 ? "\n" : (i % 3 == 1 ? "\r\n" : "\r"));
     }
     return bytes + "0 TRLR\r\n";
@@ -110,6 +110,7 @@ struct AheadCase
     const char* charSet;
     int switchTo;
     int depthAt;
+    int cutChars; // what is kept of the line too long for the buffer
 };
 
 // Lines read ahead on a second thread, in batches of one line, a few lines
@@ -119,10 +120,12 @@ struct AheadCase
 TEST(GEDCOMReadAhead, ReadsTheSameOnEitherThreadInAnyBatchSize)
 {
     const AheadCase cases[] = {
-        {"UTF-8", -1, -1},
-        {"ANSI", -1, 7},
-        {"UTF-8", kCharSetAnsi, -1},
-        {"ANSI", kCharSetUtf8, 5},
+        // UTF-8 cuts before the two-byte letter; ANSI keeps its one byte,
+        // or the first byte of the UTF-8 letter as a letter of its own.
+        {"UTF-8", -1, -1, (1 << 18) - 1},
+        {"ANSI", -1, 7, 1 << 18},
+        {"UTF-8", kCharSetAnsi, -1, 1 << 18},
+        {"ANSI", kCharSetUtf8, 5, 1 << 18},
     };
     for (const AheadCase& c : cases) {
         SCOPED_TRACE(std::string(c.charSet) + " to " + std::to_string(c.switchTo));
@@ -135,6 +138,30 @@ TEST(GEDCOMReadAhead, ReadsTheSameOnEitherThreadInAnyBatchSize)
         const Transcript plain = Read(path, false, CGEDCOMLineReader::kBatchLines, c.switchTo, c.depthAt);
         ASSERT_GT(plain.lines.size(), 30000);
         ASSERT_GT(plain.reports.size(), 3000);
+        // Positions are the file's bytes read when the line was: one block
+        // at first, all of them at the end.
+        EXPECT_EQ(plain.lines.front().section(u'|', 8, 8), QString::number(1 << 20));
+        const QString atEnd = plain.lines[plain.lines.size() - 2];
+        EXPECT_EQ(atEnd.section(u'|', 0, 0), QStringLiteral("-1"));
+        EXPECT_EQ(atEnd.section(u'|', 8, 8), QString::number(f.size()));
+        // A line without its closing '@' keeps nothing of the pointer and
+        // value of the line before.
+        int unclosed = 0;
+        for (const QString& line : plain.lines) {
+            if (line.endsWith(QStringLiteral("|1 SOUR @S1"))) {
+                ++unclosed;
+                EXPECT_EQ(line.section(u'|', 5, 7), QStringLiteral("|//0|//0/0")) << line.toStdString();
+            }
+        }
+        EXPECT_GT(unclosed, 1000);
+        int cut = 0;
+        for (const QString& line : plain.lines) {
+            if (line.section(u'|', 10, 10).toInt() > 100000) {
+                ++cut;
+                EXPECT_EQ(line.section(u'|', 10, 10).toInt(), c.cutChars);
+            }
+        }
+        EXPECT_EQ(cut, 1);
         for (const int batch : {1, 3, int(CGEDCOMLineReader::kBatchLines)}) {
             for (const bool onThread : {true, false}) {
                 SCOPED_TRACE(std::to_string(batch) + (onThread ? " on a thread" : " here"));
