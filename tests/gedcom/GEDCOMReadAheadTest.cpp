@@ -144,6 +144,16 @@ TEST(GEDCOMReadAhead, ReadsTheSameOnEitherThreadInAnyBatchSize)
         const QString atEnd = plain.lines[plain.lines.size() - 2];
         EXPECT_EQ(atEnd.section(u'|', 0, 0), QStringLiteral("-1"));
         EXPECT_EQ(atEnd.section(u'|', 8, 8), QString::number(f.size()));
+        qint64 position = 0;
+        int steps = 0;
+        for (const QString& line : plain.lines.mid(0, plain.lines.size() - 1)) {
+            const qint64 read = line.section(u'|', 8, 8).toLongLong();
+            EXPECT_GE(read, position);
+            steps += read > position ? 1 : 0;
+            position = read;
+        }
+        // A block at a time: one before the long line, three with it, more after.
+        EXPECT_GE(steps, 4);
         // A line without its closing '@' keeps nothing of the pointer and
         // value of the line before.
         int unclosed = 0;
