@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -397,11 +398,16 @@ public:
 
     void SetCharSet(int charSet) { m_charSet.store(charSet, std::memory_order_relaxed); }
 
-    // Starts the second thread; lines are then read from the file only there.
+    // Starts the second thread; lines are then read from the file only
+    // there. Where no thread can be had, they are read on the caller's.
     void Start()
     {
-        m_onThread = true;
-        m_worker = std::thread([this] { Work(); });
+        try {
+            m_worker = std::thread([this] { Work(); });
+            m_onThread = true;
+        } catch (const std::system_error&) {
+            m_onThread = false;
+        }
     }
 
     // The batch after `done` (null at first), which goes back to the ring.
