@@ -17,10 +17,11 @@
 // address and reports malformed lines to the import log.
 //
 // Guarantees:
-//   - The file is read in large blocks and split in place; a line of plain
-//     ASCII is split and handed over without any allocation (the value and
-//     the xref fields reuse their buffers). Only lines with other bytes are
-//     decoded.
+//   - The file is read in large blocks; each line's bytes are copied once
+//     into a batch of lines and split there. A line of plain ASCII is
+//     handed over without any allocation once the batches have grown (the
+//     value and the xref fields reuse their buffers). Only lines with other
+//     bytes are decoded.
 //   - Lines end at CR LF, LF or CR alone, in every character set; UTF-16
 //     files (either byte order, with or without a mark) read like the rest.
 //   - A line is read whole: a line longer than 1000 characters is reported
@@ -33,12 +34,13 @@
 //     before the first line is decoded (Open), so header lines are never
 //     read in a set the header does not declare.
 //   - No input makes the reader read or write outside its buffers.
-//   - Reading a file, the bytes are read and the lines split ahead on a
-//     second thread (where the machine has a core to spare) into a small
+//   - Asked to (SetReadAhead), a file is read and its lines split ahead on
+//     a second thread (where the machine has a core to spare) into a small
 //     ring of batches; what depends on the lines before (levels, the depth
-//     limit, regrouping) and every report stay with the reader's own thread,
-//     so the lines, their numbers, positions and reports are the same
-//     whichever thread split them.
+//     limit, regrouping), the fields' texts and every report stay with the
+//     reader's own thread, so the lines, their numbers, positions and
+//     reports are the same whichever thread split them. A change of
+//     character set reaches the lines already split ahead.
 class CGEDCOMLineReader
 {
 public:
