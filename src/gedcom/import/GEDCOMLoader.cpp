@@ -336,6 +336,9 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!PreAllocate())
             throw LoadStopped{GedcomLoadResult::Cancelled};
         QString error;
+        // Each line costs the loading far more than its reading: the file is
+        // read and split ahead on a second thread while the rows are written.
+        m_reader.SetReadAhead(true, CGEDCOMLineReader::kBatchLines);
         if (!m_reader.Open(m_doc.m_path, &error)) {
             ErrorBoxRes(kMsgCannotReopen, m_doc.m_path);
             LogError(kMsgCannotReopen, m_doc.m_path);
