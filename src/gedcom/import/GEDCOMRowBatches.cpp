@@ -123,6 +123,8 @@ void CRowBatches::LearnWords()
     sqlite3_stmt* read = nullptr;
     if (sqlite3_prepare_v2(m_db,
             "SELECT CASE type WHEN 'trigger' THEN tbl_name ELSE name END, sql FROM sqlite_master "
+            "WHERE type IN ('view', 'trigger') AND sql IS NOT NULL UNION ALL "
+            "SELECT CASE type WHEN 'trigger' THEN tbl_name ELSE name END, sql FROM sqlite_temp_master "
             "WHERE type IN ('view', 'trigger') AND sql IS NOT NULL",
             -1, &read, nullptr)
         != SQLITE_OK) {
