@@ -2,16 +2,27 @@
 
 #include "platform/db/DbException.h"
 
+#include <QScopeGuard>
+
 #include <cstring>
 #include <limits>
 
 namespace {
 
-// A statement the connection reports as it runs a trigger: the trigger's
-// own statements were looked at through the statement that fired it.
+// What the connection reports as a trigger runs: the trigger, then each of
+// its statements, as comments. Those were looked at through the statement
+// that fired the trigger, whose rows are written before it starts.
 bool IsTriggerProgram(const char* sql)
 {
-    return std::strncmp(sql, "-- TRIGGER ", 11) == 0;
+    return std::strncmp(sql, "-- ", 3) == 0;
+}
+
+// A statement that may make or drop a view or trigger: the names that reach
+// each table are learnt again before the next statement.
+bool ChangesSchema(const QByteArray& lower)
+{
+    const QByteArray start = lower.trimmed();
+    return start.startsWith("create") || start.startsWith("drop") || start.startsWith("alter");
 }
 
 // Statements that reach every table without naming any: checks and the
@@ -76,6 +87,7 @@ void CRowBatches::Start()
         sqlite3_finalize(read);
     }
     m_failure.reset();
+    m_schemaChanged = false;
     sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CRowBatches::Watch, this);
     // The program sets no other change hook on a connection.
     sqlite3_update_hook(m_db, &CRowBatches::RowChanged, this);
@@ -121,6 +133,9 @@ void CRowBatches::LearnWords()
     };
     QList<Definition> definitions;
     sqlite3_stmt* read = nullptr;
+    const bool writing = m_writing;
+    m_writing = true;
+    const auto done = qScopeGuard([&] { m_writing = writing; });
     if (sqlite3_prepare_v2(m_db,
             "SELECT CASE type WHEN 'trigger' THEN tbl_name ELSE name END, sql FROM sqlite_master "
             "WHERE type IN ('view', 'trigger') AND sql IS NOT NULL UNION ALL "
@@ -194,9 +209,8 @@ int CRowBatches::Watch(unsigned type, void* context, void* statement, void* sqlT
     return 0;
 }
 
-quint64 CRowBatches::TablesNamedIn(const char* sql) const
+quint64 CRowBatches::TablesNamedIn(const QByteArray& lower) const
 {
-    const QByteArray lower = QByteArray(sql).toLower();
     if (ReachesEveryTable(lower))
         return std::numeric_limits<quint64>::max();
     quint64 tables = 0;
@@ -215,14 +229,28 @@ void CRowBatches::BeforeStatement(sqlite3_stmt* statement, const char* sql)
 {
     if (m_writing || IsTriggerProgram(sql))
         return;
+    if (m_schemaChanged) {
+        m_schemaChanged = false;
+        try {
+            LearnWords();
+        } catch (const DbException& e) {
+            if (!m_failure)
+                m_failure = std::make_unique<DbException>(e);
+        }
+        m_seen.clear();
+    }
     // What a statement reaches is worked out once: the same statement with
     // the same text is the same statement again.
     Seen& seen = m_seen[statement];
     if (seen.sql != sql || seen.text != sql) {
         seen.sql = sql;
         seen.text = sql;
-        seen.tables = TablesNamedIn(sql);
+        const QByteArray lower = seen.text.toLower();
+        seen.tables = TablesNamedIn(lower);
+        seen.changesSchema = ChangesSchema(lower);
     }
+    if (seen.changesSchema)
+        m_schemaChanged = true;
     if (seen.tables == 0)
         return;
     // The engine's record of the last row added is the statement's to see,

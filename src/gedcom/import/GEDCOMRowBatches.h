@@ -99,12 +99,13 @@ private:
         const char* sql = nullptr;
         QByteArray text;
         quint64 tables = 0;
+        bool changesSchema = false;
     };
 
     static int Watch(unsigned type, void* context, void* statement, void* sqlText);
     static void RowChanged(void* context, int change, const char* database, const char* table, sqlite3_int64 row);
     void BeforeStatement(sqlite3_stmt* statement, const char* sql);
-    quint64 TablesNamedIn(const char* sql) const;
+    quint64 TablesNamedIn(const QByteArray& lower) const;
     void LearnWords();
     void Flush(Table& table);
     sqlite3_stmt* StatementFor(Table& table, int rows);
@@ -117,6 +118,7 @@ private:
     Table* m_row = nullptr;
     bool m_watching = false;
     bool m_writing = false; // our own statements run: not watched
+    bool m_schemaChanged = false; // a view or trigger may have come or gone
     std::unordered_map<void*, Seen> m_seen;
     std::unique_ptr<DbException> m_failure; // met ahead of another statement
     std::vector<const char*> m_otherTables; // names of tables without batches, as changes report them

@@ -140,6 +140,7 @@ struct Batches
     CRowBatches batches;
     int items;
     int plain;
+    qint64 lastPlainKey = 0;
     explicit Batches(Connection& c, int rowsPerStatement)
         : batches(c.db, rowsPerStatement)
         , items(batches.AddTable("Items", "[ID], [Name], [Count], [When]", "(?, ?, ?, ?)", 4))
@@ -168,6 +169,7 @@ struct Batches
         const qint64 plainKey = batches.TakeKey(plain);
         batches.Begin(plain);
         batches.Int(plainKey);
+        lastPlainKey = plainKey;
         // The plain table keeps the empty text as null too.
         batches.Text(row.name);
         batches.End();
@@ -222,22 +224,27 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
     {
         const char* name;
         const char* sql;
-        bool sees;
+        int written; // kept rows written ahead of it (two of each table)
+        int own; // the rows the statement itself adds
     };
     const Case cases[] = {
-        {"the table", "SELECT count(*) FROM [Items]", true},
-        {"its name in other case", "SELECT count(*) FROM items", true},
-        {"a view of it", "SELECT [Rows] FROM [ItemCounts]", true},
+        {"the table", "SELECT count(*) FROM [Items]", 2, 0},
+        {"its name in other case", "SELECT count(*) FROM items", 2, 0},
+        {"a view of it", "SELECT [Rows] FROM [ItemCounts]", 2, 0},
         {"a table whose trigger reads it",
-            "INSERT INTO [Other] ([Name]) VALUES ((SELECT count(*) FROM [Other]))", true},
-        {"the record of keys", "SELECT count(*) FROM sqlite_sequence", true},
-        {"another table", "SELECT count(*) FROM [Unrelated]", false},
+            "INSERT INTO [Other] ([Name]) VALUES ((SELECT count(*) FROM [Other]))", 2, 2},
+        {"a table whose temporary trigger reads it", "INSERT INTO [Watched] ([Name]) VALUES ('x')", 2, 2},
+        {"the record of keys", "SELECT count(*) FROM sqlite_sequence", 4, 0},
+        {"another table", "SELECT count(*) FROM [Unrelated]", 0, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Connection c;
         c.Exec("CREATE TABLE [Log] ([Seen] LONG)");
         c.Exec("CREATE TABLE [Unrelated] ([Name] TEXT)");
+        c.Exec("CREATE TABLE [Watched] ([Name] TEXT)");
+        c.Exec("CREATE TEMP TRIGGER [Watched.Count] AFTER INSERT ON [Watched] BEGIN "
+               "INSERT INTO [Log] SELECT count(*) FROM [Items]; END");
         c.Exec("CREATE TRIGGER [Other.Count] AFTER INSERT ON [Other] BEGIN "
                "INSERT INTO [Log] SELECT count(*) FROM [Items]; END");
         Batches b(c, 8);
@@ -245,15 +252,33 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
         b.Write(2);
         const int before = sqlite3_total_changes(c.db);
         c.Exec(test.sql);
-        // The kept rows were written (two, at once) ahead of the statement.
-        EXPECT_EQ(sqlite3_total_changes(c.db) - before >= 2, test.sees);
+        EXPECT_EQ(sqlite3_total_changes(c.db) - before - test.own, test.written);
         b.batches.Finish();
         EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:2"));
-        if (QByteArray(test.sql).contains("[Other]")) {
+        if (QByteArray(test.sql).contains("[Other]") || QByteArray(test.sql).contains("[Watched]")) {
             // The trigger read both rows.
             EXPECT_EQ(c.One("SELECT [Seen] FROM [Log]"), QStringLiteral("1:2"));
         }
     }
+}
+
+// A trigger made while rows are kept is learnt before the next statement:
+// the statement that fires it has the rows written first.
+TEST(RowBatches, ATriggerMadeWhileRowsAreKeptIsLearnt)
+{
+    Connection c;
+    c.Exec("CREATE TABLE [Log] ([Seen] LONG)");
+    c.Exec("CREATE TABLE [Late] ([Name] TEXT)");
+    Batches b(c, 8);
+    b.Write(1);
+    c.Exec("CREATE TEMP TRIGGER [Late.Count] AFTER INSERT ON [Late] BEGIN "
+           "INSERT INTO [Log] SELECT count(*) FROM [Items]; END");
+    b.Write(2);
+    b.Write(3);
+    c.Exec("INSERT INTO [Late] ([Name]) VALUES ('x')");
+    EXPECT_EQ(c.One("SELECT [Seen] FROM [Log]"), QStringLiteral("1:3"));
+    b.batches.Finish();
+    EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:3"));
 }
 
 // Keys follow rows added by other statements and by triggers while rows are
@@ -275,9 +300,15 @@ TEST(RowBatches, KeysFollowRowsAddedByOthers)
     EXPECT_EQ(b.Write(3), 101);
     c.Exec("SELECT count(*) FROM [Items]");
     EXPECT_EQ(sqlite3_last_insert_rowid(c.db), 1);
+    // A table numbered from its rows gives a key again once its top row is
+    // deleted by another.
+    EXPECT_EQ(b.lastPlainKey, 3);
+    c.Exec("DELETE FROM [Plain] WHERE [ID] = 3");
     c.Exec("UPDATE sqlite_sequence SET seq = 500 WHERE name = 'Items'");
     EXPECT_EQ(b.Write(4), 501);
+    EXPECT_EQ(b.lastPlainKey, 3);
     b.batches.Finish();
+    EXPECT_EQ(c.Rows("SELECT [ID] FROM [Plain] ORDER BY [ID]"), (QStringList{"1:1", "1:2", "1:3"}));
     EXPECT_EQ(c.Rows("SELECT [ID] FROM [Items] ORDER BY [ID]"),
         (QStringList{"1:1", "1:2", "1:3", "1:100", "1:101", "1:501"}));
     EXPECT_EQ(c.One("SELECT seq FROM sqlite_sequence WHERE name = 'Items'"), QStringLiteral("1:501"));
@@ -341,6 +372,10 @@ TEST(RowBatches, RowsKeptWhenTheWorkStopsAreDropped)
         b.batches.Abandon();
         EXPECT_FALSE(b.batches.Active());
         c.Exec("SELECT count(*) FROM [Items]");
+        EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:0"));
+        // Watched again, nothing of before is left to write.
+        b.batches.Start();
+        b.batches.Finish();
         EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:0"));
         b.Write(2); // kept by batches no longer watching, never written
     }
