@@ -26,6 +26,8 @@ QStringList People(int people)
     QStringList records;
     for (int i = 1; i <= people; ++i) {
         records << QStringLiteral("0 @I%1@ INDI").arg(i) << QStringLiteral("1 NAME Given%1 /Surname%2/").arg(i).arg(i % 7);
+        if (i % 4 == 2)
+            records << QStringLiteral("2 SOUR @S1@") << QStringLiteral("3 PAGE name page %1").arg(i);
         if (i % 5 == 0)
             records << QStringLiteral("1 NAME Other%1 /Alias/").arg(i) << QStringLiteral("2 NICK Nick%1").arg(i);
         records << QStringLiteral("1 SEX %1").arg(i % 2 ? u'M' : u'F') << QStringLiteral("1 BIRT")
@@ -41,9 +43,20 @@ QStringList People(int people)
         records << QStringLiteral("1 NOTE Lived in the parish, person %1.").arg(i);
         if (i % 6 == 0)
             records << QStringLiteral("1 NOTE A second note of %1").arg(i);
-        if (i > 2)
+        if (i % 11 == 0)
+            records << QStringLiteral("1 BURI") << QStringLiteral("2 NOTE Near [I1], see there");
+        if (i > 2) {
             records << QStringLiteral("1 FAMC @F%1@").arg((i - 1) / 2);
+            if (i % 4 == 1)
+                records << QStringLiteral("2 PEDI adopted");
+        }
+        // A second family of a child, preferred: the link to the first
+        // loses the mark.
+        if (i > 6 && i % 7 == 0)
+            records << QStringLiteral("1 FAMC @F%1@").arg(i / 2 - 2) << QStringLiteral("2 _PREF Y");
         records << QStringLiteral("1 FAMS @F%1@").arg((i + 1) / 2);
+        if (i % 9 == 0)
+            records << QStringLiteral("2 _PREF Y");
         if (i % 8 == 0)
             records << QStringLiteral("1 FAMS @F%1@").arg(people + i);
         if (i % 10 == 0)
@@ -132,6 +145,13 @@ TEST_F(GedcomImportRowBatchesTest, RowsWrittenSeveralToAStatementEqualRowsWritte
             << table;
     }
     EXPECT_EQ(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] > 0")).toInt(), 45);
+    // Names cited, and notes whose field codes are linked.
+    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] c JOIN [Individual Names] n ON "
+                                          "n.[ID] = c.[Data Item Ref] AND n.[Name] LIKE 'Given%'")).toInt(), 5);
+    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Field Codes Link] l JOIN [Notes] n ON "
+                                          "n.[ID] = l.[Note Ref] AND n.[Note] LIKE 'Near%'")).toInt(), 3);
+    // Details of links made earlier reached their rows.
+    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(DISTINCT [Flags]) FROM [Child to Family Links]")).toInt(), 3);
     int round = 0;
     for (const int size : {1, 2, 3, 16, 1000}) {
         SCOPED_TRACE(size);

@@ -301,16 +301,19 @@ TEST(RowBatches, KeysFollowRowsAddedByOthers)
     c.Exec("SELECT count(*) FROM [Items]");
     EXPECT_EQ(sqlite3_last_insert_rowid(c.db), 1);
     // A table numbered from its rows gives a key again once its top row is
-    // deleted by another.
+    // deleted by another; one numbered for ever does not.
     EXPECT_EQ(b.lastPlainKey, 3);
     c.Exec("DELETE FROM [Plain] WHERE [ID] = 3");
-    c.Exec("UPDATE sqlite_sequence SET seq = 500 WHERE name = 'Items'");
-    EXPECT_EQ(b.Write(4), 501);
+    c.Exec("DELETE FROM [Items] WHERE [ID] = 101");
+    EXPECT_EQ(b.Write(4), 102);
     EXPECT_EQ(b.lastPlainKey, 3);
+    c.Exec("UPDATE sqlite_sequence SET seq = 500 WHERE name = 'Items'");
+    EXPECT_EQ(b.Write(5), 501);
+    EXPECT_EQ(b.lastPlainKey, 4);
     b.batches.Finish();
-    EXPECT_EQ(c.Rows("SELECT [ID] FROM [Plain] ORDER BY [ID]"), (QStringList{"1:1", "1:2", "1:3"}));
+    EXPECT_EQ(c.Rows("SELECT [ID] FROM [Plain] ORDER BY [ID]"), (QStringList{"1:1", "1:2", "1:3", "1:4"}));
     EXPECT_EQ(c.Rows("SELECT [ID] FROM [Items] ORDER BY [ID]"),
-        (QStringList{"1:1", "1:2", "1:3", "1:100", "1:101", "1:501"}));
+        (QStringList{"1:1", "1:2", "1:3", "1:100", "1:102", "1:501"}));
     EXPECT_EQ(c.One("SELECT seq FROM sqlite_sequence WHERE name = 'Items'"), QStringLiteral("1:501"));
 }
 
