@@ -33,6 +33,8 @@ bool ReachesEveryTable(const QByteArray& lower)
         || lower.contains("sqlite_schema");
 }
 
+constexpr size_t kStatementsSeen = 4096;
+
 } // namespace
 
 CRowBatches::CRowBatches(sqlite3* db, int rowsPerStatement)
@@ -72,6 +74,8 @@ void CRowBatches::Start()
     LearnWords();
     m_seen.clear();
     m_otherTables.clear();
+    // Room made here: the change hook never allocates.
+    m_otherTables.reserve(64);
     for (Table& table : m_tables) {
         table.nextKey.reset();
         table.engineName = nullptr;
@@ -197,15 +201,23 @@ void CRowBatches::RowChanged(void* context, int change, const char*, const char*
         return;
     }
     // The engine keeps one text of a table's name while its schema lasts.
-    if (self->m_otherTables.size() < 64)
+    if (self->m_otherTables.size() < self->m_otherTables.capacity())
         self->m_otherTables.push_back(tableName);
 }
 
 int CRowBatches::Watch(unsigned type, void* context, void* statement, void* sqlText)
 {
-    if (type == SQLITE_TRACE_STMT && sqlText)
-        static_cast<CRowBatches*>(context)->BeforeStatement(static_cast<sqlite3_stmt*>(statement),
-            static_cast<const char*>(sqlText));
+    if (type != SQLITE_TRACE_STMT || !sqlText)
+        return 0;
+    auto* self = static_cast<CRowBatches*>(context);
+    // Nothing may leave through the engine: what goes wrong is reported when
+    // the loader next writes or ends.
+    try {
+        self->BeforeStatement(static_cast<sqlite3_stmt*>(statement), static_cast<const char*>(sqlText));
+    } catch (...) {
+        if (!self->m_failure)
+            self->m_failure = std::make_unique<DbException>(DbException::FromSqlite(self->m_db, SQLITE_NOMEM));
+    }
     return 0;
 }
 
@@ -240,7 +252,10 @@ void CRowBatches::BeforeStatement(sqlite3_stmt* statement, const char* sql)
         m_seen.clear();
     }
     // What a statement reaches is worked out once: the same statement with
-    // the same text is the same statement again.
+    // the same text is the same statement again. Statements made and ended
+    // by the thousand leave entries behind: forgotten past a bound.
+    if (m_seen.size() >= kStatementsSeen && !m_seen.count(statement))
+        m_seen.clear();
     Seen& seen = m_seen[statement];
     if (seen.sql != sql || seen.text != sql) {
         seen.sql = sql;
