@@ -79,18 +79,18 @@ public:
 
 // The row the case writes, numbered from 1: a text (empty, plain, not
 // ASCII), a count or none, a time or none.
-struct Row
+struct BatchRow
 {
     QString name;
     std::optional<qint64> count;
     std::optional<double> when;
 };
 
-Row RowNumber(int n)
+BatchRow RowNumber(int n)
 {
     static const QString kNames[] = {QString(), QStringLiteral("Ann"), QStringLiteral("Zoë Ångström"),
         QStringLiteral("a longer name, with commas, 'quotes' and (brackets)")};
-    Row row;
+    BatchRow row;
     row.name = kNames[n % 4];
     if (n % 3 != 0)
         row.count = n * 7 - 20;
@@ -108,7 +108,7 @@ void WriteOneByOne(Connection& c, int rows)
     sqlite3_prepare_v2(c.db, "INSERT INTO [Items] ([Name], [Count], [When]) VALUES (?, ?, ?)", -1, &items, nullptr);
     sqlite3_prepare_v2(c.db, "INSERT INTO [Plain] ([Name]) VALUES (?)", -1, &plain, nullptr);
     for (int n = 1; n <= rows; ++n) {
-        const Row row = RowNumber(n);
+        const BatchRow row = RowNumber(n);
         const QByteArray name = row.name.toUtf8();
         if (row.name.isEmpty())
             sqlite3_bind_null(items, 1);
@@ -152,7 +152,7 @@ struct Batches
     // the [Items] row.
     qint64 Write(int n)
     {
-        const Row row = RowNumber(n);
+        const BatchRow row = RowNumber(n);
         const qint64 key = batches.TakeKey(items);
         batches.Begin(items);
         batches.Int(key);
