@@ -354,6 +354,11 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_errorsBeforeLines = m_reader.GetErrorCount();
         m_warningsBeforeLines = m_reader.GetWarningCount();
         m_reader.BeginPass(true);
+        // Into a new database the pass's rows are written a few to a
+        // statement; kept rows are dropped when the load stops.
+        if (unjournalled)
+            StartRowBatches();
+        const auto endBatches = qScopeGuard([this] { AbandonRowBatches(); });
         if (!ReadLines())
             throw LoadStopped{GedcomLoadResult::Cancelled};
         // A file that ends inside a record closes it with the path the
@@ -361,6 +366,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_closingAtEnd = !m_trailerRead;
         CompleteStructures(0);
         CompleteRecord(m_recordTag);
+        FinishRowBatches();
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
         CopySharedNotes();
