@@ -7,6 +7,8 @@
 #include "model/EventsSet.h"
 #include "platform/AppServices.h"
 
+#include <QHash>
+
 #include <exception>
 #include <optional>
 
@@ -39,7 +41,86 @@ const SentenceReportOptions& DefaultOptions()
     return options;
 }
 
+// So many texts a thread keeps read at most: a run's templates are few,
+// but notes with codes are each their own text.
+constexpr qsizetype kMaxKeptTexts = 2048;
+
 } // namespace
+
+struct CSentenceFormatter::KeptCode
+{
+    qsizetype end = 0; // just after the "]"
+    Code code;         // as read, its modifiers taken off
+    const SentenceCodeEntry* entry = nullptr;
+};
+
+struct CSentenceFormatter::ReadTemplate
+{
+    explicit ReadTemplate(const QString& scanned)
+        : text(scanned)
+        , codeAt(size_t(scanned.size()), 0)
+    {
+    }
+    QString text;
+    // By position of a "[": 1 + the index of its code in codes, 0 when not
+    // read yet (or not a code that reads the same each time).
+    std::vector<int> codeAt;
+    std::vector<KeptCode> codes;
+};
+
+struct CSentenceFormatter::KeptTexts
+{
+    struct Applied
+    {
+        QString scanned;       // periods applied, no articles
+        bool typeCode = false; // holds " [ET]": articles depend on the event
+    };
+    QHash<QString, Applied> applied;
+    QHash<QString, std::shared_ptr<ReadTemplate>> read;
+};
+
+CSentenceFormatter::KeptTexts& CSentenceFormatter::Kept()
+{
+    // Per thread: what is kept is a function of the text alone, and a
+    // formatter never shares it with another thread.
+    thread_local KeptTexts kept;
+    return kept;
+}
+
+int CSentenceFormatter::KeptTemplateCount()
+{
+    return int(Kept().read.size());
+}
+
+void CSentenceFormatter::ForgetKeptTemplates()
+{
+    Kept().applied.clear();
+    Kept().read.clear();
+}
+
+QString CSentenceFormatter::ScannedText(const QString& sentenceTemplate)
+{
+    KeptTexts& kept = Kept();
+    auto found = kept.applied.constFind(sentenceTemplate);
+    if (found == kept.applied.cend()) {
+        if (kept.applied.size() >= kMaxKeptTexts)
+            kept.applied.clear();
+        KeptTexts::Applied applied;
+        applied.scanned = sentenceTemplate + QLatin1Char(' ');
+        applied.typeCode = applied.scanned.contains(QLatin1String(" [ET]"));
+        ApplyPeriods(applied.scanned);
+        found = kept.applied.insert(sentenceTemplate, applied);
+    }
+    const CEventsSet* event = m_narrative ? m_narrative->CurrentEvent() : nullptr;
+    if (found->typeCode && event && !event->m_Type.isEmpty()) {
+        // The article agrees with this event's type word: read afresh.
+        QString input = sentenceTemplate;
+        input += QLatin1Char(' ');
+        ApplyArticles(input);
+        return input;
+    }
+    return found->scanned;
+}
 
 QString CSentenceFormatter::LoopText()
 {
@@ -118,10 +199,18 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     // references tell the tracker on the way.
     const bool fresh = m_narrative->IsFreshSentence();
     const int trackerDepth = m_narrative->StateDepth();
-    QString input = context.sentenceTemplate;
-    input += QLatin1Char(' ');
-    ApplyArticles(input);
+    const QString input = ScannedText(context.sentenceTemplate);
     SetSource(input);
+    {
+        KeptTexts& kept = Kept();
+        auto found = kept.read.constFind(input);
+        if (found == kept.read.cend()) {
+            if (kept.read.size() >= kMaxKeptTexts)
+                kept.read.clear();
+            found = kept.read.insert(input, std::make_shared<ReadTemplate>(input));
+        }
+        m_read = found.value();
+    }
     try {
         ScanTemplate();
     } catch (const std::exception& error) {
@@ -151,6 +240,7 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
         text.clear();
     out = TakeOutput();
     m_context = nullptr;
+    m_read.reset();
     return out;
 }
 
@@ -200,6 +290,11 @@ void CSentenceFormatter::ApplyArticles(QString& text)
             }
         }
     }
+    ApplyPeriods(text);
+}
+
+void CSentenceFormatter::ApplyPeriods(QString& text)
+{
     text.replace(QLatin1String("..."), QLatin1String("[TMRe]"));
     qsizetype at = 0;
     while ((at = text.indexOf(QLatin1Char('.'), at)) >= 0) {
@@ -423,6 +518,19 @@ int CSentenceFormatter::ReadCode()
 {
     const QString& source = Source();
     const qsizetype open = Position();
+    ReadTemplate* read = m_read && m_read->text.constData() == source.constData()
+            && m_read->text.size() == source.size() ? m_read.get() : nullptr;
+    if (read && read->codeAt[size_t(open)] > 0) {
+        const KeptCode& kept = read->codes[size_t(read->codeAt[size_t(open)] - 1)];
+        SetPosition(kept.end);
+        m_code = kept.code;
+        const int status = ExpandPreparedCode(kept.entry);
+        if (status == kStatusUnresolved) {
+            WriteError(kErrorUnknown, m_code.text, false);
+            return kStatusOk;
+        }
+        return status;
+    }
     const qsizetype n = source.size();
     qsizetype close = source.indexOf(QLatin1Char(']'), open + 1);
     const bool bracketName = open + 2 < n && source.at(open + 1) == QLatin1Char(']') && source.at(open + 2) == QLatin1Char(']');
@@ -477,7 +585,12 @@ int CSentenceFormatter::ReadCode()
     Q_UNUSED(digitsStart);
     SetPosition(close + 1);
     m_code = code;
-    const int status = ExpandCode(name, code.writtenOptions, number, digits > 0);
+    const SentenceCodeEntry* entry = PrepareCode(name, code.writtenOptions, number, digits > 0);
+    if (read) {
+        read->codes.push_back(KeptCode{close + 1, m_code, entry});
+        read->codeAt[size_t(open)] = int(read->codes.size());
+    }
+    const int status = ExpandPreparedCode(entry);
     if (status == kStatusUnresolved) {
         WriteError(kErrorUnknown, m_code.text, false);
         return kStatusOk;
@@ -589,13 +702,25 @@ void CSentenceFormatter::ReadModifiers(Code& code)
 
 int CSentenceFormatter::ExpandCode(QString name, QString options, int number, bool hasNumber)
 {
+    return ExpandPreparedCode(PrepareCode(std::move(name), std::move(options), number, hasNumber));
+}
+
+const SentenceCodeEntry* CSentenceFormatter::PrepareCode(QString name, QString options, int number, bool hasNumber)
+{
     Code& code = m_code;
     code.name = std::move(name);
     code.options = std::move(options);
     code.number = number;
     code.hasNumber = hasNumber;
     ReadModifiers(code);
-    const SentenceCodeEntry* entry = FindSentenceCode(code.name);
+    return FindSentenceCode(code.name);
+}
+
+int CSentenceFormatter::ExpandPreparedCode(const SentenceCodeEntry* entry)
+{
+    Code& code = m_code;
+    const int number = code.number;
+    const bool hasNumber = code.hasNumber;
     if (m_codeUses) {
         if (entry && entry->kind == kCodeKindField)
             CollectCode(code, *entry);
