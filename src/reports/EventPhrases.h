@@ -11,6 +11,7 @@
 
 #include "reports/PlaceIndexEntries.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,34 @@ enum : unsigned {
 // end of the sentence when defer is set.
 QString DeferredCitationRefs(QString refs, bool defer);
 
+// The phrase texts a run writes again and again, kept while the run lasts
+// (the places' names are the database's of that run): the texts of dates
+// by their flags, and the names of places with the words before them.
+struct CRepPhraseTexts
+{
+    struct DateKey
+    {
+        int sortDate = 0;
+        unsigned bits = 0;
+        QString text;
+        bool operator==(const DateKey&) const = default;
+    };
+    struct PlaceKey
+    {
+        int id = 0;
+        bool site = false;
+        int nameFlags = 0;
+        unsigned indexBits = 0;
+        QString preposition;
+        QString article;
+        bool operator==(const PlaceKey&) const = default;
+    };
+    QHash<DateKey, QString> dates;
+    QHash<PlaceKey, QString> places;
+};
+size_t qHash(const CRepPhraseTexts::DateKey& key, size_t seed = 0);
+size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed = 0);
+
 class CRepEventPhrases
 {
 public:
@@ -84,6 +113,8 @@ public:
     bool deferCitations = false;
     // The run's place names read once (none: read on each call).
     CRepRunRecords* runRecords = nullptr;
+    // The run's phrase texts made once (none: made on each call).
+    CRepPhraseTexts* keptTexts = nullptr;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.
@@ -102,6 +133,7 @@ public:
 
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
+    QString DateText(int sortDate, const QString& text, unsigned dateBits) const;
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
     QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 

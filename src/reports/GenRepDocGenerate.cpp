@@ -12,6 +12,7 @@
 #include "reports/NarrativeRun.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitationsDb.h"
+#include "reports/EventPhrases.h"
 #include "reports/RunRecords.h"
 
 #include "database/LineageStruct.h"
@@ -351,11 +352,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     GenerationData& data = EnsureGenerationData(*this, m_generation);
     // What the body's writers read again and again is kept for this run
     // alone: the next run reads what changed in between.
-    if (data.context.database)
+    if (data.context.database) {
         data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
+        data.context.phraseTexts = std::make_shared<CRepPhraseTexts>();
+    }
     const auto dropRunRecords = qScopeGuard([this] {
-        if (m_generation)
+        if (m_generation) {
             m_generation->context.runRecords.reset();
+            m_generation->context.phraseTexts.reset();
+        }
     });
     if (o.m_ReportType == ReportType::kCalendar) {
         data.calendar = std::make_unique<CCalendarReport>(*this);

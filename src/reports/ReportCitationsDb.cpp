@@ -68,9 +68,14 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         if (++m_factsAsked < kFactsBeforeReading)
             return false;
         m_citedRecordsRead = true;
-        for (const QVariantList& row :
-             m_db.Query(QStringLiteral("SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations]")))
-            m_citedRecords.insert((quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt()));
+        // In the order each record's own query gives: by sequence, then id.
+        for (const QVariantList& row : m_db.Query(QStringLiteral(
+                 "SELECT c.[Data Item Code], c.[Data Item Ref], c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
+                 "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] ORDER BY c.[Sequence], c.[ID]"))) {
+            const bool excluded = row.value(3).toInt() != 0 || (row.value(4).toInt() & kPrivateSourceFlag) != 0;
+            m_citedRecords[(quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt())].append(
+                CitedRow{row.value(2).toInt(), excluded});
+        }
     }
     return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
 }
@@ -79,6 +84,14 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
 {
     if (IsCitedNowhere(kind, recordId))
         return {};
+    if (m_citedRecordsRead && kind != kPrincipalNameItems) {
+        QList<qint32> ids;
+        for (const CitedRow& row : m_citedRecords.value((quint64(quint32(kind)) << 32) | quint32(recordId))) {
+            if (!row.excluded || withPrivate)
+                ids.append(row.id);
+        }
+        return ids;
+    }
     QString sql;
     QVariantList params;
     if (kind == kPrincipalNameItems) {

@@ -5,7 +5,8 @@
 
 #include "reports/ReportCitations.h"
 
-#include <QSet>
+#include <QHash>
+#include <QList>
 
 #include <memory>
 
@@ -31,8 +32,8 @@ public:
     // sources flagged private (0x80) are left out unless withPrivate.
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
     // For a report run, which nothing changes while it lasts: once many
-    // facts were asked for, the cited records are read in one pass and a
-    // fact of a record cited nowhere is answered without a query.
+    // facts were asked for, the citations of every record are read in one
+    // pass and each fact is answered without a query.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
@@ -48,7 +49,13 @@ private:
     bool m_keepCitedRecords = false;
     int m_factsAsked = 0;
     bool m_citedRecordsRead = false;
-    QSet<quint64> m_citedRecords;
+    // The citations of each cited record in their order, once read.
+    struct CitedRow
+    {
+        qint32 id = 0;
+        bool excluded = false;
+    };
+    QHash<quint64, QList<CitedRow>> m_citedRecords;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
