@@ -103,7 +103,7 @@ int CSentenceFormatter::EventPersonIndex(int number) const
     return m_narrative->SlotPerson(CSentenceRefs::Slot(CSentenceRefs::kEventPerson1 + number - 1));
 }
 
-int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QString& value, bool& immediate)
+int CSentenceFormatter::EvaluateField(const Code& code, int codeNumber, int number, QString& value, bool& immediate)
 {
     const SentenceContext& context = *m_context;
     const CEventsSet* event = m_narrative->CurrentEvent();

@@ -65,7 +65,9 @@ struct CSentenceFormatter::ReadTemplate
     // By position of a "[": 1 + the index of its code in codes, 0 when not
     // read yet (or not a code that reads the same each time).
     std::vector<int> codeAt;
-    std::vector<KeptCode> codes;
+    // A deque: a code being expanded stays where it is while a nested
+    // expansion of the same text reads more codes.
+    std::deque<KeptCode> codes;
 };
 
 struct CSentenceFormatter::KeptTexts
@@ -523,10 +525,9 @@ int CSentenceFormatter::ReadCode()
     if (read && read->codeAt[size_t(open)] > 0) {
         const KeptCode& kept = read->codes[size_t(read->codeAt[size_t(open)] - 1)];
         SetPosition(kept.end);
-        m_code = kept.code;
-        const int status = ExpandPreparedCode(kept.entry);
+        const int status = ExpandPreparedCode(kept.code, kept.entry);
         if (status == kStatusUnresolved) {
-            WriteError(kErrorUnknown, m_code.text, false);
+            WriteError(kErrorUnknown, kept.code.text, false);
             return kStatusOk;
         }
         return status;
@@ -590,7 +591,7 @@ int CSentenceFormatter::ReadCode()
         read->codes.push_back(KeptCode{close + 1, m_code, entry});
         read->codeAt[size_t(open)] = int(read->codes.size());
     }
-    const int status = ExpandPreparedCode(entry);
+    const int status = ExpandPreparedCode(m_code, entry);
     if (status == kStatusUnresolved) {
         WriteError(kErrorUnknown, m_code.text, false);
         return kStatusOk;
@@ -702,7 +703,8 @@ void CSentenceFormatter::ReadModifiers(Code& code)
 
 int CSentenceFormatter::ExpandCode(QString name, QString options, int number, bool hasNumber)
 {
-    return ExpandPreparedCode(PrepareCode(std::move(name), std::move(options), number, hasNumber));
+    const SentenceCodeEntry* entry = PrepareCode(std::move(name), std::move(options), number, hasNumber);
+    return ExpandPreparedCode(m_code, entry);
 }
 
 const SentenceCodeEntry* CSentenceFormatter::PrepareCode(QString name, QString options, int number, bool hasNumber)
@@ -716,9 +718,8 @@ const SentenceCodeEntry* CSentenceFormatter::PrepareCode(QString name, QString o
     return FindSentenceCode(code.name);
 }
 
-int CSentenceFormatter::ExpandPreparedCode(const SentenceCodeEntry* entry)
+int CSentenceFormatter::ExpandPreparedCode(const Code& code, const SentenceCodeEntry* entry)
 {
-    Code& code = m_code;
     const int number = code.number;
     const bool hasNumber = code.hasNumber;
     if (m_codeUses) {
@@ -815,7 +816,7 @@ int CSentenceFormatter::RequestFlags(const Code& code) const
     return request;
 }
 
-int CSentenceFormatter::ExpandField(Code& code, const SentenceCodeEntry& entry)
+int CSentenceFormatter::ExpandField(const Code& code, const SentenceCodeEntry& entry)
 {
     const int codeNumber = entry.code;
     const int number = code.hasNumber ? code.number : entry.defaultNumber;

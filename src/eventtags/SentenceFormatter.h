@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -143,9 +144,9 @@ private:
     void ReadModifiers(Code& code);
     void CollectCode(const Code& code, const SentenceCodeEntry& entry);
     const SentenceCodeEntry* PrepareCode(QString name, QString options, int number, bool hasNumber);
-    int ExpandPreparedCode(const SentenceCodeEntry* entry);
-    int ExpandField(Code& code, const SentenceCodeEntry& entry);
-    int EvaluateField(Code& code, int codeNumber, int number, QString& value, bool& immediate);
+    int ExpandPreparedCode(const Code& code, const SentenceCodeEntry* entry);
+    int ExpandField(const Code& code, const SentenceCodeEntry& entry);
+    int EvaluateField(const Code& code, int codeNumber, int number, QString& value, bool& immediate);
     void WriteValue(const Code& code, int codeNumber, QString value, bool significant);
     void WriteNow(const QString& text, QChar last = QChar());
     QString RenumberCode(const Code& code, int codeNumber);
