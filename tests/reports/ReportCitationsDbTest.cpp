@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kEventItem = 16;
@@ -105,6 +107,70 @@ TEST_F(ReportCitationsDbTest, IdsOfAFactInOrderWithoutExcludedOrPrivate)
     EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
     EXPECT_EQ(citations.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
     EXPECT_EQ(citations.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+}
+
+// A run reads the citations of every record in one pass once many facts
+// were asked for: each fact then has the ids its own query gives, in the
+// same order, with the same ones left out.
+TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
+{
+    const int event = UncitedEvent();
+    const int first = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int excluded = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {excluded});
+    const int secret = AddCitation(kEventItem, 1, event, hidden, QString());
+    const int last = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
+    const int otherEvent = AddCitation(kEventItem, 1, event + 1, parish, QString());
+    const int otherKind = AddCitation(22, 1, event, parish, QString());
+    // An order by sequence that differs from the ids'.
+    const int later = AddCitation(23, 1, event, parish, QString());
+    const int sooner = AddCitation(23, 1, event, parish, QString());
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 9 WHERE [ID] = ?"), {later});
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 1 WHERE [ID] = ?"), {sooner});
+    const int onlySecret = AddCitation(24, 1, event, hidden, QString());
+
+    struct Fact
+    {
+        int kind;
+        int record;
+    };
+    std::vector<Fact> facts = {{kEventItem, event}, {kEventItem, event + 1}, {22, event}, {23, event}, {24, event},
+                               {kEventItem, event + 2}, {22, event + 1}, {kNameItem, 1},
+                               {CRepDbCitations::kPrincipalNameItems, 1}};
+    // Every fact of the sample family's records, cited or not.
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY 1, 2")))
+        facts.push_back({row.value(0).toInt(), row.value(1).toInt()});
+    for (int id = 1; id <= 80; ++id)
+        facts.push_back({kEventItem, id});
+
+    CRepDbCitations plain(*db, false);
+    CRepDbCitations run(*db, false);
+    run.KeepCitedRecordsForRun();
+    // Twice: the first answers come before the one pass, the second after.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Fact& fact : facts) {
+            for (const bool withPrivate : {false, true}) {
+                EXPECT_EQ(run.CitationIdsOf(fact.kind, fact.record, withPrivate),
+                          plain.CitationIdsOf(fact.kind, fact.record, withPrivate))
+                    << fact.kind << " " << fact.record << " " << withPrivate << " pass " << pass;
+                if (pass == 1) {
+                    EXPECT_EQ(run.MayBeCited(fact.kind, fact.record),
+                              !plain.CitationIdsOf(fact.kind, fact.record, true).isEmpty()
+                                  || fact.kind == CRepDbCitations::kPrincipalNameItems)
+                        << fact.kind << " " << fact.record;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, false), QList<qint32>({first, last}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
+    EXPECT_EQ(run.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+    EXPECT_EQ(run.CitationIdsOf(23, event, false), QList<qint32>({sooner, later}));
+    EXPECT_EQ(run.CitationIdsOf(24, event, false), QList<qint32>());
+    EXPECT_EQ(run.CitationIdsOf(24, event, true), QList<qint32>({onlySecret}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 2, true), QList<qint32>());
 }
 
 TEST_F(ReportCitationsDbTest, CitationsOfThePrincipalName)
