@@ -545,6 +545,9 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
         {.date = ""},
         {.relative = true, .date = "14 Mar 1851", .flags = kPhraseCite},
         {.clauseMode = 0, .contentBits = 0x100, .relative = true, .date = "2 Jun 1851", .flags = kPhraseCite},
+        // Dates told as text alone: no sort date, each its own words.
+        {.date = "(in the war)"},
+        {.date = "(after the flood)"},
     };
     const auto phrasesOf = [&](const Case& c, RepEntryWorld& world, CRepPhraseTexts* kept, CNarrativeRefs& tracker) {
         CEventPhraseSettings settings;
@@ -605,6 +608,8 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
     EXPECT_TRUE(fresh[14].contains(QStringLiteral("{\\xe \\v {Ashby de la Zouch\\:Leicestershire, England}}")));
     EXPECT_FALSE(fresh[15].contains(QStringLiteral("\\xe")));
     EXPECT_EQ(fresh[18], QStringLiteral(" in 1851|"));
+    EXPECT_NE(fresh[26], fresh[27]);
+    EXPECT_TRUE(fresh[26].contains(QStringLiteral("in the war"))) << qPrintable(fresh[26]);
     EXPECT_TRUE(fresh[24].startsWith(QStringLiteral(" on the same day[TMR*]<22>"))) << qPrintable(fresh[24]);
     EXPECT_TRUE(fresh[25].startsWith(QStringLiteral(" in the same year[TMR*]<22>"))) << qPrintable(fresh[25]);
 }
