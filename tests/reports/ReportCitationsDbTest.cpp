@@ -128,6 +128,11 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 9 WHERE [ID] = ?"), {later});
     db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 1 WHERE [ID] = ?"), {sooner});
     const int onlySecret = AddCitation(24, 1, event, hidden, QString());
+    // The principal name's citations are read by their own query.
+    const int principalName = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = 1 "
+                                                            "AND [Principal] <> 0 ORDER BY [ID] LIMIT 1")).toInt();
+    ASSERT_GT(principalName, 0);
+    const int ofName = AddCitation(kNameItem, 1, principalName, parish, QString());
 
     struct Fact
     {
@@ -171,6 +176,7 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     EXPECT_EQ(run.CitationIdsOf(24, event, false), QList<qint32>());
     EXPECT_EQ(run.CitationIdsOf(24, event, true), QList<qint32>({onlySecret}));
     EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 2, true), QList<qint32>());
+    EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
 }
 
 TEST_F(ReportCitationsDbTest, CitationsOfThePrincipalName)
