@@ -74,11 +74,23 @@ struct CSentenceFormatter::KeptTexts
 {
     struct Applied
     {
-        QString scanned;       // periods applied, no articles
+        // The template read with its periods applied and no articles.
+        std::shared_ptr<ReadTemplate> read;
         bool typeCode = false; // holds " [ET]": articles depend on the event
     };
+    // By template.
     QHash<QString, Applied> applied;
-    QHash<QString, std::shared_ptr<ReadTemplate>> read;
+    // By scanned text, for templates whose articles agree with an event.
+    QHash<QString, std::shared_ptr<ReadTemplate>> withArticles;
+
+    qsizetype Count() const { return applied.size() + withArticles.size(); }
+    void MakeRoom()
+    {
+        if (Count() >= kMaxKeptTexts) {
+            applied.clear();
+            withArticles.clear();
+        }
+    }
 };
 
 CSentenceFormatter::KeptTexts& CSentenceFormatter::Kept()
@@ -91,37 +103,41 @@ CSentenceFormatter::KeptTexts& CSentenceFormatter::Kept()
 
 int CSentenceFormatter::KeptTemplateCount()
 {
-    return int(Kept().read.size());
+    return int(Kept().Count());
 }
 
 void CSentenceFormatter::ForgetKeptTemplates()
 {
     Kept().applied.clear();
-    Kept().read.clear();
+    Kept().withArticles.clear();
 }
 
-QString CSentenceFormatter::ScannedText(const QString& sentenceTemplate)
+std::shared_ptr<CSentenceFormatter::ReadTemplate> CSentenceFormatter::KeptReading(const QString& sentenceTemplate)
 {
     KeptTexts& kept = Kept();
     auto found = kept.applied.constFind(sentenceTemplate);
     if (found == kept.applied.cend()) {
-        if (kept.applied.size() >= kMaxKeptTexts)
-            kept.applied.clear();
+        kept.MakeRoom();
+        QString scanned = sentenceTemplate + QLatin1Char(' ');
         KeptTexts::Applied applied;
-        applied.scanned = sentenceTemplate + QLatin1Char(' ');
-        applied.typeCode = applied.scanned.contains(QLatin1String(" [ET]"));
-        ApplyPeriods(applied.scanned);
+        applied.typeCode = scanned.contains(QLatin1String(" [ET]"));
+        ApplyPeriods(scanned);
+        applied.read = std::make_shared<ReadTemplate>(scanned);
         found = kept.applied.insert(sentenceTemplate, applied);
     }
     const CEventsSet* event = m_narrative ? m_narrative->CurrentEvent() : nullptr;
-    if (found->typeCode && event && !event->m_Type.isEmpty()) {
-        // The article agrees with this event's type word: read afresh.
-        QString input = sentenceTemplate;
-        input += QLatin1Char(' ');
-        ApplyArticles(input);
-        return input;
+    if (!(found->typeCode && event && !event->m_Type.isEmpty()))
+        return found->read;
+    // The article agrees with this event's type word.
+    QString input = sentenceTemplate;
+    input += QLatin1Char(' ');
+    ApplyArticles(input);
+    auto read = kept.withArticles.constFind(input);
+    if (read == kept.withArticles.cend()) {
+        kept.MakeRoom();
+        read = kept.withArticles.insert(input, std::make_shared<ReadTemplate>(input));
     }
-    return found->scanned;
+    return read.value();
 }
 
 QString CSentenceFormatter::LoopText()
@@ -201,18 +217,8 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     // references tell the tracker on the way.
     const bool fresh = m_narrative->IsFreshSentence();
     const int trackerDepth = m_narrative->StateDepth();
-    const QString input = ScannedText(context.sentenceTemplate);
-    SetSource(input);
-    {
-        KeptTexts& kept = Kept();
-        auto found = kept.read.constFind(input);
-        if (found == kept.read.cend()) {
-            if (kept.read.size() >= kMaxKeptTexts)
-                kept.read.clear();
-            found = kept.read.insert(input, std::make_shared<ReadTemplate>(input));
-        }
-        m_read = found.value();
-    }
+    m_read = KeptReading(context.sentenceTemplate);
+    SetSource(m_read->text);
     try {
         ScanTemplate();
     } catch (const std::exception& error) {

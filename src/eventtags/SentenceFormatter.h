@@ -125,9 +125,9 @@ private:
     struct KeptCode;
     struct KeptTexts;
     static KeptTexts& Kept();
-    // The template as scanned: a blank after it, its articles and periods
-    // applied.
-    QString ScannedText(const QString& sentenceTemplate);
+    // The reading of the template as scanned: a blank after it, its
+    // articles and periods applied.
+    std::shared_ptr<ReadTemplate> KeptReading(const QString& sentenceTemplate);
     enum : quint32 { kCodeWritten = 0x1, kCodeSuppressed = 0x2 };
 
     // Steps of Format.

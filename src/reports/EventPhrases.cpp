@@ -161,17 +161,22 @@ QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsi
     return word;
 }
 
-QString CRepEventPhrases::DateText(int sortDate, const QString& text, unsigned dateBits) const
+QString CRepEventPhrases::DateText(int sortDate, const QString& text, unsigned dateBits, QString* phrase) const
 {
     if (!keptTexts)
         return FormatDate(sortDate, text, dateBits);
     CRepPhraseTexts::DateKey key{sortDate, dateBits, text};
-    const auto found = keptTexts->dates.constFind(key);
-    if (found != keptTexts->dates.cend())
-        return found.value();
-    const QString date = FormatDate(sortDate, text, dateBits);
-    keptTexts->dates.insert(std::move(key), date);
-    return date;
+    auto found = keptTexts->dates.constFind(key);
+    if (found == keptTexts->dates.cend()) {
+        CRepPhraseTexts::Date date;
+        date.text = FormatDate(sortDate, text, dateBits);
+        if (!date.text.isEmpty())
+            date.phrase = LeadingBlank(m_report.EscapeText(date.text));
+        found = keptTexts->dates.insert(std::move(key), date);
+    }
+    if (phrase)
+        *phrase = found->phrase;
+    return found->text;
 }
 
 QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsigned dateBits) const
@@ -231,7 +236,9 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
     } else {
         dated = false;
     }
-    QString text = dated ? DateText(sortDate, event.m_Date, bits) : QString();
+    // The phrase the run kept for the date, while nothing changes its text.
+    QString phrase;
+    QString text = dated ? DateText(sortDate, event.m_Date, bits, &phrase) : QString();
     if (text.isEmpty()) {
         if (tracker)
             tracker->previousDate = 0;
@@ -241,14 +248,25 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         if (m_settings.relativeDates && m_settings.reportType != 5) {
             const QString relative =
                 RelativeDate(GetFlaggedSortDate(sortDate, event.m_Date, true), text, bits);
-            if (!relative.isEmpty())
+            if (!relative.isEmpty()) {
                 text = relative;
+                phrase.clear();
+            }
         }
         if (tracker)
             tracker->previousDate = GetFlaggedSortDate(sortDate, event.m_Date, true);
         const QString surety = SuretyWord(kItemDate, event, flags);
-        if (!surety.isEmpty())
+        if (!surety.isEmpty()) {
             text = surety + QLatin1Char(' ') + text.trimmed();
+            phrase.clear();
+        }
+    }
+    if (!phrase.isEmpty()) {
+        // Its first character is the escaped text's: the blank before it
+        // is the one the whole phrase would get.
+        if (flags & kPhraseCite)
+            phrase += CitationsOf(kItemDate, event, flags);
+        return phrase;
     }
     text = m_report.EscapeText(text) + CitationsOf(kItemDate, event, flags);
     return LeadingBlank(text);
@@ -306,18 +324,18 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, m_settings.language);
         // The citations of the part follow it, and the tracker remembers
         // the place as the last told.
-        const auto finish = [&](QString& text) {
-            text += CitationsOf(isSite ? kItemLocalSite : kItemPlace, event, flags);
+        const auto finish = [&] {
+            result += CitationsOf(isSite ? kItemLocalSite : kItemPlace, event, flags);
             if ((flags & kPhraseCite) && tracker) {
                 tracker->lastPlaceId = row.id;
                 tracker->lastPlacePreposition = preposition;
             }
-            return text;
         };
         QString the = article;
         if (the.isEmpty() && (row.flags & kNameTakesArticle) && english && useArticle)
             the = QStringLiteral("the");
-        QString text;
+        // The parts are written one after the other into the phrase.
+        QString& text = result;
         if (afterSite)
             text += QStringLiteral("[TMR,]");
         const QString shownPreposition = withPreposition ? preposition : QString();
@@ -339,7 +357,8 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
                 const auto found = keptTexts->places.constFind(key);
                 if (found != keptTexts->places.cend()) {
                     text += found.value();
-                    return finish(text);
+                    finish();
+                    return;
                 }
             }
             QString named;
@@ -371,12 +390,12 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
                 keptTexts->places.insert(std::move(key), named);
             text += named;
         }
-        return finish(text);
+        finish();
     };
     if (site.id)
-        result += part(site, true, false);
+        part(site, true, false);
     if (place.id)
-        result += part(place, false, site.id != 0);
+        part(place, false, site.id != 0);
     return result;
 }
 

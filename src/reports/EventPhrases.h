@@ -88,7 +88,12 @@ struct CRepPhraseTexts
         QString article;
         bool operator==(const PlaceKey&) const = default;
     };
-    QHash<DateKey, QString> dates;
+    struct Date
+    {
+        QString text;
+        QString phrase; // escaped for the output, a blank before it
+    };
+    QHash<DateKey, Date> dates;
     QHash<PlaceKey, QString> places;
 };
 size_t qHash(const CRepPhraseTexts::DateKey& key, size_t seed = 0);
@@ -133,7 +138,9 @@ public:
 
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
-    QString DateText(int sortDate, const QString& text, unsigned dateBits) const;
+    // The text of a date; with phrase, also its phrase as written when
+    // nothing changes the text (empty when not kept).
+    QString DateText(int sortDate, const QString& text, unsigned dateBits, QString* phrase = nullptr) const;
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
     QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 
