@@ -126,11 +126,6 @@ QString DeferredCitationRefs(QString refs, bool defer)
     return QStringLiteral("[TMR$]") + refs + QStringLiteral("[TMR%]");
 }
 
-size_t qHash(const CRepPhraseTexts::DateKey& key, size_t seed)
-{
-    return qHashMulti(seed, key.sortDate, key.bits, key.text);
-}
-
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)
 {
     return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition, key.article);
@@ -161,24 +156,6 @@ QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsi
     return word;
 }
 
-QString CRepEventPhrases::DateText(int sortDate, const QString& text, unsigned dateBits, QString* phrase) const
-{
-    if (!keptTexts)
-        return FormatDate(sortDate, text, dateBits);
-    CRepPhraseTexts::DateKey key{sortDate, dateBits, text};
-    auto found = keptTexts->dates.constFind(key);
-    if (found == keptTexts->dates.cend()) {
-        CRepPhraseTexts::Date date;
-        date.text = FormatDate(sortDate, text, dateBits);
-        if (!date.text.isEmpty())
-            date.phrase = LeadingBlank(m_report.EscapeText(date.text));
-        found = keptTexts->dates.insert(std::move(key), date);
-    }
-    if (phrase)
-        *phrase = found->phrase;
-    return found->text;
-}
-
 QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsigned dateBits) const
 {
     const int previous = tracker ? tracker->previousDate : 0;
@@ -198,7 +175,7 @@ QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsign
     }
     if (!IsExact(sortDate) || !IsExact(previous) || sortDate / 100000 != previous / 100000)
         return QString();
-    if (DateText(previous, QString(), dateBits) != text)
+    if (FormatDate(previous, QString(), dateBits) != text)
         return QString();
     const unsigned parts = dateBits & kDatePartsMask;
     if (parts & kDateDayOnly)
@@ -236,9 +213,7 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
     } else {
         dated = false;
     }
-    // The phrase the run kept for the date, while nothing changes its text.
-    QString phrase;
-    QString text = dated ? DateText(sortDate, event.m_Date, bits, &phrase) : QString();
+    QString text = dated ? FormatDate(sortDate, event.m_Date, bits) : QString();
     if (text.isEmpty()) {
         if (tracker)
             tracker->previousDate = 0;
@@ -248,25 +223,14 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         if (m_settings.relativeDates && m_settings.reportType != 5) {
             const QString relative =
                 RelativeDate(GetFlaggedSortDate(sortDate, event.m_Date, true), text, bits);
-            if (!relative.isEmpty()) {
+            if (!relative.isEmpty())
                 text = relative;
-                phrase.clear();
-            }
         }
         if (tracker)
             tracker->previousDate = GetFlaggedSortDate(sortDate, event.m_Date, true);
         const QString surety = SuretyWord(kItemDate, event, flags);
-        if (!surety.isEmpty()) {
+        if (!surety.isEmpty())
             text = surety + QLatin1Char(' ') + text.trimmed();
-            phrase.clear();
-        }
-    }
-    if (!phrase.isEmpty()) {
-        // Its first character is the escaped text's: the blank before it
-        // is the one the whole phrase would get.
-        if (flags & kPhraseCite)
-            phrase += CitationsOf(kItemDate, event, flags);
-        return phrase;
     }
     text = m_report.EscapeText(text) + CitationsOf(kItemDate, event, flags);
     return LeadingBlank(text);

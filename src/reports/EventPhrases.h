@@ -67,17 +67,11 @@ enum : unsigned {
 QString DeferredCitationRefs(QString refs, bool defer);
 
 // The phrase texts a run writes again and again, kept while the run lasts
-// (the places' names are the database's of that run): the texts of dates
-// by their flags, and the names of places with the words before them.
+// (the places' names are the database's of that run): the names of places
+// with the words before them. (Dates are told once or twice each: making
+// their texts afresh costs less than keeping them.)
 struct CRepPhraseTexts
 {
-    struct DateKey
-    {
-        int sortDate = 0;
-        unsigned bits = 0;
-        QString text;
-        bool operator==(const DateKey&) const = default;
-    };
     struct PlaceKey
     {
         int id = 0;
@@ -88,15 +82,8 @@ struct CRepPhraseTexts
         QString article;
         bool operator==(const PlaceKey&) const = default;
     };
-    struct Date
-    {
-        QString text;
-        QString phrase; // escaped for the output, a blank before it
-    };
-    QHash<DateKey, Date> dates;
     QHash<PlaceKey, QString> places;
 };
-size_t qHash(const CRepPhraseTexts::DateKey& key, size_t seed = 0);
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed = 0);
 
 class CRepEventPhrases
@@ -138,9 +125,6 @@ public:
 
 private:
     QString RelativeDate(int sortDate, const QString& text, unsigned dateBits) const;
-    // The text of a date; with phrase, also its phrase as written when
-    // nothing changes the text (empty when not kept).
-    QString DateText(int sortDate, const QString& text, unsigned dateBits, QString* phrase = nullptr) const;
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
     QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 

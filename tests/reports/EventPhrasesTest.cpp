@@ -447,64 +447,57 @@ TEST_F(EventPhrasesTest, SuretyWordsBeforeTheDateAndTheAgeOncePerWord)
     new (&events) CEventsSet(db);
     RepEntryWorld world;
     CEventPhraseSettings settings;
-    // Made afresh, and from a run's kept phrases (the same date each time).
-    CRepPhraseTexts kept;
-    for (CRepPhraseTexts* keptTexts : {static_cast<CRepPhraseTexts*>(nullptr), &kept}) {
-        SCOPED_TRACE(keptTexts ? "kept" : "afresh");
-        CNarrativeRefs tracker;
-        CRepEventPhrases phrases(*world.report, *db, settings);
-        phrases.keptTexts = keptTexts;
-        phrases.tracker = &tracker;
-        phrases.suretyLabels = {QStringLiteral("certainly"), QStringLiteral("probably"), QStringLiteral("perhaps")};
-        const int id = Event("14 Mar 1851");
-        // The date's surety sits in bits 3-5 of the event's surety word, the
-        // principal's age in bits 15-17.
-        const auto setSureties = [&](int date, int age) {
-            db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ?, [Age Primary] = '30' WHERE [ID] = ?"),
-                        {(date << 3) | (age << 15), id});
-        };
-        struct Case {
-            int dateSurety;
-            int ageSurety;
-            const char* date;
-            const char* age;
-        };
-        const Case cases[] = {
-            {0, 0, " on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
-            {1, 1, " on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
-            {2, 4, " certainly on 14\u00a0March 1851[TMR*]", " perhaps 30[TMR*]"},
-            {3, 2, " probably on 14\u00a0March 1851[TMR*]", " certainly 30[TMR*]"},
-            {4, 5, " perhaps on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
-            {5, 3, " on 14\u00a0March 1851[TMR*]", " probably 30[TMR*]"},
-            // The same word for the date and the age is said once.
-            {3, 3, " probably on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
-        };
-        for (const Case& c : cases) {
-            setSureties(c.dateSurety, c.ageSurety);
-            tracker.Reset(0);
-            EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QString::fromUtf8(c.date)) << c.dateSurety;
-            EXPECT_EQ(phrases.FormatEventAge(At(id), 1, 0, kPhraseCite), QString::fromUtf8(c.age)) << c.ageSurety;
-        }
-        // Without the citations the phrase is told as it stands, and a word
-        // repeats only after a new sentence.
-        setSureties(3, 0);
+    CNarrativeRefs tracker;
+    CRepEventPhrases phrases(*world.report, *db, settings);
+    phrases.tracker = &tracker;
+    phrases.suretyLabels = {QStringLiteral("certainly"), QStringLiteral("probably"), QStringLiteral("perhaps")};
+    const int id = Event("14 Mar 1851");
+    // The date's surety sits in bits 3-5 of the event's surety word, the
+    // principal's age in bits 15-17.
+    const auto setSureties = [&](int date, int age) {
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ?, [Age Primary] = '30' WHERE [ID] = ?"),
+                    {(date << 3) | (age << 15), id});
+    };
+    struct Case {
+        int dateSurety;
+        int ageSurety;
+        const char* date;
+        const char* age;
+    };
+    const Case cases[] = {
+        {0, 0, " on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
+        {1, 1, " on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
+        {2, 4, " certainly on 14\u00a0March 1851[TMR*]", " perhaps 30[TMR*]"},
+        {3, 2, " probably on 14\u00a0March 1851[TMR*]", " certainly 30[TMR*]"},
+        {4, 5, " perhaps on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
+        {5, 3, " on 14\u00a0March 1851[TMR*]", " probably 30[TMR*]"},
+        // The same word for the date and the age is said once.
+        {3, 3, " probably on 14\u00a0March 1851[TMR*]", " 30[TMR*]"},
+    };
+    for (const Case& c : cases) {
+        setSureties(c.dateSurety, c.ageSurety);
         tracker.Reset(0);
-        EXPECT_EQ(phrases.FormatEventDate(At(id), 0), QStringLiteral(" on 14\u00a0March 1851"));
-        EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" probably on 14\u00a0March 1851[TMR*]"));
-        EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]"));
-        tracker.Reset(0);
-        EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" probably on 14\u00a0March 1851[TMR*]"));
-        // No surety words known: nothing before the date.
-        phrases.suretyLabels.clear();
-        tracker.Reset(0);
-        EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]"));
+        EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QString::fromUtf8(c.date)) << c.dateSurety;
+        EXPECT_EQ(phrases.FormatEventAge(At(id), 1, 0, kPhraseCite), QString::fromUtf8(c.age)) << c.ageSurety;
     }
-    EXPECT_FALSE(kept.dates.isEmpty());
+    // Without the citations the phrase is told as it stands, and a word
+    // repeats only after a new sentence.
+    setSureties(3, 0);
+    tracker.Reset(0);
+    EXPECT_EQ(phrases.FormatEventDate(At(id), 0), QStringLiteral(" on 14\u00a0March 1851"));
+    EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" probably on 14\u00a0March 1851[TMR*]"));
+    EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]"));
+    tracker.Reset(0);
+    EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" probably on 14\u00a0March 1851[TMR*]"));
+    // No surety words known: nothing before the date.
+    phrases.suretyLabels.clear();
+    tracker.Reset(0);
+    EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]"));
 }
 
-// A run keeps the texts of its dates and of its places with the words
-// before them: every phrase from the kept texts is the one made afresh,
-// whichever settings, flags, modifier or output asked for it before.
+// A run keeps the names of its places with the words before them: every
+// phrase from the kept texts is the one made afresh, whichever settings,
+// flags, modifier or output asked for it before (dates alongside).
 TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
 {
     events.~CEventsSet();
@@ -601,7 +594,6 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
                 << "case " << i << " pass " << pass;
         }
     }
-    EXPECT_FALSE(kept.dates.isEmpty());
     EXPECT_FALSE(kept.places.isEmpty());
     // Some of the phrases themselves.
     EXPECT_TRUE(fresh[0].endsWith(QStringLiteral("| in Ashby de la Zouch, Leicestershire, England")));
