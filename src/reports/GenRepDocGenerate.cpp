@@ -105,6 +105,8 @@ struct CGenRepDoc::GenerationData
     std::shared_ptr<CRepCitationNotes> citationNotes;
     std::unique_ptr<CRepDbCitations> citationRows;
     QHash<int, std::pair<bool, bool>> eventFacts;
+    // The rows whose cited events' facts were read in one pass.
+    const CRepDbCitations* eventFactsReadFor = nullptr;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -604,16 +606,16 @@ int CGenRepDoc::GenerateNarrativeBody()
                 // with its place when it has none; a marriage's follow the
                 // marriage itself.
                 auto facts = data.eventFacts.constFind(recordId);
-                if (facts == data.eventFacts.cend()) {
-                    const QList<QVariantList> rows = data.context.database->Query(
-                        QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {recordId});
-                    std::pair<bool, bool> found{false, false};
-                    if (!rows.isEmpty()) {
-                        found.first = rows.first().at(0).toString() == QLatin1String("MARR");
-                        found.second = rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty();
-                    }
-                    facts = data.eventFacts.insert(recordId, found);
+                if (facts == data.eventFacts.cend() && data.citationRows->CitedRecordsRead()
+                    && data.eventFactsReadFor != data.citationRows.get()) {
+                    // Once every cited record is known, the facts of every
+                    // event cited as a whole are read in one pass.
+                    data.eventFactsReadFor = data.citationRows.get();
+                    data.citationRows->ReadCitedEventFacts(data.eventFacts);
+                    facts = data.eventFacts.constFind(recordId);
                 }
+                if (facts == data.eventFacts.cend())
+                    facts = data.eventFacts.insert(recordId, data.citationRows->ReadEventFacts(recordId));
                 if (!facts->first && (dataItem == kItemDate) == facts->second)
                     ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
             }

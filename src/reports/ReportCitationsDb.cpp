@@ -5,6 +5,7 @@
 
 #include "layout/GenDoc.h"
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "model/NotesSet.h"
 #include "model/SourceTemplateSet.h"
@@ -78,6 +79,27 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         }
     }
     return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
+}
+
+CRepDbCitations::EventFacts CRepDbCitations::ReadEventFacts(int eventId)
+{
+    const QList<QVariantList> rows =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    if (rows.isEmpty())
+        return {false, false};
+    return {rows.first().at(0).toString() == QLatin1String("MARR"),
+            rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty()};
+}
+
+void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
+{
+    for (const QVariantList& row : m_db.Query(
+             QStringLiteral("SELECT [ID], [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] IN "
+                            "(SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?)"),
+             {int(kItemEvent)})) {
+        facts.insert(row.at(0).toInt(), {row.at(1).toString() == QLatin1String("MARR"),
+                                         row.at(2).toInt() != 0 || !row.at(3).toString().isEmpty()});
+    }
 }
 
 QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPrivate)

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 
 class CCitationsSet;
 class CSourceTemplateSet;
@@ -38,6 +39,14 @@ public:
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
     bool MayBeCited(int kind, int recordId) { return !IsCitedNowhere(kind, recordId); }
+    // Whether the one pass was made: MayBeCited is then exact.
+    bool CitedRecordsRead() const { return m_citedRecordsRead; }
+    // Of an event: whether it is a marriage, and whether it is dated (a
+    // sort date or a date text); both false for an event not found.
+    using EventFacts = std::pair<bool, bool>;
+    EventFacts ReadEventFacts(int eventId);
+    // The facts of every event cited as a whole, in one pass.
+    void ReadCitedEventFacts(QHash<int, EventFacts>& facts);
 
     static constexpr int kPrincipalNameItems = 72;
 

@@ -179,6 +179,52 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
 }
 
+// The facts of the events cited as a whole, read in one pass, are each
+// event's own: a marriage or not, dated or not (by its sort date or its
+// date text); events not cited as a whole are not read.
+TEST_F(ReportCitationsDbTest, FactsOfCitedEventsInOnePassAsEachEventsOwn)
+{
+    const int dated = UncitedEvent();
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('MARR', 1, 0, '')"));
+    const int marriage = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('OCCU', 1, 0, '')"));
+    const int undated = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) "
+                               "VALUES ('OCCU', 1, 0, 'in the war')"));
+    const int textDated = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('OCCU', 1, 0, '')"));
+    const int citedByDateOnly = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Sort Date] = 185103142 WHERE [ID] = ?"), {dated});
+    for (const int event : {dated, marriage, undated, textDated})
+        AddCitation(kEventItem, 1, event, parish, QString());
+    AddCitation(22, 1, citedByDateOnly, parish, QString());
+    // A citation of an event that is gone.
+    AddCitation(kEventItem, 1, 999999, parish, QString());
+
+    CRepDbCitations rows(*db, false);
+    QHash<int, CRepDbCitations::EventFacts> facts;
+    rows.ReadCitedEventFacts(facts);
+    const QList<QVariantList> cited = db->Query(
+        QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?"), {kEventItem});
+    int read = 0;
+    for (const QVariantList& row : cited) {
+        const int event = row.value(0).toInt();
+        const bool exists = db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [ID] = ?"), {event}).toInt();
+        EXPECT_EQ(facts.contains(event), exists) << event;
+        if (exists) {
+            EXPECT_EQ(facts.value(event), rows.ReadEventFacts(event)) << event;
+            ++read;
+        }
+    }
+    EXPECT_EQ(facts.size(), read);
+    EXPECT_EQ(facts.value(dated), std::make_pair(false, true));
+    EXPECT_EQ(facts.value(marriage), std::make_pair(true, false));
+    EXPECT_EQ(facts.value(undated), std::make_pair(false, false));
+    EXPECT_EQ(facts.value(textDated), std::make_pair(false, true));
+    EXPECT_FALSE(facts.contains(citedByDateOnly));
+    EXPECT_EQ(rows.ReadEventFacts(999999), std::make_pair(false, false));
+}
+
 TEST_F(ReportCitationsDbTest, CitationsOfThePrincipalName)
 {
     const QList<QVariantList> names =
