@@ -140,12 +140,13 @@ int CSentenceFormatter::EvaluateField(const Code& code, int codeNumber, int numb
             return kStatusOk;
         m_witnessUsed = true;
         if (!code.test) {
-            m_narrative->Person(witness)->mentioned = true;
+            if (!m_narrative->PersonAt(witness)->mentioned)
+                m_narrative->Person(witness)->mentioned = true;
             m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, witness);
         }
         value = reference;
         if (chosen)
-            value += m_narrative->Person(witness)->suffix;
+            value += m_narrative->PersonAt(witness)->suffix;
         return kStatusOk;
     }
     case kCodeWW:

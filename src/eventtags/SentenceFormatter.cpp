@@ -9,7 +9,9 @@
 
 #include <QHash>
 
+#include <array>
 #include <exception>
+#include <string_view>
 #include <optional>
 
 namespace {
@@ -27,7 +29,19 @@ constexpr int kMaxCodeText = 32;
 constexpr int kMaxNameLength = 7;
 constexpr int kMaxDigits = 9;
 
-const QString kDelimiters = QStringLiteral("{}[]<>|\\,;:.?! \r\n");
+// The characters that end a word of a template (all ASCII).
+constexpr char kDelimiters[] = "{}[]<>|\\,;:.?! \r\n";
+
+bool IsDelimiter(QChar c)
+{
+    static const auto table = [] {
+        std::array<bool, 128> delimiters{};
+        for (const char d : std::string_view(kDelimiters))
+            delimiters[size_t(d)] = true;
+        return delimiters;
+    }();
+    return c.unicode() < 128 && table[c.unicode()];
+}
 
 bool IsDigit(QChar c)
 {
@@ -393,7 +407,7 @@ int CSentenceFormatter::ScanTemplate()
             break;
         default: {
             qsizetype end = at + 1;
-            while (end < n && !kDelimiters.contains(source.at(end)))
+            while (end < n && !IsDelimiter(source.at(end)))
                 ++end;
             SetPosition(end);
             if (!IsOutputOff() && Destination() == kDestNormal) {

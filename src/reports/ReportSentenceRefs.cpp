@@ -126,16 +126,18 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
         m_understood = -1;
     }
     out = m_refs.GetReference(index, flags, form, ReportSexOfFilter(genderFilter), ReportCaseOfForm(nameForm));
+    // A person told once is marked so; one marked already is left shared.
+    const auto markMentioned = [this](int person) {
+        if (const SentencePerson* told = PersonAt(person); told && !told->mentioned)
+            Person(person)->mentioned = true;
+    };
     if (understood) {
         // Nothing is written, but the person was referred to.
-        if (SentencePerson* person = Person(index))
-            person->mentioned = true;
+        markMentioned(index);
         return out;
     }
-    if (!out.isEmpty() && !(request & kRequestKeepState)) {
-        if (SentencePerson* person = Person(index))
-            person->mentioned = true;
-    }
+    if (!out.isEmpty() && !(request & kRequestKeepState))
+        markMentioned(index);
     return out;
 }
 
