@@ -159,3 +159,12 @@ TEST(SentenceCodeNames, EveryNameInAnyCaseFindsTheFirstEntryOfThatName)
     EXPECT_EQ(FindSentenceCode(u"commentx"), nullptr);
     EXPECT_EQ(FindSentenceCode(QString::fromUtf16(u"\u017Fid")), plain(QString::fromUtf16(u"\u017Fid")));
 }
+
+// A witness list that fails names its witnesses in full next time, once:
+// after that they are referred to as anyone told already.
+TEST_F(SentenceDbTest, WitnessesOfAFailedListAreNamedInFullOnce)
+{
+    prepare(baptism, anne);
+    EXPECT_EQ(format(QStringLiteral("<[W':godparent] stood|nobody stood>; [W2] came, [W2] stayed")),
+              QStringLiteral("Nobody stood; Paul Green came, he stayed"));
+}
