@@ -167,4 +167,7 @@ TEST_F(SentenceDbTest, WitnessesOfAFailedListAreNamedInFullOnce)
     prepare(baptism, anne);
     EXPECT_EQ(format(QStringLiteral("<[W':godparent] stood|nobody stood>; [W2] came, [W2] stayed")),
               QStringLiteral("Nobody stood; Paul Green came, he stayed"));
+    // Outside a group the failed list's naming stays for the next reference.
+    EXPECT_EQ(format(QStringLiteral("[WW'] stood; [W2] came, [W2] stayed")),
+              QStringLiteral(" Stood; Paul Green came, he stayed"));
 }
