@@ -74,8 +74,9 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
                  "SELECT c.[Data Item Code], c.[Data Item Ref], c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
                  "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] ORDER BY c.[Sequence], c.[ID]"))) {
             const bool excluded = row.value(3).toInt() != 0 || (row.value(4).toInt() & kPrivateSourceFlag) != 0;
-            m_citedRecords[(quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt())].append(
-                CitedRow{row.value(2).toInt(), excluded});
+            const quint64 record = (quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt());
+            m_citationsOf[record].append(CitedRow{row.value(2).toInt(), excluded});
+            m_citedRecords.insert(record);
         }
     }
     return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
@@ -108,7 +109,7 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
         return {};
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
         QList<qint32> ids;
-        for (const CitedRow& row : m_citedRecords.value((quint64(quint32(kind)) << 32) | quint32(recordId))) {
+        for (const CitedRow& row : m_citationsOf.value((quint64(quint32(kind)) << 32) | quint32(recordId))) {
             if (!row.excluded || withPrivate)
                 ids.append(row.id);
         }

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <memory>
 #include <utility>
@@ -64,7 +65,9 @@ private:
         qint32 id = 0;
         bool excluded = false;
     };
-    QHash<quint64, QList<CitedRow>> m_citedRecords;
+    QHash<quint64, QList<CitedRow>> m_citationsOf;
+    // The records cited, for the many facts cited nowhere.
+    QSet<quint64> m_citedRecords;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
