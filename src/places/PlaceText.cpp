@@ -609,8 +609,12 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
 
 int CPlaceTextParser::CreateParts(Parts& parts, int parent, int siteType, const QString& extra)
 {
+    // Inside the parse's own all-or-nothing write, which the confirmations
+    // are off for: a part that fails undoes the whole parse, so the parts
+    // need no undo of their own.
     for (qsizetype i = parts.text.size() - 1; i >= 0; --i) {
-        parent = AddNewPlaceName(parts.text.at(i), parent, parts.level.at(i), siteType, extra);
+        const QString& text = parts.text.at(i);
+        parent = text.trimmed().isEmpty() ? 0 : AddNamePieces(text, parent, parts.level.at(i), siteType, extra);
         if (parent <= 0)
             return 0;
     }
@@ -659,23 +663,28 @@ int CPlaceTextParser::AddNewPlaceName(const QString& text, int parent, int level
     }
     int result = 0;
     const bool done = WriteAllOrNothing([&] {
-        const QStringList pieces = text.split(QLatin1Char(','));
-        for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-            const QString piece = pieces.at(i).trimmed();
-            if (piece.isEmpty())
-                continue;
-            parent = AddOneName(piece, parent, level, siteType, extra);
-            if (parent <= 0)
-                return false;
-        }
-        result = parent;
+        result = AddNamePieces(text, parent, level, siteType, extra);
         return result > 0;
     });
-    if (!done)
+    return done ? result : 0;
+}
+
+int CPlaceTextParser::AddNamePieces(const QString& text, int parent, int level, int siteType, const QString& extra)
+{
+    const QStringList pieces = text.split(QLatin1Char(','));
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        const QString piece = pieces.at(i).trimmed();
+        if (piece.isEmpty())
+            continue;
+        parent = AddOneName(piece, parent, level, siteType, extra);
+        if (parent <= 0)
+            return 0;
+    }
+    if (parent <= 0)
         return 0;
     if (CRecordsetOwner* document = CRecordsetOwner::Find(&m_db))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
-    return result;
+    return parent;
 }
 
 int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)

@@ -118,6 +118,10 @@ private:
     void TakeOutNonNames(Parts& parts);
     void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
+    // AddNewPlaceName's writes, inside a write of the caller's: the id of
+    // the last name, 0 when one could not be written (the caller undoes the
+    // rest).
+    int AddNamePieces(const QString& text, int parent, int level, int siteType, const QString& extra);
     int LevelOf(int nameId);
     int ParentOf(int nameId);
     bool HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach);

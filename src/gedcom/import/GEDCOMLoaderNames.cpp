@@ -383,12 +383,17 @@ void CGEDCOMLoader::AssembleNameParts()
             }
         } else {
             type = NameTypeSlot(kNameSlotFormer);
+            // The pieces repeat a name the person has: mostly the summary
+            // already holds them, and the other forms are not made.
             const QString known = ComparedName(WithoutSlashes(m_individuals->m_Name));
-            const QString lineText = ComparedName(WithoutSlashes(m_nameLineText));
             const QString plain = ComparedName(WithoutSlashes(text));
-            const QString surnameFirst = ComparedName(prefix + surname + QLatin1Char(' ') + given);
-            if (known.contains(plain) || lineText.contains(plain) || known.contains(surnameFirst)
-                || lineText.contains(surnameFirst))
+            bool repeated = known.contains(plain);
+            if (!repeated) {
+                const QString lineText = ComparedName(WithoutSlashes(m_nameLineText));
+                const QString surnameFirst = ComparedName(prefix + surname + QLatin1Char(' ') + given);
+                repeated = lineText.contains(plain) || known.contains(surnameFirst) || lineText.contains(surnameFirst);
+            }
+            if (repeated)
                 text.clear();
             if (text.isEmpty() && !prefix0.isEmpty() && FindNameRow(m_lastNameRow)) {
                 QString name = m_names->m_Name;
