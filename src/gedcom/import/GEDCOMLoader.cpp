@@ -172,6 +172,8 @@ void CGEDCOMLoader::OpenSets()
     open(m_placeNameRows);
     m_placeParser = std::make_unique<CPlaceTextParser>(*m_db);
     m_placeParser->SetConfirmationsOff(true);
+    // The load alone writes place names, and never moves one.
+    m_placeParser->SetKeepNameChains(true);
     m_language = ResolveOutputLanguage();
 }
 

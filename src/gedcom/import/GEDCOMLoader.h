@@ -523,6 +523,14 @@ private:
     QString m_nameLineText;
     // The stored text of the last name row added.
     QString m_newNameText;
+    // The stored surname of the last name row the loader wrote itself.
+    QString m_newNameSurname;
+    // Whether the last name row added was the person's first, written by
+    // the loader itself as one row: nothing else of the person is stored.
+    bool m_newNameOnlyRow = false;
+    bool m_newNameOneRow = false; // the last name row added was written alone, nothing parsed out of it
+    QSet<int> m_peopleNamed; // the people this load gave name rows
+    qint64 m_namedBeforeLoad = -1; // the highest person with name rows before them; -1 not read
     QString m_nameRawText; // the NAME line's value as the file wrote it
     bool m_namePartsSeen = false;
     QString m_pendingNameComment;

@@ -425,6 +425,7 @@ int CGEDCOMLoader::InsertNewName(int options)
     // The import's time, as the save keeping stamps writes it.
     row.Stamp(m_now);
     m_newNameText = name.m_Name;
+    m_newNameSurname = name.m_Surname;
     // The set leaves its edit first, as for an event; left on no row, it
     // reloads none at the next add.
     name.CancelUpdate();
