@@ -11,6 +11,7 @@
 #include "reportdefs/RepPage.h"
 #include "reportdefs/RepSection.h"
 #include "reports/HeaderFooterPlacement.h"
+#include "reports/PagePartHeights.h"
 
 #include "layout/DrawObj.h"
 #include "layout/DrawTable.h"
@@ -171,7 +172,10 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             const QString body = QStringLiteral("\\pard") + QLatin1String(kAlign[i])
                                  + WithPageNumber(part, firstNumber, record.m_PageNumber);
             documents.append(PaginateRtfDocument(*this, body));
-            height = std::max(height, MeasureRtfHeight(documents.last(), text.Width()));
+            if (!m_partHeights)
+                m_partHeights = std::make_unique<CPagePartHeights>();
+            height = std::max(height,
+                m_partHeights->Height(CPagePartHeights::Place(header, i, odd), documents.last(), text.Width()));
         }
         if (height <= 0)
             continue;
