@@ -55,10 +55,19 @@ bool KeepsPageX(const CDrawObj* object)
         || qstrcmp(name, "CDrawSegment") == 0 || qstrcmp(name, "CDrawFreehand") == 0;
 }
 
+QString PaginateRtfHead(const CGenRepDoc& report)
+{
+    return report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
+}
+
+QString PaginateRtfDocument(const QString& head, const QString& body)
+{
+    return head + body + QStringLiteral("\n\\par }");
+}
+
 QString PaginateRtfDocument(const CGenRepDoc& report, const QString& body)
 {
-    const QString head = report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
-    return head + body + QStringLiteral("\n\\par }");
+    return PaginateRtfDocument(PaginateRtfHead(report), body);
 }
 
 int MeasureRtfHeight(const QString& document, int width)
@@ -157,6 +166,7 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
     const bool odd = record.m_PageNumber % 2 != 0;
     const QString firstNumber = m_options ? m_options->m_FirstPageNumberText : QString();
     const PageRect text = record.m_TextArea;
+    QString head;
     for (const bool header : {true, false}) {
         const QStringList& parts = header ? (odd ? section->m_OddHeader : section->m_EvenHeader)
                                           : (odd ? section->m_OddFooter : section->m_EvenFooter);
@@ -171,7 +181,9 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             static const char* const kAlign[CRepSection::kPartCount] = {"\\ql ", "\\qc ", "\\qr "};
             const QString body = QStringLiteral("\\pard") + QLatin1String(kAlign[i])
                                  + WithPageNumber(part, firstNumber, record.m_PageNumber);
-            documents.append(PaginateRtfDocument(*this, body));
+            if (head.isNull())
+                head = PaginateRtfHead(*this);
+            documents.append(PaginateRtfDocument(head, body));
             if (!m_partHeights)
                 m_partHeights = std::make_unique<CPagePartHeights>();
             height = std::max(height,

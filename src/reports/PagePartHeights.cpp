@@ -159,14 +159,10 @@ bool CPagePartHeights::Replace(Kept& kept, const QString& document)
         return false;
     if (kept.afterWord && ContinuesControlWord(run.front()))
         return false;
-    const QString shown = run.toString();
-    if (!m_formatter.ReplaceShownCharacters(kept.current, document, kept.shownAt, kept.runLength, shown)) {
-        // The formatter let the document go: the probe is read again.
-        const QString probe = kept.prefix + QChar(kRunMarker) + kept.suffix;
-        m_formatter.ShownCharacters(probe);
-        if (!m_formatter.ReplaceShownCharacters(probe, document, kept.shownAt, 1, shown))
-            return false;
-    }
+    // False when the formatter let the document go: the pattern is probed
+    // again.
+    if (!m_formatter.ReplaceShownCharacters(kept.current, document, kept.shownAt, kept.runLength, run.toString()))
+        return false;
     kept.current = document;
     kept.runLength = int(runLength);
     return true;
@@ -192,11 +188,11 @@ bool CPagePartHeights::MakePattern(Kept& kept, const QString& document)
     made.afterWord = run.afterWord;
     if (made.prefix.contains(QChar(kRunMarker)) || made.suffix.contains(QChar(kRunMarker)))
         return false;
-    // The marker must show exactly once, where the run would.
+    // The marker, the only one in the probe, must show: where it does, the
+    // run would.
     const QString probe = made.prefix + QChar(kRunMarker) + made.suffix;
-    const QString shown = m_formatter.ShownCharacters(probe);
-    const qsizetype at = shown.indexOf(QChar(kRunMarker));
-    if (at < 0 || shown.indexOf(QChar(kRunMarker), at + 1) >= 0)
+    const qsizetype at = m_formatter.ShownCharacters(probe).indexOf(QChar(kRunMarker));
+    if (at < 0)
         return false;
     made.variant = true;
     made.shownAt = int(at);
