@@ -888,10 +888,10 @@ bool CRichTextFormatter::ReplaceShownCharacters(
         return false;
     Loaded& loaded = **found;
     QTextDocument& document = Document(loaded);
-    if (position < 0 || length < 1 || position + length > loaded.characters)
+    // The range stays within one paragraph (before its end), so that only
+    // that paragraph changes.
+    if (position < 0 || length < 1)
         return false;
-    // The range stays within one paragraph, so that only that paragraph
-    // changes.
     const QTextBlock block = document.findBlock(position);
     if (!block.isValid() || position + length > block.position() + block.length() - 1)
         return false;

@@ -130,14 +130,13 @@ CPagePartHeights::~CPagePartHeights() = default;
 void CPagePartHeights::FollowProcessFont()
 {
     // Measured as the process formatter measures: in the font it shows
-    // texts without a font in. Another font may read a document otherwise,
-    // so what was probed in the old one is forgotten.
+    // texts without a font in. Another font lets every kept document go,
+    // so each place's pattern is probed again in the new one.
     const CLogFontEx* font = TheRichTextFormatter().RichTextFont();
     if (!font || (m_font && m_font->IsEqual(*font)))
         return;
     m_font = std::make_unique<CLogFontEx>(*font);
     m_formatter.SetRichTextFont(*font);
-    m_kept.fill(Kept());
 }
 
 int CPagePartHeights::Measure(const QString& document, int width)

@@ -3,12 +3,14 @@
 // run replaced. Every height must be the one a document read afresh
 // measures, whichever way it was found.
 #include "layout/RichTextFormatter.h"
+#include "platform/LogFontEx.h"
 #include "reports/PagePartHeights.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -22,10 +24,14 @@ QString Document(const QString& body)
     return kProlog + body + QStringLiteral("\n\\par }");
 }
 
-// The height of the document read into a formatter of its own.
+// The height of the document read into a formatter of its own, in the font
+// the process formatter shows texts without a font in (tests before may have
+// set one).
 int FreshHeight(const QString& document, int width)
 {
     CRichTextFormatter fresh;
+    if (const CLogFontEx* font = TheRichTextFormatter().RichTextFont())
+        fresh.SetRichTextFont(*font);
     PageRect rect{0, 0, std::max(1, width), 0};
     fresh.DrawRichText(nullptr, document, 0, -1, &rect, CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth,
         0xFFFFFF);
@@ -170,6 +176,35 @@ TEST(PagePartHeights, PlacesKeepTheirOwnRunsAndOutliveTheFormattersKeptTexts)
     const QString document = body(99, 1);
     EXPECT_EQ(heights.Height(CPagePartHeights::kPlaces, document, 120), FreshHeight(document, 120));
     EXPECT_EQ(heights.LastWay(), Way::Read);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PagePartHeights, PartsFollowTheFontTheProcessFormatterShowsTextsIn)
+{
+    CRichTextFormatter& process = TheRichTextFormatter();
+    std::unique_ptr<CLogFontEx> before;
+    if (process.RichTextFont())
+        before = std::make_unique<CLogFontEx>(*process.RichTextFont());
+    CPagePartHeights heights;
+    const int place = CPagePartHeights::Place(false, 2, false);
+    // Texts without an RTF head are shown in that font.
+    std::vector<int> measured;
+    for (const int size : {-100, -300}) {
+        CLogFontEx font;
+        font.lfHeight = size;
+        process.SetRichTextFont(font);
+        for (const QString& text : {QStringLiteral("Page 1"), QStringLiteral("Page 2")}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(text).arg(size).toStdString());
+            measured.push_back(heights.Height(place, text, 650));
+            EXPECT_EQ(measured.back(), FreshHeight(text, 650));
+        }
+    }
+    EXPECT_LT(measured.front(), measured.back());
+    if (before)
+        process.SetRichTextFont(*before);
 }
 
 } // namespace
