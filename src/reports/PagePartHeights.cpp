@@ -12,6 +12,8 @@ namespace {
 // of the private use area, which the reader passes on as it stands and no
 // report writes.
 constexpr char16_t kRunMarker = u'\uE000';
+// The runs whose heights a place keeps (names of a family come again).
+constexpr qsizetype kKeptHeights = 4096;
 
 bool IsAsciiLetter(QChar c)
 {
@@ -137,6 +139,8 @@ void CPagePartHeights::FollowProcessFont()
         return;
     m_font = std::make_unique<CLogFontEx>(*font);
     m_formatter.SetRichTextFont(*font);
+    for (Kept& kept : m_kept)
+        kept.heights.clear();
 }
 
 int CPagePartHeights::Measure(const QString& document, int width)
@@ -147,17 +151,26 @@ int CPagePartHeights::Measure(const QString& document, int width)
     return std::max(0, rect.Height());
 }
 
-bool CPagePartHeights::Replace(Kept& kept, const QString& document)
+QStringView CPagePartHeights::RunOf(const Kept& kept, const QString& document) const
 {
     if (!kept.variant || document.size() <= kept.prefix.size() + kept.suffix.size()
         || !document.startsWith(kept.prefix) || !document.endsWith(kept.suffix))
-        return false;
+        return {};
     const qsizetype runLength = document.size() - kept.prefix.size() - kept.suffix.size();
     const QStringView run = QStringView(document).mid(kept.prefix.size(), runLength);
     if (!std::all_of(run.begin(), run.end(), PassesAsItStands))
-        return false;
+        return {};
     if (kept.afterWord && ContinuesControlWord(run.front()))
+        return {};
+    return run;
+}
+
+bool CPagePartHeights::Replace(Kept& kept, const QString& document)
+{
+    const QStringView run = RunOf(kept, document);
+    if (run.isEmpty())
         return false;
+    const qsizetype runLength = run.size();
     // False when the formatter let the document go: the pattern is probed
     // again.
     if (!m_formatter.ReplaceShownCharacters(kept.current, document, kept.shownAt, kept.runLength, run.toString()))
@@ -210,14 +223,34 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
     if (place < 0 || place >= kPlaces)
         return Measure(document, width);
     Kept& kept = m_kept[size_t(place)];
-    if (document != kept.current) {
-        if (Replace(kept, document) || (!kept.current.isEmpty() && MakePattern(kept, document))) {
-            m_lastWay = Way::Replaced;
-        } else {
-            // Read whole; the next document of the place is compared with it.
-            kept = Kept();
-            kept.current = document;
+    if (document == kept.current)
+        return Measure(document, width);
+    QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    if (kept.heightsWidth != width || kept.heightsDevice != device) {
+        kept.heights.clear();
+        kept.heightsWidth = width;
+        kept.heightsDevice = device;
+    }
+    if (const QStringView run = RunOf(kept, document); !run.isEmpty()) {
+        const auto found = kept.heights.constFind(run.toString());
+        if (found != kept.heights.constEnd()) {
+            m_lastWay = Way::Again;
+            return *found;
         }
     }
-    return Measure(document, width);
+    if (!Replace(kept, document) && (kept.current.isEmpty() || !MakePattern(kept, document))) {
+        // Read whole; the next document of the place is compared with it.
+        kept = Kept();
+        kept.current = document;
+        return Measure(document, width);
+    }
+    m_lastWay = Way::Replaced;
+    const int height = Measure(document, width);
+    if (kept.heights.size() >= kKeptHeights) {
+        kept.heights.clear();
+    }
+    kept.heights.insert(RunOf(kept, document).toString(), height);
+    kept.heightsWidth = width;
+    kept.heightsDevice = device;
+    return height;
 }

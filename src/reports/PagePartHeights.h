@@ -18,12 +18,15 @@
 
 #include "layout/RichTextFormatter.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
 
 class CLogFontEx;
+class QPaintDevice;
 
 class CPagePartHeights
 {
@@ -42,9 +45,9 @@ public:
     // the process formatter measures it with its width kept.
     int Height(int place, const QString& document, int width);
 
-    // How the last Height was found (for tests): read whole, or the kept
-    // document with its run replaced.
-    enum class Way { Read, Replaced };
+    // How the last Height was found (for tests): read whole, the kept
+    // document with its run replaced, or the height its run had before.
+    enum class Way { Read, Replaced, Again };
     Way LastWay() const { return m_lastWay; }
 
 private:
@@ -55,8 +58,16 @@ private:
         int shownAt = 0;      // where the run shows
         int runLength = 0;    // the run's characters in current
         bool afterWord = false; // a control word without its space ends the prefix
+        // Heights of runs measured in the pattern (names come again), at
+        // one width on one device.
+        QHash<QString, int> heights;
+        int heightsWidth = -1;
+        QPaintDevice* heightsDevice = nullptr;
     };
 
+    // The run of a document made by the place's pattern; empty when the
+    // document is not one of its variants.
+    QStringView RunOf(const Kept& kept, const QString& document) const;
     bool Replace(Kept& kept, const QString& document);
     bool MakePattern(Kept& kept, const QString& document);
     int Measure(const QString& document, int width);

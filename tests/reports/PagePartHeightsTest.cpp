@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -90,6 +91,24 @@ TEST(PagePartHeights, PageNumbersAndNamesReplaceTheRunAndMeasureAsReadAfresh)
             Way::Replaced},
         {QStringLiteral("\\pard\\qc <p><FONT FACE=\"Arial\" SIZE=3><b>") + kLongName + QStringLiteral("</b></FONT>"),
             650, Way::Replaced},
+    });
+    // A run measured before in the same pattern, at the same width, takes
+    // the height it had.
+    const QString longName = QStringLiteral("\\pard\\qc {\\b ") + kLongName + QStringLiteral("}");
+    const QString shortName = QStringLiteral("\\pard\\qc {\\b Eli}");
+    ExpectSteps("names again", {
+        {longName, 150, Way::Read},
+        {shortName, 150, Way::Replaced},
+        {longName, 150, Way::Replaced},
+        {shortName, 150, Way::Again},
+        {longName, 150, Way::Read}, // the document kept for the place
+        {longName, 400, Way::Read},
+        {shortName, 400, Way::Replaced},
+        {longName, 400, Way::Replaced},
+        {shortName, 400, Way::Again},
+        {shortName, 150, Way::Replaced},
+        {longName, 150, Way::Replaced},
+        {shortName, 150, Way::Again},
     });
     const std::vector<int> heights = {
         FreshHeight(Document(QStringLiteral("\\pard\\qc {\\b Ann}")), 150),
@@ -192,11 +211,15 @@ TEST(PagePartHeights, PartsFollowTheFontTheProcessFormatterShowsTextsIn)
     const int place = CPagePartHeights::Place(false, 2, false);
     // Texts without an RTF head are shown in that font.
     std::vector<int> measured;
+    // The runs measured in the first font come again first in the second.
     for (const int size : {-100, -300}) {
         CLogFontEx font;
         font.lfHeight = size;
         process.SetRichTextFont(font);
-        for (const QString& text : {QStringLiteral("Page 1"), QStringLiteral("Page 2")}) {
+        const QStringList texts = size == -100
+            ? QStringList{QStringLiteral("Page 1"), QStringLiteral("Page 2"), QStringLiteral("Page 3")}
+            : QStringList{QStringLiteral("Page 2"), QStringLiteral("Page 3"), QStringLiteral("Page 1")};
+        for (const QString& text : texts) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(text).arg(size).toStdString());
             measured.push_back(heights.Height(place, text, 650));
             EXPECT_EQ(measured.back(), FreshHeight(text, 650));
