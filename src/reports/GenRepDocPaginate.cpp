@@ -184,10 +184,12 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             if (head.isNull())
                 head = PaginateRtfHead(*this);
             documents.append(PaginateRtfDocument(head, body));
-            if (!m_partHeights)
-                m_partHeights = std::make_unique<CPagePartHeights>();
-            height = std::max(height,
-                m_partHeights->Height(CPagePartHeights::Place(header, i, odd), documents.last(), text.Width()));
+            // Pagination measures the parts place by place; a page drawn
+            // later measures its own.
+            const int partHeight = m_partHeights && !draw
+                ? m_partHeights->Height(CPagePartHeights::Place(header, i, odd), documents.last(), text.Width())
+                : MeasureRtfHeight(documents.last(), text.Width());
+            height = std::max(height, partHeight);
         }
         if (height <= 0)
             continue;
@@ -287,6 +289,9 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     m_nMarginRight = m_nPageMarginRight;
     m_nMarginBottom = m_nPageMarginBottom;
     m_bPaginating = true;
+    // The parts' kept documents serve one pagination: its device and its
+    // pages.
+    m_partHeights = std::make_unique<CPagePartHeights>();
     PaginatePass(dc);
     if (m_pContentsBlock) {
         // The contents learn their page numbers only now. When the text
@@ -303,6 +308,7 @@ int CGenRepDoc::Paginate(CMyDC& dc)
             PaginatePass(dc);
         }
     }
+    m_partHeights.reset();
     AnchorFloatingPictures();
     m_nPagesDown = int(m_pageRecords.size());
     m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString kHead = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20 ");
+const QString kReplaceHead = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20 ");
 
 QString Text(const QString& first, const QString& second)
 {
-    return kHead + QStringLiteral("\\pard ") + first + QStringLiteral("\\par\\pard\\qc ") + second
+    return kReplaceHead + QStringLiteral("\\pard ") + first + QStringLiteral("\\par\\pard\\qc ") + second
            + QStringLiteral("\\par }");
 }
 
@@ -31,22 +31,22 @@ int FreshHeight(const QString& text, int width)
     return Height(fresh, text, width);
 }
 
-const QString kLong = QStringLiteral("Featherstonehaugh Cholmondeley of Much Wenlock and Little Snoring");
+const QString kReplaceLong = QStringLiteral("Featherstonehaugh Cholmondeley of Much Wenlock and Little Snoring");
 
 TEST(RichTextReplace, TheSecondParagraphsWordsReplacedMeasureAsReadAfresh)
 {
     CRichTextFormatter formatter;
     const QString before = Text(QStringLiteral("Ann"), QStringLiteral("Bee"));
-    const QString after = Text(QStringLiteral("Ann"), kLong);
+    const QString after = Text(QStringLiteral("Ann"), kReplaceLong);
     ASSERT_EQ(formatter.ShownCharacters(before), QStringLiteral("Ann\u2029Bee\u2029"));
     EXPECT_EQ(Height(formatter, before, 120), FreshHeight(before, 120));
     // "Bee" starts after "Ann" and its paragraph end.
-    ASSERT_TRUE(formatter.ReplaceShownCharacters(before, after, 4, 3, kLong));
-    EXPECT_EQ(formatter.ShownCharacters(after), QStringLiteral("Ann\u2029") + kLong + QChar(0x2029));
+    ASSERT_TRUE(formatter.ReplaceShownCharacters(before, after, 4, 3, kReplaceLong));
+    EXPECT_EQ(formatter.ShownCharacters(after), QStringLiteral("Ann\u2029") + kReplaceLong + QChar(0x2029));
     EXPECT_EQ(Height(formatter, after, 120), FreshHeight(after, 120));
     EXPECT_GT(FreshHeight(after, 120), FreshHeight(before, 120));
     // And back, at another width.
-    ASSERT_TRUE(formatter.ReplaceShownCharacters(after, before, 4, int(kLong.size()), QStringLiteral("Bee")));
+    ASSERT_TRUE(formatter.ReplaceShownCharacters(after, before, 4, int(kReplaceLong.size()), QStringLiteral("Bee")));
     EXPECT_EQ(Height(formatter, before, 300), FreshHeight(before, 300));
 }
 
