@@ -873,6 +873,55 @@ int CRichTextFormatter::CharacterCount(const QString& text, int)
     return Load(text).characters;
 }
 
+QString CRichTextFormatter::ShownCharacters(const QString& text)
+{
+    return Load(text).document->toRawText();
+}
+
+bool CRichTextFormatter::ReplaceShownCharacters(
+    const QString& kept, const QString& text, int position, int length, const QString& shown)
+{
+    QPaintDevice* const device = ReferenceDevice();
+    const auto found = std::find_if(m_loaded.begin(), m_loaded.end(),
+        [&](const std::unique_ptr<Loaded>& loaded) { return loaded->device == device && loaded->text == kept; });
+    if (found == m_loaded.end())
+        return false;
+    Loaded& loaded = **found;
+    QTextDocument& document = Document(loaded);
+    // The range stays within one paragraph (before its end), so that only
+    // that paragraph changes.
+    if (position < 0 || length < 1)
+        return false;
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid() || position + length > block.position() + block.length() - 1)
+        return false;
+    // Edited with its layout off and in one edit, as a text is filled when
+    // it is loaded: it is laid out once, when it is measured.
+    document.setLayoutEnabled(false);
+    QTextCharFormat format;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position)) {
+            format = fragment.charFormat();
+            break;
+        }
+    }
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    edit.setPosition(position);
+    edit.setPosition(position + length, QTextCursor::KeepAnchor);
+    edit.insertText(shown, format);
+    edit.endEditBlock();
+    loaded.text = text;
+    loaded.characters = std::max(0, document.characterCount() - 1);
+    // Its lines are made again at the next width asked for.
+    loaded.width = loaded.keptWidth = loaded.documentWidth = -1;
+    loaded.lines.clear();
+    loaded.keptLines.clear();
+    std::rotate(m_loaded.begin(), found, found + 1);
+    return true;
+}
+
 CRichTextFormatter& TheRichTextFormatter()
 {
     static CRichTextFormatter formatter;

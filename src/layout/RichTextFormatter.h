@@ -110,6 +110,17 @@ public:
 
     // The number of characters the text shows.
     int CharacterCount(const QString& text, int key = 0);
+    // What the text shows, character by character (a paragraph end as
+    // U+2029), at the positions the other calls count.
+    QString ShownCharacters(const QString& text);
+    // Makes the kept text `kept` into `text` without reading `text`: the
+    // caller vouches that reading it would show what `kept` shows with the
+    // `length` characters from `position` replaced by `shown`, all in the
+    // character format of the first of them. The paragraph is laid out
+    // again at the next measurement. False, with nothing changed, when
+    // `kept` is no longer kept or the range is not within what it shows.
+    bool ReplaceShownCharacters(
+        const QString& kept, const QString& text, int position, int length, const QString& shown);
 
     // A line of a laid-out text: its first character, its length and its
     // top and bottom (device units).

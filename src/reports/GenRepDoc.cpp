@@ -1,4 +1,5 @@
 #include "reports/GenRepDoc.h"
+#include "reports/PagePartHeights.h"
 #include "reports/TextTree.h"
 
 #include "reports/RepTokenTable.h"

@@ -52,6 +52,7 @@ class CRepCitationSource;
 class CRepMediaCollector;
 class CRepMediaPlacer;
 class CRichBox;
+class CPagePartHeights;
 class DbDatabase; // tree reports
 class CTamrixDoc;
 class CNarrativeRefs;     // field writer
@@ -449,6 +450,8 @@ private:
     int BlockGapAfter(int flow) const;
     void RecalcPagedPositions();
     std::vector<std::unique_ptr<CRepPage>> m_pageRecords;
+    // The header and footer parts of the pages, measured place by place.
+    std::unique_ptr<CPagePartHeights> m_partHeights;
     std::map<std::pair<const CDrawObj*, int>, int> m_drawFlows;
     bool m_bPaginating = false, m_bPaginated = false, m_bIndexBuilt = false;
     bool m_bPrinterContext = false;

@@ -11,6 +11,7 @@
 #include "reportdefs/RepPage.h"
 #include "reportdefs/RepSection.h"
 #include "reports/HeaderFooterPlacement.h"
+#include "reports/PagePartHeights.h"
 
 #include "layout/DrawObj.h"
 #include "layout/DrawTable.h"
@@ -54,10 +55,19 @@ bool KeepsPageX(const CDrawObj* object)
         || qstrcmp(name, "CDrawSegment") == 0 || qstrcmp(name, "CDrawFreehand") == 0;
 }
 
+QString PaginateRtfHead(const CGenRepDoc& report)
+{
+    return report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
+}
+
+QString PaginateRtfDocument(const QString& head, const QString& body)
+{
+    return head + body + QStringLiteral("\n\\par }");
+}
+
 QString PaginateRtfDocument(const CGenRepDoc& report, const QString& body)
 {
-    const QString head = report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
-    return head + body + QStringLiteral("\n\\par }");
+    return PaginateRtfDocument(PaginateRtfHead(report), body);
 }
 
 int MeasureRtfHeight(const QString& document, int width)
@@ -156,6 +166,7 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
     const bool odd = record.m_PageNumber % 2 != 0;
     const QString firstNumber = m_options ? m_options->m_FirstPageNumberText : QString();
     const PageRect text = record.m_TextArea;
+    QString head;
     for (const bool header : {true, false}) {
         const QStringList& parts = header ? (odd ? section->m_OddHeader : section->m_EvenHeader)
                                           : (odd ? section->m_OddFooter : section->m_EvenFooter);
@@ -170,8 +181,15 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             static const char* const kAlign[CRepSection::kPartCount] = {"\\ql ", "\\qc ", "\\qr "};
             const QString body = QStringLiteral("\\pard") + QLatin1String(kAlign[i])
                                  + WithPageNumber(part, firstNumber, record.m_PageNumber);
-            documents.append(PaginateRtfDocument(*this, body));
-            height = std::max(height, MeasureRtfHeight(documents.last(), text.Width()));
+            if (head.isNull())
+                head = PaginateRtfHead(*this);
+            documents.append(PaginateRtfDocument(head, body));
+            // Pagination measures the parts place by place; a page drawn
+            // later measures its own.
+            const int partHeight = m_partHeights && !draw
+                ? m_partHeights->Height(CPagePartHeights::Place(header, i, odd), documents.last(), text.Width())
+                : MeasureRtfHeight(documents.last(), text.Width());
+            height = std::max(height, partHeight);
         }
         if (height <= 0)
             continue;
@@ -271,6 +289,9 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     m_nMarginRight = m_nPageMarginRight;
     m_nMarginBottom = m_nPageMarginBottom;
     m_bPaginating = true;
+    // The parts' kept documents serve one pagination: its device and its
+    // pages.
+    m_partHeights = std::make_unique<CPagePartHeights>();
     PaginatePass(dc);
     if (m_pContentsBlock) {
         // The contents learn their page numbers only now. When the text
@@ -287,6 +308,7 @@ int CGenRepDoc::Paginate(CMyDC& dc)
             PaginatePass(dc);
         }
     }
+    m_partHeights.reset();
     AnchorFloatingPictures();
     m_nPagesDown = int(m_pageRecords.size());
     m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;

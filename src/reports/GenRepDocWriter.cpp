@@ -237,10 +237,15 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
         text.replace(QLatin1String("{"), QLatin1String("\\{"));
         text.replace(QLatin1String("}"), QLatin1String("\\}"));
     }
+    // Each token's text is made only when the text holds the token (every
+    // page's header and footer come through here).
     if (m_options) {
-        text.replace(QLatin1String("[TITLE]"), EscapeText(m_options->m_TitleText));
-        text.replace(QLatin1String("[REPTYPE]"), EscapeText(CRepOptionsDoc::GetReportTypeName(m_options->m_ReportType)));
-        text.replace(QLatin1String("[PAGE]"), QCoreApplication::translate("Reports", "Page"));
+        if (text.contains(QLatin1String("[TITLE]")))
+            text.replace(QLatin1String("[TITLE]"), EscapeText(m_options->m_TitleText));
+        if (text.contains(QLatin1String("[REPTYPE]")))
+            text.replace(QLatin1String("[REPTYPE]"), EscapeText(CRepOptionsDoc::GetReportTypeName(m_options->m_ReportType)));
+        if (text.contains(QLatin1String("[PAGE]")))
+            text.replace(QLatin1String("[PAGE]"), QCoreApplication::translate("Reports", "Page"));
     }
     if (text.contains(QLatin1String("[KEY]"))) {
         const QString name = (keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
@@ -252,8 +257,10 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
         text.replace(QLatin1String("[TAMRIXVERSION]"), VersionText() + QStringLiteral(" U"));
     ApplyStyleCase(text, style);
     if (noLineBreaks) {
-        for (const char* code : {" \\n", " \\N", "\\n", "\\N"})
-            text.replace(QLatin1String(code), QStringLiteral(" "));
+        if (text.contains(u'\\')) {
+            for (const char* code : {" \\n", " \\N", "\\n", "\\N"})
+                text.replace(QLatin1String(code), QStringLiteral(" "));
+        }
     } else {
         const QString lineBreak = GetLineBreak(1);
         text.replace(QLatin1String("\\n"), lineBreak);

@@ -35,5 +35,8 @@ int ShownPageNumber(const QString& firstPageNumberText, int page)
 
 QString WithPageNumber(QString part, const QString& firstPageNumberText, int page)
 {
+    // Most parts of a page hold no page field.
+    if (!part.contains(QLatin1String("\\chpgn")))
+        return part;
     return part.replace(QLatin1String("\\chpgn"), QString::number(ShownPageNumber(firstPageNumberText, page)));
 }

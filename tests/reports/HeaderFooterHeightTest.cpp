@@ -6,10 +6,15 @@
 #include "reportdefs/RepPage.h"
 #include "reportdefs/RepSection.h"
 #include "reports/GenRepDoc.h"
+#include "reports/HeaderFooterPlacement.h"
+#include "layout/RichTextFormatter.h"
+#include "platform/LogFontEx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -84,6 +89,83 @@ TEST(HeaderFooterHeight, EachPageGetsTheHeightOfItsOwnTextWidth)
         EXPECT_EQ(narrowOnly.report->PageRecord(page)->m_TextArea.top, top(page + 2));
         EXPECT_EQ(narrowOnly.report->PageRecord(page)->m_TextArea.bottom, bottom(page + 2));
     }
+}
+
+
+// The height a page's header or footer parts measure read afresh, as the
+// pages lay them out: each non-empty cell in its alignment, the tallest.
+int PartsMeasuredAfresh(const CGenRepDoc& report, const QStringList& parts, int page, int width)
+{
+    static const char* const kCellAlign[] = {"\\ql ", "\\qc ", "\\qr "};
+    const QString head = report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
+    int height = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (parts.value(i).trimmed().isEmpty())
+            continue;
+        const QString document = head + QStringLiteral("\\pard") + QLatin1String(kCellAlign[i])
+                                 + WithPageNumber(parts.value(i), report.Options()->m_FirstPageNumberText, page)
+                                 + QStringLiteral("\n\\par }");
+        CRichTextFormatter fresh;
+        if (const CLogFontEx* font = TheRichTextFormatter().RichTextFont())
+            fresh.SetRichTextFont(*font);
+        PageRect rect{0, 0, width, 0};
+        fresh.DrawRichText(nullptr, document, 0, -1, &rect,
+            CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
+        height = std::max(height, rect.Height());
+    }
+    return height;
+}
+
+TEST(HeaderFooterHeight, PagesOfChangingNamesAndNumbersLoseTheRoomTheirPartsMeasureReadAfresh)
+{
+    // A page per person, the person's name heading each page, long names
+    // wrapping, and names coming again.
+    const QStringList names = {QStringLiteral("Ann Carver"), kLongHeader, QStringLiteral("Eli"),
+        kLongHeader + QStringLiteral(" and Pickering"), QStringLiteral("Ann Carver"), kLongHeader,
+        QStringLiteral("Bartholomew Featherstonehaugh"), QStringLiteral("Eli"), QStringLiteral("Jo"),
+        QStringLiteral("Ann Carver"), kLongHeader, QStringLiteral("Jo")};
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = 1;
+    options->m_OddHeaderText = options->m_EvenHeaderText = QStringLiteral("[KEY]");
+    options->m_FooterText = QStringLiteral("Printed for the family");
+    options->m_PageNumberPosition = 3;
+    CGenRepDoc report;
+    report.SetupFromOptions(std::move(options), CGenDoc::kRtf);
+    report.m_nameSource = [&names](int id) { return names.value(id - 1); };
+    for (int i = 0; i < names.size(); ++i) {
+        auto made = std::make_unique<CRepSection>();
+        made->m_KeyId = i + 1;
+        CRepSection* section = report.AddReportSection(std::move(made));
+        report.BuildHeaderParts(*section);
+        report.SetCurrentSection(section);
+        report.BeginParagraph(false);
+        report.m_text += QStringLiteral("About %1\\par").arg(names.at(i));
+        CRichBox* box = report.FlushText(true, false);
+        box->m_bNewOutputPage = i > 0;
+    }
+    CMyDC dc;
+    report.Paginate(dc);
+    ASSERT_EQ(report.PageRecordCount(), int(names.size()));
+    std::set<int> tops;
+    for (int page = 1; page <= report.PageRecordCount(); ++page) {
+        SCOPED_TRACE(page);
+        const CRepPage& record = *report.PageRecord(page);
+        const auto* section = dynamic_cast<const CRepSection*>(record.m_Section);
+        ASSERT_NE(section, nullptr);
+        const bool odd = page % 2 != 0;
+        const int width = record.m_TextArea.Width();
+        const int header = PartsMeasuredAfresh(report, odd ? section->m_OddHeader : section->m_EvenHeader, page, width);
+        const int footer = PartsMeasuredAfresh(report, odd ? section->m_OddFooter : section->m_EvenFooter, page, width);
+        ASSERT_GT(header, 0);
+        ASSERT_GT(footer, 0);
+        EXPECT_EQ(record.m_TextArea.top, std::max(report.m_marginTop, PlaceHeader(header, report.m_marginTop).margin));
+        EXPECT_EQ(record.m_TextArea.bottom,
+            std::min(report.m_nPaperHeight - report.m_marginBottom,
+                report.m_nPaperHeight - PlaceFooter(footer, report.m_marginBottom, report.m_nPaperHeight).margin));
+        tops.insert(record.m_TextArea.top);
+    }
+    // The long names do take more room.
+    EXPECT_GE(tops.size(), 2u);
 }
 
 } // namespace
