@@ -305,6 +305,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     // The person's notes as the content's note choices select them: in the
     // sentence as a note, or after it under their label.
     CRepEntryNotes notes(m_report, m_db, *options);
+    notes.runRecords = m_context.runRecords.get();
     // Field codes in a note speak of the person the note belongs to.
     notes.expandFieldCodes = [&](const QString& note, int, int) { return sentences.ExpandNoteCodes(note, row, &refs); };
     notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
@@ -421,6 +422,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             m_report.SetParagraphText(opening);
             const bool toldOf = writers.narrative.WritePersonNarrative(spouseRow, &refs, kind);
             CRepEntryNotes notes(m_report, m_db, *options);
+            notes.runRecords = m_context.runRecords.get();
             notes.expandFieldCodes = [&](const QString& note, int, int) {
                 return writers.sentences.ExpandNoteCodes(note, spouseRow, &refs);
             };

@@ -170,6 +170,32 @@ bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, cons
     return true;
 }
 
+bool CRepRunRecords::CountsReadOnce::Ready(DbDatabase& db, const QString& sql)
+{
+    constexpr int kAskedBeforeReading = 64;
+    if (read)
+        return true;
+    if (++asked < kAskedBeforeReading)
+        return false;
+    for (const QVariantList& row : db.Query(sql)) {
+        if (!row.value(0).isNull())
+            counts.insert(row.value(0).toInt(), row.value(1).toInt());
+    }
+    read = true;
+    return true;
+}
+
+int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person)
+{
+    if (records
+        && records->m_spouseLinks.Ready(records->m_db,
+               QStringLiteral("SELECT [Spouse Ref], count(*) FROM [Spouse to Family Links] GROUP BY [Spouse Ref]")))
+        return records->m_spouseLinks.counts.value(person, 0);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
+                         {person})
+        .toInt();
+}
+
 bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
 {
     if (records
@@ -199,6 +225,19 @@ bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
     if (records
         && records->m_witnesses.Ready(records->m_db, QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
         return records->m_witnesses.ids.contains(personId);
+    return true;
+}
+
+bool CRepRunRecords::MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId)
+{
+    // The same comparisons as the note's own query, so that a record counts
+    // as noted exactly when that query could find a row of it.
+    if (records
+        && records->m_notedRecords[refType].Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
+                              "([Note Type] = ? OR [Note Type] = ?)"),
+               {refType, QStringLiteral("G"), QStringLiteral("R")}))
+        return records->m_notedRecords[refType].ids.contains(recordId);
     return true;
 }
 
@@ -240,12 +279,19 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     // The question is the same either way round.
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
+        // A short report asks about a few couples: reading every family
+        // would cost it more than its queries.
+        constexpr int kAskedBeforeReading = 64;
+        if (!records->m_allCoupleFamiliesRead && ++records->m_coupleFamilyQueries >= kAskedBeforeReading)
+            records->ReadAllCoupleFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {
             if (flags && found->first != 0)
                 *flags = found->second;
             return found->first;
         }
+        if (records->m_allCoupleFamiliesRead)
+            return 0;
     }
     const QList<QVariantList> rows = db.Query(
         QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ? AND [Mother] = ?) OR "
@@ -258,6 +304,23 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     if (flags && family.first != 0)
         *flags = family.second;
     return family.first;
+}
+
+void CRepRunRecords::ReadAllCoupleFamilies()
+{
+    // In ID order, so that the first family of a couple kept is its lowest,
+    // the one the couple's own query gives.
+    for (const QVariantList& row :
+         m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
+        if (row.value(1).isNull() || row.value(2).isNull())
+            continue;
+        const int father = row.value(1).toInt();
+        const int mother = row.value(2).toInt();
+        const quint64 key = (quint64(quint32(std::min(father, mother))) << 32) | quint32(std::max(father, mother));
+        if (!m_coupleFamilies.contains(key))
+            m_coupleFamilies.insert(key, {row.value(0).toInt(), row.value(3).toInt()});
+    }
+    m_allCoupleFamiliesRead = true;
 }
 
 int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const

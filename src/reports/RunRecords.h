@@ -14,8 +14,10 @@
 //   * The rows of those events, read with their IDs: a person's sentences
 //     take them into a set not open on the table instead of seeking each.
 //   * Once many were asked about, the events cited (by a citation not
-//     excluded), the events with witnesses and the persons who witnessed
-//     one, each read in one pass: one in none is answered without a query.
+//     excluded), the events with witnesses, the persons who witnessed one,
+//     the records of each kind with general or research notes, the number
+//     of each person's spouse links and the family of each couple, each
+//     read in one pass: one in none is answered without a query.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -90,6 +92,8 @@ public:
     // The number of the couple's events of one of the tags (either as
     // principal), from the person's events read this run; -1 when not read.
     int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
+    // The number of the person's links to families as a spouse.
+    static int SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person);
 
     // Whether a citation not excluded cites the event as a whole.
     static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
@@ -97,6 +101,9 @@ public:
     static bool MayHaveWitnesses(CRepRunRecords* records, int eventId);
     // False when no witness row names the person; true when one may.
     static bool MayHaveWitnessed(CRepRunRecords* records, int personId);
+    // False when no general or research note row names the record of the
+    // reference type ("I", "E", ...); true when one may.
+    static bool MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId);
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
@@ -144,7 +151,24 @@ private:
         // True when the IDs are read (reading them now if asked often).
         bool Ready(DbDatabase& db, const QString& sql, const QVariantList& params = {});
     };
+    // Counts by ID read in one pass once a run asked about many IDs.
+    struct CountsReadOnce
+    {
+        int asked = 0;
+        bool read = false;
+        QHash<int, int> counts;
+        // True when the counts are read (reading them now if asked often).
+        bool Ready(DbDatabase& db, const QString& sql);
+    };
+    // Every couple's family read in one pass once a run asked about many
+    // couples: a couple not among them has none.
+    int m_coupleFamilyQueries = 0;
+    bool m_allCoupleFamiliesRead = false;
+    void ReadAllCoupleFamilies();
+
+    CountsReadOnce m_spouseLinks;
     IdsReadOnce m_citedEvents;
     IdsReadOnce m_witnessedEvents;
     IdsReadOnce m_witnesses;
+    QHash<QString, IdsReadOnce> m_notedRecords;
 };
