@@ -817,3 +817,76 @@ TEST_F(RunRecordsTest, EntryNamesAsTheSetFormatsEachOfThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, SpouseLinksAndCoupleFamiliesAskedOftenAnswerAsTheQueries)
+{
+    // A person with a second spouse link, a link without a person, and
+    // families with a partner missing: a couple with "no one" (0) has no
+    // family, as the couple's query finds none.
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, 77)"),
+                {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (NULL, 78)"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, NULL, 3)"), {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (NULL, ?, 3)"), {kRunThomas});
+    // A second family of a couple: the lower ID answers.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 5)"),
+                {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 6)"),
+                {kRunWilliam, kRunThomas});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    const auto links = [this](int person) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
+                              {person})
+            .toInt();
+    };
+    CRepRunRecords records(*db);
+    // Strangers asked first: the run reads every family before the couples
+    // of the sample are asked about.
+    for (int stranger = 0; stranger < 70; ++stranger) {
+        EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 90000 + stranger, 99999, nullptr), 0);
+        EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, 90000 + stranger), 0);
+    }
+    int several = 0, none = 0;
+    for (int round = 0; round < 70; ++round) {
+        for (const int person : people) {
+            SCOPED_TRACE(person);
+            const int count = links(person);
+            EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, person), count);
+            EXPECT_EQ(CRepRunRecords::SpouseLinkCount(nullptr, *db, person), count);
+            several += count > 1;
+            none += count == 0;
+            for (const int partner : {0, kRunThomas, kRunWilliam}) {
+                int flags = -7, plainFlags = -7;
+                EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, person, partner, &flags),
+                          CRepRunRecords::CoupleFamily(nullptr, *db, person, partner, &plainFlags))
+                    << "with " << partner;
+                EXPECT_EQ(flags, plainFlags) << "with " << partner;
+            }
+        }
+    }
+    EXPECT_GT(several, 0);
+    EXPECT_GT(none, 0);
+    EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, kRunWilliam), links(kRunWilliam));
+    EXPECT_GE(links(kRunWilliam), 2);
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, kRunWilliam, 0, nullptr), 0);
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 0, kRunThomas, nullptr), 0);
+    int flags = 0;
+    const int lowest = CRepRunRecords::CoupleFamily(&records, *db, kRunWilliam, kRunThomas, &flags);
+    EXPECT_EQ(lowest, db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Families] WHERE ([Father] = ?1 AND [Mother] = ?2) "
+                                                    "OR ([Father] = ?2 AND [Mother] = ?1)"),
+                                     {kRunThomas, kRunWilliam}).toInt());
+    EXPECT_EQ(flags, db->QueryValue(QStringLiteral("SELECT coalesce([Flags], 0) FROM [Families] WHERE [ID] = ?"), {lowest}).toInt());
+    // The next run sees a link added in between; this one keeps its answer.
+    const int before = links(kRunThomas);
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, 79)"),
+                {kRunThomas});
+    EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, kRunThomas), before);
+    CRepRunRecords next(*db);
+    for (int round = 0; round < 70; ++round)
+        EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&next, *db, kRunThomas), before + 1);
+}
+
+} // namespace
