@@ -229,8 +229,11 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
                           {"DEAT", kRunThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        QList<int> found[2];
-        for (const bool withRun : {false, true}) {
+        // Without the run, with it, and with the rows it kept taken into a
+        // set of copies.
+        QList<int> found[3];
+        for (const int mode : {0, 1, 2}) {
+            const bool withRun = mode > 0;
             CRepEntryContext context;
             context.database = db;
             context.settings.includePrivate = c.withPrivate;
@@ -241,16 +244,33 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
             CEventsSet set(db);
             entry.LoadRelatedIds(&set, 1, 0);
             set.Open();
+            CEventsSet copies(db);
+            CEventsSet sought(db);
+            sought.Open();
             int position = 0;
+            CEventsSet* holder = nullptr;
             while (const int id = entry.FindMatch(QString::fromLatin1(c.tag), c.person1, c.person2, c.other, &set,
-                                                  &position)) {
-                // The set stands on the event found.
-                EXPECT_EQ(set.m_ID, id);
-                found[withRun].append(id);
+                                                  &position, mode == 2 ? &copies : nullptr, &holder)) {
+                // The set named stands on the event found, with its row as
+                // a seek reads it.
+                ASSERT_NE(holder, nullptr);
+                EXPECT_EQ(holder, mode == 2 ? &copies : &set);
+                EXPECT_EQ(holder->m_ID, id);
+                ASSERT_TRUE(sought.FindByID(id));
+                EXPECT_EQ(holder->m_Tag, sought.m_Tag);
+                EXPECT_EQ(holder->m_Primary, sought.m_Primary);
+                EXPECT_EQ(holder->m_Spouse, sought.m_Spouse);
+                EXPECT_EQ(holder->m_Date, sought.m_Date);
+                EXPECT_EQ(holder->m_SortDate, sought.m_SortDate);
+                EXPECT_EQ(holder->m_Place, sought.m_Place);
+                EXPECT_EQ(holder->GetFlags(), sought.GetFlags());
+                found[mode].append(id);
                 ++position;
+                holder = nullptr;
             }
         }
         EXPECT_EQ(found[1], found[0]);
+        EXPECT_EQ(found[2], found[0]);
         if (QByteArray(c.tag) == "MARR" && c.person2 == wife) {
             EXPECT_EQ(found[1].contains(privateOne), c.withPrivate);
         }
