@@ -910,3 +910,66 @@ TEST_F(RunRecordsTest, SpouseLinksAndCoupleFamiliesAskedOftenAnswerAsTheQueries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
+{
+    // William's primary name is a second row, not the name the person's
+    // own row shows; Thomas's names have no primary mark at all (the first
+    // row becomes primary when sought).
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = coalesce([Flags], 0) & ~2 WHERE [Ind ID] IN (?, ?)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Flags]) VALUES (?, 'Bill /Other/', 2)"),
+                {kRunWilliam});
+    const QString thomasFirst = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [Ind ID] = ? "
+                                                              "ORDER BY [ID] LIMIT 1"),
+                                               {kRunThomas}).toString();
+    ASSERT_FALSE(thomasFirst.isEmpty());
+    const int nameless = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (1, 3) ORDER BY [ID]")).value(0);
+    ASSERT_GT(nameless, 0);
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Ind ID] = ?"), {nameless});
+    CIndividualsSet set(db);
+    set.Open();
+    for (const int format : {int(CGenDoc::kRtf), int(CGenDoc::kHtml)}) {
+        CGenRepDoc report;
+        report.m_nOutputFormat = format;
+        CRepEntryContext context;
+        context.database = db;
+        context.report = &report;
+        context.settings.livingMode = 1;
+        ASSERT_TRUE(set.FindByID(kRunWilliam));
+        const QString ownName = set.m_Name;
+        CRepIndividual william(&context, CRepIndividual::kRoleMain);
+        william.id = kRunWilliam;
+        william.FormatName(&set);
+        EXPECT_EQ(william.shortName, QStringLiteral("Bill"));
+        EXPECT_EQ(william.primaryName, CGenRepDoc::EscapeText(set.FormatDisplayName(0, 3, QStringLiteral("Bill /Other/")), format));
+        EXPECT_TRUE(william.primaryName.contains(QStringLiteral("Other"))) << william.primaryName.toStdString();
+        EXPECT_FALSE(william.entryName.contains(QStringLiteral("Bill"))) << william.entryName.toStdString();
+        EXPECT_FALSE(ownName.contains(QStringLiteral("Bill")));
+
+        ASSERT_TRUE(set.FindByID(kRunThomas));
+        CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+        thomas.id = kRunThomas;
+        thomas.FormatName(&set);
+        const QString given = thomasFirst.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), 0, 0);
+        EXPECT_EQ(thomas.shortName, given);
+        EXPECT_EQ(thomas.primaryName, CGenRepDoc::EscapeText(set.FormatDisplayName(0, 3, thomasFirst), format));
+        // Someone without name rows (read after Thomas): no given name or
+        // primary name of anyone else's.
+        ASSERT_TRUE(set.FindByID(nameless));
+        CRepIndividual noName(&context, CRepIndividual::kRoleMain);
+        noName.id = nameless;
+        noName.FormatName(&set);
+        EXPECT_EQ(noName.shortName, QString::fromLatin1(CRepIndividual::kUnknownName));
+        EXPECT_EQ(noName.primaryName, QString());
+        // The first row is now marked, as the name readers mark it.
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ? AND "
+                                                "([Flags] & 2) <> 0"),
+                                 {kRunThomas}).toInt(),
+                  1);
+    }
+}
+
+} // namespace
