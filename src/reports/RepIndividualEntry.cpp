@@ -12,7 +12,9 @@
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,6 +58,38 @@ unsigned PlainNameBits(int role)
 
 constexpr unsigned kSpouseNameBits = 0x001 | 0x002 | 0x010;
 constexpr unsigned kChildNameBits = 0x001 | 0x002 | 0x020;
+
+// The person's primary name as the names set's seek finds it: the first row
+// marked primary in the order of the set's person index ([Ind ID],
+// [Sequence], then the row), read by one query. Without a marked row the
+// set's own seek answers (it marks the first row, as it always did).
+bool ReadPrimaryName(CIndNamesSet& names, int individual, QString& name)
+{
+    DbDatabase* db = names.GetDatabase();
+    if (individual != 0 && db && names.IsOpen()) {
+        DbStatement& stmt = db->CachedStatement(
+            QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [Ind ID] = ? AND ([Flags] & ?) <> 0 "
+                           "ORDER BY [Sequence], [ID] LIMIT 1"));
+        stmt.BindInt64(1, individual);
+        stmt.BindInt64(2, CIndNamesSet::kNamePrimary);
+        bool found = false;
+        try {
+            found = stmt.Step();
+            if (found)
+                name = stmt.IsNull(0) ? QString() : stmt.Text(0);
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+        if (found)
+            return true;
+    }
+    if (names.SeekPrimaryName(individual) == 0)
+        return false;
+    name = names.m_Name;
+    return true;
+}
 
 void InsertClamped(QString& text, qsizetype at, const QString& inserted)
 {
@@ -122,9 +156,8 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
         fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
         // The primary name row is sought once: the given name is cut from
         // the same text the given-name reader would seek for itself.
-        CIndNamesSet& names = set->NamesSet();
-        const bool hasPrimary = names.SeekPrimaryName(set->m_ID) != 0;
-        const QString primaryText = hasPrimary ? names.m_Name : QString();
+        QString primaryText;
+        const bool hasPrimary = ReadPrimaryName(set->NamesSet(), set->m_ID, primaryText);
         shortName = set->GetFirstGivenName(nameFlags, 3, primaryText);
         childName = !options.childListsByGivenName ? entryName
             : style == 3                           ? shortName

@@ -32,7 +32,8 @@ public:
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
     // For a report run, which nothing changes while it lasts: once many
     // facts were asked for, the cited records are read in one pass and a
-    // fact of a record cited nowhere is answered without a query.
+    // fact of a record cited nowhere is answered without a query; so are
+    // the citations with notes of their own, once many were read.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
@@ -42,6 +43,8 @@ public:
 
 private:
     bool IsCitedNowhere(int kind, int recordId);
+    // Whether a note row ([Ref Type] "T") belongs to the citation.
+    bool HasCitationNote(qint32 id);
 
     DbDatabase& m_db;
     bool m_html;
@@ -49,6 +52,9 @@ private:
     int m_factsAsked = 0;
     bool m_citedRecordsRead = false;
     QSet<quint64> m_citedRecords;
+    int m_notesAsked = 0;
+    bool m_notedCitationsRead = false;
+    QSet<int> m_notedCitations;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;

@@ -929,6 +929,16 @@ TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
     const int nameless = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (1, 3) ORDER BY [ID]")).value(0);
     ASSERT_GT(nameless, 0);
     db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Ind ID] = ?"), {nameless});
+    const int twice = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (1, 3, %1) ORDER BY [ID]")
+                              .arg(nameless)).value(0);
+    ASSERT_GT(twice, 0);
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = coalesce([Flags], 0) & ~2 WHERE [Ind ID] = ?"), {twice});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Sequence], [Flags]) "
+                               "VALUES (?, 'Late /Row/', 5, 2)"),
+                {twice});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Sequence], [Flags]) "
+                               "VALUES (?, 'Early /Row/', 1, 3)"),
+                {twice});
     CIndividualsSet set(db);
     set.Open();
     for (const int format : {int(CGenDoc::kRtf), int(CGenDoc::kHtml)}) {
@@ -964,6 +974,14 @@ TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
         noName.FormatName(&set);
         EXPECT_EQ(noName.shortName, QString::fromLatin1(CRepIndividual::kUnknownName));
         EXPECT_EQ(noName.primaryName, QString());
+        // Two rows marked: the first in the person index's order (by
+        // sequence, then row) is the primary name.
+        ASSERT_TRUE(set.FindByID(twice));
+        CRepIndividual marked(&context, CRepIndividual::kRoleMain);
+        marked.id = twice;
+        marked.FormatName(&set);
+        EXPECT_EQ(marked.shortName, QStringLiteral("Early"));
+        EXPECT_TRUE(marked.primaryName.contains(QStringLiteral("Early"))) << marked.primaryName.toStdString();
         // The first row is now marked, as the name readers mark it.
         EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ? AND "
                                                 "([Flags] & 2) <> 0"),
