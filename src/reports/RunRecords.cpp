@@ -196,6 +196,59 @@ int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int
         .toInt();
 }
 
+QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
+                                                                      int person)
+{
+    constexpr int kAskedBeforeReading = 64;
+    if (records && !records->m_allPersonFamiliesRead && ++records->m_personFamilyQueries >= kAskedBeforeReading) {
+        // In ID order, each family under each of its partners (once when
+        // both are the same person), as the person's query gives them.
+        for (const QVariantList& row :
+             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"))) {
+            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()};
+            if (!row.value(1).isNull())
+                records->m_personFamilies[family.father].append(family);
+            if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
+                records->m_personFamilies[family.mother].append(family);
+        }
+        records->m_allPersonFamiliesRead = true;
+    }
+    if (records && records->m_allPersonFamiliesRead)
+        return records->m_personFamilies.value(person);
+    QList<PartnerFamily> families;
+    for (const QVariantList& row :
+         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                                 "ORDER BY [ID]"),
+                  {person}))
+        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+    return families;
+}
+
+int CRepRunRecords::BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person)
+{
+    // The events read of the person hold every event naming the person.
+    if (const QList<qint32>* known = records ? records->PersonEventIds(person) : nullptr) {
+        static const QString kBirth = QStringLiteral("BIRT");
+        const CEventsSet::EventParties* first = nullptr;
+        bool complete = true;
+        for (const qint32 eventId : *known) {
+            const CEventsSet::EventParties* parties = records->EventParties(eventId);
+            if (!parties) {
+                complete = false;
+                break;
+            }
+            if (parties->other == person && SameTagText(parties->tag, kBirth) && (!first || parties->id < first->id))
+                first = parties;
+        }
+        if (complete)
+            return !first || first->sortDateNull ? 0 : first->sortDate;
+    }
+    return db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ? "
+                                        "ORDER BY [ID] LIMIT 1"),
+                         {person})
+        .toInt();
+}
+
 bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
 {
     if (records

@@ -16,8 +16,10 @@
 //   * Once many were asked about, the events cited (by a citation not
 //     excluded), the events with witnesses, the persons who witnessed one,
 //     the records of each kind with general or research notes, the number
-//     of each person's spouse links and the family of each couple, each
-//     read in one pass: one in none is answered without a query.
+//     of each person's spouse links, the family of each couple and each
+//     person's families, each read in one pass: one in none is answered
+//     without a query.
+//   * A person's birth date for the person's items, from the events read.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -94,6 +96,19 @@ public:
     int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
     // The number of the person's links to families as a spouse.
     static int SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person);
+    // A family of a person as a partner: its ID and its two partners (0
+    // for none).
+    struct PartnerFamily
+    {
+        int id = 0;
+        int father = 0;
+        int mother = 0;
+    };
+    // The families with the person as father or mother, by ID.
+    static QList<PartnerFamily> PersonFamilies(CRepRunRecords* records, DbDatabase& db, int person);
+    // The [Sort Date] of the person's first birth ([Tag] "BIRT" with the
+    // person as [Other], the lowest ID); 0 when none or null.
+    static int BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person);
 
     // Whether a citation not excluded cites the event as a whole.
     static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
@@ -165,6 +180,11 @@ private:
     int m_coupleFamilyQueries = 0;
     bool m_allCoupleFamiliesRead = false;
     void ReadAllCoupleFamilies();
+    // Every person's families as a partner, read in one pass once a run
+    // asked about many persons.
+    int m_personFamilyQueries = 0;
+    bool m_allPersonFamiliesRead = false;
+    QHash<int, QList<PartnerFamily>> m_personFamilies;
 
     CountsReadOnce m_spouseLinks;
     IdsReadOnce m_citedEvents;

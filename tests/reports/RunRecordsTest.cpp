@@ -991,3 +991,86 @@ TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
+{
+    // Families with a partner missing, one with the same person as both
+    // partners, a second family of a couple; births of Thomas of which the
+    // first (by ID) has no sort date, one with its tag in lower case, and a
+    // birth Thomas is the principal of rather than the child.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunWilliam, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 0)"), {kRunThomas});
+    db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] IN (?, ?)"), {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', ?, 0, 17000000)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, NULL)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, 17100000)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('birt', 0, ?, 17900000)"),
+                {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, 17500000)"),
+                {kRunWilliam});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    const auto families = [this](int person) {
+        QList<QVariantList> rows;
+        for (const QVariantList& row :
+             db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                                      "ORDER BY [ID]"),
+                       {person}))
+            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+        return rows;
+    };
+    const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
+        QList<QVariantList> rows;
+        for (const CRepRunRecords::PartnerFamily& family : list)
+            rows.append({family.id, family.father, family.mother});
+        return rows;
+    };
+    const auto birth = [this](int person) {
+        return db->QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ? "
+                                             "ORDER BY [ID] LIMIT 1"),
+                              {person})
+            .toInt();
+    };
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords* records = context.runRecords.get();
+    // Strangers asked first: the run reads every family before the sample's
+    // people are asked about.
+    for (int stranger = 0; stranger < 70; ++stranger)
+        EXPECT_TRUE(CRepRunRecords::PersonFamilies(records, *db, 90000 + stranger).isEmpty());
+    int withFamilies = 0, withBirth = 0;
+    for (const int person : people) {
+        SCOPED_TRACE(person);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(records, *db, person)), families(person));
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(nullptr, *db, person)), families(person));
+        withFamilies += !families(person).isEmpty();
+        // Before and after the person's events are read.
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, person), birth(person));
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, person), birth(person));
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(nullptr, *db, person), birth(person));
+        withBirth += birth(person) != 0;
+    }
+    EXPECT_GT(withFamilies, 1);
+    EXPECT_GT(withBirth, 0);
+    EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunThomas), 0);
+    EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunWilliam), 17900000);
+    // William's family with himself as both partners comes once.
+    const QList<CRepRunRecords::PartnerFamily> williams = CRepRunRecords::PersonFamilies(records, *db, kRunWilliam);
+    EXPECT_EQ(std::count_if(williams.begin(), williams.end(),
+                            [](const CRepRunRecords::PartnerFamily& f) { return f.father == f.mother; }),
+              1);
+}
+
+} // namespace
