@@ -133,14 +133,28 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
 {
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
-    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
-        m_eventRows.emplace(ids.at(qsizetype(i)), std::move(rows[i]));
+    // An event of two persons (a marriage) is kept until both were told:
+    // each person read counts once among its users.
+    const bool counted = m_rowHolders.contains(person);
+    m_rowHolders.insert(person);
+    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i) {
+        const qint32 id = ids.at(qsizetype(i));
+        m_eventRows.emplace(id, std::move(rows[i]));
+        if (!counted)
+            ++m_eventRowUsers[id];
+    }
 }
 
 void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
 {
-    for (const qint32 id : ids)
+    for (const qint32 id : ids) {
+        const auto users = m_eventRowUsers.find(id);
+        if (users != m_eventRowUsers.end() && --*users > 0)
+            continue;
+        if (users != m_eventRowUsers.end())
+            m_eventRowUsers.erase(users);
         m_eventRows.remove(id);
+    }
 }
 
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const

@@ -135,7 +135,9 @@ public:
     // The event's row, when its person's events were read this run; else null.
     const CEventsSet::RowCopy* EventRow(int eventId) const;
     // Lets the rows go once told (the events are sought if asked again):
-    // a run of many people would otherwise keep every row it read.
+    // a run of many people would otherwise keep every row it read. A row
+    // of an event another person read is kept until that person's are let
+    // go too.
     void DropEventRows(const QList<qint32>& ids);
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
@@ -150,6 +152,9 @@ private:
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     QHash<int, QList<qint32>> m_personEvents;
+    // How many persons read each kept row, and the persons counted.
+    QHash<int, int> m_eventRowUsers;
+    QSet<int> m_rowHolders;
     QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
 

@@ -1074,3 +1074,61 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    ASSERT_GT(marriage, 0);
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *context.runRecords;
+    CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+    thomas.id = kRunThomas;
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = wife;
+    CEventsSet set(db);
+    thomas.LoadRelatedIds(&set, 1, 0);
+    // Read again in another order: still one reader of his rows.
+    thomas.LoadRelatedIds(&set, 1, 1);
+    spouse.LoadRelatedIds(&set, 1, 0);
+    ASSERT_TRUE(thomas.eventIds.contains(marriage));
+    ASSERT_TRUE(spouse.eventIds.contains(marriage));
+    QList<qint32> his;
+    for (const qint32 id : thomas.eventIds) {
+        if (!spouse.eventIds.contains(id))
+            his.append(id);
+    }
+    ASSERT_FALSE(his.isEmpty());
+
+    // Thomas told: his own rows go, the marriage stays for his wife, whose
+    // rows all stay.
+    records.DropEventRows(thomas.eventIds);
+    for (const qint32 id : his)
+        EXPECT_EQ(records.EventRow(id), nullptr) << id;
+    for (const qint32 id : spouse.eventIds)
+        EXPECT_NE(records.EventRow(id), nullptr) << id;
+    // The row kept is the row a seek reads.
+    CEventsSet copy(db), sought(db);
+    sought.Open();
+    ASSERT_NE(records.EventRow(marriage), nullptr);
+    copy.LoadRowCopy(*records.EventRow(marriage));
+    ASSERT_TRUE(sought.FindByID(marriage));
+    EXPECT_EQ(copy.m_ID, marriage);
+    EXPECT_EQ(copy.m_Date, sought.m_Date);
+    EXPECT_EQ(copy.m_Spouse, sought.m_Spouse);
+    // The wife told: nothing of either is kept; what the events are matched
+    // by stays.
+    records.DropEventRows(spouse.eventIds);
+    for (const qint32 id : thomas.eventIds + spouse.eventIds)
+        EXPECT_EQ(records.EventRow(id), nullptr) << id;
+    EXPECT_NE(records.EventParties(marriage), nullptr);
+}
+
+} // namespace
