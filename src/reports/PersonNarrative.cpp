@@ -157,8 +157,8 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         writer.closeSentence();
 
     m_items.WriteIdentifiers(id, items);
-    const int birthSortDate =
-        CRepRunRecords::BirthSortDate(entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr, m_db, id);
+    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
+    const int birthSortDate = CRepRunRecords::BirthSortDate(runRecords, m_db, id);
     m_items.WriteAttributeItems(id, birthSortDate, items);
     m_items.WriteContactItems(id, items);
     return m_report.GetParagraphText() != before;

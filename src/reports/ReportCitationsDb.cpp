@@ -155,9 +155,11 @@ struct ReportCitationState
 
 } // namespace
 
-std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db)
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db, bool forRun)
 {
     auto state = std::make_shared<ReportCitationState>(report, db);
+    if (forRun)
+        state->rows.KeepCitedRecordsForRun();
     RepCitationSettings& settings = state->notes.m_settings;
     const QString lineBreak = report.GetLineBreak(1);
     if (const CRepOptionsDoc* options = report.Options()) {

@@ -66,5 +66,7 @@ class CGenRepDoc;
 // citations, with the report's options: the notes live as long as the
 // report's m_citationGroupNotes and record what they cite in the report's
 // m_citedCitations. The returned notes are the report's (for the list of
-// sources and for GetCitationRefs-style wrapping).
-std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db);
+// sources and for GetCitationRefs-style wrapping). forRun: installed for one
+// generation run, which nothing changes while it lasts (the citation rows
+// then answer from what they read once).
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db, bool forRun = false);

@@ -172,24 +172,28 @@ TEST_F(ReportCitationsDbTest, AReportResolvesItsCitationsIntoNotes)
         {CGenDoc::kHtml, 0, "[CR]", "Born.<N>Ashby parish register, p. 4\n<br>Private letters, p. 12.</N> Later."},
     };
     for (const Case& c : cases) {
-        auto options = std::make_unique<CRepOptionsDoc>();
-        options->m_CitationMode = 1;
-        options->m_CitationPlacement = c.placement;
-        options->m_CitationSeparator = QString::fromLatin1(c.separator);
-        CGenRepDoc report;
-        report.SetupFromOptions(std::move(options), c.format);
-        report.m_noteOpen = QStringLiteral("<N>");
-        report.m_noteClose = QStringLiteral("</N>");
-        report.m_noteSepOpen = QStringLiteral("<s>");
-        report.m_noteSepClose = QStringLiteral("</s>");
-        const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db);
-        ASSERT_TRUE(notes);
-        CRepDbCitations rows(*db, false);
-        const QList<qint32> ids = {a, b};
-        QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
-        report.ApplyMarkupCodes(text);
-        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.format << " " << c.placement << " " << text.toStdString();
-        EXPECT_EQ(report.m_citedCitations, ids);
+        // Installed for a generation run, the notes read as without it.
+        for (const bool forRun : {false, true}) {
+            auto options = std::make_unique<CRepOptionsDoc>();
+            options->m_CitationMode = 1;
+            options->m_CitationPlacement = c.placement;
+            options->m_CitationSeparator = QString::fromLatin1(c.separator);
+            CGenRepDoc report;
+            report.SetupFromOptions(std::move(options), c.format);
+            report.m_noteOpen = QStringLiteral("<N>");
+            report.m_noteClose = QStringLiteral("</N>");
+            report.m_noteSepOpen = QStringLiteral("<s>");
+            report.m_noteSepClose = QStringLiteral("</s>");
+            const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db, forRun);
+            ASSERT_TRUE(notes);
+            CRepDbCitations rows(*db, false);
+            const QList<qint32> ids = {a, b};
+            QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
+            report.ApplyMarkupCodes(text);
+            EXPECT_EQ(text, QString::fromUtf8(c.expected))
+                << c.format << " " << c.placement << (forRun ? " in a run " : " ") << text.toStdString();
+            EXPECT_EQ(report.m_citedCitations, ids);
+        }
     }
 }
 
