@@ -41,6 +41,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -302,7 +303,8 @@ double ProcessCpuMs()
 enum class CopyKind {
     IndexesAfter, // the tables copied with no index, then every index made
     IndexesDuring, // every index there while the rows go in
-    RowByRow // a prepared insert stepped once a row, as a loader writes, then the indexes
+    RowByRow, // a prepared insert stepped once a row, as a loader writes, then the indexes
+    SeveralRowsPerStatement // a prepared insert of several rows stepped once per batch, then the indexes
 };
 
 // Steps `INSERT INTO t VALUES (?, ...)` once for every row the source holds,
@@ -334,6 +336,79 @@ void CopyRowByRow(sqlite3* db, const QString& table)
     }
     sqlite3_finalize(select);
     sqlite3_finalize(insert);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Steps `INSERT INTO t VALUES (?, ...), (?, ...), ...` of `batch` rows for
+// every `batch` rows the source holds, the rest row by row.
+void CopySeveralRowsPerStatement(sqlite3* db, const QString& table, int batch)
+{
+    sqlite3_stmt* select = nullptr;
+    const QString selectSql = QStringLiteral("SELECT * FROM src.\"%1\"").arg(table);
+    if (sqlite3_prepare_v2(db, selectSql.toUtf8().constData(), -1, &select, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    const int columns = sqlite3_column_count(select);
+    const auto prepareInsert = [&](int rows) {
+        QString sql = QStringLiteral("INSERT INTO main.\"%1\" VALUES ").arg(table);
+        for (int r = 0; r < rows; ++r) {
+            sql += r == 0 ? QStringLiteral("(") : QStringLiteral(",(");
+            for (int i = 0; i < columns; ++i)
+                sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            sql += QLatin1Char(')');
+        }
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &insert, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        return insert;
+    };
+    sqlite3_stmt* many = prepareInsert(batch);
+    sqlite3_stmt* one = prepareInsert(1);
+    int rc = SQLITE_OK;
+    int pending = 0;
+    // The rows of a batch are kept until it is full: the select's values
+    // live only until its next step.
+    std::vector<sqlite3_value*> kept;
+    const auto flush = [&](sqlite3_stmt* insert, int rows) {
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < columns; ++i)
+                sqlite3_bind_value(insert, r * columns + i + 1, kept[size_t(r * columns + i)]);
+        const int step = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        for (sqlite3_value* v : kept)
+            sqlite3_value_free(v);
+        kept.clear();
+        return step;
+    };
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i)
+            kept.push_back(sqlite3_value_dup(sqlite3_column_value(select, i)));
+        if (++pending == batch) {
+            pending = 0;
+            if ((rc = flush(many, batch)) != SQLITE_DONE)
+                break;
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        while (pending > 0 && rc == SQLITE_DONE) {
+            std::vector<sqlite3_value*> rest;
+            rest.swap(kept);
+            for (int r = 0; r < pending && rc == SQLITE_DONE; ++r) {
+                kept.assign(rest.begin() + r * columns, rest.begin() + (r + 1) * columns);
+                for (int i = 0; i < columns; ++i)
+                    sqlite3_bind_value(one, i + 1, kept[size_t(i)]);
+                rc = sqlite3_step(one);
+                sqlite3_reset(one);
+                kept.clear();
+            }
+            for (sqlite3_value* v : rest)
+                sqlite3_value_free(v);
+            pending = 0;
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(many);
+    sqlite3_finalize(one);
     if (rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
@@ -380,6 +455,8 @@ void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy, bool w
             for (const auto& table : std::as_const(tables)) {
                 if (kind == CopyKind::RowByRow)
                     CopyRowByRow(h, table.first);
+                else if (kind == CopyKind::SeveralRowsPerStatement)
+                    CopySeveralRowsPerStatement(h, table.first, int(state.range(0)));
                 else
                     // A where clause keeps the engine from moving the stored
                     // records across whole, which no import could do.
@@ -444,6 +521,14 @@ void BM_FloorRowByRow(benchmark::State& state)
     CopyImported(state, CopyKind::RowByRow, false);
 }
 BENCHMARK(BM_FloorRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+
+// Several rows per statement: the engine's work per statement (its start,
+// halt and the record of the highest key given) shared by the batch.
+void BM_FloorSeveralRowsPerStatement(benchmark::State& state)
+{
+    CopyImported(state, CopyKind::SeveralRowsPerStatement, false);
+}
+BENCHMARK(BM_FloorSeveralRowsPerStatement)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 // The same with the keys numbered by the rowid alone: what the engine's
 // record of the highest key ever given costs a loader writing row by row.

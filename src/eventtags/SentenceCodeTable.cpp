@@ -1,5 +1,7 @@
 #include "eventtags/SentenceCodeTable.h"
 
+#include <cstring>
+
 const SentenceCodeEntry SentenceCodeTable[kSentenceCodeTableSize] = {
     {u"BOLD", 1, kCodeKindFormat, 0},
     {u"UNDL", 1, kCodeKindFormat, 2},
@@ -54,13 +56,59 @@ const SentenceCodeEntry SentenceCodeTable[kSentenceCodeTableSize] = {
     {u"|", 0, kCodeKindCharacter, 124},
 };
 
+namespace {
+
+// The table's names in upper case, for the common case of a name in plain
+// ASCII; kept once for the program.
+struct UpperCaseNames
+{
+    UpperCaseNames()
+    {
+        for (int i = 0; i < kSentenceCodeTableSize; ++i) {
+            const char16_t* name = SentenceCodeTable[i].name;
+            int length = 0;
+            for (; name[length] != 0; ++length)
+                names[i][length] = char(name[length] >= u'a' && name[length] <= u'z' ? name[length] - 32 : name[length]);
+            lengths[i] = length;
+        }
+    }
+    static constexpr int kLongest = 8;
+    char names[kSentenceCodeTableSize][kLongest] = {};
+    int lengths[kSentenceCodeTableSize] = {};
+};
+
+const SentenceCodeEntry* FindAnyCase(QStringView name)
+{
+    for (const SentenceCodeEntry& entry : SentenceCodeTable) {
+        if (name.compare(QStringView(entry.name), Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 const SentenceCodeEntry* FindSentenceCode(QStringView name)
 {
     if (name.isEmpty())
         return nullptr;
-    for (const SentenceCodeEntry& entry : SentenceCodeTable) {
-        if (name.compare(QStringView(entry.name), Qt::CaseInsensitive) == 0)
-            return &entry;
+    // Templates hold a code for every few words: an ASCII name is compared
+    // in upper case byte by byte; any other goes through Unicode case
+    // folding, under which a few non-ASCII letters equal ASCII ones.
+    static const UpperCaseNames table;
+    if (name.size() > UpperCaseNames::kLongest)
+        return nullptr;
+    char upper[UpperCaseNames::kLongest];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return FindAnyCase(name);
+        upper[i] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
+    }
+    const int length = int(name.size());
+    for (int i = 0; i < kSentenceCodeTableSize; ++i) {
+        if (table.lengths[i] == length && std::memcmp(table.names[i], upper, size_t(length)) == 0)
+            return &SentenceCodeTable[i];
     }
     return nullptr;
 }

@@ -103,7 +103,7 @@ int CSentenceFormatter::EventPersonIndex(int number) const
     return m_narrative->SlotPerson(CSentenceRefs::Slot(CSentenceRefs::kEventPerson1 + number - 1));
 }
 
-int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QString& value, bool& immediate)
+int CSentenceFormatter::EvaluateField(const Code& code, int codeNumber, int number, QString& value, bool& immediate)
 {
     const SentenceContext& context = *m_context;
     const CEventsSet* event = m_narrative->CurrentEvent();
@@ -140,12 +140,13 @@ int CSentenceFormatter::EvaluateField(Code& code, int codeNumber, int number, QS
             return kStatusOk;
         m_witnessUsed = true;
         if (!code.test) {
-            m_narrative->Person(witness)->mentioned = true;
+            if (!m_narrative->PersonAt(witness)->mentioned)
+                m_narrative->Person(witness)->mentioned = true;
             m_narrative->SetSlot(CSentenceRefs::kCurrentWitness, witness);
         }
         value = reference;
         if (chosen)
-            value += m_narrative->Person(witness)->suffix;
+            value += m_narrative->PersonAt(witness)->suffix;
         return kStatusOk;
     }
     case kCodeWW:

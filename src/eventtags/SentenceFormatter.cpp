@@ -7,7 +7,11 @@
 #include "model/EventsSet.h"
 #include "platform/AppServices.h"
 
+#include <QHash>
+
+#include <array>
 #include <exception>
+#include <string_view>
 #include <optional>
 
 namespace {
@@ -25,7 +29,19 @@ constexpr int kMaxCodeText = 32;
 constexpr int kMaxNameLength = 7;
 constexpr int kMaxDigits = 9;
 
-const QString kDelimiters = QStringLiteral("{}[]<>|\\,;:.?! \r\n");
+// The characters that end a word of a template (all ASCII).
+constexpr char kDelimiters[] = "{}[]<>|\\,;:.?! \r\n";
+
+bool IsDelimiter(QChar c)
+{
+    static const auto table = [] {
+        std::array<bool, 128> delimiters{};
+        for (const char d : std::string_view(kDelimiters))
+            delimiters[size_t(d)] = true;
+        return delimiters;
+    }();
+    return c.unicode() < 128 && table[c.unicode()];
+}
 
 bool IsDigit(QChar c)
 {
@@ -39,7 +55,104 @@ const SentenceReportOptions& DefaultOptions()
     return options;
 }
 
+// So many texts a thread keeps read at most: a run's templates are few,
+// but notes with codes are each their own text.
+constexpr qsizetype kMaxKeptTexts = 2048;
+
 } // namespace
+
+struct CSentenceFormatter::KeptCode
+{
+    qsizetype end = 0; // just after the "]"
+    Code code;         // as read, its modifiers taken off
+    const SentenceCodeEntry* entry = nullptr;
+};
+
+struct CSentenceFormatter::ReadTemplate
+{
+    explicit ReadTemplate(const QString& scanned)
+        : text(scanned)
+        , codeAt(size_t(scanned.size()), 0)
+    {
+    }
+    QString text;
+    // By position of a "[": 1 + the index of its code in codes, 0 when not
+    // read yet (or not a code that reads the same each time).
+    std::vector<int> codeAt;
+    // A deque: a code being expanded stays where it is while a nested
+    // expansion of the same text reads more codes.
+    std::deque<KeptCode> codes;
+};
+
+struct CSentenceFormatter::KeptTexts
+{
+    struct Applied
+    {
+        // The template read with its periods applied and no articles.
+        std::shared_ptr<ReadTemplate> read;
+        bool typeCode = false; // holds " [ET]": articles depend on the event
+    };
+    // By template.
+    QHash<QString, Applied> applied;
+    // By scanned text, for templates whose articles agree with an event.
+    QHash<QString, std::shared_ptr<ReadTemplate>> withArticles;
+
+    qsizetype Count() const { return applied.size() + withArticles.size(); }
+    void MakeRoom()
+    {
+        if (Count() >= kMaxKeptTexts) {
+            applied.clear();
+            withArticles.clear();
+        }
+    }
+};
+
+CSentenceFormatter::KeptTexts& CSentenceFormatter::Kept()
+{
+    // Per thread: what is kept is a function of the text alone, and a
+    // formatter never shares it with another thread.
+    thread_local KeptTexts kept;
+    return kept;
+}
+
+int CSentenceFormatter::KeptTemplateCount()
+{
+    return int(Kept().Count());
+}
+
+void CSentenceFormatter::ForgetKeptTemplates()
+{
+    Kept().applied.clear();
+    Kept().withArticles.clear();
+}
+
+std::shared_ptr<CSentenceFormatter::ReadTemplate> CSentenceFormatter::KeptReading(const QString& sentenceTemplate)
+{
+    KeptTexts& kept = Kept();
+    auto found = kept.applied.constFind(sentenceTemplate);
+    if (found == kept.applied.cend()) {
+        kept.MakeRoom();
+        QString scanned = sentenceTemplate + QLatin1Char(' ');
+        KeptTexts::Applied applied;
+        applied.typeCode = scanned.contains(QLatin1String(" [ET]"));
+        ApplyPeriods(scanned);
+        applied.read = std::make_shared<ReadTemplate>(scanned);
+        found = kept.applied.insert(sentenceTemplate, applied);
+    }
+    const CEventsSet* event = m_narrative ? m_narrative->CurrentEvent() : nullptr;
+    if (!(found->typeCode && event && !event->m_Type.isEmpty()))
+        return found->read;
+    // The article agrees with this event's type word.
+    QString input = sentenceTemplate;
+    input += QLatin1Char(' ');
+    ApplyArticles(input);
+    auto read = kept.withArticles.constFind(input);
+    if (read == kept.withArticles.cend()) {
+        kept.MakeRoom();
+        read = kept.withArticles.insert(input, std::make_shared<ReadTemplate>(input));
+    }
+    return read.value();
+}
 
 QString CSentenceFormatter::LoopText()
 {
@@ -118,10 +231,8 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     // references tell the tracker on the way.
     const bool fresh = m_narrative->IsFreshSentence();
     const int trackerDepth = m_narrative->StateDepth();
-    QString input = context.sentenceTemplate;
-    input += QLatin1Char(' ');
-    ApplyArticles(input);
-    SetSource(input);
+    m_read = KeptReading(context.sentenceTemplate);
+    SetSource(m_read->text);
     try {
         ScanTemplate();
     } catch (const std::exception& error) {
@@ -151,6 +262,7 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
         text.clear();
     out = TakeOutput();
     m_context = nullptr;
+    m_read.reset();
     return out;
 }
 
@@ -200,6 +312,11 @@ void CSentenceFormatter::ApplyArticles(QString& text)
             }
         }
     }
+    ApplyPeriods(text);
+}
+
+void CSentenceFormatter::ApplyPeriods(QString& text)
+{
     text.replace(QLatin1String("..."), QLatin1String("[TMRe]"));
     qsizetype at = 0;
     while ((at = text.indexOf(QLatin1Char('.'), at)) >= 0) {
@@ -290,7 +407,7 @@ int CSentenceFormatter::ScanTemplate()
             break;
         default: {
             qsizetype end = at + 1;
-            while (end < n && !kDelimiters.contains(source.at(end)))
+            while (end < n && !IsDelimiter(source.at(end)))
                 ++end;
             SetPosition(end);
             if (!IsOutputOff() && Destination() == kDestNormal) {
@@ -423,6 +540,18 @@ int CSentenceFormatter::ReadCode()
 {
     const QString& source = Source();
     const qsizetype open = Position();
+    ReadTemplate* read = m_read && m_read->text.constData() == source.constData()
+            && m_read->text.size() == source.size() ? m_read.get() : nullptr;
+    if (read && read->codeAt[size_t(open)] > 0) {
+        const KeptCode& kept = read->codes[size_t(read->codeAt[size_t(open)] - 1)];
+        SetPosition(kept.end);
+        const int status = ExpandPreparedCode(kept.code, kept.entry);
+        if (status == kStatusUnresolved) {
+            WriteError(kErrorUnknown, kept.code.text, false);
+            return kStatusOk;
+        }
+        return status;
+    }
     const qsizetype n = source.size();
     qsizetype close = source.indexOf(QLatin1Char(']'), open + 1);
     const bool bracketName = open + 2 < n && source.at(open + 1) == QLatin1Char(']') && source.at(open + 2) == QLatin1Char(']');
@@ -477,7 +606,12 @@ int CSentenceFormatter::ReadCode()
     Q_UNUSED(digitsStart);
     SetPosition(close + 1);
     m_code = code;
-    const int status = ExpandCode(name, code.writtenOptions, number, digits > 0);
+    const SentenceCodeEntry* entry = PrepareCode(name, code.writtenOptions, number, digits > 0);
+    if (read) {
+        read->codes.push_back(KeptCode{close + 1, m_code, entry});
+        read->codeAt[size_t(open)] = int(read->codes.size());
+    }
+    const int status = ExpandPreparedCode(m_code, entry);
     if (status == kStatusUnresolved) {
         WriteError(kErrorUnknown, m_code.text, false);
         return kStatusOk;
@@ -589,13 +723,25 @@ void CSentenceFormatter::ReadModifiers(Code& code)
 
 int CSentenceFormatter::ExpandCode(QString name, QString options, int number, bool hasNumber)
 {
+    const SentenceCodeEntry* entry = PrepareCode(std::move(name), std::move(options), number, hasNumber);
+    return ExpandPreparedCode(m_code, entry);
+}
+
+const SentenceCodeEntry* CSentenceFormatter::PrepareCode(QString name, QString options, int number, bool hasNumber)
+{
     Code& code = m_code;
     code.name = std::move(name);
     code.options = std::move(options);
     code.number = number;
     code.hasNumber = hasNumber;
     ReadModifiers(code);
-    const SentenceCodeEntry* entry = FindSentenceCode(code.name);
+    return FindSentenceCode(code.name);
+}
+
+int CSentenceFormatter::ExpandPreparedCode(const Code& code, const SentenceCodeEntry* entry)
+{
+    const int number = code.number;
+    const bool hasNumber = code.hasNumber;
     if (m_codeUses) {
         if (entry && entry->kind == kCodeKindField)
             CollectCode(code, *entry);
@@ -690,7 +836,7 @@ int CSentenceFormatter::RequestFlags(const Code& code) const
     return request;
 }
 
-int CSentenceFormatter::ExpandField(Code& code, const SentenceCodeEntry& entry)
+int CSentenceFormatter::ExpandField(const Code& code, const SentenceCodeEntry& entry)
 {
     const int codeNumber = entry.code;
     const int number = code.hasNumber ? code.number : entry.defaultNumber;

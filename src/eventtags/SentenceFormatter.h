@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     int ReadCode();
     int ExpandCode(QString name, QString options, int number, bool hasNumber);
 
+    // How many texts the thread keeps read (their articles and periods
+    // applied, their codes taken apart), for tests of the kept texts.
+    static int KeptTemplateCount();
+    static void ForgetKeptTemplates();
+
     // The loop text a note that expands itself writes.
     static QString LoopText();
     // The keys of the notes being expanded now (empty between expansions).
@@ -112,10 +118,21 @@ private:
         bool skippedWhole = false;
     };
     enum : int { kSucceeded = 0x1, kSignificant = 0x4 };
+    // The codes of one scanned text as read at their positions: a text is
+    // scanned again and again (every event of a tag shares its sentence),
+    // and reading a code always gives the same parts.
+    struct ReadTemplate;
+    struct KeptCode;
+    struct KeptTexts;
+    static KeptTexts& Kept();
+    // The reading of the template as scanned: a blank after it, its
+    // articles and periods applied.
+    std::shared_ptr<ReadTemplate> KeptReading(const QString& sentenceTemplate);
     enum : quint32 { kCodeWritten = 0x1, kCodeSuppressed = 0x2 };
 
     // Steps of Format.
     void ApplyArticles(QString& text);
+    static void ApplyPeriods(QString& text);
     int ScanTemplate();
     int OpenGroup();
     int CloseGroup();
@@ -126,8 +143,10 @@ private:
     // Modifiers and evaluation.
     void ReadModifiers(Code& code);
     void CollectCode(const Code& code, const SentenceCodeEntry& entry);
-    int ExpandField(Code& code, const SentenceCodeEntry& entry);
-    int EvaluateField(Code& code, int codeNumber, int number, QString& value, bool& immediate);
+    const SentenceCodeEntry* PrepareCode(QString name, QString options, int number, bool hasNumber);
+    int ExpandPreparedCode(const Code& code, const SentenceCodeEntry* entry);
+    int ExpandField(const Code& code, const SentenceCodeEntry& entry);
+    int EvaluateField(const Code& code, int codeNumber, int number, QString& value, bool& immediate);
     void WriteValue(const Code& code, int codeNumber, QString value, bool significant);
     void WriteNow(const QString& text, QChar last = QChar());
     QString RenumberCode(const Code& code, int codeNumber);
@@ -175,4 +194,6 @@ private:
     QString m_wordList;
     CSentenceRefs m_ownNarrative;
     SentenceContext m_emptyContext;
+    // The kept reading of the text being scanned (none: read as it goes).
+    std::shared_ptr<ReadTemplate> m_read;
 };

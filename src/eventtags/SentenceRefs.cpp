@@ -64,6 +64,11 @@ SentencePerson* CSentenceRefs::Person(int index)
     return index >= 0 && index < m_persons.size() ? &m_persons[index] : nullptr;
 }
 
+const SentencePerson* CSentenceRefs::PersonAt(int index) const
+{
+    return index >= 0 && index < m_persons.size() ? &m_persons.at(index) : nullptr;
+}
+
 int CSentenceRefs::MarkPerson(int, const SentencePerson& person, int)
 {
     if (person.recordId > 0) {
@@ -91,7 +96,7 @@ QString CSentenceRefs::Pronoun(const SentencePerson& person, int nameForm) const
 QString& CSentenceRefs::GetReference(QString& out, int index, int request, int mode, QChar genderFilter, int nameForm)
 {
     out.clear();
-    SentencePerson* person = Person(index);
+    const SentencePerson* person = PersonAt(index);
     if (!person) {
         if (request & kRequestKeepUnknown)
             out = kUnknownPerson;
@@ -137,9 +142,10 @@ QString& CSentenceRefs::GetReference(QString& out, int index, int request, int m
     }
     if (mode != kModePronoun && nameForm == kFormPossessive && !out.isEmpty())
         out += QStringLiteral("'s");
-    if (!out.isEmpty() && !(request & kRequestKeepState)) {
-        person->mentioned = true;
-        person->nextMode = 0;
+    if (!out.isEmpty() && !(request & kRequestKeepState) && (!person->mentioned || person->nextMode != 0)) {
+        SentencePerson* mentioned = Person(index);
+        mentioned->mentioned = true;
+        mentioned->nextMode = 0;
     }
     return out;
 }
@@ -167,9 +173,12 @@ void CSentenceRefs::PopState(bool restore)
     SavedState saved = m_saved.takeLast();
     if (!restore)
         return;
-    // Persons marked by the alternative stay known; only their state returns.
-    for (int i = 0; i < saved.persons.size() && i < m_persons.size(); ++i)
-        m_persons[i] = saved.persons.at(i);
+    // Persons marked by the alternative stay known; only their state
+    // returns (nothing to return while they are still the saved ones).
+    if (!m_persons.isSharedWith(saved.persons)) {
+        for (int i = 0; i < saved.persons.size() && i < m_persons.size(); ++i)
+            m_persons[i] = saved.persons.at(i);
+    }
     m_slots = saved.slotPersons;
     m_sentenceState = saved.sentenceState;
 }

@@ -69,6 +69,9 @@ public:
     // Persons, by index; an index below 0 is an unknown person.
     int AddPerson(const SentencePerson& person);
     SentencePerson* Person(int index);
+    // The person to read: the persons stay shared with a saved state (a
+    // mutable look-up copies them all once a state is saved).
+    const SentencePerson* PersonAt(int index) const;
     int PersonCount() const { return int(m_persons.size()); }
     int SlotPerson(Slot slot) const { return m_slots[slot]; }
     void SetSlot(Slot slot, int index) { m_slots[slot] = index; }

@@ -8,6 +8,7 @@
 #include "layout/LayoutArchive.h"
 #include "layout/MyDC.h"
 #include "layout/ReportState.h"
+#include "layout/RichBoxMeasurer.h"
 #include "layout/RichTextFormatter.h"
 
 #include <QRegularExpression>
@@ -212,10 +213,31 @@ QString CRichBox::NumberedPlainMarks()
 
 QString CRichBox::WorkingText()
 {
+    return WorkingTextOf(GetNumberedText(m_nFootnoteStart == 0));
+}
+
+QString CRichBox::WorkingTextOf(const QString& numbered) const
+{
     const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kBoxDefaultHeader;
-    const QString numbered = GetNumberedText(m_nFootnoteStart == 0);
     const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
     return header + numbered + (lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd);
+}
+
+bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
+{
+    if (IsHidden() || m_text.isEmpty() || m_nHeight != 0)
+        return false;
+    // Marks not numbered yet take their numbers from the report when the
+    // box is placed; numbered ones are read without counting them again.
+    const bool marks = m_text.contains(QLatin1String("\\chftn"));
+    if (marks && m_nFootnoteStart == 0)
+        return false;
+    *working = WorkingTextOf(marks ? GetNumberedText(false) : m_text);
+    *start = m_nStartChar;
+    *width = HasColumns() ? m_nColumnWidth : m_nWidth;
+    *flags = CRichTextFormatter::kMeasure
+             | ((m_nLayoutFlags & kFixedWidth) || HasColumns() ? CRichTextFormatter::kKeepWidth : 0u);
+    return true;
 }
 
 QString CRichBox::GetPageText(int pageIndex)
@@ -542,8 +564,15 @@ void CRichBox::MeasureWhole(const QString& working, int pageIndex, int savedFlow
     const bool fixedWidth = (m_nLayoutFlags & kFixedWidth) || HasColumns();
     PageRect rect{0, 0, HasColumns() ? m_nColumnWidth : m_nWidth, 0};
     const unsigned flags = CRichTextFormatter::kMeasure | (fixedWidth ? CRichTextFormatter::kKeepWidth : 0u);
-    m_nCharCount = TheRichTextFormatter().DrawRichText(nullptr, working, m_nStartChar, -1, &rect, flags, kWhite,
-        CacheKey());
+    // Measured ahead on a worker when pages are laid out: the formatter
+    // takes that measurement only when it was made of this very text.
+    CRichTextFormatter::Measured ahead;
+    CRichBoxMeasurer* const measurer = CRichBoxMeasurer::Active();
+    if (measurer && measurer->Take(this, &ahead))
+        m_nCharCount = TheRichTextFormatter().MeasureAdopting(working, m_nStartChar, &rect, flags, &ahead);
+    else
+        m_nCharCount = TheRichTextFormatter().DrawRichText(nullptr, working, m_nStartChar, -1, &rect, flags, kWhite,
+            CacheKey());
     if (HasColumns())
         m_nWidth = m_nColumnWidth;
     else if (!(m_nLayoutFlags & kFixedWidth))

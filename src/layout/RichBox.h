@@ -76,6 +76,11 @@ public:
     void SplitIntoLines(CMyDC* dc, const QString& firstPrefix, const QString& otherPrefix, int indent);
     // The text as the formatter lays it out: header, numbered text, end.
     QString WorkingText();
+    // What placing the box will measure next, when it is to be measured and
+    // knowing it now changes nothing (false while its footnote marks await
+    // their numbers): the working text, the first character, the width and
+    // the formatter's flags.
+    bool MeasureRequest(QString* working, int* start, int* width, unsigned* flags);
 
     // Data.
     QString m_text;
@@ -100,6 +105,7 @@ public:
     QList<int> m_piecePages;
 
 private:
+    QString WorkingTextOf(const QString& numbered) const;
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);
     void RebuildPieces(CLayoutArchive& archive);

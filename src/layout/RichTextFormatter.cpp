@@ -76,8 +76,23 @@ int DeviceToPageUnits(double device)
 CRichTextFormatter::CRichTextFormatter() = default;
 CRichTextFormatter::~CRichTextFormatter() = default;
 
+QPaintDevice*& PinnedThreadDevice()
+{
+    thread_local QPaintDevice* device = nullptr;
+    return device;
+}
+
+void CRichTextFormatter::PinThreadDevice(QPaintDevice* device)
+{
+    PinnedThreadDevice() = device;
+}
+
 QPaintDevice* CRichTextFormatter::ReferenceDevice()
 {
+    // A worker measures on the device it was given: the installed device
+    // and its source belong to the user-interface thread.
+    if (QPaintDevice* device = PinnedThreadDevice())
+        return device;
     if (QPaintDevice* device = InstalledDevice())
         return device;
     if (const DeviceSource& source = InstalledDeviceSource()) {
@@ -119,7 +134,7 @@ void CRichTextFormatter::SetRichTextFont(const CLogFontEx& font)
 
 // --- Loading and laying out ------------------------------------------------------
 
-CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
+CRichTextFormatter::Loaded* CRichTextFormatter::Find(const QString& text)
 {
     // A text laid out on another device (the printer changed) is loaded
     // afresh.
@@ -129,41 +144,66 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
         m_loaded.end());
     const auto found = std::find_if(m_loaded.begin(), m_loaded.end(),
         [&](const std::unique_ptr<Loaded>& loaded) { return loaded->text == text; });
-    if (found != m_loaded.end()) {
-        std::rotate(m_loaded.begin(), found, found + 1);
-        return *m_loaded.front();
-    }
+    if (found == m_loaded.end())
+        return nullptr;
+    std::rotate(m_loaded.begin(), found, found + 1);
+    return m_loaded.front().get();
+}
+
+void CRichTextFormatter::Keep(std::unique_ptr<Loaded> loaded)
+{
+    // Texts known only by lines handed over cost little and are kept
+    // apart: they never push out a laid-out document (a footer every page
+    // repeats), nor documents them.
+    const bool shell = !loaded->document;
+    const auto sameKind = [shell](const std::unique_ptr<Loaded>& kept) { return !kept->document == shell; };
+    if (size_t(std::count_if(m_loaded.begin(), m_loaded.end(), sameKind)) >= kLoadedTexts)
+        m_loaded.erase(std::find_if(m_loaded.rbegin(), m_loaded.rend(), sameKind).base() - 1);
+    m_loaded.insert(m_loaded.begin(), std::move(loaded));
+}
+
+CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
+{
+    if (Loaded* found = Find(text))
+        return *found;
     auto loaded = std::make_unique<Loaded>();
     loaded->text = text;
-    loaded->document = std::make_unique<QTextDocument>();
-    loaded->document->setUndoRedoEnabled(false);
+    loaded->device = ReferenceDevice();
+    Document(*loaded);
+    loaded->characters = std::max(0, loaded->document->characterCount() - 1);
+    Keep(std::move(loaded));
+    return *m_loaded.front();
+}
+
+QTextDocument& CRichTextFormatter::Document(Loaded& loaded)
+{
+    if (loaded.document)
+        return *loaded.document;
+    loaded.document = std::make_unique<QTextDocument>();
+    QTextDocument& document = *loaded.document;
+    document.setUndoRedoEnabled(false);
     // A whole RTF document without a font table is shown in the set font.
     if (m_pFont && !m_pFont->lfFaceName.isEmpty())
-        loaded->document->setDefaultFont(QFont(m_pFont->lfFaceName));
+        document.setDefaultFont(QFont(m_pFont->lfFaceName));
     // Filled with its layout off (every insertion would lay out again); it
     // is laid out once, on the reference device, at the first width asked.
-    loaded->document->setLayoutEnabled(false);
+    document.setLayoutEnabled(false);
     // The margin before the layout exists: set afterwards, it would lay the
     // empty document out at once.
-    loaded->document->setDocumentMargin(0);
-    loaded->device = device;
-    loaded->document->documentLayout()->setPaintDevice(device);
+    document.setDocumentMargin(0);
+    document.documentLayout()->setPaintDevice(loaded.device);
     // Filled in one edit: outside one, the cursor that fills it places
     // itself on its line after every insertion, breaking the paragraph into
     // runs of script each time.
-    QTextCursor edit(loaded->document.get());
+    QTextCursor edit(&document);
     edit.beginEditBlock();
-    RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    RichTextToDocument(loaded.text, document, 0, m_pFont.get());
     edit.endEditBlock();
     // The paragraphs keep their shaped glyphs after a layout, for the
     // narrowest width's model to read them without shaping them again.
-    for (QTextBlock block = loaded->document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    loaded->characters = std::max(0, loaded->document->characterCount() - 1);
-    if (m_loaded.size() >= kLoadedTexts)
-        m_loaded.pop_back();
-    m_loaded.insert(m_loaded.begin(), std::move(loaded));
-    return *m_loaded.front();
+    return document;
 }
 
 void CRichTextFormatter::LayOut(Loaded& loaded, double width)
@@ -183,7 +223,7 @@ void CRichTextFormatter::LayOut(Loaded& loaded, double width)
 
 void CRichTextFormatter::LayOutDocument(Loaded& loaded, double width)
 {
-    QTextDocument& document = *loaded.document;
+    QTextDocument& document = Document(loaded);
     document.setTextWidth(width);
     if (!document.isLayoutEnabled())
         document.setLayoutEnabled(true);
@@ -640,22 +680,8 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
     const double d = DeviceUnitsPerPageUnit();
     const int from = std::max(cpFirst, 0);
     Loaded& loaded = Load(text);
-    if (flags & kMeasure) {
-        const int width = rect->Width() < 1 ? 500 : rect->Width();
-        const int widthDevice = int(std::lround(width * d));
-        LayOut(loaded, widthDevice);
-        const Fit fit = FitLines(loaded, from, cpLast, kMeasureBottom * d);
-        int measuredWidth = width;
-        if (!(flags & kKeepWidth) && fit.lines > 0 && fit.height < kNarrowingLimitInches * d * kPageUnitsPerInch) {
-            const int narrow = NarrowestWidth(loaded, from, cpLast, widthDevice, fit);
-            measuredWidth = std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
-        }
-        const int height = DeviceHeightToPageUnits(fit.height);
-        rect->right = rect->left + measuredWidth;
-        rect->bottom = rect->top + height;
-        m_nAverageLineHeight = fit.lines > 0 ? height / fit.lines : kDefaultLineHeight;
-        return fit.end;
-    }
+    if (flags & kMeasure)
+        return MeasureLoaded(loaded, from, cpLast, rect, flags);
 
     LayOut(loaded, rect->Width() * d);
     const double room = (flags & kKeepBottom) ? rect->Height() * d : kMeasureBottom * d;
@@ -673,6 +699,75 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
         Paint(*dc, loaded, target, fit, clip);
     rect->bottom = rect->top + (target.bottom - rect->top);
     return fit.end;
+}
+
+int CRichTextFormatter::MeasureLoaded(Loaded& loaded, int from, int cpLast, PageRect* rect, unsigned flags)
+{
+    const double d = DeviceUnitsPerPageUnit();
+    const int width = rect->Width() < 1 ? 500 : rect->Width();
+    const int widthDevice = int(std::lround(width * d));
+    LayOut(loaded, widthDevice);
+    const Fit fit = FitLines(loaded, from, cpLast, kMeasureBottom * d);
+    int measuredWidth = width;
+    if (!(flags & kKeepWidth) && fit.lines > 0 && fit.height < kNarrowingLimitInches * d * kPageUnitsPerInch) {
+        const int narrow = NarrowestWidth(loaded, from, cpLast, widthDevice, fit);
+        measuredWidth = std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
+    }
+    const int height = DeviceHeightToPageUnits(fit.height);
+    rect->right = rect->left + measuredWidth;
+    rect->bottom = rect->top + height;
+    m_nAverageLineHeight = fit.lines > 0 ? height / fit.lines : kDefaultLineHeight;
+    return fit.end;
+}
+
+CRichTextFormatter::Measured CRichTextFormatter::MeasureToHandOver(const QString& text, int cpFirst, int width,
+    unsigned flags)
+{
+    Measured measured;
+    measured.text = text;
+    measured.device = ReferenceDevice();
+    measured.from = std::max(cpFirst, 0);
+    measured.width = width;
+    measured.flags = flags | kMeasure;
+    Loaded& loaded = Load(text);
+    PageRect rect{0, 0, width, 0};
+    measured.end = MeasureLoaded(loaded, measured.from, -1, &rect, measured.flags);
+    measured.measuredWidth = rect.Width();
+    measured.height = rect.Height();
+    measured.averageLineHeight = m_nAverageLineHeight;
+    // The lines of the width asked: narrowing leaves them kept aside.
+    measured.lineWidth = std::lround((width < 1 ? 500 : width) * DeviceUnitsPerPageUnit());
+    if (loaded.width == measured.lineWidth)
+        measured.lines = loaded.lines;
+    else if (loaded.keptWidth == measured.lineWidth)
+        measured.lines = loaded.keptLines;
+    else
+        measured.lineWidth = -1; // (not reached: measuring lays the width out)
+    measured.characters = loaded.characters;
+    return measured;
+}
+
+int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRect* rect, unsigned flags,
+    Measured* handedOver)
+{
+    const int from = std::max(cpFirst, 0);
+    flags |= kMeasure;
+    const bool fits = handedOver && handedOver->lineWidth >= 0 && handedOver->from == from
+                      && handedOver->width == rect->Width() && handedOver->flags == flags
+                      && handedOver->device == ReferenceDevice() && handedOver->text == text;
+    if (!fits || Find(text))
+        return DrawRichText(nullptr, text, from, -1, rect, flags, 0xFFFFFF);
+    auto loaded = std::make_unique<Loaded>();
+    loaded->text = text;
+    loaded->device = handedOver->device;
+    loaded->width = handedOver->lineWidth;
+    loaded->lines = std::move(handedOver->lines);
+    loaded->characters = handedOver->characters;
+    Keep(std::move(loaded));
+    rect->right = rect->left + handedOver->measuredWidth;
+    rect->bottom = rect->top + handedOver->height;
+    m_nAverageLineHeight = handedOver->averageLineHeight;
+    return handedOver->end;
 }
 
 void CRichTextFormatter::Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit,
@@ -728,7 +823,7 @@ int CRichTextFormatter::FindRichText(const QString& text, int cpMin, int cpMax, 
         find |= QTextDocument::FindCaseSensitively;
     if (flags & kFindWholeWord)
         find |= QTextDocument::FindWholeWords;
-    const QTextCursor found = loaded.document->find(what, std::max(cpMin, 0), find);
+    const QTextCursor found = Document(loaded).find(what, std::max(cpMin, 0), find);
     if (found.isNull())
         return -1;
     const int at = found.selectionStart();
@@ -757,7 +852,8 @@ QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString
 {
     QList<Run> runs;
     Loaded& loaded = Load(text);
-    for (QTextBlock block = loaded.document->begin(); block.isValid(); block = block.next()) {
+    const QTextDocument& document = Document(loaded);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript)

@@ -18,7 +18,11 @@
 //     (or the text's end), so consecutive ranges never draw a line twice.
 //   * The last few texts stay laid out; asking again for the same text and
 //     width does no work.
-//   * User-interface thread only.
+//   * One formatter serves one thread. The process's formatter (the page
+//     views, the report writer) is the user-interface thread's; a worker
+//     measuring ahead has its own, pinned to the device the user-interface
+//     thread measures on, and hands over what it measured (plain numbers
+//     and lines, never a document) for that formatter to adopt.
 #pragma once
 
 #include "layout/PageRect.h"
@@ -106,17 +110,52 @@ public:
 
     // The number of characters the text shows.
     int CharacterCount(const QString& text, int key = 0);
+
+    // A line of a laid-out text: its first character, its length and its
+    // top and bottom (device units).
+    struct Line {
+        int start = 0;
+        int length = 0;
+        double top = 0, bottom = 0;
+    };
+    // What measuring a text (DrawRichText with kMeasure) gives, made by
+    // one formatter for another to adopt: the answer and the text's lines
+    // at the width it was measured at.
+    struct Measured {
+        QString text;
+        QPaintDevice* device = nullptr;
+        int from = 0;
+        int width = 0; // the rectangle width asked (page units)
+        unsigned flags = 0;
+        int end = 0;
+        int measuredWidth = 0, height = 0; // the rectangle's answer
+        int averageLineHeight = kDefaultLineHeight;
+        double lineWidth = -1; // device units the lines are made at
+        std::vector<Line> lines;
+        int characters = 0;
+    };
+    // Measures the text from cpFirst at the width (page units) as
+    // DrawRichText(kMeasure) does, for another formatter to adopt.
+    Measured MeasureToHandOver(const QString& text, int cpFirst, int width, unsigned flags);
+    // DrawRichText(kMeasure) of the text from cpFirst in rect's width,
+    // taking the answer from a measurement handed over when it was made for
+    // this very text, start, width, flags and device and the text is not
+    // laid out here already (a handed-over text is read into a document
+    // only when something needs more than its lines).
+    int MeasureAdopting(const QString& text, int cpFirst, PageRect* rect, unsigned flags, Measured* handedOver);
+    // The font set by SetRichTextFont, or null.
+    const CLogFontEx* RichTextFont() const { return m_pFont.get(); }
+    // Pins the reference device of the calling thread (a worker measuring
+    // for the user-interface thread); null unpins it.
+    static void PinThreadDevice(QPaintDevice* device);
     // Height / lines of the last measured text (page units).
     int AverageLineHeight() const { return m_nAverageLineHeight; }
 
 private:
-    struct Line {
-        int start = 0;
-        int length = 0;
-        double top = 0, bottom = 0; // device units
-    };
     struct Loaded {
         QString text;
+        // Null while only the lines handed over by another formatter are
+        // known: read from the text when first needed.
         std::unique_ptr<QTextDocument> document;
         QPaintDevice* device = nullptr; // the device it was laid out on
         double width = -1; // device units the lines were made at
@@ -135,6 +174,10 @@ private:
     };
 
     Loaded& Load(const QString& text);
+    Loaded* Find(const QString& text);
+    void Keep(std::unique_ptr<Loaded> loaded);
+    QTextDocument& Document(Loaded& loaded);
+    int MeasureLoaded(Loaded& loaded, int from, int cpLast, PageRect* rect, unsigned flags);
     void LayOut(Loaded& loaded, double width);
     void LayOutDocument(Loaded& loaded, double width);
     size_t LineAt(const Loaded& loaded, int position) const;

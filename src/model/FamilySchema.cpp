@@ -678,6 +678,16 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     MakeNameWordsTriggers(db);
     if (people.isEmpty())
         return;
+    // An empty table (a new database) gets its index by person made once
+    // from the rows, not kept up row by row; the index by first word stays,
+    // as it decides which words are repeats.
+    const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
+    const QString personIndex = QString::fromLatin1(kNameWordsIndexes[1]);
+    const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid()
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {personIndex})
+               .isValid();
+    if (empty)
+        db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(personIndex)));
     // The ids go in as one bound JSON array.
     QStringList ids;
     ids.reserve(people.size());
@@ -685,6 +695,8 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
         ids << QString::number(id);
     RefillNameWords(db, QStringLiteral("SELECT value FROM json_each(?1)"),
         {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
+    if (empty)
+        db.Execute(NameWordsStatements().at(2));
 }
 
 void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)

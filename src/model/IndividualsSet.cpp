@@ -277,6 +277,30 @@ bool CIndividualsSet::UpdateSearchFields()
     QString surname;
     int hidden = 0;
     const bool composed = NamesSet().BuildIndividualName(m_ID, name, surname, 0, hidden);
+    return TakeComposedName(name, surname, hidden, composed);
+}
+
+bool CIndividualsSet::UpdateSearchFieldsFromOnlyName(const QString& name, const QString& surname, int flags, int type)
+{
+    if (!IsOpen() || (GetEditMode() == dbEditNone && (IsEOF() || IsBOF())))
+        return false;
+    if (!NamesSet().IsOpen())
+        return UpdateSearchFields();
+    // The row as the table gives it back: an empty text is stored as null.
+    CIndNamesSet::NameOfPerson row{name.isEmpty() ? QString() : name, surname.isEmpty() ? QString() : surname, flags,
+        true, 0, QString()};
+    NameTypeClassAndLabel typeOf = GetNameTypeClassAndLabel(GetDatabase(), type);
+    row.nameClass = typeOf.typeClass;
+    row.label = std::move(typeOf.label);
+    QString composedName;
+    QString composedSurname;
+    int hidden = 0;
+    const bool composed = CIndNamesSet::ComposeIndividualName({row}, composedName, composedSurname, 0, hidden);
+    return TakeComposedName(composedName, composedSurname, hidden, composed);
+}
+
+bool CIndividualsSet::TakeComposedName(QString name, QString surname, int hidden, bool composed)
+{
     if (name.isEmpty() && surname.isEmpty()) {
         // A person without names keeps the name it has.
         name = m_Name;

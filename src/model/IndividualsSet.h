@@ -86,6 +86,10 @@ public:
     // Re-composes Name and Surname from the name rows and the search forms;
     // saves when anything changed. The result of the composition.
     bool UpdateSearchFields();
+    // UpdateSearchFields for a person whose one name row is principal and
+    // stored with these columns, by a caller that wrote it and knows it is
+    // the only one: composed as from the table, without reading it.
+    bool UpdateSearchFieldsFromOnlyName(const QString& name, const QString& surname, int flags, int type);
     // UpdateSearchFields for each of the people (ids may repeat; ids not
     // found are passed over): after their name rows changed.
     static void RecomposeNames(DbDatabase* database, QList<int> people);
@@ -161,6 +165,8 @@ public:
 
 private:
     bool HasIssuedIDStore();
+    // The end of UpdateSearchFields once the name is composed.
+    bool TakeComposedName(QString name, QString surname, int hidden, bool composed);
     // The steps of FormatName: the name it starts from (a passed text, the
     // source focus's name, the own or the composed name without hidden
     // names; ownName tells the own), and the preferences added to the options.

@@ -241,21 +241,54 @@ int CPlaceTextParser::SiteTypeOf(const QString& text)
     return -1;
 }
 
+void CPlaceTextParser::SetKeepNameChains(bool keep)
+{
+    m_keepChains = keep;
+    m_keptParents.clear();
+    m_keptLevels.clear();
+}
+
+template <class Body>
+bool CPlaceTextParser::WriteAllOrNothing(Body&& body)
+{
+    bool done = false;
+    const auto forget = qScopeGuard([&] {
+        if (!done) {
+            m_keptParents.clear();
+            m_keptLevels.clear();
+        }
+    });
+    done = RunAllOrNothing(&m_db, std::forward<Body>(body));
+    return done;
+}
+
 int CPlaceTextParser::LevelOf(int nameId)
 {
+    if (m_keepChains) {
+        if (const auto kept = m_keptLevels.constFind(nameId); kept != m_keptLevels.constEnd())
+            return kept.value();
+    }
     DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"));
     stmt.BindInt64(1, nameId);
     const int level = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
     stmt.Reset();
+    if (m_keepChains)
+        m_keptLevels.insert(nameId, level);
     return level;
 }
 
 int CPlaceTextParser::ParentOf(int nameId)
 {
+    if (m_keepChains) {
+        if (const auto kept = m_keptParents.constFind(nameId); kept != m_keptParents.constEnd())
+            return kept.value();
+    }
     DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"));
     stmt.BindInt64(1, nameId);
     const int parent = stmt.Step() && !stmt.IsNull(0) ? int(stmt.Int64(0)) : 0;
     stmt.Reset();
+    if (m_keepChains)
+        m_keptParents.insert(nameId, parent);
     return parent;
 }
 
@@ -550,7 +583,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
         // the place.
         if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
             return parent;
-        return RunAllOrNothing(&m_db, [&] { return StoreOnPlace(parent); }) ? parent : 0;
+        return WriteAllOrNothing([&] { return StoreOnPlace(parent); }) ? parent : 0;
     }
 
     AssignLevels(parts, current, highestLevel);
@@ -566,7 +599,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
     int result = 0;
     const bool wasOff = m_confirmationsOff;
     m_confirmationsOff = true;
-    const bool done = RunAllOrNothing(&m_db, [&] {
+    const bool done = WriteAllOrNothing([&] {
         result = CreateParts(parts, parent, siteType, extra);
         return result > 0 && StoreOnPlace(result);
     });
@@ -576,8 +609,12 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
 
 int CPlaceTextParser::CreateParts(Parts& parts, int parent, int siteType, const QString& extra)
 {
+    // Inside the parse's own all-or-nothing write, which the confirmations
+    // are off for: a part that fails undoes the whole parse, so the parts
+    // need no undo of their own.
     for (qsizetype i = parts.text.size() - 1; i >= 0; --i) {
-        parent = AddNewPlaceName(parts.text.at(i), parent, parts.level.at(i), siteType, extra);
+        const QString& text = parts.text.at(i);
+        parent = text.trimmed().isEmpty() ? 0 : AddNamePieces(text, parent, parts.level.at(i), siteType, extra);
         if (parent <= 0)
             return 0;
     }
@@ -625,24 +662,29 @@ int CPlaceTextParser::AddNewPlaceName(const QString& text, int parent, int level
             return 0;
     }
     int result = 0;
-    const bool done = RunAllOrNothing(&m_db, [&] {
-        const QStringList pieces = text.split(QLatin1Char(','));
-        for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-            const QString piece = pieces.at(i).trimmed();
-            if (piece.isEmpty())
-                continue;
-            parent = AddOneName(piece, parent, level, siteType, extra);
-            if (parent <= 0)
-                return false;
-        }
-        result = parent;
+    const bool done = WriteAllOrNothing([&] {
+        result = AddNamePieces(text, parent, level, siteType, extra);
         return result > 0;
     });
-    if (!done)
+    return done ? result : 0;
+}
+
+int CPlaceTextParser::AddNamePieces(const QString& text, int parent, int level, int siteType, const QString& extra)
+{
+    const QStringList pieces = text.split(QLatin1Char(','));
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        const QString piece = pieces.at(i).trimmed();
+        if (piece.isEmpty())
+            continue;
+        parent = AddOneName(piece, parent, level, siteType, extra);
+        if (parent <= 0)
+            return 0;
+    }
+    if (parent <= 0)
         return 0;
     if (CRecordsetOwner* document = CRecordsetOwner::Find(&m_db))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
-    return result;
+    return parent;
 }
 
 int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)
@@ -721,7 +763,7 @@ int CPlaceTextParser::AddNameToPlace(const QString& input, int placeId, int leve
         rest.remove(0, 1);
     }
     int added = 0;
-    RunAllOrNothing(&m_db, [&] {
+    WriteAllOrNothing([&] {
         int parent = 0;
         if (!rest.trimmed().isEmpty() && highest >= 1) {
             parent = ParsePlaceText(rest, 0, highest, 1, -1, QString());

@@ -92,6 +92,13 @@ public:
     void SetConfirmationsOff(bool off) { m_confirmationsOff = off; }
     bool ConfirmationsOff() const { return m_confirmationsOff; }
 
+    // For a batch in which this parser alone writes place names and nothing
+    // changes a name's parent or level (an import): the parents and levels
+    // it reads are kept and read once each, where every look-up of a name
+    // that many places share would read them again. What a write of its own
+    // that was rolled back may have left kept is forgotten with it.
+    void SetKeepNameChains(bool keep);
+
     // The place-parts dialog: the parent, each new part with its level
     // (lowest first) and the detail (which the dialog may change); gives the
     // name id it stored, or -1 on Cancel. Without one the parts are created
@@ -111,11 +118,19 @@ private:
     void TakeOutNonNames(Parts& parts);
     void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
+    // AddNewPlaceName's writes, inside a write of the caller's: the id of
+    // the last name, 0 when one could not be written (the caller undoes the
+    // rest).
+    int AddNamePieces(const QString& text, int parent, int level, int siteType, const QString& extra);
     int LevelOf(int nameId);
     int ParentOf(int nameId);
     bool HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach);
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
     bool StoreOnPlace(int nameId);
+    // Runs body as one all-or-nothing write that, when undone, drops the
+    // kept parents and levels: the ids it made may come again.
+    template <class Body>
+    bool WriteAllOrNothing(Body&& body);
     CPlacesSet& PlaceRows();
     CPlacesNamesSet& NameRows();
 
@@ -131,5 +146,8 @@ private:
     QList<int> m_newLevels;
     bool m_detailPreset = false;
     bool m_confirmationsOff = false;
+    bool m_keepChains = false;
+    QHash<int, int> m_keptParents;
+    QHash<int, int> m_keptLevels;
     PartsDialog m_partsDialog;
 };

@@ -126,6 +126,11 @@ QString DeferredCitationRefs(QString refs, bool defer)
     return QStringLiteral("[TMR$]") + refs + QStringLiteral("[TMR%]");
 }
 
+size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition, key.article);
+}
+
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
     : m_report(report)
     , m_db(db)
@@ -272,14 +277,29 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
     const int siteFlags = kPlaceOutputRules | kPlacePlain | kPlaceThisNameOnly;
     const int placeFlags = kPlaceOutputRules | kPlacePlain | (format & 0x0F80);
 
+    // The index entries after a name depend on these settings alone.
+    const unsigned indexBits = (indexSettings.placeIndex ? 0x1u : 0u) | (indexSettings.intermediateLevels ? 0x2u : 0u)
+        | (indexSettings.sixthLevel ? 0x4u : 0u) | (indexSettings.region ? 0x8u : 0u)
+        | (indexSettings.boldPlaces ? 0x10u : 0u);
+
     QString result;
     const auto part = [&](const CRepPlaceRow& row, bool isSite, bool afterSite) {
         QString preposition;
         GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, m_settings.language);
+        // The citations of the part follow it, and the tracker remembers
+        // the place as the last told.
+        const auto finish = [&] {
+            result += CitationsOf(isSite ? kItemLocalSite : kItemPlace, event, flags);
+            if ((flags & kPhraseCite) && tracker) {
+                tracker->lastPlaceId = row.id;
+                tracker->lastPlacePreposition = preposition;
+            }
+        };
         QString the = article;
         if (the.isEmpty() && (row.flags & kNameTakesArticle) && english && useArticle)
             the = QStringLiteral("the");
-        QString text;
+        // The parts are written one after the other into the phrase.
+        QString& text = result;
         if (afterSite)
             text += QStringLiteral("[TMR,]");
         const QString shownPreposition = withPreposition ? preposition : QString();
@@ -291,6 +311,21 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             if (placeFirst)
                 *placeFirst = 1;
         } else {
+            // The modifier goes with the first part named: such a part is
+            // made afresh, every other is the run's kept text.
+            const bool withModifier = !modifier.isEmpty() && (isSite || site.id == 0);
+            CRepPhraseTexts::PlaceKey key;
+            if (keptTexts && !withModifier) {
+                key = CRepPhraseTexts::PlaceKey{row.id, isSite, isSite ? siteFlags : placeFlags, indexBits, shownPreposition,
+                                                the};
+                const auto found = keptTexts->places.constFind(key);
+                if (found != keptTexts->places.cend()) {
+                    text += found.value();
+                    finish();
+                    return;
+                }
+            }
+            QString named;
             QString name = CRepRunRecords::FullPlaceName(runRecords, m_db, row.id, isSite ? siteFlags : placeFlags);
             while (name.endsWith(QLatin1String(", ")))
                 name.chop(2);
@@ -304,29 +339,27 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
                 words += QLatin1Char(' ') + shownPreposition;
             if (!the.isEmpty())
                 words += QLatin1Char(' ') + the;
-            if (!modifier.isEmpty() && (isSite || site.id == 0)) {
+            if (withModifier) {
                 words += QLatin1Char(' ') + modifier;
                 modifier.clear();
             }
-            text += m_report.EscapeText(words + QLatin1Char(' ') + name);
+            named += m_report.EscapeText(words + QLatin1Char(' ') + name);
             const int levels = int(name.count(QStringLiteral(", "))) + 1;
-            text += FormatPlaceIndexEntries(m_report,
+            named += FormatPlaceIndexEntries(m_report,
                 CRepRunRecords::FullPlaceName(runRecords, m_db, row.id, kPlacePlain | kPlaceOutputRules),
-                                            levels, indexSettings);
+                                             levels, indexSettings);
             if (abbreviation)
-                text += kAbbreviationMark;
+                named += kAbbreviationMark;
+            if (keptTexts && !withModifier)
+                keptTexts->places.insert(std::move(key), named);
+            text += named;
         }
-        text += CitationsOf(isSite ? kItemLocalSite : kItemPlace, event, flags);
-        if ((flags & kPhraseCite) && tracker) {
-            tracker->lastPlaceId = row.id;
-            tracker->lastPlacePreposition = preposition;
-        }
-        return text;
+        finish();
     };
     if (site.id)
-        result += part(site, true, false);
+        part(site, true, false);
     if (place.id)
-        result += part(place, false, site.id != 0);
+        part(place, false, site.id != 0);
     return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include "reports/PlaceIndexEntries.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,26 @@ enum : unsigned {
 // end of the sentence when defer is set.
 QString DeferredCitationRefs(QString refs, bool defer);
 
+// The phrase texts a run writes again and again, kept while the run lasts
+// (the places' names are the database's of that run): the names of places
+// with the words before them. (Dates are told once or twice each: making
+// their texts afresh costs less than keeping them.)
+struct CRepPhraseTexts
+{
+    struct PlaceKey
+    {
+        int id = 0;
+        bool site = false;
+        int nameFlags = 0;
+        unsigned indexBits = 0;
+        QString preposition;
+        QString article;
+        bool operator==(const PlaceKey&) const = default;
+    };
+    QHash<PlaceKey, QString> places;
+};
+size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed = 0);
+
 class CRepEventPhrases
 {
 public:
@@ -84,6 +105,8 @@ public:
     bool deferCitations = false;
     // The run's place names read once (none: read on each call).
     CRepRunRecords* runRecords = nullptr;
+    // The run's phrase texts made once (none: made on each call).
+    CRepPhraseTexts* keptTexts = nullptr;
 
     // Each phrase of the event the set is positioned on; a non-empty phrase
     // begins with a blank.

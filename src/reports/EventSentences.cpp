@@ -199,6 +199,18 @@ CRepEventSentences::CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const
 {
 }
 
+const QString& CRepEventSentences::GlobalTemplate()
+{
+    if (!m_globalRead) {
+        const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));
+        m_global = globalIndex >= 0 && !m_tags.entries.at(globalIndex).sentence.trimmed().isEmpty()
+            ? m_tags.entries.at(globalIndex).sentence
+            : BuiltInGlobalTemplate();
+        m_globalRead = true;
+    }
+    return m_global;
+}
+
 int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related)
 {
     if (id <= 0) {
@@ -352,11 +364,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         const bool wrap = !continues && !IsWitnessListTemplate(sentence);
         sentence = CutTrailingBreaks(sentence, &breaks);
         if (wrap) {
-            const int globalIndex = m_tags.Find(QStringLiteral("GLOBAL"));
-            const QString global = globalIndex >= 0 && !m_tags.entries.at(globalIndex).sentence.trimmed().isEmpty()
-                ? m_tags.entries.at(globalIndex).sentence
-                : BuiltInGlobalTemplate();
-            sentence = ApplyGlobalTemplate(global, sentence, &breaks);
+            sentence = ApplyGlobalTemplate(GlobalTemplate(), sentence, &breaks);
         }
     }
     if (m_options.m_ReportType == 5)

@@ -130,6 +130,9 @@ public:
 
 private:
     int TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related);
+    // The language's global template: the tag list's own, else the
+    // built-in one; looked up once.
+    const QString& GlobalTemplate();
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
@@ -137,4 +140,6 @@ private:
     const CEventTagCache& m_tags;
     CRepEventPhrases& m_phrases;
     int m_witnessEvent = 0;
+    bool m_globalRead = false;
+    QString m_global;
 };

@@ -12,6 +12,7 @@
 #include "reports/NarrativeRun.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitationsDb.h"
+#include "reports/EventPhrases.h"
 #include "reports/RunRecords.h"
 
 #include "database/LineageStruct.h"
@@ -104,6 +105,8 @@ struct CGenRepDoc::GenerationData
     std::shared_ptr<CRepCitationNotes> citationNotes;
     std::unique_ptr<CRepDbCitations> citationRows;
     QHash<int, std::pair<bool, bool>> eventFacts;
+    // The rows whose cited events' facts were read in one pass.
+    const CRepDbCitations* eventFactsReadFor = nullptr;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -351,11 +354,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     GenerationData& data = EnsureGenerationData(*this, m_generation);
     // What the body's writers read again and again is kept for this run
     // alone: the next run reads what changed in between.
-    if (data.context.database)
+    if (data.context.database) {
         data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
+        data.context.phraseTexts = std::make_shared<CRepPhraseTexts>();
+    }
     const auto dropRunRecords = qScopeGuard([this] {
-        if (m_generation)
+        if (m_generation) {
             m_generation->context.runRecords.reset();
+            m_generation->context.phraseTexts.reset();
+        }
     });
     if (o.m_ReportType == ReportType::kCalendar) {
         data.calendar = std::make_unique<CCalendarReport>(*this);
@@ -599,16 +606,16 @@ int CGenRepDoc::GenerateNarrativeBody()
                 // with its place when it has none; a marriage's follow the
                 // marriage itself.
                 auto facts = data.eventFacts.constFind(recordId);
-                if (facts == data.eventFacts.cend()) {
-                    const QList<QVariantList> rows = data.context.database->Query(
-                        QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {recordId});
-                    std::pair<bool, bool> found{false, false};
-                    if (!rows.isEmpty()) {
-                        found.first = rows.first().at(0).toString() == QLatin1String("MARR");
-                        found.second = rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty();
-                    }
-                    facts = data.eventFacts.insert(recordId, found);
+                if (facts == data.eventFacts.cend() && data.citationRows->CitedRecordsRead()
+                    && data.eventFactsReadFor != data.citationRows.get()) {
+                    // Once every cited record is known, the facts of every
+                    // event cited as a whole are read in one pass.
+                    data.eventFactsReadFor = data.citationRows.get();
+                    data.citationRows->ReadCitedEventFacts(data.eventFacts);
+                    facts = data.eventFacts.constFind(recordId);
                 }
+                if (facts == data.eventFacts.cend())
+                    facts = data.eventFacts.insert(recordId, data.citationRows->ReadEventFacts(recordId));
                 if (!facts->first && (dataItem == kItemDate) == facts->second)
                     ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
             }

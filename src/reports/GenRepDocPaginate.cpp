@@ -18,6 +18,7 @@
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
+#include "layout/RichBoxMeasurer.h"
 #include "layout/RichTextFormatter.h"
 
 #include <QFile>
@@ -302,6 +303,10 @@ int CGenRepDoc::Paginate(CMyDC& dc)
 void CGenRepDoc::PaginatePass(CMyDC& dc)
 {
     ResetPagination();
+    // The boxes ahead of the walk are measured on worker threads meanwhile;
+    // each box takes its measurement from there when it comes to be placed.
+    CRichBoxMeasurer measureAhead;
+    const CRichBoxMeasurer::Scope measuring(measureAhead);
     const ReportPageSettings report = PaginationSettings(*this);
     const bool titlePage = HasTitlePage(*this);
     const int notePage = ReportNotePage(*this);
@@ -358,6 +363,7 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
         leading.clear();
 
         while (!pageEnded && index < GetObjects().size()) {
+            measureAhead.QueueAhead(GetObjects(), index);
             CDrawObj* object = GetObjects().at(index);
             if (object == m_pIndexBlock && !m_bIndexBuilt) {
                 m_bIndexBuilt = true;

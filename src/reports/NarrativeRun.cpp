@@ -274,6 +274,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     phrases.citations = citations;
     phrases.suretyLabels = m_report.m_suretyLabels;
     phrases.runRecords = m_context.runRecords.get();
+    phrases.keptTexts = m_context.phraseTexts.get();
     CRepEventSentences sentences(m_report, m_db, *options, m_tags, phrases);
     sentences.individual = [&entryOf](int individual) { return entryOf(individual, CRepIndividual::kRoleChild); };
     sentences.citedParentLinks = &m_citedParentLinks;

@@ -20,6 +20,7 @@ class CEventsSet;
 class CGenRepDoc;
 class CIndividualsSet;
 class CRepRunRecords;
+struct CRepPhraseTexts;
 class DbDatabase;
 
 // The report options an entry reads, by role.
@@ -65,6 +66,8 @@ public:
     // What the run's writers read again and again, while a run lasts
     // (none outside a run).
     std::shared_ptr<CRepRunRecords> runRecords;
+    // The phrase texts the run's writers made, kept as long as runRecords.
+    std::shared_ptr<CRepPhraseTexts> phraseTexts;
 
     int OutputFormat() const;
 };

@@ -5,6 +5,7 @@
 
 #include "layout/GenDoc.h"
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "model/NotesSet.h"
 #include "model/SourceTemplateSet.h"
@@ -102,17 +103,52 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         if (++m_factsAsked < kFactsBeforeReading)
             return false;
         m_citedRecordsRead = true;
-        for (const QVariantList& row :
-             m_db.Query(QStringLiteral("SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations]")))
-            m_citedRecords.insert((quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt()));
+        // In the order each record's own query gives: by sequence, then id.
+        for (const QVariantList& row : m_db.Query(QStringLiteral(
+                 "SELECT c.[Data Item Code], c.[Data Item Ref], c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
+                 "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] ORDER BY c.[Sequence], c.[ID]"))) {
+            const bool excluded = row.value(3).toInt() != 0 || (row.value(4).toInt() & kPrivateSourceFlag) != 0;
+            const quint64 record = (quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt());
+            m_citationsOf[record].append(CitedRow{row.value(2).toInt(), excluded});
+            m_citedRecords.insert(record);
+        }
     }
     return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
+}
+
+CRepDbCitations::EventFacts CRepDbCitations::ReadEventFacts(int eventId)
+{
+    const QList<QVariantList> rows =
+        m_db.Query(QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {eventId});
+    if (rows.isEmpty())
+        return {false, false};
+    return {rows.first().at(0).toString() == QLatin1String("MARR"),
+            rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty()};
+}
+
+void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
+{
+    for (const QVariantList& row : m_db.Query(
+             QStringLiteral("SELECT [ID], [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] IN "
+                            "(SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?)"),
+             {int(kItemEvent)})) {
+        facts.insert(row.at(0).toInt(), {row.at(1).toString() == QLatin1String("MARR"),
+                                         row.at(2).toInt() != 0 || !row.at(3).toString().isEmpty()});
+    }
 }
 
 QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPrivate)
 {
     if (IsCitedNowhere(kind, recordId))
         return {};
+    if (m_citedRecordsRead && kind != kPrincipalNameItems) {
+        QList<qint32> ids;
+        for (const CitedRow& row : m_citationsOf.value((quint64(quint32(kind)) << 32) | quint32(recordId))) {
+            if (!row.excluded || withPrivate)
+                ids.append(row.id);
+        }
+        return ids;
+    }
     QString sql;
     QVariantList params;
     if (kind == kPrincipalNameItems) {

@@ -5,9 +5,12 @@
 
 #include "reports/ReportCitations.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 class CCitationsSet;
 class CSourceTemplateSet;
@@ -31,13 +34,21 @@ public:
     // sources flagged private (0x80) are left out unless withPrivate.
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
     // For a report run, which nothing changes while it lasts: once many
-    // facts were asked for, the cited records are read in one pass and a
-    // fact of a record cited nowhere is answered without a query; so are
-    // the citations with notes of their own, once many were read.
+    // facts were asked for, the citations of every record are read in one
+    // pass and each fact is answered without a query; so are the citations
+    // with notes of their own, once many were read.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
     bool MayBeCited(int kind, int recordId) { return !IsCitedNowhere(kind, recordId); }
+    // Whether the one pass was made: MayBeCited is then exact.
+    bool CitedRecordsRead() const { return m_citedRecordsRead; }
+    // Of an event: whether it is a marriage, and whether it is dated (a
+    // sort date or a date text); both false for an event not found.
+    using EventFacts = std::pair<bool, bool>;
+    EventFacts ReadEventFacts(int eventId);
+    // The facts of every event cited as a whole, in one pass.
+    void ReadCitedEventFacts(QHash<int, EventFacts>& facts);
 
     static constexpr int kPrincipalNameItems = 72;
 
@@ -51,6 +62,14 @@ private:
     bool m_keepCitedRecords = false;
     int m_factsAsked = 0;
     bool m_citedRecordsRead = false;
+    // The citations of each cited record in their order, once read.
+    struct CitedRow
+    {
+        qint32 id = 0;
+        bool excluded = false;
+    };
+    QHash<quint64, QList<CitedRow>> m_citationsOf;
+    // The records cited, for the many facts cited nowhere.
     QSet<quint64> m_citedRecords;
     int m_notesAsked = 0;
     bool m_notedCitationsRead = false;

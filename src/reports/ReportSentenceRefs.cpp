@@ -126,16 +126,18 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
         m_understood = -1;
     }
     out = m_refs.GetReference(index, flags, form, ReportSexOfFilter(genderFilter), ReportCaseOfForm(nameForm));
+    // A person told once is marked so; one marked already is left shared.
+    const auto markMentioned = [this](int person) {
+        if (const SentencePerson* told = PersonAt(person); told && !told->mentioned)
+            Person(person)->mentioned = true;
+    };
     if (understood) {
         // Nothing is written, but the person was referred to.
-        if (SentencePerson* person = Person(index))
-            person->mentioned = true;
+        markMentioned(index);
         return out;
     }
-    if (!out.isEmpty() && !(request & kRequestKeepState)) {
-        if (SentencePerson* person = Person(index))
-            person->mentioned = true;
-    }
+    if (!out.isEmpty() && !(request & kRequestKeepState))
+        markMentioned(index);
     return out;
 }
 
@@ -143,27 +145,33 @@ void CReportSentenceRefs::PushState()
 {
     CSentenceRefs::PushState();
     m_refs.PushState();
-    QList<int> forms;
-    for (const NarrativePerson& person : std::as_const(m_refs.persons))
-        forms << person.nextForm << person.lastForm;
-    m_savedForms.append(forms);
-    m_savedSubjects.append(m_refs.lastSubject);
+    m_savedStarts.push_back(m_savedForms.size());
+    for (const NarrativePerson& person : std::as_const(m_refs.persons)) {
+        m_savedForms.push_back(person.nextForm);
+        m_savedForms.push_back(person.lastForm);
+    }
+    m_savedSubjects.push_back(m_refs.lastSubject);
 }
 
 void CReportSentenceRefs::PopState(bool restore)
 {
     CSentenceRefs::PopState(restore);
     m_refs.PopState();
-    if (m_savedForms.isEmpty())
+    if (m_savedStarts.empty())
         return;
-    const QList<int> forms = m_savedForms.takeLast();
-    const int subject = m_savedSubjects.takeLast();
-    if (!restore)
-        return;
-    // A failed alternative takes back how its persons were named.
-    for (qsizetype i = 0; 2 * i + 1 < forms.size() && i < m_refs.persons.size(); ++i) {
-        m_refs.persons[i].nextForm = forms.at(2 * i);
-        m_refs.persons[i].lastForm = forms.at(2 * i + 1);
+    const size_t start = m_savedStarts.back();
+    const qsizetype count = qsizetype(m_savedForms.size() - start);
+    const int subject = m_savedSubjects.back();
+    m_savedStarts.pop_back();
+    m_savedSubjects.pop_back();
+    if (restore) {
+        // A failed alternative takes back how its persons were named.
+        const int* forms = m_savedForms.data() + start;
+        for (qsizetype i = 0; 2 * i + 1 < count && i < m_refs.persons.size(); ++i) {
+            m_refs.persons[i].nextForm = forms[2 * i];
+            m_refs.persons[i].lastForm = forms[2 * i + 1];
+        }
+        m_refs.lastSubject = subject;
     }
-    m_refs.lastSubject = subject;
+    m_savedForms.resize(start);
 }

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <vector>
+
 class CNarrativeRefs;
 
 class CReportSentenceRefs : public CSentenceRefs
@@ -35,6 +37,9 @@ private:
     CNarrativeRefs& m_refs;
     int m_mirrored = 0;
     int m_understood = -1;
-    QList<QList<int>> m_savedForms;
-    QList<int> m_savedSubjects;
+    // The saved name forms of every push, one after the other (two per
+    // person), where each push's begin.
+    std::vector<int> m_savedForms;
+    std::vector<size_t> m_savedStarts;
+    std::vector<int> m_savedSubjects;
 };

@@ -176,6 +176,74 @@ TEST_F(IndNamesTest, HiddenNamesAreLeftOutOnlyOnRequest)
     EXPECT_EQ(hidden, 1);
 }
 
+// A writer that knows a person's one name row composes the summary from
+// it without reading it back: the person's columns come out as the read
+// gives them, for principal rows of every class, hidden, empty, without a
+// surname, of a type the database lacks, and letters beyond ASCII.
+TEST_F(IndNamesTest, ASummaryFromThePersonsOnlyNameEqualsOneReadFromTheRow)
+{
+    const struct {
+        const char* name;
+        const char* surname;
+        int flags;
+        int type;
+    } cases[] = {
+        {"John /Smith/", "Smith", 2, kBirth},
+        {"Ann", "", 2, kBirth},
+        {"/Smith/", "Smith", 2, kBirth},
+        {"John /Smith/", "Smith", 3, kBirth}, // hidden
+        {"Jean", "", 0, kRefn}, // in brackets
+        {"Dr.", "", 0, kPrefix},
+        {"Jack", "", 0, kNick},
+        {"Polly /Jones/", "Jones", 0, kMarried},
+        {"", "", 2, kBirth}, // nothing to compose: the person keeps its name
+        {"Ölaf /Ødegård/", "Ødegård", 2, kBirth},
+        {"John /Smith/", "Smith", 2, 999}, // a type not stored
+    };
+    const auto person = [&](int id) {
+        return db->Query(QStringLiteral("SELECT [Name], [Surname], [Search Name], [Search Surname], [Surety], "
+                                        "typeof([Surname]) FROM [Individuals] WHERE [ID] = ?"),
+            {id}).value(0);
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString surname = QString::fromUtf8(c.surname);
+        SCOPED_TRACE(QStringLiteral("%1 flags %2 type %3").arg(name).arg(c.flags).arg(c.type).toStdString());
+        for (const quint8 surety : {quint8(0), quint8(CIndividualsSet::kSuretyHiddenName | 1)}) {
+            db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+            db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+            for (int id : {1, 2})
+                db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Surety]) "
+                                           "VALUES (?, 'Old /Name/', 'Name', ?)"),
+                    {id, surety});
+            // The row of person 1 as a writer stores it; person 2 has none.
+            db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], "
+                                       "[Surname], [Principal], [Flags]) VALUES (1, 0, ?, ?, ?, 1, ?)"),
+                {c.type, name.isEmpty() ? QVariant() : QVariant(name),
+                    surname.isEmpty() ? QVariant() : QVariant(surname), c.flags});
+            CIndividualsSet people(db);
+            people.Open();
+            ASSERT_TRUE(people.FindByID(1));
+            const bool read = people.UpdateSearchFields();
+            ASSERT_TRUE(people.FindByID(2));
+            const bool given = people.UpdateSearchFieldsFromOnlyName(name, surname, c.flags, c.type);
+            EXPECT_EQ(given, read);
+            EXPECT_EQ(person(2), person(1));
+            EXPECT_EQ(person(1).value(0).toString(), name.isEmpty() ? QStringLiteral("Old /Name/") : person(1).value(0).toString());
+        }
+    }
+    // The cases did reach the person: a hidden name marks it, a bracket class
+    // is composed in brackets.
+    db->Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] = 2"));
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surety]) VALUES (2, '', 0)"));
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(2));
+    people.UpdateSearchFieldsFromOnlyName(QStringLiteral("Jean"), QString(), 1, kRefn);
+    EXPECT_EQ(person(2).value(0).toString(), QStringLiteral("// [Jean]"));
+    EXPECT_EQ(person(2).value(4).toInt() & CIndividualsSet::kSuretyHiddenName, int(CIndividualsSet::kSuretyHiddenName));
+}
+
 TEST_F(IndNamesTest, DeletingANameClearsWhatRefersToIt)
 {
     const int person = addPerson(QStringLiteral("John /Smith/"));

@@ -550,6 +550,49 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
     db->CommitTrans();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     EXPECT_EQ(NameWordRows(*db), saved);
+    // Into an empty table (a new database's) the words of everyone come in
+    // the rows and the order a table that held a row already gets; the
+    // index by person is made again as it was and holds them all.
+    const auto inOrder = [this] {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] WHERE [Ind ID] <> 999999 ORDER BY rowid")))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
+        return rows;
+    };
+    const auto personIndex = [this] {
+        return value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Individual Name Words.Person'")).toString();
+    };
+    const QString indexSql = personIndex();
+    ASSERT_FALSE(indexSql.isEmpty());
+    const auto putBackAll = [&](bool holdingOne, bool keep) {
+        db->BeginTrans();
+        ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+        db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+        if (holdingOne)
+            db->Execute(QStringLiteral("INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) "
+                                       "VALUES ('Zz', 999999, 'Zz')"));
+        CFamilySchema::PutBackNameWords(*db, people);
+        if (keep)
+            db->CommitTrans();
+        else
+            db->Rollback();
+    };
+    putBackAll(true, true);
+    const QStringList kept = inOrder();
+    putBackAll(false, true);
+    EXPECT_EQ(inOrder(), kept);
+    EXPECT_EQ(NameWordRows(*db), saved);
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(personIndex(), indexSql);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Name Words] INDEXED BY "
+                                   "[Individual Name Words.Person] WHERE [Ind ID] > 0")).toInt(), saved.size());
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // A put-back undone takes back the index's drop with the rest.
+    putBackAll(false, false);
+    EXPECT_EQ(personIndex(), indexSql);
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(NameWordRows(*db), saved);
 }
 
 // One set of people keeps reading the name words while the file holds them

@@ -453,11 +453,18 @@ TEST_F(PlaceTextTest, ANameIsFoundUnderAnyOfItsAncestorsWithinTheChainLimit)
         {"Deep", 99, 0}, // the 65th
         {"Deep", 5, 0},
     };
-    for (const auto& c : cases) {
-        QString part = QString::fromUtf8(c.part);
-        SCOPED_TRACE((part + QLatin1Char('/') + QString::number(c.parent)).toStdString());
-        EXPECT_EQ(parserOwned->FindPartInNames(part, c.parent, 6, 5), c.found);
-        EXPECT_EQ(part, QString::fromUtf8(c.part));
+    // A parser that keeps the chains it read finds the same, the second
+    // round from what it kept.
+    CPlaceTextParser keeping(*db);
+    keeping.SetKeepNameChains(true);
+    for (CPlaceTextParser* parser : {parserOwned.get(), &keeping, &keeping}) {
+        SCOPED_TRACE(parser == &keeping ? "keeping" : "plain");
+        for (const auto& c : cases) {
+            QString part = QString::fromUtf8(c.part);
+            SCOPED_TRACE((part + QLatin1Char('/') + QString::number(c.parent)).toStdString());
+            EXPECT_EQ(parser->FindPartInNames(part, c.parent, 6, 5), c.found);
+            EXPECT_EQ(part, QString::fromUtf8(c.part));
+        }
     }
 }
 
@@ -536,6 +543,65 @@ TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
     add(300, 256, 3, QStringLiteral("Link 300"));
     EXPECT_EQ(parserOwned->FindPartInNames(part, 1, 6, 3), 500) << "the second is beyond the limit";
     EXPECT_EQ(parserOwned->FindPartInNames(part, x, 6, 3), 600) << "from X it is in reach";
+}
+
+// A batch parser that keeps the parents and levels it read (an import)
+// writes, row for row, what one reading them each time writes: the same
+// texts, names shared under other parents, sites, a county in the last
+// word, and a parse failing at each of its writes in the middle of the
+// batch, after which the parser goes on.
+TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
+{
+    const char* const texts[] = {
+        "Hythe, Kent, England",
+        "Ashford, Kent, England",
+        "Kent, Ontario, Canada",
+        "Hythe, Kent, Ontario, Canada",
+        "Mill Farm, Hythe, Kent, England",
+        "Ashby Leicestershire, England",
+        "Hythe, Kent, England",
+        "Dover, Kent",
+        "St Mary's Church, Dover, Kent, England",
+        "Kent",
+        "Folkestone, Kent, Ontario, Canada",
+        "Hythe, Kent, Ontario, Canada",
+    };
+    constexpr int failing = 5; // the parse failing at each of its writes
+    const auto run = [&](bool keep) {
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Places]"));
+        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places')"));
+        CPlaceTextParser parser(*db);
+        parser.SetConfirmationsOff(true);
+        parser.SetKeepNameChains(keep);
+        QStringList found;
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            const QString text = QString::fromUtf8(texts[i]);
+            int nameId = 0;
+            int siteId = 0;
+            if (i == failing) {
+                ExpectAllOrNothingAtEveryWrite(*db, [&] {
+                    return parser.ResolveImportPlace(text, &nameId, &siteId, QString(), QString());
+                }, text);
+            } else {
+                parser.ResolveImportPlace(text, &nameId, &siteId, QString(), QString());
+            }
+            found << QStringLiteral("%1/%2 %3").arg(nameId).arg(siteId).arg(Chain(siteId > 0 ? siteId : nameId).join(u'|'));
+        }
+        // The rows without their change stamps, the moment each was written.
+        QStringList rows = SortedDump(*db);
+        for (QString& row : rows)
+            row.truncate(row.lastIndexOf(u'|'));
+        return std::pair{found, rows};
+    };
+    const auto plain = run(false);
+    const auto keeping = run(true);
+    EXPECT_EQ(keeping.first, plain.first);
+    EXPECT_EQ(keeping.second, plain.second);
+    // The texts met names stored before them, not only new ones.
+    EXPECT_EQ(plain.first.at(6), plain.first.at(0));
+    EXPECT_NE(plain.first.at(11), plain.first.at(0));
+    EXPECT_TRUE(plain.first.at(11).startsWith(plain.first.at(3).section(u' ', 0, 0)));
 }
 
 } // namespace

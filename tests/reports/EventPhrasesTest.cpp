@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class EventPhrasesTest : public FamilyDbTest
@@ -491,4 +493,122 @@ TEST_F(EventPhrasesTest, SuretyWordsBeforeTheDateAndTheAgeOncePerWord)
     phrases.suretyLabels.clear();
     tracker.Reset(0);
     EXPECT_EQ(phrases.FormatEventDate(At(id), kPhraseCite), QStringLiteral(" on 14\u00a0March 1851[TMR*]"));
+}
+
+// A run keeps the names of its places with the words before them: every
+// phrase from the kept texts is the one made afresh, whichever settings,
+// flags, modifier or output asked for it before (dates alongside).
+TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    struct Case
+    {
+        int format = CGenDoc::kRtf;
+        int language = 1033;
+        int clauseMode = 2;
+        unsigned contentBits = 0x1FF;
+        int placeFormat = 0x1F80;
+        bool placeIndex = false;
+        bool relative = false;
+        const char* date = "14 Mar 1851";
+        int place = 0;
+        const char* modifier = "";
+        unsigned flags = kPhraseWithPreposition;
+    };
+    const int all = 0x1F80;
+    const int german = 1031;
+    std::vector<Case> cases = {
+        {.place = town},
+        {.place = town, .flags = 0},
+        {.place = town, .modifier = "near"},
+        {.place = town, .modifier = "the"},
+        {.place = town},
+        {.placeFormat = 0x80 | 0x800, .place = town},
+        {.place = church},
+        {.place = church, .modifier = "near"},
+        {.placeFormat = all & ~0x1000, .place = church},
+        {.placeFormat = 0x1000, .place = church},
+        {.place = netherlands},
+        {.language = german, .place = netherlands},
+        {.format = CGenDoc::kHtml, .place = netherlands},
+        {.place = abbreviated},
+        {.placeIndex = true, .place = town},
+        {.format = CGenDoc::kHtml, .placeIndex = true, .place = town},
+        {.place = town, .flags = kPhraseWithPreposition | kPhraseCite},
+        {.clauseMode = 0, .place = county},
+        {.contentBits = 0x100, .date = "14 Mar 1851"},
+        {.contentBits = 0x180, .date = "14 Mar 1851"},
+        {.date = "Mar 1851"},
+        {.date = "abt 1851"},
+        {.date = "Easter 1851"},
+        {.date = ""},
+        {.relative = true, .date = "14 Mar 1851", .flags = kPhraseCite},
+        {.clauseMode = 0, .contentBits = 0x100, .relative = true, .date = "2 Jun 1851", .flags = kPhraseCite},
+        // Dates told as text alone: no sort date, each its own words.
+        {.date = "(in the war)"},
+        {.date = "(after the flood)"},
+    };
+    const auto phrasesOf = [&](const Case& c, RepEntryWorld& world, CRepPhraseTexts* kept, CNarrativeRefs& tracker) {
+        CEventPhraseSettings settings;
+        settings.language = c.language;
+        settings.clauseMode = c.clauseMode;
+        settings.contentBits = c.contentBits;
+        settings.placeFormat = c.placeFormat;
+        settings.relativeDates = c.relative;
+        CRepEventPhrases phrases(*world.report, *db, settings);
+        phrases.indexSettings.placeIndex = c.placeIndex;
+        phrases.indexSettings.intermediateLevels = c.placeIndex;
+        phrases.keptTexts = kept;
+        phrases.tracker = &tracker;
+        // Each case names a new event: its citations name the item alone.
+        phrases.citations = [](int item, int) { return QStringLiteral("<%1>").arg(item); };
+        // Relative dates follow a first date of the paragraph.
+        if (c.relative)
+            phrases.FormatEventDate(At(Event("14 Mar 1851")), kPhraseCite);
+        const int id = Event(c.date, c.place, c.modifier);
+        return phrases.FormatEventDate(At(id), c.flags) + QLatin1Char('|')
+            + phrases.FormatEventPlace(At(id), c.flags, nullptr);
+    };
+    const auto expectedOf = [&](const Case& c) {
+        RepEntryWorld world(c.format);
+        CNarrativeRefs tracker;
+        return phrasesOf(c, world, nullptr, tracker);
+    };
+    std::vector<QString> fresh;
+    for (const Case& c : cases)
+        fresh.push_back(expectedOf(c));
+
+    // One kept store serves one output format, as a run writes one.
+    CRepPhraseTexts kept, keptHtml;
+    RepEntryWorld rtf(CGenDoc::kRtf), html(CGenDoc::kHtml);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t k = 0; k < cases.size(); ++k) {
+            // Forwards, then backwards, then forwards again.
+            const size_t i = pass == 1 ? cases.size() - 1 - k : k;
+            const Case& c = cases[i];
+            CNarrativeRefs tracker;
+            const bool isRtf = c.format == CGenDoc::kRtf;
+            EXPECT_EQ(phrasesOf(c, isRtf ? rtf : html, isRtf ? &kept : &keptHtml, tracker).toStdString(),
+                      fresh[i].toStdString())
+                << "case " << i << " pass " << pass;
+        }
+    }
+    EXPECT_FALSE(kept.places.isEmpty());
+    // Some of the phrases themselves.
+    EXPECT_TRUE(fresh[0].endsWith(QStringLiteral("| in Ashby de la Zouch, Leicestershire, England")));
+    EXPECT_TRUE(fresh[1].endsWith(QStringLiteral("| Ashby de la Zouch, Leicestershire, England")));
+    EXPECT_TRUE(fresh[2].endsWith(QStringLiteral("| in near Ashby de la Zouch, Leicestershire, England")));
+    EXPECT_TRUE(fresh[7].endsWith(
+        QStringLiteral("| at near St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England")));
+    EXPECT_TRUE(fresh[11].endsWith(QStringLiteral(" Netherlands"))) << qPrintable(fresh[11]);
+    EXPECT_FALSE(fresh[11].endsWith(QStringLiteral(" the Netherlands")));
+    EXPECT_TRUE(fresh[13].endsWith(QStringLiteral("| in Ashby Co[TMRa]")));
+    EXPECT_TRUE(fresh[14].contains(QStringLiteral("{\\xe \\v {Ashby de la Zouch\\:Leicestershire, England}}")));
+    EXPECT_FALSE(fresh[15].contains(QStringLiteral("\\xe")));
+    EXPECT_EQ(fresh[18], QStringLiteral(" in 1851|"));
+    EXPECT_NE(fresh[26], fresh[27]);
+    EXPECT_TRUE(fresh[26].contains(QStringLiteral("in the war"))) << qPrintable(fresh[26]);
+    EXPECT_TRUE(fresh[24].startsWith(QStringLiteral(" on the same day[TMR*]<22>"))) << qPrintable(fresh[24]);
+    EXPECT_TRUE(fresh[25].startsWith(QStringLiteral(" in the same year[TMR*]<22>"))) << qPrintable(fresh[25]);
 }

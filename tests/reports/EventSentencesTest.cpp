@@ -295,6 +295,32 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
     }
 }
 
+// The tag list's own global template, when it has one, wraps every
+// sentence a writer tells; without it the built-in one does.
+TEST_F(EventSentencesTest, TheTagListsGlobalTemplateWrapsEverySentence)
+{
+    const int birth = EventOf("BIRT", kTellArthur);
+    ASSERT_GT(birth, 0);
+    QString plain;
+    {
+        Run run(*this, kTellArthur);
+        EXPECT_TRUE(run.Tell(db, baptism));
+        EXPECT_TRUE(run.Tell(db, birth));
+        plain = run.Text();
+    }
+    EXPECT_FALSE(plain.contains(QStringLiteral("As told")));
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                               "VALUES ('GLOBAL', 9, 'Global', 'As told, [...]')"));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    Run run(*this, kTellArthur);
+    EXPECT_TRUE(run.Tell(db, baptism));
+    EXPECT_TRUE(run.Tell(db, birth));
+    EXPECT_EQ(run.Text().count(QStringLiteral("As told, ")), 2) << qPrintable(run.Text());
+    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("As told, Arthur Hartwell was baptised on 7 June 1903[TMR*] in "
+                                                     "Leicester, Leicestershire, England[TMR*]")))
+        << qPrintable(run.Text());
+}
+
 TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
 {
     Run run(*this, kTellThomas);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kEventItem = 16;
@@ -106,6 +108,122 @@ TEST_F(ReportCitationsDbTest, IdsOfAFactInOrderWithoutExcludedOrPrivate)
     EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
     EXPECT_EQ(citations.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
     EXPECT_EQ(citations.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+}
+
+// A run reads the citations of every record in one pass once many facts
+// were asked for: each fact then has the ids its own query gives, in the
+// same order, with the same ones left out.
+TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
+{
+    const int event = UncitedEvent();
+    const int first = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int excluded = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {excluded});
+    const int secret = AddCitation(kEventItem, 1, event, hidden, QString());
+    const int last = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
+    const int otherEvent = AddCitation(kEventItem, 1, event + 1, parish, QString());
+    const int otherKind = AddCitation(22, 1, event, parish, QString());
+    // An order by sequence that differs from the ids'.
+    const int later = AddCitation(23, 1, event, parish, QString());
+    const int sooner = AddCitation(23, 1, event, parish, QString());
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 9 WHERE [ID] = ?"), {later});
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = 1 WHERE [ID] = ?"), {sooner});
+    const int onlySecret = AddCitation(24, 1, event, hidden, QString());
+    // The principal name's citations are read by their own query.
+    const int principalName = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = 1 "
+                                                            "AND [Principal] <> 0 ORDER BY [ID] LIMIT 1")).toInt();
+    ASSERT_GT(principalName, 0);
+    const int ofName = AddCitation(kNameItem, 1, principalName, parish, QString());
+
+    struct Fact
+    {
+        int kind;
+        int record;
+    };
+    std::vector<Fact> facts = {{kEventItem, event}, {kEventItem, event + 1}, {22, event}, {23, event}, {24, event},
+                               {kEventItem, event + 2}, {22, event + 1}, {kNameItem, 1},
+                               {CRepDbCitations::kPrincipalNameItems, 1}};
+    // Every fact of the sample family's records, cited or not.
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY 1, 2")))
+        facts.push_back({row.value(0).toInt(), row.value(1).toInt()});
+    for (int id = 1; id <= 80; ++id)
+        facts.push_back({kEventItem, id});
+
+    CRepDbCitations plain(*db, false);
+    CRepDbCitations run(*db, false);
+    run.KeepCitedRecordsForRun();
+    // Twice: the first answers come before the one pass, the second after.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Fact& fact : facts) {
+            for (const bool withPrivate : {false, true}) {
+                EXPECT_EQ(run.CitationIdsOf(fact.kind, fact.record, withPrivate),
+                          plain.CitationIdsOf(fact.kind, fact.record, withPrivate))
+                    << fact.kind << " " << fact.record << " " << withPrivate << " pass " << pass;
+                if (pass == 1) {
+                    EXPECT_EQ(run.MayBeCited(fact.kind, fact.record),
+                              !plain.CitationIdsOf(fact.kind, fact.record, true).isEmpty()
+                                  || fact.kind == CRepDbCitations::kPrincipalNameItems)
+                        << fact.kind << " " << fact.record;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, false), QList<qint32>({first, last}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
+    EXPECT_EQ(run.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+    EXPECT_EQ(run.CitationIdsOf(23, event, false), QList<qint32>({sooner, later}));
+    EXPECT_EQ(run.CitationIdsOf(24, event, false), QList<qint32>());
+    EXPECT_EQ(run.CitationIdsOf(24, event, true), QList<qint32>({onlySecret}));
+    EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 2, true), QList<qint32>());
+    EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
+}
+
+// The facts of the events cited as a whole, read in one pass, are each
+// event's own: a marriage or not, dated or not (by its sort date or its
+// date text); events not cited as a whole are not read.
+TEST_F(ReportCitationsDbTest, FactsOfCitedEventsInOnePassAsEachEventsOwn)
+{
+    const int dated = UncitedEvent();
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('MARR', 1, 0, '')"));
+    const int marriage = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('OCCU', 1, 0, '')"));
+    const int undated = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) "
+                               "VALUES ('OCCU', 1, 0, 'in the war')"));
+    const int textDated = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date]) VALUES ('OCCU', 1, 0, '')"));
+    const int citedByDateOnly = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Sort Date] = 185103142 WHERE [ID] = ?"), {dated});
+    for (const int event : {dated, marriage, undated, textDated})
+        AddCitation(kEventItem, 1, event, parish, QString());
+    AddCitation(22, 1, citedByDateOnly, parish, QString());
+    // A citation of an event that is gone.
+    AddCitation(kEventItem, 1, 999999, parish, QString());
+
+    CRepDbCitations rows(*db, false);
+    QHash<int, CRepDbCitations::EventFacts> facts;
+    rows.ReadCitedEventFacts(facts);
+    const QList<QVariantList> cited = db->Query(
+        QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?"), {kEventItem});
+    int read = 0;
+    for (const QVariantList& row : cited) {
+        const int event = row.value(0).toInt();
+        const bool exists = db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [ID] = ?"), {event}).toInt();
+        EXPECT_EQ(facts.contains(event), exists) << event;
+        if (exists) {
+            EXPECT_EQ(facts.value(event), rows.ReadEventFacts(event)) << event;
+            ++read;
+        }
+    }
+    EXPECT_EQ(facts.size(), read);
+    EXPECT_EQ(facts.value(dated), std::make_pair(false, true));
+    EXPECT_EQ(facts.value(marriage), std::make_pair(true, false));
+    EXPECT_EQ(facts.value(undated), std::make_pair(false, false));
+    EXPECT_EQ(facts.value(textDated), std::make_pair(false, true));
+    EXPECT_FALSE(facts.contains(citedByDateOnly));
+    EXPECT_EQ(rows.ReadEventFacts(999999), std::make_pair(false, false));
 }
 
 TEST_F(ReportCitationsDbTest, CitationsOfThePrincipalName)

@@ -56,20 +56,27 @@ protected:
     }
     QString ReportText(CGenRepDoc& report, int person, int citationMode = -1)
     {
+        return ReportText(report, QList<int>{person}, citationMode);
+    }
+    // An individual report of the people, a section each.
+    QString ReportText(CGenRepDoc& report, const QList<int>& people, int citationMode = -1)
+    {
         auto options = std::make_unique<CRepOptionsDoc>();
         options->SetDefaults(ReportType::kIndividual);
         options->m_Sections.clear();
         options->m_pDatabaseDoc = &doc;
-        options->GetLineage().m_Members = {person};
+        options->GetLineage().m_Members = people;
         options->m_TitleText = QStringLiteral("Everyone");
         options->m_IndexOn = 0;
         if (citationMode >= 0)
             options->m_CitationMode = citationMode;
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = CRepSection::kKeyPerson;
-        section->m_KeyId = person;
-        section->m_NewPage = 1;
-        options->m_Sections.push_back(std::move(section));
+        for (const int person : people) {
+            auto section = std::make_unique<CRepSection>();
+            section->m_SectionType = CRepSection::kKeyPerson;
+            section->m_KeyId = person;
+            section->m_NewPage = 1;
+            options->m_Sections.push_back(std::move(section));
+        }
         if (report.Generate(std::move(options), nullptr) != 1)
             return QStringLiteral("(not generated)");
         QString all;
@@ -394,6 +401,40 @@ TEST_F(RunRecordsTest, AnEventsOwnCitationsFollowItsDateInTheReport)
         EXPECT_TRUE(report.m_citedCitations.contains(row.value(0).toInt()))
             << row.value(0).toInt() << " " << text.toStdString();
     }
+}
+
+// A report of everyone asks many facts: its cited records are read in one
+// pass, and so are the facts of its events cited as a whole. Each such
+// citation of a birth or death is still cited with the event.
+TEST_F(RunRecordsTest, AnEventsOwnCitationsFollowItsDateInAReportOfEveryone)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    QList<int> everyone;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]")))
+        everyone.append(row.value(0).toInt());
+    // Each person three times: enough facts for the one pass.
+    const QList<int> people = everyone + everyone + everyone;
+    const QList<QVariantList> cited = db->Query(QStringLiteral(
+        "SELECT c.[ID], e.[Tag], e.[Primary], e.[Other] FROM [Citations] c JOIN [Events] e ON e.[ID] = c.[Data Item Ref] "
+        "WHERE c.[Data Item Code] = 16 AND e.[Tag] IN ('BIRT', 'DEAT') ORDER BY c.[ID]"));
+    ASSERT_FALSE(cited.isEmpty());
+    CGenRepDoc report;
+    const QString text = ReportText(report, people, 1);
+    for (const QVariantList& row : cited)
+        EXPECT_TRUE(report.m_citedCitations.contains(row.value(0).toInt())) << row.value(0).toInt();
+    // The same as the reports of each person alone cite.
+    QSet<int> alone;
+    for (const int person : everyone) {
+        CGenRepDoc single;
+        ReportText(single, person, 1);
+        for (const int id : single.m_citedCitations)
+            alone.insert(id);
+    }
+    QSet<int> together;
+    for (const int id : report.m_citedCitations)
+        together.insert(id);
+    EXPECT_EQ(together, alone) << text.size();
 }
 
 TEST_F(RunRecordsTest, KeyPeopleNamedFromOneSet)

@@ -7,17 +7,84 @@
 #include "platform/CodePages.h"
 #include "platform/ProgramLog.h"
 
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kBlock = 1 << 20;         // bytes read at a time
 constexpr qsizetype kMaxRawLine = 1 << 18; // a longer line is cut in the buffer
 constexpr int kMaxIdDigits = 9;
+constexpr int kRingBatches = 8;             // batches read ahead, the one being read among them
+constexpr qsizetype kBatchBytes = 1 << 16;  // a batch ends once its lines hold this many bytes
 
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Eight bytes at a time: whether any of them is zero, or equal to a byte
+// spread over the word (the usual borrow test: never misses one).
+constexpr quint64 kOnes = 0x0101010101010101ull;
+constexpr quint64 kHighs = 0x8080808080808080ull;
+
+quint64 ZeroBytes(quint64 word)
+{
+    return (word - kOnes) & ~word & kHighs;
+}
+
+quint64 LoadWord(const char* at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The first CR or LF at or after `from`, or `end`.
+const char* FindLineEnd(const char* from, const char* end)
+{
+    while (end - from >= 8) {
+        const quint64 word = LoadWord(from);
+        if (ZeroBytes(word ^ (kOnes * '\n')) | ZeroBytes(word ^ (kOnes * '\r')))
+            break;
+        from += 8;
+    }
+    while (from < end && *from != '\n' && *from != '\r')
+        ++from;
+    return from;
+}
+
+// Whether the bytes hold a NUL, and the OR of them all (a high bit set
+// there means a byte other than ASCII).
+bool ScanBytes(const char* text, qsizetype length, unsigned char& high)
+{
+    quint64 any = 0;
+    quint64 zeros = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const quint64 word = LoadWord(text + i);
+        any |= word;
+        zeros |= ZeroBytes(word);
+    }
+    unsigned char tail = 0;
+    bool nul = zeros != 0;
+    for (; i < length; ++i) {
+        tail |= static_cast<unsigned char>(text[i]);
+        nul = nul || text[i] == 0;
+    }
+    for (int b = 0; b < 8; ++b)
+        tail |= static_cast<unsigned char>(any >> (8 * b));
+    high = tail;
+    return nul;
 }
 
 bool IsUtf8Set(int charSet)
@@ -91,7 +158,377 @@ void UndoubleAtSigns(QString& value)
 
 } // namespace
 
+// One line as its bytes and the character set alone make it: the reader
+// adds what depends on the lines before when the line becomes the current
+// one, and says the problems found here then.
+struct CGEDCOMLineReader::Prepared
+{
+    enum Kind : int {
+        kBlank,      // empty or blank
+        kNoLevel,    // no level 0 to 99
+        kSplitError, // a level, then no tag or no closing '@' (error)
+        kSplit,
+    };
+    qsizetype rawOffset = 0;   // where its bytes start in the batch
+    qsizetype storedLength = 0; // bytes kept (a cut long line keeps one more)
+    bool cutLong = false;      // it ran past the buffer's limit
+    qint64 bytesRead = 0;      // of the file once the line was found
+    int charSet = -1;          // the set it was split with
+    bool setMatters = false;   // whether another set would split it otherwise
+    qsizetype rawLength = 0;
+    bool rawIsUtf8 = true;
+    int nulBytes = 0;
+    bool tooLong = false;
+    int kind = kBlank;
+    int error = 0;
+    int level = 0;
+    int tagCode = 0;
+    int numberSuffix = 0;
+    int xrefId = 0;
+    int pointerId = 0;
+    std::array<char16_t, kMaxTagChars + 1> tag{};
+    // The split text: the line's own bytes, or (NUL bytes dropped, an 8-bit
+    // line as UTF-8) a copy after them in the batch, or in the reader's
+    // scratch when the reader split the line again.
+    bool ascii = true;
+    bool textInScratch = false;
+    qsizetype textOffset = 0;
+    // Fields as byte ranges of the split text; a length of -1: none.
+    int valueFrom = 0;
+    int valueLength = 0;
+    bool valueHasAt = false;
+    int xrefFrom = 0;
+    int xrefLength = -1;
+    int xrefPrefixLength = -1;
+    int pointerFrom = 0;
+    int pointerLength = -1;
+    int pointerPrefixLength = -1;
+};
+
+// Buffers a line is rewritten in while it is prepared (NUL bytes dropped,
+// an 8-bit line as UTF-8): one per thread that prepares lines.
+struct CGEDCOMLineReader::Scratch
+{
+    QByteArray withoutNul;
+    QByteArray utf8Line;
+    QByteArray text; // the reader's own split text of a line split again
+};
+
+// Bytes kept one after another; appending copies without a call into the
+// library once the store has grown to its usual size.
+struct CGEDCOMLineReader::ByteStore
+{
+    std::vector<char> bytes;
+    qsizetype used = 0;
+
+    qsizetype size() const { return used; }
+    const char* constData() const { return bytes.data(); }
+    void clear() { used = 0; }
+    void append(const char* from, qsizetype length)
+    {
+        if (used + length > qsizetype(bytes.size()))
+            bytes.resize(size_t(qMax(used + length, 2 * qsizetype(bytes.size()))));
+        if (length > 0)
+            std::memcpy(bytes.data() + used, from, size_t(length));
+        used += length;
+    }
+};
+
+// A run of lines in file order, their bytes one after another.
+struct CGEDCOMLineReader::Batch
+{
+    ByteStore raw;
+    std::vector<Prepared> lines;
+    int count = 0;
+    bool end = false; // the file ends after these lines
+    qint64 endBytesRead = 0;
+    std::exception_ptr failure;
+};
+
+// The file (or bytes held in memory), its buffer and the line ends found in
+// it. Used by one thread at a time.
+struct CGEDCOMLineReader::Source
+{
+    QFile file;
+    bool fromFile = false;
+    bool atEnd = true;
+    bool utf16 = false;
+    bool bigEndian = false;
+    QByteArray buffer;  // decoded bytes (8-bit or UTF-8)
+    qsizetype bufferPos = 0;
+    QByteArray rawBlock; // UTF-16 bytes waiting to be turned into UTF-8
+    bool skipLineFeed = false;
+    qint64 bytesRead = 0;
+    QByteArray longLine; // the kept part of a line too long for the buffer
+
+    void AppendRaw(QByteArrayView raw, bool final)
+    {
+        if (!utf16) {
+            buffer.append(raw.data(), raw.size());
+            return;
+        }
+        rawBlock.append(raw.data(), raw.size());
+        const qsizetype used = AppendUtf16AsUtf8(rawBlock, bigEndian, final, buffer);
+        rawBlock.remove(0, used);
+    }
+
+    bool Fill()
+    {
+        if (atEnd || !fromFile)
+            return false;
+        if (bufferPos > 0) {
+            buffer.remove(0, bufferPos);
+            bufferPos = 0;
+        }
+        if (utf16) {
+            const QByteArray more = file.read(kBlock);
+            bytesRead += more.size();
+            atEnd = more.size() < kBlock;
+            const qsizetype before = buffer.size();
+            AppendRaw(more, atEnd);
+            return buffer.size() > before;
+        }
+        const qsizetype before = buffer.size();
+        buffer.resize(before + kBlock);
+        const qint64 got = file.read(buffer.data() + before, kBlock);
+        buffer.resize(before + qMax<qint64>(got, 0));
+        bytesRead += qMax<qint64>(got, 0);
+        if (got < kBlock)
+            atEnd = true;
+        return got > 0;
+    }
+
+    qsizetype ScanToLineEnd(qsizetype from) const
+    {
+        const char* data = buffer.constData();
+        return FindLineEnd(data + from, data + buffer.size()) - data;
+    }
+
+    // Moves past the line end at `at`: a CR LF pair counts once, also when
+    // the LF is still to be read.
+    void StepOverLineEnd(qsizetype at)
+    {
+        bufferPos = at + 1;
+        if (buffer.at(at) != '\r')
+            return;
+        if (at + 1 < buffer.size()) {
+            if (buffer.at(at + 1) == '\n')
+                ++bufferPos;
+        } else if (!atEnd) {
+            skipLineFeed = true;
+        }
+    }
+
+    // Finds the next line; CR LF, LF and CR alone each end one. The bytes
+    // stay valid up to the next call.
+    bool NextLine(const char*& start, qsizetype& length, bool& cut)
+    {
+        cut = false;
+        if (skipLineFeed) {
+            if (bufferPos >= buffer.size())
+                Fill();
+            if (bufferPos < buffer.size() && buffer.at(bufferPos) == '\n')
+                ++bufferPos;
+            skipLineFeed = false;
+        }
+        qsizetype scanned = 0;
+        for (;;) {
+            const qsizetype i = ScanToLineEnd(bufferPos + scanned);
+            if (i < buffer.size()) {
+                start = buffer.constData() + bufferPos;
+                length = i - bufferPos;
+                StepOverLineEnd(i);
+                return true;
+            }
+            scanned = i - bufferPos;
+            if (scanned >= kMaxRawLine) {
+                TakeLongLine(bufferPos);
+                start = longLine.constData();
+                length = longLine.size();
+                cut = true;
+                return true;
+            }
+            if (!Fill()) {
+                if (bufferPos >= buffer.size())
+                    return false;
+                start = buffer.constData() + bufferPos;
+                length = buffer.size() - bufferPos;
+                bufferPos = buffer.size();
+                return true;
+            }
+        }
+    }
+
+    // A line without an end within the buffer's limit: its first part is
+    // kept with one byte more (where the cut falls depends on the character
+    // set, settled when the line is prepared) and the rest skipped up to
+    // its end.
+    void TakeLongLine(qsizetype start)
+    {
+        longLine = buffer.mid(start, qMin(kMaxRawLine + 1, buffer.size() - start));
+        bufferPos = start + kMaxRawLine;
+        for (;;) {
+            const qsizetype i = ScanToLineEnd(bufferPos);
+            if (i < buffer.size()) {
+                StepOverLineEnd(i);
+                break;
+            }
+            bufferPos = i;
+            if (!Fill())
+                break;
+        }
+    }
+};
+
+// Lines read and prepared ahead into a ring of batches, on a second thread
+// or, where that is not wanted, on the reader's own when it needs a batch.
+// The batches go round in file order; the reader holds one at a time.
+class CGEDCOMLineReader::ReadAhead
+{
+public:
+    ReadAhead(int batchLines, int charSet)
+        : m_batchLines(qMax(1, batchLines))
+        , m_charSet(charSet)
+    {
+    }
+
+    ~ReadAhead() { Stop(); }
+
+    Source& GetSource() { return m_source; }
+
+    void SetCharSet(int charSet) { m_charSet.store(charSet, std::memory_order_relaxed); }
+
+    // Starts the second thread; lines are then read from the file only
+    // there. Where no thread can be had, they are read on the caller's.
+    void Start()
+    {
+        try {
+            m_worker = std::thread([this] { Work(); });
+            m_onThread = true;
+        } catch (const std::system_error&) {
+            m_onThread = false;
+        }
+    }
+
+    // The batch after `done` (null at first), which goes back to the ring.
+    Batch* Next(Batch* done)
+    {
+        if (!m_onThread) {
+            Batch& batch = m_batches[0];
+            Fill(batch);
+            return &batch;
+        }
+        std::unique_lock lock(m_mutex);
+        if (done) {
+            ++m_released;
+            // Waking a thread costs more than a batch: the reading thread
+            // sleeps until half the ring is free again.
+            if (m_workerWaiting && m_produced - m_released <= kRingBatches / 2)
+                m_workerFree.notify_one();
+        }
+        if (m_produced == m_released) {
+            m_readerWaiting = true;
+            m_readerFree.wait(lock, [this] { return m_produced > m_released; });
+            m_readerWaiting = false;
+        }
+        return &m_batches[size_t(m_released % kRingBatches)];
+    }
+
+private:
+    void Stop()
+    {
+        if (!m_worker.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_workerFree.notify_one();
+        m_worker.join();
+    }
+
+    void Work()
+    {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                if (!m_stop && m_produced - m_released >= kRingBatches) {
+                    m_workerWaiting = true;
+                    m_workerFree.wait(lock, [this] {
+                        return m_stop || m_produced - m_released <= kRingBatches / 2;
+                    });
+                    m_workerWaiting = false;
+                }
+                if (m_stop)
+                    return;
+                batch = &m_batches[size_t(m_produced % kRingBatches)];
+            }
+            Fill(*batch);
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_produced;
+                if (m_readerWaiting)
+                    m_readerFree.notify_one();
+            }
+            if (batch->end)
+                return;
+        }
+    }
+
+    void Fill(Batch& batch)
+    {
+        batch.raw.clear();
+        batch.count = 0;
+        batch.end = false;
+        batch.failure = nullptr;
+        const int charSet = m_charSet.load(std::memory_order_relaxed);
+        try {
+            while (batch.count < m_batchLines && batch.raw.size() < kBatchBytes) {
+                const char* start = nullptr;
+                qsizetype length = 0;
+                bool cut = false;
+                if (!m_source.NextLine(start, length, cut)) {
+                    batch.end = true;
+                    break;
+                }
+                if (batch.lines.size() <= size_t(batch.count))
+                    batch.lines.emplace_back();
+                Prepared& line = batch.lines[size_t(batch.count)];
+                line.rawOffset = batch.raw.size();
+                line.storedLength = length;
+                line.cutLong = cut;
+                line.bytesRead = m_source.bytesRead;
+                batch.raw.append(start, length);
+                ++batch.count;
+                PrepareLine(batch.raw, line, charSet, m_scratch, false);
+            }
+        } catch (...) {
+            batch.failure = std::current_exception();
+            batch.end = true;
+        }
+        batch.endBytesRead = m_source.bytesRead;
+    }
+
+    Source m_source;
+    Scratch m_scratch;
+    std::array<Batch, kRingBatches> m_batches;
+    const int m_batchLines;
+    std::atomic<int> m_charSet;
+    bool m_onThread = false;
+    std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_workerFree; // a batch of the ring is free to fill, or stop
+    std::condition_variable m_readerFree; // a filled batch is ready
+    bool m_workerWaiting = false;
+    bool m_readerWaiting = false;
+    qint64 m_produced = 0; // batches filled so far
+    qint64 m_released = 0; // batches the reader has given back
+    bool m_stop = false;
+};
+
 CGEDCOMLineReader::CGEDCOMLineReader()
+    : m_scratch(std::make_unique<Scratch>())
 {
     m_value.reserve(kMaxLineChars + 30);
     m_xrefText.reserve(32);
@@ -111,23 +548,39 @@ void CGEDCOMLineReader::SetLogSink(LogSink sink)
         m_logSink = [](const QString& text) { WriteLogLine(text); };
 }
 
+void CGEDCOMLineReader::SetReadAhead(bool onThread, int batchLines)
+{
+    m_aheadOnThread = onThread;
+    m_batchLines = qMax(1, batchLines);
+}
+
 bool CGEDCOMLineReader::Open(const QString& path, QString* error)
 {
     Close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    auto ahead = std::make_unique<ReadAhead>(m_batchLines, kCharSetAnsi);
+    Source& source = ahead->GetSource();
+    source.file.setFileName(path);
+    if (!source.file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, m_file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, source.file.errorString());
         return false;
     }
-    m_fromFile = true;
-    m_fileSize = m_file.size();
-    const QByteArray first = m_file.read(kBlock);
+    source.fromFile = true;
+    m_fileSize = source.file.size();
+    const QByteArray first = source.file.read(kBlock);
     m_bytesRead = first.size();
+    source.bytesRead = first.size();
     const qsizetype bom = Detect(first);
-    m_buffer.reserve(3 * kBlock);
-    m_atEnd = first.size() < kBlock;
-    AppendRaw(QByteArrayView(first).sliced(bom), m_atEnd);
+    source.utf16 = m_encoding.utf16;
+    source.bigEndian = m_encoding.bigEndian;
+    source.buffer.reserve(3 * kBlock);
+    source.atEnd = first.size() < kBlock;
+    source.AppendRaw(QByteArrayView(first).sliced(bom), source.atEnd);
+    ahead->SetCharSet(m_charSet);
+    m_ahead = std::move(ahead);
+    // The reader's own thread keeps one core; the reading takes one more.
+    if (m_aheadOnThread && QThread::idealThreadCount() > 1)
+        m_ahead->Start();
     return true;
 }
 
@@ -137,21 +590,27 @@ void CGEDCOMLineReader::OpenBytes(const QByteArray& bytes)
     m_fileSize = bytes.size();
     m_bytesRead = bytes.size();
     const qsizetype bom = Detect(bytes);
-    m_atEnd = true;
-    AppendRaw(QByteArrayView(bytes).sliced(bom), true);
+    m_ahead = std::make_unique<ReadAhead>(m_batchLines, m_charSet);
+    Source& source = m_ahead->GetSource();
+    source.bytesRead = bytes.size();
+    source.utf16 = m_encoding.utf16;
+    source.bigEndian = m_encoding.bigEndian;
+    source.AppendRaw(QByteArrayView(bytes).sliced(bom), true);
+}
+
+// Text already in 8-bit or UTF-8 form, read as it stands (the header scan).
+void CGEDCOMLineReader::OpenText(const QByteArray& text)
+{
+    m_ahead = std::make_unique<ReadAhead>(m_batchLines, m_charSet);
+    m_ahead->GetSource().buffer = text;
 }
 
 void CGEDCOMLineReader::Close()
 {
     KeepPreviousLine();
-    if (m_file.isOpen())
-        m_file.close();
-    m_fromFile = false;
-    m_atEnd = true;
-    m_buffer.clear();
-    m_bufferPos = 0;
-    m_rawBlock.clear();
-    m_skipLineFeed = false;
+    m_ahead.reset();
+    m_batch = nullptr;
+    m_lineInBatch = 0;
     m_bytesRead = 0;
     m_fileSize = 0;
     m_rawStart = nullptr;
@@ -178,9 +637,9 @@ qsizetype CGEDCOMLineReader::Detect(QByteArrayView head)
     else
         text = body.toByteArray();
     CGEDCOMLineReader scan;
-    scan.m_buffer = text;
     scan.m_charSet = kCharSetAnsi;
     scan.m_problemLogOff = true;
+    scan.OpenText(text);
     int result;
     bool first = true;
     while ((result = scan.ReadGEDCOMLine()) != kEndOfFile) {
@@ -205,12 +664,18 @@ qsizetype CGEDCOMLineReader::Detect(QByteArrayView head)
 
 bool CGEDCOMLineReader::SetCharSet(int charSet)
 {
+    bool known = true;
     if (charSet >= kCharSetFirstCodePage && !IsCodePageSupported(charSet)) {
         m_charSet = kCharSetAnsi;
-        return false;
+        known = false;
+    } else {
+        m_charSet = charSet < 0 || (charSet > kCharSetIbmPc && charSet < kCharSetFirstCodePage) ? kCharSetAnsi
+                                                                                                  : charSet;
     }
-    m_charSet = charSet < 0 || (charSet > kCharSetIbmPc && charSet < kCharSetFirstCodePage) ? kCharSetAnsi : charSet;
-    return true;
+    // Lines read ahead in the set before are split again when they are read.
+    if (m_ahead)
+        m_ahead->SetCharSet(m_charSet);
+    return known;
 }
 
 void CGEDCOMLineReader::BeginPass(bool clearTagCodes)
@@ -235,19 +700,9 @@ void CGEDCOMLineReader::SetDepthLimit(int limit)
     m_depthLimit = qBound(-1, limit, int(kMaxLevel));
 }
 
-void CGEDCOMLineReader::AppendRaw(QByteArrayView raw, bool final)
-{
-    if (!m_encoding.utf16) {
-        m_buffer.append(raw.data(), raw.size());
-        return;
-    }
-    m_rawBlock.append(raw.data(), raw.size());
-    const qsizetype used = AppendUtf16AsUtf8(m_rawBlock, m_encoding.bigEndian, final, m_buffer);
-    m_rawBlock.remove(0, used);
-}
-
-// The previous line's bytes are about to move or be overwritten: they are
-// copied once, where keeping them for every line would copy each line.
+// The previous line's bytes are about to be given back with their batch:
+// they are copied once, where keeping them for every line would copy each
+// line.
 void CGEDCOMLineReader::KeepPreviousLine()
 {
     if (!m_previousStart || m_previousStart == m_previousRaw.constData())
@@ -256,114 +711,27 @@ void CGEDCOMLineReader::KeepPreviousLine()
     m_previousStart = m_previousRaw.constData();
 }
 
-bool CGEDCOMLineReader::FillBuffer()
+// Moves to the next prepared line, taking the next batch when this one is
+// done; false at the end of the input.
+bool CGEDCOMLineReader::NextPrepared()
 {
-    if (m_atEnd || !m_fromFile)
+    if (!m_ahead)
         return false;
-    KeepPreviousLine();
-    if (m_bufferPos > 0) {
-        m_buffer.remove(0, m_bufferPos);
-        m_bufferPos = 0;
-    }
-    if (m_encoding.utf16) {
-        const QByteArray more = m_file.read(kBlock);
-        m_bytesRead += more.size();
-        m_atEnd = more.size() < kBlock;
-        const qsizetype before = m_buffer.size();
-        AppendRaw(more, m_atEnd);
-        return m_buffer.size() > before;
-    }
-    const qsizetype before = m_buffer.size();
-    m_buffer.resize(before + kBlock);
-    const qint64 got = m_file.read(m_buffer.data() + before, kBlock);
-    m_buffer.resize(before + qMax<qint64>(got, 0));
-    m_bytesRead += qMax<qint64>(got, 0);
-    if (got < kBlock)
-        m_atEnd = true;
-    return got > 0;
-}
-
-qsizetype CGEDCOMLineReader::ScanToLineEnd(qsizetype from) const
-{
-    const char* data = m_buffer.constData();
-    const qsizetype end = m_buffer.size();
-    while (from < end && data[from] != '\n' && data[from] != '\r')
-        ++from;
-    return from;
-}
-
-// Moves past the line end at `at`: a CR LF pair counts once, also when the
-// LF is still to be read.
-void CGEDCOMLineReader::StepOverLineEnd(qsizetype at)
-{
-    m_bufferPos = at + 1;
-    if (m_buffer.at(at) != '\r')
-        return;
-    if (at + 1 < m_buffer.size()) {
-        if (m_buffer.at(at + 1) == '\n')
-            ++m_bufferPos;
-    } else if (!m_atEnd) {
-        m_skipLineFeed = true;
-    }
-}
-
-// Finds the next line in the buffer; CR LF, LF and CR alone each end one.
-bool CGEDCOMLineReader::NextLine()
-{
-    if (m_skipLineFeed) {
-        if (m_bufferPos >= m_buffer.size())
-            FillBuffer();
-        if (m_bufferPos < m_buffer.size() && m_buffer.at(m_bufferPos) == '\n')
-            ++m_bufferPos;
-        m_skipLineFeed = false;
-    }
-    qsizetype scanned = 0;
     for (;;) {
-        const qsizetype i = ScanToLineEnd(m_bufferPos + scanned);
-        if (i < m_buffer.size()) {
-            m_rawStart = m_buffer.constData() + m_bufferPos;
-            m_rawLength = i - m_bufferPos;
-            StepOverLineEnd(i);
+        if (m_batch && m_lineInBatch + 1 < m_batch->count) {
+            ++m_lineInBatch;
             return true;
         }
-        scanned = i - m_bufferPos;
-        if (scanned >= kMaxRawLine)
-            return TakeLongLine(m_bufferPos);
-        if (!FillBuffer()) {
-            if (m_bufferPos >= m_buffer.size())
-                return false;
-            m_rawStart = m_buffer.constData() + m_bufferPos;
-            m_rawLength = m_buffer.size() - m_bufferPos;
-            m_bufferPos = m_buffer.size();
-            return true;
+        if (m_batch && m_batch->end) {
+            m_bytesRead = m_batch->endBytesRead;
+            if (m_batch->failure)
+                std::rethrow_exception(std::exchange(m_batch->failure, nullptr));
+            return false;
         }
+        KeepPreviousLine();
+        m_batch = m_ahead->Next(m_batch);
+        m_lineInBatch = -1;
     }
-}
-
-// A line without an end within the buffer's limit: its first part is kept
-// (cut before a UTF-8 continuation byte) and the rest skipped up to its end.
-bool CGEDCOMLineReader::TakeLongLine(qsizetype start)
-{
-    qsizetype keep = kMaxRawLine;
-    while (keep > 0 && start + keep < m_buffer.size() && IsUtf8Set(m_charSet)
-           && (static_cast<unsigned char>(m_buffer.at(start + keep)) & 0xC0) == 0x80)
-        --keep;
-    KeepPreviousLine();
-    m_longLine = m_buffer.mid(start, keep);
-    m_bufferPos = start + kMaxRawLine;
-    for (;;) {
-        const qsizetype i = ScanToLineEnd(m_bufferPos);
-        if (i < m_buffer.size()) {
-            StepOverLineEnd(i);
-            break;
-        }
-        m_bufferPos = i;
-        if (!FillBuffer())
-            break;
-    }
-    m_rawStart = m_longLine.constData();
-    m_rawLength = m_longLine.size();
-    return true;
 }
 
 int CGEDCOMLineReader::ReadGEDCOMLine()
@@ -375,67 +743,214 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
     m_previousIsUtf8 = m_rawIsUtf8;
     m_previousStart = m_rawStart;
     m_previousLength = m_rawStart ? m_rawLength : 0;
-    if (!NextLine())
+    if (!NextPrepared()) {
+        // The last line stays the current one, wherever its bytes are now.
+        m_rawStart = m_previousStart;
         return kEndOfFile;
+    }
+    Prepared& line = m_batch->lines[size_t(m_lineInBatch)];
+    const char* raw = m_batch->raw.constData() + line.rawOffset;
+    if (line.charSet != m_charSet && line.setMatters)
+        PrepareLine(m_batch->raw, line, m_charSet, *m_scratch, true);
     ++m_lineNumber;
+    m_bytesRead = line.bytesRead;
+    m_rawStart = raw;
+    m_rawLength = line.rawLength;
+    if (line.nulBytes > 0)
+        LogImportWarning(ResString(kMsgNulBytes).arg(line.nulBytes));
+    m_rawIsUtf8 = line.rawIsUtf8;
+    if (line.tooLong)
+        LogImportWarning(kMsgLineTooLong);
+    return TakeLine(line);
+}
 
-    const char* line = m_rawStart;
-    qsizetype length = m_rawLength;
+// What a line is once its bytes are split: the part of a line that depends
+// only on them and the character set.
+void CGEDCOMLineReader::PrepareLine(ByteStore& store, Prepared& out, int charSet, Scratch& scratch, bool ownText)
+{
+    const char* raw = store.constData() + out.rawOffset;
+    out.charSet = charSet;
+    qsizetype rawLength = out.storedLength;
+    if (out.cutLong) {
+        // Cut before a UTF-8 continuation byte, in the sets that have them.
+        qsizetype keep = kMaxRawLine;
+        while (keep > 0 && keep < out.storedLength && IsUtf8Set(charSet)
+               && (static_cast<unsigned char>(raw[keep]) & 0xC0) == 0x80)
+            --keep;
+        rawLength = keep;
+    }
+    out.rawLength = rawLength;
+    const char* line = raw;
+    qsizetype length = rawLength;
     // A NUL byte ends no line and no value: it is dropped, said once for
     // the line, and the rest of the line is read as if it were not there.
-    QByteArray withoutNul;
-    if (std::memchr(line, 0, size_t(length)) != nullptr) {
-        withoutNul = QByteArray(line, length);
-        const qsizetype before = withoutNul.size();
-        withoutNul.replace(QByteArrayView("\0", 1), QByteArrayView());
-        LogImportWarning(ResString(kMsgNulBytes).arg(before - withoutNul.size()));
-        line = withoutNul.constData();
-        length = withoutNul.size();
-    }
+    out.nulBytes = 0;
     unsigned char high = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        high |= static_cast<unsigned char>(line[i]);
+    if (ScanBytes(line, length, high)) {
+        scratch.withoutNul = QByteArray(line, length);
+        const qsizetype before = scratch.withoutNul.size();
+        scratch.withoutNul.replace(QByteArrayView("\0", 1), QByteArrayView());
+        out.nulBytes = int(before - scratch.withoutNul.size());
+        line = scratch.withoutNul.constData();
+        length = scratch.withoutNul.size();
+    }
     const bool ascii = (high & 0x80) == 0;
-    m_rawIsUtf8 = ascii || IsUtf8Set(m_charSet);
-    if (!ascii && !IsUtf8Set(m_charSet)) {
+    out.setMatters = !ascii || out.cutLong;
+    out.rawIsUtf8 = ascii || IsUtf8Set(charSet);
+    if (!ascii && !IsUtf8Set(charSet)) {
         // Other 8-bit sets: the whole line becomes UTF-8 once, so that the
         // splitting below never sees a byte of a multibyte character.
-        m_utf8Line = DecodeGedcomBytes(m_charSet, QByteArrayView(line, length)).toUtf8();
-        line = m_utf8Line.constData();
-        length = m_utf8Line.size();
+        scratch.utf8Line = DecodeGedcomBytes(charSet, QByteArrayView(line, length)).toUtf8();
+        line = scratch.utf8Line.constData();
+        length = scratch.utf8Line.size();
     }
+    out.tooLong = false;
     if (length > kMaxLineChars) {
         const qsizetype cut = ascii ? qsizetype(kMaxLineChars) : Utf8Offset(line, length, kMaxLineChars);
         if (cut < length) {
-            LogImportWarning(kMsgLineTooLong);
+            out.tooLong = true;
             length = cut;
         }
     }
-    return SplitLine(line, length, ascii);
+    out.ascii = ascii;
+    out.textInScratch = false;
+    out.textOffset = out.rawOffset;
+    if (line != raw) {
+        // A rewritten line is kept where the reader finds it; the batch's
+        // bytes may move as it grows, so the split reads it from there.
+        if (ownText) {
+            scratch.text = QByteArray(line, length);
+            out.textInScratch = true;
+            line = scratch.text.constData();
+        } else {
+            out.textOffset = store.size();
+            store.append(line, length);
+            line = store.constData() + out.textOffset;
+        }
+    }
+    SplitPrepared(line, length, out);
 }
 
-int CGEDCOMLineReader::SplitLine(const char* line, qsizetype length, bool ascii)
+void CGEDCOMLineReader::SplitPrepared(const char* line, qsizetype length, Prepared& out)
 {
+    const bool ascii = out.ascii;
     const char* end = line + length;
     const char* p = line;
+    out.kind = Prepared::kBlank;
     while (p < end && *p == ' ')
         ++p;
     if (p == end)
-        return kSkipped; // an empty or blank line
-    if (!IsDigit(*p)) {
-        LogImportError(kMsgNoLevel);
-        return kSkipped;
-    }
+        return; // an empty or blank line
+    out.kind = Prepared::kNoLevel;
+    if (!IsDigit(*p))
+        return;
     const char* tokenEnd = p;
     while (tokenEnd < end && *tokenEnd != ' ')
         ++tokenEnd;
     int level = 0;
     for (const char* d = p; d < tokenEnd && IsDigit(*d) && level <= 99; ++d)
         level = level * 10 + (*d - '0');
-    if (level > 99) {
+    if (level > 99)
+        return;
+    out.level = level;
+
+    out.xrefLength = -1;
+    out.xrefPrefixLength = -1;
+    out.xrefId = 0;
+    out.pointerLength = -1;
+    out.pointerPrefixLength = -1;
+    out.pointerId = 0;
+    out.numberSuffix = 0;
+    out.kind = Prepared::kSplitError;
+
+    // The rest starts after the one blank that ends the level.
+    const char* rest = tokenEnd < end ? tokenEnd + 1 : end;
+    if (rest >= end) {
+        out.error = kMsgNoTag;
+        return;
+    }
+    const char* tag = nullptr;
+    const char* tagEnd = nullptr;
+    const char* value = end;
+    if (*rest == '@') {
+        const auto* close = static_cast<const char*>(std::memchr(rest + 1, '@', size_t(end - rest - 1)));
+        if (!close) {
+            out.error = kMsgNoClosingAt;
+            return;
+        }
+        tag = close + 1;
+        while (tag < end && *tag == ' ')
+            ++tag;
+        if (tag == end) {
+            out.error = kMsgNoTag;
+            return;
+        }
+        out.xrefFrom = int(rest - line);
+        out.xrefLength = int(close - rest);
+        qsizetype runStart = 0;
+        if (SplitIdNumber(rest, close - rest, true, runStart, out.xrefId))
+            out.xrefPrefixLength = int(runStart);
+        tagEnd = tag;
+        while (tagEnd < end && *tagEnd != ' ')
+            ++tagEnd;
+        value = tagEnd < end ? tagEnd + 1 : end;
+    } else {
+        tag = rest;
+        while (tag < end && *tag == ' ')
+            ++tag;
+        if (tag == end) {
+            out.error = kMsgNoTag;
+            return;
+        }
+        tagEnd = tag;
+        while (tagEnd < end && *tagEnd != ' ')
+            ++tagEnd;
+        value = tagEnd < end ? tagEnd + 1 : end;
+        const std::string_view tagText(tag, size_t(tagEnd - tag));
+        if (value + 1 < end && value[0] == '@' && value[1] != '@' && tagText != "CONT" && tagText != "CONC") {
+            const auto* close = static_cast<const char*>(std::memchr(value + 1, '@', size_t(end - value - 1)));
+            if (!close) {
+                out.error = kMsgNoClosingAt;
+                return;
+            }
+            out.pointerFrom = int(value - line);
+            out.pointerLength = int(close - value);
+            qsizetype runStart = 0;
+            if (SplitIdNumber(value, close - value, false, runStart, out.pointerId))
+                out.pointerPrefixLength = int(runStart);
+            value = close + 1;
+            while (value < end && *value == ' ')
+                ++value;
+        }
+    }
+    out.valueFrom = int(value - line);
+    out.valueLength = int(end - value);
+    out.valueHasAt = std::memchr(value, '@', size_t(end - value)) != nullptr;
+
+    int code = StoreTag(out.tag, tag, tagEnd - tag, ascii);
+    if (code == kTagNone && tagEnd - tag > 5
+        && (std::memcmp(tag, "_VALU", 5) == 0 || std::memcmp(tag, "_CODE", 5) == 0)) {
+        qint64 suffix = 0;
+        for (const char* d = tag + 5; d < tagEnd && IsDigit(*d) && suffix < 1000000; ++d)
+            suffix = suffix * 10 + (*d - '0');
+        out.numberSuffix = int(suffix);
+        code = StoreTag(out.tag, tag, 5, true);
+    }
+    out.tagCode = code;
+    out.kind = Prepared::kSplit;
+}
+
+// The prepared line becomes the current one: the depth limit, the levels
+// and tags it closes or skips, regrouping, and its problems said.
+int CGEDCOMLineReader::TakeLine(Prepared& line)
+{
+    if (line.kind == Prepared::kBlank)
+        return kSkipped;
+    if (line.kind == Prepared::kNoLevel) {
         LogImportError(kMsgNoLevel);
         return kSkipped;
     }
+    const int level = line.level;
     if (level > m_depthLimit) {
         if (m_logSkippedLines && !m_problemLogOff)
             m_logSink(QStringLiteral("\t%1:  %2").arg(QStringLiteral("%1").arg(m_lineNumber, 6), GetRawLine()));
@@ -448,74 +963,34 @@ int CGEDCOMLineReader::SplitLine(const char* line, qsizetype length, bool ascii)
         if (!field.isEmpty())
             field.resize(0);
     };
-    m_value.resize(0);
     clear(m_xrefText);
     clear(m_xrefPrefix);
-    m_xrefId = 0;
     clear(m_pointerText);
     clear(m_pointerPrefix);
-    m_pointerId = 0;
-    m_numberSuffix = 0;
-
-    // The rest starts after the one blank that ends the level.
-    const char* rest = tokenEnd < end ? tokenEnd + 1 : end;
-    if (rest >= end) {
-        LogImportError(kMsgNoTag);
+    m_xrefId = line.xrefId;
+    m_pointerId = line.pointerId;
+    m_numberSuffix = line.numberSuffix;
+    if (line.kind == Prepared::kSplitError) {
+        m_value.resize(0);
+        LogImportError(line.error);
         return kSkipped;
     }
-    const char* tag = nullptr;
-    const char* tagEnd = nullptr;
-    const char* value = end;
-    if (*rest == '@') {
-        const auto* close = static_cast<const char*>(std::memchr(rest + 1, '@', size_t(end - rest - 1)));
-        if (!close) {
-            LogImportError(kMsgNoClosingAt);
-            return kSkipped;
-        }
-        tag = close + 1;
-        while (tag < end && *tag == ' ')
-            ++tag;
-        if (tag == end) {
-            LogImportError(kMsgNoTag);
-            return kSkipped;
-        }
-        SetText(m_xrefText, rest, close - rest, ascii);
-        qsizetype runStart = 0;
-        if (SplitIdNumber(rest, close - rest, true, runStart, m_xrefId))
-            SetText(m_xrefPrefix, rest, runStart, ascii);
-        tagEnd = tag;
-        while (tagEnd < end && *tagEnd != ' ')
-            ++tagEnd;
-        value = tagEnd < end ? tagEnd + 1 : end;
-    } else {
-        tag = rest;
-        while (tag < end && *tag == ' ')
-            ++tag;
-        if (tag == end) {
-            LogImportError(kMsgNoTag);
-            return kSkipped;
-        }
-        tagEnd = tag;
-        while (tagEnd < end && *tagEnd != ' ')
-            ++tagEnd;
-        value = tagEnd < end ? tagEnd + 1 : end;
-        const std::string_view tagText(tag, size_t(tagEnd - tag));
-        if (value + 1 < end && value[0] == '@' && value[1] != '@' && tagText != "CONT" && tagText != "CONC") {
-            const auto* close = static_cast<const char*>(std::memchr(value + 1, '@', size_t(end - value - 1)));
-            if (!close) {
-                LogImportError(kMsgNoClosingAt);
-                return kSkipped;
-            }
-            SetText(m_pointerText, value, close - value, ascii);
-            qsizetype runStart = 0;
-            if (SplitIdNumber(value, close - value, false, runStart, m_pointerId))
-                SetText(m_pointerPrefix, value, runStart, ascii);
-            value = close + 1;
-            while (value < end && *value == ' ')
-                ++value;
-        }
+    // The fields are widened into their own buffers, which stay warm from
+    // line to line.
+    const char* text = line.textInScratch ? m_scratch->text.constData() : m_batch->raw.constData() + line.textOffset;
+    if (line.xrefLength >= 0) {
+        SetText(m_xrefText, text + line.xrefFrom, line.xrefLength, line.ascii);
+        if (line.xrefPrefixLength >= 0)
+            SetText(m_xrefPrefix, text + line.xrefFrom, line.xrefPrefixLength, line.ascii);
     }
-    SetText(m_value, value, end - value, ascii);
+    if (line.pointerLength >= 0) {
+        SetText(m_pointerText, text + line.pointerFrom, line.pointerLength, line.ascii);
+        if (line.pointerPrefixLength >= 0)
+            SetText(m_pointerPrefix, text + line.pointerFrom, line.pointerPrefixLength, line.ascii);
+    }
+    SetText(m_value, text + line.valueFrom, line.valueLength, line.ascii);
+    if (line.valueHasAt)
+        UndoubleAtSigns(m_value);
 
     // Tag codes: the levels the line closes keep what they held as their
     // previous codes.
@@ -525,29 +1000,17 @@ int CGEDCOMLineReader::SplitLine(const char* line, qsizetype length, bool ascii)
         ClearSkippedLevels(level);
     m_previousLevel = level;
     m_level = level;
-    int code = StoreTag(level, tag, tagEnd - tag, ascii);
-    m_tagCodes[size_t(level)] = code;
-
+    m_tags[size_t(level)] = line.tag;
+    m_tagCodes[size_t(level)] = line.tagCode;
+    // A tag with a number suffix is never a contact tag: the two never meet.
     RegroupContactLine();
-
-    if (code == kTagNone && tagEnd - tag > 5
-        && (std::memcmp(tag, "_VALU", 5) == 0 || std::memcmp(tag, "_CODE", 5) == 0)) {
-        qint64 suffix = 0;
-        for (const char* d = tag + 5; d < tagEnd && IsDigit(*d) && suffix < 1000000; ++d)
-            suffix = suffix * 10 + (*d - '0');
-        m_numberSuffix = int(suffix);
-        code = StoreTag(m_level, tag, 5, true);
-        m_tagCodes[size_t(m_level)] = code;
-    }
-
-    UndoubleAtSigns(m_value);
     return kLineRead;
 }
 
-// The tag text of a level, cut to 15 characters, and its code.
-int CGEDCOMLineReader::StoreTag(int level, const char* tag, qsizetype length, bool ascii)
+// The tag text cut to 15 characters, and its code.
+int CGEDCOMLineReader::StoreTag(std::array<char16_t, kMaxTagChars + 1>& slot, const char* tag, qsizetype length,
+    bool ascii)
 {
-    auto& slot = m_tags[size_t(level)];
     if (ascii) {
         const qsizetype n = qMin<qsizetype>(length, kMaxTagChars);
         for (qsizetype i = 0; i < n; ++i)

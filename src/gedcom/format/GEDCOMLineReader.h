@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 // The line reader of both import passes: splits each GEDCOM line into level,
 // cross-reference, tag and value, gives the tag its code, decodes the value
@@ -16,10 +17,11 @@
 // address and reports malformed lines to the import log.
 //
 // Guarantees:
-//   - The file is read in large blocks and split in place; a line of plain
-//     ASCII is split and handed over without any allocation (the value and
-//     the xref fields reuse their buffers). Only lines with other bytes are
-//     decoded.
+//   - The file is read in large blocks; each line's bytes are copied once
+//     into a batch of lines and split there. A line of plain ASCII is
+//     handed over without any allocation once the batches have grown (the
+//     value and the xref fields reuse their buffers). Only lines with other
+//     bytes are decoded.
 //   - Lines end at CR LF, LF or CR alone, in every character set; UTF-16
 //     files (either byte order, with or without a mark) read like the rest.
 //   - A line is read whole: a line longer than 1000 characters is reported
@@ -32,6 +34,13 @@
 //     before the first line is decoded (Open), so header lines are never
 //     read in a set the header does not declare.
 //   - No input makes the reader read or write outside its buffers.
+//   - Asked to (SetReadAhead), a file is read and its lines split ahead on
+//     a second thread (where the machine has a core to spare) into a small
+//     ring of batches; what depends on the lines before (levels, the depth
+//     limit, regrouping), the fields' texts and every report stay with the
+//     reader's own thread, so the lines, their numbers, positions and
+//     reports are the same whichever thread split them. A change of
+//     character set reaches the lines already split ahead.
 class CGEDCOMLineReader
 {
 public:
@@ -40,6 +49,7 @@ public:
         kMaxLevel = 19,
         kMaxTagChars = 15,
         kMaxLineChars = 1000,
+        kBatchLines = 512, // lines handed over at a time when read ahead
     };
     // Results of ReadGEDCOMLine.
     enum : int { kEndOfFile = -1, kSkipped = 0, kLineRead = 1 };
@@ -118,6 +128,10 @@ public:
     int GetErrorCount() const { return m_errorCount; }
     int GetWarningCount() const { return m_warningCount; }
     void SetLogSink(LogSink sink);
+    // How the next Open reads ahead: on a second thread (where the machine
+    // has a core to spare) or on the caller's, in batches of at most
+    // `batchLines` lines. On the caller's thread by default.
+    void SetReadAhead(bool onThread, int batchLines);
 
     // Reports the current line as an error: message id, formatted with the
     // argument for its "%s" when one is given.
@@ -138,16 +152,21 @@ public:
     qint64 GetFileSize() const { return m_fileSize; }
 
 private:
-    bool FillBuffer();
+    struct Prepared;
+    struct Scratch;
+    struct Source;
+    struct ByteStore;
+    struct Batch;
+    class ReadAhead;
+
+    void OpenText(const QByteArray& text);
     void KeepPreviousLine();
-    void AppendRaw(QByteArrayView raw, bool final);
     qsizetype Detect(QByteArrayView head);
-    qsizetype ScanToLineEnd(qsizetype from) const;
-    void StepOverLineEnd(qsizetype at);
-    bool NextLine();
-    bool TakeLongLine(qsizetype start);
-    int SplitLine(const char* line, qsizetype length, bool ascii);
-    int StoreTag(int level, const char* tag, qsizetype length, bool ascii);
+    bool NextPrepared();
+    int TakeLine(Prepared& line);
+    static void PrepareLine(ByteStore& store, Prepared& line, int charSet, Scratch& scratch, bool ownText);
+    static void SplitPrepared(const char* line, qsizetype length, Prepared& out);
+    static int StoreTag(std::array<char16_t, kMaxTagChars + 1>& slot, const char* tag, qsizetype length, bool ascii);
     void ClearSkippedLevels(int level);
     void RegroupContactLine();
     static void SetText(QString& field, const char* bytes, qsizetype length, bool ascii);
@@ -155,18 +174,15 @@ private:
     void WriteProblemAt(const QString& word, int count, bool error, const QString& message, int lineNumber,
         const QString& lineText);
 
-    // Input.
-    QFile m_file;
-    bool m_fromFile = false;
-    bool m_atEnd = false;
-    QByteArray m_buffer;     // decoded bytes (8-bit or UTF-8), lines split in place
-    qsizetype m_bufferPos = 0;
-    QByteArray m_rawBlock;   // UTF-16 bytes waiting to be turned into UTF-8
-    bool m_skipLineFeed = false;
+    // Input: the reading ahead, and the batch the current line is in.
+    std::unique_ptr<ReadAhead> m_ahead;
+    std::unique_ptr<Scratch> m_scratch;
+    Batch* m_batch = nullptr;
+    int m_lineInBatch = 0;
+    bool m_aheadOnThread = false;
+    int m_batchLines = kBatchLines;
     qint64 m_bytesRead = 0;
     qint64 m_fileSize = 0;
-    QByteArray m_longLine;   // a line too long for the buffer, cut
-    QByteArray m_utf8Line;   // an 8-bit line with other than ASCII, as UTF-8
     Encoding m_encoding;
     int m_charSet = kCharSetAnsi;
 
@@ -177,8 +193,8 @@ private:
     int m_lineNumber = 0;
     // The line read before the current one, for problems found when a
     // structure closes (the next line shows that it has).
-    // Its bytes stay where they were read (the buffer, or the cut long
-    // line) until those move; then they are copied to m_previousRaw.
+    // Its bytes stay where they were read (the batch of lines) until the
+    // batch is given back; then they are copied to m_previousRaw.
     const char* m_previousStart = nullptr;
     qsizetype m_previousLength = 0;
     QByteArray m_previousRaw;

@@ -109,6 +109,9 @@ bool CGEDCOMAnalyzer::OpenAndCheckHead()
         return false;
     }
     QString error;
+    // The reading is most of this pass: the file is read and split ahead on
+    // a second thread while the records are counted.
+    m_reader.SetReadAhead(true, CGEDCOMLineReader::kBatchLines);
     if (!m_reader.Open(m_doc.m_path, &error)) {
         WriteLogLine(QStringLiteral("Unable to Open File"));
         ErrorBox(QStringLiteral("Unable to open specified file"));

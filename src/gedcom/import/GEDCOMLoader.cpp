@@ -172,6 +172,8 @@ void CGEDCOMLoader::OpenSets()
     open(m_placeNameRows);
     m_placeParser = std::make_unique<CPlaceTextParser>(*m_db);
     m_placeParser->SetConfirmationsOff(true);
+    // The load alone writes place names, and never moves one.
+    m_placeParser->SetKeepNameChains(true);
     m_language = ResolveOutputLanguage();
 }
 
@@ -336,6 +338,9 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!PreAllocate())
             throw LoadStopped{GedcomLoadResult::Cancelled};
         QString error;
+        // Each line costs the loading far more than its reading: the file is
+        // read and split ahead on a second thread while the rows are written.
+        m_reader.SetReadAhead(true, CGEDCOMLineReader::kBatchLines);
         if (!m_reader.Open(m_doc.m_path, &error)) {
             ErrorBoxRes(kMsgCannotReopen, m_doc.m_path);
             LogError(kMsgCannotReopen, m_doc.m_path);
@@ -351,6 +356,11 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_errorsBeforeLines = m_reader.GetErrorCount();
         m_warningsBeforeLines = m_reader.GetWarningCount();
         m_reader.BeginPass(true);
+        // Into a new database the pass's rows are written a few to a
+        // statement; kept rows are dropped when the load stops.
+        if (unjournalled)
+            StartRowBatches();
+        const auto endBatches = qScopeGuard([this] { AbandonRowBatches(); });
         if (!ReadLines())
             throw LoadStopped{GedcomLoadResult::Cancelled};
         // A file that ends inside a record closes it with the path the
@@ -358,6 +368,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_closingAtEnd = !m_trailerRead;
         CompleteStructures(0);
         CompleteRecord(m_recordTag);
+        FinishRowBatches();
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
         CopySharedNotes();

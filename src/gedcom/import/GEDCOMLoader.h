@@ -17,6 +17,7 @@
 #pragma once
 
 #include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMRowBatches.h"
 #include "gedcom/import/GEDCOMXrefKey.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventTagLookup.h"
@@ -110,6 +111,9 @@ public:
     // switched off, every row is saved through its recordset: the rows the
     // statements must equal.
     static void UsePreparedRows(bool on);
+    // Rows per statement of the reading pass into a new database (0: one
+    // statement a row, as on every other load).
+    static void UseRowBatches(int rowsPerStatement);
 
     // Reference types of the context stack.
     enum class Ref {
@@ -519,6 +523,14 @@ private:
     QString m_nameLineText;
     // The stored text of the last name row added.
     QString m_newNameText;
+    // The stored surname of the last name row the loader wrote itself.
+    QString m_newNameSurname;
+    // Whether the last name row added was the person's first, written by
+    // the loader itself as one row: nothing else of the person is stored.
+    bool m_newNameOnlyRow = false;
+    bool m_newNameOneRow = false; // the last name row added was written alone, nothing parsed out of it
+    QSet<int> m_peopleNamed; // the people this load gave name rows
+    qint64 m_namedBeforeLoad = -1; // the highest person with name rows before them; -1 not read
     QString m_nameRawText; // the NAME line's value as the file wrote it
     bool m_namePartsSeen = false;
     QString m_pendingNameComment;
@@ -644,6 +656,25 @@ private:
     };
     std::unique_ptr<RowStatements> m_rowStatements;
     RowStatements& Rows();
+    // The rows of the reading pass into a new database, written several to
+    // a statement with their keys given here; absent on every other load.
+    std::unique_ptr<CRowBatches> m_batches;
+    struct BatchTables
+    {
+        int events = -1, citations = -1, names = -1, notes = -1, families = -1, childLinks = -1, spouseLinks = -1;
+    } m_batchTables;
+    CRowBatches* Batches() const { return m_batches && m_batches->Active() ? m_batches.get() : nullptr; }
+    // One row's values, bound to its single-row statement or kept in a batch.
+    struct RowValues;
+    // The rows of new families and of people's links to them; each returns
+    // the new row's key.
+    int InsertFamilyRow(int father, int mother);
+    int InsertChildLink(int child, int family, int flags);
+    int InsertSpouseLink(int spouse, int family);
+    void StartRowBatches();
+    // Writes the kept rows (throws on failure) and ends the batches.
+    void FinishRowBatches();
+    void AbandonRowBatches();
     // The statement in slot, prepared at its first use.
     DbStatement& Prepared(DbStatement& slot, const char* sql);
     // Binds text to parameter index of statement as UTF-8, the empty text

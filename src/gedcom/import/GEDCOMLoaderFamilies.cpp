@@ -225,15 +225,7 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
         parts.father = NewUnknownParentID(*m_db, true);
     if (parts.mother == 0)
         parts.mother = NewUnknownParentID(*m_db, false);
-    DbStatement& insert = Prepared(Rows().insertFamily,
-        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)");
-    insert.BindInt64(1, parts.father);
-    insert.BindInt64(2, parts.mother);
-    insert.BindInt64(3, m_stampResearcher);
-    insert.Bind(4, QVariant::fromValue(m_now));
-    insert.Execute();
-    insert.Reset();
-    const int id = int(m_db->GetLastInsertRowId());
+    const int id = InsertFamilyRow(parts.father, parts.mother);
     m_familyParts.insert(id, parts);
     return id;
 }
@@ -408,17 +400,7 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         const bool first = m_firstFamcPointer.isEmpty();
         if (first)
             m_firstFamcPointer = pointer;
-        DbStatement& insert = Prepared(Rows().insertChildLink,
-            "INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, ?, ?, ?)");
-        insert.BindInt64(1, m_recordId);
-        insert.BindInt64(2, family);
-        insert.BindInt64(3, first ? kChildPreferred : 0);
-        insert.BindInt64(4, m_stampResearcher);
-        insert.Bind(5, QVariant::fromValue(m_now));
-        insert.Execute();
-        insert.Reset();
-        const int link = int(m_db->GetLastInsertRowId());
+        const int link = InsertChildLink(m_recordId, family, first ? kChildPreferred : 0);
         m_currentLinkFlags = first ? kChildPreferred : 0;
         m_childLinkOf.insert({m_recordId, family}, link);
         if (first)
@@ -434,16 +416,7 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         int family = 0;
         if (const std::optional<bool> taken = ResolveLinkFamily(family); taken)
             return *taken;
-        DbStatement& insert = Prepared(Rows().insertSpouseLink,
-            "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
-            "VALUES (?, ?, 0, ?, ?)");
-        insert.BindInt64(1, m_recordId);
-        insert.BindInt64(2, family);
-        insert.BindInt64(3, m_stampResearcher);
-        insert.Bind(4, QVariant::fromValue(m_now));
-        insert.Execute();
-        insert.Reset();
-        m_spouseLinkOf.insert({m_recordId, family}, int(m_db->GetLastInsertRowId()));
+        m_spouseLinkOf.insert({m_recordId, family}, InsertSpouseLink(m_recordId, family));
         m_context[size_t(m_level)].id = family;
         if (m_pendingSpousePrefs.remove({m_recordId, family}))
             MarkSpouseLinkPreferred(m_recordId, family);

@@ -36,6 +36,17 @@ QString ComparedName(QString text)
     return text.simplified();
 }
 
+// A text the engine may not give back as written: its UTF-8 form replaces
+// a lone half of a surrogate pair.
+bool HasSurrogates(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int CGEDCOMLoader::NameTypeSlot(int slot)
@@ -91,7 +102,16 @@ int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, in
     m_names->m_Principal = principal;
     m_names->m_Flags = flags;
     m_names->m_Researcher = m_stampResearcher;
+    // The person's rows are known to be this one alone when the person had
+    // none before the load and the load gave it none before.
+    if (m_namedBeforeLoad < 0)
+        m_namedBeforeLoad = m_db->QueryValue(QStringLiteral("SELECT ifnull(max([Ind ID]), 0) FROM [Individual Names]"))
+                                .toLongLong();
+    const bool firstOfPerson = m_recordId > m_namedBeforeLoad && !m_peopleNamed.contains(m_recordId);
+    m_peopleNamed.insert(m_recordId);
     int id = InsertNewName(options);
+    m_newNameOneRow = id != 0;
+    m_newNameOnlyRow = firstOfPerson && m_newNameOneRow;
     if (id == 0) {
         SaveName(options);
         id = m_names->m_ID;
@@ -104,7 +124,8 @@ int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, in
 
 void CGEDCOMLoader::DemoteParsedNames(int nameRow)
 {
-    if (nameRow <= 0 || m_recordId <= 0)
+    // A name written as one row has no rows parsed out of it after it.
+    if (nameRow <= 0 || m_recordId <= 0 || m_newNameOneRow)
         return;
     DbStatement& demote = Prepared(Rows().demoteNames,
         "UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? AND [Principal] <> 0");
@@ -189,9 +210,16 @@ bool CGEDCOMLoader::HandleNameLine(int tag)
         m_nameLineText = m_names->m_Name;
         principal = m_names->m_Principal;
     } else {
-        row = SaveNewName(value, type, first, first ? CIndNamesSet::kNamePrimary : 0);
+        const int flags = first ? CIndNamesSet::kNamePrimary : 0;
+        row = SaveNewName(value, type, first, flags);
         m_nameLineText = m_newNameText;
         DemoteParsedNames(row);
+        // The person's first name, stored as one row: the summary is made
+        // from what was written, not read back.
+        if (principal && m_newNameOnlyRow && !HasSurrogates(m_newNameText) && !HasSurrogates(m_newNameSurname)) {
+            m_individuals->UpdateSearchFieldsFromOnlyName(m_newNameText, m_newNameSurname, flags, type);
+            principal = false;
+        }
     }
     m_context[1] = {Ref::Name, row, kNameDataItem};
     m_nameRawText = value;
@@ -355,12 +383,17 @@ void CGEDCOMLoader::AssembleNameParts()
             }
         } else {
             type = NameTypeSlot(kNameSlotFormer);
+            // The pieces repeat a name the person has: mostly the summary
+            // already holds them, and the other forms are not made.
             const QString known = ComparedName(WithoutSlashes(m_individuals->m_Name));
-            const QString lineText = ComparedName(WithoutSlashes(m_nameLineText));
             const QString plain = ComparedName(WithoutSlashes(text));
-            const QString surnameFirst = ComparedName(prefix + surname + QLatin1Char(' ') + given);
-            if (known.contains(plain) || lineText.contains(plain) || known.contains(surnameFirst)
-                || lineText.contains(surnameFirst))
+            bool repeated = known.contains(plain);
+            if (!repeated) {
+                const QString lineText = ComparedName(WithoutSlashes(m_nameLineText));
+                const QString surnameFirst = ComparedName(prefix + surname + QLatin1Char(' ') + given);
+                repeated = lineText.contains(plain) || known.contains(surnameFirst) || lineText.contains(surnameFirst);
+            }
+            if (repeated)
                 text.clear();
             if (text.isEmpty() && !prefix0.isEmpty() && FindNameRow(m_lastNameRow)) {
                 QString name = m_names->m_Name;

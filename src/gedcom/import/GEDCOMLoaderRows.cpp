@@ -35,24 +35,6 @@ qint64 LongOrDefault(qint32 value)
     return value == NO_VALUE ? 0 : value;
 }
 
-void BindStamp(DbStatement& statement, int index, const DbDateTime& stamp)
-{
-    if (!stamp.IsValid() || stamp.GetDays() == 0.0)
-        statement.BindNull(index);
-    else
-        statement.Bind(index, QVariant::fromValue(stamp));
-}
-
-// A Long member the row never set (the engine's null): the column's own
-// default, 0 or null.
-void BindLongOrNull(DbStatement& statement, int index, qint32 value)
-{
-    if (value == NO_VALUE)
-        statement.BindNull(index);
-    else
-        statement.BindInt64(index, value);
-}
-
 // Whether texts of the given kinds of row `id` have field-code links (the
 // table's index by text finds them), through the statement links of
 // "SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] IN (?, ?) AND [Note Ref] = ? LIMIT 1".
@@ -79,6 +61,53 @@ bool HasFieldCode(const QString& text)
 }
 
 bool g_preparedRows = true;
+int g_rowsPerStatement = CRowBatches::kRowsPerStatement;
+
+// The columns and one row's values of the rows written by the hundred
+// thousand. Tables whose keys the engine gives have them given by the
+// batches on the load into a new database: [ID] comes first there.
+constexpr const char* kEventColumns =
+    "[ID], [Ref Type], [Tag], [Type], [Primary], [Spouse], [Other], [Name Var], [Sentence], "
+    "[Reverse], [Sort Date], [Date], [Sequence], [Place], [Agency], [Place Modifier], [Contact Ref], [Text], "
+    "[Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Researcher], [Surety], [Flags], [Estimate], "
+    "[Change Date]";
+constexpr const char* kEventValues = "?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+constexpr int kEventParams = 26;
+constexpr const char* kCitationColumns =
+    "[ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], "
+    "[Ind Ref3], [Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], [Where In Source], "
+    "[Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], [Credibility], [Change Date]";
+constexpr const char* kCitationValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+constexpr int kCitationParams = 22;
+constexpr const char* kNameColumns =
+    "[Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
+    "[Search Surname], [Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
+    "[Surety], [Change Date]";
+constexpr const char* kNameValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+constexpr int kNameParams = 15;
+constexpr const char* kNoteColumns = "[Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]";
+constexpr const char* kNoteValues = "?, ?, ?, ?, ?, ?";
+constexpr int kNoteParams = 6;
+constexpr const char* kFamilyColumns = "[Father], [Mother], [Researcher], [Change Date]";
+constexpr const char* kFamilyValues = "?, ?, ?, ?";
+constexpr int kFamilyParams = 4;
+constexpr const char* kChildLinkColumns = "[Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
+constexpr const char* kChildLinkValues = "?, ?, ?, ?, ?";
+constexpr int kChildLinkParams = 5;
+constexpr const char* kSpouseLinkColumns = "[Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
+constexpr const char* kSpouseLinkValues = "?, ?, 0, ?, ?";
+constexpr int kSpouseLinkParams = 4;
+
+// "INSERT INTO [table] (columns) VALUES (values)", made once per table.
+QByteArray InsertSql(const char* table, const char* columns, const char* values)
+{
+    return QByteArray("INSERT INTO [") + table + "] (" + columns + ") VALUES (" + values + ")";
+}
+
+QByteArray Keyed(const char* columnsOrValues, bool values)
+{
+    return QByteArray(values ? "?, " : "[ID], ") + columnsOrValues;
+}
 
 // The texts that may hold field codes, by table: the text kind of the link
 // rows and the column. Table and columns are fixed here, never from input.
@@ -95,6 +124,93 @@ const CodedTexts kCodedTexts[] = {
 static_assert(std::size(kCodedTexts) == 3);
 
 } // namespace
+
+struct CGEDCOMLoader::RowValues
+{
+    // The row bound to `statement`, run by Done().
+    RowValues(CGEDCOMLoader& loader, DbStatement& statement)
+        : loader(loader)
+        , statement(&statement)
+    {
+    }
+    // The row kept in the batch of `table`, ended by Done().
+    RowValues(CGEDCOMLoader& loader, CRowBatches& batch, int table)
+        : loader(loader)
+        , batch(&batch)
+    {
+        batch.Begin(table);
+    }
+    void Int(qint64 value)
+    {
+        ++column;
+        if (batch)
+            batch->Int(value);
+        else
+            statement->BindInt64(column, value);
+    }
+    void Null()
+    {
+        ++column;
+        if (batch)
+            batch->Null();
+        else
+            statement->BindNull(column);
+    }
+    // The empty text as null, as the recordsets store it.
+    void Text(const QString& text)
+    {
+        ++column;
+        if (batch)
+            batch->Text(text);
+        else
+            loader.BindRowText(*statement, column, text);
+    }
+    // A time as days; none as null.
+    void Time(const DbDateTime& time)
+    {
+        if (!time.IsValid()) {
+            Null();
+            return;
+        }
+        ++column;
+        if (batch) {
+            batch->Double(time.GetDays());
+        } else {
+            statement->Bind(column, QVariant::fromValue(time));
+        }
+    }
+    // A stamp never set (no time, or day 0) as null.
+    void Stamp(const DbDateTime& stamp)
+    {
+        if (!stamp.IsValid() || stamp.GetDays() == 0.0)
+            Null();
+        else
+            Time(stamp);
+    }
+    // A Long member the row never set (the engine's null): the column's own
+    // default, 0 or null.
+    void LongOrNull(qint32 value)
+    {
+        if (value == NO_VALUE)
+            Null();
+        else
+            Int(value);
+    }
+    void Done()
+    {
+        if (batch) {
+            batch->End();
+        } else {
+            statement->Execute();
+            statement->Reset();
+        }
+    }
+
+    CGEDCOMLoader& loader;
+    DbStatement* statement = nullptr;
+    CRowBatches* batch = nullptr;
+    int column = 0;
+};
 
 CGEDCOMLoader::RowStatements& CGEDCOMLoader::Rows()
 {
@@ -230,43 +346,45 @@ bool CGEDCOMLoader::InsertNewEvent(CEventsSet& event)
     if (sortDate != 0)
         estimate = MergeSortDates(estimate, sortDate, eventClass);
 
-    DbStatement& insert = Prepared(Rows().insertEvent,
-        "INSERT INTO [Events] ([ID], [Ref Type], [Tag], [Type], [Primary], [Spouse], [Other], [Name Var], [Sentence], "
-        "[Reverse], [Sort Date], [Date], [Sequence], [Place], [Agency], [Place Modifier], [Contact Ref], [Text], "
-        "[Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Researcher], [Surety], [Flags], [Estimate], "
-        "[Change Date]) VALUES (?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int column = 0;
-    insert.BindInt64(++column, event.m_ID);
-    BindRowText(insert, ++column, event.m_Tag);
-    BindRowText(insert, ++column, event.m_Type);
-    insert.BindInt64(++column, primary);
-    insert.BindInt64(++column, spouse);
-    insert.BindInt64(++column, LongOrDefault(event.m_Other));
-    insert.BindInt64(++column, LongOrDefault(event.m_NameVar));
-    BindRowText(insert, ++column, event.m_Sentence);
-    BindRowText(insert, ++column, event.m_Reverse);
-    insert.BindInt64(++column, sortDate);
-    BindRowText(insert, ++column, event.m_Date);
-    insert.BindInt64(++column, LongOrDefault(event.m_Sequence));
-    insert.BindInt64(++column, LongOrDefault(event.m_Place));
-    insert.BindInt64(++column, LongOrDefault(event.m_Agency));
-    BindRowText(insert, ++column, event.m_PlaceModifier);
-    insert.BindInt64(++column, LongOrDefault(event.m_ContactRef));
-    BindRowText(insert, ++column, event.m_Text);
-    BindRowText(insert, ++column, event.m_AgePrimary);
-    BindRowText(insert, ++column, event.m_AgeSpouse);
-    BindRowText(insert, ++column, event.m_AgeOther);
-    insert.BindInt64(++column, LongOrDefault(event.m_AlternateID));
-    insert.BindInt64(++column, LongOrDefault(event.m_Researcher));
-    insert.BindInt64(++column, LongOrDefault(event.m_Surety));
-    insert.BindInt64(++column, LongOrDefault(event.m_Flags));
-    insert.BindInt64(++column, estimate);
-    BindStamp(insert, ++column, m_recordChange);
+    // The row's values in the order of the columns above.
+    static const QByteArray sql = InsertSql("Events", kEventColumns, kEventValues);
+    CRowBatches* batch = Batches();
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.events)
+                          : RowValues(*this, Prepared(Rows().insertEvent, sql.constData()));
+    const qint64 id = event.m_ID;
+    row.Int(id);
+    row.Text(event.m_Tag);
+    row.Text(event.m_Type);
+    row.Int(primary);
+    row.Int(spouse);
+    row.Int(LongOrDefault(event.m_Other));
+    row.Int(LongOrDefault(event.m_NameVar));
+    row.Text(event.m_Sentence);
+    row.Text(event.m_Reverse);
+    row.Int(sortDate);
+    row.Text(event.m_Date);
+    row.Int(LongOrDefault(event.m_Sequence));
+    row.Int(LongOrDefault(event.m_Place));
+    row.Int(LongOrDefault(event.m_Agency));
+    row.Text(event.m_PlaceModifier);
+    row.Int(LongOrDefault(event.m_ContactRef));
+    row.Text(event.m_Text);
+    row.Text(event.m_AgePrimary);
+    row.Text(event.m_AgeSpouse);
+    row.Text(event.m_AgeOther);
+    row.Int(LongOrDefault(event.m_AlternateID));
+    row.Int(LongOrDefault(event.m_Researcher));
+    row.Int(LongOrDefault(event.m_Surety));
+    row.Int(LongOrDefault(event.m_Flags));
+    row.Int(estimate);
+    row.Stamp(m_recordChange);
     // The set leaves its edit first: a failed write stops the load, which
     // rolls back, and leaves no set half-way through an add.
     event.CancelUpdate();
-    insert.Execute();
-    insert.Reset();
+    row.Done();
+    // The engine's record of the last row added, as the single row leaves it.
+    if (batch)
+        sqlite3_set_last_insert_rowid(m_db->Handle(), id);
     return true;
 }
 
@@ -287,30 +405,35 @@ int CGEDCOMLoader::InsertNewName(int options)
         name.SetFieldText(name.m_Surname, QString());
         return 0;
     }
-    DbStatement& insert = Prepared(Rows().insertName,
-        "INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
-        "[Search Surname], [Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
-        "[Surety], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    static const QByteArray sql = InsertSql("Individual Names", kNameColumns, kNameValues);
+    CRowBatches* batch = Batches();
+    const qint64 id = batch ? batch->TakeKey(m_batchTables.names) : 0;
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.names)
+                          : RowValues(*this, Prepared(Rows().insertName, sql.constData()));
+    if (batch)
+        row.Int(id);
     // The save writes every column of a name, a number never set as 0.
-    int column = 0;
     for (const qint32 number : {name.m_IndID, name.m_Sequence, name.m_Type})
-        insert.BindInt64(++column, LongOrDefault(number));
+        row.Int(LongOrDefault(number));
     for (const QString* text : {&name.m_Name, &name.m_Surname, &name.m_SearchName, &name.m_SearchSurname,
              &name.m_PhoneticSurname, &name.m_PhoneticName})
-        BindRowText(insert, ++column, *text);
-    insert.BindInt64(++column, name.m_Principal ? 1 : 0);
+        row.Text(*text);
+    row.Int(name.m_Principal ? 1 : 0);
     for (const qint32 number : {name.m_Flags, name.m_DefiningEvent, name.m_Researcher})
-        insert.BindInt64(++column, LongOrDefault(number));
-    insert.BindInt64(++column, name.m_Surety);
+        row.Int(LongOrDefault(number));
+    row.Int(name.m_Surety);
     // The import's time, as the save keeping stamps writes it.
-    BindStamp(insert, ++column, m_now);
+    row.Stamp(m_now);
     m_newNameText = name.m_Name;
+    m_newNameSurname = name.m_Surname;
     // The set leaves its edit first, as for an event; left on no row, it
     // reloads none at the next add.
     name.CancelUpdate();
-    insert.Execute();
-    insert.Reset();
-    return int(m_db->GetLastInsertRowId());
+    row.Done();
+    if (!batch)
+        return int(m_db->GetLastInsertRowId());
+    sqlite3_set_last_insert_rowid(m_db->Handle(), id);
+    return int(id);
 }
 
 bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text)
@@ -333,22 +456,28 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     if (IsTextEmpty(text))
         return true; // an empty note makes no row
 
-    DbStatement& insert = Prepared(Rows().insertNote,
-        "INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?)");
-    insert.Bind(1, refType);
-    insert.BindInt64(2, owner);
-    insert.Bind(3, noteType);
-    BindRowText(insert, 4, text);
+    static const QByteArray sql = InsertSql("Notes", kNoteColumns, kNoteValues);
+    CRowBatches* batch = Batches();
+    const qint64 key = batch ? batch->TakeKey(m_batchTables.notes) : 0;
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.notes)
+                          : RowValues(*this, Prepared(Rows().insertNote, sql.constData()));
+    if (batch)
+        row.Int(key);
+    row.Text(refType);
+    row.Int(owner);
+    row.Text(noteType);
+    row.Text(text);
     // A note the import adds carries the database's current researcher (none
     // when it has none) and the import's time.
     if (const int researcher = m_target.GetCurrentResearcher(); researcher != 0)
-        insert.BindInt64(5, researcher);
+        row.Int(researcher);
     else
-        insert.BindNull(5);
-    BindStamp(insert, 6, m_now);
-    insert.Execute();
-    insert.Reset();
-    const int id = int(m_db->GetLastInsertRowId());
+        row.Null();
+    row.Stamp(m_now);
+    row.Done();
+    if (batch)
+        sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+    const int id = batch ? int(key) : int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
     if ((id <= m_linkedNotesCeiling && HasTextLinks(Prepared(Rows().textLinks, kTextLinksSql), "N", "N", id))
         || HasFieldCode(text)) {
@@ -374,33 +503,140 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         && citation.m_DataItemCode <= kLastEventItem)
         eventRef = citation.m_DataItemRef;
 
-    DbStatement& insert = Prepared(Rows().insertCitation,
-        "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], "
-        "[Ind Ref3], [Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], [Where In Source], "
-        "[Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], [Credibility], [Change Date]) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int column = 0;
-    insert.BindInt64(++column, citation.m_ID);
+    static const QByteArray sql = InsertSql("Citations", kCitationColumns, kCitationValues);
+    CRowBatches* batch = Batches();
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.citations)
+                          : RowValues(*this, Prepared(Rows().insertCitation, sql.constData()));
+    const qint64 id = citation.m_ID;
+    row.Int(id);
     for (const qint32 number : {citation.m_DataItemCode, citation.m_DataItemRef, citation.m_Sequence,
              citation.m_IndRef, citation.m_IndRef2, citation.m_IndRef3})
-        insert.BindInt64(++column, LongOrDefault(number));
+        row.Int(LongOrDefault(number));
     // The name references have no default: a name never set stays null.
     for (const qint32 number : {citation.m_NameRef, citation.m_NameRef2, citation.m_NameRef3})
-        BindLongOrNull(insert, ++column, number);
+        row.LongOrNull(number);
     for (const qint32 number : {eventRef, citation.m_SourceRef, citation.m_Flags})
-        insert.BindInt64(++column, LongOrDefault(number));
+        row.Int(LongOrDefault(number));
     for (const QString* text :
         {&citation.m_WhereInSource, &citation.m_LeadText, &citation.m_Rationale, &citation.m_ExcerptText})
-        BindRowText(insert, ++column, *text);
-    insert.BindInt64(++column, citation.m_Exclude ? 1 : 0);
-    insert.BindInt64(++column, LongOrDefault(citation.m_Researcher));
-    insert.BindInt64(++column, citation.m_Support);
-    insert.BindInt64(++column, citation.m_Credibility);
+        row.Text(*text);
+    row.Int(citation.m_Exclude ? 1 : 0);
+    row.Int(LongOrDefault(citation.m_Researcher));
+    row.Int(citation.m_Support);
+    row.Int(citation.m_Credibility);
     // The record's change date, as the save keeping stamps writes it.
-    BindStamp(insert, ++column, m_recordChange);
+    row.Stamp(m_recordChange);
     // The set leaves its add first, as for an event.
     citation.CancelUpdate();
-    insert.Execute();
-    insert.Reset();
+    row.Done();
+    if (batch)
+        sqlite3_set_last_insert_rowid(m_db->Handle(), id);
     return true;
+}
+
+int CGEDCOMLoader::InsertFamilyRow(int father, int mother)
+{
+    static const QByteArray sql = InsertSql("Families", kFamilyColumns, kFamilyValues);
+    CRowBatches* batch = Batches();
+    const qint64 key = batch ? batch->TakeKey(m_batchTables.families) : 0;
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.families)
+                          : RowValues(*this, Prepared(Rows().insertFamily, sql.constData()));
+    if (batch)
+        row.Int(key);
+    row.Int(father);
+    row.Int(mother);
+    row.Int(m_stampResearcher);
+    row.Time(m_now);
+    row.Done();
+    if (!batch)
+        return int(m_db->GetLastInsertRowId());
+    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+    return int(key);
+}
+
+int CGEDCOMLoader::InsertChildLink(int child, int family, int flags)
+{
+    static const QByteArray sql = InsertSql("Child to Family Links", kChildLinkColumns, kChildLinkValues);
+    CRowBatches* batch = Batches();
+    const qint64 key = batch ? batch->TakeKey(m_batchTables.childLinks) : 0;
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.childLinks)
+                          : RowValues(*this, Prepared(Rows().insertChildLink, sql.constData()));
+    if (batch)
+        row.Int(key);
+    row.Int(child);
+    row.Int(family);
+    row.Int(flags);
+    row.Int(m_stampResearcher);
+    row.Time(m_now);
+    row.Done();
+    if (!batch)
+        return int(m_db->GetLastInsertRowId());
+    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+    return int(key);
+}
+
+int CGEDCOMLoader::InsertSpouseLink(int spouse, int family)
+{
+    static const QByteArray sql = InsertSql("Spouse to Family Links", kSpouseLinkColumns, kSpouseLinkValues);
+    CRowBatches* batch = Batches();
+    const qint64 key = batch ? batch->TakeKey(m_batchTables.spouseLinks) : 0;
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.spouseLinks)
+                          : RowValues(*this, Prepared(Rows().insertSpouseLink, sql.constData()));
+    if (batch)
+        row.Int(key);
+    row.Int(spouse);
+    row.Int(family);
+    row.Int(m_stampResearcher);
+    row.Time(m_now);
+    row.Done();
+    if (!batch)
+        return int(m_db->GetLastInsertRowId());
+    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+    return int(key);
+}
+
+void CGEDCOMLoader::UseRowBatches(int rowsPerStatement)
+{
+    g_rowsPerStatement = rowsPerStatement;
+}
+
+void CGEDCOMLoader::StartRowBatches()
+{
+    m_batches.reset();
+    if (g_rowsPerStatement <= 0 || !g_preparedRows)
+        return;
+    m_batches = std::make_unique<CRowBatches>(m_db->Handle(), g_rowsPerStatement);
+    const auto row = [](const char* values) { return QByteArray("(") + values + ")"; };
+    const auto keyedRow = [&](const char* values) { return row(Keyed(values, true).constData()); };
+    CRowBatches& b = *m_batches;
+    m_batchTables.events = b.AddTable("Events", kEventColumns, row(kEventValues).constData(), kEventParams);
+    m_batchTables.citations
+        = b.AddTable("Citations", kCitationColumns, row(kCitationValues).constData(), kCitationParams);
+    m_batchTables.names = b.AddTable("Individual Names", Keyed(kNameColumns, false).constData(),
+        keyedRow(kNameValues).constData(), kNameParams + 1);
+    m_batchTables.notes = b.AddTable("Notes", Keyed(kNoteColumns, false).constData(), keyedRow(kNoteValues).constData(),
+        kNoteParams + 1);
+    m_batchTables.families = b.AddTable("Families", Keyed(kFamilyColumns, false).constData(),
+        keyedRow(kFamilyValues).constData(), kFamilyParams + 1);
+    m_batchTables.childLinks = b.AddTable("Child to Family Links", Keyed(kChildLinkColumns, false).constData(),
+        keyedRow(kChildLinkValues).constData(), kChildLinkParams + 1);
+    m_batchTables.spouseLinks = b.AddTable("Spouse to Family Links", Keyed(kSpouseLinkColumns, false).constData(),
+        keyedRow(kSpouseLinkValues).constData(), kSpouseLinkParams + 1);
+    b.Start();
+}
+
+void CGEDCOMLoader::FinishRowBatches()
+{
+    if (!m_batches)
+        return;
+    // Ended whatever the writing does: the load stops on a failure.
+    const std::unique_ptr<CRowBatches> batches = std::move(m_batches);
+    batches->Finish();
+}
+
+void CGEDCOMLoader::AbandonRowBatches()
+{
+    if (m_batches)
+        m_batches->Abandon();
+    m_batches.reset();
 }

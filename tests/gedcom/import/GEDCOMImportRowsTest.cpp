@@ -11,6 +11,7 @@
 
 #include "database/TamrixDoc.h"
 #include "model/FamilySchema.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
@@ -232,6 +233,96 @@ TEST_F(GedcomImportRowsTest, PreparedCitationsEqualTheRecordsetsCitations)
                         .arg(bob))
                   .toInt(),
         1);
+}
+
+// The summary name of a person whose first name the import wrote as one
+// row is made from that row as written; it equals the one the recordsets'
+// path makes by reading the rows, and the one composed again from the
+// rows afterwards: names with and without surnames or parts, parsed into
+// further rows, after an identifier row, a second name, letters beyond
+// ASCII, a name cut to its column, and a person of the database before.
+TEST_F(GedcomImportRowsTest, SummaryNamesOfPreparedRowsEqualThoseReadFromTheRows)
+{
+    const QStringList people[] = {
+        {"1 NAME Walter /Larsen/", "2 GIVN Walter", "2 SURN Larsen"},
+        {"1 NAME Anne"},
+        {"1 NAME /Smith/"},
+        {"1 NAME Ludwig /van Beethoven/", "2 GIVN Ludwig", "2 SPFX van", "2 SURN Beethoven"},
+        {"1 NAME Jöns /Åberg/"},
+        {"1 REFN R-17", "1 NAME Robert /Lee/"},
+        {"1 NAME John \"Jack\" /Smith/"},
+        {"1 NAME Mary /Jones/", "1 NAME Mary /Brown/"},
+        {"1 NAME Ivo /Hart/ Jr.", "2 NPFX Sir"},
+        {"1 NAME   Mary  Ann   /Cole/  "},
+        {"1 NAME " + QString(300, u'A') + " /Long/"},
+        {"1 SEX M"},
+        {"1 NAME Eva /Lind/", "1 NICK Evie"},
+        {"1 NICK Liz", "2 _PRIV Y", "1 NAME Elizabeth /Stone/"},
+    };
+    QStringList records;
+    for (size_t i = 0; i < std::size(people); ++i)
+        records << QStringLiteral("0 @I%1@ INDI").arg(i + 1) << people[i];
+    CTamrixDoc saved;
+    saved.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(saved.OnNewDocument(dir.filePath(QStringLiteral("Saved.tdb"))));
+    for (CTamrixDoc* target : {&saved, &doc}) {
+        target->GetDatabase()->Execute(
+            QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname]) "
+                           "VALUES (3, 'Old /Timer/', 'Timer', 'OLD /TIMER/', 'TIMER')"));
+        target->GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Type], [Name], "
+                                                      "[Surname], [Principal], [Flags]) VALUES (3, 1, 'Old /Timer/', "
+                                                      "'Timer', 1, 2)"));
+    }
+    CGEDCOMLoader::UsePreparedRows(false);
+    ImportInto(saved, records);
+    CGEDCOMLoader::UsePreparedRows(true);
+    ImportInto(doc, records);
+    const auto summaries = [](DbDatabase& in) {
+        return dump(in, QStringLiteral("Individuals"),
+            QStringLiteral("[ID], [Name], [Surname], [Search Name], [Search Surname], [Surety], typeof([Surname])"));
+    };
+    const QStringList savedSummaries = summaries(*saved.GetDatabase());
+    ASSERT_EQ(savedSummaries.size(), qsizetype(std::size(people)) + 1);
+    EXPECT_EQ(summaries(*db), savedSummaries);
+    EXPECT_EQ(names(*db), names(*saved.GetDatabase()));
+    // Composed again from the rows, nobody changes.
+    QList<int> everyone;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
+        everyone << row.value(0).toInt();
+    CIndividualsSet::RecomposeNames(db, everyone);
+    EXPECT_EQ(summaries(*db), savedSummaries);
+    // The summaries the cases give, seen once.
+    const auto summaryOf = [&](const char* name) {
+        return value(QStringLiteral("SELECT i.[Name] || '|' || ifnull(i.[Surname], '<null>') || '|' || i.[Search Name] "
+                                    "FROM [Individuals] i WHERE i.[ID] = (SELECT [Ind ID] FROM [Individual Names] "
+                                    "WHERE [Name] LIKE ? ORDER BY [ID] LIMIT 1)"),
+            {QString::fromUtf8(name)}).toString();
+    };
+    EXPECT_EQ(summaryOf("Walter%"), QStringLiteral("Walter /Larsen/|Larsen|WALTER /LARSEN/"));
+    EXPECT_EQ(summaryOf("/Anne/"), QStringLiteral("/Anne/|Anne|/ANNE/"));
+    EXPECT_EQ(summaryOf("Jöns%"), QStringLiteral("Jöns /Åberg/|Åberg|JONS /ABERG/"));
+    EXPECT_EQ(summaryOf("Old%"), QStringLiteral("Old /Timer/|Timer|OLD /TIMER/"));
+    // A hidden nickname before the name marks the person.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Individuals] WHERE [Name] = 'Elizabeth /Stone/'")).toInt(),
+        int(CIndividualsSet::kSuretyHiddenName));
+
+    // Rows a database holds of a number no person has yet: the person the
+    // import gives it to has them, by either path.
+    const QStringList withRows = {"0 @I1@ INDI", "1 NAME Ann /Bell/"};
+    QStringList byPath;
+    for (const bool prepared : {false, true}) {
+        CTamrixDoc target;
+        target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Rows%1.tdb").arg(prepared))));
+        target.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Type], [Name], "
+                                                     "[Principal], [Flags]) VALUES (1, 1, 'Nan', 0, 1)"));
+        CGEDCOMLoader::UsePreparedRows(prepared);
+        ASSERT_EQ(Analyse(File(withRows)), GedcomOpenResult::Analysed);
+        ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, target, false)) << logText();
+        byPath << summaries(*target.GetDatabase()).join(u'\n');
+    }
+    EXPECT_EQ(byPath.value(1), byPath.value(0));
+    EXPECT_EQ(byPath.value(0), QStringLiteral("1|Ann /Bell/|Bell|ANN /BELL/|BELL|%1|text").arg(int(CIndividualsSet::kSuretyHiddenName)));
 }
 
 TEST_F(GedcomImportRowsTest, AFailedRowWriteLeavesTheDatabaseAsItWas)

@@ -1,0 +1,193 @@
+#include "layout/RichBoxMeasurer.h"
+
+#include "layout/RichBox.h"
+#include "platform/LogFontEx.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMostWorkers = 4;
+
+CRichBoxMeasurer*& ActiveMeasurer()
+{
+    thread_local CRichBoxMeasurer* active = nullptr;
+    return active;
+}
+
+bool SameFont(const CLogFontEx* a, const CLogFontEx* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->IsEqual(*b);
+}
+
+} // namespace
+
+CRichBoxMeasurer::CRichBoxMeasurer(int workers, int window) : m_nWindow(std::max(1, window))
+{
+    // Text is laid out only where there are fonts: in a GUI application.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        workers = 0;
+    else if (workers < 0)
+        workers = std::min(kMostWorkers, QThread::idealThreadCount() - 1);
+    if (workers <= 0)
+        return;
+    // The device and the font are the user-interface thread's, fixed now;
+    // a measurement made with others is not taken.
+    m_pDevice = CRichTextFormatter::ReferenceDevice();
+    if (const CLogFontEx* font = TheRichTextFormatter().RichTextFont())
+        m_pFont = std::make_unique<CLogFontEx>(*font);
+    m_threads.reserve(size_t(workers));
+    for (int i = 0; i < workers; ++i) {
+        m_threads.emplace_back(QThread::create([this] { Work(); }));
+        m_threads.back()->start();
+    }
+}
+
+CRichBoxMeasurer::~CRichBoxMeasurer()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bStopping = true;
+        m_queue.clear();
+    }
+    m_queued.notify_all();
+    for (const std::unique_ptr<QThread>& thread : m_threads)
+        thread->wait();
+}
+
+CRichBoxMeasurer* CRichBoxMeasurer::Active()
+{
+    return ActiveMeasurer();
+}
+
+CRichBoxMeasurer::Scope::Scope(CRichBoxMeasurer& measurer) : m_pPrevious(ActiveMeasurer())
+{
+    ActiveMeasurer() = &measurer;
+}
+
+CRichBoxMeasurer::Scope::~Scope()
+{
+    ActiveMeasurer() = m_pPrevious;
+}
+
+void CRichBoxMeasurer::Work()
+{
+    CRichTextFormatter::PinThreadDevice(m_pDevice);
+    {
+        // The worker's own formatter keeps its own laid-out texts and goes
+        // with the worker.
+        CRichTextFormatter formatter;
+        if (m_pFont)
+            formatter.SetRichTextFont(*m_pFont);
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_queued.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+                if (m_bStopping)
+                    break;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+                job->state = Job::kRunning;
+            }
+            CRichTextFormatter::Measured measured;
+            bool ok = true;
+            try {
+                measured = formatter.MeasureToHandOver(job->text, job->start, job->width, job->flags);
+            } catch (...) {
+                ok = false; // measured again where it is asked for
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                job->measured = std::move(measured);
+                job->state = ok ? Job::kDone : Job::kFailed;
+            }
+            m_finished.notify_all();
+        }
+    }
+    CRichTextFormatter::PinThreadDevice(nullptr);
+}
+
+void CRichBoxMeasurer::Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it)
+{
+    // (Locked.) A job a worker is on stays the worker's until it ends.
+    if (it->second->state == Job::kQueued)
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), it->second));
+    m_jobs.erase(it);
+}
+
+void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype index)
+{
+    if (m_threads.empty())
+        return;
+    bool added = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+            if (it->second->index < index) {
+                const auto next = std::next(it);
+                Drop(it);
+                it = next;
+            } else {
+                ++it;
+            }
+        }
+        m_nNext = std::max(m_nNext, index);
+        // Filled up in batches once half is taken: waking the workers for
+        // every single box would cost the walk more than it gives.
+        if (qsizetype(m_jobs.size()) > m_nWindow / 2)
+            return;
+        for (; m_nNext < objects.size() && qsizetype(m_jobs.size()) < m_nWindow; ++m_nNext) {
+            auto* box = dynamic_cast<CRichBox*>(objects.at(m_nNext));
+            if (!box || m_jobs.count(box))
+                continue;
+            auto job = std::make_shared<Job>();
+            if (!box->MeasureRequest(&job->text, &job->start, &job->width, &job->flags))
+                continue;
+            job->box = box;
+            job->index = m_nNext;
+            m_jobs.emplace(box, job);
+            m_queue.push_back(std::move(job));
+            added = true;
+        }
+    }
+    if (added)
+        m_queued.notify_all();
+}
+
+bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* measured)
+{
+    if (m_threads.empty())
+        return false;
+    std::unique_lock lock(m_mutex);
+    const auto it = m_jobs.find(box);
+    if (it == m_jobs.end())
+        return false;
+    const std::shared_ptr<Job> job = it->second;
+    if (job->state == Job::kQueued) {
+        // Measuring it here is sooner than waiting for a worker.
+        Drop(it);
+        return false;
+    }
+    m_finished.wait(lock, [&job] { return job->state == Job::kDone || job->state == Job::kFailed; });
+    m_jobs.erase(box);
+    if (job->state != Job::kDone || !SameFont(m_pFont.get(), TheRichTextFormatter().RichTextFont()))
+        return false;
+    *measured = std::move(job->measured);
+    return true;
+}
+
+void CRichBoxMeasurer::Settle()
+{
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [this] {
+        return std::all_of(m_jobs.begin(), m_jobs.end(),
+            [](const auto& entry) { return entry.second->state == Job::kDone || entry.second->state == Job::kFailed; });
+    });
+}

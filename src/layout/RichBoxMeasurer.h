@@ -1,0 +1,105 @@
+// Rich-text boxes measured ahead on worker threads while the report's pages
+// are laid out: pagination walks its objects in order, and this measurer
+// keeps the next boxes of that walk (a bounded window) in the hands of a few
+// workers, each with its own formatter on the device the user-interface
+// thread measures on. A box that comes to be measured takes its measurement
+// from here when a worker made it for exactly the text, start, width and
+// flags the box measures now; otherwise (the box changed, it was never
+// queued, its turn had not come) it is measured on the calling thread as
+// always. Either way the numbers are the same: the workers run the same
+// formatter over the same text on the same device.
+//
+// Guarantees:
+//   * Answers do not depend on scheduling: a measurement is made from its
+//     box's text alone and checked against the text the box measures.
+//   * A box still waiting for a worker is taken back and measured on the
+//     calling thread rather than waited for; a box a worker is on is
+//     waited for.
+//   * At most the window's boxes are queued or measured and not yet taken.
+//   * The destructor drops what is queued and joins every worker before
+//     anything the workers read goes (they read only their own copies).
+//   * Without a GUI application (fonts need one) or without a spare core
+//     there are no workers and nothing is queued.
+//   * Calling thread (the user-interface thread) only, but for the workers.
+#pragma once
+
+#include "layout/RichTextFormatter.h"
+
+#include <QList>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class CDrawObj;
+class CLogFontEx;
+class CRichBox;
+class QThread;
+
+class CRichBoxMeasurer
+{
+public:
+    // Boxes queued or measured and not yet taken, at most.
+    static constexpr int kWindow = 64;
+
+    // workers < 0: min(4, ideal thread count - 1); 0: none.
+    explicit CRichBoxMeasurer(int workers = -1, int window = kWindow);
+    ~CRichBoxMeasurer();
+    CRichBoxMeasurer(const CRichBoxMeasurer&) = delete;
+    CRichBoxMeasurer& operator=(const CRichBoxMeasurer&) = delete;
+
+    // The measurer the boxes of the calling thread ask while a Scope lives.
+    static CRichBoxMeasurer* Active();
+    class Scope
+    {
+    public:
+        explicit Scope(CRichBoxMeasurer& measurer);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        CRichBoxMeasurer* m_pPrevious;
+    };
+
+    int Workers() const { return int(m_threads.size()); }
+
+    // The walk is at objects[index]: measurements of boxes before it that
+    // were not taken go, and once no more than half the window is left,
+    // boxes from the last one queued on are queued until it is full.
+    void QueueAhead(const QList<CDrawObj*>& objects, qsizetype index);
+    // The measurement a worker made for the box (waiting while a worker is
+    // on it); false when there is none (never queued, still waiting in the
+    // queue: taken back, or failed).
+    bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured);
+    // Waits until the workers have measured every box queued.
+    void Settle();
+
+private:
+    struct Job {
+        const CRichBox* box = nullptr;
+        qsizetype index = 0;
+        QString text;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        enum State { kQueued, kRunning, kDone, kFailed } state = kQueued;
+        CRichTextFormatter::Measured measured;
+    };
+    void Work();
+    void Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
+
+    int m_nWindow;
+    QPaintDevice* m_pDevice = nullptr;
+    std::unique_ptr<CLogFontEx> m_pFont;
+    qsizetype m_nNext = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_queued, m_finished;
+    std::deque<std::shared_ptr<Job>> m_queue;
+    std::unordered_map<const CRichBox*, std::shared_ptr<Job>> m_jobs;
+    bool m_bStopping = false;
+    // Qt threads: a text document starts timers, which need one.
+    std::vector<std::unique_ptr<QThread>> m_threads;
+};

@@ -1,0 +1,461 @@
+// Boxes measured ahead on worker threads: a measurement made by a worker's
+// formatter and adopted by another gives what measuring there would have
+// given, then and for everything asked of the text afterwards; the measurer
+// hands over only measurements of the very text a box measures, keeps to
+// its window, and boxes flowed with it take the same pages, pieces and
+// sizes as boxes flowed without it.
+#include "FlowPaginator.h"
+
+#include "layout/FlowPage.h"
+#include "layout/GenDoc.h"
+#include "layout/MyDC.h"
+#include "layout/ReportState.h"
+#include "layout/RichBox.h"
+#include "layout/RichBoxMeasurer.h"
+#include "layout/RichTextFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const QString kAheadHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
+
+QString AheadRtf(const QString& body)
+{
+    return kAheadHeader + body + QStringLiteral("\n\\par }");
+}
+
+QString AheadWords(int first, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("lorem%1 ").arg((first * 7 + i) % 13);
+    return text;
+}
+
+// A worker's measurement, made on a thread of its own with a formatter of
+// its own on the device the calling thread measures on.
+CRichTextFormatter::Measured MeasuredOnAWorker(const QString& text, int start, int width, unsigned flags)
+{
+    CRichTextFormatter::Measured measured;
+    QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        CRichTextFormatter::PinThreadDevice(device);
+        {
+            CRichTextFormatter formatter;
+            measured = formatter.MeasureToHandOver(text, start, width, flags);
+        }
+        CRichTextFormatter::PinThreadDevice(nullptr);
+    }));
+    worker->start();
+    worker->wait();
+    return measured;
+}
+
+QImage DrawnAhead(CRichTextFormatter& formatter, const QString& text, int width)
+{
+    QImage image(500, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    PageRect box{0, 0, width, 250};
+    formatter.DrawRichText(&dc, text, 0, -1, &box, CRichTextFormatter::kKeepBottom, 0xFFFFFF);
+    painter.end();
+    return image;
+}
+
+// What a formatter answers about a text after measuring it: pieces at
+// several widths and heights, line starts, superscripts, a search and a
+// drawing.
+struct Answers {
+    QList<int> ends;
+    QList<PageRect> rects;
+    QList<int> starts;
+    QList<int> superscripts;
+    int characters = 0;
+    int found = 0;
+    QImage drawing;
+    bool operator==(const Answers&) const = default;
+};
+
+Answers AskAfterwards(CRichTextFormatter& formatter, const QString& text, int width)
+{
+    Answers answers;
+    for (const int w : {width, std::max(1, width / 2), 300}) {
+        for (const int h : {40, 1000}) {
+            for (const int from : {0, 3}) {
+                PageRect rect{0, 0, w, h};
+                answers.ends.append(formatter.MeasureRichText(text, from, -1, &rect));
+                answers.rects.append(rect);
+            }
+        }
+    }
+    formatter.GetRichTextLineStarts(text, width, 0, &answers.starts);
+    for (const CRichTextFormatter::Run& run : formatter.SuperscriptRuns(text))
+        answers.superscripts.append(run.position);
+    answers.characters = formatter.CharacterCount(text);
+    answers.found = formatter.FindRichText(text, 0, -1, QStringLiteral("lorem5"));
+    answers.drawing = DrawnAhead(formatter, text, width);
+    return answers;
+}
+
+TEST(RichBoxMeasurerTest, AnAdoptedMeasurementAnswersAsMeasuringHereWould)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        int start;
+        int width;
+        unsigned flags;
+    };
+    const unsigned keep = CRichTextFormatter::kKeepWidth;
+    const Case cases[] = {
+        {"one word, narrowed", QStringLiteral("Word"), 0, 650, 0},
+        {"one line, kept", QStringLiteral("One short line"), 0, 650, keep},
+        {"many lines, narrowed", AheadWords(1, 80), 0, 650, 0},
+        {"two paragraphs", AheadWords(2, 30) + QStringLiteral("\\par ") + AheadWords(3, 12), 0, 400, 0},
+        {"from a later character", AheadWords(4, 40), 5, 650, 0},
+        {"superscript marks", AheadWords(5, 20) + QStringLiteral("{\\super 1} ") + AheadWords(6, 10), 0, 650, 0},
+        {"a tab", QStringLiteral("Name\\tab ") + AheadWords(7, 30), 0, 650, 0},
+        {"lines of two heights", QStringLiteral("{\\fs40 Big words} ") + AheadWords(8, 40), 0, 500, 0},
+        {"no width given", AheadWords(9, 50), 0, 0, 0},
+        {"a word wider than the width", QStringLiteral("Supercalifragilistic tiny"), 0, 30, 0},
+        {"nothing but the paragraph mark", QString(), 0, 650, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = AheadRtf(c.body);
+        const unsigned flags = CRichTextFormatter::kMeasure | c.flags;
+
+        CRichTextFormatter here;
+        PageRect plain{0, 0, c.width, 0};
+        const int plainEnd = here.DrawRichText(nullptr, text, c.start, -1, &plain, flags, 0xFFFFFF);
+        const int plainAverage = here.AverageLineHeight();
+
+        CRichTextFormatter::Measured measured = MeasuredOnAWorker(text, c.start, c.width, flags);
+        EXPECT_GE(measured.lineWidth, 0) << "the lines of the width asked are handed over";
+        CRichTextFormatter adopting;
+        PageRect adopted{0, 0, c.width, 0};
+        const int adoptedEnd = adopting.MeasureAdopting(text, c.start, &adopted, flags, &measured);
+        EXPECT_EQ(adoptedEnd, plainEnd);
+        EXPECT_EQ(adopted, plain);
+        EXPECT_EQ(adopting.AverageLineHeight(), plainAverage);
+
+        // Each question also asked first of a text only adopted: what needs
+        // the document reads it then.
+        const int width = c.width < 1 ? 500 : c.width;
+        const CRichTextFormatter::Measured kept = MeasuredOnAWorker(text, c.start, c.width, flags);
+        const auto adoptedAfresh = [&] {
+            auto formatter = std::make_unique<CRichTextFormatter>();
+            CRichTextFormatter::Measured copy = kept;
+            PageRect rect{0, 0, c.width, 0};
+            formatter->MeasureAdopting(text, c.start, &rect, flags, &copy);
+            return formatter;
+        };
+        CRichTextFormatter fresh;
+        EXPECT_EQ(adoptedAfresh()->FindRichText(text, 0, -1, QStringLiteral("lorem5")),
+            fresh.FindRichText(text, 0, -1, QStringLiteral("lorem5")));
+        EXPECT_EQ(adoptedAfresh()->SuperscriptRuns(text).size(), fresh.SuperscriptRuns(text).size());
+        EXPECT_TRUE(DrawnAhead(*adoptedAfresh(), text, width) == DrawnAhead(fresh, text, width));
+        PageRect half{0, 0, std::max(1, width / 2), 1000}, halfHere = half;
+        EXPECT_EQ(adoptedAfresh()->MeasureRichText(text, 0, -1, &half), fresh.MeasureRichText(text, 0, -1, &halfHere));
+        EXPECT_EQ(half, halfHere);
+
+        const Answers expected = AskAfterwards(here, text, width);
+        const Answers got = AskAfterwards(adopting, text, width);
+        EXPECT_EQ(got.ends, expected.ends);
+        EXPECT_EQ(got.rects, expected.rects);
+        EXPECT_EQ(got.starts, expected.starts);
+        EXPECT_EQ(got.superscripts, expected.superscripts);
+        EXPECT_EQ(got.characters, expected.characters);
+        EXPECT_EQ(got.found, expected.found);
+        EXPECT_TRUE(got.drawing == expected.drawing) << "the drawing reads the text when it needs it";
+    }
+}
+
+// A measurement of another text, start, width or flags is not taken: the
+// text is measured here (the false numbers planted in it never show).
+TEST(RichBoxMeasurerTest, AMeasurementOfAnythingElseIsNotAdopted)
+{
+    const QString text = AheadRtf(AheadWords(3, 60));
+    const unsigned flags = CRichTextFormatter::kMeasure;
+    CRichTextFormatter here;
+    PageRect plain{0, 0, 600, 0};
+    const int plainEnd = here.DrawRichText(nullptr, text, 0, -1, &plain, flags, 0xFFFFFF);
+
+    struct Case {
+        const char* name;
+        QString text;
+        int start, width;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"another text", AheadRtf(AheadWords(4, 60)), 0, 600, flags},
+        {"another start", text, 2, 600, flags},
+        {"another width", text, 0, 601, flags},
+        {"other flags", text, 0, 600, flags | CRichTextFormatter::kKeepWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichTextFormatter::Measured measured = MeasuredOnAWorker(c.text, c.start, c.width, c.flags);
+        measured.end = 12345;
+        measured.height = 54321;
+        CRichTextFormatter adopting;
+        PageRect rect{0, 0, 600, 0};
+        EXPECT_EQ(adopting.MeasureAdopting(text, 0, &rect, flags, &measured), plainEnd);
+        EXPECT_EQ(rect, plain);
+    }
+    // ... nor one made on another device.
+    CRichTextFormatter::Measured measured = MeasuredOnAWorker(text, 0, 600, flags);
+    measured.device = nullptr;
+    measured.end = 12345;
+    CRichTextFormatter adopting;
+    PageRect rect{0, 0, 600, 0};
+    EXPECT_EQ(adopting.MeasureAdopting(text, 0, &rect, flags, &measured), plainEnd);
+    // A text laid out here already keeps its own lines.
+    measured = MeasuredOnAWorker(text, 0, 600, flags);
+    measured.end = 12345;
+    CRichTextFormatter loaded;
+    EXPECT_EQ(loaded.CharacterCount(text), plainEnd);
+    PageRect again{0, 0, 600, 0};
+    EXPECT_EQ(loaded.MeasureAdopting(text, 0, &again, flags, &measured), plainEnd);
+    EXPECT_EQ(again, plain);
+}
+
+class AheadReportDoc : public CGenDoc, public CReportState
+{
+};
+
+CRichBox* AddAheadBox(CGenDoc& doc, const QString& text)
+{
+    auto owned = std::make_unique<CRichBox>(nullptr, &doc);
+    owned->m_text = text;
+    owned->m_nWidth = 650;
+    return static_cast<CRichBox*>(doc.AddObject(std::move(owned)));
+}
+
+struct AheadFlow {
+    AheadReportDoc doc;
+    CFlowPage page;
+    CMyDC dc;
+    AheadFlow()
+    {
+        doc.m_DocText = kAheadHeader;
+        page.documentText = kAheadHeader;
+    }
+};
+
+// A report's worth of boxes: short and long ones, one over pages, one in
+// columns, one hidden, one empty, one with footnotes, one of fixed width.
+void FillReport(CGenDoc& doc)
+{
+    for (int i = 0; i < 30; ++i)
+        AddAheadBox(doc, AheadWords(i, 5 + (i * 37) % 90));
+    AddAheadBox(doc, AheadWords(40, 1500));
+    CRichBox* columns = AddAheadBox(doc, AheadWords(41, 400));
+    columns->m_nColumns = 2;
+    columns->m_nColumnWidth = 300;
+    columns->m_nColumnSpacing = 50;
+    AddAheadBox(doc, AheadWords(42, 20))->m_nFlags |= CDrawObj::kHidden;
+    AddAheadBox(doc, QString());
+    AddAheadBox(doc, AheadWords(43, 30) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}"));
+    AddAheadBox(doc, AheadWords(44, 30))->SetFrame(0, 400);
+    for (int i = 0; i < 20; ++i)
+        AddAheadBox(doc, AheadWords(50 + i, 3 + (i * 53) % 120) + QStringLiteral("\\par ") + AheadWords(i, 7));
+}
+
+struct Placed {
+    QList<int> ends, pages;
+    QList<PageRect> rects;
+    int firstPage, pageCount, width, height, characters;
+    bool operator==(const Placed&) const = default;
+};
+
+std::vector<Placed> PlacementOf(const CGenDoc& doc)
+{
+    std::vector<Placed> placed;
+    for (CDrawObj* object : doc.GetObjects()) {
+        const auto* box = dynamic_cast<const CRichBox*>(object);
+        placed.push_back({box->m_pieceEnds, box->m_piecePages, box->m_pieceRects, box->m_nFirstPage,
+            box->m_nPageCount, box->m_nWidth, box->m_nHeight, box->m_nCharCount});
+    }
+    return placed;
+}
+
+// The flow of FlowObjects with a measurer feeding the boxes ahead.
+void FlowMeasuringAhead(AheadFlow& flow, CRichBoxMeasurer& measurer)
+{
+    const CRichBoxMeasurer::Scope scope(measurer);
+    int number = 1;
+    flow.page.BeginPage(number);
+    const QList<CDrawObj*> objects = flow.doc.GetObjects();
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        objects[i]->m_nFirstPage = number;
+        measurer.QueueAhead(objects, i);
+        for (;;) {
+            objects[i]->DrawOnPage(flow.dc, 1, 0, &flow.page);
+            if (flow.page.flow != -1 && flow.page.flow != -2)
+                break;
+            flow.page.BeginPage(++number);
+        }
+    }
+}
+
+TEST(RichBoxMeasurerTest, BoxesMeasuredAheadArePlacedAsBoxesMeasuredInTurn)
+{
+    AheadFlow plain;
+    FillReport(plain.doc);
+    FlowObjects(plain.dc, plain.doc, plain.page);
+    const std::vector<Placed> expected = PlacementOf(plain.doc);
+    ASSERT_GT(expected[30].pageCount, 1) << "the long box goes over pages";
+
+    for (const int workers : {0, 1, 3}) {
+        for (const int window : {1, 4, 64}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, window " << window);
+            AheadFlow ahead;
+            FillReport(ahead.doc);
+            for (CDrawObj* object : ahead.doc.GetObjects())
+                object->m_nHeight = 0;
+            CRichBoxMeasurer measurer(workers, window);
+            EXPECT_EQ(measurer.Workers(), workers);
+            FlowMeasuringAhead(ahead, measurer);
+            const std::vector<Placed> got = PlacementOf(ahead.doc);
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_TRUE(got[i] == expected[i]) << "box " << i;
+        }
+    }
+}
+
+// What a box would measure now, and nothing while measuring it would count
+// its footnotes or it is not to be measured.
+TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    CRichBox* plain = AddAheadBox(doc, AheadWords(1, 10));
+    QString working;
+    int start = -1, width = -1;
+    unsigned flags = 0;
+    ASSERT_TRUE(plain->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(width, 650);
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure));
+    EXPECT_EQ(plain->m_nFootnoteStart, 0) << "asking numbers nothing";
+    EXPECT_EQ(working, plain->WorkingText());
+
+    CRichBox* fixed = AddAheadBox(doc, AheadWords(2, 10));
+    fixed->SetFrame(0, 420);
+    ASSERT_TRUE(fixed->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(width, 420);
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
+
+    CRichBox* columns = AddAheadBox(doc, AheadWords(3, 10));
+    columns->m_nColumns = 2;
+    columns->m_nColumnWidth = 300;
+    ASSERT_TRUE(columns->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
+
+    const QString noted = AheadWords(4, 10) + QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
+    doc.m_nRunningFootnote = 7;
+    CRichBox* notes = AddAheadBox(doc, noted);
+    EXPECT_FALSE(notes->MeasureRequest(&working, &start, &width, &flags)) << "its numbers are not given yet";
+    EXPECT_EQ(notes->m_nFootnoteStart, 0);
+    EXPECT_EQ(doc.m_nRunningFootnote, 7);
+    notes->m_nFootnoteStart = 3;
+    ASSERT_TRUE(notes->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_TRUE(working.contains(QStringLiteral("{\\super 3}"))) << working.toStdString();
+    EXPECT_EQ(working, notes->WorkingText());
+    EXPECT_EQ(doc.m_nRunningFootnote, 7);
+
+    CRichBox* hidden = AddAheadBox(doc, AheadWords(5, 10));
+    hidden->m_nFlags |= CDrawObj::kHidden;
+    EXPECT_FALSE(hidden->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_FALSE(AddAheadBox(doc, QString())->MeasureRequest(&working, &start, &width, &flags));
+    CRichBox* measured = AddAheadBox(doc, AheadWords(6, 10));
+    measured->m_nHeight = 40;
+    EXPECT_FALSE(measured->MeasureRequest(&working, &start, &width, &flags)) << "already measured";
+}
+
+TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 10; ++i)
+        AddAheadBox(doc, AheadWords(i, 40));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    CRichBoxMeasurer measurer(2, 3);
+    CRichTextFormatter::Measured measured;
+
+    measurer.QueueAhead(objects, 0);
+    measurer.Settle();
+    EXPECT_FALSE(measurer.Take(box(3), &measured)) << "beyond the window";
+    ASSERT_TRUE(measurer.Take(box(1), &measured));
+    EXPECT_EQ(measured.text, box(1)->WorkingText());
+    EXPECT_GT(measured.end, 0);
+    EXPECT_FALSE(measurer.Take(box(1), &measured)) << "taken once";
+
+    // Box 1 taken: the walk at box 2 drops box 0 and fills the window again.
+    measurer.QueueAhead(objects, 2);
+    measurer.Settle();
+    EXPECT_FALSE(measurer.Take(box(0), &measured)) << "passed";
+    EXPECT_FALSE(measurer.Take(box(5), &measured)) << "beyond the window";
+    for (const int i : {2, 3, 4}) {
+        ASSERT_TRUE(measurer.Take(box(i), &measured)) << i;
+        EXPECT_EQ(measured.text, box(i)->WorkingText());
+    }
+    // A box changed after it was queued is measured afresh where it is
+    // placed: its handed-over measurement is of the old text.
+    measurer.QueueAhead(objects, 5);
+    measurer.Settle();
+    box(5)->m_text = AheadWords(77, 5);
+    ASSERT_TRUE(measurer.Take(box(5), &measured));
+    EXPECT_NE(measured.text, box(5)->WorkingText());
+    CRichTextFormatter formatter;
+    PageRect plain{0, 0, 650, 0};
+    const int plainEnd = formatter.DrawRichText(nullptr, box(5)->WorkingText(), 0, -1, &plain,
+        CRichTextFormatter::kMeasure, 0xFFFFFF);
+    PageRect adopted{0, 0, 650, 0};
+    CRichTextFormatter adopting;
+    EXPECT_EQ(adopting.MeasureAdopting(box(5)->WorkingText(), 0, &adopted, CRichTextFormatter::kMeasure, &measured),
+        plainEnd);
+    EXPECT_EQ(adopted, plain);
+
+    // With more than half the window left (boxes 6 and 7), nothing more is
+    // queued; at half (box 7) the window fills up again (8, 9).
+    measurer.QueueAhead(objects, 6);
+    measurer.Settle();
+    EXPECT_FALSE(measurer.Take(box(8), &measured)) << "the window is more than half full";
+    ASSERT_TRUE(measurer.Take(box(6), &measured));
+    measurer.QueueAhead(objects, 7);
+    measurer.Settle();
+    for (const int i : {7, 8, 9})
+        EXPECT_TRUE(measurer.Take(box(i), &measured)) << i;
+}
+
+TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    AddAheadBox(doc, AheadWords(1, 40));
+    CRichBoxMeasurer measurer(0);
+    EXPECT_EQ(measurer.Workers(), 0);
+    measurer.QueueAhead(doc.GetObjects(), 0);
+    measurer.Settle();
+    CRichTextFormatter::Measured measured;
+    EXPECT_FALSE(measurer.Take(static_cast<CRichBox*>(doc.GetObjects().first()), &measured));
+    CRichBoxMeasurer defaults;
+    EXPECT_GE(defaults.Workers(), 0);
+    EXPECT_LE(defaults.Workers(), 4);
+}
+
+} // namespace
