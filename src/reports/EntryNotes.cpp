@@ -12,6 +12,7 @@
 #include "reports/MarkupCodes.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepTokenTable.h"
+#include "reports/RunRecords.h"
 
 namespace {
 
@@ -146,13 +147,16 @@ bool CRepEntryNotes::GetRecordNotes(int recordId, int recordKind, int relKind, Q
         return false;
     if (recordId < 1)
         return false;
+    // Most records have no notes: the run knows which have, once asked often.
+    const QString referenceType = NoteReferenceType(recordKind);
+    if (!CRepRunRecords::MayHaveNotes(runRecords, referenceType, recordId))
+        return false;
     if (m_db.QueryValue(QStringLiteral("SELECT count(*) FROM %1 WHERE [ID] = ?").arg(NoteOwnerTable(recordKind)),
                         {recordId})
             .toInt()
         == 0)
         return false;
     CNotesSet notes(&m_db);
-    const QString referenceType = NoteReferenceType(recordKind);
     bool inline_ = false;
     if (wantGeneral && general) {
         notes.GetNoteText(referenceType, recordId, QStringLiteral("G"), *general);

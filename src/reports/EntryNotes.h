@@ -15,6 +15,7 @@
 class CGenRepDoc;
 class CNarrativeRefs;
 class CRepOptionsDoc;
+class CRepRunRecords;
 class DbDatabase;
 
 // Record kinds of notes.
@@ -41,6 +42,8 @@ public:
     // Expands the field codes of a note (the sentence formatter); without
     // it the codes stay as written.
     std::function<QString(const QString& note, int recordId, int recordKind)> expandFieldCodes;
+    // The run's records (none: every record's notes are asked for).
+    CRepRunRecords* runRecords = nullptr;
 
     // The notes of a record of a kind for relationship kind relKind; true
     // when a note is left that goes into the sentence (not into a paragraph

@@ -444,7 +444,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     }
     // Citations become the report's notes and fill its list of sources.
     if (data.context.database) {
-        data.citationNotes = InstallReportCitations(*this, *data.context.database);
+        data.citationNotes = InstallReportCitations(*this, *data.context.database, true);
         data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
         data.citationRows->KeepCitedRecordsForRun();
     }

@@ -203,6 +203,21 @@ void CGenRepDoc::ApplyStyleCase(QString& text, int style) const
 
 QString CGenRepDoc::EscapeText(const QString& text, int outputFormat)
 {
+    // Most texts (names, places) hold nothing either format escapes or
+    // neutralises: they are kept as they are, without a copy.
+    const auto plain = [&text] {
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case u'<': case u'>': case u'&': case u'"': case u'\\': case u'{': case u'}': case u'[':
+                return false;
+            default:
+                break;
+            }
+        }
+        return true;
+    };
+    if (plain())
+        return text;
     if (outputFormat == kHtml) {
         // A paragraph box takes text that holds "{\\" or "\\par" for RTF and
         // converts it: such a backslash is written as its character

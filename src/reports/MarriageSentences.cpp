@@ -88,17 +88,22 @@ bool CMarriageWriter::HasEventDetails(const QString& tag, int personIndex, CNarr
     if (!person)
         return true;
     const CRepRunRecords::EventsLease lease(runRecords, m_db);
-    CEventsSet& events = *lease;
-    person->LoadRelatedIds(&events, 1, 0);
-    if (!events.IsOpen())
-        events.Open();
+    CEventsSet& table = *lease;
+    person->LoadRelatedIds(&table, 1, 0);
+    if (!table.IsOpen())
+        table.Open();
     // A tag whose person is the event's other individual (a birth told of
     // the child) is matched that way; private events are left out by the
     // match unless private data is included.
     int position = 0;
     const bool asOther = entry.secondary == 1;
-    if (person->FindMatch(tag, asOther ? 0 : person->id, 0, asOther ? person->id : 0, &events, &position) == 0)
+    const CRepRunRecords::CopyLease copies(runRecords, m_db);
+    CEventsSet* found = &table;
+    if (person->FindMatch(tag, asOther ? 0 : person->id, 0, asOther ? person->id : 0, &table, &position,
+                          runRecords ? copies.get() : nullptr, &found)
+        == 0)
         return false;
+    const CEventsSet& events = *found;
     CNarrativeRefs scratch;
     CNarrativeRefs* const saved = m_phrases.tracker;
     m_phrases.tracker = &scratch;
@@ -161,14 +166,23 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
     m_phrases.tracker = refs;
     const QString verb = (lineMode ? QString() : QStringLiteral(" ")) + MarriageVerb(flags);
     const bool includePrivate = (flags & kMarriageAdmitPrivate) || m_phrases.Settings().includePrivate;
-    const int families = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] "
-                                                        "WHERE [Spouse Ref] = ?"), {person->id}).toInt();
+    const int families = CRepRunRecords::SpouseLinkCount(runRecords, m_db, person->id);
 
     const CRepRunRecords::EventsLease lease(runRecords, m_db);
-    CEventsSet& events = *lease;
-    person->LoadRelatedIds(&events, 1, 0);
-    if (!events.IsOpen())
-        events.Open();
+    CEventsSet& table = *lease;
+    person->LoadRelatedIds(&table, 1, 0);
+    if (!table.IsOpen())
+        table.Open();
+    // The rows the run kept are read from a set of their own, not sought.
+    const CRepRunRecords::CopyLease copies(runRecords, m_db);
+    CEventsSet* const copySet = runRecords ? copies.get() : nullptr;
+    const auto seekEvent = [&](int id) -> CEventsSet* {
+        if (const CEventsSet::RowCopy* row = runRecords ? runRecords->EventRow(id) : nullptr) {
+            copySet->LoadRowCopy(*row);
+            return copySet;
+        }
+        return table.FindByID(id) ? &table : nullptr;
+    };
 
     QString text = m_report.GetParagraphText();
     int spousesTold = 0;
@@ -185,9 +199,12 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
         QList<int> marriageIds;
         bool anyMarriage = false;
         int position = 0;
-        while (const int id = person->FindMatch(QStringLiteral("MARR"), person->id, spouse->id, 0, &events, &position)) {
+        CEventsSet* found = &table;
+        while (const int id = person->FindMatch(QStringLiteral("MARR"), person->id, spouse->id, 0, &table, &position,
+                                                copySet, &found)) {
             ++position;
             anyMarriage = true;
+            const CEventsSet& events = *found;
             if (events.m_Sentence.trimmed() == kNoSentence)
                 continue;
             if ((events.GetFlags() & kPrivateMarriage) && !includePrivate)
@@ -229,10 +246,10 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
 
             QString datePart, placePart;
             int placeFirst = 0;
-            if (eventId != 0 && events.FindByID(eventId)) {
-                datePart = m_phrases.FormatEventDate(events, kPhraseCite);
+            if (CEventsSet* events = eventId != 0 ? seekEvent(eventId) : nullptr) {
+                datePart = m_phrases.FormatEventDate(*events, kPhraseCite);
                 placePart = m_phrases.FormatEventPlace(
-                    events, kPhraseCite | kPhraseWithPreposition | kPhraseRelative, &placeFirst);
+                    *events, kPhraseCite | kPhraseWithPreposition | kPhraseRelative, &placeFirst);
                 if (!(flags & kMarriageKeepCodes)) {
                     refs->persons[personIndex].toldEventIds.append(eventId);
                     refs->persons[personIndex].toldTagIndices.append(tagIndex);

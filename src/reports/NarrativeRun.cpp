@@ -18,6 +18,7 @@
 #include "reports/RepIndividualEntry.h"
 #include "reports/MediaPlacer.h"
 #include "reports/ReportMediaCollector.h"
+#include "reports/RunRecords.h"
 #include "reportdefs/ReportTypes.h"
 #include "model/EventsSet.h"
 #include "model/SpousetoFamSet.h"
@@ -253,14 +254,12 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     person->spouses.clear();
     // The family of each spouse, in the order of the spouses.
     QList<int> spouseFamilies;
-    for (const QVariantList& row : m_db.Query(
-             QStringLiteral("SELECT [Father], [Mother], [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
-                            "ORDER BY [ID]"),
-             {id})) {
-        const int spouseId = row.at(0).toInt() == id ? row.at(1).toInt() : row.at(0).toInt();
+    for (const CRepRunRecords::PartnerFamily& family :
+         CRepRunRecords::PersonFamilies(m_context.runRecords.get(), m_db, id)) {
+        const int spouseId = family.father == id ? family.mother : family.father;
         if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr) {
             person->spouses.append(CRepSpouseLink{spouse, 0, 0});
-            spouseFamilies.append(row.at(2).toInt());
+            spouseFamilies.append(family.id);
         }
     }
 
@@ -306,6 +305,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     // The person's notes as the content's note choices select them: in the
     // sentence as a note, or after it under their label.
     CRepEntryNotes notes(m_report, m_db, *options);
+    notes.runRecords = m_context.runRecords.get();
     // Field codes in a note speak of the person the note belongs to.
     notes.expandFieldCodes = [&](const QString& note, int, int) { return sentences.ExpandNoteCodes(note, row, &refs); };
     notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
@@ -422,6 +422,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             m_report.SetParagraphText(opening);
             const bool toldOf = writers.narrative.WritePersonNarrative(spouseRow, &refs, kind);
             CRepEntryNotes notes(m_report, m_db, *options);
+            notes.runRecords = m_context.runRecords.get();
             notes.expandFieldCodes = [&](const QString& note, int, int) {
                 return writers.sentences.ExpandNoteCodes(note, spouseRow, &refs);
             };

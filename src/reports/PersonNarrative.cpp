@@ -7,6 +7,7 @@
 #include "reports/MarriageSentences.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
 namespace {
@@ -156,9 +157,8 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         writer.closeSentence();
 
     m_items.WriteIdentifiers(id, items);
-    const int birthSortDate = m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' "
-                                                             "AND [Other] = ? ORDER BY [ID] LIMIT 1"),
-                                              {id}).toInt();
+    CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;
+    const int birthSortDate = CRepRunRecords::BirthSortDate(runRecords, m_db, id);
     m_items.WriteAttributeItems(id, birthSortDate, items);
     m_items.WriteContactItems(id, items);
     return m_report.GetParagraphText() != before;

@@ -12,7 +12,9 @@
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,6 +58,38 @@ unsigned PlainNameBits(int role)
 
 constexpr unsigned kSpouseNameBits = 0x001 | 0x002 | 0x010;
 constexpr unsigned kChildNameBits = 0x001 | 0x002 | 0x020;
+
+// The person's primary name as the names set's seek finds it: the first row
+// marked primary in the order of the set's person index ([Ind ID],
+// [Sequence], then the row), read by one query. Without a marked row the
+// set's own seek answers (it marks the first row, as it always did).
+bool ReadPrimaryName(CIndNamesSet& names, int individual, QString& name)
+{
+    DbDatabase* db = names.GetDatabase();
+    if (individual != 0 && db && names.IsOpen()) {
+        DbStatement& stmt = db->CachedStatement(
+            QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [Ind ID] = ? AND ([Flags] & ?) <> 0 "
+                           "ORDER BY [Sequence], [ID] LIMIT 1"));
+        stmt.BindInt64(1, individual);
+        stmt.BindInt64(2, CIndNamesSet::kNamePrimary);
+        bool found = false;
+        try {
+            found = stmt.Step();
+            if (found)
+                name = stmt.IsNull(0) ? QString() : stmt.Text(0);
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+        if (found)
+            return true;
+    }
+    if (names.SeekPrimaryName(individual) == 0)
+        return false;
+    name = names.m_Name;
+    return true;
+}
 
 void InsertClamped(QString& text, qsizetype at, const QString& inserted)
 {
@@ -120,15 +154,18 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
         // The same name asked twice is formatted once.
         plainName = style == 3 ? entryName : set->FormatDisplayName(nameFlags, 3, QString());
         fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
-        shortName = set->GetFirstGivenName(nameFlags, 3, QString());
+        // The primary name row is sought once: the given name is cut from
+        // the same text the given-name reader would seek for itself.
+        QString primaryText;
+        const bool hasPrimary = ReadPrimaryName(set->NamesSet(), set->m_ID, primaryText);
+        shortName = set->GetFirstGivenName(nameFlags, 3, primaryText);
         childName = !options.childListsByGivenName ? entryName
             : style == 3                           ? shortName
                                                    : set->GetFirstGivenName(nameFlags, style, QString());
         indexName = set->FormatDisplayName(indexFlags, style, QString());
         surname = set->GetSurnameNaturalForm();
-        CIndNamesSet& names = set->NamesSet();
-        if (names.SeekPrimaryName(set->m_ID) != 0)
-            primaryName = set->FormatDisplayName(nameFlags, style, names.m_Name);
+        if (hasPrimary)
+            primaryName = set->FormatDisplayName(nameFlags, style, primaryText);
         sex = GetGenderIndex(set->m_Sex, 2);
         fullNameAsRead = fullName;
         // Every name read from the database is made safe for the output
@@ -464,7 +501,8 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
     return eventCount;
 }
 
-int CRepIndividual::FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position)
+int CRepIndividual::FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position,
+                              CEventsSet* copies, CEventsSet** found)
 {
     if (eventCount <= 0 || !set || !position)
         return 0;
@@ -492,10 +530,19 @@ int CRepIndividual::FindMatch(const QString& tag, int person1, int person2, int 
     while (*position >= 0 && *position < eventIds.size()) {
         const int eventId = eventIds.at(*position);
         const CEventsSet::EventParties* known = records ? records->EventParties(eventId) : nullptr;
-        if ((!known || matches(known->tag, known->flags, known->primary, known->spouse, known->other))
-            && set->FindByID(eventId)
-            && matches(set->m_Tag, set->GetFlags(), set->m_Primary, set->m_Spouse, set->m_Other))
-            return eventId;
+        if (!known || matches(known->tag, known->flags, known->primary, known->spouse, known->other)) {
+            // A kept row is the row the seek would read.
+            const CEventsSet::RowCopy* row = copies && records ? records->EventRow(eventId) : nullptr;
+            CEventsSet* holder = row ? copies : set;
+            if (row)
+                copies->LoadRowCopy(*row);
+            if ((row || set->FindByID(eventId))
+                && matches(holder->m_Tag, holder->GetFlags(), holder->m_Primary, holder->m_Spouse, holder->m_Other)) {
+                if (found)
+                    *found = holder;
+                return eventId;
+            }
+        }
         ++*position;
     }
     return 0;

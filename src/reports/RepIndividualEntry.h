@@ -114,7 +114,13 @@ public:
     void FormatChildLabel();
     QString FormatEntryNumber(bool reference) const;
     int LoadRelatedIds(CEventsSet* set, int order, int option);
-    int FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position);
+    // The next of the person's events from *position that matches, its ID
+    // (0: none), with the event's row in set's members. Given copies (a set
+    // not open) and rows the run kept, a kept row is taken into copies
+    // instead of being sought in set; *found then names the set that holds
+    // the row.
+    int FindMatch(const QString& tag, int person1, int person2, int other, CEventsSet* set, int* position,
+                  CEventsSet* copies = nullptr, CEventsSet** found = nullptr);
     CRepIndividual* Clone() const;
 
     CRepEntryContext* Context() const { return m_context; }

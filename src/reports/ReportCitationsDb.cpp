@@ -9,7 +9,9 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "model/NotesSet.h"
 #include "model/SourceTemplateSet.h"
+#include "foundation/NullValues.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
 #include "sources/CitationFormatter.h"
 
 namespace {
@@ -33,18 +35,50 @@ CRepDbCitations::~CRepDbCitations() = default;
 
 bool CRepDbCitations::ReadCitation(qint32 id, RepCitationRow& row)
 {
-    if (id <= 0 || !m_citations->FindByID(id))
+    if (id <= 0)
         return false;
-    row.id = id;
-    row.sourceId = m_citations->m_SourceRef;
-    row.dataItemCode = m_citations->m_DataItemCode;
-    row.whereInSource = m_citations->m_WhereInSource;
-    row.ownText = !m_citations->m_LeadText.isEmpty();
-    if (!row.ownText) {
-        row.ownText = m_db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ?"),
-                                      {id}).toInt() > 0;
+    // The four columns a note groups by, as the citations set's members
+    // take them (a null number as NO_VALUE, a null text empty): the whole
+    // row is read only for the citations that are formatted.
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral(
+        "SELECT [Source Ref], [Data Item Code], [Where In Source], [Lead Text] FROM [Citations] WHERE [ID] = ?"));
+    stmt.BindInt64(1, id);
+    const auto number = [&stmt](int column) { return stmt.IsNull(column) ? NO_VALUE : qint32(stmt.Int64(column)); };
+    const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
+    try {
+        if (!stmt.Step()) {
+            stmt.Reset();
+            return false;
+        }
+        row.id = id;
+        row.sourceId = number(0);
+        row.dataItemCode = number(1);
+        row.whereInSource = text(2);
+        row.ownText = !text(3).isEmpty();
+    } catch (...) {
+        stmt.Reset();
+        throw;
     }
+    stmt.Reset();
+    if (!row.ownText)
+        row.ownText = HasCitationNote(id);
     return true;
+}
+
+bool CRepDbCitations::HasCitationNote(qint32 id)
+{
+    constexpr int kAskedBeforeReading = 64;
+    if (m_keepCitedRecords && !m_notedCitationsRead && ++m_notesAsked >= kAskedBeforeReading) {
+        m_notedCitationsRead = true;
+        for (const QVariantList& noted :
+             m_db.Query(QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = 'T'")))
+            m_notedCitations.insert(noted.value(0).toInt());
+    }
+    if (m_notedCitationsRead)
+        return m_notedCitations.contains(id);
+    return m_db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ?"), {id})
+               .toInt()
+        > 0;
 }
 
 QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const QString& details, QStringList& values)
@@ -157,9 +191,11 @@ struct ReportCitationState
 
 } // namespace
 
-std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db)
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db, bool forRun)
 {
     auto state = std::make_shared<ReportCitationState>(report, db);
+    if (forRun)
+        state->rows.KeepCitedRecordsForRun();
     RepCitationSettings& settings = state->notes.m_settings;
     const QString lineBreak = report.GetLineBreak(1);
     if (const CRepOptionsDoc* options = report.Options()) {

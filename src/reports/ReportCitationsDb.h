@@ -35,7 +35,8 @@ public:
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
     // For a report run, which nothing changes while it lasts: once many
     // facts were asked for, the citations of every record are read in one
-    // pass and each fact is answered without a query.
+    // pass and each fact is answered without a query; so are the citations
+    // with notes of their own, once many were read.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
@@ -53,6 +54,8 @@ public:
 
 private:
     bool IsCitedNowhere(int kind, int recordId);
+    // Whether a note row ([Ref Type] "T") belongs to the citation.
+    bool HasCitationNote(qint32 id);
 
     DbDatabase& m_db;
     bool m_html;
@@ -68,6 +71,9 @@ private:
     QHash<quint64, QList<CitedRow>> m_citationsOf;
     // The records cited, for the many facts cited nowhere.
     QSet<quint64> m_citedRecords;
+    int m_notesAsked = 0;
+    bool m_notedCitationsRead = false;
+    QSet<int> m_notedCitations;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
@@ -79,5 +85,7 @@ class CGenRepDoc;
 // citations, with the report's options: the notes live as long as the
 // report's m_citationGroupNotes and record what they cite in the report's
 // m_citedCitations. The returned notes are the report's (for the list of
-// sources and for GetCitationRefs-style wrapping).
-std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db);
+// sources and for GetCitationRefs-style wrapping). forRun: installed for one
+// generation run, which nothing changes while it lasts (the citation rows
+// then answer from what they read once).
+std::shared_ptr<CRepCitationNotes> InstallReportCitations(CGenRepDoc& report, DbDatabase& db, bool forRun = false);

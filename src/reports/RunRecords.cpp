@@ -133,14 +133,28 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
 {
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
-    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i)
-        m_eventRows.emplace(ids.at(qsizetype(i)), std::move(rows[i]));
+    // An event of two persons (a marriage) is kept until both were told:
+    // each person read counts once among its users.
+    const bool counted = m_rowHolders.contains(person);
+    m_rowHolders.insert(person);
+    for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i) {
+        const qint32 id = ids.at(qsizetype(i));
+        m_eventRows.emplace(id, std::move(rows[i]));
+        if (!counted)
+            ++m_eventRowUsers[id];
+    }
 }
 
 void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
 {
-    for (const qint32 id : ids)
+    for (const qint32 id : ids) {
+        const auto users = m_eventRowUsers.find(id);
+        if (users != m_eventRowUsers.end() && --*users > 0)
+            continue;
+        if (users != m_eventRowUsers.end())
+            m_eventRowUsers.erase(users);
         m_eventRows.remove(id);
+    }
 }
 
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
@@ -168,6 +182,85 @@ bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, cons
         ids.insert(row.value(0).toInt());
     read = true;
     return true;
+}
+
+bool CRepRunRecords::CountsReadOnce::Ready(DbDatabase& db, const QString& sql)
+{
+    constexpr int kAskedBeforeReading = 64;
+    if (read)
+        return true;
+    if (++asked < kAskedBeforeReading)
+        return false;
+    for (const QVariantList& row : db.Query(sql)) {
+        if (!row.value(0).isNull())
+            counts.insert(row.value(0).toInt(), row.value(1).toInt());
+    }
+    read = true;
+    return true;
+}
+
+int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person)
+{
+    if (records
+        && records->m_spouseLinks.Ready(records->m_db,
+               QStringLiteral("SELECT [Spouse Ref], count(*) FROM [Spouse to Family Links] GROUP BY [Spouse Ref]")))
+        return records->m_spouseLinks.counts.value(person, 0);
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
+                         {person})
+        .toInt();
+}
+
+QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
+                                                                      int person)
+{
+    constexpr int kAskedBeforeReading = 64;
+    if (records && !records->m_allPersonFamiliesRead && ++records->m_personFamilyQueries >= kAskedBeforeReading) {
+        // In ID order, each family under each of its partners (once when
+        // both are the same person), as the person's query gives them.
+        for (const QVariantList& row :
+             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"))) {
+            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()};
+            if (!row.value(1).isNull())
+                records->m_personFamilies[family.father].append(family);
+            if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
+                records->m_personFamilies[family.mother].append(family);
+        }
+        records->m_allPersonFamiliesRead = true;
+    }
+    if (records && records->m_allPersonFamiliesRead)
+        return records->m_personFamilies.value(person);
+    QList<PartnerFamily> families;
+    for (const QVariantList& row :
+         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                                 "ORDER BY [ID]"),
+                  {person}))
+        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+    return families;
+}
+
+int CRepRunRecords::BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person)
+{
+    // The events read of the person hold every event naming the person.
+    if (const QList<qint32>* known = records ? records->PersonEventIds(person) : nullptr) {
+        static const QString kBirth = QStringLiteral("BIRT");
+        const CEventsSet::EventParties* first = nullptr;
+        bool complete = true;
+        for (const qint32 eventId : *known) {
+            const CEventsSet::EventParties* parties = records->EventParties(eventId);
+            if (!parties) {
+                complete = false;
+                break;
+            }
+            if (parties->other == person && SameTagText(parties->tag, kBirth) && (!first || parties->id < first->id))
+                first = parties;
+        }
+        if (complete)
+            return !first || first->sortDateNull ? 0 : first->sortDate;
+    }
+    return db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ? "
+                                        "ORDER BY [ID] LIMIT 1"),
+                         {person})
+        .toInt();
 }
 
 bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
@@ -199,6 +292,19 @@ bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
     if (records
         && records->m_witnesses.Ready(records->m_db, QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
         return records->m_witnesses.ids.contains(personId);
+    return true;
+}
+
+bool CRepRunRecords::MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId)
+{
+    // The same comparisons as the note's own query, so that a record counts
+    // as noted exactly when that query could find a row of it.
+    if (records
+        && records->m_notedRecords[refType].Ready(records->m_db,
+               QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
+                              "([Note Type] = ? OR [Note Type] = ?)"),
+               {refType, QStringLiteral("G"), QStringLiteral("R")}))
+        return records->m_notedRecords[refType].ids.contains(recordId);
     return true;
 }
 
@@ -240,12 +346,19 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     // The question is the same either way round.
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
+        // A short report asks about a few couples: reading every family
+        // would cost it more than its queries.
+        constexpr int kAskedBeforeReading = 64;
+        if (!records->m_allCoupleFamiliesRead && ++records->m_coupleFamilyQueries >= kAskedBeforeReading)
+            records->ReadAllCoupleFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {
             if (flags && found->first != 0)
                 *flags = found->second;
             return found->first;
         }
+        if (records->m_allCoupleFamiliesRead)
+            return 0;
     }
     const QList<QVariantList> rows = db.Query(
         QStringLiteral("SELECT [ID], [Flags] FROM [Families] WHERE ([Father] = ? AND [Mother] = ?) OR "
@@ -258,6 +371,23 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     if (flags && family.first != 0)
         *flags = family.second;
     return family.first;
+}
+
+void CRepRunRecords::ReadAllCoupleFamilies()
+{
+    // In ID order, so that the first family of a couple kept is its lowest,
+    // the one the couple's own query gives.
+    for (const QVariantList& row :
+         m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
+        if (row.value(1).isNull() || row.value(2).isNull())
+            continue;
+        const int father = row.value(1).toInt();
+        const int mother = row.value(2).toInt();
+        const quint64 key = (quint64(quint32(std::min(father, mother))) << 32) | quint32(std::max(father, mother));
+        if (!m_coupleFamilies.contains(key))
+            m_coupleFamilies.insert(key, {row.value(0).toInt(), row.value(3).toInt()});
+    }
+    m_allCoupleFamiliesRead = true;
 }
 
 int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const

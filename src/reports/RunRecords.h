@@ -14,8 +14,12 @@
 //   * The rows of those events, read with their IDs: a person's sentences
 //     take them into a set not open on the table instead of seeking each.
 //   * Once many were asked about, the events cited (by a citation not
-//     excluded), the events with witnesses and the persons who witnessed
-//     one, each read in one pass: one in none is answered without a query.
+//     excluded), the events with witnesses, the persons who witnessed one,
+//     the records of each kind with general or research notes, the number
+//     of each person's spouse links, the family of each couple and each
+//     person's families, each read in one pass: one in none is answered
+//     without a query.
+//   * A person's birth date for the person's items, from the events read.
 //
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
@@ -90,6 +94,21 @@ public:
     // The number of the couple's events of one of the tags (either as
     // principal), from the person's events read this run; -1 when not read.
     int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
+    // The number of the person's links to families as a spouse.
+    static int SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person);
+    // A family of a person as a partner: its ID and its two partners (0
+    // for none).
+    struct PartnerFamily
+    {
+        int id = 0;
+        int father = 0;
+        int mother = 0;
+    };
+    // The families with the person as father or mother, by ID.
+    static QList<PartnerFamily> PersonFamilies(CRepRunRecords* records, DbDatabase& db, int person);
+    // The [Sort Date] of the person's first birth ([Tag] "BIRT" with the
+    // person as [Other], the lowest ID); 0 when none or null.
+    static int BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person);
 
     // Whether a citation not excluded cites the event as a whole.
     static bool IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId);
@@ -97,6 +116,9 @@ public:
     static bool MayHaveWitnesses(CRepRunRecords* records, int eventId);
     // False when no witness row names the person; true when one may.
     static bool MayHaveWitnessed(CRepRunRecords* records, int personId);
+    // False when no general or research note row names the record of the
+    // reference type ("I", "E", ...); true when one may.
+    static bool MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId);
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
@@ -113,7 +135,9 @@ public:
     // The event's row, when its person's events were read this run; else null.
     const CEventsSet::RowCopy* EventRow(int eventId) const;
     // Lets the rows go once told (the events are sought if asked again):
-    // a run of many people would otherwise keep every row it read.
+    // a run of many people would otherwise keep every row it read. A row
+    // of an event another person read is kept until that person's are let
+    // go too.
     void DropEventRows(const QList<qint32>& ids);
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
@@ -128,6 +152,9 @@ private:
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     QHash<int, QList<qint32>> m_personEvents;
+    // How many persons read each kept row, and the persons counted.
+    QHash<int, int> m_eventRowUsers;
+    QSet<int> m_rowHolders;
     QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
 
@@ -144,7 +171,29 @@ private:
         // True when the IDs are read (reading them now if asked often).
         bool Ready(DbDatabase& db, const QString& sql, const QVariantList& params = {});
     };
+    // Counts by ID read in one pass once a run asked about many IDs.
+    struct CountsReadOnce
+    {
+        int asked = 0;
+        bool read = false;
+        QHash<int, int> counts;
+        // True when the counts are read (reading them now if asked often).
+        bool Ready(DbDatabase& db, const QString& sql);
+    };
+    // Every couple's family read in one pass once a run asked about many
+    // couples: a couple not among them has none.
+    int m_coupleFamilyQueries = 0;
+    bool m_allCoupleFamiliesRead = false;
+    void ReadAllCoupleFamilies();
+    // Every person's families as a partner, read in one pass once a run
+    // asked about many persons.
+    int m_personFamilyQueries = 0;
+    bool m_allPersonFamiliesRead = false;
+    QHash<int, QList<PartnerFamily>> m_personFamilies;
+
+    CountsReadOnce m_spouseLinks;
     IdsReadOnce m_citedEvents;
     IdsReadOnce m_witnessedEvents;
     IdsReadOnce m_witnesses;
+    QHash<QString, IdsReadOnce> m_notedRecords;
 };

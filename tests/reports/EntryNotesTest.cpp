@@ -6,6 +6,7 @@
 
 #include "reports/EntryNotes.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/RunRecords.h"
 
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
@@ -226,4 +227,87 @@ TEST_F(EntryNotesTest, NoteParagraphOpening)
     EXPECT_TRUE(text.startsWith(QStringLiteral("<open>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\\s2"))) << text.toStdString();
     EXPECT_EQ(world.report->m_currentStyle, CGenRepDoc::kStyleBody);
+}
+
+TEST_F(EntryNotesTest, NotesAskedOftenInARunAnswerAsEachRecordsOwnQuery)
+{
+    // Records of every kind with and without notes: general, research, a
+    // note type in lower case, a note of another type only, an event note
+    // whose [Ref] is a person's ID, and records that are not there.
+    QList<int> people = {person};
+    for (const char* name : {"Ann /Ward/", "Bob /Hale/", "Cy /Hale/"})
+        people.append(AddPersonWithName(db, QString::fromUtf8(name), 0, QStringLiteral("F")));
+    // The noted event, family and name have IDs no noted person has, so
+    // that a note of one kind never answers for another.
+    const int nameId = 700, family = 600, noted = 500;
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [ID] = ? WHERE [Ind ID] = ?"), {nameId, people.at(1)});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, ?)"),
+                {family, people.at(2), people.at(1)});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary]) VALUES (?, 'OCCU', ?)"), {noted, person});
+    Note("I", person, "G", "General of John");
+    Note("I", person, "R", "Research of John");
+    Note("I", people.at(1), "g", "Lower-case general of Ann");
+    Note("I", people.at(2), "S", "Not a general or research note");
+    Note("I", people.at(3), "R", "Research of Cy");
+    Note("I", people.at(3), "R", "and more");
+    Note("E", noted, "G", "Event note");
+    Note("E", event, "R", "Research of the first event");
+    Note("E", people.at(2), "R", "An event note under Bob's number");
+    Note("F", family, "R", "Family research");
+    Note("N", nameId, "G", "Name note");
+
+    struct Asked {
+        int kind;
+        int id;
+    };
+    QList<Asked> asked;
+    for (const int kind : {int(kNoteOfIndividual), int(kNoteOfName), int(kNoteOfEvent), int(kNoteOfFamily)}) {
+        for (const int id : {person, people.at(1), people.at(2), people.at(3), event, noted, family, nameId, 0, 99999})
+            asked.append({kind, id});
+    }
+    RepEntryWorld world;
+    CRepRunRecords records(*db);
+    CRepEntryNotes plain(*world.report, *db, options);
+    CRepEntryNotes inRun(*world.report, *db, options);
+    inRun.runRecords = &records;
+    // The texts each record's notes gave in the last round.
+    QHash<QPair<int, int>, QString> told;
+    // Asked often enough that the run reads which records have notes, and
+    // asked again after.
+    for (int round = 0; round < 40; ++round) {
+        for (const Asked& a : asked) {
+            SCOPED_TRACE(std::to_string(a.kind) + " " + std::to_string(a.id) + " round " + std::to_string(round));
+            QString general = QStringLiteral("old"), research = QStringLiteral("old");
+            QString plainGeneral = QStringLiteral("old"), plainResearch = QStringLiteral("old");
+            const bool left = inRun.GetRecordNotes(a.id, a.kind, 0, &general, &research, 0);
+            EXPECT_EQ(left, plain.GetRecordNotes(a.id, a.kind, 0, &plainGeneral, &plainResearch, 0));
+            EXPECT_EQ(general, plainGeneral);
+            EXPECT_EQ(research, plainResearch);
+            told.insert({a.kind, a.id}, general + QLatin1Char('|') + research);
+        }
+    }
+    EXPECT_EQ(told.value({kNoteOfIndividual, person}), QStringLiteral("General of John|Research of John"));
+    EXPECT_EQ(told.value({kNoteOfIndividual, people.at(1)}), QStringLiteral("Lower-case general of Ann|"));
+    EXPECT_EQ(told.value({kNoteOfIndividual, people.at(2)}), QStringLiteral("|"));
+    EXPECT_EQ(told.value({kNoteOfIndividual, people.at(3)}), QStringLiteral("|Research of Cy\\line and more"));
+    EXPECT_EQ(told.value({kNoteOfEvent, noted}), QStringLiteral("Event note|"));
+    EXPECT_EQ(told.value({kNoteOfEvent, event}), QStringLiteral("|Research of the first event"));
+    EXPECT_EQ(told.value({kNoteOfFamily, family}), QStringLiteral("|Family research"));
+    EXPECT_EQ(told.value({kNoteOfName, nameId}), QStringLiteral("Name note|"));
+    EXPECT_EQ(told.value({kNoteOfIndividual, 99999}), QStringLiteral("|"));
+    // Once read, a record without notes is known as such without a query;
+    // the next run sees a note added in between.
+    EXPECT_FALSE(CRepRunRecords::MayHaveNotes(&records, QStringLiteral("I"), people.at(2)));
+    EXPECT_TRUE(CRepRunRecords::MayHaveNotes(&records, QStringLiteral("I"), people.at(3)));
+    EXPECT_TRUE(CRepRunRecords::MayHaveNotes(nullptr, QStringLiteral("I"), people.at(2)));
+    Note("I", people.at(2), "G", "Added later");
+    QString general, research;
+    EXPECT_FALSE(inRun.GetRecordNotes(people.at(2), kNoteOfIndividual, 0, &general, &research, 0));
+    EXPECT_EQ(general, QString());
+    CRepRunRecords next(*db);
+    CRepEntryNotes nextRun(*world.report, *db, options);
+    nextRun.runRecords = &next;
+    for (int round = 0; round < 70; ++round)
+        nextRun.GetRecordNotes(people.at(2), kNoteOfIndividual, 0, &general, &research, 0);
+    EXPECT_EQ(general, QStringLiteral("Added later"));
 }

@@ -424,3 +424,85 @@ TEST_F(MarriageSentencesTest, NamesKeepTheirCharactersInEveryFormat)
                   QStringLiteral("John Ward married %1[TMR*][TMR.][TMR#] ").arg(QString::fromUtf8(c.name)));
     }
 }
+
+TEST_F(MarriageSentencesTest, MarriagesOfARunAsWithoutIt)
+{
+    // Marriages left out by their sentence ("<>"), by being private or by
+    // being an alternate, beside the one told: a run that takes the rows it
+    // read tells the same.
+    Family(john, mary);
+    Family(john, ann);
+    const int hidden = Event("MARR", john, mary, "1 Jan 1901", leicester);
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Sentence] = ' <> ' WHERE [ID] = ?"), {hidden});
+    Event("MARR", john, mary, "9 Jun 1902", leicester);
+    Event("MARR", john, mary, "3 Mar 1903", england, 0x8);
+    const int alternate = Event("MARR", john, ann, "5 May 1905", england);
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = 99 WHERE [ID] = ?"), {alternate});
+    const QString expected = QStringLiteral("John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, "
+                                            "England[TMR*][TMR,] Mary Fenn[TMR*][TMR.][TMR#] ");
+    for (const bool run : {false, true}) {
+        withRun = run;
+        EXPECT_EQ(Married({mary, ann}), expected) << (run ? "in a run" : "alone");
+        EXPECT_TRUE(told);
+    }
+    // With private data and alternates the others are told too, in the
+    // order of the events.
+    QString admitted[2];
+    for (const bool run : {false, true}) {
+        withRun = run;
+        admitted[run] = Married({mary, ann}, CGenDoc::kRtf, kMarriageAdmitPrivate, true);
+    }
+    EXPECT_EQ(admitted[1], admitted[0]);
+    EXPECT_TRUE(admitted[1].contains(QStringLiteral("3\u00a0March 1903"))) << admitted[1].toStdString();
+    EXPECT_TRUE(admitted[1].contains(QStringLiteral("5\u00a0May 1905"))) << admitted[1].toStdString();
+    EXPECT_FALSE(admitted[1].contains(QStringLiteral("1901"))) << admitted[1].toStdString();
+}
+
+TEST_F(MarriageSentencesTest, SpouseDetailsOfARunAsWithoutIt)
+{
+    // Mary's birth has a place (her details are told after the marriage);
+    // Ann's has neither date nor place (her parentage stands alone).
+    Family(john, mary);
+    Family(john, ann);
+    Event("MARR", john, mary, "9 Jun 1902", leicester);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
+                               "VALUES ('BIRT', 0, ?, 0, '', ?)"),
+                {mary, leicester});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
+                               "VALUES ('BIRT', 0, ?, 0, '', 0)"),
+                {ann});
+    QString texts[2];
+    for (const bool run : {false, true}) {
+        RepEntryWorld world;
+        world.context.database = db;
+        if (run)
+            world.context.runRecords = std::make_shared<CRepRunRecords>(*db);
+        CRepIndividual* person = world.Person(john, QStringLiteral("John"), QStringLiteral("Ward"), 0);
+        for (const auto& [id, given, surname] : {std::tuple{mary, "Mary", "Fenn"}, std::tuple{ann, "Ann", "Hill"}}) {
+            CRepIndividual* spouse = world.Person(id, QString::fromUtf8(given), QString::fromUtf8(surname), 1, 2);
+            person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+        }
+        CNarrativeRefs refs;
+        refs.language = LANG_ENGLISH_US;
+        const int row = refs.MarkPerson(CNarrativeRefs::kPrincipal, person, -1);
+        CRepEventPhrases phrases(*world.report, *db, CEventPhraseSettings());
+        phrases.runRecords = world.context.runRecords.get();
+        CMarriageWriter writer(*world.report, *db, options, Tags(), phrases);
+        writer.runRecords = world.context.runRecords.get();
+        writer.writeTagEvents = [&world](const QString& tag, int, CNarrativeRefs*, int, unsigned) {
+            world.report->SetParagraphText(world.report->GetParagraphText() + QStringLiteral("{%1}").arg(tag));
+            return true;
+        };
+        writer.parentage = [](int spouseRow, CNarrativeRefs* tracker) {
+            return QStringLiteral("child of ") + tracker->persons[spouseRow].person->surname;
+        };
+        world.report->BeginParagraph(false);
+        EXPECT_TRUE(writer.WriteMarriages(row, &refs, 0, 0));
+        texts[run] = world.report->GetParagraphText();
+    }
+    EXPECT_EQ(texts[0],
+              QStringLiteral("John Ward married (1) on 9\u00a0June 1902[TMR*] in Leicester, England[TMR*][TMR,] Mary "
+                             "Fenn[TMR*][TMR,][TMR#] who {BIRT}{DEAT}{BURI}[TMR,] child of Fenn[TMR.][TMR#] "
+                             "John married (2) Ann Hill[TMR*][TMR.][TMR#] Ann was the child of Hill[TMR.][TMR#] "));
+    EXPECT_EQ(texts[1], texts[0]);
+}

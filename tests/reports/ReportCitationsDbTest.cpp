@@ -7,6 +7,7 @@
 
 #include "support/SampleDocumentFixture.h"
 
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "layout/GenDoc.h"
 #include "model/CitationsSet.h"
@@ -289,23 +290,88 @@ TEST_F(ReportCitationsDbTest, AReportResolvesItsCitationsIntoNotes)
         {CGenDoc::kHtml, 0, "[CR]", "Born.<N>Ashby parish register, p. 4\n<br>Private letters, p. 12.</N> Later."},
     };
     for (const Case& c : cases) {
-        auto options = std::make_unique<CRepOptionsDoc>();
-        options->m_CitationMode = 1;
-        options->m_CitationPlacement = c.placement;
-        options->m_CitationSeparator = QString::fromLatin1(c.separator);
-        CGenRepDoc report;
-        report.SetupFromOptions(std::move(options), c.format);
-        report.m_noteOpen = QStringLiteral("<N>");
-        report.m_noteClose = QStringLiteral("</N>");
-        report.m_noteSepOpen = QStringLiteral("<s>");
-        report.m_noteSepClose = QStringLiteral("</s>");
-        const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db);
-        ASSERT_TRUE(notes);
-        CRepDbCitations rows(*db, false);
-        const QList<qint32> ids = {a, b};
-        QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
-        report.ApplyMarkupCodes(text);
-        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.format << " " << c.placement << " " << text.toStdString();
-        EXPECT_EQ(report.m_citedCitations, ids);
+        // Installed for a generation run, the notes read as without it.
+        for (const bool forRun : {false, true}) {
+            auto options = std::make_unique<CRepOptionsDoc>();
+            options->m_CitationMode = 1;
+            options->m_CitationPlacement = c.placement;
+            options->m_CitationSeparator = QString::fromLatin1(c.separator);
+            CGenRepDoc report;
+            report.SetupFromOptions(std::move(options), c.format);
+            report.m_noteOpen = QStringLiteral("<N>");
+            report.m_noteClose = QStringLiteral("</N>");
+            report.m_noteSepOpen = QStringLiteral("<s>");
+            report.m_noteSepClose = QStringLiteral("</s>");
+            const std::shared_ptr<CRepCitationNotes> notes = InstallReportCitations(report, *db, forRun);
+            ASSERT_TRUE(notes);
+            CRepDbCitations rows(*db, false);
+            const QList<qint32> ids = {a, b};
+            QString text = QStringLiteral("Born[TMR*]") + notes->WrapCitationRefs(ids, false) + QStringLiteral("[TMR.] Later.");
+            report.ApplyMarkupCodes(text);
+            EXPECT_EQ(text, QString::fromUtf8(c.expected))
+                << c.format << " " << c.placement << (forRun ? " in a run " : " ") << text.toStdString();
+            EXPECT_EQ(report.m_citedCitations, ids);
+        }
+    }
+}
+
+TEST_F(ReportCitationsDbTest, CitationRowsAsTheCitationsSetReadsThem)
+{
+    // Citations with a lead text, with a note of their own, with neither,
+    // without a source and without a place in it, beside the sample's.
+    const int event = UncitedEvent();
+    const int lead = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Lead Text] = 'As the clerk wrote' WHERE [ID] = ?"), {lead});
+    const int noted = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('T', ?, 'X', 'Own')"),
+                {noted});
+    const int plain = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 6"));
+    const int sourceless = AddCitation(kEventItem, 1, event + 1, parish, QString());
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Source Ref] = NULL, [Where In Source] = NULL WHERE [ID] = ?"),
+                {sourceless});
+    // A note of another record under a citation's number is not its own.
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', 'x')"),
+                {plain});
+    QList<int> ids;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Citations] ORDER BY [ID]")))
+        ids.append(row.value(0).toInt());
+    ids << 0 << -3 << 99999;
+    CCitationsSet set(db);
+    set.Open();
+    for (const bool run : {false, true}) {
+        CRepDbCitations citations(*db, false);
+        if (run)
+            citations.KeepCitedRecordsForRun();
+        int ownTexts = 0;
+        // Asked often enough that a run reads which citations have notes.
+        for (int round = 0; round < (run ? 30 : 1); ++round) {
+            for (const int id : ids) {
+                SCOPED_TRACE(std::to_string(id) + (run ? " in a run" : ""));
+                RepCitationRow row;
+                const bool found = id > 0 && set.FindByID(id);
+                ASSERT_EQ(citations.ReadCitation(id, row), found);
+                if (!found)
+                    continue;
+                EXPECT_EQ(row.id, id);
+                EXPECT_EQ(row.sourceId, set.m_SourceRef);
+                EXPECT_EQ(row.dataItemCode, set.m_DataItemCode);
+                EXPECT_EQ(row.whereInSource, set.m_WhereInSource);
+                const bool ownNote = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'T' "
+                                                                   "AND [Ref] = ?"),
+                                                    {id}).toInt() > 0;
+                EXPECT_EQ(row.ownText, !set.m_LeadText.isEmpty() || ownNote);
+                ownTexts += row.ownText;
+            }
+        }
+        RepCitationRow row;
+        ASSERT_TRUE(citations.ReadCitation(sourceless, row));
+        EXPECT_EQ(row.sourceId, NO_VALUE);
+        EXPECT_EQ(row.whereInSource, QString());
+        for (const auto& [id, own] : {std::pair{lead, true}, std::pair{noted, true}, std::pair{plain, false}}) {
+            ASSERT_TRUE(citations.ReadCitation(id, row));
+            EXPECT_EQ(row.ownText, own) << id;
+        }
+        EXPECT_EQ(row.whereInSource, QStringLiteral("p. 6"));
+        EXPECT_GE(ownTexts, 2);
     }
 }

@@ -236,8 +236,11 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
                           {"DEAT", kRunThomas, 0, 0, false}, {"XXXX", 0, 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        QList<int> found[2];
-        for (const bool withRun : {false, true}) {
+        // Without the run, with it, and with the rows it kept taken into a
+        // set of copies.
+        QList<int> found[3];
+        for (const int mode : {0, 1, 2}) {
+            const bool withRun = mode > 0;
             CRepEntryContext context;
             context.database = db;
             context.settings.includePrivate = c.withPrivate;
@@ -248,16 +251,33 @@ TEST_F(RunRecordsTest, AnEventIsFoundAmongThePersonsEventsAsWithoutTheRun)
             CEventsSet set(db);
             entry.LoadRelatedIds(&set, 1, 0);
             set.Open();
+            CEventsSet copies(db);
+            CEventsSet sought(db);
+            sought.Open();
             int position = 0;
+            CEventsSet* holder = nullptr;
             while (const int id = entry.FindMatch(QString::fromLatin1(c.tag), c.person1, c.person2, c.other, &set,
-                                                  &position)) {
-                // The set stands on the event found.
-                EXPECT_EQ(set.m_ID, id);
-                found[withRun].append(id);
+                                                  &position, mode == 2 ? &copies : nullptr, &holder)) {
+                // The set named stands on the event found, with its row as
+                // a seek reads it.
+                ASSERT_NE(holder, nullptr);
+                EXPECT_EQ(holder, mode == 2 ? &copies : &set);
+                EXPECT_EQ(holder->m_ID, id);
+                ASSERT_TRUE(sought.FindByID(id));
+                EXPECT_EQ(holder->m_Tag, sought.m_Tag);
+                EXPECT_EQ(holder->m_Primary, sought.m_Primary);
+                EXPECT_EQ(holder->m_Spouse, sought.m_Spouse);
+                EXPECT_EQ(holder->m_Date, sought.m_Date);
+                EXPECT_EQ(holder->m_SortDate, sought.m_SortDate);
+                EXPECT_EQ(holder->m_Place, sought.m_Place);
+                EXPECT_EQ(holder->GetFlags(), sought.GetFlags());
+                found[mode].append(id);
                 ++position;
+                holder = nullptr;
             }
         }
         EXPECT_EQ(found[1], found[0]);
+        EXPECT_EQ(found[2], found[0]);
         if (QByteArray(c.tag) == "MARR" && c.person2 == wife) {
             EXPECT_EQ(found[1].contains(privateOne), c.withPrivate);
         }
@@ -855,6 +875,301 @@ TEST_F(RunRecordsTest, EntryNamesAsTheSetFormatsEachOfThem)
     }
     // The styles tell some names apart, so that the cases show.
     EXPECT_GT(differing, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, SpouseLinksAndCoupleFamiliesAskedOftenAnswerAsTheQueries)
+{
+    // A person with a second spouse link, a link without a person, and
+    // families with a partner missing: a couple with "no one" (0) has no
+    // family, as the couple's query finds none.
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, 77)"),
+                {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (NULL, 78)"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, NULL, 3)"), {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (NULL, ?, 3)"), {kRunThomas});
+    // A second family of a couple: the lower ID answers.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 5)"),
+                {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 6)"),
+                {kRunWilliam, kRunThomas});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    const auto links = [this](int person) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
+                              {person})
+            .toInt();
+    };
+    CRepRunRecords records(*db);
+    // Strangers asked first: the run reads every family before the couples
+    // of the sample are asked about.
+    for (int stranger = 0; stranger < 70; ++stranger) {
+        EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 90000 + stranger, 99999, nullptr), 0);
+        EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, 90000 + stranger), 0);
+    }
+    int several = 0, none = 0;
+    for (int round = 0; round < 70; ++round) {
+        for (const int person : people) {
+            SCOPED_TRACE(person);
+            const int count = links(person);
+            EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, person), count);
+            EXPECT_EQ(CRepRunRecords::SpouseLinkCount(nullptr, *db, person), count);
+            several += count > 1;
+            none += count == 0;
+            for (const int partner : {0, kRunThomas, kRunWilliam}) {
+                int flags = -7, plainFlags = -7;
+                EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, person, partner, &flags),
+                          CRepRunRecords::CoupleFamily(nullptr, *db, person, partner, &plainFlags))
+                    << "with " << partner;
+                EXPECT_EQ(flags, plainFlags) << "with " << partner;
+            }
+        }
+    }
+    EXPECT_GT(several, 0);
+    EXPECT_GT(none, 0);
+    EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, kRunWilliam), links(kRunWilliam));
+    EXPECT_GE(links(kRunWilliam), 2);
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, kRunWilliam, 0, nullptr), 0);
+    EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 0, kRunThomas, nullptr), 0);
+    int flags = 0;
+    const int lowest = CRepRunRecords::CoupleFamily(&records, *db, kRunWilliam, kRunThomas, &flags);
+    EXPECT_EQ(lowest, db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Families] WHERE ([Father] = ?1 AND [Mother] = ?2) "
+                                                    "OR ([Father] = ?2 AND [Mother] = ?1)"),
+                                     {kRunThomas, kRunWilliam}).toInt());
+    EXPECT_EQ(flags, db->QueryValue(QStringLiteral("SELECT coalesce([Flags], 0) FROM [Families] WHERE [ID] = ?"), {lowest}).toInt());
+    // The next run sees a link added in between; this one keeps its answer.
+    const int before = links(kRunThomas);
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, 79)"),
+                {kRunThomas});
+    EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&records, *db, kRunThomas), before);
+    CRepRunRecords next(*db);
+    for (int round = 0; round < 70; ++round)
+        EXPECT_EQ(CRepRunRecords::SpouseLinkCount(&next, *db, kRunThomas), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
+{
+    // William's primary name is a second row, not the name the person's
+    // own row shows; Thomas's names have no primary mark at all (the first
+    // row becomes primary when sought).
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = coalesce([Flags], 0) & ~2 WHERE [Ind ID] IN (?, ?)"),
+                {kRunWilliam, kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Flags]) VALUES (?, 'Bill /Other/', 2)"),
+                {kRunWilliam});
+    const QString thomasFirst = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [Ind ID] = ? "
+                                                              "ORDER BY [ID] LIMIT 1"),
+                                               {kRunThomas}).toString();
+    ASSERT_FALSE(thomasFirst.isEmpty());
+    const int nameless = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (1, 3) ORDER BY [ID]")).value(0);
+    ASSERT_GT(nameless, 0);
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Ind ID] = ?"), {nameless});
+    const int twice = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (1, 3, %1) ORDER BY [ID]")
+                              .arg(nameless)).value(0);
+    ASSERT_GT(twice, 0);
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = coalesce([Flags], 0) & ~2 WHERE [Ind ID] = ?"), {twice});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Sequence], [Flags]) "
+                               "VALUES (?, 'Late /Row/', 5, 2)"),
+                {twice});
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Sequence], [Flags]) "
+                               "VALUES (?, 'Early /Row/', 1, 3)"),
+                {twice});
+    CIndividualsSet set(db);
+    set.Open();
+    for (const int format : {int(CGenDoc::kRtf), int(CGenDoc::kHtml)}) {
+        CGenRepDoc report;
+        report.m_nOutputFormat = format;
+        CRepEntryContext context;
+        context.database = db;
+        context.report = &report;
+        context.settings.livingMode = 1;
+        ASSERT_TRUE(set.FindByID(kRunWilliam));
+        const QString ownName = set.m_Name;
+        CRepIndividual william(&context, CRepIndividual::kRoleMain);
+        william.id = kRunWilliam;
+        william.FormatName(&set);
+        EXPECT_EQ(william.shortName, QStringLiteral("Bill"));
+        EXPECT_EQ(william.primaryName, CGenRepDoc::EscapeText(set.FormatDisplayName(0, 3, QStringLiteral("Bill /Other/")), format));
+        EXPECT_TRUE(william.primaryName.contains(QStringLiteral("Other"))) << william.primaryName.toStdString();
+        EXPECT_FALSE(william.entryName.contains(QStringLiteral("Bill"))) << william.entryName.toStdString();
+        EXPECT_FALSE(ownName.contains(QStringLiteral("Bill")));
+
+        ASSERT_TRUE(set.FindByID(kRunThomas));
+        CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+        thomas.id = kRunThomas;
+        thomas.FormatName(&set);
+        const QString given = thomasFirst.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), 0, 0);
+        EXPECT_EQ(thomas.shortName, given);
+        EXPECT_EQ(thomas.primaryName, CGenRepDoc::EscapeText(set.FormatDisplayName(0, 3, thomasFirst), format));
+        // Someone without name rows (read after Thomas): no given name or
+        // primary name of anyone else's.
+        ASSERT_TRUE(set.FindByID(nameless));
+        CRepIndividual noName(&context, CRepIndividual::kRoleMain);
+        noName.id = nameless;
+        noName.FormatName(&set);
+        EXPECT_EQ(noName.shortName, QString::fromLatin1(CRepIndividual::kUnknownName));
+        EXPECT_EQ(noName.primaryName, QString());
+        // Two rows marked: the first in the person index's order (by
+        // sequence, then row) is the primary name.
+        ASSERT_TRUE(set.FindByID(twice));
+        CRepIndividual marked(&context, CRepIndividual::kRoleMain);
+        marked.id = twice;
+        marked.FormatName(&set);
+        EXPECT_EQ(marked.shortName, QStringLiteral("Early"));
+        EXPECT_TRUE(marked.primaryName.contains(QStringLiteral("Early"))) << marked.primaryName.toStdString();
+        // The first row is now marked, as the name readers mark it.
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ? AND "
+                                                "([Flags] & 2) <> 0"),
+                                 {kRunThomas}).toInt(),
+                  1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
+{
+    // Families with a partner missing, one with the same person as both
+    // partners, a second family of a couple; births of Thomas of which the
+    // first (by ID) has no sort date, one with its tag in lower case, and a
+    // birth Thomas is the principal of rather than the child.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunWilliam, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 0)"), {kRunThomas});
+    db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] IN (?, ?)"), {kRunThomas, kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', ?, 0, 17000000)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, NULL)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, 17100000)"),
+                {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('birt', 0, ?, 17900000)"),
+                {kRunWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', 0, ?, 17500000)"),
+                {kRunWilliam});
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    const auto families = [this](int person) {
+        QList<QVariantList> rows;
+        for (const QVariantList& row :
+             db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
+                                      "ORDER BY [ID]"),
+                       {person}))
+            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+        return rows;
+    };
+    const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
+        QList<QVariantList> rows;
+        for (const CRepRunRecords::PartnerFamily& family : list)
+            rows.append({family.id, family.father, family.mother});
+        return rows;
+    };
+    const auto birth = [this](int person) {
+        return db->QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ? "
+                                             "ORDER BY [ID] LIMIT 1"),
+                              {person})
+            .toInt();
+    };
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords* records = context.runRecords.get();
+    // Strangers asked first: the run reads every family before the sample's
+    // people are asked about.
+    for (int stranger = 0; stranger < 70; ++stranger)
+        EXPECT_TRUE(CRepRunRecords::PersonFamilies(records, *db, 90000 + stranger).isEmpty());
+    int withFamilies = 0, withBirth = 0;
+    for (const int person : people) {
+        SCOPED_TRACE(person);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(records, *db, person)), families(person));
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(nullptr, *db, person)), families(person));
+        withFamilies += !families(person).isEmpty();
+        // Before and after the person's events are read.
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, person), birth(person));
+        CRepIndividual entry(&context, CRepIndividual::kRoleMain);
+        entry.id = person;
+        CEventsSet set(db);
+        entry.LoadRelatedIds(&set, 1, 0);
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, person), birth(person));
+        EXPECT_EQ(CRepRunRecords::BirthSortDate(nullptr, *db, person), birth(person));
+        withBirth += birth(person) != 0;
+    }
+    EXPECT_GT(withFamilies, 1);
+    EXPECT_GT(withBirth, 0);
+    EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunThomas), 0);
+    EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunWilliam), 17900000);
+    // William's family with himself as both partners comes once.
+    const QList<CRepRunRecords::PartnerFamily> williams = CRepRunRecords::PersonFamilies(records, *db, kRunWilliam);
+    EXPECT_EQ(std::count_if(williams.begin(), williams.end(),
+                            [](const CRepRunRecords::PartnerFamily& f) { return f.father == f.mother; }),
+              1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    ASSERT_GT(marriage, 0);
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *context.runRecords;
+    CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+    thomas.id = kRunThomas;
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = wife;
+    CEventsSet set(db);
+    thomas.LoadRelatedIds(&set, 1, 0);
+    // Read again in another order: still one reader of his rows.
+    thomas.LoadRelatedIds(&set, 1, 1);
+    spouse.LoadRelatedIds(&set, 1, 0);
+    ASSERT_TRUE(thomas.eventIds.contains(marriage));
+    ASSERT_TRUE(spouse.eventIds.contains(marriage));
+    QList<qint32> his;
+    for (const qint32 id : thomas.eventIds) {
+        if (!spouse.eventIds.contains(id))
+            his.append(id);
+    }
+    ASSERT_FALSE(his.isEmpty());
+
+    // Thomas told: his own rows go, the marriage stays for his wife, whose
+    // rows all stay.
+    records.DropEventRows(thomas.eventIds);
+    for (const qint32 id : his)
+        EXPECT_EQ(records.EventRow(id), nullptr) << id;
+    for (const qint32 id : spouse.eventIds)
+        EXPECT_NE(records.EventRow(id), nullptr) << id;
+    // The row kept is the row a seek reads.
+    CEventsSet copy(db), sought(db);
+    sought.Open();
+    ASSERT_NE(records.EventRow(marriage), nullptr);
+    copy.LoadRowCopy(*records.EventRow(marriage));
+    ASSERT_TRUE(sought.FindByID(marriage));
+    EXPECT_EQ(copy.m_ID, marriage);
+    EXPECT_EQ(copy.m_Date, sought.m_Date);
+    EXPECT_EQ(copy.m_Spouse, sought.m_Spouse);
+    // The wife told: nothing of either is kept; what the events are matched
+    // by stays.
+    records.DropEventRows(spouse.eventIds);
+    for (const qint32 id : thomas.eventIds + spouse.eventIds)
+        EXPECT_EQ(records.EventRow(id), nullptr) << id;
+    EXPECT_NE(records.EventParties(marriage), nullptr);
 }
 
 } // namespace
