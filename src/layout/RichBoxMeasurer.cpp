@@ -42,6 +42,15 @@ CRichBoxMeasurer::CRichBoxMeasurer(int workers, int window) : m_nWindow(std::max
     m_pDevice = CRichTextFormatter::ReferenceDevice();
     if (const CLogFontEx* font = TheRichTextFormatter().RichTextFont())
         m_pFont = std::make_unique<CLogFontEx>(*font);
+    // What reading a text sets up once for the whole process (the
+    // preferences it writes text heads from, lazily made tables) is set up
+    // here, before any worker can race the user-interface thread to it.
+    {
+        CRichTextFormatter warm;
+        if (m_pFont)
+            warm.SetRichTextFont(*m_pFont);
+        (void)warm.MeasureToHandOver(QStringLiteral("x"), 0, 1000, 0);
+    }
     m_threads.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i) {
         m_threads.emplace_back(QThread::create([this] { Work(); }));

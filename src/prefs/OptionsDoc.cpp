@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -793,8 +794,11 @@ COptionsDoc& GetOptionsDoc()
 {
     if (COptionsDoc* doc = AppServices::options())
         return *doc;
+    // Text is measured on worker threads too: the stand-in is made once,
+    // whichever thread asks first.
+    static std::once_flag made;
     auto& own = Lazy();
-    if (!own) {
+    std::call_once(made, [&own] {
         // A stand-in for code without the application: it is no run of the
         // program, so it marks nothing in the profile and owes it nothing
         // when the process ends.
@@ -802,7 +806,7 @@ COptionsDoc& GetOptionsDoc()
         own->m_readOnly = true;
         own->LoadFromProfile();
         own->m_exitWritten = true;
-    }
+    });
     return *own;
 }
 
