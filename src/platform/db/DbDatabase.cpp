@@ -35,6 +35,14 @@ void ConfigureEngineOnce()
     (void)configured;
 }
 
+// A connection the program keeps is used by one thread at a time: the
+// threads it starts besides the one that opens a connection (page writers,
+// box measurers, the line reader, name derivations, picture decoding) never
+// reach a connection. The engine therefore need not take the connection's
+// lock on every call it answers (a few dozen per row read or written); its
+// process-wide locks (memory, the sorter's helpers) stay.
+constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
+
 QString savepointName(int level)
 {
     return QStringLiteral("tmr_level_%1").arg(level);
@@ -295,7 +303,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     } else {
         if (!create && !IsWritableFile(path))
             throw DbException::FromSqlite(nullptr, SQLITE_READONLY_DBMOVED, path);
-        int flags = SQLITE_OPEN_READWRITE;
+        int flags = SQLITE_OPEN_READWRITE | kOneThreadAtATime;
         if (create)
             flags |= SQLITE_OPEN_CREATE;
         sqlite3* db = nullptr;
@@ -382,7 +390,8 @@ void DbDatabase::ConnectReadOnly(const QString& path)
         // says, and only in the normal locking mode for a reader.
         const bool wal = HeaderSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"));
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(
+            QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | kOneThreadAtATime, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
             sqlite3_busy_timeout(db, 0);

@@ -82,6 +82,38 @@ TEST_F(DbDatabaseTest, TheEngineKeepsNoAllocationCounts)
     EXPECT_EQ(sqlite3_memory_highwater(0), 0);
 }
 
+// A connection is only ever used by one thread at a time, so the engine is
+// told to take no lock of its own per call: whichever way the file is opened
+// (made new, opened to write, opened to read), the connection has no lock,
+// and it reads and writes as before.
+TEST_F(DbDatabaseTest, ConnectionsTakeNoLockPerCall)
+{
+    {
+        DbDatabase db;
+        createPeople(db);
+        EXPECT_EQ(sqlite3_db_mutex(db.Handle()), nullptr) << "made new";
+        db.BeginTrans();
+        for (int i = 0; i < 50; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)"), {QStringLiteral("P%1").arg(i), i});
+        db.CommitTrans();
+    }
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenRequireFamilyId);
+        EXPECT_EQ(sqlite3_db_mutex(db.Handle()), nullptr) << "opened to write";
+        EXPECT_EQ(db.Execute(QStringLiteral("UPDATE [People] SET [Age] = [Age] + 1 WHERE [Age] < 10")), 10);
+    }
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenReadOnly);
+        EXPECT_EQ(sqlite3_db_mutex(db.Handle()), nullptr) << "opened to read";
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 50);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT sum([Age]) FROM [People]")).toInt(), 49 * 50 / 2 + 10);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People] WHERE [Age] = 1")).toString(),
+            QStringLiteral("P0"));
+    }
+}
+
 TEST_F(DbDatabaseTest, MappedErrorNumbersFromFailingOperations)
 {
     DbDatabase db;
