@@ -119,17 +119,18 @@ TEST_F(HeaderNamedEntriesTest, ANameFormattedBeforeTheRunIsReadAgainForTheBody)
 {
     for (const bool web : {true, false}) {
         SCOPED_TRACE(web);
-        const int first = people.at(0), second = people.at(1);
+        const int first = people.first(), second = people.last();
         CGenRepDoc report;
-        // A run about the first person; the second is named after it, while
-        // no run is on, and renamed in the database before the next run.
+        // A run about the first person; someone his page does not mention
+        // is named after it, while no run is on, and renamed in the
+        // database before the next run.
         auto options = Options(web, 1, true);
         options->GetLineage().m_Members = {first};
         ASSERT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
         const CRepIndividual* early = report.GetIndividual(second);
         ASSERT_NE(early, nullptr);
-        ASSERT_EQ(early->plainName, QStringLiteral("Eliza Brook"));
+        ASSERT_EQ(early->plainName, QStringLiteral("Nora Quinn"));
         const auto rename = [this, second](const char* name) {
             for (const char* table : {"Individual Names", "Individuals"}) {
                 db->Execute(QStringLiteral("UPDATE [%1] SET [Name] = ? WHERE [%2] = ?")
@@ -138,16 +139,16 @@ TEST_F(HeaderNamedEntriesTest, ANameFormattedBeforeTheRunIsReadAgainForTheBody)
                     {QString::fromLatin1(name), second});
             }
         };
-        rename("Elisabeth /Brook/");
+        rename("Nora /Quill/");
         options = Options(web, 1, true);
         options->GetLineage().m_Members = {second};
         ASSERT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
         // Her own entry in the second run carries the name read in it.
-        EXPECT_EQ(report.GetIndividual(second)->plainName, QStringLiteral("Elisabeth Brook"));
+        EXPECT_EQ(report.GetIndividual(second)->plainName, QStringLiteral("Nora Quill"));
         const QString body = BodyText(report);
-        EXPECT_TRUE(body.contains(QStringLiteral("Elisabeth Brook was born"))) << body.toStdString();
-        rename("Eliza /Brook/");
+        EXPECT_TRUE(body.contains(QStringLiteral("Nora Quill"))) << body.toStdString();
+        rename("Nora /Quinn/");
     }
 }
 
