@@ -94,6 +94,13 @@ struct CGenRepDoc::GenerationData
     QHash<int, CRepIndividual*> byId;
     // The entries made for people the report only mentions.
     QSet<int> referenceOnly;
+    // Entries named in this run as found main-role people without a
+    // generation mark (what a reference-only entry becomes when its own
+    // entry begins), with the flags the naming left: the header's [KEY]
+    // names every section's person before the body, and the body need not
+    // read and format the same name again. Emptied as each run starts: a
+    // name made before it may be out of date.
+    QHash<int, unsigned> namedAsMain;
     // The key person the list was built from (-1: none yet).
     int listKey = -1;
     QList<int> generationCounts;
@@ -162,6 +169,8 @@ CRepIndividual* ReportEntryOf(CGenRepDoc::GenerationData& data, int id, int role
     entry->id = id;
     const bool found = data.individuals && data.individuals->FindByID(id);
     entry->FormatName(found ? data.individuals.get() : nullptr);
+    if (found && role == CRepIndividual::kRoleMain)
+        data.namedAsMain.insert(id, entry->flags);
     if (referenceOnly) {
         entry->flags |= kEntryReferenceOnly;
         data.referenceOnly.insert(id);
@@ -354,6 +363,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     GenerationData& data = EnsureGenerationData(*this, m_generation);
     // What the body's writers read again and again is kept for this run
     // alone: the next run reads what changed in between.
+    data.namedAsMain.clear();
     if (data.context.database) {
         data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
         data.context.phraseTexts = std::make_shared<CRepPhraseTexts>();
@@ -652,11 +662,19 @@ int CGenRepDoc::GenerateNarrativeBody()
             for (const int id : lines.at(g)) {
                 CRepIndividual* entry = ReportEntryOf(data, id, CRepIndividual::kRoleMain, false);
                 if (data.referenceOnly.remove(id)) {
-                    // Mentioned before: now an entry of its own, named anew.
+                    // Mentioned before: now an entry of its own, named as a
+                    // main entry. A name made that way earlier in this run
+                    // (no mark since) is the name again: it is kept.
                     entry->flags = 0;
                     entry->role = CRepIndividual::kRoleMain;
-                    const bool found = data.individuals && data.individuals->FindByID(id);
-                    entry->FormatName(found ? data.individuals.get() : nullptr);
+                    const auto named = data.namedAsMain.constFind(id);
+                    const bool marked = data.context.settings.generationMarkMode > 0 && entry->generationMark != 0;
+                    if (named != data.namedAsMain.cend() && !marked) {
+                        entry->flags = named.value();
+                    } else {
+                        const bool found = data.individuals && data.individuals->FindByID(id);
+                        entry->FormatName(found ? data.individuals.get() : nullptr);
+                    }
                 }
                 entry->generation = g + 1;
                 entry->generationMark = g + 1;
