@@ -700,6 +700,88 @@ TEST_F(EventsSetTest, CopiedRowsOfAPersonMatchTheRecordsetsRows)
     EXPECT_EQ(copies.ReadIndividualEventRows(me, rows), int(count));
 }
 
+// Each copied cell tells a stored null from a stored zero or empty text as
+// the engine holds them, whatever the column's kind.
+TEST_F(EventsSetTest, CopiedCellsTellNullsFromZerosAndEmptyTexts)
+{
+    const int me = addPerson(QStringLiteral("Ann"));
+    const int event = saveEvent(QStringLiteral("RESI"), me, 0, 0, QStringLiteral("1900"));
+    struct Case {
+        const char* column;
+        const char* stored; // an SQL literal
+        bool null;
+        qint64 number;
+        double real;
+        const char* text; // nullptr: a null text
+    };
+    const Case cases[] = {
+        {"Surety", "NULL", true, 0, 0, nullptr},   {"Surety", "0", false, 0, 0, nullptr},
+        {"Surety", "-1", false, -1, 0, nullptr},   {"Surety", "7", false, 7, 0, nullptr},
+        {"Surety", "'abc'", false, 0, 0, nullptr}, {"Change Date", "NULL", true, 0, 0, nullptr},
+        {"Change Date", "0.0", false, 0, 0, nullptr}, {"Change Date", "-0.0", false, 0, 0, nullptr},
+        {"Change Date", "45000.5", false, 0, 45000.5, nullptr}, {"Sentence", "NULL", true, 0, 0, nullptr},
+        {"Sentence", "''", false, 0, 0, ""},       {"Sentence", "'0'", false, 0, 0, "0"},
+        {"Sentence", "'Ähnlich'", false, 0, 0, "Ähnlich"}, {"Sentence", "12", false, 0, 0, "12"},
+    };
+    CEventsSet copies(db);
+    // A column's cell is found by a value only it holds; the other cells
+    // must stay as they were then.
+    const auto probe = [&](const Case& c, size_t& at, CEventsSet::RowCopy& before) {
+        const QString column = QString::fromLatin1(c.column);
+        const char* marker = column == QLatin1String("Surety") ? "987654"
+            : column == QLatin1String("Change Date")           ? "98765.25"
+                                                               : "'probe marker'";
+        db->Execute(QStringLiteral("UPDATE [Events] SET [%1] = %2 WHERE [ID] = ?").arg(column, QString::fromLatin1(marker)),
+                    {event});
+        std::vector<CEventsSet::RowCopy> rows;
+        ASSERT_EQ(copies.ReadIndividualEventRows(me, rows), 1);
+        before = rows.front();
+        at = before.cells.size();
+        for (size_t i = 0; i < before.cells.size(); ++i) {
+            const CEventsSet::RowCopy::Cell& cell = before.cells[i];
+            if (cell.number == 987654 || cell.real == 98765.25 || cell.text == QStringLiteral("probe marker"))
+                at = i;
+        }
+        ASSERT_LT(at, before.cells.size());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+        size_t at = 0;
+        CEventsSet::RowCopy before;
+        probe(c, at, before);
+        db->Execute(QStringLiteral("UPDATE [Events] SET [%1] = %2 WHERE [ID] = ?")
+                        .arg(QString::fromLatin1(c.column), QString::fromUtf8(c.stored)),
+                    {event});
+        std::vector<CEventsSet::RowCopy> rows;
+        ASSERT_EQ(copies.ReadIndividualEventRows(me, rows), 1);
+        const CEventsSet::RowCopy& row = rows.front();
+        ASSERT_EQ(row.cells.size(), before.cells.size());
+        const CEventsSet::RowCopy::Cell& cell = row.cells[at];
+        EXPECT_EQ(cell.null, c.null);
+        EXPECT_EQ(cell.number, c.number);
+        EXPECT_EQ(cell.real, c.real);
+        EXPECT_EQ(cell.text.isNull(), c.text == nullptr);
+        EXPECT_EQ(cell.text, QString::fromUtf8(c.text));
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            if (i == at)
+                continue;
+            EXPECT_EQ(row.cells[i].null, before.cells[i].null) << i;
+            EXPECT_EQ(row.cells[i].number, before.cells[i].number) << i;
+            EXPECT_EQ(row.cells[i].real, before.cells[i].real) << i;
+            EXPECT_EQ(row.cells[i].text, before.cells[i].text) << i;
+        }
+        // And as the member takes it.
+        copies.LoadRowCopy(row);
+        CEventsSet reference(db);
+        reference.Open();
+        ASSERT_TRUE(reference.FindByID(event));
+        EXPECT_EQ(copies.m_Surety, reference.m_Surety);
+        EXPECT_EQ(copies.m_ChangeDate, reference.m_ChangeDate);
+        EXPECT_EQ(copies.m_Sentence, reference.m_Sentence);
+        EXPECT_EQ(copies.m_Spouse, reference.m_Spouse);
+    }
+}
+
 TEST_F(EventsSetTest, EventsOfACoupleEitherWayRound)
 {
     const int a = addPerson(QStringLiteral("A")), b = addPerson(QStringLiteral("B"));
