@@ -247,6 +247,7 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
         {"a column holding a view's name", "SELECT [Old ItemCounts] FROM [Unrelated]", 0, 0},
         {"a word holding its name", "SELECT count(*) AS itemsfound FROM [Unrelated] AS olditems", 0, 0},
         {"a quoted name holding its name", "SELECT \"Items \"\"Old\"\"\" FROM [Unrelated]", 0, 0},
+        {"a text holding its name after a doubled quote", "SELECT 'x''items' FROM [Unrelated]", 0, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
