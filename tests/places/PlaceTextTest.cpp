@@ -603,6 +603,8 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
             }
             found << QStringLiteral("%1/%2 %3").arg(nameId).arg(siteId).arg(Chain(siteId > 0 ? siteId : nameId).join(u'|'));
         }
+        // A temple site an import names in small letters, stored in capitals.
+        found << Chain(parser.FindOrAddSiteName(QStringLiteral("logan"), 0, CPlaceTextParser::kTempleType)).join(u'|');
         // The rows without their change stamps, the moment each was written.
         QStringList rows = SortedDump(*db);
         for (QString& row : rows)
@@ -631,6 +633,7 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
     EXPECT_TRUE(direct.first.at(15).contains(QString(255, u'x') + QStringLiteral("@3")));
     EXPECT_FALSE(direct.first.at(15).contains(QString(256, u'x')));
     EXPECT_TRUE(direct.second.filter(QStringLiteral("|SLAKE|")).size() == 1);
+    EXPECT_EQ(direct.first.last(), QStringLiteral("LOGAN@6"));
     // The texts met names stored before them, not only new ones.
     EXPECT_EQ(plain.first.at(6), plain.first.at(0));
     EXPECT_NE(plain.first.at(11), plain.first.at(0));
