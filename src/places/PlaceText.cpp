@@ -4,6 +4,8 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "foundation/WordLists.h"
+#include "model/PlaceFlagNamesSet.h"
+#include "model/PlaceFlagsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "places/PlaceDetail.h"
@@ -11,6 +13,7 @@
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDateTime.h"
 #include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
@@ -27,6 +30,10 @@ constexpr int kStrSiteTypes = 41569;
 constexpr int kStrSiteWords = 41570;
 constexpr int kStrTempleCodes = 34178;
 constexpr int kMaxChain = 64;
+constexpr int kStrRecentFlag = 41567;
+constexpr int kStrRecentDefinition = 41568;
+// The [Name] column's size: a longer name is cut when saved.
+constexpr int kNameColumnSize = 255;
 constexpr int kPlainFlags = kPlacePlain | kPlaceShowWellknown;
 
 // A word list of the language module, upper case, each item between blanks.
@@ -689,6 +696,12 @@ int CPlaceTextParser::AddNamePieces(const QString& text, int parent, int level, 
 
 int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)
 {
+    // A name too long for its column is cut to it by the set's save: only
+    // names that fit are written directly.
+    if (m_directRows && name.size() <= kNameColumnSize) {
+        const int type = level == kSiteLevel ? (siteType >= 0 ? siteType : SiteTypeOf(name)) : 0;
+        return InsertOneName(name, parent, level, type);
+    }
     CPlacesSet& places = PlaceRows();
     places.AddNew();
     if (places.GetEditMode() != dbEditAdd)
@@ -719,6 +732,55 @@ int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int
         return 0;
     names.SetBookmarkSafe(names.GetLastModifiedBookmark());
     return names.m_ID;
+}
+
+int CPlaceTextParser::InsertOneName(const QString& name, int parent, int level, int type)
+{
+    // The rows the sets write for a new name: the place (its stamp and the
+    // current researcher as every save gives them), the flag new places
+    // carry, then the name, in that order, so that the keys come out the
+    // same.
+    const CRecordsetOwner* document = CRecordsetOwner::Find(&m_db);
+    const int researcher = document ? document->GetCurrentResearcher() : 0;
+    const auto bindResearcher = [researcher](DbStatement& stmt, int index) {
+        if (researcher != 0)
+            stmt.BindInt64(index, researcher);
+        else
+            stmt.BindNull(index);
+    };
+    DbStatement& place = m_db.CachedStatement(
+        QStringLiteral("INSERT INTO [Places] ([Level], [Type], [Latitude], [Longitude], [Place Sort Date], [Flags], "
+                       "[Researcher], [Change Date]) VALUES (?, ?, 0, 0, 0, 0, ?, ?)"));
+    place.BindInt64(1, level);
+    place.BindInt64(2, level == kSiteLevel ? qMax(type, 0) : 0);
+    bindResearcher(place, 3);
+    place.Bind(4, QVariant::fromValue(DbDateTime::CurrentDateTime()));
+    place.Execute();
+    place.Reset();
+    const int placeId = int(m_db.GetLastInsertRowId());
+    if (!m_flagNames)
+        m_flagNames = std::make_unique<CPlaceFlagNamesSet>(&m_db);
+    const int recent = m_flagNames->AddDefaultFlag(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition);
+    if (recent > 0)
+        CPlaceFlagsSet(&m_db).SetFlag(placeId, recent, true);
+    const bool temple = level == kSiteLevel && type == kTempleType;
+    DbStatement& row = m_db.CachedStatement(
+        QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Sequence], [Name], [Flags], "
+                       "[Full ID], [Name Sort Date], [Researcher], [Change Date]) VALUES (?, ?, ?, 0, ?, ?, 0, 0, ?, ?)"));
+    row.BindInt64(1, placeId);
+    row.BindInt64(2, level);
+    row.BindInt64(3, parent);
+    const QString text = temple ? name.toUpper() : name;
+    if (text.isEmpty())
+        row.BindNull(4);
+    else
+        row.Bind(4, text);
+    row.BindInt64(5, temple ? (kNameStandard | kNamePostal) : kNameStandard);
+    bindResearcher(row, 6);
+    row.Bind(7, QVariant::fromValue(DbDateTime::CurrentDateTime()));
+    row.Execute();
+    row.Reset();
+    return int(m_db.GetLastInsertRowId());
 }
 
 // ---- Names of one place, import texts and sites ----------------------------------

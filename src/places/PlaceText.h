@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class CPlaceFlagNamesSet;
 class CPlacesNamesSet;
 class CPlacesSet;
 class DbDatabase;
@@ -98,6 +99,10 @@ public:
     // that many places share would read them again. What a write of its own
     // that was rolled back may have left kept is forgotten with it.
     void SetKeepNameChains(bool keep);
+    // A load that adds thousands of names writes each new place, its flag
+    // and its name by three kept statements, the rows the sets would write,
+    // instead of through the sets (which read each row back).
+    void SetDirectNameRows(bool direct) { m_directRows = direct; }
 
     // The place-parts dialog: the parent, each new part with its level
     // (lowest first) and the detail (which the dialog may change); gives the
@@ -126,6 +131,7 @@ private:
     int ParentOf(int nameId);
     bool HasAncestor(int nameId, int parentId, int ancestor, QHash<int, int>& reach);
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
+    int InsertOneName(const QString& name, int parent, int level, int type);
     bool StoreOnPlace(int nameId);
     // Runs body as one all-or-nothing write that, when undone, drops the
     // kept parents and levels: the ids it made may come again.
@@ -147,6 +153,8 @@ private:
     bool m_detailPreset = false;
     bool m_confirmationsOff = false;
     bool m_keepChains = false;
+    bool m_directRows = false;
+    std::unique_ptr<CPlaceFlagNamesSet> m_flagNames; // gives the flag new places carry
     QHash<int, int> m_keptParents;
     QHash<int, int> m_keptLevels;
     PartsDialog m_partsDialog;

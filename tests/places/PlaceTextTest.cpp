@@ -549,9 +549,14 @@ TEST_F(PlaceTextTest, NamesOfOneTextSharingTheirUpperNamesEachKeepTheChainLimit)
 // writes, row for row, what one reading them each time writes: the same
 // texts, names shared under other parents, sites, a county in the last
 // word, and a parse failing at each of its writes in the middle of the
-// batch, after which the parser goes on.
+// batch, after which the parser goes on. One that also writes its new rows
+// by its own statements (an import) writes them too: places, their flags,
+// temples in capitals, site types, accented names, the researcher and a
+// name too long for its column, which the sets cut to it.
 TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
 {
+    const QString tooLong = QStringLiteral("Hythe, ") + QString(300, u'x') + QStringLiteral(", England");
+    const QByteArray tooLongUtf8 = tooLong.toUtf8();
     const char* const texts[] = {
         "Hythe, Kent, England",
         "Ashford, Kent, England",
@@ -565,15 +570,25 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
         "Kent",
         "Folkestone, Kent, Ontario, Canada",
         "Hythe, Kent, Ontario, Canada",
+        "SLAKE, Salt Lake City, Utah, USA",
+        "St Mary's Church; Dover, Kent, England",
+        "Ålborg Kirke; Ålborg, Nordjylland, Danmark",
+        tooLongUtf8.constData(),
+        "Smith Farm, Ålborg, Nordjylland, Danmark",
     };
     constexpr int failing = 5; // the parse failing at each of its writes
-    const auto run = [&](bool keep) {
+    const auto run = [&](bool keep, bool direct, int researcher) {
         db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
         db->Execute(QStringLiteral("DELETE FROM [Places]"));
-        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places')"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
+        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
+                                   "'Place Flag Names')"));
+        doc->SetCurrentResearcher(researcher);
         CPlaceTextParser parser(*db);
         parser.SetConfirmationsOff(true);
         parser.SetKeepNameChains(keep);
+        parser.SetDirectNameRows(direct);
         QStringList found;
         for (int i = 0; i < int(std::size(texts)); ++i) {
             const QString text = QString::fromUtf8(texts[i]);
@@ -588,16 +603,37 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
             }
             found << QStringLiteral("%1/%2 %3").arg(nameId).arg(siteId).arg(Chain(siteId > 0 ? siteId : nameId).join(u'|'));
         }
+        // A temple site an import names in small letters, stored in capitals.
+        found << Chain(parser.FindOrAddSiteName(QStringLiteral("logan"), 0, CPlaceTextParser::kTempleType)).join(u'|');
         // The rows without their change stamps, the moment each was written.
         QStringList rows = SortedDump(*db);
         for (QString& row : rows)
             row.truncate(row.lastIndexOf(u'|'));
         return std::pair{found, rows};
     };
-    const auto plain = run(false);
-    const auto keeping = run(true);
+    const auto plain = run(false, false, 0);
+    const auto keeping = run(true, false, 0);
     EXPECT_EQ(keeping.first, plain.first);
     EXPECT_EQ(keeping.second, plain.second);
+    const auto direct = run(true, true, 0);
+    EXPECT_EQ(direct.first, plain.first);
+    EXPECT_EQ(direct.second, plain.second);
+    // With a researcher, whom every new row names.
+    const auto plainResearcher = run(false, false, 3);
+    const auto directResearcher = run(true, true, 3);
+    EXPECT_EQ(directResearcher.first, plainResearcher.first);
+    EXPECT_EQ(directResearcher.second, plainResearcher.second);
+    EXPECT_NE(directResearcher.second, direct.second);
+    // The rows the runs compare: a flag on every place, the temple in
+    // capitals as a site of its own type, the long name cut to its column.
+    EXPECT_EQ(count(QStringLiteral("Place Flags")), count(QStringLiteral("Places")));
+    EXPECT_GT(count(QStringLiteral("Places")), 10);
+    EXPECT_TRUE(direct.first.at(12).contains(QStringLiteral("SLAKE@6")));
+    EXPECT_TRUE(direct.first.at(14).contains(QStringLiteral("Ålborg Kirke@6")));
+    EXPECT_TRUE(direct.first.at(15).contains(QString(255, u'x') + QStringLiteral("@3")));
+    EXPECT_FALSE(direct.first.at(15).contains(QString(256, u'x')));
+    EXPECT_TRUE(direct.second.filter(QStringLiteral("|SLAKE|")).size() == 1);
+    EXPECT_EQ(direct.first.last(), QStringLiteral("LOGAN@6"));
     // The texts met names stored before them, not only new ones.
     EXPECT_EQ(plain.first.at(6), plain.first.at(0));
     EXPECT_NE(plain.first.at(11), plain.first.at(0));

@@ -174,6 +174,7 @@ void CGEDCOMLoader::OpenSets()
     m_placeParser->SetConfirmationsOff(true);
     // The load alone writes place names, and never moves one.
     m_placeParser->SetKeepNameChains(true);
+    m_placeParser->SetDirectNameRows(true);
     m_language = ResolveOutputLanguage();
 }
 

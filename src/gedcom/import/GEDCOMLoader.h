@@ -661,7 +661,8 @@ private:
     std::unique_ptr<CRowBatches> m_batches;
     struct BatchTables
     {
-        int events = -1, citations = -1, names = -1, notes = -1, families = -1, childLinks = -1, spouseLinks = -1;
+        int events = -1, citations = -1, names = -1, notes = -1, families = -1, childLinks = -1, spouseLinks = -1,
+            individuals = -1;
     } m_batchTables;
     CRowBatches* Batches() const { return m_batches && m_batches->Active() ? m_batches.get() : nullptr; }
     // One row's values, bound to its single-row statement or kept in a batch.
@@ -669,6 +670,8 @@ private:
     // The rows of new families and of people's links to them; each returns
     // the new row's key.
     int InsertFamilyRow(int father, int mother);
+    // The row of a person read, with the record's change time.
+    void InsertIndividualRow(const CIndividualsSet& person);
     int InsertChildLink(int child, int family, int flags);
     int InsertSpouseLink(int spouse, int family);
     void StartRowBatches();

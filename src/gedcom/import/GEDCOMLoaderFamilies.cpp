@@ -138,25 +138,7 @@ void CGEDCOMLoader::CompleteIndividual()
             m_recentFlag = -1;
         return;
     }
-    DbStatement& insert = Prepared(Rows().insertIndividual,
-        "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], "
-        "[Researcher], [Change Date], [From Date], [Sequence], [To Date], [Generation]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?)");
-    insert.BindInt64(1, person.m_ID);
-    BindRowText(insert, 2, person.m_Name.left(255));
-    BindRowText(insert, 3, person.m_Surname.left(255));
-    BindRowText(insert, 4, person.m_SearchName);
-    BindRowText(insert, 5, person.m_SearchSurname);
-    BindRowText(insert, 6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
-    insert.BindInt64(7, person.m_Surety);
-    insert.BindInt64(8, person.m_Researcher);
-    insert.Bind(9, QVariant::fromValue(m_recordChange));
-    insert.BindInt64(10, LongOrZero(person.m_FromDate));
-    insert.BindInt64(11, LongOrZero(person.m_Sequence));
-    insert.BindInt64(12, LongOrZero(person.m_ToDate));
-    insert.BindInt64(13, LongOrZero(person.m_Generation));
-    insert.Execute();
-    insert.Reset();
+    InsertIndividualRow(person);
     person.CancelUpdate();
     if (m_recentFlag > 0) {
         DbStatement& flag = Prepared(Rows().insertIndividualFlag,

@@ -17,6 +17,7 @@
 #include "model/EventsSet.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -85,6 +86,11 @@ constexpr const char* kNameColumns =
     "[Surety], [Change Date]";
 constexpr const char* kNameValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
 constexpr int kNameParams = 15;
+constexpr const char* kIndividualColumns =
+    "[ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], [Researcher], [Change Date], "
+    "[From Date], [Sequence], [To Date], [Generation]";
+constexpr const char* kIndividualValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+constexpr int kIndividualParams = 13;
 constexpr const char* kNoteColumns = "[Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]";
 constexpr const char* kNoteValues = "?, ?, ?, ?, ?, ?";
 constexpr int kNoteParams = 6;
@@ -595,6 +601,30 @@ int CGEDCOMLoader::InsertSpouseLink(int spouse, int family)
     return int(key);
 }
 
+void CGEDCOMLoader::InsertIndividualRow(const CIndividualsSet& person)
+{
+    // The person's key is the file's: the engine gives none.
+    static const QByteArray sql = InsertSql("Individuals", kIndividualColumns, kIndividualValues);
+    CRowBatches* batch = Batches();
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.individuals)
+                          : RowValues(*this, Prepared(Rows().insertIndividual, sql.constData()));
+    row.Int(person.m_ID);
+    row.Text(person.m_Name.left(255));
+    row.Text(person.m_Surname.left(255));
+    row.Text(person.m_SearchName);
+    row.Text(person.m_SearchSurname);
+    row.Text(person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
+    row.Int(person.m_Surety);
+    row.Int(person.m_Researcher);
+    row.Time(m_recordChange);
+    for (const qint32 number : {person.m_FromDate, person.m_Sequence, person.m_ToDate, person.m_Generation})
+        row.Int(LongOrZero(number));
+    row.Done();
+    // The engine's record of the last row added, as the single row leaves it.
+    if (batch)
+        sqlite3_set_last_insert_rowid(m_db->Handle(), person.m_ID);
+}
+
 void CGEDCOMLoader::UseRowBatches(int rowsPerStatement)
 {
     g_rowsPerStatement = rowsPerStatement;
@@ -622,6 +652,8 @@ void CGEDCOMLoader::StartRowBatches()
         keyedRow(kChildLinkValues).constData(), kChildLinkParams + 1);
     m_batchTables.spouseLinks = b.AddTable("Spouse to Family Links", Keyed(kSpouseLinkColumns, false).constData(),
         keyedRow(kSpouseLinkValues).constData(), kSpouseLinkParams + 1);
+    m_batchTables.individuals
+        = b.AddTable("Individuals", kIndividualColumns, row(kIndividualValues).constData(), kIndividualParams);
     b.Start();
 }
 

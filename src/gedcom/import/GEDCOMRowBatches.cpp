@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -34,6 +35,59 @@ bool ReachesEveryTable(const QByteArray& lower)
 }
 
 constexpr size_t kStatementsSeen = 4096;
+
+bool IsNameByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_'
+        || c == '$';
+}
+
+// The names a statement's text holds, as whole names: what stands in
+// brackets, double quotes, back quotes or single quotes, and the other
+// words (runs of letters, digits, '_' and '$'). A table is named only by
+// a whole name: "[Number of Children]" names no view called Children.
+// Words in comments count too, which at worst writes rows early.
+std::vector<QByteArray> NamesIn(const QByteArray& lower)
+{
+    std::vector<QByteArray> names;
+    const qsizetype size = lower.size();
+    for (qsizetype i = 0; i < size;) {
+        const char c = lower.at(i);
+        if (c == '[') {
+            const qsizetype end = lower.indexOf(']', i + 1);
+            const qsizetype stop = end < 0 ? size : end;
+            names.push_back(lower.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+        } else if (c == '"' || c == '`' || c == '\'') {
+            // A doubled quote stands for itself inside the name.
+            QByteArray name;
+            qsizetype j = i + 1;
+            for (; j < size; ++j) {
+                if (lower.at(j) == c) {
+                    if (j + 1 < size && lower.at(j + 1) == c) {
+                        name += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                name += lower.at(j);
+            }
+            names.push_back(name);
+            i = j + 1;
+        } else if (IsNameByte(c)) {
+            qsizetype j = i + 1;
+            while (j < size && IsNameByte(lower.at(j)))
+                ++j;
+            names.push_back(lower.mid(i, j - i));
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
 
 } // namespace
 
@@ -225,10 +279,11 @@ quint64 CRowBatches::TablesNamedIn(const QByteArray& lower) const
 {
     if (ReachesEveryTable(lower))
         return std::numeric_limits<quint64>::max();
+    const std::vector<QByteArray> names = NamesIn(lower);
     quint64 tables = 0;
     for (size_t i = 0; i < m_tables.size(); ++i) {
         for (const QByteArray& word : m_tables[i].words) {
-            if (lower.contains(word)) {
+            if (std::find(names.begin(), names.end(), word) != names.end()) {
                 tables |= quint64(1) << i;
                 break;
             }

@@ -236,12 +236,25 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
         {"a table whose temporary trigger reads it", "INSERT INTO [Watched] ([Name]) VALUES ('x')", 2, 2},
         {"the record of keys", "SELECT count(*) FROM sqlite_sequence", 4, 0},
         {"another table", "SELECT count(*) FROM [Unrelated]", 0, 0},
+        {"its name in double quotes", "SELECT count(*) FROM \"Items\"", 2, 0},
+        {"its name in back quotes", "SELECT count(*) FROM `ITEMS`", 2, 0},
+        {"its name after the schema's", "SELECT count(*) FROM main.[Items]", 2, 0},
+        {"its name after the schema's, bare", "SELECT count(*) FROM main.items WHERE 1", 2, 0},
+        {"a view of it in a subquery", "SELECT (SELECT [Rows] FROM ItemCounts) FROM [Unrelated]", 2, 0},
+        {"its name as a text", "SELECT 'items' FROM [Unrelated]", 2, 0},
+        // A name that only holds the table's or a view's is another name.
+        {"a column holding its name", "UPDATE [Unrelated] SET [Old Items] = 1", 0, 0},
+        {"a column holding a view's name", "SELECT [Old ItemCounts] FROM [Unrelated]", 0, 0},
+        {"a word holding its name", "SELECT count(*) AS itemsfound FROM [Unrelated] AS olditems", 0, 0},
+        {"a quoted name holding its name", "SELECT \"Items \"\"Old\"\"\" FROM [Unrelated]", 0, 0},
+        {"a text holding its name after a doubled quote", "SELECT 'x''items' FROM [Unrelated]", 0, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Connection c;
         c.Exec("CREATE TABLE [Log] ([Seen] LONG)");
-        c.Exec("CREATE TABLE [Unrelated] ([Name] TEXT)");
+        c.Exec("CREATE TABLE [Unrelated] ([Name] TEXT, [Old Items] LONG, [Old ItemCounts] LONG, "
+               "[Items \"Old\"] LONG)");
         c.Exec("CREATE TABLE [Watched] ([Name] TEXT)");
         c.Exec("CREATE TEMP TRIGGER [Watched.Count] AFTER INSERT ON [Watched] BEGIN "
                "INSERT INTO [Log] SELECT count(*) FROM [Items]; END");
