@@ -20,9 +20,14 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -400,7 +405,8 @@ QString CGenRepDoc::RtfHead()
     return head;
 }
 
-QList<QByteArray> CGenRepDoc::OutputFiles(int format)
+QList<QByteArray> CGenRepDoc::OutputFiles(
+    int format, const std::function<void(qsizetype, const QByteArray&, const QString&)>& pageDone)
 {
     const int savedFormat = m_nOutputFormat;
     m_nOutputFormat = format;
@@ -520,6 +526,8 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
             bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
         if (notesFile >= 0 && notesFile != m_pageIndex)
             bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
+        if (pageDone)
+            pageDone(files.size(), bytes, webPages.value(files.size()));
         files.append(bytes);
         if (more)
             ++m_pageIndex;
@@ -538,7 +546,8 @@ bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& byte
     return true;
 }
 
-bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QByteArray>& files)
+bool CGenRepDoc::WritePageSetAtomically(
+    const std::function<void(const std::function<void(const QString&, const QByteArray&)>&)>& produce)
 {
     // Every page is written into a new file beside its place first, the
     // data of them all go to the disk with one flush of the file system (a
@@ -551,119 +560,159 @@ bool CGenRepDoc::WritePageSetAtomically(const QStringList& paths, const QList<QB
     // once and its names read once, the pages are reached by name within
     // it, and only a page whose name the folder already held is looked at
     // (for a folder in its place, and for the permissions it keeps).
-    struct Place {
-        qsizetype folder = 0; // index into folders
+    //
+    // The pages are written by a few threads while the later pages are
+    // still being made: a page is handed over whole, in the set's order.
+    struct Page {
+        QString path;
+        PageFolder* folder = nullptr; // folders never move: a deque
         QByteArray name;
-    };
-    std::vector<PageFolder> folders;
-    std::vector<Place> places;
-    places.reserve(size_t(paths.size()));
-    struct NewPage {
+        QByteArray bytes;
         QByteArray temporary;
         bool placed = false;
     };
-    std::vector<NewPage> written;
-    written.reserve(size_t(paths.size()));
-    const auto discard = [&] {
-        for (size_t i = 0; i < written.size(); ++i) {
-            if (!written[i].placed && !written[i].temporary.isEmpty())
-                ::unlinkat(folders[size_t(places[i].folder)].fd, written[i].temporary.constData(), 0);
-        }
-    };
-    const auto failed = [&](const QString& path) {
-        discard();
-        m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
-        return false;
-    };
-    for (const QString& path : paths) {
-        const QByteArray encoded = QFile::encodeName(path);
-        const qsizetype slash = encoded.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
-        qsizetype index = 0;
-        while (index < qsizetype(folders.size()) && folders[size_t(index)].path != folder)
-            ++index;
-        if (index == qsizetype(folders.size())) {
-            folders.emplace_back();
-            folders.back().Open(folder);
-        }
-        places.push_back({index, encoded.mid(slash + 1)});
-    }
-    // A folder in a page's place would stop the set half placed: it stops
-    // the save before anything is written.
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
-        struct stat place {};
-        if (folder.Holds(places[size_t(i)].name) && ::fstatat(folder.fd, places[size_t(i)].name.constData(), &place, 0) == 0
-            && !S_ISREG(place.st_mode)) {
-            m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(paths[i]));
-            return false;
-        }
-    }
+    std::deque<PageFolder> folders;
+    std::deque<Page> pages; // grows while written: a deque keeps them in place
+    std::mutex lock;
+    std::condition_variable handed;
+    qsizetype taken = 0; // the pages given to a writer so far
+    bool complete = false; // no page will be added
     const QByteArray suffix = ".new" + QByteArray::number(QCoreApplication::applicationPid()) + '-';
-    written.resize(size_t(paths.size()));
-    // The first page (in the set's order) that could not be written; the
-    // pages are written by a few threads, each a stretch of them, as the
-    // files' data are copied in parallel.
-    const qsizetype count = paths.size();
-    std::atomic<qsizetype> firstFailure{count};
+    // The first page (in the set's order) that could not be written.
+    std::atomic<qsizetype> firstFailure{std::numeric_limits<qsizetype>::max()};
     const auto fail = [&firstFailure](qsizetype i) {
         qsizetype seen = firstFailure.load();
         while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
         }
     };
-    const auto writeStretch = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to && i < firstFailure.load(); ++i) {
-            const PageFolder& folder = folders[size_t(places[size_t(i)].folder)];
-            const QByteArray& name = places[size_t(i)].name;
-            if (folder.fd < 0)
-                return fail(i);
-            // A name of its own beside the page (another save's leftover
-            // is passed over, never opened).
-            int fd = -1;
-            QByteArray temporary;
-            for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-                temporary = name + suffix + QByteArray::number(attempt);
-                fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
-            }
-            if (fd < 0)
-                return fail(i);
-            written[size_t(i)].temporary = temporary;
-            // A page written again keeps the permissions its file had.
-            struct stat existing {};
-            if (folder.Holds(name) && ::fstatat(folder.fd, name.constData(), &existing, 0) == 0)
-                ::fchmod(fd, existing.st_mode & 0777);
-            const bool complete = WriteWhole(fd, files[i]);
-            if (::close(fd) != 0 || !complete)
-                return fail(i);
+    const auto writePage = [&](qsizetype i, Page& page) {
+        const PageFolder& folder = *page.folder;
+        if (folder.fd < 0)
+            return fail(i);
+        // A folder in a page's place would stop the set half placed.
+        struct stat existing {};
+        const bool held = folder.Holds(page.name) && ::fstatat(folder.fd, page.name.constData(), &existing, 0) == 0;
+        if (held && !S_ISREG(existing.st_mode))
+            return fail(i);
+        // A name of its own beside the page (another save's leftover is
+        // passed over, never opened).
+        int fd = -1;
+        QByteArray temporary;
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+            temporary = page.name + suffix + QByteArray::number(attempt);
+            fd = ::openat(folder.fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+        }
+        if (fd < 0)
+            return fail(i);
+        page.temporary = temporary;
+        // A page written again keeps the permissions its file had.
+        if (held)
+            ::fchmod(fd, existing.st_mode & 0777);
+        const bool whole = WriteWhole(fd, page.bytes);
+        // The disk starts on the page's data now, so that the one flush at
+        // the end has little left to wait for.
+        if (whole)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (::close(fd) != 0 || !whole)
+            return fail(i);
+    };
+    const auto writer = [&] {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            handed.wait(guard, [&] { return taken < qsizetype(pages.size()) || complete; });
+            if (taken == qsizetype(pages.size()))
+                return;
+            const qsizetype i = taken++;
+            Page& page = pages[size_t(i)];
+            guard.unlock();
+            if (i < firstFailure.load())
+                writePage(i, page);
+            guard.lock();
         }
     };
-    constexpr qsizetype kPagesPerThread = 256;
-    const qsizetype threads = std::clamp<qsizetype>(count / kPagesPerThread, 1, 4);
+    const auto discard = [&] {
+        for (Page& page : pages) {
+            if (!page.placed && !page.temporary.isEmpty() && page.folder->fd >= 0)
+                ::unlinkat(page.folder->fd, page.temporary.constData(), 0);
+        }
+    };
     {
-        std::vector<std::thread> helpers;
-        const qsizetype stretch = (count + threads - 1) / threads;
-        for (qsizetype t = 1; t < threads; ++t) {
-            const qsizetype from = std::min(count, t * stretch), to = std::min(count, (t + 1) * stretch);
+        // Every writer ends before the pages and folders they use, however
+        // the making of the pages ends.
+        std::vector<std::thread> writers;
+        const auto finish = [&] {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                complete = true;
+            }
+            handed.notify_all();
+            for (std::thread& thread : writers)
+                thread.join();
+            writers.clear();
+        };
+        // Pages made no further (an exception) take their new files along.
+        bool produced = false;
+        struct Finisher {
+            const std::function<void()> done;
+            ~Finisher() { done(); }
+        } finisher{[&] {
+            finish();
+            if (!produced)
+                discard();
+        }};
+        // This thread makes the pages; the others write them.
+        const int threads = std::min(3, QThread::idealThreadCount() - 1);
+        for (int t = 0; t < threads; ++t) {
             try {
-                helpers.emplace_back(writeStretch, from, to);
+                writers.emplace_back(writer);
             } catch (const std::system_error&) {
-                writeStretch(from, to); // no thread to spare: written here
+                break; // no thread to spare: written here at the end
             }
         }
-        writeStretch(0, std::min(count, stretch));
-        for (std::thread& helper : helpers)
-            helper.join();
+        produce([&](const QString& path, const QByteArray& bytes) {
+            const QByteArray encoded = QFile::encodeName(path);
+            const qsizetype slash = encoded.lastIndexOf('/');
+            const QByteArray folderPath
+                = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+            PageFolder* folder = nullptr;
+            for (PageFolder& known : folders) {
+                if (known.path == folderPath)
+                    folder = &known;
+            }
+            if (!folder) {
+                folders.emplace_back();
+                folders.back().Open(folderPath);
+                folder = &folders.back();
+            }
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false});
+            }
+            handed.notify_one();
+        });
+        produced = true;
+        finish();
+        if (writers.empty())
+            writer(); // without threads: every page written here
     }
+    const qsizetype count = qsizetype(pages.size());
+    const auto failed = [&](qsizetype i) {
+        discard();
+        m_error = QStringLiteral("The file %1 could not be written.")
+                      .arg(QDir::toNativeSeparators(pages[size_t(i)].path));
+        return false;
+    };
     if (firstFailure.load() < count)
-        return failed(paths[firstFailure.load()]);
-    if (!paths.isEmpty() && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
-        return failed(paths.first());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+        return failed(firstFailure.load());
+    if (count > 0 && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
+        return failed(0);
+    for (qsizetype i = 0; i < count; ++i) {
         // rename() puts the new file in the page's place in one step.
-        const int fd = folders[size_t(places[size_t(i)].folder)].fd;
-        if (::renameat(fd, written[size_t(i)].temporary.constData(), fd, places[size_t(i)].name.constData()) != 0)
-            return failed(paths[i]);
-        written[size_t(i)].placed = true;
+        Page& page = pages[size_t(i)];
+        const int fd = page.folder->fd;
+        if (::renameat(fd, page.temporary.constData(), fd, page.name.constData()) != 0)
+            return failed(i);
+        page.placed = true;
     }
     return true;
 }
@@ -691,21 +740,26 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     // own index marks, so that it holds what the pages hold now.
     if (format == kHtml && m_nOutputFormat == kHtml && SectionBox(kRefIndexBody))
         BuildIndex();
-    const QList<QByteArray> files = OutputFiles(format);
     if (format != kHtml)
-        return WriteFileAtomically(path, files.value(0)) && (SetModifiedFlag(false), true);
+        return WriteFileAtomically(path, OutputFiles(format).value(0)) && (SetModifiedFlag(false), true);
     // Web pages go into the folder the user chose; the page names of the
     // report only name the files, never leave that folder.
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
-    const QStringList names = HtmlPageNames(int(files.size()), m_htmlFirstBase);
-    QStringList paths;
-    for (qsizetype i = 0; i < files.size(); ++i)
-        paths.append(m_webFolder + names[i] + QStringLiteral(".htm"));
-    if (!WritePageSetAtomically(paths, files))
+    qsizetype pageCount = 0;
+    const bool written = WritePageSetAtomically([&](const auto& sink) {
+        const QList<QByteArray> files
+            = OutputFiles(format, [&](qsizetype index, const QByteArray& page, const QString& name) {
+                  sink(m_webFolder + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
+                          + QStringLiteral(".htm"),
+                      page);
+              });
+        pageCount = files.size();
+    });
+    if (!written)
         return false;
     // The buttons of the navigation bars; a missing picture only leaves a
     // broken picture, the pages stand.
-    if (files.size() > 1) {
+    if (pageCount > 1) {
         for (const int picture : {383, 384, 385, 386})
             EnsureNavigationImage(m_webFolder, picture);
     }

@@ -177,7 +177,10 @@ public:
     QString SectionStart(CRepSection& section);
     // The output files of the report in a format: one for RTF and text, one
     // per output page for HTML.
-    QList<QByteArray> OutputFiles(int format);
+    // pageDone, when given, has each page as soon as it is complete, with
+    // its index and page name (HTML).
+    QList<QByteArray> OutputFiles(int format,
+        const std::function<void(qsizetype, const QByteArray&, const QString&)>& pageDone = {});
     const QString& ErrorMessage() const { return m_error; }
 
     // A page name made safe to stand as a file name in the web folder.
@@ -583,7 +586,10 @@ private:
     void PutPageObjectsInPageOrder();
     QString RtfHead();
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
-    bool WritePageSetAtomically(const QStringList& paths, const QList<QByteArray>& files);
+    // The pages of a set are handed to produce's sink in order, as they are
+    // made: they are written while the later ones are still being made.
+    bool WritePageSetAtomically(
+        const std::function<void(const std::function<void(const QString&, const QByteArray&)>&)>& produce);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
     // The record after the options and page base of a report file.
     void SerializeReportFields(CLayoutArchive& archive, int version);

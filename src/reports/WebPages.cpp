@@ -121,8 +121,18 @@ QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QLis
     text += QLatin1String("</p>");
     text += navigation.footnoteStyle;
     text += QLatin1String("<p align=center>");
+    text += navigation.links.isEmpty() ? WebNavigationLinks(navigation) : navigation.links;
+    text += QLatin1String("</p>");
+    return text;
+}
+
+QString WebNavigationLinks(const RepWebNavigation& navigation)
+{
+    QString text;
     for (const RepWebSectionLink& section : navigation.sections) {
-        link(CGenRepDoc::SafePageName(navigation.prefix + QString::asprintf("%02d", section.page + navigation.firstNumber)));
+        text += QLatin1String("<a href=\"");
+        text += CGenRepDoc::SafePageName(navigation.prefix + QString::asprintf("%02d", section.page + navigation.firstNumber));
+        text += QLatin1String(".htm\">");
         text += section.title.toHtmlEscaped();
         text += QLatin1String("</a>&nbsp;&nbsp;&nbsp;&nbsp;");
     }
@@ -134,7 +144,6 @@ QString WebNavigationBar(const RepWebNavigation& navigation, int pageIndex, QLis
         text += label.toHtmlEscaped();
         text += QLatin1String("</a>");
     }
-    text += QLatin1String("</p>");
     return text;
 }
 
@@ -205,6 +214,7 @@ RepWebNavigation ReportWebNavigation(const CGenRepDoc& report, const QStringList
     const COptionsDoc& preferences = GetOptionsDoc();
     navigation.homeUrl = preferences.HomePageURL;
     navigation.homeText = preferences.HomePageText;
+    navigation.links = WebNavigationLinks(navigation);
     return navigation;
 }
 

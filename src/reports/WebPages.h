@@ -44,7 +44,13 @@ struct RepWebNavigation
     QList<RepWebSectionLink> sections;
     QString footnoteStyle;   // the switch to the footnote text style
     QString homeUrl, homeText;
+    // The section and home links as a bar shows them, the same on every
+    // page of a set: made once for the set (empty: made for each bar).
+    QString links;
 };
+
+// The section and home links of the navigation's bars.
+QString WebNavigationLinks(const RepWebNavigation& navigation);
 
 // The navigation bar of page pageIndex. pictures receives the ids of the
 // button pictures the bar shows (383 start, 384 next, 385 prev, 386 end).

@@ -85,6 +85,40 @@ TEST(WebPagesTest, SectionAndHomeLinks)
     EXPECT_FALSE(WebNavigationBar(navigation, 4, nullptr).contains(QStringLiteral("Our")));
 }
 
+// A set's links are made once for all its bars: every bar of the set is
+// the bar made with its own links, on the first, a middle and the last page,
+// with and without sections and a home page.
+TEST(WebPagesTest, LinksMadeOnceGiveTheSameBars)
+{
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    RepWebNavigation full;
+    full.pageNames = WebPageNames(QStringLiteral("p"), 1, 5);
+    full.prefix = QStringLiteral("p");
+    full.sections = {{QStringLiteral("Contents"), 0}, {QStringLiteral("Index <all>"), 4}};
+    full.footnoteStyle = QStringLiteral("<FOOT>");
+    full.homeUrl = QStringLiteral("https://example.org/?a=1&b=2");
+    RepWebNavigation bare = full;
+    bare.sections.clear();
+    bare.homeUrl.clear();
+    RepWebNavigation homeOnly = bare;
+    homeOnly.homeUrl = full.homeUrl;
+    homeOnly.homeText = QStringLiteral("Back");
+    for (const RepWebNavigation& plain : {full, bare, homeOnly}) {
+        RepWebNavigation once = plain;
+        once.links = WebNavigationLinks(plain);
+        for (const int page : {0, 2, 4}) {
+            SCOPED_TRACE(page);
+            QList<int> plainPictures, oncePictures;
+            EXPECT_EQ(WebNavigationBar(once, page, &oncePictures), WebNavigationBar(plain, page, &plainPictures));
+            EXPECT_EQ(oncePictures, plainPictures);
+        }
+    }
+    EXPECT_EQ(WebNavigationLinks(full), QStringLiteral("<a href=\"p01.htm\">Contents</a>&nbsp;&nbsp;&nbsp;&nbsp;"
+                                                       "<a href=\"p05.htm\">Index &lt;all&gt;</a>&nbsp;&nbsp;&nbsp;&nbsp;"
+                                                       "<a href=\"https://example.org/?a=1&amp;b=2\">Home page</a>"));
+    EXPECT_EQ(WebNavigationLinks(bare), QString());
+}
+
 TEST(WebPagesTest, HeadOfEachPage)
 {
     RepWebHead head;
