@@ -1,6 +1,7 @@
 #include "model/DataItems.h"
 #include "model/IndividualsSet.h"
 
+#include "model/RecentFlag.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
@@ -45,8 +46,6 @@ constexpr int kStrPersonWithoutName = 2367;
 constexpr int kStrAskMoveBirth = 2919;
 
 constexpr int kStrLivingFlag = 616;
-constexpr int kStrRecentFlag = 41567;
-constexpr int kStrRecentDefinition = 41568;
 constexpr int kStrAskDeletePerson = 2604;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kStrRowsDeleted = 41835;

@@ -1,5 +1,6 @@
 #include "model/PlacesSet.h"
 
+#include "model/RecentFlag.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordTypes.h"
 #include "foundation/StringLoader.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kStrNoPlaceName = 2027;
-constexpr int kStrRecentFlag = 41567;
-constexpr int kStrRecentDefinition = 41568;
 
 } // namespace
 

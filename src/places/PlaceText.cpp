@@ -8,6 +8,7 @@
 #include "model/PlaceFlagsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "model/RecentFlag.h"
 #include "places/PlaceDetail.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
@@ -30,8 +31,6 @@ constexpr int kStrSiteTypes = 41569;
 constexpr int kStrSiteWords = 41570;
 constexpr int kStrTempleCodes = 34178;
 constexpr int kMaxChain = 64;
-constexpr int kStrRecentFlag = 41567;
-constexpr int kStrRecentDefinition = 41568;
 // The [Name] column's size: a longer name is cut when saved.
 constexpr int kNameColumnSize = 255;
 constexpr int kPlainFlags = kPlacePlain | kPlaceShowWellknown;
