@@ -188,26 +188,6 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
-// Holds the connection's own lock over a run of engine calls that only this
-// thread makes: a read or write of every row calls the engine a few dozen
-// times per row, and each call takes that lock again, which is then only a
-// count kept by the thread that holds it, not a lock to take.
-class HeldConnection
-{
-public:
-    explicit HeldConnection(DbDatabase& db)
-        : m_lock(sqlite3_db_mutex(db.Handle()))
-    {
-        sqlite3_mutex_enter(m_lock);
-    }
-    ~HeldConnection() { sqlite3_mutex_leave(m_lock); }
-    HeldConnection(const HeldConnection&) = delete;
-    HeldConnection& operator=(const HeldConnection&) = delete;
-
-private:
-    sqlite3_mutex* m_lock;
-};
-
 // A value the rebuild writes: none, a number, or a text kept in the
 // engine's own encoding, so that it is made where the value is worked out
 // (on the deriving threads) and bound as it is.
@@ -359,7 +339,6 @@ public:
             it->second.Reset();
             return it->second;
         };
-        const HeldConnection held(db);
         for (qsizetype at = 0; at < m_rows.size();) {
             const quint32 written = m_rows.at(at).written;
             qsizetype run = 1;
@@ -474,7 +453,6 @@ constexpr int kUnknownPartner = std::numeric_limits<int>::min();
 EventIndex ReadEventIndex(DbDatabase& db)
 {
     EventIndex index;
-    const HeldConnection held(db);
     DbStatement& events = db.CachedStatement(
         QStringLiteral("SELECT [Primary], [Spouse], [Other], %1 FROM [Events] ORDER BY [Sort Date], [ID]")
             .arg(QLatin1String(CIndividualsSet::kVitalEventColumns)));
@@ -939,7 +917,6 @@ int ReadNamesToDerive(DbDatabase& db, NameTypeCache& types, NameDerivation& deri
     constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
     constexpr size_t kBatch = 4096;
     int count = 0;
-    const HeldConnection held(db);
     for (bool more = true; more;) {
         NameBatch batch;
         batch.rows.reserve(kBatch);
@@ -1117,7 +1094,6 @@ PeopleToCompose ReadPeopleToCompose(DbDatabase& db, bool namesPlaced)
                        "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL FROM [Individuals] ORDER BY [ID]"));
     const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
     out.people.reserve(size_t(individuals));
-    const HeldConnection held(db);
     bool moreNames = order && order->Step();
     while (people.Step()) {
         PersonToCompose person;
@@ -1468,7 +1444,6 @@ FamilyDates ReadFamilyDates(DbDatabase& db, const EventIndex& index)
     FamilyDates out;
     DbStatement& readFamilies =
         db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    const HeldConnection held(db);
     while (readFamilies.Step()) {
         ++out.read;
         const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));

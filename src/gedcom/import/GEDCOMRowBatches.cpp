@@ -490,10 +490,6 @@ void CRowBatches::Flush(Table& table)
         throw;
     }
     const int count = rows * table.params;
-    // The connection's lock taken once for the batch's values, not once a
-    // value (it is taken again by this thread at no cost).
-    sqlite3_mutex* lock = sqlite3_db_mutex(m_db);
-    sqlite3_mutex_enter(lock);
     for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
         const Value& value = table.values[size_t(i)];
         switch (value.type) {
@@ -512,7 +508,6 @@ void CRowBatches::Flush(Table& table)
             break;
         }
     }
-    sqlite3_mutex_leave(lock);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(insert);
     // The failure as the engine words it, taken before the reset.
