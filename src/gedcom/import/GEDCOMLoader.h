@@ -667,6 +667,9 @@ private:
     CRowBatches* Batches() const { return m_batches && m_batches->Active() ? m_batches.get() : nullptr; }
     // One row's values, bound to its single-row statement or kept in a batch.
     struct RowValues;
+    // A row of a table the engine keys: kept in the table's batch under the
+    // key the engine would give, or bound to its single-row statement.
+    RowValues KeyedRow(int table, DbStatement& slot, const QByteArray& sql);
     // The rows of new families and of people's links to them; each returns
     // the new row's key.
     int InsertFamilyRow(int father, int mother);

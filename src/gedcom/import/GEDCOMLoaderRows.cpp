@@ -211,8 +211,19 @@ struct CGEDCOMLoader::RowValues
             statement->Reset();
         }
     }
+    // Ends a row begun by KeyedRow and gives its key, which the connection
+    // then reports as the last row added, batched or not.
+    int DoneKeyed()
+    {
+        Done();
+        if (!batch)
+            return int(loader.m_db->GetLastInsertRowId());
+        sqlite3_set_last_insert_rowid(loader.m_db->Handle(), key);
+        return int(key);
+    }
 
     CGEDCOMLoader& loader;
+    qint64 key = 0; // a batched row's, given by KeyedRow
     DbStatement* statement = nullptr;
     CRowBatches* batch = nullptr;
     int column = 0;
@@ -540,65 +551,50 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
     return true;
 }
 
+CGEDCOMLoader::RowValues CGEDCOMLoader::KeyedRow(int table, DbStatement& slot, const QByteArray& sql)
+{
+    if (CRowBatches* batch = Batches()) {
+        const qint64 key = batch->TakeKey(table);
+        RowValues row(*this, *batch, table);
+        row.key = key;
+        row.Int(key);
+        return row;
+    }
+    return RowValues(*this, Prepared(slot, sql.constData()));
+}
+
 int CGEDCOMLoader::InsertFamilyRow(int father, int mother)
 {
     static const QByteArray sql = InsertSql("Families", kFamilyColumns, kFamilyValues);
-    CRowBatches* batch = Batches();
-    const qint64 key = batch ? batch->TakeKey(m_batchTables.families) : 0;
-    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.families)
-                          : RowValues(*this, Prepared(Rows().insertFamily, sql.constData()));
-    if (batch)
-        row.Int(key);
+    RowValues row = KeyedRow(m_batchTables.families, Rows().insertFamily, sql);
     row.Int(father);
     row.Int(mother);
     row.Int(m_stampResearcher);
     row.Time(m_now);
-    row.Done();
-    if (!batch)
-        return int(m_db->GetLastInsertRowId());
-    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
-    return int(key);
+    return row.DoneKeyed();
 }
 
 int CGEDCOMLoader::InsertChildLink(int child, int family, int flags)
 {
     static const QByteArray sql = InsertSql("Child to Family Links", kChildLinkColumns, kChildLinkValues);
-    CRowBatches* batch = Batches();
-    const qint64 key = batch ? batch->TakeKey(m_batchTables.childLinks) : 0;
-    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.childLinks)
-                          : RowValues(*this, Prepared(Rows().insertChildLink, sql.constData()));
-    if (batch)
-        row.Int(key);
+    RowValues row = KeyedRow(m_batchTables.childLinks, Rows().insertChildLink, sql);
     row.Int(child);
     row.Int(family);
     row.Int(flags);
     row.Int(m_stampResearcher);
     row.Time(m_now);
-    row.Done();
-    if (!batch)
-        return int(m_db->GetLastInsertRowId());
-    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
-    return int(key);
+    return row.DoneKeyed();
 }
 
 int CGEDCOMLoader::InsertSpouseLink(int spouse, int family)
 {
     static const QByteArray sql = InsertSql("Spouse to Family Links", kSpouseLinkColumns, kSpouseLinkValues);
-    CRowBatches* batch = Batches();
-    const qint64 key = batch ? batch->TakeKey(m_batchTables.spouseLinks) : 0;
-    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.spouseLinks)
-                          : RowValues(*this, Prepared(Rows().insertSpouseLink, sql.constData()));
-    if (batch)
-        row.Int(key);
+    RowValues row = KeyedRow(m_batchTables.spouseLinks, Rows().insertSpouseLink, sql);
     row.Int(spouse);
     row.Int(family);
     row.Int(m_stampResearcher);
     row.Time(m_now);
-    row.Done();
-    if (!batch)
-        return int(m_db->GetLastInsertRowId());
-    sqlite3_set_last_insert_rowid(m_db->Handle(), key);
-    return int(key);
+    return row.DoneKeyed();
 }
 
 void CGEDCOMLoader::InsertIndividualRow(const CIndividualsSet& person)
