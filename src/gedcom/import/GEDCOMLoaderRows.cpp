@@ -251,21 +251,8 @@ void CGEDCOMLoader::BindRowText(DbStatement& statement, int index, const QString
         return;
     }
     QByteArray& utf8 = Rows().texts.at(size_t(index));
-    // Plain ASCII is its own UTF-8: copied into the parameter's buffer,
-    // which keeps its room from row to row.
-    const qsizetype length = text.size();
-    const QChar* chars = text.constData();
-    qsizetype i = 0;
-    while (i < length && chars[i].unicode() < 0x80)
-        ++i;
-    if (i == length) {
-        utf8.resize(length);
-        char* out = utf8.data();
-        for (qsizetype k = 0; k < length; ++k)
-            out[k] = char(chars[k].unicode());
-    } else {
-        utf8 = text.toUtf8();
-    }
+    // The parameter's buffer keeps its room from row to row.
+    Utf8Into(utf8, text);
     const int rc = sqlite3_bind_text64(statement.Handle(), index, utf8.constData(), sqlite3_uint64(utf8.size()),
         SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK)

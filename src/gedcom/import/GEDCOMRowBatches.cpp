@@ -383,21 +383,8 @@ void CRowBatches::Text(const QString& text)
     }
     Value& slot = m_row->values[size_t(m_row->used++)];
     slot.type = SQLITE_TEXT;
-    // Plain ASCII is its own UTF-8: copied into the slot's buffer, which
-    // keeps its room from batch to batch.
-    const qsizetype length = text.size();
-    const QChar* chars = text.constData();
-    qsizetype i = 0;
-    while (i < length && chars[i].unicode() < 0x80)
-        ++i;
-    if (i == length) {
-        slot.text.resize(length);
-        char* out = slot.text.data();
-        for (qsizetype k = 0; k < length; ++k)
-            out[k] = char(chars[k].unicode());
-    } else {
-        slot.text = text.toUtf8();
-    }
+    // The slot's buffer keeps its room from batch to batch.
+    Utf8Into(slot.text, text);
 }
 
 void CRowBatches::End()
@@ -530,4 +517,22 @@ void CRowBatches::ThrowIfFailed()
 void CRowBatches::Fail(int rc)
 {
     throw DbException::FromSqlite(m_db, rc);
+}
+
+void Utf8Into(QByteArray& out, const QString& text)
+{
+    // Plain ASCII is its own UTF-8.
+    const qsizetype length = text.size();
+    const QChar* chars = text.constData();
+    qsizetype i = 0;
+    while (i < length && chars[i].unicode() < 0x80)
+        ++i;
+    if (i == length) {
+        out.resize(length);
+        char* bytes = out.data();
+        for (qsizetype k = 0; k < length; ++k)
+            bytes[k] = char(chars[k].unicode());
+    } else {
+        out = text.toUtf8();
+    }
 }

@@ -27,6 +27,10 @@
 
 class DbException;
 
+// text as UTF-8 into out, reusing out's room: plain ASCII (most texts) is
+// copied across without the encoder.
+void Utf8Into(QByteArray& out, const QString& text);
+
 class CRowBatches
 {
 public:
