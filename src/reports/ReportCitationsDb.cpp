@@ -2,6 +2,7 @@
 
 #include "reports/GenRepDoc.h"
 #include "reports/MarkupCodes.h"
+#include "reports/RunRecords.h"
 
 #include "layout/GenDoc.h"
 #include "model/CitationsSet.h"
@@ -67,8 +68,7 @@ bool CRepDbCitations::ReadCitation(qint32 id, RepCitationRow& row)
 
 bool CRepDbCitations::HasCitationNote(qint32 id)
 {
-    constexpr int kAskedBeforeReading = 64;
-    if (m_keepCitedRecords && !m_notedCitationsRead && ++m_notesAsked >= kAskedBeforeReading) {
+    if (m_keepCitedRecords && !m_notedCitationsRead && ++m_notesAsked >= CRepRunRecords::kAsksBeforeReadingAll) {
         m_notedCitationsRead = true;
         for (const QVariantList& noted :
              m_db.Query(QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = 'T'")))
@@ -94,13 +94,10 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
 
 bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
 {
-    // A short report asks for a few facts: reading every cited record
-    // would cost it more than its queries.
-    constexpr int kFactsBeforeReading = 64;
     if (!m_keepCitedRecords || kind == kPrincipalNameItems)
         return false;
     if (!m_citedRecordsRead) {
-        if (++m_factsAsked < kFactsBeforeReading)
+        if (++m_factsAsked < CRepRunRecords::kAsksBeforeReadingAll)
             return false;
         m_citedRecordsRead = true;
         // In the order each record's own query gives: by sequence, then id.

@@ -171,12 +171,9 @@ const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 
 bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, const QVariantList& params)
 {
-    // A short report asks about a few events: reading every one would cost
-    // it more than its queries.
-    constexpr int kAskedBeforeReading = 64;
     if (read)
         return true;
-    if (++asked < kAskedBeforeReading)
+    if (++asked < kAsksBeforeReadingAll)
         return false;
     for (const QVariantList& row : db.Query(sql, params))
         ids.insert(row.value(0).toInt());
@@ -186,10 +183,9 @@ bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, cons
 
 bool CRepRunRecords::CountsReadOnce::Ready(DbDatabase& db, const QString& sql)
 {
-    constexpr int kAskedBeforeReading = 64;
     if (read)
         return true;
-    if (++asked < kAskedBeforeReading)
+    if (++asked < kAsksBeforeReadingAll)
         return false;
     for (const QVariantList& row : db.Query(sql)) {
         if (!row.value(0).isNull())
@@ -213,8 +209,7 @@ int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
                                                                       int person)
 {
-    constexpr int kAskedBeforeReading = 64;
-    if (records && !records->m_allPersonFamiliesRead && ++records->m_personFamilyQueries >= kAskedBeforeReading) {
+    if (records && !records->m_allPersonFamiliesRead && ++records->m_personFamilyQueries >= kAsksBeforeReadingAll) {
         // In ID order, each family under each of its partners (once when
         // both are the same person), as the person's query gives them.
         for (const QVariantList& row :
@@ -346,10 +341,7 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     // The question is the same either way round.
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
-        // A short report asks about a few couples: reading every family
-        // would cost it more than its queries.
-        constexpr int kAskedBeforeReading = 64;
-        if (!records->m_allCoupleFamiliesRead && ++records->m_coupleFamilyQueries >= kAskedBeforeReading)
+        if (!records->m_allCoupleFamiliesRead && ++records->m_coupleFamilyQueries >= kAsksBeforeReadingAll)
             records->ReadAllCoupleFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {

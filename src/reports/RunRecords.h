@@ -57,6 +57,11 @@ public:
     CRepRunRecords(const CRepRunRecords&) = delete;
     CRepRunRecords& operator=(const CRepRunRecords&) = delete;
 
+    // How many times a run asks one kind of question before it reads every
+    // answer in one pass: a short report asks about a few records, and
+    // reading them all would cost it more than its queries.
+    static constexpr int kAsksBeforeReadingAll = 64;
+
     // An events set, the writer's alone until the lease ends: open on its
     // table (EventsLease), or not open, for rows copied into it (CopyLease).
     // A set left as it was lent is lent again; one the writer re-opened on a

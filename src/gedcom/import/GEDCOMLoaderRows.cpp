@@ -23,7 +23,9 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -64,6 +66,13 @@ bool HasFieldCode(const QString& text)
 bool g_preparedRows = true;
 int g_rowsPerStatement = CRowBatches::kRowsPerStatement;
 
+// The parameters of a row's values: its question marks (the values may
+// hold constants too).
+constexpr int Placeholders(std::string_view values)
+{
+    return int(std::count(values.begin(), values.end(), '?'));
+}
+
 // The columns and one row's values of the rows written by the hundred
 // thousand. Tables whose keys the engine gives have them given by the
 // batches on the load into a new database: [ID] comes first there.
@@ -73,36 +82,36 @@ constexpr const char* kEventColumns =
     "[Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Researcher], [Surety], [Flags], [Estimate], "
     "[Change Date]";
 constexpr const char* kEventValues = "?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
-constexpr int kEventParams = 26;
+constexpr int kEventParams = Placeholders(kEventValues);
 constexpr const char* kCitationColumns =
     "[ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], "
     "[Ind Ref3], [Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], [Where In Source], "
     "[Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], [Credibility], [Change Date]";
 constexpr const char* kCitationValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
-constexpr int kCitationParams = 22;
+constexpr int kCitationParams = Placeholders(kCitationValues);
 constexpr const char* kNameColumns =
     "[Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
     "[Search Surname], [Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
     "[Surety], [Change Date]";
 constexpr const char* kNameValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
-constexpr int kNameParams = 15;
+constexpr int kNameParams = Placeholders(kNameValues);
 constexpr const char* kIndividualColumns =
     "[ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], [Researcher], [Change Date], "
     "[From Date], [Sequence], [To Date], [Generation]";
 constexpr const char* kIndividualValues = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
-constexpr int kIndividualParams = 13;
+constexpr int kIndividualParams = Placeholders(kIndividualValues);
 constexpr const char* kNoteColumns = "[Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]";
 constexpr const char* kNoteValues = "?, ?, ?, ?, ?, ?";
-constexpr int kNoteParams = 6;
+constexpr int kNoteParams = Placeholders(kNoteValues);
 constexpr const char* kFamilyColumns = "[Father], [Mother], [Researcher], [Change Date]";
 constexpr const char* kFamilyValues = "?, ?, ?, ?";
-constexpr int kFamilyParams = 4;
+constexpr int kFamilyParams = Placeholders(kFamilyValues);
 constexpr const char* kChildLinkColumns = "[Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kChildLinkValues = "?, ?, ?, ?, ?";
-constexpr int kChildLinkParams = 5;
+constexpr int kChildLinkParams = Placeholders(kChildLinkValues);
 constexpr const char* kSpouseLinkColumns = "[Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kSpouseLinkValues = "?, ?, 0, ?, ?";
-constexpr int kSpouseLinkParams = 4;
+constexpr int kSpouseLinkParams = Placeholders(kSpouseLinkValues);
 
 // "INSERT INTO [table] (columns) VALUES (values)", made once per table.
 QByteArray InsertSql(const char* table, const char* columns, const char* values)
