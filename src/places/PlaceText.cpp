@@ -5,7 +5,6 @@
 #include "foundation/StringLoader.h"
 #include "foundation/WordLists.h"
 #include "model/PlaceFlagNamesSet.h"
-#include "model/PlaceFlagsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/RecentFlag.h"
@@ -255,17 +254,39 @@ void CPlaceTextParser::SetKeepNameChains(bool keep)
 }
 
 template <class Body>
-bool CPlaceTextParser::WriteAllOrNothing(Body&& body)
+bool CPlaceTextParser::WriteAllOrNothing(Body&& body, bool failsOnlyByEngine)
 {
     bool done = false;
     const auto forget = qScopeGuard([&] {
         if (!done) {
             m_keptParents.clear();
             m_keptLevels.clear();
+            m_recentFlag = 0;
         }
     });
+    if (failsOnlyByEngine && m_enclosedFailsWhole && m_db.GetTransactionLevel() > 0) {
+        // An engine failure passes on and undoes the whole enclosing load,
+        // and the body has no other way to fail: an undo point of its own
+        // would never be used.
+        done = std::forward<Body>(body)();
+        return done;
+    }
     done = RunAllOrNothing(&m_db, std::forward<Body>(body));
     return done;
+}
+
+bool CPlaceTextParser::FailsOnlyByEngine(const Parts& parts) const
+{
+    // Each part becomes names written directly, which fail only by an
+    // engine error; a part written through the sets (a name cut to its
+    // column) or an empty one may end the write without one.
+    if (!m_directRows)
+        return false;
+    for (const QString& part : parts.text) {
+        if (part.trimmed().isEmpty() || part.size() > kNameColumnSize)
+            return false;
+    }
+    return true;
 }
 
 int CPlaceTextParser::LevelOf(int nameId)
@@ -589,7 +610,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
         // the place.
         if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
             return parent;
-        return WriteAllOrNothing([&] { return StoreOnPlace(parent); }) ? parent : 0;
+        return WriteAllOrNothing([&] { return StoreOnPlace(parent); }, true) ? parent : 0;
     }
 
     AssignLevels(parts, current, highestLevel);
@@ -608,7 +629,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
     const bool done = WriteAllOrNothing([&] {
         result = CreateParts(parts, parent, siteType, extra);
         return result > 0 && StoreOnPlace(result);
-    });
+    }, FailsOnlyByEngine(parts));
     m_confirmationsOff = wasOff;
     return done ? result : 0;
 }
@@ -629,6 +650,8 @@ int CPlaceTextParser::CreateParts(Parts& parts, int parent, int siteType, const 
 
 bool CPlaceTextParser::StoreOnPlace(int nameId)
 {
+    if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
+        return true;
     const int placeId = m_db.QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
     if (placeId <= 0)
         return true;
@@ -739,7 +762,7 @@ int CPlaceTextParser::InsertOneName(const QString& name, int parent, int level, 
     // current researcher as every save gives them), the flag new places
     // carry, then the name, in that order, so that the keys come out the
     // same.
-    const CRecordsetOwner* document = CRecordsetOwner::Find(&m_db);
+    CRecordsetOwner* document = CRecordsetOwner::Find(&m_db);
     const int researcher = document ? document->GetCurrentResearcher() : 0;
     const auto bindResearcher = [researcher](DbStatement& stmt, int index) {
         if (researcher != 0)
@@ -757,11 +780,26 @@ int CPlaceTextParser::InsertOneName(const QString& name, int parent, int level, 
     place.Execute();
     place.Reset();
     const int placeId = int(m_db.GetLastInsertRowId());
-    if (!m_flagNames)
-        m_flagNames = std::make_unique<CPlaceFlagNamesSet>(&m_db);
-    const int recent = m_flagNames->AddDefaultFlag(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition);
-    if (recent > 0)
-        CPlaceFlagsSet(&m_db).SetFlag(placeId, recent, true);
+    // The flag's number is found (or the flag made) once: nothing else
+    // removes it during the load, and a rolled-back write that made it
+    // forgets it.
+    if (m_recentFlag <= 0) {
+        if (!m_flagNames)
+            m_flagNames = std::make_unique<CPlaceFlagNamesSet>(&m_db);
+        m_recentFlag = m_flagNames->AddDefaultFlag(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition);
+    }
+    if (m_recentFlag > 0 && placeId > 0) {
+        // The unique key on place and flag keeps a row already there (left by
+        // a damaged file) single, as a read before the write would.
+        DbStatement& flag = m_db.CachedStatement(
+            QStringLiteral("INSERT OR IGNORE INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, ?)"));
+        flag.BindInt64(1, placeId);
+        flag.BindInt64(2, m_recentFlag);
+        const int added = flag.Execute();
+        flag.Reset();
+        if (added > 0 && document)
+            document->SetEventTagsStale(); // as every flag set does: the lookups are read again
+    }
     const bool temple = level == kSiteLevel && type == kTempleType;
     DbStatement& row = m_db.CachedStatement(
         QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Sequence], [Name], [Flags], "

@@ -101,8 +101,14 @@ public:
     void SetKeepNameChains(bool keep);
     // A load that adds thousands of names writes each new place, its flag
     // and its name by three kept statements, the rows the sets would write,
-    // instead of through the sets (which read each row back).
+    // instead of through the sets (which read each row back). The number of
+    // the flag new places carry is read once.
     void SetDirectNameRows(bool direct) { m_directRows = direct; }
+    // For a batch run inside a transaction of its own that an engine
+    // failure undoes whole (an import): a parse whose writes can fail only
+    // by such a failure makes no undo point of its own inside it. Outside
+    // a transaction each parse is still all or nothing by itself.
+    void SetEnclosedFailsWhole(bool whole) { m_enclosedFailsWhole = whole; }
 
     // The place-parts dialog: the parent, each new part with its level
     // (lowest first) and the detail (which the dialog may change); gives the
@@ -134,9 +140,11 @@ private:
     int InsertOneName(const QString& name, int parent, int level, int type);
     bool StoreOnPlace(int nameId);
     // Runs body as one all-or-nothing write that, when undone, drops the
-    // kept parents and levels: the ids it made may come again.
+    // kept parents, levels and flag number: the ids it made may come again.
+    // failsOnlyByEngine: body can end unfinished only by an engine error.
     template <class Body>
-    bool WriteAllOrNothing(Body&& body);
+    bool WriteAllOrNothing(Body&& body, bool failsOnlyByEngine = false);
+    bool FailsOnlyByEngine(const Parts& parts) const;
     CPlacesSet& PlaceRows();
     CPlacesNamesSet& NameRows();
 
@@ -154,7 +162,9 @@ private:
     bool m_confirmationsOff = false;
     bool m_keepChains = false;
     bool m_directRows = false;
+    bool m_enclosedFailsWhole = false;
     std::unique_ptr<CPlaceFlagNamesSet> m_flagNames; // gives the flag new places carry
+    int m_recentFlag = 0; // that flag's number, once known (direct rows only)
     QHash<int, int> m_keptParents;
     QHash<int, int> m_keptLevels;
     PartsDialog m_partsDialog;

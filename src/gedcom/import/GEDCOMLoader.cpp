@@ -175,6 +175,8 @@ void CGEDCOMLoader::OpenSets()
     // The load alone writes place names, and never moves one.
     m_placeParser->SetKeepNameChains(true);
     m_placeParser->SetDirectNameRows(true);
+    // An engine failure anywhere undoes the whole load.
+    m_placeParser->SetEnclosedFailsWhole(true);
     m_language = ResolveOutputLanguage();
 }
 
