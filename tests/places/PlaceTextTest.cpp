@@ -2,8 +2,10 @@
 // resolution against stored names, and all-or-nothing creation.
 #include "model/FamilyDbFixture.h"
 
+#include "database/LookupCaches.h"
 #include "model/PlacesNamesSet.h"
 #include "places/PlaceText.h"
+#include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
@@ -638,6 +640,112 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
     EXPECT_EQ(plain.first.at(6), plain.first.at(0));
     EXPECT_NE(plain.first.at(11), plain.first.at(0));
     EXPECT_TRUE(plain.first.at(11).startsWith(plain.first.at(3).section(u' ', 0, 0)));
+}
+
+TEST_F(PlaceTextTest, ALoadsParserInsideItsTransactionWritesWhatAPlainOneWrites)
+{
+    // The parser of a load writes rows directly, reads its flag's number
+    // once and, inside the load's transaction, makes no undo point of its
+    // own. Each text of the table is parsed the plain way, directly on its
+    // own, and directly inside an enclosing transaction that an engine
+    // failure undoes whole; the ids found and the rows must not differ.
+    struct Case
+    {
+        const char* text;
+        bool failing; // the parse fails at each of its writes in turn first
+        bool strayFlag; // a flag row already names the next new place
+    };
+    const Case cases[] = {
+        {"Hythe, Kent, England", true, false}, // the first new place makes the flag
+        {"Ashford, Kent, England", false, false},
+        {"Folkestone, Kent, England", false, true},
+        {"Hythe, Kent, England", false, false}, // all of it stored
+        {"Mill Farm, Hythe, Kent, England, 510400N0010500E, 01303 266000", true, false},
+        {"Hythe, Kent, England, 510500N0010600E", true, false}, // stored, coordinates only
+        {"SLAKE, Salt Lake City, Utah, USA", true, true},
+        {"Dover, Kent, England", false, false},
+    };
+    enum class Mode { kPlain, kDirect, kEnclosed };
+    const auto run = [&](Mode mode) {
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Places]"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Contacts]"));
+        db->Execute(QStringLiteral("DELETE FROM [Contact Links]"));
+        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
+                                   "'Place Flag Names', 'Contacts', 'Contact Links')"));
+        CPlaceTextParser parser(*db);
+        parser.SetConfirmationsOff(true);
+        parser.SetKeepNameChains(mode != Mode::kPlain);
+        parser.SetDirectNameRows(mode != Mode::kPlain);
+        // Set outside a transaction too, where each parse stays its own.
+        parser.SetEnclosedFailsWhole(mode != Mode::kPlain);
+        QStringList found;
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            int nameId = 0;
+            int siteId = 0;
+            const auto parse = [&] {
+                if (mode != Mode::kEnclosed)
+                    return parser.ResolveImportPlace(text, &nameId, &siteId, QString(), QString());
+                db->BeginTrans();
+                try {
+                    const bool done = parser.ResolveImportPlace(text, &nameId, &siteId, QString(), QString());
+                    if (done)
+                        db->CommitTrans();
+                    else
+                        db->Rollback();
+                    return done;
+                } catch (const DbException&) {
+                    db->Rollback();
+                    return false;
+                }
+            };
+            if (c.strayFlag) {
+                const int next = value(QStringLiteral("SELECT coalesce(max([ID]), 0) + 1 FROM [Places]")).toInt();
+                db->Execute(QStringLiteral("INSERT INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, 1)"), {next});
+            }
+            // A flag set makes the document read its lookups again.
+            doc->SetEventTagsStale(false);
+            if (c.failing)
+                ExpectAllOrNothingAtEveryWrite(*db, parse, text);
+            else
+                EXPECT_TRUE(parse()) << qPrintable(text);
+            found << QStringLiteral("%1/%2 %3 %4")
+                         .arg(nameId)
+                         .arg(siteId)
+                         .arg(Chain(siteId > 0 ? siteId : nameId).join(u'|'))
+                         .arg(doc->Lookups().AreEventTagsStale() ? "stale" : "kept");
+        }
+        QStringList rows = SortedDump(*db);
+        for (QString& row : rows)
+            row.truncate(row.lastIndexOf(u'|'));
+        return std::pair{found, rows};
+    };
+    const auto plain = run(Mode::kPlain);
+    const auto direct = run(Mode::kDirect);
+    const auto enclosed = run(Mode::kEnclosed);
+    EXPECT_EQ(direct.first, plain.first);
+    EXPECT_EQ(direct.second, plain.second);
+    EXPECT_EQ(enclosed.first, plain.first);
+    EXPECT_EQ(enclosed.second, plain.second);
+    // What the runs compare: one RECENT flag, on every place once (the
+    // stray rows as they were), the telephone on its place.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Flag Names] WHERE [Tag] = 'RECENT'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Flags] f JOIN [Place Flag Names] n "
+                                   "ON n.[Flag ID] = f.[Flag ID] WHERE n.[Tag] = 'RECENT'")).toInt(),
+        count(QStringLiteral("Places")));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Flags] GROUP BY [Place ID] ORDER BY 1 DESC LIMIT 1"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flag ID] FROM [Place Flag Names] WHERE [Tag] = 'RECENT'")).toInt(), 1)
+        << "the stray rows name the flag the places get";
+    EXPECT_TRUE(enclosed.first.at(0).endsWith(QLatin1String(" stale")));
+    EXPECT_EQ(enclosed.first.at(3), enclosed.first.at(0).chopped(6) + QLatin1String(" kept"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contacts] WHERE [Telephone] = '01303 266000'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Places] WHERE [Latitude] = 510500")).toInt(), 1);
+    EXPECT_GT(count(QStringLiteral("Places")), 10);
 }
 
 } // namespace
