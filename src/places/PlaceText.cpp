@@ -12,6 +12,7 @@
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDateTime.h"
 #include "platform/db/DbStatement.h"
@@ -20,6 +21,8 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -251,6 +254,56 @@ void CPlaceTextParser::SetKeepNameChains(bool keep)
     m_keepChains = keep;
     m_keptParents.clear();
     m_keptLevels.clear();
+    ForgetKeptNames();
+}
+
+void CPlaceTextParser::ForgetKeptNames()
+{
+    m_keptHits.clear();
+    m_keptHitTexts.clear();
+}
+
+bool CPlaceTextParser::TextOrder::operator()(const QString& a, const QString& b) const
+{
+    return CompareTextIgnoringCase(a, b) < 0;
+}
+
+const QList<CPlaceTextParser::NameHit>& CPlaceTextParser::KeptNameHits(const QString& key)
+{
+    if (const auto kept = m_keptHits.constFind(key); kept != m_keptHits.constEnd())
+        return kept.value();
+    // The two forms as a list walk the name index in its order where two
+    // alternatives would be sorted again.
+    DbStatement& rows = m_db.CachedStatement(
+        QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID], [Name] FROM [Place Names] "
+                       "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+    const auto done = qScopeGuard([&rows] { rows.Reset(); });
+    rows.Bind(1, key);
+    QList<NameHit> hits;
+    while (rows.Step())
+        hits.append({PlaceRowInt(rows, 0), PlaceRowInt(rows, 1), PlaceRowInt(rows, 2), PlaceRowInt(rows, 3),
+            PlaceRowInt(rows, 4), rows.Text(5)});
+    m_keptHitTexts.emplace(key, key);
+    m_keptHitTexts.emplace(key + QLatin1Char('.'), key);
+    return m_keptHits.insert(key, std::move(hits)).value();
+}
+
+void CPlaceTextParser::KeepNewNameHit(const NameHit& hit)
+{
+    // The rows are in the order of their names, equal names by id: the new
+    // row goes after every name not above its own.
+    const auto [first, last] = m_keptHitTexts.equal_range(hit.name);
+    QVarLengthArray<QString, 4> joined; // a text equal to itself with the stop is reached twice
+    for (auto it = first; it != last; ++it) {
+        const auto kept = m_keptHits.find(it->second);
+        if (kept == m_keptHits.end() || std::find(joined.begin(), joined.end(), it->second) != joined.end())
+            continue;
+        joined.append(it->second);
+        QList<NameHit>& hits = kept.value();
+        const auto at = std::find_if(hits.begin(), hits.end(),
+            [&hit](const NameHit& row) { return CompareTextIgnoringCase(row.name, hit.name) > 0; });
+        hits.insert(at, hit);
+    }
 }
 
 template <class Body>
@@ -261,6 +314,7 @@ bool CPlaceTextParser::WriteAllOrNothing(Body&& body, bool failsOnlyByEngine)
         if (!done) {
             m_keptParents.clear();
             m_keptLevels.clear();
+            ForgetKeptNames();
             m_recentFlag = 0;
         }
     });
@@ -365,31 +419,42 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     int best = highestLevel + 1;
     int result = 0;
     QHash<int, int> reach;
-    // The rows are read as they are stepped: the walks up the chains only
-    // read other rows, and the search ends at the first name of the level
-    // wanted. The two forms as a list walk the name index in its order
-    // where two alternatives would be sorted again.
-    DbStatement& rows = m_db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
-                       "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
-    const auto done = qScopeGuard([&rows] { rows.Reset(); });
-    rows.Bind(1, key);
-    while (rows.Step()) {
-        const int level = PlaceRowInt(rows, 1);
+    // Whether the row ends the search: the first name of the level wanted.
+    const auto take = [&](int id, int level, int rowParent, const auto& flagsAndFull) {
         if (level >= best)
-            continue;
-        const int rowParent = PlaceRowInt(rows, 2);
-        const int id = PlaceRowInt(rows, 0);
+            return false;
         if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach)))
-            continue;
-        const int fullId = PlaceRowInt(rows, 4);
-        const bool autoreplace = (PlaceRowInt(rows, 3) & kNameAutoreplace) && fullId > 0;
+            return false;
+        const auto [flags, fullId] = flagsAndFull();
+        const bool autoreplace = (flags & kNameAutoreplace) && fullId > 0;
         result = autoreplace ? fullId : id;
         best = level;
-        if (level == wantedLevel)
-            break;
+        return level == wantedLevel;
+    };
+    if (m_keepChains) {
+        // A batch reads the rows of a text once; many of its places share
+        // their upper names.
+        const QList<NameHit>& hits = KeptNameHits(key);
+        for (const NameHit& hit : hits) {
+            if (take(hit.id, hit.level, hit.parent, [&hit] { return std::pair{hit.flags, hit.fullId}; }))
+                break;
+        }
+    } else {
+        // The rows are read as they are stepped: the walks up the chains
+        // only read other rows, and the search ends at the first name of
+        // the level wanted. The two forms as a list walk the name index in
+        // its order where two alternatives would be sorted again.
+        DbStatement& rows = m_db.CachedStatement(
+            QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
+                           "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+        const auto done = qScopeGuard([&rows] { rows.Reset(); });
+        rows.Bind(1, key);
+        while (rows.Step()) {
+            if (take(PlaceRowInt(rows, 0), PlaceRowInt(rows, 1), PlaceRowInt(rows, 2),
+                    [&rows] { return std::pair{PlaceRowInt(rows, 3), PlaceRowInt(rows, 4)}; }))
+                break;
+        }
     }
-    rows.Reset();
     if (result != 0 || wantedLevel > 2)
         return result;
     // "Ashby Leicestershire": the last word may be a known county or state
@@ -564,7 +629,9 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
         const QVariant lastLevel = m_db.QueryValue(
             QStringLiteral("SELECT min([Level]) FROM [Place Names] WHERE [Name] = ? AND [Level] BETWEEN 1 AND 6"), {last});
         const bool lastIsName = lastLevel.isValid() && !lastLevel.isNull();
-        if (FindPartInNames(secondLast, 0, 1, 1) > 0 && (!lastIsName || lastLevel.toInt() == kSiteLevel)) {
+        // The search for the country, which may read many equal names, only
+        // where the last part's own level leaves the move open.
+        if ((!lastIsName || lastLevel.toInt() == kSiteLevel) && FindPartInNames(secondLast, 0, 1, 1) > 0) {
             parts.text.move(parts.text.size() - 1, 0);
             ++parts.siteCount;
         }
@@ -724,6 +791,9 @@ int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int
         const int type = level == kSiteLevel ? (siteType >= 0 ? siteType : SiteTypeOf(name)) : 0;
         return InsertOneName(name, parent, level, type);
     }
+    // The set may store the name otherwise than given (cut to its column).
+    if (m_keepChains)
+        ForgetKeptNames();
     CPlacesSet& places = PlaceRows();
     places.AddNew();
     if (places.GetEditMode() != dbEditAdd)
@@ -817,7 +887,12 @@ int CPlaceTextParser::InsertOneName(const QString& name, int parent, int level, 
     row.Bind(7, QVariant::fromValue(DbDateTime::CurrentDateTime()));
     row.Execute();
     row.Reset();
-    return int(m_db.GetLastInsertRowId());
+    const int id = int(m_db.GetLastInsertRowId());
+    // The row as the search reads it (a name without text is null, which
+    // no search finds).
+    if (m_keepChains && !text.isEmpty())
+        KeepNewNameHit({id, level, parent, temple ? (kNameStandard | kNamePostal) : kNameStandard, 0, text});
+    return id;
 }
 
 // ---- Names of one place, import texts and sites ----------------------------------
@@ -886,6 +961,8 @@ int CPlaceTextParser::AddNameToPlace(const QString& input, int placeId, int leve
         added = names.m_ID;
         return true;
     });
+    if (m_keepChains)
+        ForgetKeptNames();
     return added;
 }
 

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class CPlaceFlagNamesSet;
@@ -96,9 +97,14 @@ public:
     // For a batch in which this parser alone writes place names and nothing
     // changes a name's parent or level (an import): the parents and levels
     // it reads are kept and read once each, where every look-up of a name
-    // that many places share would read them again. What a write of its own
-    // that was rolled back may have left kept is forgotten with it.
+    // that many places share would read them again. So are the names a
+    // search reads for a text, until this parser adds a name equal to it
+    // (in the database's comparison); names added or changed by another
+    // writer of the batch are announced with ForgetKeptNames. What a write
+    // of its own that was rolled back may have left kept is forgotten with
+    // it.
     void SetKeepNameChains(bool keep);
+    void ForgetKeptNames();
     // A load that adds thousands of names writes each new place, its flag
     // and its name by three kept statements, the rows the sets would write,
     // instead of through the sets (which read each row back). The number of
@@ -126,6 +132,26 @@ public:
 
 private:
     struct Parts;
+    // A row the name search reads: what decides whether it is the name.
+    struct NameHit
+    {
+        int id = 0;
+        int level = 0;
+        int parent = 0;
+        int flags = 0;
+        int fullId = 0;
+        QString name;
+    };
+    // The database's order of texts: texts it finds equal are equivalent.
+    struct TextOrder
+    {
+        bool operator()(const QString& a, const QString& b) const;
+    };
+    // The rows named key or key and a full stop, in the search's order.
+    const QList<NameHit>& KeptNameHits(const QString& key);
+    // A name just written with the highest id so far joins the kept rows of
+    // every text it is among, in its place in their order.
+    void KeepNewNameHit(const NameHit& hit);
     void TakeOutNonNames(Parts& parts);
     void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
@@ -167,5 +193,9 @@ private:
     int m_recentFlag = 0; // that flag's number, once known (direct rows only)
     QHash<int, int> m_keptParents;
     QHash<int, int> m_keptLevels;
+    QHash<QString, QList<NameHit>> m_keptHits;
+    // Each text with kept rows under itself and under itself with the full
+    // stop, which a new name equal to either reaches.
+    std::multimap<QString, QString, TextOrder> m_keptHitTexts;
     PartsDialog m_partsDialog;
 };

@@ -467,6 +467,8 @@ int CGEDCOMLoader::AddPlaceNameRow(const QString& name, int parent, int place, i
     row.m_Sequence = sequence;
     row.m_Flags = flags;
     row.Update();
+    // The parser keeps the names it has read; this one is not its own.
+    m_placeParser->ForgetKeptNames();
     if (row.GetEditMode() != dbEditNone)
         return 0;
     row.SetBookmark(row.GetLastModifiedBookmark());
@@ -507,6 +509,7 @@ void CGEDCOMLoader::CompletePlaceName()
 {
     m_placeNameLevel = -1;
     SaveWithRecordStamp(*m_placeNameRows);
+    m_placeParser->ForgetKeptNames(); // the name's text, flags or standard form may have changed
 }
 
 bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
