@@ -293,15 +293,13 @@ void CPlaceTextParser::KeepNewNameHit(const NameHit& hit)
     // The rows are in the order of their names, equal names by id: the new
     // row goes after every name not above its own.
     const auto [first, last] = m_keptHitTexts.equal_range(hit.name);
-    QVarLengthArray<QString, 4> joined; // a text equal to itself with the stop is reached twice
     for (auto it = first; it != last; ++it) {
         const auto kept = m_keptHits.find(it->second);
-        if (kept == m_keptHits.end() || std::find(joined.begin(), joined.end(), it->second) != joined.end())
+        if (kept == m_keptHits.end())
             continue;
-        joined.append(it->second);
         QList<NameHit>& hits = kept.value();
-        const auto at = std::find_if(hits.begin(), hits.end(),
-            [&hit](const NameHit& row) { return CompareTextIgnoringCase(row.name, hit.name) > 0; });
+        const auto at = std::upper_bound(hits.begin(), hits.end(), hit,
+            [](const NameHit& added, const NameHit& row) { return CompareTextIgnoringCase(added.name, row.name) < 0; });
         hits.insert(at, hit);
     }
 }

@@ -748,4 +748,120 @@ TEST_F(PlaceTextTest, ALoadsParserInsideItsTransactionWritesWhatAPlainOneWrites)
     EXPECT_GT(count(QStringLiteral("Places")), 10);
 }
 
+TEST_F(PlaceTextTest, AParserKeepingNamesFindsWhatAPlainOneFinds)
+{
+    // A parser keeping names reads the rows of a text once and adds the
+    // names it writes to them; names written by another hand are announced.
+    // Equal names in other letter case, with a full stop, under other
+    // parents and at other levels must resolve as a plain parser resolves
+    // them, to the same ids.
+    const char* const texts[] = {
+        "Hythe, Kent, England",
+        "Hythe, Kent, Ontario, Canada",
+        "Sandgate, KENT, England",
+        "Deal, Kent., England",
+        "Kent., Ontario, Canada",
+        "Wye, kent., Ontario, Canada",
+        "Hythe, Kent, England",
+        "HYTHE, Kent, Ontario, Canada",
+        "Hythe., Kent, England",
+        "Hythe, Kent., England",
+        "Ashby Kent, England",
+        "Dover, Kent",
+        "Kent",
+        "Kent, Canada",
+        "Mill Farm; Hythe, Kent, England",
+        "MILL FARM; Hythe, Kent, Ontario, Canada",
+        "Kent., Quebec, Canada",
+        "Lydd, Kent, Quebec, Canada", // the name with the stop, made after the one without was read
+        "Folkestone, Kent, Ontario, Canada",
+        "Folkestone, Kent, England", // written behind the parser first
+    };
+    constexpr int behind = 19;
+    const auto run = [&](bool keep) {
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Places]"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
+        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
+        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
+                                   "'Place Flag Names')"));
+        CPlaceTextParser parser(*db);
+        parser.SetConfirmationsOff(true);
+        parser.SetKeepNameChains(keep);
+        parser.SetDirectNameRows(keep);
+        QStringList found;
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            const QString text = QString::fromUtf8(texts[i]);
+            if (i == behind) {
+                // As a load adds a name of a place record of its file.
+                const int kent = value(QStringLiteral("SELECT min(n.[ID]) FROM [Place Names] n JOIN [Place Names] p "
+                                                      "ON p.[ID] = n.[Parent ID] WHERE n.[Name] = 'Kent' "
+                                                      "AND p.[Name] = 'England'")).toInt();
+                db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name], "
+                                           "[Flags]) VALUES (0, 5, ?, 'Folkestone', 1)"),
+                    {kent});
+                parser.ForgetKeptNames();
+            }
+            int nameId = 0;
+            int siteId = 0;
+            EXPECT_TRUE(parser.ResolveImportPlace(text, &nameId, &siteId, QString(), QString())) << qPrintable(text);
+            found << QStringLiteral("%1/%2 %3").arg(nameId).arg(siteId).arg(Chain(siteId > 0 ? siteId : nameId).join(u'|'));
+        }
+        QStringList rows = SortedDump(*db);
+        for (QString& row : rows)
+            row.truncate(row.lastIndexOf(u'|'));
+        return std::pair{found, rows};
+    };
+    const auto plain = run(false);
+    const auto keeping = run(true);
+    EXPECT_EQ(keeping.first, plain.first);
+    EXPECT_EQ(keeping.second, plain.second);
+    // What the runs compare: the case and full-stop forms found the names
+    // stored before them; the name written behind the parser was found.
+    EXPECT_EQ(plain.first.at(6), plain.first.at(0));
+    EXPECT_TRUE(plain.first.at(2).endsWith(QLatin1Char('|') + plain.first.at(0).section(u'|', 1)));
+    EXPECT_EQ(plain.first.at(7).section(u' ', 0, 0), plain.first.at(1).section(u' ', 0, 0));
+    // A text's full stop makes a name of its own, which the same text
+    // finds again.
+    EXPECT_TRUE(plain.first.at(3).contains(QLatin1String("|Kent.@3|England@2")));
+    EXPECT_TRUE(plain.first.at(9).endsWith(QLatin1Char('|') + plain.first.at(3).section(u'|', 1)));
+    EXPECT_EQ(plain.first.at(5).section(u'|', 1), plain.first.at(4).section(u' ', 1));
+    // A country's name found under a lower level of it.
+    EXPECT_EQ(plain.first.at(13).section(u' ', 1), plain.first.at(1).section(u'|', 1));
+    EXPECT_TRUE(plain.first.at(17).endsWith(QLatin1Char('|') + plain.first.at(16).section(u' ', 1)));
+    EXPECT_TRUE(plain.first.at(16).contains(QLatin1String(" Kent.@")));
+    EXPECT_TRUE(plain.first.at(19).startsWith(QStringLiteral("%1/").arg(value(QStringLiteral(
+        "SELECT [ID] FROM [Place Names] WHERE [Name] = 'Folkestone' AND [Place ID] = 0")).toInt())));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Name] = 'Folkestone'")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Name] = 'Folkestone' AND [Place ID] = 0"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Name] = 'Kent'")).toInt(), 2);
+}
+
+TEST_F(PlaceTextTest, ALastPartAfterATopLevelNameIsASiteUnlessStoredAboveOne)
+{
+    // After a name of the top level, a last part that is no stored name, or
+    // only a site's, is the text's site; one stored at another level stays
+    // where it stands.
+    parserOwned->SetConfirmationsOff(true);
+    ASSERT_GT(parserOwned->AddNewPlaceName(QStringLiteral("Utopia"), 0, 1, -1, QString()), 0);
+    ASSERT_GT(Parse(QStringLiteral("Hythe, Kent, England")), 0);
+    ASSERT_GT(Parse(QStringLiteral("Old Mill; Hythe, Kent, England")), 0);
+    struct Case
+    {
+        const char* text;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"Mill Farm, Utopia, Sunny Acres", "Sunny Acres@6|Mill Farm@5|Utopia@1"},
+        {"Mill Farm, Utopia, Old Mill", "Old Mill@6|Mill Farm@5|Utopia@1"},
+        {"Mill Farm, Utopia, Hythe", "Mill Farm@6|Utopia@5|Hythe@3"},
+    };
+    for (const Case& c : cases) {
+        const int id = Parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(Chain(id).join(u'|'), QString::fromUtf8(c.chain)) << c.text;
+    }
+}
+
 } // namespace
