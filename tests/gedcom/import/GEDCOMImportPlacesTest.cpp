@@ -134,6 +134,16 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         {"under its own place",
             {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME Tasmania", "1 @LN2@ NAME Van Diemen, Tasmania"},
             {"Tasmania|1|1||0", "Van Diemen|1|1||0"}, 1},
+        // A name the file gives with its level is found by the texts that
+        // name it (the records are made before any event is read), though
+        // the parser looked for that name before it was written.
+        {"a name looked for before the file wrote it",
+            {"0 @I1@ INDI", "1 BIRT", "2 PLAC Sandgate, Folkestone, Kent, England", "0 @P1@ _PLACE",
+                "1 @LN1@ NAME Kent, Ontario, Canada", "0 @P2@ _PLACE", "1 @LN2@ NAME Folkestone, Kent, Ontario, Canada",
+                "0 @P3@ _PLACE", "1 LEVEL 5", "1 @LN3@ NAME Folkestone, Kent, England"},
+            {"Canada|2|2||0", "England|2|2||0", "Folkestone|6|6|Kent|0", "Folkestone|5|5|Kent|0", "Kent|3|3|England|0",
+                "Kent|5|5|Ontario|0", "Ontario|3|3|Canada|0", "Sandgate|6|6|Folkestone|0"},
+            8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
