@@ -593,9 +593,9 @@ struct NameWordRow
     std::string_view first;
 };
 
-void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
+void SplitNameWordsOfForm(std::string_view form, std::vector<std::string_view>& parts, std::vector<NameWordRow>& rows)
 {
-    std::vector<std::string_view> parts;
+    parts.clear();
     size_t start = 0;
     for (;;) {
         const size_t blank = form.find(' ', start);
@@ -616,12 +616,24 @@ void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
     }
 }
 
+// Whether the table's key takes two rows of one person as one: the first
+// words by their letters, the words as the column compares them.
+bool SameNameWordKey(const NameWordRow& a, const NameWordRow& b)
+{
+    return CollateTextUtf8(nullptr, int(a.word.size()), a.word.data(), int(b.word.size()), b.word.data()) == 0
+        && CollateTextLettersUtf8(nullptr, int(a.first.size()), a.first.data(), int(b.first.size()), b.first.data())
+        == 0;
+}
+
 // Gives the people chosen by a query of their ids (its parameters bound to
 // params) the words the triggers would have given them. The engine reads
 // the forms (and decides, with its own upper(), whether the search form
 // is the name in capitals); the words are split here and written by one
-// kept insert, every name's words before the search forms', so that of
-// two words the table's key takes as one the same one stays.
+// kept insert, every name's words before the search forms'. A person's
+// rows are the only ones the key can take as theirs (it holds the
+// person), so the repeats are dropped here, the first kept, as the key
+// would: the table can then be filled without its key index and have it
+// made once from the rows.
 void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
 {
     db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql),
@@ -634,11 +646,27 @@ void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantLis
     DbStatement& insert = db.CachedStatement(
         QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
             .arg(QString::fromLatin1(kNameWordsTable)));
+    std::vector<std::string_view> parts;
     std::vector<NameWordRow> rows;
-    const auto insertWords = [&](qint64 person, std::string_view form) {
-        rows.clear();
-        SplitNameWordsOfForm(form, rows);
-        for (const NameWordRow& row : rows) {
+    // Splits a form into rows after those already in rows (the person's
+    // earlier rows), leaving out each that repeats one before it.
+    const auto splitUnique = [&](std::string_view form) {
+        const size_t before = rows.size();
+        SplitNameWordsOfForm(form, parts, rows);
+        size_t kept = before;
+        for (size_t i = before; i < rows.size(); ++i) {
+            bool repeat = false;
+            for (size_t j = 0; j < kept && !repeat; ++j)
+                repeat = SameNameWordKey(rows[j], rows[i]);
+            if (!repeat)
+                rows[kept++] = rows[i];
+        }
+        rows.resize(kept);
+        return before;
+    };
+    const auto insertRows = [&](qint64 person, size_t from) {
+        for (size_t i = from; i < rows.size(); ++i) {
+            const NameWordRow& row = rows[i];
             insert.Reset();
             sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()), SQLITE_STATIC,
                 SQLITE_UTF8);
@@ -650,24 +678,38 @@ void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantLis
     };
     // The names' words of everyone, then the search forms', as the fill
     // of the whole table orders its rows: the people are read once, the
-    // few search forms kept for after the names.
-    std::vector<std::pair<qint64, std::string>> searchForms;
+    // few search forms kept for after the names, with the name beside
+    // each, whose words its own repeat.
+    struct SearchForm
+    {
+        qint64 person;
+        std::string name;
+        std::string form;
+    };
+    std::vector<SearchForm> searchForms;
+    const auto textOf = [&read](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
+        return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), column)));
+    };
     read.Reset();
     read.BindAll(params);
     while (read.Step()) {
         const qint64 person = read.Int64(0);
-        if (!read.IsNull(2)) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 2));
-            searchForms.emplace_back(person, std::string(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 2))));
-        }
-        if (read.IsNull(1))
+        const bool hasName = !read.IsNull(1);
+        if (!read.IsNull(2))
+            searchForms.push_back({person, hasName ? std::string(textOf(1)) : std::string(), std::string(textOf(2))});
+        if (!hasName)
             continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 1));
-        insertWords(person, std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 1))));
+        rows.clear();
+        insertRows(person, splitUnique(textOf(1)));
     }
     read.Reset();
-    for (const auto& [person, form] : searchForms)
-        insertWords(person, form);
+    for (const SearchForm& search : searchForms) {
+        rows.clear();
+        if (!search.name.empty())
+            splitUnique(search.name);
+        insertRows(search.person, splitUnique(search.form));
+    }
     insert.Reset();
 }
 
@@ -678,16 +720,22 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     MakeNameWordsTriggers(db);
     if (people.isEmpty())
         return;
-    // An empty table (a new database) gets its index by person made once
-    // from the rows, not kept up row by row; the index by first word stays,
-    // as it decides which words are repeats.
+    // An empty table (a new database) gets its indexes made once from the
+    // rows, not kept up row by row: the repeats the key would refuse are
+    // left out before they are written.
     const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
-    const QString personIndex = QString::fromLatin1(kNameWordsIndexes[1]);
-    const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid()
-        && db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {personIndex})
-               .isValid();
-    if (empty)
-        db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(personIndex)));
+    const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
+    QList<qsizetype> dropped;
+    if (empty) {
+        for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsIndexes)); ++i) {
+            const QString index = QString::fromLatin1(kNameWordsIndexes[i]);
+            if (db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+                    .isValid()) {
+                db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(index)));
+                dropped << i;
+            }
+        }
+    }
     // The ids go in as one bound JSON array.
     QStringList ids;
     ids.reserve(people.size());
@@ -695,8 +743,9 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
         ids << QString::number(id);
     RefillNameWords(db, QStringLiteral("SELECT value FROM json_each(?1)"),
         {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
-    if (empty)
-        db.Execute(NameWordsStatements().at(2));
+    const QStringList statements = NameWordsStatements();
+    for (const qsizetype i : dropped)
+        db.Execute(statements.at(1 + i));
 }
 
 void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
