@@ -621,6 +621,7 @@ TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
         {"Straße /Weg/", "STRASSE WEG WEG"}, // first words equal by their letters only
         {"john /smith/", "JOHN SMITH"}, // the name in capitals: no words of its own
         {"Ola /Nordmann/ Nordmann", "Ola Nordmann"}, // a search form shorter than the name
+        {"Jan Piet Piet /Piet/", nullptr}, // a pair repeated inside one form
     };
     db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
     db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
@@ -647,7 +648,8 @@ TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
         {"Hans Hans", 3, "Hans", 1}, {"Hans", 3, "Hans", 1}, {"BERG VAN", 4, "PIETER", 1}, {"VAN", 4, "PIETER", 1},
         {"van der", 4, "Pieter", 1}, {"MARIA", 5, "ANNA", 1}, {"Maria Holm", 5, "Anna", 1}, {"SOLO", 6, "NOBODY", 1},
         {"SEARCH FORM", 7, "ONLY", 1}, {"FORM", 7, "ONLY", 1}, {"Ohne", 8, "Karl", 1}, {"WEG WEG", 10, "STRASSE", 1},
-        {"WEG", 10, "STRASSE", 0}, {"SMITH", 11, "JOHN", 0}, {"smith", 11, "john", 1}, {"Nordmann", 12, "Ola", 1}};
+        {"WEG", 10, "STRASSE", 0}, {"SMITH", 11, "JOHN", 0}, {"smith", 11, "john", 1}, {"Nordmann", 12, "Ola", 1},
+        {"Piet Piet", 13, "Jan", 1}, {"Piet", 13, "Jan", 1}};
     for (const Expected& e : expected) {
         const QString row = QString::fromUtf8(e.word) + QLatin1Char('|') + QString::number(people.at(e.person))
             + QLatin1Char('|') + QString::fromUtf8(e.first);
