@@ -242,9 +242,8 @@ TEST_F(GedcomImportRecordsTest, BirthsWithoutParentsTakeThoseOfThePreferredFamil
     EXPECT_EQ(event(QStringLiteral("DEAT"), QStringLiteral("[Primary], [Spouse], [Other]")), QStringLiteral("12|0|0"));
 }
 
-// A child whose first (preferred) link names a family missing from the
-// file: its birth takes the parents of the first link whose family was read,
-// by the order of the links. F1 is I1 and I2 (ids 1 and 2), F2 is I4 and I5
+// A child whose first FAMC names a family missing from the file: its birth
+// takes the parents of the first family of its FAMC lines the file has. F1 is I1 and I2 (ids 1 and 2), F2 is I4 and I5
 // (3 and 4); the child I3 is 5.
 TEST_F(GedcomImportRecordsTest, ABirthSkipsTheLinksOfMissingFamilies)
 {
