@@ -9,7 +9,9 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -616,77 +618,104 @@ void SplitNameWordsOfForm(std::string_view form, std::vector<std::string_view>& 
     }
 }
 
-// Whether the table's key takes two rows of one person as one: the first
-// words by their letters, the words as the column compares them.
-bool SameNameWordKey(const NameWordRow& a, const NameWordRow& b)
+// Writes name word rows a batch to a statement, each row as a statement of
+// its own would (INSERT OR IGNORE takes the rows of one statement in order).
+class NameWordsWriter
 {
-    return CollateTextUtf8(nullptr, int(a.word.size()), a.word.data(), int(b.word.size()), b.word.data()) == 0
-        && CollateTextLettersUtf8(nullptr, int(a.first.size()), a.first.data(), int(b.first.size()), b.first.data())
-        == 0;
-}
+public:
+    explicit NameWordsWriter(DbDatabase& db)
+        : m_db(db)
+    {
+    }
+    void Add(qint64 person, const NameWordRow& row)
+    {
+        m_pending.push_back({m_texts.size(), row.word.size(), m_texts.size() + row.word.size(), row.first.size(), person});
+        m_texts.append(row.word);
+        m_texts.append(row.first);
+        if (m_pending.size() == kBatch)
+            Flush();
+    }
+    // Writes the rows added since the last write.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        // The full batch is kept for every call; the last, shorter one is
+        // made for its single use.
+        std::optional<DbStatement> tail;
+        if (m_pending.size() < kBatch)
+            tail.emplace(m_db.Handle(), InsertSql(m_pending.size()));
+        DbStatement& insert = tail ? *tail : m_db.CachedStatement(InsertSql(kBatch));
+        insert.Reset();
+        int column = 0;
+        for (const Pending& row : m_pending) {
+            sqlite3_bind_text64(insert.Handle(), ++column, m_texts.data() + row.word, sqlite3_uint64(row.wordSize),
+                SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_int64(insert.Handle(), ++column, row.person);
+            sqlite3_bind_text64(insert.Handle(), ++column, m_texts.data() + row.first, sqlite3_uint64(row.firstSize),
+                SQLITE_STATIC, SQLITE_UTF8);
+        }
+        insert.Execute();
+        insert.Reset();
+        m_pending.clear();
+        m_texts.clear();
+    }
 
-// Gives the people chosen by a query of their ids (its parameters bound to
-// params) the words the triggers would have given them. The engine reads
-// the forms (and decides, with its own upper(), whether the search form
-// is the name in capitals); the words are split here and written by one
-// kept insert, every name's words before the search forms'. A person's
-// rows are the only ones the key can take as theirs (it holds the
-// person), so the repeats are dropped here, the first kept, as the key
-// would: the table can then be filled without its key index and have it
-// made once from the rows.
-void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
+private:
+    static constexpr size_t kBatch = 64;
+    struct Pending
+    {
+        size_t word, wordSize, first, firstSize;
+        qint64 person;
+    };
+    static QString InsertSql(size_t rows)
+    {
+        QString sql = QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
+                          .arg(QString::fromLatin1(kNameWordsTable));
+        for (size_t i = 1; i < rows; ++i)
+            sql += QStringLiteral(", (?, ?, ?)");
+        return sql;
+    }
+
+    DbDatabase& m_db;
+    std::vector<Pending> m_pending;
+    std::string m_texts;
+};
+
+// Gives the people chosen by a condition on their ids (what follows the
+// column: "IN (...)", "BETWEEN ?1 AND ?2"; its parameters bound to params)
+// the words the triggers would have given them, after taking away those
+// they hold (nothing to take from an empty table). The engine reads the
+// forms (and decides, with its own upper(), whether the search form
+// is the name in capitals); the words are split here and written a
+// batch to a statement, every name's words before the search forms', so
+// that of two words the table's key takes as one the same one stays.
+void RefillNameWords(DbDatabase& db, const QString& people, const QVariantList& params, bool tableEmpty)
 {
-    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql),
-        params);
+    if (!tableEmpty)
+        db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] %2").arg(QString::fromLatin1(kNameWordsTable), people),
+            params);
     DbStatement read(db.Handle(),
         QStringLiteral("SELECT rowid, replace([Name], '/', ''), "
                        "CASE WHEN replace([Search Name], '/', '') IS NOT upper(replace([Name], '/', '')) "
-                       "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid IN (%1)")
-            .arg(peopleSql));
-    DbStatement& insert = db.CachedStatement(
-        QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
-            .arg(QString::fromLatin1(kNameWordsTable)));
+                       "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid %1")
+            .arg(people));
+    // The rows are written a batch to a statement, in their order (so the
+    // rowids and which of two repeats stays are those of one row at a
+    // time); their texts are copied, the read's going with its next step.
+    NameWordsWriter writer(db);
     std::vector<std::string_view> parts;
     std::vector<NameWordRow> rows;
-    // Splits a form into rows after those already in rows (the person's
-    // earlier rows), leaving out each that repeats one before it.
-    const auto splitUnique = [&](std::string_view form) {
-        const size_t before = rows.size();
+    const auto insertWords = [&](qint64 person, std::string_view form) {
+        rows.clear();
         SplitNameWordsOfForm(form, parts, rows);
-        size_t kept = before;
-        for (size_t i = before; i < rows.size(); ++i) {
-            bool repeat = false;
-            for (size_t j = 0; j < kept && !repeat; ++j)
-                repeat = SameNameWordKey(rows[j], rows[i]);
-            if (!repeat)
-                rows[kept++] = rows[i];
-        }
-        rows.resize(kept);
-        return before;
-    };
-    const auto insertRows = [&](qint64 person, size_t from) {
-        for (size_t i = from; i < rows.size(); ++i) {
-            const NameWordRow& row = rows[i];
-            insert.Reset();
-            sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()), SQLITE_STATIC,
-                SQLITE_UTF8);
-            insert.BindInt64(2, person);
-            sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
-                SQLITE_STATIC, SQLITE_UTF8);
-            insert.Execute();
-        }
+        for (const NameWordRow& row : rows)
+            writer.Add(person, row);
     };
     // The names' words of everyone, then the search forms', as the fill
     // of the whole table orders its rows: the people are read once, the
-    // few search forms kept for after the names, with the name beside
-    // each, whose words its own repeat.
-    struct SearchForm
-    {
-        qint64 person;
-        std::string name;
-        std::string form;
-    };
-    std::vector<SearchForm> searchForms;
+    // few search forms kept for after the names.
+    std::vector<std::pair<qint64, std::string>> searchForms;
     const auto textOf = [&read](int column) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
         return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), column)));
@@ -695,22 +724,15 @@ void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantLis
     read.BindAll(params);
     while (read.Step()) {
         const qint64 person = read.Int64(0);
-        const bool hasName = !read.IsNull(1);
         if (!read.IsNull(2))
-            searchForms.push_back({person, hasName ? std::string(textOf(1)) : std::string(), std::string(textOf(2))});
-        if (!hasName)
-            continue;
-        rows.clear();
-        insertRows(person, splitUnique(textOf(1)));
+            searchForms.emplace_back(person, std::string(textOf(2)));
+        if (!read.IsNull(1))
+            insertWords(person, textOf(1));
     }
     read.Reset();
-    for (const SearchForm& search : searchForms) {
-        rows.clear();
-        if (!search.name.empty())
-            splitUnique(search.name);
-        insertRows(search.person, splitUnique(search.form));
-    }
-    insert.Reset();
+    for (const auto& [person, form] : searchForms)
+        insertWords(person, form);
+    writer.Flush();
 }
 
 } // namespace
@@ -720,32 +742,41 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     MakeNameWordsTriggers(db);
     if (people.isEmpty())
         return;
-    // An empty table (a new database) gets its indexes made once from the
-    // rows, not kept up row by row: the repeats the key would refuse are
-    // left out before they are written.
+    // An empty table (a new database) gets its index by person made once
+    // from the rows, not kept up row by row; the index by first word stays,
+    // as it decides which words are repeats.
     const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
+    const QString personIndex = QString::fromLatin1(kNameWordsIndexes[1]);
     const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
-    QList<qsizetype> dropped;
-    if (empty) {
-        for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsIndexes)); ++i) {
-            const QString index = QString::fromLatin1(kNameWordsIndexes[i]);
-            if (db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
-                    .isValid()) {
-                db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(index)));
-                dropped << i;
-            }
+    const bool dropped = empty
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {personIndex})
+               .isValid();
+    if (dropped)
+        db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(personIndex)));
+    // Ids that fill a range without a gap (a new database's people) are
+    // read as that range; any others go in as one bound JSON array.
+    const auto [low, high] = std::minmax_element(people.cbegin(), people.cend());
+    bool range = qint64(*high) - qint64(*low) + 1 == qint64(people.size());
+    if (range) {
+        std::vector<bool> seen(size_t(people.size()));
+        for (const int id : people) {
+            const size_t at = size_t(qint64(id) - qint64(*low));
+            range = range && !seen[at];
+            seen[at] = true;
         }
     }
-    // The ids go in as one bound JSON array.
-    QStringList ids;
-    ids.reserve(people.size());
-    for (const int id : people)
-        ids << QString::number(id);
-    RefillNameWords(db, QStringLiteral("SELECT value FROM json_each(?1)"),
-        {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
-    const QStringList statements = NameWordsStatements();
-    for (const qsizetype i : dropped)
-        db.Execute(statements.at(1 + i));
+    if (range) {
+        RefillNameWords(db, QStringLiteral("BETWEEN ?1 AND ?2"), {*low, *high}, empty);
+    } else {
+        QStringList ids;
+        ids.reserve(people.size());
+        for (const int id : people)
+            ids << QString::number(id);
+        RefillNameWords(db, QStringLiteral("IN (SELECT value FROM json_each(?1))"),
+            {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}, empty);
+    }
+    if (dropped)
+        db.Execute(NameWordsStatements().at(2));
 }
 
 void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
@@ -753,7 +784,7 @@ void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
     MakeNameWordsTriggers(db);
     // A table of ids is searched by its key, where a long list would first
     // be parsed and sorted.
-    RefillNameWords(db, peopleSql, {});
+    RefillNameWords(db, QStringLiteral("IN (%1)").arg(peopleSql), {}, false);
 }
 
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)

@@ -701,6 +701,89 @@ TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
     EXPECT_EQ(orders.at(0), orders.at(1));
 }
 
+// The words are written a batch at a time: whatever the number of rows
+// (around a batch's size) and however the ids are given (in order, in
+// reverse, with a gap, repeated, a part of the people), the put-back
+// writes the rows the triggers wrote, in their order, with rowids from 1
+// into an empty table, and leaves the words of people it was not given.
+TEST_F(NameLookupTest, PutBackWritesTheTriggersRowsInOrderHoweverManyAndHoweverTheIdsCome)
+{
+    const auto rowsInOrder = [this](const QString& where) {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(
+                 QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] %1 ORDER BY rowid").arg(where)))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
+        return rows;
+    };
+    struct Ids
+    {
+        const char* what;
+        std::function<QList<int>(const QList<int>&)> choose;
+    };
+    const Ids choices[] = {
+        {"in order", [](const QList<int>& all) { return all; }},
+        {"in reverse", [](const QList<int>& all) { return QList<int>(all.crbegin(), all.crend()); }},
+        {"one repeated", [](const QList<int>& all) { return all + QList<int>{all.first()}; }},
+        {"all but the second", [](const QList<int>& all) {
+             QList<int> some = all;
+             if (some.size() > 1)
+                 some.remove(1);
+             return some;
+         }},
+        {"the first alone", [](const QList<int>& all) { return QList<int>{all.first()}; }},
+    };
+    for (const int count : {1, 2, 63, 64, 65, 128, 129, 200}) {
+        db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+        QList<int> all;
+        for (int i = 1; i <= count; ++i) {
+            // Two words for every third person, one for the others.
+            db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (?, ?)"),
+                {1000 + i, i % 3 == 0 ? QStringLiteral("Given%1 Middle /Last%1/").arg(i) : QStringLiteral("Given%1 /Last%1/").arg(i)});
+            all << 1000 + i;
+        }
+        const QStringList byTriggers = rowsInOrder(QString());
+        ASSERT_EQ(byTriggers.size(), count + count / 3);
+        for (const Ids& ids : choices) {
+            SCOPED_TRACE(QStringLiteral("%1 people, ids %2").arg(count).arg(QLatin1String(ids.what)).toStdString());
+            const QList<int> chosen = ids.choose(all);
+            for (const bool holdingOthers : {false, true}) {
+                SCOPED_TRACE(holdingOthers ? "beside the others' words" : "into an empty table");
+                db->BeginTrans();
+                ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+                if (holdingOthers) {
+                    // The chosen people's words are taken away and the
+                    // others' kept; the put-back adds the chosen ones'
+                    // after them.
+                    QStringList list;
+                    for (const int id : chosen)
+                        list << QString::number(id);
+                    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] IN (%1)")
+                                    .arg(list.join(QLatin1Char(','))));
+                } else {
+                    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+                }
+                const QStringList others = rowsInOrder(QString());
+                ASSERT_NO_THROW(CFamilySchema::PutBackNameWords(*db, chosen));
+                QStringList expected = holdingOthers ? others : QStringList();
+                for (const QString& row : byTriggers) {
+                    if (chosen.contains(row.section(QLatin1Char('|'), 1, 1).toInt()))
+                        expected << row;
+                }
+                EXPECT_EQ(rowsInOrder(QString()), expected);
+                if (!holdingOthers) {
+                    EXPECT_EQ(value(QStringLiteral("SELECT max(rowid) FROM [Individual Name Words]")).toInt(),
+                        expected.size());
+                }
+                EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+                db->Rollback();
+                EXPECT_EQ(rowsInOrder(QString()), byTriggers);
+            }
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 // One set of people keeps reading the name words while the file holds them
 // as defined, and walks the names as soon as it does not, without being
 // told: whatever changes the schema, this set or another writer.
