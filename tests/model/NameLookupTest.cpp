@@ -731,6 +731,13 @@ TEST_F(NameLookupTest, PutBackWritesTheTriggersRowsInOrderHoweverManyAndHoweverT
              return some;
          }},
         {"the first alone", [](const QList<int>& all) { return QList<int>{all.first()}; }},
+        // As many ids as the range from the first to the last holds.
+        {"the first twice, the second left out", [](const QList<int>& all) {
+             QList<int> some = all;
+             if (some.size() > 2)
+                 some[1] = some.first();
+             return some;
+         }},
     };
     for (const int count : {1, 2, 63, 64, 65, 128, 129, 200}) {
         db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
@@ -751,24 +758,19 @@ TEST_F(NameLookupTest, PutBackWritesTheTriggersRowsInOrderHoweverManyAndHoweverT
                 SCOPED_TRACE(holdingOthers ? "beside the others' words" : "into an empty table");
                 db->BeginTrans();
                 ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
-                if (holdingOthers) {
-                    // The chosen people's words are taken away and the
-                    // others' kept; the put-back adds the chosen ones'
-                    // after them.
-                    QStringList list;
-                    for (const int id : chosen)
-                        list << QString::number(id);
-                    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] IN (%1)")
-                                    .arg(list.join(QLatin1Char(','))));
-                } else {
+                // Beside the others, the chosen people still hold their
+                // words: the put-back takes them away and writes them
+                // again, after the others' kept ones.
+                if (!holdingOthers)
                     db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
-                }
-                const QStringList others = rowsInOrder(QString());
                 ASSERT_NO_THROW(CFamilySchema::PutBackNameWords(*db, chosen));
-                QStringList expected = holdingOthers ? others : QStringList();
-                for (const QString& row : byTriggers) {
-                    if (chosen.contains(row.section(QLatin1Char('|'), 1, 1).toInt()))
-                        expected << row;
+                QStringList expected;
+                for (const bool chosenOnes : {false, true}) {
+                    for (const QString& row : byTriggers) {
+                        if (chosen.contains(row.section(QLatin1Char('|'), 1, 1).toInt()) == chosenOnes
+                            && (chosenOnes || holdingOthers))
+                            expected << row;
+                    }
                 }
                 EXPECT_EQ(rowsInOrder(QString()), expected);
                 if (!holdingOthers) {
