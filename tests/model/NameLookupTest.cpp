@@ -598,8 +598,8 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
 // Each person's name and search form as written by plain SQL, the search
 // form given apart from the name: its words meet the name's in case,
 // accents, first word or not at all. The triggers' rows are the rows a
-// put-back makes, into an empty table (its indexes then made from the
-// rows) and into one that holds a row, in the same order.
+// put-back makes, into an empty table (its index by person then made
+// from the rows) and into one that holds a row, in the same order.
 TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
 {
     struct Person
