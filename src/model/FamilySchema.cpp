@@ -640,12 +640,16 @@ public:
     {
         if (m_pending.empty())
             return;
-        // The full batch is kept for every call; the last, shorter one is
-        // made for its single use.
+        // The full batch is kept for every call (its text made once); the
+        // last, shorter one is made for its single use.
         std::optional<DbStatement> tail;
-        if (m_pending.size() < kBatch)
+        if (m_pending.size() < kBatch) {
             tail.emplace(m_db.Handle(), InsertSql(m_pending.size()));
-        DbStatement& insert = tail ? *tail : m_db.CachedStatement(InsertSql(kBatch));
+        } else if (!m_full) {
+            static const QString fullSql = InsertSql(kBatch);
+            m_full = &m_db.CachedStatement(fullSql);
+        }
+        DbStatement& insert = tail ? *tail : *m_full;
         insert.Reset();
         int column = 0;
         for (const Pending& row : m_pending) {
@@ -678,6 +682,7 @@ private:
     }
 
     DbDatabase& m_db;
+    DbStatement* m_full = nullptr;
     std::vector<Pending> m_pending;
     std::string m_texts;
 };
