@@ -9,7 +9,9 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -593,9 +595,9 @@ struct NameWordRow
     std::string_view first;
 };
 
-void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
+void SplitNameWordsOfForm(std::string_view form, std::vector<std::string_view>& parts, std::vector<NameWordRow>& rows)
 {
-    std::vector<std::string_view> parts;
+    parts.clear();
     size_t start = 0;
     for (;;) {
         const size_t blank = form.find(' ', start);
@@ -616,59 +618,126 @@ void SplitNameWordsOfForm(std::string_view form, std::vector<NameWordRow>& rows)
     }
 }
 
-// Gives the people chosen by a query of their ids (its parameters bound to
-// params) the words the triggers would have given them. The engine reads
-// the forms (and decides, with its own upper(), whether the search form
-// is the name in capitals); the words are split here and written by one
-// kept insert, every name's words before the search forms', so that of
-// two words the table's key takes as one the same one stays.
-void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
+// Writes name word rows a batch to a statement, each row as a statement of
+// its own would (INSERT OR IGNORE takes the rows of one statement in order).
+class NameWordsWriter
 {
-    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql),
-        params);
+public:
+    explicit NameWordsWriter(DbDatabase& db)
+        : m_db(db)
+    {
+    }
+    void Add(qint64 person, const NameWordRow& row)
+    {
+        m_pending.push_back({m_texts.size(), row.word.size(), m_texts.size() + row.word.size(), row.first.size(), person});
+        m_texts.append(row.word);
+        m_texts.append(row.first);
+        if (m_pending.size() == kBatch)
+            Flush();
+    }
+    // Writes the rows added since the last write.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        // The full batch is kept for every call (its text made once); the
+        // last, shorter one is made for its single use.
+        std::optional<DbStatement> tail;
+        if (m_pending.size() < kBatch) {
+            tail.emplace(m_db.Handle(), InsertSql(m_pending.size()));
+        } else if (!m_full) {
+            static const QString fullSql = InsertSql(kBatch);
+            m_full = &m_db.CachedStatement(fullSql);
+        }
+        DbStatement& insert = tail ? *tail : *m_full;
+        insert.Reset();
+        int column = 0;
+        for (const Pending& row : m_pending) {
+            sqlite3_bind_text64(insert.Handle(), ++column, m_texts.data() + row.word, sqlite3_uint64(row.wordSize),
+                SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_int64(insert.Handle(), ++column, row.person);
+            sqlite3_bind_text64(insert.Handle(), ++column, m_texts.data() + row.first, sqlite3_uint64(row.firstSize),
+                SQLITE_STATIC, SQLITE_UTF8);
+        }
+        insert.Execute();
+        insert.Reset();
+        m_pending.clear();
+        m_texts.clear();
+    }
+
+private:
+    static constexpr size_t kBatch = 64;
+    struct Pending
+    {
+        size_t word, wordSize, first, firstSize;
+        qint64 person;
+    };
+    static QString InsertSql(size_t rows)
+    {
+        QString sql = QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
+                          .arg(QString::fromLatin1(kNameWordsTable));
+        for (size_t i = 1; i < rows; ++i)
+            sql += QStringLiteral(", (?, ?, ?)");
+        return sql;
+    }
+
+    DbDatabase& m_db;
+    DbStatement* m_full = nullptr;
+    std::vector<Pending> m_pending;
+    std::string m_texts;
+};
+
+// Gives the people chosen by a condition on their ids (what follows the
+// column: "IN (...)", "BETWEEN ?1 AND ?2"; its parameters bound to params)
+// the words the triggers would have given them, after taking away those
+// they hold (nothing to take from an empty table). The engine reads the
+// forms (and decides, with its own upper(), whether the search form
+// is the name in capitals); the words are split here and written a
+// batch to a statement, every name's words before the search forms', so
+// that of two words the table's key takes as one the same one stays.
+void RefillNameWords(DbDatabase& db, const QString& people, const QVariantList& params, bool tableEmpty)
+{
+    if (!tableEmpty)
+        db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] %2").arg(QString::fromLatin1(kNameWordsTable), people),
+            params);
     DbStatement read(db.Handle(),
         QStringLiteral("SELECT rowid, replace([Name], '/', ''), "
                        "CASE WHEN replace([Search Name], '/', '') IS NOT upper(replace([Name], '/', '')) "
-                       "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid IN (%1)")
-            .arg(peopleSql));
-    DbStatement& insert = db.CachedStatement(
-        QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) VALUES (?, ?, ?)")
-            .arg(QString::fromLatin1(kNameWordsTable)));
+                       "THEN replace([Search Name], '/', '') END FROM [Individuals] WHERE rowid %1")
+            .arg(people));
+    // The rows are written a batch to a statement, in their order (so the
+    // rowids and which of two repeats stays are those of one row at a
+    // time); their texts are copied, the read's going with its next step.
+    NameWordsWriter writer(db);
+    std::vector<std::string_view> parts;
     std::vector<NameWordRow> rows;
     const auto insertWords = [&](qint64 person, std::string_view form) {
         rows.clear();
-        SplitNameWordsOfForm(form, rows);
-        for (const NameWordRow& row : rows) {
-            insert.Reset();
-            sqlite3_bind_text64(insert.Handle(), 1, row.word.data(), sqlite3_uint64(row.word.size()), SQLITE_STATIC,
-                SQLITE_UTF8);
-            insert.BindInt64(2, person);
-            sqlite3_bind_text64(insert.Handle(), 3, row.first.data(), sqlite3_uint64(row.first.size()),
-                SQLITE_STATIC, SQLITE_UTF8);
-            insert.Execute();
-        }
+        SplitNameWordsOfForm(form, parts, rows);
+        for (const NameWordRow& row : rows)
+            writer.Add(person, row);
     };
     // The names' words of everyone, then the search forms', as the fill
     // of the whole table orders its rows: the people are read once, the
     // few search forms kept for after the names.
     std::vector<std::pair<qint64, std::string>> searchForms;
+    const auto textOf = [&read](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), column));
+        return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), column)));
+    };
     read.Reset();
     read.BindAll(params);
     while (read.Step()) {
         const qint64 person = read.Int64(0);
-        if (!read.IsNull(2)) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 2));
-            searchForms.emplace_back(person, std::string(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 2))));
-        }
-        if (read.IsNull(1))
-            continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read.Handle(), 1));
-        insertWords(person, std::string_view(text ? text : "", size_t(sqlite3_column_bytes(read.Handle(), 1))));
+        if (!read.IsNull(2))
+            searchForms.emplace_back(person, std::string(textOf(2)));
+        if (!read.IsNull(1))
+            insertWords(person, textOf(1));
     }
     read.Reset();
     for (const auto& [person, form] : searchForms)
         insertWords(person, form);
-    insert.Reset();
+    writer.Flush();
 }
 
 } // namespace
@@ -683,19 +752,35 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     // as it decides which words are repeats.
     const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
     const QString personIndex = QString::fromLatin1(kNameWordsIndexes[1]);
-    const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid()
+    const bool empty = !db.QueryValue(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
+    const bool dropped = empty
         && db.QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {personIndex})
                .isValid();
-    if (empty)
+    if (dropped)
         db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(personIndex)));
-    // The ids go in as one bound JSON array.
-    QStringList ids;
-    ids.reserve(people.size());
-    for (const int id : people)
-        ids << QString::number(id);
-    RefillNameWords(db, QStringLiteral("SELECT value FROM json_each(?1)"),
-        {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
-    if (empty)
+    // Ids that fill a range without a gap (a new database's people) are
+    // read as that range; any others go in as one bound JSON array.
+    const auto [low, high] = std::minmax_element(people.cbegin(), people.cend());
+    bool range = qint64(*high) - qint64(*low) + 1 == qint64(people.size());
+    if (range) {
+        std::vector<bool> seen(size_t(people.size()));
+        for (const int id : people) {
+            const size_t at = size_t(qint64(id) - qint64(*low));
+            range = range && !seen[at];
+            seen[at] = true;
+        }
+    }
+    if (range) {
+        RefillNameWords(db, QStringLiteral("BETWEEN ?1 AND ?2"), {*low, *high}, empty);
+    } else {
+        QStringList ids;
+        ids.reserve(people.size());
+        for (const int id : people)
+            ids << QString::number(id);
+        RefillNameWords(db, QStringLiteral("IN (SELECT value FROM json_each(?1))"),
+            {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}, empty);
+    }
+    if (dropped)
         db.Execute(NameWordsStatements().at(2));
 }
 
@@ -704,7 +789,7 @@ void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
     MakeNameWordsTriggers(db);
     // A table of ids is searched by its key, where a long list would first
     // be parsed and sorted.
-    RefillNameWords(db, peopleSql, {});
+    RefillNameWords(db, QStringLiteral("IN (%1)").arg(peopleSql), {}, false);
 }
 
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)

@@ -242,6 +242,37 @@ TEST_F(GedcomImportRecordsTest, BirthsWithoutParentsTakeThoseOfThePreferredFamil
     EXPECT_EQ(event(QStringLiteral("DEAT"), QStringLiteral("[Primary], [Spouse], [Other]")), QStringLiteral("12|0|0"));
 }
 
+// A child whose first FAMC names a family missing from the file: its birth
+// takes the parents of the first family of its FAMC lines the file has. F1 is I1 and I2 (ids 1 and 2), F2 is I4 and I5
+// (3 and 4); the child I3 is 5.
+TEST_F(GedcomImportRecordsTest, ABirthSkipsTheLinksOfMissingFamilies)
+{
+    struct Case
+    {
+        const char* title;
+        QStringList child; // under "0 @I3@ INDI"
+        const char* birth; // [Primary]|[Spouse]
+    };
+    const Case cases[] = {
+        {"missing first, then F1 and F2", {"1 FAMC @F9@", "1 FAMC @F1@", "1 FAMC @F2@", "1 BIRT"}, "1|2"},
+        {"missing first, then F2 and F1", {"1 FAMC @F9@", "1 FAMC @F2@", "1 FAMC @F1@", "1 BIRT"}, "3|4"},
+        {"missing between", {"1 FAMC @F2@", "1 FAMC @F9@", "1 FAMC @F1@", "1 BIRT"}, "3|4"},
+        {"two missing, then F2", {"1 FAMC @F8@", "1 FAMC @F9@", "1 FAMC @F2@", "1 BIRT"}, "3|4"},
+        {"only missing ones", {"1 FAMC @F8@", "1 FAMC @F9@", "1 BIRT"}, "-1|-1"},
+    };
+    const QStringList people{"0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @I4@ INDI",
+        "1 FAMS @F2@", "0 @I5@ INDI", "1 FAMS @F2@"};
+    const QStringList families{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM",
+        "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Empty();
+        ASSERT_TRUE(Import(File(people + (QStringList{"0 @I3@ INDI"} + c.child) + families))) << logText();
+        EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Primary], [Spouse], [Other]")),
+            QString::fromUtf8(c.birth) + "|5");
+    }
+}
+
 struct PreferenceCase
 {
     const char* title;

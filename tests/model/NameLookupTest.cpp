@@ -595,6 +595,197 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
     EXPECT_EQ(NameWordRows(*db), saved);
 }
 
+// Each person's name and search form as written by plain SQL, the search
+// form given apart from the name: its words meet the name's in case,
+// accents, first word or not at all. The triggers' rows are the rows a
+// put-back makes, into an empty table (its index by person then made
+// from the rows) and into one that holds a row, in the same order.
+TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
+{
+    struct Person
+    {
+        const char* name; // nullptr: no name
+        const char* search; // nullptr: no search form
+    };
+    const Person cases[] = {
+        {"Émile /Berg/", "EMILE BERG"}, // the search form's word repeats the name's but for case
+        {"Bob /Smith/", "ROBERT SMITH"}, // the same word under another first word stays
+        {"Zoë /Lefèvre/", "ZOE LEFEVRE"}, // accents make other words
+        {"Hans Hans /Hans/", "HANS HANS HANS"}, // repeats inside a form and across forms
+        {"Pieter van der /Berg/", "PIETER VAN DER BERG VAN"}, // particles; one word more at the end
+        {"Anna  Maria /Holm/", "ANNA  MARIA  HOLM"}, // runs of blanks part pairs
+        {"", "NOBODY SOLO"}, // an empty name: the search form alone
+        {nullptr, "ONLY SEARCH FORM"}, // no name at all
+        {"Karl /Ohne/", nullptr}, // no search form
+        {"", ""}, // nothing to split
+        {"Straße /Weg/", "STRASSE WEG WEG"}, // first words equal by their letters only
+        {"john /smith/", "JOHN SMITH"}, // the name in capitals: no words of its own
+        {"Ola /Nordmann/ Nordmann", "Ola Nordmann"}, // a search form shorter than the name
+        {"Jan Piet Piet /Piet/", nullptr}, // a pair repeated inside one form
+    };
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+    db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+    QList<int> people;
+    for (const Person& c : cases) {
+        people << addPerson(QStringLiteral("X"));
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = ?, [Search Name] = ? WHERE [ID] = ?"),
+            {c.name ? QVariant(QString::fromUtf8(c.name)) : QVariant(), c.search ? QVariant(QString::fromUtf8(c.search)) : QVariant(),
+                people.last()});
+    }
+    const QStringList byTriggers = NameWordRows(*db);
+    EXPECT_EQ(byTriggers, FreshNameWordRows(*db));
+    // How often a row stands: the words a case must give once, and the
+    // repeats it must not give at all.
+    struct Expected
+    {
+        const char* word;
+        int person;
+        const char* first;
+        int count;
+    };
+    const Expected expected[] = {{"Berg", 0, "Émile", 1}, {"BERG", 0, "EMILE", 0}, {"SMITH", 1, "ROBERT", 1},
+        {"Smith", 1, "Bob", 1}, {"LEFEVRE", 2, "ZOE", 1}, {"Lefèvre", 2, "Zoë", 1}, {"HANS HANS", 3, "Hans", 0},
+        {"Hans Hans", 3, "Hans", 1}, {"Hans", 3, "Hans", 1}, {"BERG VAN", 4, "PIETER", 1}, {"VAN", 4, "PIETER", 1},
+        {"van der", 4, "Pieter", 1}, {"MARIA", 5, "ANNA", 1}, {"Maria Holm", 5, "Anna", 1}, {"SOLO", 6, "NOBODY", 1},
+        {"SEARCH FORM", 7, "ONLY", 1}, {"FORM", 7, "ONLY", 1}, {"Ohne", 8, "Karl", 1}, {"WEG WEG", 10, "STRASSE", 1},
+        {"WEG", 10, "STRASSE", 0}, {"SMITH", 11, "JOHN", 0}, {"smith", 11, "john", 1}, {"Nordmann", 12, "Ola", 1},
+        {"Piet Piet", 13, "Jan", 1}, {"Piet", 13, "Jan", 1}};
+    for (const Expected& e : expected) {
+        const QString row = QString::fromUtf8(e.word) + QLatin1Char('|') + QString::number(people.at(e.person))
+            + QLatin1Char('|') + QString::fromUtf8(e.first);
+        EXPECT_EQ(byTriggers.count(row), e.count) << qPrintable(row);
+    }
+    EXPECT_TRUE(byTriggers.filter(QStringLiteral("|%1|").arg(people.at(9))).isEmpty());
+    const auto inOrder = [this] {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] WHERE [Ind ID] <> 999999 ORDER BY rowid")))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
+        return rows;
+    };
+    const auto nameWordsSchema = [this] {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT name, sql FROM sqlite_master "
+                                                                "WHERE tbl_name = 'Individual Name Words' ORDER BY name")))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString();
+        return rows;
+    };
+    const QStringList schema = nameWordsSchema();
+    ASSERT_EQ(schema.size(), 3);
+    QList<QStringList> orders;
+    for (const bool holdingOne : {true, false}) {
+        SCOPED_TRACE(holdingOne ? "into a table holding a row" : "into an empty table");
+        db->BeginTrans();
+        ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+        db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+        if (holdingOne)
+            db->Execute(QStringLiteral("INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) "
+                                       "VALUES ('Zz', 999999, 'Zz')"));
+        ASSERT_NO_THROW(CFamilySchema::PutBackNameWords(*db, people));
+        db->CommitTrans();
+        EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+        EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|999999|")).size(), holdingOne ? 1 : 0);
+        db->Execute(QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] = 999999"));
+        EXPECT_EQ(NameWordRows(*db), byTriggers);
+        orders << inOrder();
+        EXPECT_EQ(nameWordsSchema(), schema);
+        // Both indexes hold every row.
+        for (const char* read : {"INDEXED BY [Individual Name Words.First Word] WHERE [First] >= ''",
+                 "INDEXED BY [Individual Name Words.Person] WHERE [Ind ID] > 0"})
+            EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Name Words] %1").arg(QLatin1String(read)))
+                          .toInt(),
+                byTriggers.size())
+                << read;
+        EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(orders.at(0), orders.at(1));
+}
+
+// The words are written a batch at a time: whatever the number of rows
+// (around a batch's size) and however the ids are given (in order, in
+// reverse, with a gap, repeated, a part of the people), the put-back
+// writes the rows the triggers wrote, in their order, with rowids from 1
+// into an empty table, and leaves the words of people it was not given.
+TEST_F(NameLookupTest, PutBackWritesTheTriggersRowsInOrderHoweverManyAndHoweverTheIdsCome)
+{
+    const auto rowsInOrder = [this](const QString& where) {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(
+                 QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] %1 ORDER BY rowid").arg(where)))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
+        return rows;
+    };
+    struct Ids
+    {
+        const char* what;
+        std::function<QList<int>(const QList<int>&)> choose;
+    };
+    const Ids choices[] = {
+        {"in order", [](const QList<int>& all) { return all; }},
+        {"in reverse", [](const QList<int>& all) { return QList<int>(all.crbegin(), all.crend()); }},
+        {"one repeated", [](const QList<int>& all) { return all + QList<int>{all.first()}; }},
+        {"all but the second", [](const QList<int>& all) {
+             QList<int> some = all;
+             if (some.size() > 1)
+                 some.remove(1);
+             return some;
+         }},
+        {"the first alone", [](const QList<int>& all) { return QList<int>{all.first()}; }},
+        // As many ids as the range from the first to the last holds.
+        {"the first twice, the second left out", [](const QList<int>& all) {
+             QList<int> some = all;
+             if (some.size() > 2)
+                 some[1] = some.first();
+             return some;
+         }},
+    };
+    for (const int count : {1, 2, 63, 64, 65, 128, 129, 200}) {
+        db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+        QList<int> all;
+        for (int i = 1; i <= count; ++i) {
+            // Two words for every third person, one for the others.
+            db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (?, ?)"),
+                {1000 + i, i % 3 == 0 ? QStringLiteral("Given%1 Middle /Last%1/").arg(i) : QStringLiteral("Given%1 /Last%1/").arg(i)});
+            all << 1000 + i;
+        }
+        const QStringList byTriggers = rowsInOrder(QString());
+        ASSERT_EQ(byTriggers.size(), count + count / 3);
+        for (const Ids& ids : choices) {
+            SCOPED_TRACE(QStringLiteral("%1 people, ids %2").arg(count).arg(QLatin1String(ids.what)).toStdString());
+            const QList<int> chosen = ids.choose(all);
+            for (const bool holdingOthers : {false, true}) {
+                SCOPED_TRACE(holdingOthers ? "beside the others' words" : "into an empty table");
+                db->BeginTrans();
+                ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+                // Beside the others, the chosen people still hold their
+                // words: the put-back takes them away and writes them
+                // again, after the others' kept ones.
+                if (!holdingOthers)
+                    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+                ASSERT_NO_THROW(CFamilySchema::PutBackNameWords(*db, chosen));
+                QStringList expected;
+                for (const bool chosenOnes : {false, true}) {
+                    for (const QString& row : byTriggers) {
+                        if (chosen.contains(row.section(QLatin1Char('|'), 1, 1).toInt()) == chosenOnes
+                            && (chosenOnes || holdingOthers))
+                            expected << row;
+                    }
+                }
+                EXPECT_EQ(rowsInOrder(QString()), expected);
+                if (!holdingOthers) {
+                    EXPECT_EQ(value(QStringLiteral("SELECT max(rowid) FROM [Individual Name Words]")).toInt(),
+                        expected.size());
+                }
+                EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+                db->Rollback();
+                EXPECT_EQ(rowsInOrder(QString()), byTriggers);
+            }
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 // One set of people keeps reading the name words while the file holds them
 // as defined, and walks the names as soon as it does not, without being
 // told: whatever changes the schema, this set or another writer.

@@ -1025,12 +1025,15 @@ void CGEDCOMLoader::LinkBirthsToParents()
     const bool onlyBirths = !m_options.m_bNewDatabase;
     m_db->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.[Birth Parents]"));
     m_db->Execute(QStringLiteral("CREATE TEMP TABLE [Birth Parents] ([Child] INTEGER PRIMARY KEY, [Father], [Mother])"));
+    // The links come child by child, each child's best first: the first
+    // is the one kept, the child being the table's key. Only a child that
+    // can be a birth's (a positive id) is chosen for.
     m_db->Execute(QStringLiteral(
-        "INSERT INTO temp.[Birth Parents] ([Child], [Father], [Mother]) SELECT [Child], [Father], [Mother] FROM "
-        "(SELECT c.[Child Ref] AS [Child], f.[Father] AS [Father], f.[Mother] AS [Mother], row_number() OVER "
-        "(PARTITION BY c.[Child Ref] ORDER BY f.[ID] IS NULL, (c.[Flags] & 256) DESC, c.[ID]) AS [Rank] "
-        "FROM [Child to Family Links] c LEFT JOIN [Families] f ON f.[ID] = c.[Family Ref]%1) WHERE [Rank] = 1")
-                      .arg(onlyBirths ? QStringLiteral(" WHERE c.[Child Ref] IN (SELECT [Other] FROM [Events] WHERE %1)")
+        "INSERT OR IGNORE INTO temp.[Birth Parents] ([Child], [Father], [Mother]) "
+        "SELECT c.[Child Ref], f.[Father], f.[Mother] FROM [Child to Family Links] c "
+        "LEFT JOIN [Families] f ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] > 0%1 "
+        "ORDER BY c.[Child Ref], f.[ID] IS NULL, (c.[Flags] & 256) DESC, c.[ID]")
+                      .arg(onlyBirths ? QStringLiteral(" AND c.[Child Ref] IN (SELECT [Other] FROM [Events] WHERE %1)")
                                             .arg(births)
                                       : QString()),
         onlyBirths ? QVariantList{*low, *high} : QVariantList{});
