@@ -662,7 +662,7 @@ private:
     struct BatchTables
     {
         int events = -1, citations = -1, names = -1, notes = -1, families = -1, childLinks = -1, spouseLinks = -1,
-            individuals = -1;
+            individuals = -1, individualFlags = -1;
     } m_batchTables;
     CRowBatches* Batches() const { return m_batches && m_batches->Active() ? m_batches.get() : nullptr; }
     // One row's values, bound to its single-row statement or kept in a batch.
@@ -675,6 +675,8 @@ private:
     int InsertFamilyRow(int father, int mother);
     // The row of a person read, with the record's change time.
     void InsertIndividualRow(const CIndividualsSet& person);
+    // A flag a new person carries; a flag the person has already is left.
+    void InsertIndividualFlag(int person, int flag);
     int InsertChildLink(int child, int family, int flags);
     int InsertSpouseLink(int spouse, int family);
     void StartRowBatches();

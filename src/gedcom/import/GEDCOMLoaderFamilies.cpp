@@ -140,14 +140,8 @@ void CGEDCOMLoader::CompleteIndividual()
     }
     InsertIndividualRow(person);
     person.CancelUpdate();
-    if (m_recentFlag > 0) {
-        DbStatement& flag = Prepared(Rows().insertIndividualFlag,
-            "INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)");
-        flag.BindInt64(1, person.m_ID);
-        flag.BindInt64(2, m_recentFlag);
-        flag.Execute();
-        flag.Reset();
-    }
+    if (m_recentFlag > 0)
+        InsertIndividualFlag(person.m_ID, m_recentFlag);
 }
 
 void CGEDCOMLoader::OpenFamily()

@@ -112,6 +112,9 @@ constexpr int kChildLinkParams = Placeholders(kChildLinkValues);
 constexpr const char* kSpouseLinkColumns = "[Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kSpouseLinkValues = "?, ?, 0, ?, ?";
 constexpr int kSpouseLinkParams = Placeholders(kSpouseLinkValues);
+constexpr const char* kIndividualFlagColumns = "[Ind ID], [Flag ID]";
+constexpr const char* kIndividualFlagValues = "?, ?";
+constexpr int kIndividualFlagParams = Placeholders(kIndividualFlagValues);
 
 // "INSERT INTO [table] (columns) VALUES (values)", made once per table.
 QByteArray InsertSql(const char* table, const char* columns, const char* values)
@@ -617,6 +620,20 @@ void CGEDCOMLoader::InsertIndividualRow(const CIndividualsSet& person)
         sqlite3_set_last_insert_rowid(m_db->Handle(), person.m_ID);
 }
 
+void CGEDCOMLoader::InsertIndividualFlag(int person, int flag)
+{
+    // The flags' unique index refuses a pair the person has; batched, each
+    // row of the statement is refused or taken on its own, as alone.
+    static const QByteArray sql = QByteArray("INSERT OR IGNORE INTO [Individual Flags] (") + kIndividualFlagColumns
+        + ") VALUES (" + kIndividualFlagValues + ")";
+    CRowBatches* batch = Batches();
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.individualFlags)
+                          : RowValues(*this, Prepared(Rows().insertIndividualFlag, sql.constData()));
+    row.Int(person);
+    row.Int(flag);
+    row.Done();
+}
+
 void CGEDCOMLoader::UseRowBatches(int rowsPerStatement)
 {
     g_rowsPerStatement = rowsPerStatement;
@@ -646,6 +663,8 @@ void CGEDCOMLoader::StartRowBatches()
         keyedRow(kSpouseLinkValues).constData(), kSpouseLinkParams + 1);
     m_batchTables.individuals
         = b.AddTable("Individuals", kIndividualColumns, row(kIndividualValues).constData(), kIndividualParams);
+    m_batchTables.individualFlags = b.AddTable("Individual Flags", kIndividualFlagColumns,
+        row(kIndividualFlagValues).constData(), kIndividualFlagParams, "INSERT OR IGNORE");
     b.Start();
 }
 

@@ -107,13 +107,14 @@ CRowBatches::~CRowBatches()
     }
 }
 
-int CRowBatches::AddTable(const char* table, const char* columns, const char* rowValues, int params)
+int CRowBatches::AddTable(const char* table, const char* columns, const char* rowValues, int params,
+    const char* insert)
 {
     // One bit per table in the masks of the statements seen.
     Q_ASSERT(m_tables.size() < 64);
     Table entry;
     entry.name = table;
-    entry.insertHead = QByteArray("INSERT INTO [") + table + "] (" + columns + ") VALUES ";
+    entry.insertHead = QByteArray(insert) + " INTO [" + table + "] (" + columns + ") VALUES ";
     entry.rowValues = rowValues;
     entry.params = params;
     entry.statements.assign(size_t(m_rowsPerStatement), nullptr);

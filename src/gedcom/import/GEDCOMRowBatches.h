@@ -44,8 +44,10 @@ public:
     // A table the rows go to: its columns, as "[A], [B]", and the values of
     // one row, as "(?, 'E', ?)" with `params` parameters. Returns the
     // table's number for the calls below. Names are the program's own,
-    // never from input.
-    int AddTable(const char* table, const char* columns, const char* rowValues, int params);
+    // never from input. `insert` is the statement's verb: "INSERT OR
+    // IGNORE" leaves out, row by row, each row a unique index refuses.
+    int AddTable(const char* table, const char* columns, const char* rowValues, int params,
+        const char* insert = "INSERT");
 
     // Starts watching the connection's statements; rows may be kept from
     // here on.

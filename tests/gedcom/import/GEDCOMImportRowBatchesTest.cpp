@@ -18,8 +18,8 @@
 namespace {
 
 // People with names, events with notes, ages and places, citations of
-// their events and names, notes, a nickname, families named before and
-// after their records, partners unknown, and links to families marked
+// their events and names, notes, a nickname, flags, families named before
+// and after their records, partners unknown, and links to families marked
 // preferred later.
 QStringList People(int people)
 {
@@ -61,6 +61,10 @@ QStringList People(int people)
             records << QStringLiteral("1 FAMS @F%1@").arg(people + i);
         if (i % 10 == 0)
             records << QStringLiteral("1 CHAN") << QStringLiteral("2 DATE 4 APR 2020");
+        // A person whose record already gives the flag every new person
+        // carries: it is there once.
+        if (i % 13 == 0)
+            records << QStringLiteral("1 _FLAG RECENT");
     }
     for (int f = 1; 2 * f <= people; ++f) {
         records << QStringLiteral("0 @F%1@ FAM").arg(f) << QStringLiteral("1 HUSB @I%1@").arg(2 * f - 1)

@@ -214,6 +214,56 @@ TEST(RowBatches, BatchedRowsEqualRowsWrittenOneByOne)
     }
 }
 
+// Rows a unique index may refuse, written "INSERT OR IGNORE" several to a
+// statement, leave what the same rows written one statement each leave:
+// each refused row (a pair already there, or repeated among the kept rows,
+// inside one batch or across two) is left out on its own, the others
+// written with the engine's row numbers.
+TEST(RowBatches, RowsRefusedByAUniqueIndexAreLeftOutOneByOne)
+{
+    // Pairs: the second and fifth repeat the first, the fourth is there
+    // before, the last repeats one a batch or more before.
+    const QList<QPair<int, int>> pairs = {{1, 7}, {1, 7}, {2, 7}, {9, 9}, {1, 7}, {3, 8}, {2, 8}, {4, 7}, {2, 7}};
+    const auto prepare = [](Connection& c) {
+        c.Exec("CREATE TABLE [Flags] ([Ind ID] LONG DEFAULT 0, [Flag ID] LONG DEFAULT 0)");
+        c.Exec("CREATE UNIQUE INDEX [Flags.PrimaryKey] ON [Flags] ([Ind ID], [Flag ID])");
+        c.Exec("INSERT INTO [Flags] VALUES (9, 9), (5, 5)");
+        c.Exec("DELETE FROM [Flags] WHERE [Ind ID] = 5");
+    };
+    const auto dump = [](Connection& c) { return c.Rows("SELECT rowid, * FROM [Flags] ORDER BY rowid"); };
+    Connection plain;
+    prepare(plain);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(plain.db, "INSERT OR IGNORE INTO [Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)", -1, &insert,
+        nullptr);
+    for (const auto& [person, flag] : pairs) {
+        sqlite3_bind_int64(insert, 1, person);
+        sqlite3_bind_int64(insert, 2, flag);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    const QStringList expected = dump(plain);
+    EXPECT_EQ(expected,
+        (QStringList{"1:1|1:9|1:9", "1:2|1:1|1:7", "1:3|1:2|1:7", "1:4|1:3|1:8", "1:5|1:2|1:8", "1:6|1:4|1:7"}));
+    for (const int size : {1, 2, 3, 4, 16}) {
+        SCOPED_TRACE(size);
+        Connection batched;
+        prepare(batched);
+        CRowBatches batches(batched.db, size);
+        const int flags = batches.AddTable("Flags", "[Ind ID], [Flag ID]", "(?, ?)", 2, "INSERT OR IGNORE");
+        batches.Start();
+        for (const auto& [person, flag] : pairs) {
+            batches.Begin(flags);
+            batches.Int(person);
+            batches.Int(flag);
+            batches.End();
+        }
+        batches.Finish();
+        EXPECT_EQ(dump(batched), expected);
+    }
+}
+
 // Another statement that could see a table with kept rows sees them: by the
 // table's name, through a view, through a table whose trigger reads it, and
 // when it reads the engine's record of keys. Statements on other tables
