@@ -103,6 +103,10 @@ constexpr int kIndividualParams = Placeholders(kIndividualValues);
 constexpr const char* kNoteColumns = "[Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]";
 constexpr const char* kNoteValues = "?, ?, ?, ?, ?, ?";
 constexpr int kNoteParams = Placeholders(kNoteValues);
+// Columns of a kept note row, after its key.
+constexpr int kNoteKindColumn = 1;
+constexpr int kNoteOwnerColumn = 2;
+constexpr int kNoteTypeColumn = 3;
 constexpr const char* kFamilyColumns = "[Father], [Mother], [Researcher], [Change Date]";
 constexpr const char* kFamilyValues = "?, ?, ?, ?";
 constexpr int kFamilyParams = Placeholders(kFamilyValues);
@@ -462,18 +466,35 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
         return false;
     DbStatement& existing = Prepared(Rows().existingNote,
         "SELECT 1 FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? LIMIT 1");
-    existing.Bind(1, refType);
-    existing.BindInt64(2, owner);
-    existing.Bind(3, noteType);
-    const bool continues = existing.Step();
-    existing.Reset();
+    const auto written = [&] {
+        existing.Bind(1, refType);
+        existing.BindInt64(2, owner);
+        existing.Bind(3, noteType);
+        const bool found = existing.Step();
+        existing.Reset();
+        return found;
+    };
+    CRowBatches* batch = Batches();
+    // Kept notes are looked for among the kept rows, not written for the
+    // look-up: the notes stay kept till their batch fills. The kinds and
+    // types are the loader's own capital letters, the same in any order of
+    // texts as byte for byte.
+    bool continues = false;
+    if (batch) {
+        const QByteArray kind = refType.toUtf8();
+        const QByteArray type = noteType.toUtf8();
+        continues = batch->HasKeptRow(m_batchTables.notes, {{kNoteOwnerColumn, owner}},
+                        {{kNoteKindColumn, kind}, {kNoteTypeColumn, type}})
+            || batch->ReadWritten(written);
+    } else {
+        continues = written();
+    }
     if (continues)
         return false; // appended to the note it has, by the recordset's rules
     if (IsTextEmpty(text))
         return true; // an empty note makes no row
 
     static const QByteArray sql = InsertSql("Notes", kNoteColumns, kNoteValues);
-    CRowBatches* batch = Batches();
     const qint64 key = batch ? batch->TakeKey(m_batchTables.notes) : 0;
     RowValues row = batch ? RowValues(*this, *batch, m_batchTables.notes)
                           : RowValues(*this, Prepared(Rows().insertNote, sql.constData()));

@@ -440,6 +440,27 @@ void CRowBatches::FlushAll()
     }
 }
 
+bool CRowBatches::HasKeptRow(int index, std::initializer_list<std::pair<int, qint64>> numbers,
+    std::initializer_list<std::pair<int, QByteArrayView>> texts) const
+{
+    const Table& table = m_tables.at(size_t(index));
+    for (int r = 0; r < table.rows; ++r) {
+        const Value* row = table.values.data() + size_t(r * table.params);
+        const bool same = std::all_of(numbers.begin(), numbers.end(),
+                              [row](const std::pair<int, qint64>& wanted) {
+                                  const Value& value = row[wanted.first];
+                                  return value.type == SQLITE_INTEGER && value.number == wanted.second;
+                              })
+            && std::all_of(texts.begin(), texts.end(), [row](const std::pair<int, QByteArrayView>& wanted) {
+                   const Value& value = row[wanted.first];
+                   return value.type == SQLITE_TEXT && QByteArrayView(value.text) == wanted.second;
+               });
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 sqlite3_stmt* CRowBatches::StatementFor(Table& table, int rows)
 {
     sqlite3_stmt*& statement = table.statements[size_t(rows - 1)];

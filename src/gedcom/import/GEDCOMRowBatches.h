@@ -15,14 +15,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbException;
@@ -75,6 +78,26 @@ public:
 
     // Writes the kept rows of every table (throws on failure).
     void FlushAll();
+
+    // Whether a kept row of the table holds these numbers and texts (as
+    // UTF-8, compared byte for byte) in these columns, counted from 0.
+    bool HasKeptRow(int table, std::initializer_list<std::pair<int, qint64>> numbers,
+        std::initializer_list<std::pair<int, QByteArrayView>> texts) const;
+    // Runs `read`, which sees the written rows only: the kept rows stay
+    // kept (the caller looks at them through HasKeptRow).
+    template <typename Read>
+    decltype(auto) ReadWritten(Read&& read)
+    {
+        const bool writing = m_writing;
+        m_writing = true;
+        const struct Restore
+        {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_writing, writing};
+        return read();
+    }
 
 private:
     struct Value

@@ -264,6 +264,54 @@ TEST(RowBatches, RowsRefusedByAUniqueIndexAreLeftOutOneByOne)
     }
 }
 
+// A kept row is found by its values in the columns asked for, all of them,
+// numbers as numbers and texts byte for byte, until it is written; a read
+// run through ReadWritten sees the written rows only and leaves the kept
+// ones kept, while the same read run otherwise has them written first.
+TEST(RowBatches, KeptRowsAreFoundWithoutWritingThem)
+{
+    Connection c;
+    Batches b(c, 4);
+    b.Write(1); // key 1, "Ann", count -13
+    b.Write(2); // key 2, "Zoë Ångström", count -6
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<int, qint64>> numbers;
+        std::initializer_list<std::pair<int, QByteArrayView>> texts;
+        bool found;
+    };
+    const QByteArray zoe = QStringLiteral("Zoë Ångström").toUtf8();
+    const Case cases[] = {
+        {"key and text", {{0, 1}}, {{1, "Ann"}}, true},
+        {"text and count of the second", {{2, -6}}, {{1, zoe}}, true},
+        {"text of one, count of the other", {{2, -13}}, {{1, zoe}}, false},
+        {"text in other case", {}, {{1, "ann"}}, false},
+        {"a text where a number is", {}, {{2, "-13"}}, false},
+        {"a number where a text is", {{1, 0}}, {}, false},
+        {"a key not kept", {{0, 3}}, {}, false},
+        {"nothing asked", {}, {}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(b.batches.HasKeptRow(b.items, test.numbers, test.texts), test.found);
+    }
+    // The plain table's rows are its own.
+    EXPECT_FALSE(b.batches.HasKeptRow(b.plain, {{0, 3}}, {}));
+    EXPECT_TRUE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+    const int before = sqlite3_total_changes(c.db);
+    const QString seen = b.batches.ReadWritten([&] { return c.One("SELECT count(*) FROM [Items]"); });
+    EXPECT_EQ(seen, QStringLiteral("1:0"));
+    EXPECT_EQ(sqlite3_total_changes(c.db), before);
+    EXPECT_TRUE(b.batches.HasKeptRow(b.items, {{0, 2}}, {}));
+    // Watched again after it: the same read has the rows written first.
+    EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:2"));
+    EXPECT_FALSE(b.batches.HasKeptRow(b.items, {{0, 2}}, {}));
+    EXPECT_TRUE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+    b.batches.Finish();
+    EXPECT_FALSE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+}
+
 // Another statement that could see a table with kept rows sees them: by the
 // table's name, through a view, through a table whose trigger reads it, and
 // when it reads the engine's record of keys. Statements on other tables
