@@ -109,7 +109,12 @@ constexpr int kNoteOwnerColumn = 2;
 constexpr int kNoteTypeColumn = 3;
 constexpr const char* kFamilyColumns = "[Father], [Mother], [Researcher], [Change Date]";
 constexpr const char* kFamilyValues = "?, ?, ?, ?";
-constexpr int kFamilyParams = Placeholders(kFamilyValues);
+// A family held until its record ends: written with its partners, count
+// and stamps final.
+constexpr const char* kHeldFamilyColumns =
+    "[ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date]";
+constexpr const char* kHeldFamilyValues = "?, ?, ?, ?, ?, ?";
+constexpr int kHeldFamilyParams = Placeholders(kHeldFamilyValues);
 constexpr const char* kChildLinkColumns = "[Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kChildLinkValues = "?, ?, ?, ?, ?";
 constexpr int kChildLinkParams = Placeholders(kChildLinkValues);
@@ -585,13 +590,64 @@ CGEDCOMLoader::RowValues CGEDCOMLoader::KeyedRow(int table, DbStatement& slot, c
 
 int CGEDCOMLoader::InsertFamilyRow(int father, int mother)
 {
+    if (CRowBatches* batch = Batches()) {
+        // The row as it would be written now, held under the key the
+        // engine would give it.
+        const qint64 key = batch->TakeKey(m_batchTables.families);
+        if (!m_heldFamilies.empty() && key < m_firstHeldFamily)
+            WriteHeldFamilies(*batch, true); // keys gone back: those held go first
+        if (m_heldFamilies.empty())
+            m_firstHeldFamily = key;
+        const auto index = size_t(key - m_firstHeldFamily);
+        if (m_heldFamilies.size() <= index)
+            m_heldFamilies.resize(index + 1);
+        m_heldFamilies[index] = HeldFamily{father, mother, 0, m_stampResearcher, m_now, true, false};
+        sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+        return int(key);
+    }
     static const QByteArray sql = InsertSql("Families", kFamilyColumns, kFamilyValues);
-    RowValues row = KeyedRow(m_batchTables.families, Rows().insertFamily, sql);
+    RowValues row(*this, Prepared(Rows().insertFamily, sql.constData()));
     row.Int(father);
     row.Int(mother);
     row.Int(m_stampResearcher);
     row.Time(m_now);
     return row.DoneKeyed();
+}
+
+bool CGEDCOMLoader::CompleteHeldFamily(int id, const FamilyParts& parts, const DbDateTime& change, int researcher)
+{
+    CRowBatches* batch = Batches();
+    if (!batch || id < m_firstHeldFamily || id - m_firstHeldFamily >= qint64(m_heldFamilies.size()))
+        return false;
+    HeldFamily& held = m_heldFamilies[size_t(id - m_firstHeldFamily)];
+    if (!held.held)
+        return false;
+    held = HeldFamily{parts.father, parts.mother, parts.children, researcher, change, true, true};
+    WriteHeldFamilies(*batch, false);
+    return true;
+}
+
+void CGEDCOMLoader::WriteHeldFamilies(CRowBatches& batch, bool all)
+{
+    while (!m_heldFamilies.empty()) {
+        const HeldFamily family = m_heldFamilies.front();
+        if (family.held && !all && !family.complete)
+            break;
+        // Out of the held rows before it is written: a failed write ends
+        // the load, which drops the rest.
+        const qint64 key = m_firstHeldFamily++;
+        m_heldFamilies.pop_front();
+        if (!family.held)
+            continue;
+        RowValues row(*this, batch, m_batchTables.families);
+        row.Int(key);
+        row.Int(family.father);
+        row.Int(family.mother);
+        row.Int(family.children);
+        row.Int(family.researcher);
+        row.Time(family.change);
+        row.Done();
+    }
 }
 
 int CGEDCOMLoader::InsertChildLink(int child, int family, int flags)
@@ -676,8 +732,10 @@ void CGEDCOMLoader::StartRowBatches()
         keyedRow(kNameValues).constData(), kNameParams + 1);
     m_batchTables.notes = b.AddTable("Notes", Keyed(kNoteColumns, false).constData(), keyedRow(kNoteValues).constData(),
         kNoteParams + 1);
-    m_batchTables.families = b.AddTable("Families", Keyed(kFamilyColumns, false).constData(),
-        keyedRow(kFamilyValues).constData(), kFamilyParams + 1);
+    m_batchTables.families = b.AddTable("Families", kHeldFamilyColumns, row(kHeldFamilyValues).constData(),
+        kHeldFamilyParams);
+    m_heldFamilies.clear();
+    b.SetHeldRows(m_batchTables.families, [this, &b] { WriteHeldFamilies(b, true); });
     m_batchTables.childLinks = b.AddTable("Child to Family Links", Keyed(kChildLinkColumns, false).constData(),
         keyedRow(kChildLinkValues).constData(), kChildLinkParams + 1);
     m_batchTables.spouseLinks = b.AddTable("Spouse to Family Links", Keyed(kSpouseLinkColumns, false).constData(),
@@ -700,6 +758,7 @@ void CGEDCOMLoader::FinishRowBatches()
 
 void CGEDCOMLoader::AbandonRowBatches()
 {
+    m_heldFamilies.clear();
     if (m_batches)
         m_batches->Abandon();
     m_batches.reset();

@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -79,6 +80,12 @@ public:
     // Writes the kept rows of every table (throws on failure).
     void FlushAll();
 
+    // Rows of the table its caller holds back (their values not final
+    // yet): `give` hands every one of them to the table's batch, and is
+    // called before anything that could see the table runs, before its
+    // highest key is read, and at the end.
+    void SetHeldRows(int table, std::function<void()> give);
+
     // Whether a kept row of the table holds these numbers and texts (as
     // UTF-8, compared byte for byte) in these columns, counted from 0.
     bool HasKeptRow(int table, std::initializer_list<std::pair<int, qint64>> numbers,
@@ -122,6 +129,7 @@ private:
         const char* engineName = nullptr; // the engine's own text of the name, as its changes report it
         bool numberedForever = true; // AUTOINCREMENT: a key once given is never given again
         QList<QByteArray> words; // lower-case names whose mention reaches the table
+        std::function<void()> giveHeld;
     };
     struct Seen
     {
@@ -137,6 +145,8 @@ private:
     quint64 TablesNamedIn(const QByteArray& lower) const;
     void LearnWords();
     void Flush(Table& table);
+    // The table's held rows handed over, then its kept rows written.
+    void WriteKept(Table& table);
     sqlite3_stmt* StatementFor(Table& table, int rows);
     void ThrowIfFailed();
     [[noreturn]] void Fail(int rc);

@@ -312,6 +312,64 @@ TEST(RowBatches, KeptRowsAreFoundWithoutWritingThem)
     EXPECT_FALSE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
 }
 
+// Rows the caller holds back are handed to their batch before any
+// statement that could see their table, before the table's highest key is
+// read again, and at the end; statements on other tables and reads of the
+// schema's version leave them held.
+TEST(RowBatches, HeldRowsAreGivenBeforeAnythingSeesTheirTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Connection&, Batches&)> run;
+        int given; // times the held rows were handed over during `run`
+        const char* rows; // [Items] rows written after it
+    };
+    const Case cases[] = {
+        {"a statement on the table", [](Connection& c, Batches&) { c.Exec("SELECT count(*) FROM [Items]"); }, 1, "1:1"},
+        {"a statement through its view", [](Connection& c, Batches&) { c.Exec("SELECT * FROM [ItemCounts]"); }, 1, "1:1"},
+        {"the record of keys read", [](Connection& c, Batches&) { c.Exec("SELECT * FROM sqlite_sequence"); }, 1, "1:1"},
+        {"a key read again after the record changed",
+            [](Connection& c, Batches& b) {
+                c.Exec("UPDATE sqlite_sequence SET seq = seq WHERE name = 'Other'");
+                b.batches.TakeKey(b.items);
+            },
+            2, "1:1"},
+        {"another table", [](Connection& c, Batches&) { c.Exec("SELECT count(*) FROM [Plain]"); }, 0, "1:0"},
+        {"the schema's version", [](Connection& c, Batches&) { c.Exec("PRAGMA schema_version"); }, 0, "1:0"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Connection c;
+        Batches b(c, 8);
+        int given = 0;
+        QList<qint64> held;
+        // A row whose key is taken now and whose values come later.
+        held << b.batches.TakeKey(b.items);
+        b.batches.SetHeldRows(b.items, [&] {
+            ++given;
+            for (const qint64 key : std::as_const(held)) {
+                b.batches.Begin(b.items);
+                b.batches.Int(key);
+                b.batches.Text(QStringLiteral("held"));
+                b.batches.Null();
+                b.batches.Null();
+                b.batches.End();
+            }
+            held.clear();
+        });
+        test.run(c, b);
+        EXPECT_EQ(given, test.given);
+        EXPECT_EQ(b.batches.ReadWritten([&] { return c.One("SELECT count(*) FROM [Items]"); }),
+            QString::fromLatin1(test.rows));
+        b.batches.Finish();
+        // Handed over once at the latest, at the end; the key it was given
+        // kept.
+        EXPECT_EQ(c.Rows("SELECT [ID], [Name] FROM [Items]"), QStringList{QStringLiteral("1:1|3:held")});
+        EXPECT_EQ(c.One("SELECT seq FROM sqlite_sequence WHERE name = 'Items'"), QStringLiteral("1:1"));
+    }
+}
+
 // Another statement that could see a table with kept rows sees them: by the
 // table's name, through a view, through a table whose trigger reads it, and
 // when it reads the engine's record of keys. Statements on other tables
@@ -333,6 +391,13 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
             "INSERT INTO [Other] ([Name]) VALUES ((SELECT count(*) FROM [Other]))", 2, 2},
         {"a table whose temporary trigger reads it", "INSERT INTO [Watched] ([Name]) VALUES ('x')", 2, 2},
         {"the record of keys", "SELECT count(*) FROM sqlite_sequence", 4, 0},
+        {"a check", "PRAGMA quick_check", 4, 0},
+        {"a setting", "PRAGMA main.cache_size", 4, 0},
+        {"a number of the file's header set", "PRAGMA user_version = 7", 4, 0},
+        // Reads of the numbers of the file's header see no row.
+        {"the schema's version", "PRAGMA schema_version", 0, 0},
+        {"the schema's version, spelt otherwise", " pragma MAIN.Schema_Version ;", 0, 0},
+        {"the file's kind", "PRAGMA application_id", 0, 0},
         {"another table", "SELECT count(*) FROM [Unrelated]", 0, 0},
         {"its name in double quotes", "SELECT count(*) FROM \"Items\"", 2, 0},
         {"its name in back quotes", "SELECT count(*) FROM `ITEMS`", 2, 0},
