@@ -481,9 +481,9 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     };
     CRowBatches* batch = Batches();
     // Kept notes are looked for among the kept rows, not written for the
-    // look-up: the notes stay kept till their batch fills. The kinds and
-    // types are the loader's own capital letters, the same in any order of
-    // texts as byte for byte.
+    // look-up: the notes stay kept till their batch fills. Their kinds and
+    // types are compared byte for byte, which for the loader's own capital
+    // letters agrees with the columns' order of texts.
     bool continues = false;
     if (batch) {
         const QByteArray kind = refType.toUtf8();
