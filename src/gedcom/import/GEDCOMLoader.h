@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <memory>
 
@@ -662,7 +663,7 @@ private:
     struct BatchTables
     {
         int events = -1, citations = -1, names = -1, notes = -1, families = -1, childLinks = -1, spouseLinks = -1,
-            individuals = -1;
+            individuals = -1, individualFlags = -1;
     } m_batchTables;
     CRowBatches* Batches() const { return m_batches && m_batches->Active() ? m_batches.get() : nullptr; }
     // One row's values, bound to its single-row statement or kept in a batch.
@@ -673,8 +674,32 @@ private:
     // The rows of new families and of people's links to them; each returns
     // the new row's key.
     int InsertFamilyRow(int father, int mother);
+    // A family row made by a load into a new database is held until its
+    // record ends, then written once with its final values, the held rows
+    // in the order of their keys; anything that could read the families
+    // has every held row written first, as it stands.
+    struct HeldFamily
+    {
+        int father = 0;
+        int mother = 0;
+        int children = 0;
+        int researcher = 0;
+        DbDateTime change;
+        bool held = false; // a key between held ones may be none of ours
+        bool complete = false;
+    };
+    // By key, from m_firstHeldFamily: the keys are given in rising order.
+    std::deque<HeldFamily> m_heldFamilies;
+    qint64 m_firstHeldFamily = 0;
+    // Gives a held family its final values; false when it is not held.
+    bool CompleteHeldFamily(int id, const FamilyParts& parts, const DbDateTime& change, int researcher);
+    // Writes the held families from the lowest key: every one, or those
+    // complete up to the first that is not.
+    void WriteHeldFamilies(CRowBatches& batch, bool all);
     // The row of a person read, with the record's change time.
     void InsertIndividualRow(const CIndividualsSet& person);
+    // A flag a new person carries; a flag the person has already is left.
+    void InsertIndividualFlag(int person, int flag);
     int InsertChildLink(int child, int family, int flags);
     int InsertSpouseLink(int spouse, int family);
     void StartRowBatches();

@@ -140,14 +140,8 @@ void CGEDCOMLoader::CompleteIndividual()
     }
     InsertIndividualRow(person);
     person.CancelUpdate();
-    if (m_recentFlag > 0) {
-        DbStatement& flag = Prepared(Rows().insertIndividualFlag,
-            "INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)");
-        flag.BindInt64(1, person.m_ID);
-        flag.BindInt64(2, m_recentFlag);
-        flag.Execute();
-        flag.Reset();
-    }
+    if (m_recentFlag > 0)
+        InsertIndividualFlag(person.m_ID, m_recentFlag);
 }
 
 void CGEDCOMLoader::OpenFamily()
@@ -177,8 +171,11 @@ void CGEDCOMLoader::OpenFamily()
 
 void CGEDCOMLoader::CompleteFamily()
 {
-    // The row was made through the recordset; the record's lines only give
-    // it its partners and count.
+    // The row was made when the family was first named; the record's lines
+    // only give it its partners and count. A row still held takes them
+    // before it is written.
+    if (CompleteHeldFamily(m_recordId, m_family, m_recordChange, m_familyResearcher))
+        return;
     DbStatement& update = Prepared(Rows().updateFamily,
         "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ?, "
         "[Researcher] = ? WHERE [ID] = ?");

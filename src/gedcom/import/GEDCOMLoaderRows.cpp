@@ -103,15 +103,27 @@ constexpr int kIndividualParams = Placeholders(kIndividualValues);
 constexpr const char* kNoteColumns = "[Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]";
 constexpr const char* kNoteValues = "?, ?, ?, ?, ?, ?";
 constexpr int kNoteParams = Placeholders(kNoteValues);
+// Columns of a kept note row, after its key.
+constexpr int kNoteKindColumn = 1;
+constexpr int kNoteOwnerColumn = 2;
+constexpr int kNoteTypeColumn = 3;
 constexpr const char* kFamilyColumns = "[Father], [Mother], [Researcher], [Change Date]";
 constexpr const char* kFamilyValues = "?, ?, ?, ?";
-constexpr int kFamilyParams = Placeholders(kFamilyValues);
+// A family held until its record ends: written with its partners, count
+// and stamps final.
+constexpr const char* kHeldFamilyColumns =
+    "[ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date]";
+constexpr const char* kHeldFamilyValues = "?, ?, ?, ?, ?, ?";
+constexpr int kHeldFamilyParams = Placeholders(kHeldFamilyValues);
 constexpr const char* kChildLinkColumns = "[Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kChildLinkValues = "?, ?, ?, ?, ?";
 constexpr int kChildLinkParams = Placeholders(kChildLinkValues);
 constexpr const char* kSpouseLinkColumns = "[Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]";
 constexpr const char* kSpouseLinkValues = "?, ?, 0, ?, ?";
 constexpr int kSpouseLinkParams = Placeholders(kSpouseLinkValues);
+constexpr const char* kIndividualFlagColumns = "[Ind ID], [Flag ID]";
+constexpr const char* kIndividualFlagValues = "?, ?";
+constexpr int kIndividualFlagParams = Placeholders(kIndividualFlagValues);
 
 // "INSERT INTO [table] (columns) VALUES (values)", made once per table.
 QByteArray InsertSql(const char* table, const char* columns, const char* values)
@@ -459,18 +471,35 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
         return false;
     DbStatement& existing = Prepared(Rows().existingNote,
         "SELECT 1 FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? LIMIT 1");
-    existing.Bind(1, refType);
-    existing.BindInt64(2, owner);
-    existing.Bind(3, noteType);
-    const bool continues = existing.Step();
-    existing.Reset();
+    const auto written = [&] {
+        existing.Bind(1, refType);
+        existing.BindInt64(2, owner);
+        existing.Bind(3, noteType);
+        const bool found = existing.Step();
+        existing.Reset();
+        return found;
+    };
+    CRowBatches* batch = Batches();
+    // Kept notes are looked for among the kept rows, not written for the
+    // look-up: the notes stay kept till their batch fills. Their kinds and
+    // types are compared byte for byte, which for the loader's own capital
+    // letters agrees with the columns' order of texts.
+    bool continues = false;
+    if (batch) {
+        const QByteArray kind = refType.toUtf8();
+        const QByteArray type = noteType.toUtf8();
+        continues = batch->HasKeptRow(m_batchTables.notes, {{kNoteOwnerColumn, owner}},
+                        {{kNoteKindColumn, kind}, {kNoteTypeColumn, type}})
+            || batch->ReadWritten(written);
+    } else {
+        continues = written();
+    }
     if (continues)
         return false; // appended to the note it has, by the recordset's rules
     if (IsTextEmpty(text))
         return true; // an empty note makes no row
 
     static const QByteArray sql = InsertSql("Notes", kNoteColumns, kNoteValues);
-    CRowBatches* batch = Batches();
     const qint64 key = batch ? batch->TakeKey(m_batchTables.notes) : 0;
     RowValues row = batch ? RowValues(*this, *batch, m_batchTables.notes)
                           : RowValues(*this, Prepared(Rows().insertNote, sql.constData()));
@@ -561,13 +590,64 @@ CGEDCOMLoader::RowValues CGEDCOMLoader::KeyedRow(int table, DbStatement& slot, c
 
 int CGEDCOMLoader::InsertFamilyRow(int father, int mother)
 {
+    if (CRowBatches* batch = Batches()) {
+        // The row as it would be written now, held under the key the
+        // engine would give it.
+        const qint64 key = batch->TakeKey(m_batchTables.families);
+        if (!m_heldFamilies.empty() && key < m_firstHeldFamily)
+            WriteHeldFamilies(*batch, true); // keys gone back: those held go first
+        if (m_heldFamilies.empty())
+            m_firstHeldFamily = key;
+        const auto index = size_t(key - m_firstHeldFamily);
+        if (m_heldFamilies.size() <= index)
+            m_heldFamilies.resize(index + 1);
+        m_heldFamilies[index] = HeldFamily{father, mother, 0, m_stampResearcher, m_now, true, false};
+        sqlite3_set_last_insert_rowid(m_db->Handle(), key);
+        return int(key);
+    }
     static const QByteArray sql = InsertSql("Families", kFamilyColumns, kFamilyValues);
-    RowValues row = KeyedRow(m_batchTables.families, Rows().insertFamily, sql);
+    RowValues row(*this, Prepared(Rows().insertFamily, sql.constData()));
     row.Int(father);
     row.Int(mother);
     row.Int(m_stampResearcher);
     row.Time(m_now);
     return row.DoneKeyed();
+}
+
+bool CGEDCOMLoader::CompleteHeldFamily(int id, const FamilyParts& parts, const DbDateTime& change, int researcher)
+{
+    CRowBatches* batch = Batches();
+    if (!batch || id < m_firstHeldFamily || id - m_firstHeldFamily >= qint64(m_heldFamilies.size()))
+        return false;
+    HeldFamily& held = m_heldFamilies[size_t(id - m_firstHeldFamily)];
+    if (!held.held)
+        return false;
+    held = HeldFamily{parts.father, parts.mother, parts.children, researcher, change, true, true};
+    WriteHeldFamilies(*batch, false);
+    return true;
+}
+
+void CGEDCOMLoader::WriteHeldFamilies(CRowBatches& batch, bool all)
+{
+    while (!m_heldFamilies.empty()) {
+        const HeldFamily family = m_heldFamilies.front();
+        if (family.held && !all && !family.complete)
+            break;
+        // Out of the held rows before it is written: a failed write ends
+        // the load, which drops the rest.
+        const qint64 key = m_firstHeldFamily++;
+        m_heldFamilies.pop_front();
+        if (!family.held)
+            continue;
+        RowValues row(*this, batch, m_batchTables.families);
+        row.Int(key);
+        row.Int(family.father);
+        row.Int(family.mother);
+        row.Int(family.children);
+        row.Int(family.researcher);
+        row.Time(family.change);
+        row.Done();
+    }
 }
 
 int CGEDCOMLoader::InsertChildLink(int child, int family, int flags)
@@ -617,6 +697,20 @@ void CGEDCOMLoader::InsertIndividualRow(const CIndividualsSet& person)
         sqlite3_set_last_insert_rowid(m_db->Handle(), person.m_ID);
 }
 
+void CGEDCOMLoader::InsertIndividualFlag(int person, int flag)
+{
+    // The flags' unique index refuses a pair the person has; batched, each
+    // row of the statement is refused or taken on its own, as alone.
+    static const QByteArray sql = QByteArray("INSERT OR IGNORE INTO [Individual Flags] (") + kIndividualFlagColumns
+        + ") VALUES (" + kIndividualFlagValues + ")";
+    CRowBatches* batch = Batches();
+    RowValues row = batch ? RowValues(*this, *batch, m_batchTables.individualFlags)
+                          : RowValues(*this, Prepared(Rows().insertIndividualFlag, sql.constData()));
+    row.Int(person);
+    row.Int(flag);
+    row.Done();
+}
+
 void CGEDCOMLoader::UseRowBatches(int rowsPerStatement)
 {
     g_rowsPerStatement = rowsPerStatement;
@@ -638,14 +732,18 @@ void CGEDCOMLoader::StartRowBatches()
         keyedRow(kNameValues).constData(), kNameParams + 1);
     m_batchTables.notes = b.AddTable("Notes", Keyed(kNoteColumns, false).constData(), keyedRow(kNoteValues).constData(),
         kNoteParams + 1);
-    m_batchTables.families = b.AddTable("Families", Keyed(kFamilyColumns, false).constData(),
-        keyedRow(kFamilyValues).constData(), kFamilyParams + 1);
+    m_batchTables.families = b.AddTable("Families", kHeldFamilyColumns, row(kHeldFamilyValues).constData(),
+        kHeldFamilyParams);
+    m_heldFamilies.clear();
+    b.SetHeldRows(m_batchTables.families, [this, &b] { WriteHeldFamilies(b, true); });
     m_batchTables.childLinks = b.AddTable("Child to Family Links", Keyed(kChildLinkColumns, false).constData(),
         keyedRow(kChildLinkValues).constData(), kChildLinkParams + 1);
     m_batchTables.spouseLinks = b.AddTable("Spouse to Family Links", Keyed(kSpouseLinkColumns, false).constData(),
         keyedRow(kSpouseLinkValues).constData(), kSpouseLinkParams + 1);
     m_batchTables.individuals
         = b.AddTable("Individuals", kIndividualColumns, row(kIndividualValues).constData(), kIndividualParams);
+    m_batchTables.individualFlags = b.AddTable("Individual Flags", kIndividualFlagColumns,
+        row(kIndividualFlagValues).constData(), kIndividualFlagParams, "INSERT OR IGNORE");
     b.Start();
 }
 
@@ -660,6 +758,7 @@ void CGEDCOMLoader::FinishRowBatches()
 
 void CGEDCOMLoader::AbandonRowBatches()
 {
+    m_heldFamilies.clear();
     if (m_batches)
         m_batches->Abandon();
     m_batches.reset();

@@ -26,12 +26,27 @@ bool ChangesSchema(const QByteArray& lower)
     return start.startsWith("create") || start.startsWith("drop") || start.startsWith("alter");
 }
 
+// A read of one of the file's numbers kept in its header (the schema's
+// version, asked before every recordset is opened): it sees no row.
+bool ReadsHeaderNumber(const QByteArray& start)
+{
+    QByteArray setting = start.mid(6).trimmed(); // after "pragma"
+    if (setting.startsWith("main."))
+        setting = setting.mid(5);
+    if (setting.endsWith(';'))
+        setting.chop(1);
+    setting = setting.trimmed();
+    return setting == "schema_version" || setting == "user_version" || setting == "application_id";
+}
+
 // Statements that reach every table without naming any: checks and the
 // engine's settings, and its record of the keys given.
 bool ReachesEveryTable(const QByteArray& lower)
 {
-    return lower.trimmed().startsWith("pragma") || lower.contains("sqlite_sequence") || lower.contains("sqlite_master")
-        || lower.contains("sqlite_schema");
+    const QByteArray start = lower.trimmed();
+    if (start.startsWith("pragma"))
+        return !ReadsHeaderNumber(start);
+    return lower.contains("sqlite_sequence") || lower.contains("sqlite_master") || lower.contains("sqlite_schema");
 }
 
 constexpr size_t kStatementsSeen = 4096;
@@ -107,13 +122,14 @@ CRowBatches::~CRowBatches()
     }
 }
 
-int CRowBatches::AddTable(const char* table, const char* columns, const char* rowValues, int params)
+int CRowBatches::AddTable(const char* table, const char* columns, const char* rowValues, int params,
+    const char* insert)
 {
     // One bit per table in the masks of the statements seen.
     Q_ASSERT(m_tables.size() < 64);
     Table entry;
     entry.name = table;
-    entry.insertHead = QByteArray("INSERT INTO [") + table + "] (" + columns + ") VALUES ";
+    entry.insertHead = QByteArray(insert) + " INTO [" + table + "] (" + columns + ") VALUES ";
     entry.rowValues = rowValues;
     entry.params = params;
     entry.statements.assign(size_t(m_rowsPerStatement), nullptr);
@@ -334,8 +350,7 @@ void CRowBatches::BeforeStatement(sqlite3_stmt* statement, const char* sql)
             Table& table = m_tables[i];
             if (&table == m_row)
                 continue; // a row half-made is written with its batch
-            if (table.rows > 0)
-                Flush(table);
+            WriteKept(table);
             // A statement that may change the engine's record of the keys
             // given leaves the next key to be read again; rows added are
             // seen as they are added.
@@ -403,8 +418,7 @@ qint64 CRowBatches::TakeKey(int index)
     if (!table.nextKey) {
         // Read with the table's kept rows written: the highest key the
         // table ever had (its engine record, or its rows where it has none).
-        if (table.rows > 0)
-            Flush(table);
+        WriteKept(table);
         m_writing = true;
         int rc = SQLITE_OK;
         if (!table.readKey) {
@@ -433,10 +447,48 @@ qint64 CRowBatches::TakeKey(int index)
 void CRowBatches::FlushAll()
 {
     ThrowIfFailed();
-    for (Table& table : m_tables) {
-        if (table.rows > 0)
-            Flush(table);
+    for (Table& table : m_tables)
+        WriteKept(table);
+}
+
+void CRowBatches::SetHeldRows(int table, std::function<void()> give)
+{
+    m_tables.at(size_t(table)).giveHeld = std::move(give);
+}
+
+void CRowBatches::WriteKept(Table& table)
+{
+    if (table.giveHeld) {
+        // Handed over between the caller's rows: a row the caller has
+        // half-made in another table stays half-made.
+        Table* const halfMade = m_row;
+        m_row = nullptr;
+        const auto back = qScopeGuard([&] { m_row = halfMade; });
+        table.giveHeld();
     }
+    if (table.rows > 0)
+        Flush(table);
+}
+
+bool CRowBatches::HasKeptRow(int index, std::initializer_list<std::pair<int, qint64>> numbers,
+    std::initializer_list<std::pair<int, QByteArrayView>> texts) const
+{
+    const Table& table = m_tables.at(size_t(index));
+    for (int r = 0; r < table.rows; ++r) {
+        const Value* row = table.values.data() + size_t(r * table.params);
+        const bool same = std::all_of(numbers.begin(), numbers.end(),
+                              [row](const std::pair<int, qint64>& wanted) {
+                                  const Value& value = row[wanted.first];
+                                  return value.type == SQLITE_INTEGER && value.number == wanted.second;
+                              })
+            && std::all_of(texts.begin(), texts.end(), [row](const std::pair<int, QByteArrayView>& wanted) {
+                   const Value& value = row[wanted.first];
+                   return value.type == SQLITE_TEXT && QByteArrayView(value.text) == wanted.second;
+               });
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 sqlite3_stmt* CRowBatches::StatementFor(Table& table, int rows)

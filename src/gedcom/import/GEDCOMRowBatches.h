@@ -15,14 +15,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbException;
@@ -44,8 +48,10 @@ public:
     // A table the rows go to: its columns, as "[A], [B]", and the values of
     // one row, as "(?, 'E', ?)" with `params` parameters. Returns the
     // table's number for the calls below. Names are the program's own,
-    // never from input.
-    int AddTable(const char* table, const char* columns, const char* rowValues, int params);
+    // never from input. `insert` is the statement's verb: "INSERT OR
+    // IGNORE" leaves out, row by row, each row a unique index refuses.
+    int AddTable(const char* table, const char* columns, const char* rowValues, int params,
+        const char* insert = "INSERT");
 
     // Starts watching the connection's statements; rows may be kept from
     // here on.
@@ -74,6 +80,32 @@ public:
     // Writes the kept rows of every table (throws on failure).
     void FlushAll();
 
+    // Rows of the table its caller holds back (their values not final
+    // yet): `give` hands every one of them to the table's batch, and is
+    // called before anything that could see the table runs, before its
+    // highest key is read, and at the end.
+    void SetHeldRows(int table, std::function<void()> give);
+
+    // Whether a kept row of the table holds these numbers and texts (as
+    // UTF-8, compared byte for byte) in these columns, counted from 0.
+    bool HasKeptRow(int table, std::initializer_list<std::pair<int, qint64>> numbers,
+        std::initializer_list<std::pair<int, QByteArrayView>> texts) const;
+    // Runs `read`, which sees the written rows only: the kept rows stay
+    // kept (the caller looks at them through HasKeptRow).
+    template <typename Read>
+    decltype(auto) ReadWritten(Read&& read)
+    {
+        const bool writing = m_writing;
+        m_writing = true;
+        const struct Restore
+        {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_writing, writing};
+        return read();
+    }
+
 private:
     struct Value
     {
@@ -97,6 +129,7 @@ private:
         const char* engineName = nullptr; // the engine's own text of the name, as its changes report it
         bool numberedForever = true; // AUTOINCREMENT: a key once given is never given again
         QList<QByteArray> words; // lower-case names whose mention reaches the table
+        std::function<void()> giveHeld;
     };
     struct Seen
     {
@@ -112,6 +145,8 @@ private:
     quint64 TablesNamedIn(const QByteArray& lower) const;
     void LearnWords();
     void Flush(Table& table);
+    // The table's held rows handed over, then its kept rows written.
+    void WriteKept(Table& table);
     sqlite3_stmt* StatementFor(Table& table, int rows);
     void ThrowIfFailed();
     [[noreturn]] void Fail(int rc);

@@ -18,10 +18,11 @@
 namespace {
 
 // People with names, events with notes, ages and places, citations of
-// their events and names, notes, a nickname, families named before and
-// after their records, partners unknown, and links to families marked
-// preferred later.
-QStringList People(int people)
+// their events and names, notes, a nickname, flags, families named before
+// and after their records (some with their number of children and a change
+// date), partners unknown or not, and links to families marked preferred
+// later.
+QStringList People(int people, bool partnersUnknown = true)
 {
     QStringList records;
     for (int i = 1; i <= people; ++i) {
@@ -57,21 +58,29 @@ QStringList People(int people)
         records << QStringLiteral("1 FAMS @F%1@").arg((i + 1) / 2);
         if (i % 9 == 0)
             records << QStringLiteral("2 _PREF Y");
-        if (i % 8 == 0)
+        if (i % 8 == 0 && partnersUnknown)
             records << QStringLiteral("1 FAMS @F%1@").arg(people + i);
         if (i % 10 == 0)
             records << QStringLiteral("1 CHAN") << QStringLiteral("2 DATE 4 APR 2020");
+        // A person whose record already gives the flag every new person
+        // carries: it is there once.
+        if (i % 13 == 0)
+            records << QStringLiteral("1 _FLAG RECENT");
     }
     for (int f = 1; 2 * f <= people; ++f) {
         records << QStringLiteral("0 @F%1@ FAM").arg(f) << QStringLiteral("1 HUSB @I%1@").arg(2 * f - 1)
                 << QStringLiteral("1 WIFE @I%1@").arg(2 * f);
         for (int child = 2 * f + 1; child <= 2 * f + 2 && child <= people; ++child)
             records << QStringLiteral("1 CHIL @I%1@").arg(child);
+        if (f % 3 == 0)
+            records << QStringLiteral("1 NCHI %1").arg(2 + f % 5);
+        if (f % 4 == 0)
+            records << QStringLiteral("1 CHAN") << QStringLiteral("2 DATE 9 SEP 2019");
         records << QStringLiteral("1 MARR") << QStringLiteral("2 DATE %1").arg(1720 + f % 200)
                 << QStringLiteral("2 SOUR @S1@") << QStringLiteral("1 NOTE A family note %1").arg(f);
     }
     // Families with one partner only.
-    for (int i = 8; i <= people; i += 8)
+    for (int i = 8; i <= people && partnersUnknown; i += 8)
         records << QStringLiteral("0 @F%1@ FAM").arg(people + i) << QStringLiteral("1 HUSB @I%1@").arg(i);
     records << QStringLiteral("0 @S1@ SOUR") << QStringLiteral("1 TITL Parish register");
     return GedcomImportTest::File(records);
@@ -130,45 +139,57 @@ public:
     bool fired = false;
 };
 
+// With partners unknown, the placeholders made for them read the families
+// while families are held; with every partner known, families are held
+// from their first mention to the end of their records.
 TEST_F(GedcomImportRowBatchesTest, RowsWrittenSeveralToAStatementEqualRowsWrittenOneByOne)
 {
-    ASSERT_EQ(Analyse(People(45)), GedcomOpenResult::Analysed);
-    CGEDCOMLoader::UseRowBatches(0);
-    const std::unique_ptr<CTamrixDoc> plain = ImportNew(QStringLiteral("Plain.tdb"));
-    ASSERT_TRUE(plain) << logText();
-    const QStringList expected = Rows(*plain->GetDatabase());
-    DbDatabase& p = *plain->GetDatabase();
-    // The file reached every kind of row written by the hundred thousand.
-    for (const char* table : {"Events", "Citations", "Individual Names", "Notes", "Families", "Child to Family Links",
-             "Spouse to Family Links"}) {
-        EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toInt(), 5)
-            << table;
-    }
-    EXPECT_EQ(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] > 0")).toInt(), 45);
-    // Names cited, and notes whose field codes are linked.
-    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] c JOIN [Individual Names] n ON "
-                                          "n.[ID] = c.[Data Item Ref] AND n.[Name] LIKE 'Given%'")).toInt(), 5);
-    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Field Codes Link] l JOIN [Notes] n ON "
-                                          "n.[ID] = l.[Note Ref] AND n.[Note] LIKE 'Near%'")).toInt(), 3);
-    // Details of links made earlier reached their rows.
-    EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(DISTINCT [Flags]) FROM [Child to Family Links]")).toInt(), 3);
-    int round = 0;
-    for (const int size : {1, 2, 3, 16, 1000}) {
-        SCOPED_TRACE(size);
-        CGEDCOMLoader::UseRowBatches(size);
-        const std::unique_ptr<CTamrixDoc> batched = ImportNew(QStringLiteral("Batched%1.tdb").arg(++round));
-        ASSERT_TRUE(batched) << logText();
-        const QStringList rows = Rows(*batched->GetDatabase());
-        QStringList onlyBatched, onlyPlain;
-        for (const QString& row : rows)
-            if (!expected.contains(row))
-                onlyBatched << row;
-        for (const QString& row : expected)
-            if (!rows.contains(row))
-                onlyPlain << row;
-        EXPECT_EQ(onlyBatched, QStringList());
-        EXPECT_EQ(onlyPlain, QStringList());
-        EXPECT_EQ(rows.size(), expected.size());
+    for (const bool partnersUnknown : {true, false}) {
+        SCOPED_TRACE(partnersUnknown ? "partners unknown" : "every partner known");
+        ASSERT_EQ(Analyse(People(45, partnersUnknown)), GedcomOpenResult::Analysed);
+        CGEDCOMLoader::UseRowBatches(0);
+        const std::unique_ptr<CTamrixDoc> plain = ImportNew(QStringLiteral("Plain%1.tdb").arg(partnersUnknown));
+        ASSERT_TRUE(plain) << logText();
+        const QStringList expected = Rows(*plain->GetDatabase());
+        DbDatabase& p = *plain->GetDatabase();
+        // The file reached every kind of row written by the hundred thousand.
+        for (const char* table : {"Events", "Citations", "Individual Names", "Notes", "Families",
+                 "Child to Family Links", "Spouse to Family Links"}) {
+            EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toInt(), 5)
+                << table;
+        }
+        EXPECT_EQ(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] > 0")).toInt(), 45);
+        // Names cited, and notes whose field codes are linked.
+        EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] c JOIN [Individual Names] n ON "
+                                              "n.[ID] = c.[Data Item Ref] AND n.[Name] LIKE 'Given%'")).toInt(), 5);
+        EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(*) FROM [Field Codes Link] l JOIN [Notes] n ON "
+                                              "n.[ID] = l.[Note Ref] AND n.[Note] LIKE 'Near%'")).toInt(), 3);
+        // Details of links made earlier reached their rows.
+        EXPECT_GE(
+            p.QueryValue(QStringLiteral("SELECT count(DISTINCT [Flags]) FROM [Child to Family Links]")).toInt(), 3);
+        // Families took what their records give.
+        EXPECT_GE(
+            p.QueryValue(QStringLiteral("SELECT count(DISTINCT [Number of Children]) FROM [Families]")).toInt(), 4);
+        EXPECT_GE(p.QueryValue(QStringLiteral("SELECT count(DISTINCT [Change Date]) FROM [Families]")).toInt(), 2);
+        int round = 0;
+        for (const int size : {1, 2, 3, 16, 1000}) {
+            SCOPED_TRACE(size);
+            CGEDCOMLoader::UseRowBatches(size);
+            const std::unique_ptr<CTamrixDoc> batched
+                = ImportNew(QStringLiteral("Batched%1-%2.tdb").arg(++round).arg(partnersUnknown));
+            ASSERT_TRUE(batched) << logText();
+            const QStringList rows = Rows(*batched->GetDatabase());
+            QStringList onlyBatched, onlyPlain;
+            for (const QString& row : rows)
+                if (!expected.contains(row))
+                    onlyBatched << row;
+            for (const QString& row : expected)
+                if (!rows.contains(row))
+                    onlyPlain << row;
+            EXPECT_EQ(onlyBatched, QStringList());
+            EXPECT_EQ(onlyPlain, QStringList());
+            EXPECT_EQ(rows.size(), expected.size());
+        }
     }
 }
 

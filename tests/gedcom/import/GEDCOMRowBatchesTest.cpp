@@ -214,6 +214,162 @@ TEST(RowBatches, BatchedRowsEqualRowsWrittenOneByOne)
     }
 }
 
+// Rows a unique index may refuse, written "INSERT OR IGNORE" several to a
+// statement, leave what the same rows written one statement each leave:
+// each refused row (a pair already there, or repeated among the kept rows,
+// inside one batch or across two) is left out on its own, the others
+// written with the engine's row numbers.
+TEST(RowBatches, RowsRefusedByAUniqueIndexAreLeftOutOneByOne)
+{
+    // Pairs: the second and fifth repeat the first, the fourth is there
+    // before, the last repeats one a batch or more before.
+    const QList<QPair<int, int>> pairs = {{1, 7}, {1, 7}, {2, 7}, {9, 9}, {1, 7}, {3, 8}, {2, 8}, {4, 7}, {2, 7}};
+    const auto prepare = [](Connection& c) {
+        c.Exec("CREATE TABLE [Flags] ([Ind ID] LONG DEFAULT 0, [Flag ID] LONG DEFAULT 0)");
+        c.Exec("CREATE UNIQUE INDEX [Flags.PrimaryKey] ON [Flags] ([Ind ID], [Flag ID])");
+        c.Exec("INSERT INTO [Flags] VALUES (9, 9), (5, 5)");
+        c.Exec("DELETE FROM [Flags] WHERE [Ind ID] = 5");
+    };
+    const auto dump = [](Connection& c) { return c.Rows("SELECT rowid, * FROM [Flags] ORDER BY rowid"); };
+    Connection plain;
+    prepare(plain);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(plain.db, "INSERT OR IGNORE INTO [Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)", -1, &insert,
+        nullptr);
+    for (const auto& [person, flag] : pairs) {
+        sqlite3_bind_int64(insert, 1, person);
+        sqlite3_bind_int64(insert, 2, flag);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    const QStringList expected = dump(plain);
+    EXPECT_EQ(expected,
+        (QStringList{"1:1|1:9|1:9", "1:2|1:1|1:7", "1:3|1:2|1:7", "1:4|1:3|1:8", "1:5|1:2|1:8", "1:6|1:4|1:7"}));
+    for (const int size : {1, 2, 3, 4, 16}) {
+        SCOPED_TRACE(size);
+        Connection batched;
+        prepare(batched);
+        CRowBatches batches(batched.db, size);
+        const int flags = batches.AddTable("Flags", "[Ind ID], [Flag ID]", "(?, ?)", 2, "INSERT OR IGNORE");
+        batches.Start();
+        for (const auto& [person, flag] : pairs) {
+            batches.Begin(flags);
+            batches.Int(person);
+            batches.Int(flag);
+            batches.End();
+        }
+        batches.Finish();
+        EXPECT_EQ(dump(batched), expected);
+    }
+}
+
+// A kept row is found by its values in the columns asked for, all of them,
+// numbers as numbers and texts byte for byte, until it is written; a read
+// run through ReadWritten sees the written rows only and leaves the kept
+// ones kept, while the same read run otherwise has them written first.
+TEST(RowBatches, KeptRowsAreFoundWithoutWritingThem)
+{
+    Connection c;
+    Batches b(c, 4);
+    b.Write(1); // key 1, "Ann", count -13
+    b.Write(2); // key 2, "Zoë Ångström", count -6
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<int, qint64>> numbers;
+        std::initializer_list<std::pair<int, QByteArrayView>> texts;
+        bool found;
+    };
+    const QByteArray zoe = QStringLiteral("Zoë Ångström").toUtf8();
+    const Case cases[] = {
+        {"key and text", {{0, 1}}, {{1, "Ann"}}, true},
+        {"text and count of the second", {{2, -6}}, {{1, zoe}}, true},
+        {"text of one, count of the other", {{2, -13}}, {{1, zoe}}, false},
+        {"text in other case", {}, {{1, "ann"}}, false},
+        {"a text where a number is", {}, {{2, "-13"}}, false},
+        {"a number where a text is", {{1, 0}}, {}, false},
+        {"a key not kept", {{0, 3}}, {}, false},
+        {"nothing asked", {}, {}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(b.batches.HasKeptRow(b.items, test.numbers, test.texts), test.found);
+    }
+    // The plain table's rows are its own.
+    EXPECT_FALSE(b.batches.HasKeptRow(b.plain, {{0, 3}}, {}));
+    EXPECT_TRUE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+    const int before = sqlite3_total_changes(c.db);
+    const QString seen = b.batches.ReadWritten([&] { return c.One("SELECT count(*) FROM [Items]"); });
+    EXPECT_EQ(seen, QStringLiteral("1:0"));
+    EXPECT_EQ(sqlite3_total_changes(c.db), before);
+    EXPECT_TRUE(b.batches.HasKeptRow(b.items, {{0, 2}}, {}));
+    // Watched again after it: the same read has the rows written first.
+    EXPECT_EQ(c.One("SELECT count(*) FROM [Items]"), QStringLiteral("1:2"));
+    EXPECT_FALSE(b.batches.HasKeptRow(b.items, {{0, 2}}, {}));
+    EXPECT_TRUE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+    b.batches.Finish();
+    EXPECT_FALSE(b.batches.HasKeptRow(b.plain, {{0, 2}}, {}));
+}
+
+// Rows the caller holds back are handed to their batch before any
+// statement that could see their table, before the table's highest key is
+// read again, and at the end; statements on other tables and reads of the
+// schema's version leave them held.
+TEST(RowBatches, HeldRowsAreGivenBeforeAnythingSeesTheirTable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Connection&, Batches&)> run;
+        int given; // times the held rows were handed over during `run`
+        const char* rows; // [Items] rows written after it
+    };
+    const Case cases[] = {
+        {"a statement on the table", [](Connection& c, Batches&) { c.Exec("SELECT count(*) FROM [Items]"); }, 1, "1:1"},
+        {"a statement through its view", [](Connection& c, Batches&) { c.Exec("SELECT * FROM [ItemCounts]"); }, 1, "1:1"},
+        {"the record of keys read", [](Connection& c, Batches&) { c.Exec("SELECT * FROM sqlite_sequence"); }, 1, "1:1"},
+        {"a key read again after the record changed",
+            [](Connection& c, Batches& b) {
+                c.Exec("UPDATE sqlite_sequence SET seq = seq WHERE name = 'Other'");
+                b.batches.TakeKey(b.items);
+            },
+            2, "1:1"},
+        {"another table", [](Connection& c, Batches&) { c.Exec("SELECT count(*) FROM [Plain]"); }, 0, "1:0"},
+        {"the schema's version", [](Connection& c, Batches&) { c.Exec("PRAGMA schema_version"); }, 0, "1:0"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Connection c;
+        Batches b(c, 8);
+        int given = 0;
+        QList<qint64> held;
+        // A row whose key is taken now and whose values come later.
+        held << b.batches.TakeKey(b.items);
+        b.batches.SetHeldRows(b.items, [&] {
+            ++given;
+            for (const qint64 key : std::as_const(held)) {
+                b.batches.Begin(b.items);
+                b.batches.Int(key);
+                b.batches.Text(QStringLiteral("held"));
+                b.batches.Null();
+                b.batches.Null();
+                b.batches.End();
+            }
+            held.clear();
+        });
+        test.run(c, b);
+        EXPECT_EQ(given, test.given);
+        EXPECT_EQ(b.batches.ReadWritten([&] { return c.One("SELECT count(*) FROM [Items]"); }),
+            QString::fromLatin1(test.rows));
+        b.batches.Finish();
+        // Handed over once at the latest, at the end; the key it was given
+        // kept.
+        EXPECT_EQ(c.Rows("SELECT [ID], [Name] FROM [Items]"), QStringList{QStringLiteral("1:1|3:held")});
+        EXPECT_EQ(c.One("SELECT seq FROM sqlite_sequence WHERE name = 'Items'"), QStringLiteral("1:1"));
+    }
+}
+
 // Another statement that could see a table with kept rows sees them: by the
 // table's name, through a view, through a table whose trigger reads it, and
 // when it reads the engine's record of keys. Statements on other tables
@@ -235,6 +391,13 @@ TEST(RowBatches, AnyStatementThatCouldSeeATableSeesItsKeptRows)
             "INSERT INTO [Other] ([Name]) VALUES ((SELECT count(*) FROM [Other]))", 2, 2},
         {"a table whose temporary trigger reads it", "INSERT INTO [Watched] ([Name]) VALUES ('x')", 2, 2},
         {"the record of keys", "SELECT count(*) FROM sqlite_sequence", 4, 0},
+        {"a check", "PRAGMA quick_check", 4, 0},
+        {"a setting", "PRAGMA main.cache_size", 4, 0},
+        {"a number of the file's header set", "PRAGMA user_version = 7", 4, 0},
+        // Reads of the numbers of the file's header see no row.
+        {"the schema's version", "PRAGMA schema_version", 0, 0},
+        {"the schema's version, spelt otherwise", " pragma MAIN.Schema_Version ;", 0, 0},
+        {"the file's kind", "PRAGMA application_id", 0, 0},
         {"another table", "SELECT count(*) FROM [Unrelated]", 0, 0},
         {"its name in double quotes", "SELECT count(*) FROM \"Items\"", 2, 0},
         {"its name in back quotes", "SELECT count(*) FROM `ITEMS`", 2, 0},
