@@ -431,15 +431,27 @@ TEST_F(NameLookupTest, TheTypedLookupFindsNamesWhoseFirstWordIsTypedInAnyOfItsFo
     }
 }
 
+// The words as "word|person|first" in the order the query gives.
+QStringList NameWordRowsOf(DbDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    for (const QVariantList& row : db.Query(sql))
+        rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
+    return rows;
+}
+
 // The words as the triggers left them, and as made afresh from the names.
 QStringList NameWordRows(DbDatabase& db)
 {
-    QStringList rows;
-    for (const QVariantList& row :
-        db.Query(QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] "
-                                "ORDER BY [Ind ID], [Word], [First]")))
-        rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
-    return rows;
+    return NameWordRowsOf(db, QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] "
+                                             "ORDER BY [Ind ID], [Word], [First]"));
+}
+
+// The words in the order they were written, the test's own marker person left out.
+QStringList NameWordRowsInWrittenOrder(DbDatabase& db)
+{
+    return NameWordRowsOf(db, QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] "
+                                             "WHERE [Ind ID] <> 999999 ORDER BY rowid"));
 }
 
 QStringList FreshNameWordRows(DbDatabase& db)
@@ -553,13 +565,7 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
     // Into an empty table (a new database's) the words of everyone come in
     // the rows and the order a table that held a row already gets; the
     // index by person is made again as it was and holds them all.
-    const auto inOrder = [this] {
-        QStringList rows;
-        for (const QVariantList& row : db->Query(QStringLiteral(
-                 "SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] WHERE [Ind ID] <> 999999 ORDER BY rowid")))
-            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
-        return rows;
-    };
+    const auto inOrder = [this] { return NameWordRowsInWrittenOrder(*db); };
     const auto personIndex = [this] {
         return value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Individual Name Words.Person'")).toString();
     };
@@ -656,13 +662,7 @@ TEST_F(NameLookupTest, PutBackWordsOfNamesAndSearchFormsEqualTheTriggers)
         EXPECT_EQ(byTriggers.count(row), e.count) << qPrintable(row);
     }
     EXPECT_TRUE(byTriggers.filter(QStringLiteral("|%1|").arg(people.at(9))).isEmpty());
-    const auto inOrder = [this] {
-        QStringList rows;
-        for (const QVariantList& row : db->Query(QStringLiteral(
-                 "SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] WHERE [Ind ID] <> 999999 ORDER BY rowid")))
-            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
-        return rows;
-    };
+    const auto inOrder = [this] { return NameWordRowsInWrittenOrder(*db); };
     const auto nameWordsSchema = [this] {
         QStringList rows;
         for (const QVariantList& row : db->Query(QStringLiteral("SELECT name, sql FROM sqlite_master "

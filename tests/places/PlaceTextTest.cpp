@@ -48,6 +48,19 @@ protected:
             {nameId}).value(0);
     }
 
+    // Every place of the test gone and their keys started again, so that
+    // parsers compared one after another give the same ids.
+    void ClearPlaces(bool contacts = false)
+    {
+        for (const char* table : {"Place Names", "Places", "Place Flags", "Place Flag Names", "Contacts", "Contact Links"}) {
+            const QString name = QString::fromLatin1(table);
+            if (!contacts && name.startsWith(QLatin1String("Contact")))
+                continue;
+            db->Execute(QStringLiteral("DELETE FROM [%1]").arg(name));
+            db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
+        }
+    }
+
     COptionsDoc options;
     std::unique_ptr<CPlaceTextParser> parserOwned;
 };
@@ -580,12 +593,7 @@ TEST_F(PlaceTextTest, AParserKeepingChainsWritesWhatAPlainOneWrites)
     };
     constexpr int failing = 5; // the parse failing at each of its writes
     const auto run = [&](bool keep, bool direct, int researcher) {
-        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
-        db->Execute(QStringLiteral("DELETE FROM [Places]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
-        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
-                                   "'Place Flag Names')"));
+        ClearPlaces();
         doc->SetCurrentResearcher(researcher);
         CPlaceTextParser parser(*db);
         parser.SetConfirmationsOff(true);
@@ -667,14 +675,7 @@ TEST_F(PlaceTextTest, ALoadsParserInsideItsTransactionWritesWhatAPlainOneWrites)
     };
     enum class Mode { kPlain, kDirect, kEnclosed };
     const auto run = [&](Mode mode) {
-        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
-        db->Execute(QStringLiteral("DELETE FROM [Places]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
-        db->Execute(QStringLiteral("DELETE FROM [Contacts]"));
-        db->Execute(QStringLiteral("DELETE FROM [Contact Links]"));
-        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
-                                   "'Place Flag Names', 'Contacts', 'Contact Links')"));
+        ClearPlaces(true);
         CPlaceTextParser parser(*db);
         parser.SetConfirmationsOff(true);
         parser.SetKeepNameChains(mode != Mode::kPlain);
@@ -779,12 +780,7 @@ TEST_F(PlaceTextTest, AParserKeepingNamesFindsWhatAPlainOneFinds)
     };
     constexpr int behind = 19;
     const auto run = [&](bool keep) {
-        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
-        db->Execute(QStringLiteral("DELETE FROM [Places]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flags]"));
-        db->Execute(QStringLiteral("DELETE FROM [Place Flag Names]"));
-        db->Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name IN ('Place Names', 'Places', "
-                                   "'Place Flag Names')"));
+        ClearPlaces();
         CPlaceTextParser parser(*db);
         parser.SetConfirmationsOff(true);
         parser.SetKeepNameChains(keep);
