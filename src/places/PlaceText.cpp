@@ -268,15 +268,20 @@ bool CPlaceTextParser::TextOrder::operator()(const QString& a, const QString& b)
     return CompareTextIgnoringCase(a, b) < 0;
 }
 
+DbStatement& CPlaceTextParser::NameRowsOfText()
+{
+    // The two forms as a list walk the name index in its order where two
+    // alternatives would be sorted again.
+    return m_db.CachedStatement(
+        QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID], [Name] FROM [Place Names] "
+                       "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+}
+
 const QList<CPlaceTextParser::NameHit>& CPlaceTextParser::KeptNameHits(const QString& key)
 {
     if (const auto kept = m_keptHits.constFind(key); kept != m_keptHits.constEnd())
         return kept.value();
-    // The two forms as a list walk the name index in its order where two
-    // alternatives would be sorted again.
-    DbStatement& rows = m_db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID], [Name] FROM [Place Names] "
-                       "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+    DbStatement& rows = NameRowsOfText();
     const auto done = qScopeGuard([&rows] { rows.Reset(); });
     rows.Bind(1, key);
     QList<NameHit> hits;
@@ -440,11 +445,8 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     } else {
         // The rows are read as they are stepped: the walks up the chains
         // only read other rows, and the search ends at the first name of
-        // the level wanted. The two forms as a list walk the name index in
-        // its order where two alternatives would be sorted again.
-        DbStatement& rows = m_db.CachedStatement(
-            QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
-                           "WHERE [Name] IN (?1, ?1 || '.') ORDER BY [Name], [ID]"));
+        // the level wanted.
+        DbStatement& rows = NameRowsOfText();
         const auto done = qScopeGuard([&rows] { rows.Reset(); });
         rows.Bind(1, key);
         while (rows.Step()) {
@@ -673,7 +675,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
     if (parts.text.isEmpty()) {
         // All of it is stored already; what was taken out still goes onto
         // the place.
-        if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
+        if (!HasPlaceDetails())
             return parent;
         return WriteAllOrNothing([&] { return StoreOnPlace(parent); }, true) ? parent : 0;
     }
@@ -715,7 +717,7 @@ int CPlaceTextParser::CreateParts(Parts& parts, int parent, int siteType, const 
 
 bool CPlaceTextParser::StoreOnPlace(int nameId)
 {
-    if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
+    if (!HasPlaceDetails())
         return true;
     const int placeId = m_db.QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
     if (placeId <= 0)

@@ -24,6 +24,7 @@ class CPlaceFlagNamesSet;
 class CPlacesNamesSet;
 class CPlacesSet;
 class DbDatabase;
+class DbStatement;
 
 class CPlaceTextParser
 {
@@ -147,6 +148,9 @@ private:
     {
         bool operator()(const QString& a, const QString& b) const;
     };
+    // The rows of [Place Names] named ?1 or ?1 and a full stop, in the
+    // search's order: id, level, parent, flags, full id, name.
+    DbStatement& NameRowsOfText();
     // The rows named key or key and a full stop, in the search's order.
     const QList<NameHit>& KeptNameHits(const QString& key);
     // A name just written with the highest id so far joins the kept rows of
@@ -165,6 +169,8 @@ private:
     int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
     int InsertOneName(const QString& name, int parent, int level, int type);
     bool StoreOnPlace(int nameId);
+    // Whether the text gave coordinates, a telephone or a postal code.
+    bool HasPlaceDetails() const { return !m_coordinates.isEmpty() || !m_telephone.isEmpty() || !m_postalCode.isEmpty(); }
     // Runs body as one all-or-nothing write that, when undone, drops the
     // kept parents, levels and flag number: the ids it made may come again.
     // failsOnlyByEngine: body can end unfinished only by an engine error.

@@ -61,6 +61,14 @@ protected:
                     {QString::fromUtf8(tag), primary, spouse, sortDate, text, place, flags});
         return int(db->GetLastInsertRowId());
     }
+    // A birth told as the parents' event, with child as its other individual
+    // and no date text.
+    void BirthAsOther(int child, int sortDate, int place)
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
+                                   "VALUES ('BIRT', 0, ?, ?, '', ?)"),
+                    {child, sortDate, place});
+    }
     int Family(int father, int mother, int flags = 0)
     {
         db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, ?)"),
@@ -267,9 +275,7 @@ TEST_F(MarriageSentencesTest, SpouseDetailsAsAWhoClauseOrTheParentageAlone)
     Family(john, ann);
     Event("MARR", john, mary, "9 Jun 1902", leicester);
     // Mary's birth is her parents' event with her as its other individual.
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
-                               "VALUES ('BIRT', 0, ?, 188010122, '', ?)"),
-                {mary, leicester});
+    BirthAsOther(mary, 188010122, leicester);
     struct Case {
         int relKind;
         const char* text;
@@ -465,12 +471,8 @@ TEST_F(MarriageSentencesTest, SpouseDetailsOfARunAsWithoutIt)
     Family(john, mary);
     Family(john, ann);
     Event("MARR", john, mary, "9 Jun 1902", leicester);
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
-                               "VALUES ('BIRT', 0, ?, 0, '', ?)"),
-                {mary, leicester});
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date], [Date], [Place]) "
-                               "VALUES ('BIRT', 0, ?, 0, '', 0)"),
-                {ann});
+    BirthAsOther(mary, 0, leicester);
+    BirthAsOther(ann, 0, 0);
     QString texts[2];
     for (const bool run : {false, true}) {
         RepEntryWorld world;

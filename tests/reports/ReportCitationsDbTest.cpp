@@ -86,6 +86,37 @@ protected:
         return id;
     }
 
+    // An event of the sample family cited four times (once excluded, once
+    // from a private source), beside citations of the next event and of
+    // another kind of fact with the same record number.
+    struct CitedEvent
+    {
+        int event, first, excluded, secret, last, otherEvent, otherKind;
+    };
+    CitedEvent CiteAnEvent()
+    {
+        CitedEvent c{};
+        c.event = UncitedEvent();
+        c.first = AddCitation(kEventItem, 1, c.event, parish, QStringLiteral("p. 4"));
+        c.excluded = AddCitation(kEventItem, 1, c.event, parish, QStringLiteral("p. 5"));
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {c.excluded});
+        c.secret = AddCitation(kEventItem, 1, c.event, hidden, QString());
+        c.last = AddCitation(kEventItem, 1, c.event, parish, QStringLiteral("p. 9"));
+        c.otherEvent = AddCitation(kEventItem, 1, c.event + 1, parish, QString());
+        c.otherKind = AddCitation(22, 1, c.event, parish, QString());
+        return c;
+    }
+    // What the citations of CiteAnEvent give: in order, without the excluded
+    // and private ones unless asked, and only the fact's own.
+    static void ExpectIdsOf(CRepDbCitations& citations, const CitedEvent& c)
+    {
+        EXPECT_EQ(citations.CitationIdsOf(kEventItem, c.event, false), QList<qint32>({c.first, c.last}));
+        EXPECT_EQ(citations.CitationIdsOf(kEventItem, c.event, true),
+                  QList<qint32>({c.first, c.excluded, c.secret, c.last}));
+        EXPECT_EQ(citations.CitationIdsOf(kEventItem, c.event + 1, false), QList<qint32>({c.otherEvent}));
+        EXPECT_EQ(citations.CitationIdsOf(22, c.event, false), QList<qint32>({c.otherKind}));
+    }
+
     std::unique_ptr<CCitationService> previous;
     int registerTemplate = 0, parish = 0, hidden = 0;
 };
@@ -94,20 +125,9 @@ protected:
 
 TEST_F(ReportCitationsDbTest, IdsOfAFactInOrderWithoutExcludedOrPrivate)
 {
-    const int event = UncitedEvent();
-    const int first = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
-    const int excluded = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
-    db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {excluded});
-    const int secret = AddCitation(kEventItem, 1, event, hidden, QString());
-    const int last = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
-    const int otherEvent = AddCitation(kEventItem, 1, event + 1, parish, QString());
-    const int otherKind = AddCitation(22, 1, event, parish, QString());
-
+    const CitedEvent cited = CiteAnEvent();
     CRepDbCitations citations(*db, false);
-    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, false), QList<qint32>({first, last}));
-    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
-    EXPECT_EQ(citations.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
-    EXPECT_EQ(citations.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+    ExpectIdsOf(citations, cited);
 }
 
 // A run reads the citations of every record in one pass once many facts
@@ -115,14 +135,8 @@ TEST_F(ReportCitationsDbTest, IdsOfAFactInOrderWithoutExcludedOrPrivate)
 // same order, with the same ones left out.
 TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
 {
-    const int event = UncitedEvent();
-    const int first = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
-    const int excluded = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 5"));
-    db->Execute(QStringLiteral("UPDATE [Citations] SET [Exclude] = 1 WHERE [ID] = ?"), {excluded});
-    const int secret = AddCitation(kEventItem, 1, event, hidden, QString());
-    const int last = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 9"));
-    const int otherEvent = AddCitation(kEventItem, 1, event + 1, parish, QString());
-    const int otherKind = AddCitation(22, 1, event, parish, QString());
+    const CitedEvent cited = CiteAnEvent();
+    const int event = cited.event;
     // An order by sequence that differs from the ids'.
     const int later = AddCitation(23, 1, event, parish, QString());
     const int sooner = AddCitation(23, 1, event, parish, QString());
@@ -169,10 +183,7 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
             }
         }
     }
-    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, false), QList<qint32>({first, last}));
-    EXPECT_EQ(run.CitationIdsOf(kEventItem, event, true), QList<qint32>({first, excluded, secret, last}));
-    EXPECT_EQ(run.CitationIdsOf(kEventItem, event + 1, false), QList<qint32>({otherEvent}));
-    EXPECT_EQ(run.CitationIdsOf(22, event, false), QList<qint32>({otherKind}));
+    ExpectIdsOf(run, cited);
     EXPECT_EQ(run.CitationIdsOf(23, event, false), QList<qint32>({sooner, later}));
     EXPECT_EQ(run.CitationIdsOf(24, event, false), QList<qint32>());
     EXPECT_EQ(run.CitationIdsOf(24, event, true), QList<qint32>({onlySecret}));

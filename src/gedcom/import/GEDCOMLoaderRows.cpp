@@ -124,11 +124,14 @@ constexpr int kSpouseLinkParams = Placeholders(kSpouseLinkValues);
 constexpr const char* kIndividualFlagColumns = "[Ind ID], [Flag ID]";
 constexpr const char* kIndividualFlagValues = "?, ?";
 constexpr int kIndividualFlagParams = Placeholders(kIndividualFlagValues);
+// The flags' unique index leaves out a flag the person has already.
+constexpr const char* kIndividualFlagVerb = "INSERT OR IGNORE";
 
-// "INSERT INTO [table] (columns) VALUES (values)", made once per table.
-QByteArray InsertSql(const char* table, const char* columns, const char* values)
+// "INSERT INTO [table] (columns) VALUES (values)", made once per table;
+// `insert` is the statement's verb, as the batches take it.
+QByteArray InsertSql(const char* table, const char* columns, const char* values, const char* insert = "INSERT")
 {
-    return QByteArray("INSERT INTO [") + table + "] (" + columns + ") VALUES (" + values + ")";
+    return QByteArray(insert) + " INTO [" + table + "] (" + columns + ") VALUES (" + values + ")";
 }
 
 QByteArray Keyed(const char* columnsOrValues, bool values)
@@ -701,8 +704,8 @@ void CGEDCOMLoader::InsertIndividualFlag(int person, int flag)
 {
     // The flags' unique index refuses a pair the person has; batched, each
     // row of the statement is refused or taken on its own, as alone.
-    static const QByteArray sql = QByteArray("INSERT OR IGNORE INTO [Individual Flags] (") + kIndividualFlagColumns
-        + ") VALUES (" + kIndividualFlagValues + ")";
+    static const QByteArray sql
+        = InsertSql("Individual Flags", kIndividualFlagColumns, kIndividualFlagValues, kIndividualFlagVerb);
     CRowBatches* batch = Batches();
     RowValues row = batch ? RowValues(*this, *batch, m_batchTables.individualFlags)
                           : RowValues(*this, Prepared(Rows().insertIndividualFlag, sql.constData()));
@@ -743,7 +746,7 @@ void CGEDCOMLoader::StartRowBatches()
     m_batchTables.individuals
         = b.AddTable("Individuals", kIndividualColumns, row(kIndividualValues).constData(), kIndividualParams);
     m_batchTables.individualFlags = b.AddTable("Individual Flags", kIndividualFlagColumns,
-        row(kIndividualFlagValues).constData(), kIndividualFlagParams, "INSERT OR IGNORE");
+        row(kIndividualFlagValues).constData(), kIndividualFlagParams, kIndividualFlagVerb);
     b.Start();
 }
 

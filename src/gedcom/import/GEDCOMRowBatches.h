@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QScopeGuard>
 #include <QString>
 
 #include <sqlite3.h>
@@ -95,14 +96,8 @@ public:
     template <typename Read>
     decltype(auto) ReadWritten(Read&& read)
     {
-        const bool writing = m_writing;
-        m_writing = true;
-        const struct Restore
-        {
-            bool& flag;
-            bool value;
-            ~Restore() { flag = value; }
-        } restore{m_writing, writing};
+        const bool writing = std::exchange(m_writing, true);
+        const auto restore = qScopeGuard([this, writing] { m_writing = writing; });
         return read();
     }
 
