@@ -7,6 +7,7 @@
 // Every person gets a dated and placed birth with a text; every third a
 // death; every family a marriage; every fifth event cites a source for its
 // date and every seventh person has a general note.
+#include "platform/FontFaces.h"
 #include "FamilyTreeGenerator.h"
 #include "PeakMemory.h"
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     COptionsDoc options;
     SetOptionsDoc(&options);
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // followed by reading the first screenful of rows as the list draws them;
 // and reading screenfuls far apart in the list, as the scroll bar's thumb
 // is dragged.
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 
 #include "platform/db/DbDatabase.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

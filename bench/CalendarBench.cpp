@@ -3,6 +3,7 @@
 // the database, the day cells filled, twelve month tables made and the
 // report written as RTF (goal: under 1.4 s). Names stand in for the
 // report's name style, which the report run formats elsewhere.
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 
 #include "reports/CalendarReport.h"
@@ -87,6 +88,7 @@ BENCHMARK(BM_CalendarReadPeople)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 // TAMRIX_CHART_DATABASE names a family database to use instead of the
 // generated one (for example the 50,000-person GEDCOM file of the shared
 // benchmark data, imported); the generated one is made on first use.
+#include "platform/FontFaces.h"
 #include "FamilyTreeGenerator.h"
 #include "PeakMemory.h"
 
@@ -300,6 +301,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     COptionsDoc options;
     SetOptionsDoc(&options);
     benchmark::Initialize(&argc, argv);

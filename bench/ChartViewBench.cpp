@@ -1,6 +1,7 @@
 // A laid-out chart of 2,000 boxes (40 generations of 50) in the chart window
 // at 100 %: a repaint of the whole window from the cached picture, and the
 // same repaint drawn afresh each time.
+#include "platform/FontFaces.h"
 #include "charts/Box.h"
 #include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

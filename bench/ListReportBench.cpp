@@ -1,6 +1,7 @@
 // List reports over a generated family: 40 columns over 10,000 people (goal:
 // under 3 s), and names with birth and death dates and places over 100,000
 // people written to RTF (goal: under 3 s; peak memory in the counters).
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
 {
     // The table measures its text with the fonts of a GUI application.
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

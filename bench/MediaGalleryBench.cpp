@@ -2,6 +2,7 @@
 // mode to its first painted page of 42 thumbnails, with the thumbnails
 // still being decoded on workers, and the time until every thumbnail of
 // the page is decoded and painted.
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 
 #include "media/PictureCache.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

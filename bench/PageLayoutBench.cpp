@@ -1,6 +1,7 @@
 // A page-layout document of 20,000 drawing objects, saved to and loaded
 // from its page base record (goal: under 0.2 s each), and one page of 2,000
 // framed objects drawn to an image through the device context.
+#include "platform/FontFaces.h"
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutArchive.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // A chart of 40 pages (5 across, 8 down) with 2,400 boxes and notes in the
 // page view at 100 %: a full repaint of the window after each scroll step,
 // counted in frames per second (goal: a repaint under 30 ms).
+#include "platform/FontFaces.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // ids of a query and asks for the texts of the rows it paints only; the
 // report list holds typed rows (texts and values) for all of them, filled
 // one row at a time or in one bulk change.
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 
 #include "platform/db/DbDatabase.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

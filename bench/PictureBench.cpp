@@ -2,6 +2,7 @@
 // picture boxes on chart pages (each decoded from its file, fitted, with
 // title and caption, drawn), then written as the JPEG files and image tags
 // of a web page (goal: under 3 s for the two together).
+#include "platform/FontFaces.h"
 #include "layout/DrawMediaObj.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutArchive.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

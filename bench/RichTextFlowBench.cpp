@@ -2,6 +2,7 @@
 // PDF device at 600 dpi): 1,000 pages of paragraphs with footnotes, one box
 // per paragraph group, placed page after page (goal: 1,000 pages in under
 // 2 s); and one long box measured and cut into pieces over many pages.
+#include "platform/FontFaces.h"
 #include "../tests/layout/FlowPaginator.h"
 
 #include "layout/FlowPage.h"
@@ -98,6 +99,7 @@ BENCHMARK(BM_FlowOneLongBox)->Arg(200)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

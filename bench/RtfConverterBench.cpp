@@ -1,5 +1,6 @@
 // Throughput of the rich-text engine over a 1 MB RTF document: plain text,
 // a split in the middle, and reading into a Qt text document.
+#include "platform/FontFaces.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextDocument.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // A report table of 50,000 people: laid out on the reference device and
 // split over pages, then written as RTF and as HTML (goal: each under 2 s).
+#include "platform/FontFaces.h"
 #include "../tests/layout/FlowPaginator.h"
 
 #include "layout/DrawTable.h"
@@ -110,6 +111,7 @@ BENCHMARK(BM_TableAsHtml)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 // people, to see how the time grows with the family. TAMRIX_WEB_OUT names a
 // folder the pages are written to instead of a temporary one (to compare
 // the bytes written before and after a change).
+#include "platform/FontFaces.h"
 #include "GeneratedDocument.h"
 #include "PeakMemory.h"
 
@@ -149,6 +150,7 @@ int main(int argc, char** argv)
 {
     // The pages measure their text with the fonts of a GUI application.
     QGuiApplication app(argc, argv);
+    InstallFontFaces();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/FontFaces.h"
 #include "database/OutputRun.h"
 #include "database/SpellingLookups.h"
 #include "views/sources/FieldCodesDialog.h"
@@ -14,6 +15,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallFontFaces();
     QApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
     QApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
 

@@ -34,7 +34,7 @@ constexpr int kYearLabelHeight = 18;
 
 int TodaySortDate()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     return MakeSortDate(today.year(), today.month(), today.day(), 9);
 }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QtMath>
 #include <QRegion>
 
 #include <cmath>
@@ -60,6 +61,36 @@ void LogRefusal(const char* why, int count)
     if (!logged) {
         logged = true;
         qCWarning(lcCircleText) << "Text along an arc was not drawn:" << why << count;
+    }
+}
+
+// One line of text along a circle of the radius (device units), from the
+// start angle towards the end angle, indent device units in: each character
+// at its own point of the arc, its top on the circle and its body outward
+// (inward when reversed), turned along the arc there.
+void DrawLineOnArc(QPainter* painter, const QFontMetricsF& metrics, const QString& line, const QPointF& centre,
+    const CMyDC& dc, int radius, double startAngle, double endAngle, int indent, bool reverse)
+{
+    const double direction = endAngle >= startAngle ? 1.0 : -1.0;
+    double along = indent;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // A character outside the basic plane is drawn whole.
+        const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QString character = line.mid(i, length);
+        i += length - 1;
+        const double advance = metrics.horizontalAdvance(character);
+        const double angle = startAngle + direction * along / radius;
+        double x = 0, y = 0;
+        dc.PointOnArcRad(radius, angle + dc.ArcRotation(), &x, &y);
+        double radians = angle + kQuarterTurn + dc.ArcRotation();
+        if (reverse)
+            radians += kHalfTurn;
+        painter->save();
+        painter->translate(centre + QPointF(x, y));
+        painter->rotate(-qRadiansToDegrees(radians));
+        painter->drawText(QPointF(0, metrics.ascent()), character);
+        painter->restore();
+        along += advance;
     }
 }
 
@@ -129,12 +160,21 @@ int DrawTextOnCircle(CMyDC& dc, const QString& text, const CLogFontEx& descripti
                 pending.prepend(rest);
         }
         used += int(std::lround(lineHeight));
-        const int tenths = rotation(angle1, angle2);
-        painter->save();
-        painter->translate(centre + from);
-        painter->rotate(-tenths / 10.0);
-        painter->drawText(QPointF(0, metrics.ascent()), line);
-        painter->restore();
+        if (r1 == r2 && radius1 > 0) {
+            // Along the circle each character stands on the arc itself,
+            // turned to its own point: a line drawn straight along the
+            // chord would dip inside the ring by the arc's height, out of
+            // the sector the text belongs to.
+            DrawLineOnArc(painter, metrics, line, centre, dc, radius1, reverse ? angle2 : angle1,
+                reverse ? angle1 : angle2, shift, reverse);
+        } else {
+            const int tenths = rotation(angle1, angle2);
+            painter->save();
+            painter->translate(centre + from);
+            painter->rotate(-tenths / 10.0);
+            painter->drawText(QPointF(0, metrics.ascent()), line);
+            painter->restore();
+        }
         if (pending.isEmpty())
             break;
         if (r1 == r2) {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace RepWebSettings {
 
 QString Initials(const QString& name)
@@ -63,6 +65,22 @@ bool MustAskFolder(const QString& folder, bool folderPrompt)
     return !info.exists() || !info.isDir();
 }
 
+namespace {
+
+// What makes a file the one seen before: its device and node, its change
+// time and size. A file written again by rename is another node.
+QByteArray FileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino)) + ':'
+        + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
+        + ':' + QByteArray::number(qint64(info.st_size));
+}
+
+} // namespace
+
 QStringList OwnFiles(const QString& folder, const QString& prefix)
 {
     const QString safe = SafePrefix(prefix);
@@ -89,6 +107,8 @@ ReplacePlan PlanReplace(const QString& folder, const QString& prefix, int remove
     plan.files = OwnFiles(folder, prefix);
     if (plan.files.isEmpty())
         return plan;
+    for (const QString& file : std::as_const(plan.files))
+        plan.identities.append(FileIdentity(file));
     if (confirmReplace)
         plan.questionId = removeExisting == 1 ? RepStr::kReplaceAskPrefix : RepStr::kReplaceKeep;
     plan.remove = removeExisting == 1;
@@ -109,9 +129,12 @@ int ApplyReplace(const ReplacePlan& plan)
     if (!plan.remove)
         return 0;
     int removed = 0;
-    for (const QString& path : plan.files) {
+    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+        const QString& path = plan.files.at(i);
         const QFileInfo info(path);
         if (!info.isFile() || !info.isWritable())
+            continue;
+        if (i < plan.identities.size() && FileIdentity(path) != plan.identities.at(i))
             continue;
         if (QFile::remove(path))
             ++removed;

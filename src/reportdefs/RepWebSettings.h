@@ -40,13 +40,17 @@ QStringList OwnFiles(const QString& folder, const QString& prefix);
 struct ReplacePlan
 {
     QStringList files;  // the program's own files of the prefix found there
+    QList<QByteArray> identities; // each file as found (device, node, time, size)
     int questionId = 0; // the confirmation to ask; 0 to ask nothing
     bool remove = false;
 };
 ReplacePlan PlanReplace(const QString& folder, const QString& prefix, int removeExisting, bool confirmReplace);
 // The confirmation text of a plan (empty when nothing is asked).
 QString ReplaceQuestion(const ReplacePlan& plan, const QString& folder, const QString& prefix);
-// Removes the plan's files when it says so; the number removed.
+// Removes the plan's files when it says so; the number removed. Run once
+// the new pages are written whole: a file written again since the plan was
+// made (a new page in an earlier one's place) is not the file the plan found
+// and stays.
 int ApplyReplace(const ReplacePlan& plan);
 
 } // namespace RepWebSettings

@@ -5,6 +5,7 @@
 #include "reports/RepTokenTable.h"
 #include "reports/WebPages.h"
 
+#include "foundation/Calendars.h"
 #include "foundation/TextEncoding.h"
 #include "layout/DrawTable.h"
 #include "layout/LayoutArchive.h"
@@ -252,7 +253,7 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
         }
     };
     if (o.m_PrintDatePosition != 0) {
-        QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QString date = QLocale().toString(LocalToday(), QLocale::ShortFormat);
         ApplyStyleCase(date, kStylePageNumber);
         place(o.m_PrintDatePosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + EscapeText(date), nullptr), false);
     }
@@ -746,17 +747,21 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     // report only name the files, never leave that folder.
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
     qsizetype pageCount = 0;
+    QStringList writtenPages;
     const bool written = WritePageSetAtomically([&](const auto& sink) {
         const QList<QByteArray> files
             = OutputFiles(format, [&](qsizetype index, const QByteArray& page, const QString& name) {
-                  sink(m_webFolder + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
-                          + QStringLiteral(".htm"),
-                      page);
+                  const QString path = m_webFolder
+                      + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
+                      + QStringLiteral(".htm");
+                  writtenPages.append(path);
+                  sink(path, page);
               });
         pageCount = files.size();
     });
     if (!written)
         return false;
+    m_webWrittenPages = writtenPages;
     // The buttons of the navigation bars; a missing picture only leaves a
     // broken picture, the pages stand.
     if (pageCount > 1) {

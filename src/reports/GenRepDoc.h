@@ -20,6 +20,7 @@
 #include "layout/GenDoc.h"
 #include "layout/ReportState.h"
 #include "reportdefs/RepPage.h"
+#include "reportdefs/RepWebSettings.h"
 #include "platform/LogFontEx.h"
 
 #include <QList>
@@ -516,6 +517,11 @@ public:
     QList<qint32> m_citedCitations;
     QList<quint32> m_colours;
     QString m_webPrefix, m_webFolder;
+    // Web output: the program's earlier pages in the folder that the new
+    // site replaces (removed only after it is written whole), and the pages
+    // the last save wrote.
+    RepWebSettings::ReplacePlan m_webEarlier;
+    QStringList m_webWrittenPages;
     QString m_noteOpen, m_noteClose;
     QString m_noteSepOpen, m_noteSepClose;
     std::function<QString(const QString& ids, bool insideNote)> m_citationGroupNotes;

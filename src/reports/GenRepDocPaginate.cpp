@@ -292,6 +292,13 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     // The parts' kept documents serve one pagination: its device and its
     // pages.
     m_partHeights = std::make_unique<CPagePartHeights>();
+    // An RTF report's boxes are measured in the fonts the report names:
+    // with the report's own font table, not the default a box falls back to
+    // without one, which measured every style in one face and made pages
+    // that a word processor lays out differently. Plain text has no fonts:
+    // its pages keep the boxes' default.
+    if (m_DocText.isEmpty() && m_nOutputFormat == kRtf)
+        m_DocText = RtfProlog();
     PaginatePass(dc);
     if (m_pContentsBlock) {
         // The contents learn their page numbers only now. When the text

@@ -20,7 +20,8 @@ namespace {
 
 const QString kLongHeader = QStringLiteral(
     "The Carver family of Whitby, Scarborough and the villages of the North Riding, "
-    "from the parish registers, the wills and the census returns of 1650 to 1900");
+    "from the parish registers, the wills, the manor court rolls and the census returns "
+    "of 1650 to 1900, with the families they married into");
 
 // Pages of alternating sections: the first section has the report's
 // margins, the second wide ones of its own (a narrow text area).

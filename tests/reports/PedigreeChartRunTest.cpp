@@ -9,6 +9,7 @@
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
+#include "foundation/Calendars.h"
 #include "foundation/StringLoader.h"
 #include "layout/DrawSegment.h"
 #include "layout/DrawTable.h"
@@ -393,6 +394,9 @@ TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
     };
     const Case cases[] = {{false, false, CGenDoc::kRtf, "pedigree-chart-line.rtf"},
         {true, false, CGenDoc::kHtml, "pedigree-chart-line.html"}, {false, true, CGenDoc::kText, "pedigree-chart-line.txt"}};
+    // The footer prints the day of the run, measured like every other text:
+    // one fixed day gives the same pages on any day.
+    SetFixedToday(QDate(2025, 11, 24));
     for (const Case& c : cases) {
         auto options = Chart(kChartBase + 1, 4, 1);
         options->m_WebOutput = c.web ? 1 : 0;
@@ -406,10 +410,9 @@ TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
         QByteArray all;
         for (const QByteArray& file : report.OutputFiles(c.format))
             all += file + QByteArray("\n=====\n");
-        // The footer prints the day of the run.
         all = QString::fromUtf8(all)
                   .replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"))
-                  .replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<date>"))
+                  .replace(QLocale().toString(LocalToday(), QLocale::ShortFormat), QStringLiteral("<date>"))
                   .toUtf8();
         const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(c.golden);
         if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
@@ -421,6 +424,7 @@ TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(file.readAll(), all) << c.golden;
     }
+    SetFixedToday(QDate());
 }
 
 TEST_F(PedigreeChartRunTest, TheTextFormDrawsTheTreeWithContinuations)

@@ -168,7 +168,7 @@ TEST(ReportPagination, APictureThatDoesNotFitGoesBelowTheFirstPartOfTheTextAfter
     ASSERT_EQ(filler->GetTotalHeight(), height - 60);
     CPictureBox* picture = AddPicture(*report, 300, 200);
     QString longText;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 34; ++i)
         longText += QStringLiteral("Agnes Carver kept the family Bible, line %1.\\line ").arg(i);
     CRichBox* text = AddParagraph(*report, longText);
     ASSERT_NE(text, nullptr);
@@ -388,7 +388,7 @@ TEST(ReportPagination, TheIndexIsBuiltOnceAndTheContentsLaidOutAfterThePages)
     auto report = MakePagedReport();
     CRichBox* contents = AddParagraph(*report, QStringLiteral("Contents"));
     QList<CRichBox*> body;
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 68; ++i)
         body.append(AddParagraph(*report, QStringLiteral("Entry %1 of the Carver family.").arg(i)));
     QString indexText = QStringLiteral("Index");
     for (int i = 1; i <= 120; ++i)

@@ -15,11 +15,17 @@ using TestApplication = QGuiApplication;
 #endif
 
 #include "foundation/StringLoader.h"
+#include "platform/FontFaces.h"
 #include "platform/Profile.h"
+#include "support/TestFonts.h"
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The same locale on every machine: dates, numbers and the order of
+    // texts written by the tests' reports must not follow the user's.
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANGUAGE", "");
     // A home of its own for each test program: the per-user folders (the
     // favourites, logs, dictionaries) are then this run's alone, and test
     // programs run side by side never see each other's files.
@@ -36,7 +42,12 @@ int main(int argc, char** argv)
         qputenv("TMPDIR", scratch.path().toLocal8Bit());
     }
     QStandardPaths::setTestModeEnabled(true);
+    // Text is measured with the fonts the goldens were made with, and only
+    // those, before the font system first reads its configuration.
+    QTemporaryDir fontConfigDir;
+    PinTestFonts(fontConfigDir.path());
     TestApplication app(argc, argv);
+    InstallFontFaces();
     TestApplication::setOrganizationName(QStringLiteral("Quillfern Works"));
     TestApplication::setApplicationName(QStringLiteral("Tamrix Family History Tests"));
 

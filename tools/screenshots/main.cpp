@@ -4,6 +4,7 @@
 // other files of this folder. A window that breaks shows in them.
 //
 // Usage: tamrix_screenshots <folder>
+#include "platform/FontFaces.h"
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    InstallFontFaces();
     QApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
     QApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
     if (argc != 2) {

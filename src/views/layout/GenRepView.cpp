@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepWebSettings.h"
 #include "reports/GenRepDoc.h"
 #include "ui/FrameHost.h"
 #include "views/layout/GenWebView.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -153,12 +155,25 @@ bool CGenRepView::HandOffToWeb()
         return false;
     m_bWebSwitch = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The pages go into a folder of their own, kept for the web window.
-    QTemporaryDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath(QStringLiteral("Tamrix web XXXXXX")));
-    folder.setAutoRemove(false);
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("Dummy.htm"));
-    const bool saved = folder.isValid() && report->OnSaveDocument(path);
+    // The pages go into the folder the user chose, the first named like the
+    // others of the prefix. Each page is written beside its place and takes
+    // it only when all are written; the earlier pages the new site does not
+    // write again go after that, so a failure leaves the earlier site whole.
+    // A stored report opened again names no folder of the user's: its pages
+    // are shown from a folder of their own, kept for the web window.
+    QString folderPath = report->m_webFolder;
+    if (folderPath.isEmpty()) {
+        QTemporaryDir own(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                              .filePath(QStringLiteral("Tamrix web XXXXXX")));
+        own.setAutoRemove(false);
+        if (own.isValid())
+            folderPath = own.path();
+    }
+    const QDir folder(folderPath);
+    const QString path = folder.filePath(CGenRepDoc::SafePageName(report->m_webPrefix + QStringLiteral("00")) + QStringLiteral(".htm"));
+    const bool saved = !folderPath.isEmpty() && folder.exists() && report->OnSaveDocument(path);
+    if (saved)
+        RepWebSettings::ApplyReplace(report->m_webEarlier);
     QApplication::restoreOverrideCursor();
     if (!saved) {
         ShowErrorText(report->ErrorMessage().isEmpty() ? path : report->ErrorMessage());
@@ -169,11 +184,10 @@ bool CGenRepView::HandOffToWeb()
                 pages.append(CGenRepDoc::SafePageName(name));
         }
         if (pages.isEmpty()) {
-            for (const QFileInfo& file : QDir(folder.path()).entryInfoList({QStringLiteral("*.htm")}, QDir::Files,
-                     QDir::Name))
-                pages.append(file.completeBaseName());
+            for (const QString& written : std::as_const(report->m_webWrittenPages))
+                pages.append(QFileInfo(written).completeBaseName());
         }
-        const QString first = pages.isEmpty() ? path : QDir(folder.path()).filePath(pages.first() + QStringLiteral(".htm"));
+        const QString first = pages.isEmpty() ? path : folder.filePath(pages.first() + QStringLiteral(".htm"));
         const COptionsDoc* options = AppServices::options();
         if (options && options->Browser)
             CGenWebView::OpenFileInBrowser(first);

@@ -132,7 +132,10 @@ bool CRepOptionsView::SettleWebSettings(WebTarget& target)
     if (plan.questionId
         && !ConfirmBox(QStringLiteral("%s"), RepWebSettings::ReplaceQuestion(plan, folder, target.prefix)))
         return false;
-    RepWebSettings::ApplyReplace(plan);
+    // Nothing is removed yet: the earlier pages stay until the new ones
+    // are written whole, so a run that fails or is cancelled leaves the
+    // user's site as it was.
+    target.earlier = plan;
     return true;
 }
 
@@ -430,6 +433,7 @@ void CRepOptionsView::OnRun()
         }
         report->m_webFolder = target.folder;
         report->m_webPrefix = target.prefix;
+        report->m_webEarlier = target.earlier;
     }
     auto copy = std::make_unique<CRepOptionsDoc>();
     copy->CopyFrom(options());

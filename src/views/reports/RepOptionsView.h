@@ -16,6 +16,7 @@
 //   window shows it.
 #pragma once
 
+#include "reportdefs/RepWebSettings.h"
 #include "ui/MyDaoRecordView.h"
 
 #include <functional>
@@ -81,6 +82,9 @@ public:
     {
         QString folder;
         QString prefix;
+        // The program's earlier pages of the prefix, and whether they go
+        // once the new pages are written whole.
+        RepWebSettings::ReplacePlan earlier;
     };
     // Asks for the folder of the web pages, and for the prefix; false when
     // the user cancels. Tests answer them.

@@ -8,6 +8,7 @@
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepWebSettings.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/RepSelectionRules.h"
@@ -511,14 +512,24 @@ TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
     EXPECT_TRUE(messages[0].contains(prefix));
     EXPECT_EQ(web.entryList(QDir::Files).size(), 4);
 
-    // Replace, confirmed: only the pages and pictures of the prefix go.
+    // Replace, confirmed: only the pages and pictures of the prefix are to
+    // go, and none goes before the new pages are written.
     prefs.RemoveExisting = 1;
     messages.clear();
     ASSERT_TRUE(view->SettleWebSettings(target));
     EXPECT_EQ(askedFolders.size(), 1); // the folder is known now
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(web.entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(target.earlier.remove);
+    EXPECT_EQ(target.earlier.files, (QStringList{web.absoluteFilePath(prefix + QStringLiteral("01.htm")),
+                                        web.absoluteFilePath(prefix + QStringLiteral("photo.jpg"))}));
+    // Once written, a page written again in an earlier one's place stays;
+    // the earlier ones left go.
+    QFile::remove(web.filePath(prefix + QStringLiteral("01.htm")));
+    ASSERT_TRUE(touch(prefix + QStringLiteral("01.htm")));
+    EXPECT_EQ(RepWebSettings::ApplyReplace(target.earlier), 1);
     EXPECT_EQ(web.entryList(QDir::Files, QDir::Name),
-        (QStringList{QStringLiteral("family.doc"), QStringLiteral("tmweb01.htm")}));
+        (QStringList{prefix + QStringLiteral("01.htm"), QStringLiteral("family.doc"), QStringLiteral("tmweb01.htm")}));
 
     // A cancelled question removes nothing and cancels the run.
     ASSERT_TRUE(touch(prefix + QStringLiteral("02.htm")));

@@ -7,6 +7,7 @@
 
 #include "support/SampleProgramFixture.h"
 
+#include "foundation/Calendars.h"
 #include "reports/GenRepDoc.h"
 #include "ui/MySheet.h"
 #include "views/layout/GenRepView.h"
@@ -27,6 +28,18 @@
 class ReportRunFixture : public SampleProgramTest
 {
 protected:
+    // The date a report prints is measured and laid out like its other
+    // texts: one fixed day gives the same pages on any day.
+    void SetUp() override
+    {
+        SetFixedToday(QDate(2025, 11, 24));
+        SampleProgramTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SampleProgramTest::TearDown();
+        SetFixedToday(QDate());
+    }
     CRepOptionsView* OpenFromReportsMenu(int type)
     {
         auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
@@ -65,7 +78,7 @@ protected:
     {
         QString text = QString::fromUtf8(bytes);
         text.replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"));
-        text.replace(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), QStringLiteral("<today>"));
+        text.replace(QLocale().toString(LocalToday(), QLocale::ShortFormat), QStringLiteral("<today>"));
         return text.toUtf8();
     }
     QByteArray SavedAs(CGenRepView* window, const QString& name)

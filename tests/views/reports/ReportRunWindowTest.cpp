@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -175,10 +176,12 @@ TEST_F(ReportRunWindowTest, DescendantReportWithItsSourcesAndIndex)
              "1851.\n2.\tAshby parish registers, Baptisms, 1877.\n",
              "5.\tAshby parish registers, Baptisms, 1885.\n\fSources\nChurch of St Helen. Parish registers of St Helen, "
              "Ashby de la Zouch, \n1850-1890.\n\fIndex\n",
-             // The child lines make the report longer: the last two
-             // entries go over to the second page; the children named on
-             // the child lines are indexed there too.
-             "Hartwell\nAnn, 1, 2\nArthur, 1\nClara, 1, 2\nEdith, 1\nGeorge, 2\nHenry, 1, 2\nThomas, 1\nWilliam, 1\n",
+             // The child lines make the report longer: the second
+             // generation's second entry runs over to the second page, and
+             // the children named on its child lines are indexed there;
+             // the last two entries follow on that page.
+             "Carver\nAlfred, 2\nJoseph, 2\nMary, 2\n",
+             "Hartwell\nAnn, 1\nArthur, 1\nClara, 1, 2\nEdith, 1\nGeorge, 1\nHenry, 1, 2\nThomas, 1\nWilliam, 1\n",
          }) {
         EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     }
@@ -260,6 +263,94 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     EXPECT_EQ(pages.first(), QStringLiteral("thomas01"));
     EXPECT_TRUE(web->toPlainText().contains(QStringLiteral("Henry Hartwell, son of Thomas Hartwell and Eliza Brook, was born")))
         << web->toPlainText().toStdString();
+    // They are written in the folder the user chose, and nowhere else.
+    for (const QString& page : pages)
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(page + QStringLiteral(".htm")))) << page.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Dummy.htm"))));
+}
+
+// Web output into a folder that already holds an earlier site of the same
+// prefix and files of the user's own: the new pages take the earlier ones'
+// places only once they are all written; earlier pages the new site does
+// not write again go after that; the user's files stay. When the new pages
+// cannot be written, the earlier site stays whole.
+TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWhole)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "writing fails" : "writing succeeds");
+        const QString folder = dir.filePath(failing ? QStringLiteral("failing") : QStringLiteral("site"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto put = [&](const char* name, const QByteArray& bytes) {
+            QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put("thomas01.htm", "earlier first page");
+        put("thomas99.htm", "earlier page the new site does not have");
+        put("notes.txt", "the user's own notes");
+        put("family.htm", "the user's own page");
+        // A folder where the new site's second page goes stops the writing.
+        if (failing)
+            ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("thomas02.htm")));
+
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+        ASSERT_NE(view, nullptr);
+        ChoosePerson(view, kRunThomas);
+        view->individualsPage()->webOutputBox()->click();
+        COptionsDoc& prefs = GetOptionsDoc();
+        prefs.LocalFolder = folder;
+        prefs.FolderPrompt = 0;
+        prefs.PrefixPrompt = 1;
+        prefs.Browser = 0;
+        prefs.RemoveExisting = 1;
+        prefs.ConfirmReplace = 1;
+        CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
+            prefix = QStringLiteral("thomas");
+            return true;
+        });
+        messages.clear();
+        view->button(CRepOptionsView::kRun)->click();
+        for (int i = 0; i < 3; ++i)
+            Settle();
+        CRepOptionsView::SetWebPrompts({}, {});
+        const auto read = [&](const char* name) {
+            QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        };
+        // The user was asked about the earlier pages before anything ran.
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("thomas"))) << messages.first().toStdString();
+        EXPECT_EQ(read("notes.txt"), QByteArray("the user's own notes"));
+        EXPECT_EQ(read("family.htm"), QByteArray("the user's own page"));
+        if (failing) {
+            EXPECT_EQ(read("thomas01.htm"), QByteArray("earlier first page"));
+            EXPECT_EQ(read("thomas99.htm"), QByteArray("earlier page the new site does not have"));
+            EXPECT_GE(messages.size(), 2) << "the failure is told";
+            // No half-written page is left beside the earlier ones.
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                EXPECT_FALSE(name.contains(QStringLiteral(".new"))) << name.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(read("thomas01.htm").contains("Henry Hartwell")) << read("thomas01.htm").left(200).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("thomas99.htm"))));
+        // Every link between the new pages finds its page.
+        const QStringList written = QDir(folder).entryList({QStringLiteral("thomas*.htm")}, QDir::Files);
+        EXPECT_GE(written.size(), 2);
+        static const QRegularExpression link(QStringLiteral(R"(href="([^"#]+\.htm))"));
+        for (const QString& page : written) {
+            QFile file(QDir(folder).filePath(page));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            for (auto match = link.globalMatch(html); match.hasNext();) {
+                const QString target = match.next().captured(1);
+                EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(target))) << page.toStdString() << " -> " << target.toStdString();
+            }
+        }
+        // The web window that showed them is closed for the next round.
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+            window->close();
+        Settle();
+    }
 }
 
 // A connection report: the descendant report from Thomas in relation mode
