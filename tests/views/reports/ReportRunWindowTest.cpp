@@ -224,7 +224,15 @@ TEST_F(ReportRunWindowTest, CalendarOfThomas)
     const QByteArray text = SavedAs(window, QStringLiteral("calendar.txt"));
     // Thomas was born on 14 March.
     EXPECT_TRUE(text.contains("Thomas Hartwell")) << text.toStdString();
-    ExpectGolden(SavedAs(window, QStringLiteral("calendar.rtf")), "calendar-of-thomas.rtf");
+    const QByteArray rtf = SavedAs(window, QStringLiteral("calendar.rtf"));
+    // Every month's page header names the person the calendar is of (a
+    // month's key is its month, never a person).
+    static const QRegularExpression header(QStringLiteral(R"(\\header[rl] [^}]*\}\{[^}]*\\b ([^\\}]*)\\tab)"));
+    int headers = 0;
+    for (auto match = header.globalMatch(QString::fromUtf8(rtf)); match.hasNext(); ++headers)
+        EXPECT_EQ(match.next().captured(1), QStringLiteral("Calendar of Thomas Hartwell"));
+    EXPECT_GE(headers, 12);
+    ExpectGolden(rtf, "calendar-of-thomas.rtf");
     ExpectGolden(text, "calendar-of-thomas.txt");
 }
 
