@@ -267,6 +267,14 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     for (const QString& page : pages)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(page + QStringLiteral(".htm")))) << page.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Dummy.htm"))));
+    // Every page's title names the report in words, not in its tokens.
+    for (const QString& page : pages) {
+        QFile file(QDir(folder).filePath(page + QStringLiteral(".htm")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>Descendants of Thomas Hartwell</title>"))) << page.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("[DATATYPE]")) || html.contains(QStringLiteral("[OF]"))) << page.toStdString();
+    }
 }
 
 // Web output into a folder that already holds an earlier site of the same
@@ -274,10 +282,12 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
 // places only once they are all written; earlier pages the new site does
 // not write again go after that; the user's files stay. When the new pages
 // cannot be written, the earlier site stays whole.
-TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWhole)
+class WebReplaceTest : public ReportRunWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
 {
-    for (const bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "writing fails" : "writing succeeds");
+    {
+        const bool failing = GetParam();
         const QString folder = dir.filePath(failing ? QStringLiteral("failing") : QStringLiteral("site"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const auto put = [&](const char* name, const QByteArray& bytes) {
@@ -329,7 +339,7 @@ TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWh
             // No half-written page is left beside the earlier ones.
             for (const QString& name : QDir(folder).entryList(QDir::Files))
                 EXPECT_FALSE(name.contains(QStringLiteral(".new"))) << name.toStdString();
-            continue;
+            return;
         }
         EXPECT_TRUE(read("thomas01.htm").contains("Henry Hartwell")) << read("thomas01.htm").left(200).toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("thomas99.htm"))));
@@ -346,12 +356,13 @@ TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWh
                 EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(target))) << page.toStdString() << " -> " << target.toStdString();
             }
         }
-        // The web window that showed them is closed for the next round.
-        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
-            window->close();
-        Settle();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReportRunWindowTest, WebReplaceTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WritingFails") : std::string("WritingSucceeds");
+                         });
 
 // A connection report: the descendant report from Thomas in relation mode
 // 3, with David Carver chosen as the second person, tells only the line
