@@ -6,6 +6,7 @@
 #include "charts/BoxChart.h"
 #include "charts/BoxFonts.h"
 #include "charts/BoxPart.h"
+#include "charts/ChartKinds.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
@@ -110,7 +111,7 @@ double CBox::ScaleRatio() const
 
 int CBox::ChartType() const
 {
-    return m_pChartOptions ? m_pChartOptions->Value(4) : 0;
+    return m_pChartOptions ? m_pChartOptions->Value(CChartOptionsDoc::kValueChartType) : 0;
 }
 
 int CBox::OptionValue(int n) const
@@ -596,7 +597,7 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
     if (IsCircularChart() && (ringMode == 0 || ringMode == 2)) {
         int level = GetLevel();
         if (m_pChartOptions && m_pChartOptions->m_nLineStyle == 1) {
-            if (ChartType() == 1) {
+            if (ChartKindHas(ChartType(), ChartKindFlag::kUpward)) {
                 --level;
                 if (level < 0 && m_pChart)
                     level = m_pChart->LevelCount();

@@ -2,6 +2,7 @@
 // primitives, the styles, the font table and the colour table.
 #include "reports/GenRepDoc.h"
 
+#include "reportdefs/ReportKinds.h"
 #include "reports/MarkupCodes.h"
 #include "reports/RepTokenTable.h"
 
@@ -490,7 +491,7 @@ void CGenRepDoc::AddStyle(int style, int fontNumber, const QString& name, const 
     const auto bodyRule = [&] {
         firstIndent = Twips(MeasureToDeviceUnits(m_options->m_NarrativeIndent1, 1.0));
         spaceBefore = Twips(MeasureToDeviceUnits(m_options->m_NarrativeIndent2, 1.0));
-        if (m_options->m_ReportType == 2)
+        if (ReportKindHas(m_options->m_ReportType, ReportKindFlag::kFactPerLine))
             mode = 1;
     };
     const auto listTabs = [&] {

@@ -362,7 +362,7 @@ bool CListSection::WriteEntries()
     const CRepOptionsDoc& opts = options();
     const CLineageStruct& lineage = opts.GetLineage();
     QList<qint64> entries;
-    if (opts.m_ReportType == 15 && opts.m_ProjectOption) {
+    if (opts.m_ReportType == ReportType::kProjectsList && opts.m_ProjectOption) {
         for (const ListObjectiveRow& row : OpenObjectiveHierarchySet(m_database, lineage.m_Members))
             entries.append(row.id);
     } else {
@@ -441,7 +441,7 @@ bool CListSection::WriteEntries()
         m_entryMemberCount = members->GetRecordCount();
         // A lists report gives every list its row, an empty one too, and
         // each member a row of its own only when a member field asks.
-        const bool listsReport = opts.m_ReportType == 16;
+        const bool listsReport = opts.m_ReportType == ReportType::kListsList;
         const bool memberRows = std::any_of(m_fields->begin(), m_fields->end(),
             [](const CRepField& f) { return f.m_FieldKind == 19; });
         if (members->IsEOF() && listsReport && !WriteMember(0, code))
