@@ -270,58 +270,100 @@ QString CRelationship::Word(const Node* node, int group)
     return GetRelationshipWord(word, node ? node->m_SexIndex : Node::kSexUnknown, group, ResolveUiLanguage(), QString());
 }
 
+// The same person, or spouses (X is the first person or his spouse).
+void CRelationship::DescribeSameOrSpouses(
+    Node* first, Node* second, Node* x, QStringList& shortNames, QStringList& sentences) const
+{
+    QString shortName;
+    QString sentence;
+    if (first == second) {
+        shortName = ResString(kStrSamePerson);
+        sentence = FormatText(ResString(kStrSamePersonSentence), Name(first), Name(first));
+    } else {
+        shortName = Word(first, kSpouse);
+        sentence = Name(first) + QStringLiteral(" is the ") + Word(first, kSpouse);
+        if (x != first && x != second) {
+            sentence += QStringLiteral(" of ") + Name(x) + QStringLiteral(", the ") + Word(x, kSpouse);
+            shortName += QStringLiteral(" of ") + Word(x, kSpouse);
+        }
+        sentence += QStringLiteral(" of ") + Name(second);
+    }
+    shortNames.append(shortName);
+    sentences.append(sentence);
+}
+
+// The common ancestor's name, with the partner's when the route is a
+// couple's (couple is then set); empty when the ancestor has no record.
+QString CRelationship::AncestorNames(
+    Node* ancestor, const RelationPathEntry* xEntry, const RelationPathEntry* yEntry, bool& couple) const
+{
+    couple = false;
+    bool found = false;
+    QString names = Name(ancestor, &found);
+    if (!found)
+        return QString();
+    const Family* coupleFamily = (xEntry->marks & kCouple) ? xEntry->link
+        : (yEntry->marks & kCouple)                       ? yEntry->link
+                                                          : nullptr;
+    if (coupleFamily) {
+        couple = true;
+        bool partnerFound = false;
+        const QString partner = Name(coupleFamily->OtherPartner(ancestor), &partnerFound);
+        if (partnerFound) {
+            QString andWord;
+            GetSentenceWord(andWord, SW_AND, ResolveUiLanguage(), 0x2);
+            names += andWord + partner;
+        }
+    }
+    return names;
+}
+
+// The short name of a route dx generations up from X and dy down to Y:
+// the descent or ascent alone, siblings, nephews, uncles, or cousins with
+// their removes; "half" unless the route is a couple's.
+QString CRelationship::RouteShortName(
+    const Node* x, int dx, int dy, bool couple, const QString& descent, const QString& ascent)
+{
+    const QString half = couple ? QString() : QStringLiteral("half ");
+    // 2: the word; 3: grand...; 4: great grand...; then second great grand...
+    const auto grandGreats = [&](int n, int group) {
+        if (n == 2)
+            return half + Word(x, group);
+        return half + Greats(n - 3, QStringLiteral("grand") + Word(x, group));
+    };
+    if (dx == 0)
+        return ascent;
+    if (dy == 0)
+        return descent;
+    if (dx == 1 && dy == 1)
+        return half + Word(x, kSibling);
+    if (dy == 1)
+        return grandGreats(dx, kNephew);
+    if (dx == 1)
+        return grandGreats(dy, kUncle);
+    const int removed = qAbs(dx - dy);
+    QString times;
+    if (removed == 1)
+        times = QStringLiteral(" once removed");
+    else if (removed == 2)
+        times = QStringLiteral(" twice removed");
+    else if (removed >= 3)
+        times = QStringLiteral(" ") + Cardinal(removed) + QStringLiteral("times removed");
+    return half + Ordinal(std::min(dx, dy) - 1) + QStringLiteral("cousin") + times;
+}
+
 void CRelationship::DescribeRelationship(Node* first, Node* second, Node* x, Node* y, Node* ancestor,
     const RelationPathEntry* xEntry, const RelationPathEntry* yEntry, QStringList& shortNames, QStringList& sentences)
 {
-    const int language = ResolveUiLanguage();
-    QString of;
-    GetSentenceWord(of, SW_OF, language, 0x2);
-    QString andWord;
-    GetSentenceWord(andWord, SW_AND, language, 0x2);
     const int dx = xEntry ? xEntry->depth : 0;
     const int dy = yEntry ? yEntry->depth : 0;
-    QString shortName;
-    QString sentence;
-
     if (x == y && dx == 0 && dy == 0) {
-        // The same person, or spouses.
-        if (first == second) {
-            shortName = ResString(kStrSamePerson);
-            sentence = FormatText(ResString(kStrSamePersonSentence), Name(first), Name(first));
-        } else {
-            shortName = Word(first, kSpouse);
-            sentence = Name(first) + QStringLiteral(" is the ") + Word(first, kSpouse);
-            if (x != first && x != second) {
-                sentence += QStringLiteral(" of ") + Name(x) + QStringLiteral(", the ") + Word(x, kSpouse);
-                shortName += QStringLiteral(" of ") + Word(x, kSpouse);
-            }
-            sentence += QStringLiteral(" of ") + Name(second);
-        }
-        shortNames.append(shortName);
-        sentences.append(sentence);
+        DescribeSameOrSpouses(first, second, x, shortNames, sentences);
         return;
     }
-
-    // The common ancestor, with the partner when the route is a couple's.
-    QString ancestorNames;
     bool couple = false;
-    bool ancestorFound = false;
-    if (ancestor && dx > 0 && dy > 0) {
-        const QString name = Name(ancestor, &ancestorFound);
-        if (ancestorFound) {
-            ancestorNames = name;
-            const Family* coupleFamily = (xEntry->marks & kCouple) ? xEntry->link
-                : (yEntry->marks & kCouple)                       ? yEntry->link
-                                                                  : nullptr;
-            if (coupleFamily) {
-                couple = true;
-                bool partnerFound = false;
-                const QString partner = Name(coupleFamily->OtherPartner(ancestor), &partnerFound);
-                if (partnerFound)
-                    ancestorNames += andWord + partner;
-            }
-        }
-    }
+    const QString ancestorNames
+        = ancestor && dx > 0 && dy > 0 ? AncestorNames(ancestor, xEntry, yEntry, couple) : QString();
     // What X is to the ancestor, and what the ancestor is to Y.
     QString descent;
     if (dx == 1)
@@ -334,37 +376,11 @@ void CRelationship::DescribeRelationship(Node* first, Node* second, Node* x, Nod
         ascent = couple ? QStringLiteral("parents") : Word(ancestor, kParent);
     else if (dy >= 2)
         ascent = Greats(dy - 2, grand);
+    QString shortName = RouteShortName(x, dx, dy, couple, descent, ascent);
 
-    const QString half = couple ? QString() : QStringLiteral("half ");
-    // 2: the word; 3: grand...; 4: great grand...; then second great grand...
-    const auto grandGreats = [&](int n, int group) {
-        if (n == 2)
-            return half + Word(x, group);
-        return half + Greats(n - 3, QStringLiteral("grand") + Word(x, group));
-    };
-    if (dx == 0)
-        shortName = ascent;
-    else if (dy == 0)
-        shortName = descent;
-    else if (dx == 1 && dy == 1)
-        shortName = half + Word(x, kSibling);
-    else if (dy == 1)
-        shortName = grandGreats(dx, kNephew);
-    else if (dx == 1)
-        shortName = grandGreats(dy, kUncle);
-    else {
-        const int removed = qAbs(dx - dy);
-        QString times;
-        if (removed == 1)
-            times = QStringLiteral(" once removed");
-        else if (removed == 2)
-            times = QStringLiteral(" twice removed");
-        else if (removed >= 3)
-            times = QStringLiteral(" ") + Cardinal(removed) + QStringLiteral("times removed");
-        shortName = half + Ordinal(std::min(dx, dy) - 1) + QStringLiteral("cousin") + times;
-    }
-
-    sentence = Name(x) + (x == first ? QStringLiteral(" is the ") : QStringLiteral(", the "));
+    QString of;
+    GetSentenceWord(of, SW_OF, ResolveUiLanguage(), 0x2);
+    QString sentence = Name(x) + (x == first ? QStringLiteral(" is the ") : QStringLiteral(", the "));
     if (!descent.isEmpty()) {
         sentence += descent;
         if (!ancestorNames.isEmpty())
@@ -374,6 +390,7 @@ void CRelationship::DescribeRelationship(Node* first, Node* second, Node* x, Nod
     }
     sentence += ascent + of + Name(y);
 
+    // Through a spouse at either end: an in-law.
     if (x != first) {
         shortName = Word(first, kSpouse) + QStringLiteral(" of ") + shortName;
         static const std::pair<const char*, const char*> kInLaws[] = {{"wife of son", "daughter-in-law"},

@@ -71,6 +71,12 @@ private:
     void DescribeRelationship(CIndividualNode* first, CIndividualNode* second, CIndividualNode* x, CIndividualNode* y,
         CIndividualNode* ancestor, const RelationPathEntry* xEntry, const RelationPathEntry* yEntry,
         QStringList& shortNames, QStringList& sentences);
+    void DescribeSameOrSpouses(CIndividualNode* first, CIndividualNode* second, CIndividualNode* x,
+        QStringList& shortNames, QStringList& sentences) const;
+    QString AncestorNames(CIndividualNode* ancestor, const RelationPathEntry* xEntry, const RelationPathEntry* yEntry,
+        bool& couple) const;
+    static QString RouteShortName(const CIndividualNode* x, int dx, int dy, bool couple, const QString& descent,
+        const QString& ascent);
     // The display name of the node's individual; found (when given) says
     // whether the individual has a row.
     QString Name(const CIndividualNode* node, bool* found = nullptr) const;
