@@ -244,26 +244,9 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     view->individualsPage()->webOutputBox()->click();
     const QString folder = dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
-    COptionsDoc& prefs = GetOptionsDoc();
-    prefs.LocalFolder = folder;
-    prefs.FolderPrompt = 0;
-    prefs.PrefixPrompt = 1;
-    prefs.Browser = 0;
-    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-        prefix = QStringLiteral("../thomas");
-        return true;
-    });
-    view->button(CRepOptionsView::kRun)->click();
-    for (int i = 0; i < 3; ++i)
-        Settle();
-    CRepOptionsView::SetWebPrompts({}, {});
+    CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("../thomas"));
     // The report window handed its pages on and closed.
     EXPECT_EQ(ReportWindows(), 0);
-    CGenWebView* web = nullptr;
-    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
-            web = found;
-    }
     ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
     // The pages are named by the prefix the user gave, kept inside the folder.
     const QStringList pages = web->Document()->m_web.m_pageFiles;
@@ -316,21 +299,10 @@ TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
         ChoosePerson(view, kRunThomas);
         view->individualsPage()->webOutputBox()->click();
         COptionsDoc& prefs = GetOptionsDoc();
-        prefs.LocalFolder = folder;
-        prefs.FolderPrompt = 0;
-        prefs.PrefixPrompt = 1;
-        prefs.Browser = 0;
         prefs.RemoveExisting = 1;
         prefs.ConfirmReplace = 1;
-        CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-            prefix = QStringLiteral("thomas");
-            return true;
-        });
         messages.clear();
-        view->button(CRepOptionsView::kRun)->click();
-        for (int i = 0; i < 3; ++i)
-            Settle();
-        CRepOptionsView::SetWebPrompts({}, {});
+        RunAsWebPages(view, folder, QStringLiteral("thomas"));
         const auto read = [&](const char* name) {
             QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
