@@ -82,7 +82,7 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     m_topLanguages = new QCheckBox(tr("Common languages &first"), this);
     layout->addWidget(m_topLanguages);
     BindCheckWith(m_topLanguages, options.TopLanguages, ChangeShape::StoreNotifyReload,
-        PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage, QString(), [this] { RefillLanguages(); });
+        PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage, PrefsChange::kEveryWindow, [this] { RefillLanguages(); });
     check(tr("Show &blank basic events"), options.ShowBlankBasicEvents);
     check(tr("&Sort basic events first"), options.SortBasicEventsFirst);
     check(tr("&Hide attributes"), options.HideAttributes);
