@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kChartOptionsFileKind = 41;
 
 CChartOptionsView::Generator& InstalledGenerator()
 {
@@ -231,7 +230,8 @@ bool CChartOptionsView::OnSave()
     if (const SavePrompt& prompt = ChartOptionsSavePrompt())
         chosen = prompt(path);
     else if (CApplicationHost* application = CApplicationHost::Current())
-        chosen = application->PromptFileName(path, tr("Save the chart options"), false, kChartOptionsFileKind);
+        chosen = application->PromptFileName(path, tr("Save the chart options"), false,
+            CApplicationHost::kFileChartOptions);
     if (!chosen || path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

@@ -57,7 +57,8 @@ bool AskReportOptionsPath(QString& path)
     if (InstalledReportSavePrompt())
         return InstalledReportSavePrompt()(path);
     CApplicationHost* application = CApplicationHost::Current();
-    return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false, 0);
+    return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false,
+        CApplicationHost::kFileReportOptions);
 }
 
 struct ReportWebPrompts
