@@ -13,7 +13,7 @@
 #include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
-#include "reports/RepSection.h"
+#include "reportdefs/RepSection.h"
 #include "shell/MainFrameCommands.h"
 #include "ui/Commands.h"
 #include "ui/MyFileDialog.h"

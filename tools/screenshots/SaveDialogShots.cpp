@@ -4,6 +4,7 @@
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
+#include "shell/MainFrame.h"
 #include "ui/MyFileDialog.h"
 #include "ui/SaveFileDialog.h"
 
