@@ -62,6 +62,7 @@
 #include "model/FamilySchema.h"
 #include "model/TamrixSet.h"
 #include "model/WitnessesSet.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/FormatText.h"
@@ -237,6 +238,9 @@ bool ConfirmReplacing(const QString& target, const CTamrixDoc* except)
         ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
         return false;
     }
+    // Only a family database is ever replaced by one.
+    if (!CheckSaveTarget(target, FileKind::FamilyDatabase))
+        return false;
     // Never pull a file from under an open database, ours or another
     // program's; anything else is replaced only when the user agrees.
     if (DocumentHolding(target, except) || IsDatabaseInUse(target)) {

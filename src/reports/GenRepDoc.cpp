@@ -1,4 +1,6 @@
 #include "reports/GenRepDoc.h"
+
+#include "platform/FileKinds.h"
 #include "reports/PagePartHeights.h"
 #include "reports/TextTree.h"
 
@@ -544,6 +546,25 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
     return files;
 }
 
+namespace {
+
+// The kind of the file a page would replace, read from its first bytes.
+FileKind HeldFileKind(int folder, const QByteArray& name)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FileKind::Unreadable;
+    QByteArray head(512, '\0');
+    const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+    ::close(fd);
+    if (got < 0)
+        return FileKind::Unreadable;
+    head.truncate(got);
+    return IdentifyFileHead(head);
+}
+
+} // namespace
+
 bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -578,6 +599,7 @@ bool CGenRepDoc::WritePageSetAtomically(
         QByteArray bytes;
         QByteArray temporary;
         bool placed = false;
+        FileKind refused = FileKind::Missing; // what stood in the page's place, when it was no page
     };
     std::deque<PageFolder> folders;
     std::deque<Page> pages; // grows while written: a deque keeps them in place
@@ -602,6 +624,14 @@ bool CGenRepDoc::WritePageSetAtomically(
         const bool held = folder.Holds(page.name) && ::fstatat(folder.fd, page.name.constData(), &existing, 0) == 0;
         if (held && !S_ISREG(existing.st_mode))
             return fail(i);
+        // Only a page is written over: the file there is read for what it is.
+        if (held) {
+            const FileKind kind = HeldFileKind(folder.fd, page.name);
+            if (!MayReplace(kind, FileKind::Html)) {
+                page.refused = kind;
+                return fail(i);
+            }
+        }
         // A name of its own beside the page (another save's leftover is
         // passed over, never opened).
         int fd = -1;
@@ -694,7 +724,7 @@ bool CGenRepDoc::WritePageSetAtomically(
             }
             {
                 std::lock_guard<std::mutex> guard(lock);
-                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false});
+                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false, FileKind::Missing});
             }
             handed.notify_one();
         });
@@ -706,8 +736,10 @@ bool CGenRepDoc::WritePageSetAtomically(
     const qsizetype count = qsizetype(pages.size());
     const auto failed = [&](qsizetype i) {
         discard();
-        m_error = QStringLiteral("The file %1 could not be written.")
-                      .arg(QDir::toNativeSeparators(pages[size_t(i)].path));
+        const Page& page = pages[size_t(i)];
+        m_error = page.refused != FileKind::Missing
+            ? SaveTargetRefusal(page.path, page.refused)
+            : QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(page.path));
         return false;
     };
     if (firstFailure.load() < count)
@@ -736,6 +768,15 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
         format = kHtml;
     else if (extension == QLatin1String("txt"))
         format = kText;
+    // A report, a document or a text replaces only a file of its own kind.
+    const FileKind kind = format == kRtf ? FileKind::Rtf
+        : format == kText                ? FileKind::Text
+        : format == kHtml                ? FileKind::Html
+                                         : FileKind::ReportDocument;
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(path, kind, &existing)) {
+        m_error = SaveTargetRefusal(path, existing);
+        return false;
+    }
     if (format < 0) {
         if (!WriteFileAtomically(path, SaveReportBytes()))
             return false;

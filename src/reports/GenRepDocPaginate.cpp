@@ -794,6 +794,9 @@ bool CGenRepDoc::DoSave(const QString& path, bool replace)
                 continue;
             }
             name = chosen;
+            // A name typed without an extension takes the first type's.
+            if (QFileInfo(name).suffix().isEmpty())
+                name += QLatin1Char('.') + filters.first().section(QStringLiteral("*."), 1).section(u')', 0, 0);
             break;
         }
         const bool existed = QFileInfo::exists(name);

@@ -10,6 +10,7 @@
 #include "gedcom/export/GEDCOMExporter.h"
 #include "gedcom/format/GEDCOMCharsets.h"
 #include "model/RecordTransaction.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -60,7 +61,10 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     if (!database || !database->GetDatabase() || m_path.isEmpty())
         return false;
 
-    // An existing file is replaced only when the user says so.
+    // A file of another kind is never replaced; a GEDCOM file only when the
+    // user says so.
+    if (!CheckSaveTarget(m_path, FileKind::Gedcom))
+        return false;
     const QFileInfo target(m_path);
     if (target.exists() && !YesNoBox(ResString(kMsgExportReplace), QDir::toNativeSeparators(m_path)))
         return false;

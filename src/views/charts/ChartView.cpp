@@ -14,6 +14,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
 #include "model/ViewKind.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "charts/BoxGroup.h"
@@ -329,11 +330,14 @@ bool CGenChartView::SaveChartAs()
     if (installed) {
         chosen = installed(title, start);
     } else {
-        const QStringList filters{QStringLiteral("Tamrix chart (*.tct)"), QStringLiteral("PNG (*.png)"),
-            QStringLiteral("JPEG (*.jpg)"), QStringLiteral("BMP (*.bmp)")};
-        QString selected = filters.value(known.indexOf(extension));
-        chosen = QFileDialog::getSaveFileName(this, title, start, filters.join(QStringLiteral(";;")), &selected);
+        // The chart and its pictures, in the order of known.
+        const QList<SaveFileType> types{SaveFileTypes::Chart(), SaveFileTypes::Png(), SaveFileTypes::Jpeg(),
+            SaveFileTypes::Bmp()};
+        int selected = qMax(0, int(known.indexOf(extension)));
+        chosen = AskSaveFileName(this, title, start, types, &selected);
     }
+    // A name typed without an extension is saved as a chart.
+    chosen = WithSaveExtension(chosen, SaveFileTypes::Chart());
     if (chosen.isEmpty() || !SaveAs(chosen))
         return false;
     if (const QString used = QFileInfo(chosen).suffix().toLower(); prefs && known.contains(used))

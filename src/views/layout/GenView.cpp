@@ -12,6 +12,7 @@
 #include "model/ViewKind.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
+#include "ui/SaveFileDialog.h"
 #include "views/layout/FindObjectDialog.h"
 #include "views/layout/LineStyleDialog.h"
 #include "views/layout/PageLayoutDocument.h"
@@ -789,7 +790,8 @@ bool CGenView::OnCommand(int command)
         if (InstalledPathPrompt())
             path = InstalledPathPrompt()(title, m_document->PathName());
         else
-            path = QFileDialog::getSaveFileName(this, title, m_document->PathName());
+            // The one document a plain page view saves is a chart.
+            path = AskSaveFileName(this, title, m_document->PathName(), {SaveFileTypes::Chart()});
         if (!path.isEmpty())
             SaveAs(path);
         break;

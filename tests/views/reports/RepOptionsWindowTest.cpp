@@ -519,7 +519,11 @@ TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
     const auto touch = [&web](const QString& file) {
         QFile f(web.filePath(file));
-        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+        // Earlier pages and pictures hold what their names say.
+        const QByteArray bytes = file.endsWith(QLatin1String(".htm")) ? QByteArray("<html></html>")
+            : file.endsWith(QLatin1String(".jpg"))                      ? QByteArray("\xFF\xD8\xFF\xE0")
+                                                                        : QByteArray("x");
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
     ASSERT_TRUE(touch(QStringLiteral("family.doc")));
     ASSERT_TRUE(touch(prefix + QStringLiteral("01.htm")));
