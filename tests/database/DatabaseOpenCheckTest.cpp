@@ -844,7 +844,7 @@ TEST_F(DatabaseOpenCheckTest, NoLostPageOfAnyTableOrIndexPassesTheOpen)
             EXPECT_EQ(FileSha256(path()), before) << object.toStdString();
         }
     }
-    EXPECT_EQ(wrong, QStringList());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // A file this program closed, opened for writing and closed with nothing

@@ -44,6 +44,9 @@ void ConfigureEngineOnce()
 // process-wide locks (memory, the sorter's helpers) stay.
 constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
 
+// The engine's own automatic checkpoint: when the WAL holds this many pages.
+constexpr int kAutoCheckpointPages = 1000;
+
 QString savepointName(int level)
 {
     return QStringLiteral("tmr_level_%1").arg(level);
@@ -363,11 +366,28 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             ExecRaw("BEGIN EXCLUSIVE; COMMIT");
             if (!create && !m_changedElsewhere)
                 KeepOpeningState();
+            // What the session wrote: a commit in WAL mode that changed a
+            // page writes frames to the WAL (one that changed nothing writes
+            // none, as a CREATE INDEX IF NOT EXISTS of an index that is
+            // there); any commit before the switch to WAL mode counts.
             sqlite3_commit_hook(
                 m_db,
                 [](void* self) {
-                    ++static_cast<DbDatabase*>(self)->m_commits;
+                    auto* db = static_cast<DbDatabase*>(self);
+                    if (!db->m_inWal)
+                        ++db->m_commits;
                     return 0;
+                },
+                this);
+            // Taking the WAL's hook takes the engine's automatic checkpoint
+            // off: it is made here as the engine would make it.
+            sqlite3_wal_hook(
+                m_db,
+                [](void* self, sqlite3* db, const char* name, int pages) {
+                    ++static_cast<DbDatabase*>(self)->m_commits;
+                    if (pages >= kAutoCheckpointPages)
+                        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    return SQLITE_OK;
                 },
                 this);
         }
@@ -392,6 +412,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         m_writesDeferred = false;
         m_openHeader.clear();
         m_commits = 0;
+        m_inWal = false;
         // A file of another program (no family mark) is refused as such.
         if (error.GetErrorCode() == kDbErrNotDatabase && error.GetSqliteCode() == 0)
             throw DbException(kDbErrNotDatabase, path);
@@ -514,6 +535,7 @@ void DbDatabase::EnterWalMode()
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            m_inWal = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
         }
     }
     sqlite3_finalize(stmt);
@@ -523,6 +545,7 @@ void DbDatabase::EnterWalMode()
 void DbDatabase::BeginUnjournalledLoad()
 {
     RequireOpen();
+    m_inWal = false;
     ExecRaw("PRAGMA journal_mode=OFF");
     ExecRaw("PRAGMA synchronous=OFF");
 }
@@ -1142,22 +1165,20 @@ void DbDatabase::MendDamagedIndex(const QString& index)
     const QString table = rows.first().at(0).toString();
     const QString definition = rows.first().at(1).toString();
     // The engine cannot drop an index whose pages it cannot read (it frees
-    // them page by page): its row of the schema goes instead, with the
-    // schema's version moved so that every statement reads the schema
-    // again, and the pages it left are dropped by the compaction after.
+    // them page by page): its row of the schema goes instead, the schema is
+    // read again (RESET), and the pages it left are dropped by the
+    // compaction after. One transaction with the index made again.
     BeginTrans();
     try {
-        const qint64 version = QueryValue(QStringLiteral("PRAGMA schema_version")).toLongLong();
         ExecRaw("PRAGMA writable_schema=ON");
         Execute(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND name = ?"), {index});
-        ExecRaw(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData());
-        ExecRaw("PRAGMA writable_schema=OFF");
+        ExecRaw("PRAGMA writable_schema=RESET");
         ForgetSchemaReadings();
         CreateIndexFromDefinition(table, definition);
         CommitTrans();
     } catch (...) {
-        sqlite3_exec(m_db, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
         Rollback();
+        sqlite3_exec(m_db, "PRAGMA writable_schema=RESET", nullptr, nullptr, nullptr);
         ForgetSchemaReadings();
         throw;
     }
@@ -1201,7 +1222,7 @@ bool DbDatabase::Close()
             complete = false;
         }
         sqlite3_finalize(stmt);
-        const bool untouched = complete && m_commits == 0 && !m_openHeader.isEmpty();
+        const bool untouched = complete && m_inWal && m_commits == 0 && !m_openHeader.isEmpty();
         if (untouched)
             PutBackOpeningHeader();
         else if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
@@ -1227,6 +1248,7 @@ bool DbDatabase::Close()
     m_openHeader.clear();
     m_headerPutBack = false;
     m_commits = 0;
+    m_inWal = false;
     m_path.clear();
     m_readOnly = false;
     m_writesDeferred = false;

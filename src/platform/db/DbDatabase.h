@@ -295,7 +295,8 @@ private:
     qint64 m_openModifiedSeconds = 0;
     qint64 m_openModifiedNanoseconds = 0;
     bool m_headerPutBack = false;
-    quint64 m_commits = 0; // transactions committed since the open
+    quint64 m_commits = 0; // commits that wrote pages since the open
+    bool m_inWal = false;
     void ExecRaw(const char* sql);
     void RequireOpen() const;
     qint64 SchemaVersion();
