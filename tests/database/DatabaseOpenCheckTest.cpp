@@ -717,16 +717,19 @@ namespace {
 void ZeroRootPage(const QString& path, const QString& object)
 {
     int root = 0;
+    int pageSize = 0;
     {
         DbDatabase db;
         db.Open(path, kDbOpenReadOnly);
         root = db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {object}).toInt();
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
     }
     ASSERT_GT(root, 1);
+    ASSERT_GT(pageSize, 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(qint64(root - 1) * 4096));
-    ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+    ASSERT_TRUE(file.seek(qint64(root - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(pageSize, '\0')), pageSize);
 }
 
 } // namespace
