@@ -19,6 +19,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 int SortDate(const char* text)
@@ -113,6 +115,30 @@ public:
     }
 };
 
+// A new file gets the mode the user's other new files get; a file replaced
+// keeps its own mode.
+TEST_F(ExportFixture, AnExportedFileHasTheUsersUsualMode)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const mode_t before = ::umask(022);
+    options.m_strOutputPath = dir.filePath(QStringLiteral("open.ged"));
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0644);
+    ::umask(027);
+    options.m_strOutputPath = dir.filePath(QStringLiteral("group.ged"));
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0640);
+    ASSERT_EQ(::chmod(QFile::encodeName(options.m_strOutputPath).constData(), 0604), 0);
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0604);
+    ::umask(before);
+    // No work file is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".ged.")), QStringList());
+}
+
 TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
 {
     options.m_strOutputPath = dir.filePath(QStringLiteral("Ashby family.ged"));
@@ -121,7 +147,7 @@ TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
     EXPECT_EQ(head,
         (QStringList{"0 HEAD", "1 SOUR TAMRIX", "2 VERS 1.0", "2 NAME Tamrix Family History", "2 CORP Quillfern Works",
             "3 ADDR PO Box 1700", "4 CONT Hobart TAS 7001, Australia", "1 DATE 05 MAR 2024", "2 TIME 14:30:15",
-            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED",
+            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5.1", "2 FORM LINEAGE-LINKED",
             "1 CHAR UTF-8"}));
     // A database without researchers names a stand-in, whose record is
     // written before the trailer.
@@ -806,6 +832,66 @@ TEST_F(ExportFixture, FieldCodesByTheThreeForms)
     EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of Mary Brown.", "2 SOUR @S12@", "3 PAGE p. 7",
                           "2 CONC  Wed in Kent."}))
         << note().join(u'\n').toStdString();
+    CNotesSet::InstallFootnoteBuilder(before);
+}
+
+// What the user typed around the program's field codes goes out as typed:
+// angle brackets, brackets that are no code, doubled blanks and letter
+// case stay, in every form; only the codes become their values.
+TEST_F(ExportFixture, NotesKeepTheUsersOwnMarkupAndBlanks)
+{
+    const CNotesSet::FootnoteBuilder before = CNotesSet::InstalledFootnoteBuilder();
+    InstallFootnoteBuilder();
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Name] = (SELECT [Name] FROM [Individual Names] n WHERE n.[Ind ID] = "
+                       "[Individuals].[ID] AND n.[Principal] = 1), [Surname] = (SELECT [Surname] FROM [Individual Names] n "
+                       "WHERE n.[Ind ID] = [Individuals].[ID] AND n.[Principal] = 1)"));
+    const QString typed = QString::fromUtf8("<p>First</p> and 3 < 4 > 2, <b>bold</b>; <i>Parish register</i>, "
+                                            "Mary Hale[1]  \u8220?The family\u8221? of [I2] was large.");
+    const QString shown = QString::fromUtf8("<p>First</p> and 3 < 4 > 2, <b>bold</b>; <i>Parish register</i>, "
+                                            "Mary Hale[1]  \u8220?The family\u8221? of Mary Brown was large.");
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G', ?)"), {typed});
+    // The note's text as a reader joins its lines.
+    const auto joined = [this] {
+        const QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+        QString text;
+        bool in = false;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("1 NOTE"))) {
+                in = true;
+                text = line.mid(7);
+            } else if (in && line.startsWith(QLatin1String("2 CONC "))) {
+                text += line.mid(7);
+            } else if (in && line.startsWith(QLatin1String("2 CONT"))) {
+                text += u'\n' + line.mid(7);
+            } else if (in && line.startsWith(u'1')) {
+                break;
+            }
+        }
+        return text;
+    };
+    const auto decoded = [](QString text) {
+        text.replace(QStringLiteral("\\u8220?"), QString(QChar(0x201C)));
+        text.replace(QStringLiteral("\\u8221?"), QString(QChar(0x201D)));
+        return text;
+    };
+    options.m_nForm = 1;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(joined(), decoded(shown));
+    options.m_nForm = 2;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(joined(), decoded(typed));
+    // Form 0: the word after a field keeps its case, the text before it its
+    // markup.
+    Sql(QStringLiteral("UPDATE [Notes] SET [Note] = '<b>Wife</b> [I2] was <i>here</i>' WHERE [Ref] = 1"));
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    const QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+    const qsizetype at = lines.indexOf(QStringLiteral("1 NOTE"));
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 6), (QStringList{"1 NOTE", "2 CONC <b>Wife</b>", "2 _VALU1", "2 CONC  Mary Brown",
+                                    "3 _CODE [I2]", "2 CONC  was <i>here</i>"}))
+        << lines.join(u'\n').toStdString();
     CNotesSet::InstallFootnoteBuilder(before);
 }
 
