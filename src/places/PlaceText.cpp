@@ -649,11 +649,6 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
     if (highestLevel != kSiteLevel && parts.text.size() > highestLevel) {
         if (!m_confirmationsOff)
             InfoBox(ResString(kStrTooManyParts), text, highestLevel);
-        // A text written out in full keeps its lowest parts, stacked as one.
-        while (parts.text.size() > highestLevel && m_asWritten) {
-            parts.text[1] = parts.text.at(0) + QStringLiteral(", ") + parts.text.at(1);
-            parts.RemoveAt(0);
-        }
         while (parts.text.size() > highestLevel)
             parts.RemoveAt(0);
     }

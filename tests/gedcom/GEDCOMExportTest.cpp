@@ -342,6 +342,35 @@ TEST_F(ExportFixture, CitationBlockAndQualityValues)
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("@S12@")));
 }
 
+// A place's coordinates go under the place of each event there, in decimal
+// degrees after the hemisphere letter; a place with one of the two, or
+// none, writes no MAP.
+TEST_F(ExportFixture, EventPlacesCarryTheirCoordinates)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level], [Latitude], [Longitude]) VALUES (1, 5, 483000, -21500), "
+                       "(2, 5, -335212, 1511236), (3, 5, 415200, NULL)"));
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence]) VALUES "
+                       "(7, 1, 5, 'Springfield', 1), (8, 2, 5, 'Sydney', 1), (9, 3, 5, 'Chicago', 1)"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 7 WHERE [ID] = 1000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 8 WHERE [ID] = 2000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 9 WHERE [ID] = 4000"));
+    ExportChecked();
+    const auto birth = [this](const char* head) {
+        const QStringList lines = Record(QString::fromLatin1(head));
+        const qsizetype at = lines.indexOf(QStringLiteral("1 BIRT"));
+        QStringList out;
+        for (qsizetype i = at + 1; at >= 0 && i < lines.size() && !lines[i].startsWith(u'1'); ++i)
+            out << lines[i];
+        return out;
+    };
+    EXPECT_EQ(birth("0 @I1@ INDI"),
+        (QStringList{"2 DATE 1 JAN 1840", "2 PLAC Springfield", "3 MAP", "4 LATI N48.5", "4 LONG W2.25"}));
+    EXPECT_EQ(birth("0 @I2@ INDI"),
+        (QStringList{"2 DATE 2 FEB 1845", "2 PLAC Sydney", "3 MAP", "4 LATI S33.87", "4 LONG E151.21"}));
+    EXPECT_EQ(birth("0 @I4@ INDI"), (QStringList{"2 DATE 6 JUN 1870", "2 PLAC Chicago"}));
+}
+
 TEST_F(ExportFixture, PublicationForms)
 {
     options.m_bChangeDates = 0;
@@ -739,6 +768,26 @@ TEST_F(ExportFixture, FamiliesOfUnknownPartnersKeepTheirOwnEvents)
     // Every marriage once in the whole file.
     for (const char* date : {"2 DATE 1 MAY 1900", "2 DATE 2 MAY 1910", "2 DATE 3 MAY 1920", "2 DATE 4 MAY 1930",
              "2 DATE 5 MAY 1925"})
+        EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
+}
+
+// A couple event stored without its unknown partner's placeholder (0) goes
+// in the family of the known partner alone; a living person's couple event
+// with an unknown partner goes in a family of its own like anyone's.
+TEST_F(ExportFixture, CoupleEventsOfOnePartnerFamiliesAndOfTheLiving)
+{
+    options.m_bChangeDates = 0;
+    Person(8, "F", "Ruth /Lee/", "1 JAN 1880", "1 JAN 1960");
+    Sql(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (6, -7, 8)"));
+    Sql(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (8, 6, 2)"));
+    Event(115, "MARR", 0, 8, "3 MAY 1920");
+    Event(116, "MARR", -1, 3, "7 MAY 1980");
+    SelectEveryone();
+    const QStringList lines = ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @F6@ FAM")), (QStringList{"0 @F6@ FAM", "1 WIFE @I8@", "1 MARR", "2 DATE 3 MAY 1920"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @FI3@ FAM")), (QStringList{"0 @FI3@ FAM", "1 WIFE @I3@", "1 MARR", "2 DATE 7 MAY 1980"}));
+    EXPECT_TRUE(Record(QStringLiteral("0 @I3@ INDI")).contains(QStringLiteral("1 FAMS @FI3@")));
+    for (const char* date : {"2 DATE 3 MAY 1920", "2 DATE 7 MAY 1980"})
         EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
 }
 
