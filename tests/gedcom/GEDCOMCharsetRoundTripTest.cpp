@@ -154,17 +154,6 @@ TEST(GEDCOMCharsetRoundTrip, AnselKeepsItsLettersAndCountsWhatItCannotHold)
     EXPECT_EQ(f.readAll(), QByteArray("1 NOTE \xB1 \xE9r \xF2\xE2" "e ?????? ?\r\n"));
 }
 
-// A letter with its accents read from ANSEL is the composed letter a UTF-8
-// file of the same text gives; accents with no composed form keep their
-// order after the letter.
-TEST(GEDCOMCharsetRoundTrip, AnselLettersAreStoredComposedAsUtf8Gives)
-{
-    const QString utf8 = DecodeGedcomBytes(kCharSetUtf8, QByteArray("1 NAME Jos\xC3\xA9 /M\xC3\xBCller/ \xE1\xBB\x87"));
-    EXPECT_EQ(utf8, QString::fromUtf8("1 NAME Jos\u00E9 /M\u00FCller/ \u1EC7"));
-    EXPECT_EQ(DecodeGedcomBytes(kCharSetAnsel, QByteArray("1 NAME Jos\xE2" "e /M\xE8" "uller/ \xE3\xF2" "e")), utf8);
-    EXPECT_EQ(DecodeGedcomBytes(kCharSetAnsel, QByteArray("\xE2\xF2q")), QString::fromUtf8("q\u0301\u0323").normalized(QString::NormalizationForm_C));
-}
-
 TEST(GEDCOMCharsetRoundTrip, CodePagesCountWhatTheyCannotHold)
 {
     QTemporaryDir dir;

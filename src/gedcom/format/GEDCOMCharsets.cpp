@@ -117,10 +117,7 @@ QString DecodeGedcomBytes(int charSet, QByteArrayView bytes, int* invalid)
     QString text;
     switch (charSet) {
     case kCharSetAnsel:
-        // ANSEL writes a letter and its accents apart; stored as the same
-        // file in UTF-8 stores it, composed.
-        if (AnselToUnicode(bytes, text, &badCount))
-            text = text.normalized(QString::NormalizationForm_C);
+        AnselToUnicode(bytes, text, &badCount);
         break;
     case kCharSetUnicode:
     case kCharSetUtf8:
