@@ -23,6 +23,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Message styles of the end message.
@@ -45,6 +47,21 @@ QString MakeWorkFile(const QString& target)
 
 bool ReplaceWith(const QString& work, const QString& target)
 {
+    // The work file is made readable by its owner alone; the file the user
+    // gets has the mode of the file it replaces, or that of his other new
+    // files.
+    const QByteArray workName = QFile::encodeName(work);
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(workName.constData(), mode) != 0)
+        return false;
     return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
