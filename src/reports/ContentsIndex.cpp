@@ -98,7 +98,7 @@ void MergeIndexEntries(QList<CRepIndexEntry>& sorted)
     for (qsizetype i = sorted.size() - 1; i >= 1; --i) {
         CRepIndexEntry& before = sorted[i - 1];
         const CRepIndexEntry& entry = sorted.at(i);
-        if (entry.text != before.text)
+        if (entry.text != before.text || entry.display != before.display)
             continue;
         if (entry.page != before.page || entry.file != before.file)
             before.link += QStringLiteral(", ") + entry.link;

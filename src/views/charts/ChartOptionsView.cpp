@@ -30,6 +30,23 @@
 
 namespace {
 
+constexpr int kStrOptionsReplaceFile = 2623;
+
+// Asks before a save replaces an existing file; true when there is none or
+// the user agrees.
+bool ConfirmOptionsFileReplaced(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return false;
+    QString question;
+    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
+    return WarnConfirmBox(question, path);
+}
+
+constexpr int kChartOptionsFileKind = 41;
 
 CChartOptionsView::Generator& InstalledGenerator()
 {
@@ -190,6 +207,11 @@ bool CChartOptionsView::OnSave()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tco");
+    // The prompt leaves an existing file to this question, asked once the
+    // name is whole: nothing (a family database least of all) is replaced
+    // unasked.
+    if (!ConfirmOptionsFileReplaced(path))
+        return false;
     if (!m_options.OnSaveDocument(path))
         return false;
     m_options.m_bHeldByApplication = 0;

@@ -221,7 +221,14 @@ void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
     const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
     dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
     dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
+    // A page prints its own part of the chart only: what belongs to the
+    // neighbouring pages (their boxes' edges, their page numbers) stays off
+    // its margins, as a printer's own edges would keep it.
+    painter.save();
+    painter.setClipRect(QRect(chart->m_nPrinterOffsetX, chart->m_nPrinterOffsetY, std::max(1, chart->m_nPrintableWidth),
+        std::max(1, chart->m_nPrintableHeight)));
     chart->DrawChart(dc);
+    painter.restore();
 }
 
 CDrawObj* CGenChartView::ObjectAtDevicePoint(QPoint device, int* page) const

@@ -8,7 +8,9 @@
 #include "layout/GenDoc.h"
 #include "layout/MyDC.h"
 #include "layout/ObjectClipboard.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
 #include "model/ViewKind.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
@@ -1166,7 +1168,21 @@ bool CGenView::PrintDocument(QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     const int pages = PrintPageCount();
+    // A chart of thousands of pages prints for minutes: the progress window
+    // tells how far it is and its Cancel stops after the page in hand.
+    CProgressWnd& progress = AppServices::progress();
+    CProgressWnd::ScopedState keepProgress(progress);
+    progress.SetCaption(tr("Printing"));
+    progress.SetRange(pages);
+    progress.Reset();
+    progress.Show();
+    bool cancelled = false;
     for (int page = 1; page <= pages; ++page) {
+        progress.SetMessage(tr("Page %1 of %2").arg(page).arg(pages));
+        if (AppServices::pumpMessages() != 0) {
+            cancelled = true;
+            break;
+        }
         if (page > 1 && !printer.newPage())
             break;
         painter.save();
@@ -1174,6 +1190,12 @@ bool CGenView::PrintDocument(QPrinter& printer)
         painter.scale(scale, scale);
         DrawPrintedPage(painter, page);
         painter.restore();
+        progress.SetPos(page);
+    }
+    if (cancelled) {
+        printer.abort();
+        painter.end();
+        return false;
     }
     return painter.end();
 }

@@ -44,6 +44,22 @@
 
 namespace {
 
+constexpr int kStrOptionsReplaceFile = 2623;
+
+// Asks before a save replaces an existing file; true when there is none or
+// the user agrees.
+bool ConfirmOptionsFileReplaced(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return false;
+    QString question;
+    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
+    return WarnConfirmBox(question, path);
+}
+
 // The file named cannot be opened.
 constexpr int kStrCannotOpenFile = 61697;
 
@@ -404,6 +420,11 @@ bool CRepOptionsView::OnSaveAs()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tro");
+    // The prompt leaves an existing file to this question, asked once the
+    // name is whole: nothing (a family database least of all) is replaced
+    // unasked.
+    if (!ConfirmOptionsFileReplaced(path))
+        return false;
     if (!options().OnSaveDocument(path))
         return false; // the document said why; the window keeps the settings
     m_file.path = path;
