@@ -2,6 +2,7 @@
 
 #include "charts/BoxChart.h"
 #include "charts/BoxPart.h"
+#include "charts/ChartKinds.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
@@ -122,7 +123,7 @@ quint32 CBox::StyleKeyOf(const CIndividualNode* node) const
     if (!node)
         return 0;
     const int chartType = m_pChartOptions ? m_pChartOptions->Value(kOptChartType) : 0;
-    const quint32 keyMask = chartType == 3 ? 0x100 : 0x2000;
+    const quint32 keyMask = ChartKindHas(chartType, ChartKindFlag::kRelativesKeyed) ? 0x100 : 0x2000;
     return node->m_Attributes | ((node->m_WalkMarks & keyMask) ? 2u : 0u);
 }
 
@@ -227,7 +228,7 @@ void CBox::BuildSections()
     if (IsCircularChart()) {
         int ring = 1;
         if (m_pChart)
-            ring = chartType == 1 ? m_pChart->LevelCount() - m_nLevel : m_nLevel + 1;
+            ring = ChartKindHas(chartType, ChartKindFlag::kUpward) ? m_pChart->LevelCount() - m_nLevel : m_nLevel + 1;
         const int inner = m_pChartOptions->Value(kOptRingCount);
         int mode = m_pChartOptions->Value(kOptRingFirst);
         if (m_pChart && ring >= 2)
@@ -338,7 +339,7 @@ QString CBox::LabelText() const
         const int type = options ? options->Value(kOptChartType) : 0;
         const bool doubled = options && options->Value(kOptDoubleLevels);
         int number = 0;
-        if (type == 1 && m_pChart) {
+        if (ChartKindHas(type, ChartKindFlag::kUpward) && m_pChart) {
             number = m_pChart->LevelCount() - m_nLevel;
         } else {
             const int leading = m_pChart ? m_pChart->m_nLeadingLevels : 0;
@@ -413,7 +414,7 @@ QString CBox::LevelWord() const
     if (!options || !m_pDatabaseDoc)
         return {};
     const int type = options->Value(kOptChartType);
-    if (type != 1 && type != 2 && type != 4)
+    if (!ChartKindHas(type, ChartKindFlag::kGenerationWords))
         return {};
     const CLineageStruct& lineage = options->GetLineage();
     if (lineage.m_UpwardMode != 1 || lineage.m_DownwardMode != 1)
@@ -423,8 +424,8 @@ QString CBox::LevelWord() const
         return {};
     const int start = output.front()->m_Generation;
     const int level = options->Value(kOptDoubleLevels) ? (m_nLevel >> 1) : m_nLevel;
-    bool ancestor = type == 1;
-    if (type == 4)
+    bool ancestor = ChartKindHas(type, ChartKindFlag::kUpward);
+    if (type == ChartKind::kConvergent)
         ancestor = level < start;
     const int number = ancestor ? start - level + 1 : level + 1 - start;
     return RowWord(ancestor, number);
@@ -433,7 +434,7 @@ QString CBox::LevelWord() const
 QString CBox::LevelNumberText() const
 {
     const int type = m_pChartOptions ? m_pChartOptions->Value(kOptChartType) : 0;
-    const int number = type == 1 && m_pChart ? m_pChart->LevelCount() - m_nLevel : m_nLevel + 1;
+    const int number = ChartKindHas(type, ChartKindFlag::kUpward) && m_pChart ? m_pChart->LevelCount() - m_nLevel : m_nLevel + 1;
     return QStringLiteral("%1 %2").arg(ResString(542, kResOutput).toLower()).arg(number);
 }
 

@@ -38,6 +38,7 @@
 
 class CBoxChartGeometry;
 class CBoxLinkEnds;
+struct BoxSizeLimits;
 class CBoxPart;
 class CBoxSection;
 class CLogFontEx;
@@ -275,6 +276,12 @@ private:
     int ParentCornerCode() const;
     int ChildCornerCode() const;
     int LayoutRows(CMyDC& dc, int textWidth, int radius, bool inward, int baselineDrop);
+    // The steps of Layout.
+    BoxSizeLimits SizeLimits(int fixedWidth, int fixedHeight) const;
+    void PlacePictures(CMyDC& dc, int pictureGap);
+    int RingRadius(int radius, bool& inward) const;
+    void DropPartsWhileTooTall(int greatestHeight, int radius, bool inward);
+    void PlaceFinalPictures(CMyDC& dc, int width, int height, int pictureGap);
     void DrawFrame(CMyDC& dc, bool shadowPass, bool noFrame, int sideCode, int cornersA, int cornersB);
     void DrawMarkers(CMyDC& dc, double z);
     void DrawParts(CMyDC& dc, const PageRect& inner, double z);

@@ -6,6 +6,7 @@
 #include "charts/BoxChart.h"
 #include "charts/BoxFonts.h"
 #include "charts/BoxPart.h"
+#include "charts/ChartKinds.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
@@ -55,12 +56,12 @@ qint64 FanRingPlaces(int levelCount, int level)
 
 int CBox::ParentCornerCode() const
 {
-    return ChartType() == 1 ? Style().m_nCornersA : Style().m_nCornersB;
+    return ChartKindHas(ChartType(), ChartKindFlag::kUpward) ? Style().m_nCornersA : Style().m_nCornersB;
 }
 
 int CBox::ChildCornerCode() const
 {
-    return ChartType() == 1 ? Style().m_nCornersB : Style().m_nCornersA;
+    return ChartKindHas(ChartType(), ChartKindFlag::kUpward) ? Style().m_nCornersB : Style().m_nCornersA;
 }
 
 int CBox::NotchOf(int cornerCode) const
@@ -80,13 +81,13 @@ int AnchorOrientation(const CChartOptionsDoc* options)
         return 0;
     if (options->m_bCircular)
         return 4;
-    return options->Value(11);
+    return options->Value(CChartOptionsDoc::kValueOrientation);
 }
 
 // Whether the parent side is the right edge (horizontal charts).
 bool ParentOnRight(int orientation, int chartType)
 {
-    return orientation == 1 ? chartType == 1 : chartType != 1;
+    return orientation == 1 ? ChartKindHas(chartType, ChartKindFlag::kUpward) : !ChartKindHas(chartType, ChartKindFlag::kUpward);
 }
 
 } // namespace
@@ -212,7 +213,7 @@ void CBox::GetLinkElbow(CMyDC& dc, QPoint& out, const CBoxLinkEnds* link)
     const auto levelSize = [&](int l) { return geometry ? geometry->LevelSize(l) : 0; };
     int g = 0;
     if (inverted) {
-        if (ChartType() != 1) {
+        if (!ChartKindHas(ChartType(), ChartKindFlag::kUpward)) {
             if (horizontal)
                 out.setX(m_position.left);
             else
@@ -244,7 +245,7 @@ void CBox::GetLinkElbow(CMyDC& dc, QPoint& out, const CBoxLinkEnds* link)
         out.rx() -= g;
     else
         out.ry() += g;
-    const int lane = (ChartType() == 1 && inverted) ? -gap : gap;
+    const int lane = (ChartKindHas(ChartType(), ChartKindFlag::kUpward) && inverted) ? -gap : gap;
     const int o = link ? lane / 2 + (link->LinkLane() - 3) * lane / 8 - lane / 16 : lane / 2 + m_nLinkSlot * lane / 8;
     if (orientation == 1)
         out.rx() += o;

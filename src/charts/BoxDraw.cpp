@@ -78,6 +78,283 @@ Qt::PenStyle FramePattern(int style)
     }
 }
 
+// The rows of a box's parts as drawing walks them: the top of the current
+// row, its height so far, and whether the next text starts the row.
+struct PartRows
+{
+    int top = 0;
+    int height = 0;
+    bool startsRow = true;
+};
+
+// What a text part is drawn with: its fonts (the marks two thirds of the
+// text's height), the text's colour (dimmed for uncertain data) and its
+// lines (the wrapped lines, else the text).
+struct PartInk
+{
+    CLogFontEx text;
+    CLogFontEx label;
+    CLogFontEx marks;
+    quint32 textColour = 0;
+    QStringList lines;
+};
+
+// Where a part's row lies on the ring: the sector's angles and the row's
+// radius (device units).
+struct RingPlace
+{
+    double startAngle = 0.0;
+    double endAngle = 0.0;
+    int rowRadius = 0;
+    bool flipped = false;
+};
+
+CLogFontEx ScaledFont(CLogFontEx font, double s)
+{
+    font.lfHeight = int(font.lfHeight * s);
+    return font;
+}
+
+// The section a part belongs to (the first one when none is of its kind).
+const CBoxSection* SectionOfPart(const CBox& box, const CBoxPart& part)
+{
+    const int kind = part.m_nFlags & CBoxPart::kSectionMask;
+    for (const auto& section : box.m_sections) {
+        if ((section->m_nKind & CBoxSection::kKindMask) == kind)
+            return section.get();
+    }
+    return box.m_sections.empty() ? nullptr : box.m_sections.front().get();
+}
+
+// Where a part stands: a picture's place is measured from the inner corner;
+// text rows and their icons stand beside the section's pictures, aligned
+// (0 left, 1 centred, 2 right). A flipped box turns the places over.
+QPoint PartPlace(const CBoxPart& part, const PageRect& inner, int rowTop, int leftPictures, int rightPictures,
+    int align, bool flipped)
+{
+    int x = inner.left + part.m_nX;
+    if (part.Kind() != CBoxPart::kPicture) {
+        x += leftPictures;
+        const int room = inner.Width() - leftPictures - rightPictures - part.m_nWidth;
+        if (align == 1)
+            x += room / 2;
+        else if (align == 2)
+            x += room;
+    }
+    int y = part.Kind() == CBoxPart::kPicture ? inner.top + part.m_nY : rowTop + part.m_nY;
+    if (flipped) {
+        x = inner.right - (x - inner.left) - part.m_nWidth;
+        y = inner.bottom - (y - inner.top) - part.m_nHeight;
+    }
+    return {x, y};
+}
+
+// The region a sector box's texts flow into (ring text mode 3): the box's
+// sector between its inner and outer radius.
+void SetSectorRegion(CTextRegion& region, CMyDC& dc, const CBox& box, const PageRect& inner)
+{
+    PageRect device = box.m_position.Normalized();
+    dc.LPtoDPRect(device);
+    const CChartOptionsDoc* options = box.m_pChartOptions;
+    double start = 0.0, end = options ? options->m_dSectorSpan : kTwoPi;
+    if (box.m_position.top > 0) {
+        start = double(inner.left) / box.m_position.top;
+        end = double(inner.right) / box.m_position.top;
+    }
+    region.SetTextRegionSector(dc, box.m_position.top > 0 ? device.top : 0, device.bottom, start, end, start, end);
+}
+
+// A picture or icon part at its place; on a ring (ringTop above 0) its
+// place along the row is taken at the row's radius.
+void DrawPartPicture(CMyDC& dc, const CBoxPart& part, int x, int y, int ringTop)
+{
+    if (!part.m_pPicture)
+        return;
+    QPoint at(x, y);
+    if (ringTop > 0)
+        at.setX(int(qint64(x) * y / ringTop));
+    dc.LPtoDPPoint(at);
+    part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
+}
+
+// A text part flat on the page: the label, then the text (rich text into
+// its laid-out place; plain lines, the later ones from lineStart) and the
+// citation marks after the last line. A wrapped part moves the row on to
+// its last line.
+void DrawFlatPart(CMyDC& dc, const CBoxPart& part, const PartInk& ink, QPoint origin, int lineStart, double s,
+    double z, quint32 background, PartRows& rows)
+{
+    QPainter* painter = dc.Painter();
+    const int x = origin.x(), y = origin.y();
+    const CBoxTextMeasure labelMeasure(ink.label, s);
+    const CBoxTextMeasure textMeasure(ink.text, s);
+    const int baseline = std::max(labelMeasure.Ascent(), textMeasure.Ascent());
+    if (!part.m_strLabel.isEmpty()) {
+        QPoint at(x, y + baseline);
+        dc.LPtoDPPoint(at);
+        painter->setFont(BoxDeviceFont(ink.label, s * z));
+        painter->setPen(BoxColour(ink.label.colour));
+        painter->drawText(at, part.m_strLabel);
+    }
+    if (part.Kind() == CBoxPart::kRichNote) {
+        // Rich text is drawn into its place beside the label, as laid out.
+        CRichTextFormatter formatter;
+        formatter.SetRichTextFont(ScaledFont(ink.text, s));
+        PageRect rect{x + part.m_nLabelWidth, y, x + part.m_nWidth, y + part.m_nHeight};
+        formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
+        return;
+    }
+    painter->setFont(BoxDeviceFont(ink.text, s * z));
+    painter->setPen(BoxColour(ink.textColour));
+    const QStringList& lines = ink.lines;
+    int lineY = y + baseline;
+    int lastEnd = x + part.m_nLabelWidth;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineX = i == 0 ? x + part.m_nLabelWidth : lineStart;
+        QPoint at(lineX, lineY);
+        dc.LPtoDPPoint(at);
+        painter->drawText(at, lines[i]);
+        lastEnd = lineX + textMeasure.Width(lines[i]);
+        if (i + 1 < lines.size())
+            lineY += part.m_nLineHeight;
+    }
+    if (!part.m_strMarks.isEmpty()) {
+        QPoint at(lastEnd, lineY - textMeasure.Ascent() / 3);
+        dc.LPtoDPPoint(at);
+        painter->setFont(BoxDeviceFont(ink.marks, s * z));
+        painter->drawText(at, part.m_strMarks);
+    }
+    // The row goes on after the last line of a wrapped part.
+    if ((part.m_nFlags & CBoxPart::kBroken) && lines.size() > 1) {
+        rows.top += part.m_nHeight - part.m_nLineHeight;
+        rows.height = part.m_nLineHeight;
+    }
+}
+
+// A text part of a sector box (ring text mode 3) flowed into the sector's
+// region: label, text and marks one after the other.
+void FlowPartInRegion(CMyDC& dc, CTextRegion& region, const CBoxPart& part, const PartInk& ink, double scale,
+    bool startsRow)
+{
+    QPainter* painter = dc.Painter();
+    const auto flow = [&](const QString& text, const CLogFontEx& font, quint32 colour, bool newBand) {
+        if (text.isEmpty())
+            return;
+        painter->setFont(BoxDeviceFont(font, scale));
+        painter->setPen(BoxColour(colour));
+        region.DrawTextInRegion(dc, text, newBand, int(BoxFontPageHeight(font, scale) * 1.2), 288);
+    };
+    flow(part.m_strLabel, ink.label, ink.label.colour, startsRow);
+    flow(part.m_strText, ink.text, ink.textColour, startsRow && part.m_strLabel.isEmpty());
+    flow(part.m_strMarks, ink.marks, ink.textColour, false);
+}
+
+// A text part along its ring (ring text mode 2): the label, then each line
+// one line height further out (in, when flipped).
+void DrawPartAlongRing(CMyDC& dc, const CBoxPart& part, const PartInk& ink, double s, double z, const RingPlace& place)
+{
+    CLogFontEx scaledText = ScaledFont(ink.text, s);
+    scaledText.colour = ink.textColour;
+    const CLogFontEx scaledLabel = ScaledFont(ink.label, s);
+    const QStringList ringLines = CBox::RingLines(part);
+    int indent = part.m_nX;
+    if (!part.m_strLabel.isEmpty()) {
+        DrawTextOnCircle(dc, part.m_strLabel, scaledLabel, 0, place.rowRadius, place.rowRadius, place.startAngle,
+            place.endAngle, indent, place.flipped);
+        indent += part.m_nLabelWidth;
+    }
+    int radius = place.rowRadius;
+    for (const QString& line : ringLines) {
+        DrawTextOnCircle(dc, line, scaledText, 0, radius, radius, place.startAngle, place.endAngle, indent, place.flipped);
+        radius += int(part.m_nLineHeight * z) * (place.flipped ? -1 : 1);
+        indent = 0;
+    }
+}
+
+// The warped band of ring text mode 0: the texts of a row are collected and
+// drawn together, warped into the ring from the band's angle on, as wide
+// along the ring as they are; a label or a line that ends early is a band
+// of its own.
+class RingBand
+{
+public:
+    RingBand(CMyDC& dc, double z, bool flipped, quint32 background)
+        : m_dc(dc), m_z(z), m_flipped(flipped), m_background(background)
+    {
+    }
+
+    // Draws texts from the band's angle on and moves the angle past them.
+    void Draw(const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour, int width)
+    {
+        const double span = double(std::max(width, 1)) * m_z / std::max(1, m_radius);
+        const double from = m_flipped ? m_angle - span : m_angle;
+        DrawArcText(m_dc, texts, fonts, colour, m_background, m_radius, from, from + span, m_flipped);
+        m_angle += m_flipped ? -span : span;
+    }
+
+    void Flush()
+    {
+        if (m_texts.isEmpty())
+            return;
+        Draw(m_texts, m_fonts, m_colour, m_width);
+        m_texts.clear();
+        m_fonts.clear();
+        m_width = 0;
+    }
+
+    // A text part: a row's first part places the band; the label and all
+    // lines but the last are drawn at once, the last line and the marks
+    // wait for the rest of the row.
+    void Add(const CBoxPart& part, const PartInk& ink, double s, PartRows& rows, const RingPlace& place)
+    {
+        CLogFontEx scaledText = ScaledFont(ink.text, s);
+        scaledText.colour = ink.textColour;
+        if (rows.startsRow) {
+            Flush();
+            m_radius = m_flipped ? place.rowRadius - int(BoxFontPageHeight(ink.text, s * m_z))
+                                 : int((rows.top + 10) * m_z);
+            m_angle = m_rowAngle = m_flipped ? place.endAngle : place.startAngle;
+            rows.startsRow = false;
+        }
+        if (!part.m_strLabel.isEmpty()) {
+            // A label is a band of its own, after what the row holds so far.
+            Flush();
+            Draw({part.m_strLabel}, {ScaledFont(ink.label, s)}, ink.label.colour, part.m_nLabelWidth);
+        }
+        const CBoxTextMeasure measure(ink.text, s);
+        const QStringList& lines = ink.lines;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            Flush();
+            Draw({lines[i]}, {scaledText}, ink.textColour, measure.Width(lines[i]));
+            m_radius += int(part.m_nLineHeight * m_z) * (m_flipped ? -1 : 1);
+            m_angle = m_rowAngle;
+        }
+        m_colour = ink.textColour;
+        const QString last = lines.isEmpty() ? QString() : lines.last();
+        m_texts.append(last);
+        m_fonts.append(scaledText);
+        m_width += measure.Width(last);
+        if (!part.m_strMarks.isEmpty()) {
+            m_texts.append(part.m_strMarks);
+            m_fonts.append(ScaledFont(ink.marks, s));
+            m_width += part.m_nMarksWidth;
+        }
+    }
+
+private:
+    CMyDC& m_dc;
+    const double m_z;
+    const bool m_flipped;
+    const quint32 m_background;
+    QStringList m_texts;
+    QList<CLogFontEx> m_fonts;
+    quint32 m_colour = 0;
+    int m_radius = 0;
+    double m_angle = 0.0;
+    int m_width = 0;
+    double m_rowAngle = 0.0;
+};
+
 } // namespace
 
 // --- Values of a drawing pass -------------------------------------------------------------
@@ -558,7 +835,6 @@ void CBox::DrawFrame(CMyDC& dc, bool shadowPass, bool noFrame, int sides, int co
 
 void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
 {
-    QPainter* painter = dc.Painter();
     const bool circular = IsCircularChart();
     const bool flipped = IsFlipped(dc, inner, false);
     const int ringMode = m_nBoxFlags & kRingTextMask;
@@ -568,229 +844,69 @@ void CBox::DrawParts(CMyDC& dc, const PageRect& inner, double z)
     if (OptionValue(kDrawLevelColours) == 1 || OptionValue(kDrawLevelColours) == 2)
         background = ColoursByLevel(0, background).fill;
     CTextRegion region;
-    PageRect device = m_position.Normalized();
-    dc.LPtoDPRect(device);
-    if (circular && ringMode == 3) {
-        double start = 0.0, end = m_pChartOptions ? m_pChartOptions->m_dSectorSpan : kTwoPi;
-        if (m_position.top > 0) {
-            start = double(inner.left) / m_position.top;
-            end = double(inner.right) / m_position.top;
-        }
-        region.SetTextRegionSector(dc, m_position.top > 0 ? device.top : 0, device.bottom, start, end, start, end);
-    }
-    const auto sectionOf = [this](const CBoxPart& part) -> const CBoxSection* {
-        const int kind = part.m_nFlags & CBoxPart::kSectionMask;
-        for (const auto& section : m_sections) {
-            if ((section->m_nKind & CBoxSection::kKindMask) == kind)
-                return section.get();
-        }
-        return m_sections.empty() ? nullptr : m_sections.front().get();
-    };
+    if (circular && ringMode == 3)
+        SetSectorRegion(region, dc, *this, inner);
     const int align = OptionValue(kDrawRowAlign);
-    int rowTop = inner.top + m_nTopPictureHeight;
-    int rowHeight = 0;
+    PartRows rows{inner.top + m_nTopPictureHeight};
+    RingBand band(dc, z, flipped, background);
     bool firstPart = true;
-    bool startsRow = true;
-    // The warped band collected for ring text mode 0.
-    QStringList bandTexts;
-    QList<CLogFontEx> bandFonts;
-    quint32 bandColour = 0;
-    int bandRadius = 0;
-    double bandAngle = 0.0;
-    int bandWidth = 0;
-    double rowAngle = 0.0;
-    // Draws texts warped into the ring from the band's angle on, as wide
-    // along the ring as they are (page units), and moves the angle past them.
-    const auto drawBand = [&](const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour, int width) {
-        const double span = double(std::max(width, 1)) * z / std::max(1, bandRadius);
-        const double from = flipped ? bandAngle - span : bandAngle;
-        DrawArcText(dc, texts, fonts, colour, background, bandRadius, from, from + span, flipped);
-        bandAngle += flipped ? -span : span;
-    };
-    const auto flushBand = [&]() {
-        if (bandTexts.isEmpty())
-            return;
-        drawBand(bandTexts, bandFonts, bandColour, bandWidth);
-        bandTexts.clear();
-        bandFonts.clear();
-        bandWidth = 0;
-    };
     for (const auto& owned : m_parts) {
         const CBoxPart& part = *owned;
         if (!firstPart && (part.m_nFlags & CBoxPart::kNewRow)) {
-            rowTop += rowHeight;
-            rowHeight = 0;
-            startsRow = true;
+            rows.top += rows.height;
+            rows.height = 0;
+            rows.startsRow = true;
             if (ringMode == 0)
-                flushBand();
+                band.Flush();
         }
         firstPart = false;
         if (part.IsHidden())
             continue;
-        rowHeight = std::max(rowHeight, part.Kind() == CBoxPart::kPicture ? 0 : part.m_nHeight);
-        const CBoxSection* section = sectionOf(part);
+        rows.height = std::max(rows.height, part.Kind() == CBoxPart::kPicture ? 0 : part.m_nHeight);
+        const CBoxSection* section = SectionOfPart(*this, part);
         const int leftPictures = section ? section->m_nLeftPictureWidth : 0;
         const int rightPictures = section ? section->m_nRightPictureWidth : 0;
-        // A picture's place is measured from the inner corner; text rows
-        // and their icons stand beside the section's pictures, aligned.
-        int x = inner.left + part.m_nX;
-        if (part.Kind() != CBoxPart::kPicture) {
-            x += leftPictures;
-            const int room = inner.Width() - leftPictures - rightPictures - part.m_nWidth;
-            if (align == 1)
-                x += room / 2;
-            else if (align == 2)
-                x += room;
-        }
-        int y = part.Kind() == CBoxPart::kPicture ? inner.top + part.m_nY : rowTop + part.m_nY;
-        if (flipped) {
-            x = inner.right - (x - inner.left) - part.m_nWidth;
-            y = inner.bottom - (y - inner.top) - part.m_nHeight;
-        }
+        const QPoint at = PartPlace(part, inner, rows.top, leftPictures, rightPictures, align, flipped);
         if (part.Kind() == CBoxPart::kPicture || part.Kind() == CBoxPart::kIcon) {
             if (ringMode == 0)
-                flushBand();
-            if (part.m_pPicture) {
-                QPoint at(x, y);
-                if (circular && m_position.top > 0)
-                    at.setX(int(qint64(x) * y / m_position.top));
-                dc.LPtoDPPoint(at);
-                part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
-            }
+                band.Flush();
+            DrawPartPicture(dc, part, at.x(), at.y(), circular ? m_position.top : 0);
             continue;
         }
-        CLogFontEx textFont = PartFont(part, 0);
-        const CLogFontEx& labelFont = PartFont(part, 1);
-        CLogFontEx markFont = textFont;
-        markFont.lfHeight = markFont.lfHeight * 2 / 3;
-        quint32 textColour = textFont.colour;
+        PartInk ink;
+        ink.text = PartFont(part, 0);
+        ink.label = PartFont(part, 1);
+        ink.marks = ink.text;
+        ink.marks.lfHeight = ink.marks.lfHeight * 2 / 3;
+        ink.textColour = ink.text.colour;
         if (IsPartDimmed(part))
-            textColour = DimColour(textColour, style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill);
-        const QStringList lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
+            ink.textColour = DimColour(ink.textColour, style.m_crFill == 0xFFFFFFFFu ? 0xFFFFFF : style.m_crFill);
+        ink.lines = (part.m_nFlags & CBoxPart::kBroken) ? part.m_lines : QStringList{part.m_strText};
         if (!circular || ringMode == 3) {
             if (circular && part.Kind() != CBoxPart::kRichNote) {
-                const auto flow = [&](const QString& text, const CLogFontEx& font, quint32 colour, bool newBand) {
-                    if (text.isEmpty())
-                        return;
-                    painter->setFont(BoxDeviceFont(font, s * z));
-                    painter->setPen(BoxColour(colour));
-                    region.DrawTextInRegion(dc, text, newBand, int(BoxFontPageHeight(font, s * z) * 1.2), 288);
-                };
-                flow(part.m_strLabel, labelFont, labelFont.colour, startsRow);
-                flow(part.m_strText, textFont, textColour, startsRow && part.m_strLabel.isEmpty());
-                flow(part.m_strMarks, markFont, textColour, false);
-                startsRow = false;
+                FlowPartInRegion(dc, region, part, ink, s * z, rows.startsRow);
+                rows.startsRow = false;
                 continue;
             }
-            const CBoxTextMeasure labelMeasure(labelFont, s);
-            const CBoxTextMeasure textMeasure(textFont, s);
-            const int baseline = std::max(labelMeasure.Ascent(), textMeasure.Ascent());
-            if (!part.m_strLabel.isEmpty()) {
-                QPoint at(x, y + baseline);
-                dc.LPtoDPPoint(at);
-                painter->setFont(BoxDeviceFont(labelFont, s * z));
-                painter->setPen(BoxColour(labelFont.colour));
-                painter->drawText(at, part.m_strLabel);
-            }
-            if (part.Kind() == CBoxPart::kRichNote) {
-                // Rich text is drawn into its place beside the label, as laid out.
-                CRichTextFormatter formatter;
-                CLogFontEx rich = textFont;
-                rich.lfHeight = int(rich.lfHeight * s);
-                formatter.SetRichTextFont(rich);
-                PageRect rect{x + part.m_nLabelWidth, y, x + part.m_nWidth, y + part.m_nHeight};
-                formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
-                continue;
-            }
-            painter->setFont(BoxDeviceFont(textFont, s * z));
-            painter->setPen(BoxColour(textColour));
-            int lineY = y + baseline;
-            int lastEnd = x + part.m_nLabelWidth;
-            for (int i = 0; i < lines.size(); ++i) {
-                const int lineX = i == 0 ? x + part.m_nLabelWidth : inner.left + leftPictures;
-                QPoint at(lineX, lineY);
-                dc.LPtoDPPoint(at);
-                painter->drawText(at, lines[i]);
-                lastEnd = lineX + textMeasure.Width(lines[i]);
-                if (i + 1 < lines.size())
-                    lineY += part.m_nLineHeight;
-            }
-            if (!part.m_strMarks.isEmpty()) {
-                QPoint at(lastEnd, lineY - textMeasure.Ascent() / 3);
-                dc.LPtoDPPoint(at);
-                painter->setFont(BoxDeviceFont(markFont, s * z));
-                painter->drawText(at, part.m_strMarks);
-            }
-            // The row goes on after the last line of a wrapped part.
-            if ((part.m_nFlags & CBoxPart::kBroken) && lines.size() > 1) {
-                rowTop += part.m_nHeight - part.m_nLineHeight;
-                rowHeight = part.m_nLineHeight;
-            }
+            DrawFlatPart(dc, part, ink, at, inner.left + leftPictures, s, z, background, rows);
             continue;
         }
         // Along the ring (2) or warped into a band (0).
         if (m_position.top <= 0 && ringMode == 2)
             continue;
-        const double startAngle = m_position.top > 0 ? double(inner.left) / m_position.top : 0.0;
-        const double endAngle = m_position.top > 0 ? double(inner.right) / m_position.top : kTwoPi;
+        RingPlace place;
+        place.startAngle = m_position.top > 0 ? double(inner.left) / m_position.top : 0.0;
+        place.endAngle = m_position.top > 0 ? double(inner.right) / m_position.top : kTwoPi;
         // A flipped box stacks its rows from the outer edge inward.
-        const int rowRadius = int((flipped ? inner.bottom - (rowTop - inner.top) : rowTop) * z);
-        CLogFontEx scaledText = textFont;
-        scaledText.lfHeight = int(scaledText.lfHeight * s);
-        scaledText.colour = textColour;
-        CLogFontEx scaledLabel = labelFont;
-        scaledLabel.lfHeight = int(scaledLabel.lfHeight * s);
-        if (ringMode == 2) {
-            const QStringList ringLines = RingLines(part);
-            int indent = part.m_nX;
-            if (!part.m_strLabel.isEmpty()) {
-                DrawTextOnCircle(dc, part.m_strLabel, scaledLabel, 0, rowRadius, rowRadius, startAngle, endAngle,
-                    indent, flipped);
-                indent += part.m_nLabelWidth;
-            }
-            int radius = rowRadius;
-            for (const QString& line : ringLines) {
-                DrawTextOnCircle(dc, line, scaledText, 0, radius, radius, startAngle, endAngle, indent, flipped);
-                radius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
-                indent = 0;
-            }
-            continue;
-        }
-        if (ringMode == 0 && part.Kind() != CBoxPart::kRichNote) {
-            if (startsRow) {
-                flushBand();
-                bandRadius = flipped ? rowRadius - int(BoxFontPageHeight(textFont, s * z)) : int((rowTop + 10) * z);
-                bandAngle = rowAngle = flipped ? endAngle : startAngle;
-                startsRow = false;
-            }
-            if (!part.m_strLabel.isEmpty()) {
-                // A label is a band of its own, after what the row holds so far.
-                flushBand();
-                drawBand({part.m_strLabel}, {scaledLabel}, labelFont.colour, part.m_nLabelWidth);
-            }
-            const CBoxTextMeasure measure(textFont, s);
-            for (int i = 0; i + 1 < lines.size(); ++i) {
-                flushBand();
-                drawBand({lines[i]}, {scaledText}, textColour, measure.Width(lines[i]));
-                bandRadius += int(part.m_nLineHeight * z) * (flipped ? -1 : 1);
-                bandAngle = rowAngle;
-            }
-            bandColour = textColour;
-            const QString last = lines.isEmpty() ? QString() : lines.last();
-            bandTexts.append(last);
-            bandFonts.append(scaledText);
-            bandWidth += measure.Width(last);
-            if (!part.m_strMarks.isEmpty()) {
-                CLogFontEx scaledMarks = markFont;
-                scaledMarks.lfHeight = int(scaledMarks.lfHeight * s);
-                bandTexts.append(part.m_strMarks);
-                bandFonts.append(scaledMarks);
-                bandWidth += part.m_nMarksWidth;
-            }
-        }
+        place.rowRadius = int((flipped ? inner.bottom - (rows.top - inner.top) : rows.top) * z);
+        place.flipped = flipped;
+        if (ringMode == 2)
+            DrawPartAlongRing(dc, part, ink, s, z, place);
+        else if (ringMode == 0 && part.Kind() != CBoxPart::kRichNote)
+            band.Add(part, ink, s, rows, place);
     }
     if (ringMode == 0)
-        flushBand();
+        band.Flush();
     region.FreeTextRegion();
 }
 

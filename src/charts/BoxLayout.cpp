@@ -6,6 +6,7 @@
 #include "charts/BoxChart.h"
 #include "charts/BoxFonts.h"
 #include "charts/BoxPart.h"
+#include "charts/ChartKinds.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
@@ -110,7 +111,7 @@ double CBox::ScaleRatio() const
 
 int CBox::ChartType() const
 {
-    return m_pChartOptions ? m_pChartOptions->Value(4) : 0;
+    return m_pChartOptions ? m_pChartOptions->Value(CChartOptionsDoc::kValueChartType) : 0;
 }
 
 int CBox::OptionValue(int n) const
@@ -477,33 +478,42 @@ void CBox::SumRows(int r, bool inward)
 
 // --- The whole sizing ------------------------------------------------------------------
 
-void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
+// The sizes a box is laid out within (device units): the least and greatest
+// content height, the least content width, the text width aimed at, the
+// width-to-height ratio limit (per thousand; 0 none), the margins on both
+// sides and the spacing after the box and beside its pictures.
+struct BoxSizeLimits
 {
-    if (m_parts.empty())
-        return;
-    m_nWidth = m_nHeight = 0;
-    for (auto& section : m_sections)
-        section->m_nLeftPictureWidth = section->m_nRightPictureWidth = section->m_nMinHeight = 0;
-    for (auto& part : m_parts)
-        part->m_nFlags &= ~CBoxPart::kHidden;
-    m_nOverflowSide = 0;
+    int leastHeight = 0;
+    int greatestHeight = 0;
+    int leastWidth = 0;
+    int textWidth = 0;
+    int ratio = 0;
+    int twoM = 0;
+    int mSum = 0;
+    int spacing = 0;
+    int pictureGap = 0;
+};
 
+BoxSizeLimits CBox::SizeLimits(int fixedWidth, int fixedHeight) const
+{
     const CChartStyleSet& style = Style();
     const bool onChart = ChartStateOf(m_pOwner) != nullptr;
     const double fit = FitRatio();
     const double u = kBoxPreviewScale * fit;
     const int a = MeasureToDeviceUnits(style.m_nMarginA, 1.0);
     const int b = MeasureToDeviceUnits(style.m_nMarginB, 1.0);
-    const int twoM = int(2 * std::max(a, b) * u);
-    const int mSum = int((a + b) * u);
+    BoxSizeLimits limits;
+    limits.twoM = int(2 * std::max(a, b) * u);
+    limits.mSum = int((a + b) * u);
 
     int leastHeight = int(DerivedSize(kLayLeastHeight) * (onChart ? fit : 1.0));
     int greatestHeight = int(DerivedSize(kLayGreatestHeight) * (onChart ? fit : 1.0));
-    int leastWidth = int(DerivedSize(kLayLeastWidth) * (onChart ? fit : 1.0));
+    const int leastWidth = int(DerivedSize(kLayLeastWidth) * (onChart ? fit : 1.0));
     int target = int(DerivedSize(kLayTargetWidth) * (onChart ? fit : 1.0));
     const double layoutScale = m_pChartOptions ? m_pChartOptions->m_dLayoutScale : 1.0;
-    const int spacing = onChart ? m_pOwner->m_nHorzSpacing : MeasureToDeviceUnits(OptionValue(kLaySpacing), layoutScale);
-    const int pictureGap
+    limits.spacing = onChart ? m_pOwner->m_nHorzSpacing : MeasureToDeviceUnits(OptionValue(kLaySpacing), layoutScale);
+    limits.pictureGap
         = onChart ? m_pOwner->m_nVertSpacing : MeasureToDeviceUnits(OptionValue(kLayPictureGap), layoutScale);
     int ratio = OptionValue(kLayRatioLimit);
     if (fixedWidth > 0) {
@@ -518,85 +528,91 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
         target = int(u * 400 * ScaleRatio()); // in the texts' scale: a circular chart's finer units
     if (greatestHeight > 0 && ratio > 0 && qint64(target) * 1000 / greatestHeight > ratio)
         target = MulDivBox(ratio, greatestHeight, 1000);
-    leastHeight -= mSum;
-    greatestHeight -= mSum;
-    leastWidth -= twoM;
-    int textWidth = target - twoM;
+    limits.leastHeight = leastHeight - limits.mSum;
+    limits.greatestHeight = greatestHeight - limits.mSum;
+    limits.leastWidth = leastWidth - limits.twoM;
+    limits.textWidth = target - limits.twoM;
+    limits.ratio = ratio;
+    return limits;
+}
 
-    // Pictures.
+// The pictures sized, and placed in their rows and columns; the sections
+// beside side pictures make room for them.
+void CBox::PlacePictures(CMyDC& dc, int pictureGap)
+{
     int topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
     m_nTopPictureHeight = m_nBottomPictureHeight = 0;
-    if (m_nBoxFlags & kHasPictures) {
-        for (auto& owned : m_parts) {
-            CBoxPart& part = *owned;
-            if (part.IsHidden() || part.Kind() != CBoxPart::kPicture)
-                continue;
-            SizePicture(part, dc, 0, 0);
-            switch (part.m_nPicturePlace) {
-            case kPlaceTop:
-                part.m_nX = topRow;
-                part.m_nY = 0;
-                m_nTopPictureHeight = std::max(m_nTopPictureHeight, part.m_nHeight);
-                topRow += part.m_nWidth;
-                break;
-            case kPlaceBottom:
-                part.m_nX = bottomRow;
-                m_nBottomPictureHeight = std::max(m_nBottomPictureHeight, part.m_nHeight);
-                bottomRow += part.m_nWidth;
-                break;
-            case kPlaceLeftColumn:
-            case kPlaceRightColumn: {
-                const bool left = part.m_nPicturePlace == kPlaceLeftColumn;
-                if (left)
-                    part.m_nX = 0;
-                part.m_nY = left ? leftColumn : rightColumn;
-                (left ? leftColumn : rightColumn) += part.m_nHeight;
-                for (auto& section : m_sections) {
-                    int& side = left ? section->m_nLeftPictureWidth : section->m_nRightPictureWidth;
-                    side = std::max(side, part.m_nWidth);
-                }
-                part.m_nContentOrder = 9;
-                break;
+    if (!(m_nBoxFlags & kHasPictures))
+        return;
+    for (auto& owned : m_parts) {
+        CBoxPart& part = *owned;
+        if (part.IsHidden() || part.Kind() != CBoxPart::kPicture)
+            continue;
+        SizePicture(part, dc, 0, 0);
+        switch (part.m_nPicturePlace) {
+        case kPlaceTop:
+            part.m_nX = topRow;
+            part.m_nY = 0;
+            m_nTopPictureHeight = std::max(m_nTopPictureHeight, part.m_nHeight);
+            topRow += part.m_nWidth;
+            break;
+        case kPlaceBottom:
+            part.m_nX = bottomRow;
+            m_nBottomPictureHeight = std::max(m_nBottomPictureHeight, part.m_nHeight);
+            bottomRow += part.m_nWidth;
+            break;
+        case kPlaceLeftColumn:
+        case kPlaceRightColumn: {
+            const bool left = part.m_nPicturePlace == kPlaceLeftColumn;
+            if (left)
+                part.m_nX = 0;
+            part.m_nY = left ? leftColumn : rightColumn;
+            (left ? leftColumn : rightColumn) += part.m_nHeight;
+            for (auto& section : m_sections) {
+                int& side = left ? section->m_nLeftPictureWidth : section->m_nRightPictureWidth;
+                side = std::max(side, part.m_nWidth);
             }
-            case kPlaceLeft:
-            case kPlaceRight: {
-                const bool left = part.m_nPicturePlace == kPlaceLeft;
-                if (left)
-                    part.m_nX = 0;
-                for (auto& section : m_sections) {
-                    int& side = left ? section->m_nLeftPictureWidth : section->m_nRightPictureWidth;
-                    side = std::max(side, part.m_nWidth);
-                }
-                part.m_nContentOrder = 9;
-                break;
-            }
-            default: break;
-            }
+            part.m_nContentOrder = 9;
+            break;
         }
-        for (auto& section : m_sections) {
-            if (section->m_nLeftPictureWidth > 0)
-                section->m_nLeftPictureWidth += pictureGap;
-            if (section->m_nRightPictureWidth > 0)
-                section->m_nRightPictureWidth += pictureGap;
+        case kPlaceLeft:
+        case kPlaceRight: {
+            const bool left = part.m_nPicturePlace == kPlaceLeft;
+            if (left)
+                part.m_nX = 0;
+            for (auto& section : m_sections) {
+                int& side = left ? section->m_nLeftPictureWidth : section->m_nRightPictureWidth;
+                side = std::max(side, part.m_nWidth);
+            }
+            part.m_nContentOrder = 9;
+            break;
         }
-        if (m_nTopPictureHeight > 0)
-            m_nTopPictureHeight += pictureGap;
-        if (m_nBottomPictureHeight > 0)
-            m_nBottomPictureHeight += pictureGap;
+        default: break;
+        }
     }
+    for (auto& section : m_sections) {
+        if (section->m_nLeftPictureWidth > 0)
+            section->m_nLeftPictureWidth += pictureGap;
+        if (section->m_nRightPictureWidth > 0)
+            section->m_nRightPictureWidth += pictureGap;
+    }
+    if (m_nTopPictureHeight > 0)
+        m_nTopPictureHeight += pictureGap;
+    if (m_nBottomPictureHeight > 0)
+        m_nBottomPictureHeight += pictureGap;
+}
 
-    // Baseline drop of value texts beside their labels.
-    const double s = ScaleRatio() * fit;
-    const int d0 = std::max(0, CBoxTextMeasure(style.m_fonts[3], s).Ascent() - CBoxTextMeasure(style.m_fonts[2], s).Ascent());
-
-    // Ring radius and direction.
+// The radius the rows of a box on a ring are laid out at (text modes 0 and
+// 2), and whether they grow inward; the given radius elsewhere.
+int CBox::RingRadius(int radius, bool& inward) const
+{
     const int ringMode = m_nBoxFlags & kRingTextMask;
-    bool inward = false;
+    inward = false;
     const CBoxChartGeometry* geometry = Geometry();
     if (IsCircularChart() && (ringMode == 0 || ringMode == 2)) {
         int level = GetLevel();
         if (m_pChartOptions && m_pChartOptions->m_nLineStyle == 1) {
-            if (ChartType() == 1) {
+            if (ChartKindHas(ChartType(), ChartKindFlag::kUpward)) {
                 --level;
                 if (level < 0 && m_pChart)
                     level = m_pChart->LevelCount();
@@ -613,11 +629,13 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
     }
     if (radius <= 0)
         inward = false;
+    return radius;
+}
 
-    LayoutRows(dc, textWidth, radius, inward, d0);
-    SumRows(radius, inward);
-
-    // Dropping parts while too tall: lowest content order first, from the end.
+// Drops parts while the box is too tall: the lowest content order first,
+// from the end.
+void CBox::DropPartsWhileTooTall(int greatestHeight, int radius, bool inward)
+{
     for (int pass = 1; greatestHeight > 0 && m_nContentHeight > greatestHeight; ++pass) {
         bool seen = false;
         for (auto it = m_parts.rbegin(); it != m_parts.rend() && m_nContentHeight > greatestHeight; ++it) {
@@ -633,68 +651,106 @@ void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
         if (!seen)
             break;
     }
+}
 
-    int width = std::max(m_nContentWidth, leastWidth);
-    int height = std::max(m_nContentHeight, leastHeight);
+// The places of the pictures once the content's size is known: bottom and
+// right ones at their edges, side pictures beside their own section.
+void CBox::PlaceFinalPictures(CMyDC& dc, int width, int height, int pictureGap)
+{
+    if (!(m_nBoxFlags & kHasPictures))
+        return;
+    for (auto& owned : m_parts) {
+        CBoxPart& part = *owned;
+        if (part.IsHidden() || part.Kind() != CBoxPart::kPicture)
+            continue;
+        if (part.m_nPicturePlace == kPlaceBottom)
+            part.m_nY = height - part.m_nHeight;
+        else if (part.m_nPicturePlace == kPlaceRightColumn)
+            part.m_nX = width - part.m_nWidth;
+        else if (part.m_nPicturePlace == kPlaceLeft || part.m_nPicturePlace == kPlaceRight) {
+            int before = 0;
+            int own = 0;
+            int room = 0;
+            for (const auto& section : m_sections) {
+                const int kind = section->m_nKind & CBoxSection::kKindMask;
+                if (kind == (part.m_nFlags & CBoxPart::kSectionMask)) {
+                    own = std::max(section->m_nTextHeight, section->m_nMinHeight);
+                    room = (part.m_nPicturePlace == kPlaceLeft ? section->m_nLeftPictureWidth
+                                                               : section->m_nRightPictureWidth)
+                        - pictureGap;
+                    break;
+                }
+                before += std::max(section->m_nTextHeight, section->m_nMinHeight);
+            }
+            // Fitted to its section's height, a picture keeps to the column
+            // the rows were laid out beside, never over the text.
+            SizePicture(part, dc, std::max(room, 0), own);
+            part.m_nY = m_nTopPictureHeight + before;
+            if (part.m_nPicturePlace == kPlaceRight)
+                part.m_nX = width - part.m_nWidth;
+        }
+    }
+}
+
+void CBox::Layout(CMyDC& dc, int radius, int fixedWidth, int fixedHeight)
+{
+    if (m_parts.empty())
+        return;
+    m_nWidth = m_nHeight = 0;
+    for (auto& section : m_sections)
+        section->m_nLeftPictureWidth = section->m_nRightPictureWidth = section->m_nMinHeight = 0;
+    for (auto& part : m_parts)
+        part->m_nFlags &= ~CBoxPart::kHidden;
+    m_nOverflowSide = 0;
+
+    const BoxSizeLimits limits = SizeLimits(fixedWidth, fixedHeight);
+    PlacePictures(dc, limits.pictureGap);
+
+    // Baseline drop of value texts beside their labels.
+    const CChartStyleSet& style = Style();
+    const double s = ScaleRatio() * FitRatio();
+    const int d0 = std::max(0, CBoxTextMeasure(style.m_fonts[3], s).Ascent() - CBoxTextMeasure(style.m_fonts[2], s).Ascent());
+
+    bool inward = false;
+    radius = RingRadius(radius, inward);
+    int textWidth = limits.textWidth;
+    LayoutRows(dc, textWidth, radius, inward, d0);
+    SumRows(radius, inward);
+    DropPartsWhileTooTall(limits.greatestHeight, radius, inward);
+
+    const int twoM = limits.twoM;
+    int width = std::max(m_nContentWidth, limits.leastWidth);
+    int height = std::max(m_nContentHeight, limits.leastHeight);
     if (fixedWidth > 0 && width > fixedWidth - twoM) {
         m_nOverflowSide = -1;
         m_nSavedWidth = width;
         width = fixedWidth - twoM;
     }
+    // Wider than the ratio allows: the rows once more at the width that
+    // gives the ratio for the same area.
+    const int ratio = limits.ratio;
     if (height > 0 && ratio > 0 && qint64(width) * 1000 / height > ratio) {
         textWidth = int(std::sqrt(double(width) * height * ratio * 0.001));
         LayoutRows(dc, textWidth, radius, inward, d0);
         SumRows(radius, inward);
-        width = std::max(m_nContentWidth, leastWidth);
-        height = std::max(m_nContentHeight, leastHeight);
+        width = std::max(m_nContentWidth, limits.leastWidth);
+        height = std::max(m_nContentHeight, limits.leastHeight);
     }
     m_nLastTextWidth = textWidth;
+    PlaceFinalPictures(dc, width, height, limits.pictureGap);
 
-    // Final picture places.
-    if (m_nBoxFlags & kHasPictures) {
-        for (auto& owned : m_parts) {
-            CBoxPart& part = *owned;
-            if (part.IsHidden() || part.Kind() != CBoxPart::kPicture)
-                continue;
-            if (part.m_nPicturePlace == kPlaceBottom)
-                part.m_nY = height - part.m_nHeight;
-            else if (part.m_nPicturePlace == kPlaceRightColumn)
-                part.m_nX = width - part.m_nWidth;
-            else if (part.m_nPicturePlace == kPlaceLeft || part.m_nPicturePlace == kPlaceRight) {
-                int before = 0;
-                int own = 0;
-                int room = 0;
-                for (const auto& section : m_sections) {
-                    const int kind = section->m_nKind & CBoxSection::kKindMask;
-                    if (kind == (part.m_nFlags & CBoxPart::kSectionMask)) {
-                        own = std::max(section->m_nTextHeight, section->m_nMinHeight);
-                        room = (part.m_nPicturePlace == kPlaceLeft ? section->m_nLeftPictureWidth
-                                                                   : section->m_nRightPictureWidth)
-                            - pictureGap;
-                        break;
-                    }
-                    before += std::max(section->m_nTextHeight, section->m_nMinHeight);
-                }
-                // Fitted to its section's height, a picture keeps to the
-                // column the rows were laid out beside, never over the text.
-                SizePicture(part, dc, std::max(room, 0), own);
-                part.m_nY = m_nTopPictureHeight + before;
-                if (part.m_nPicturePlace == kPlaceRight)
-                    part.m_nX = width - part.m_nWidth;
-            }
-        }
-    }
-
+    const int ringMode = m_nBoxFlags & kRingTextMask;
     if (ringMode == 1) {
         std::swap(width, height);
         m_nWidth2 = m_nWidth3 = width;
     }
     if (m_pChartOptions && m_pChartOptions->m_bHorizontal)
         std::swap(width, height);
-    width += spacing + twoM;
-    m_nWidth2 += spacing + twoM;
-    m_nWidth3 += spacing + twoM;
-    height += mSum;
+    width += limits.spacing + twoM;
+    m_nWidth2 += limits.spacing + twoM;
+    m_nWidth3 += limits.spacing + twoM;
+    height += limits.mSum;
+    const CBoxChartGeometry* geometry = Geometry();
     if (IsCircularChart() && !(geometry && geometry->m_bFan) && ringMode == 3)
         height = MulDivBox(height, 5, 4);
     m_nWidth = width;

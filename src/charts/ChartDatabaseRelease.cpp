@@ -30,8 +30,6 @@ void CGenChartDoc::ReleaseDatabase()
     m_FamilyPairs.clear();
     m_OutputSet.clear();
     m_pLastFound = nullptr;
-    m_CommonAncestors.clear();
-    m_SecondList.clear();
     if (m_pChartOptions && m_pChartOptions->m_pDatabaseDoc == m_pDatabaseDoc)
         m_pChartOptions->m_pDatabaseDoc = nullptr;
     CGenDoc::ReleaseDatabase();

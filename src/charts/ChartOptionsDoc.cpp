@@ -43,9 +43,6 @@ constexpr int kStrOf = 2624;
 constexpr int kStrFor = 2796;
 constexpr int kStrLegend = 1785;
 
-constexpr int kCaptionIds[] = {401, 403, 404, 407, 405, 406};
-constexpr int kTypeWordIds[] = {0, 494, 495, 718, 719, 720};
-constexpr int kChartTypeWordIds[] = {0, 722, 721, 724, 723, 412};
 
 const QByteArray kProductTag("TMRX");
 const QByteArray kKindTag("COPT");
@@ -967,15 +964,15 @@ void CChartOptionsDoc::ExpandTitles()
 
 QString& CChartOptionsDoc::GetTypeWord(QString& out) const
 {
-    const int kind = m_nChartType;
-    out = kind > 0 && kind <= kEveryone ? ResString(kTypeWordIds[kind], kResOutput) : QString();
+    const ChartKindRow* row = FindChartKind(m_nChartType);
+    out = row ? ResString(row->typeWordId, kResOutput) : QString();
     return out;
 }
 
 QString& CChartOptionsDoc::GetChartTypeWord(QString& out) const
 {
-    const int kind = m_nChartType;
-    out = kind > 0 && kind <= kEveryone ? ResString(kChartTypeWordIds[kind], kResOutput) : QString();
+    const ChartKindRow* row = FindChartKind(m_nChartType);
+    out = row ? ResString(row->chartTypeWordId, kResOutput) : QString();
     return out;
 }
 
@@ -986,7 +983,8 @@ int CChartOptionsDoc::CaptionStringId() const
 
 int CChartOptionsDoc::CaptionStringIdOfKind(int kind)
 {
-    return kind >= 0 && kind <= kEveryone ? kCaptionIds[kind] : kCaptionIds[0];
+    const ChartKindRow* row = FindChartKind(kind);
+    return row ? row->captionId : kChartNoKindCaptionId;
 }
 
 void CChartOptionsDoc::ExpandTokens(QString& text, const QString& keyText) const

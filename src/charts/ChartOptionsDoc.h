@@ -27,6 +27,7 @@
 //   * GetTypeWord and GetChartTypeWord change nothing.
 #pragma once
 
+#include "charts/ChartKinds.h"
 #include "charts/ChartStyleSet.h"
 #include "layout/GenOptionsDoc.h"
 #include "platform/LogFontEx.h"
@@ -45,7 +46,14 @@ class CChartOptionsDoc : public CGenOptionsDoc
 {
 public:
     // Chart kinds.
-    enum : int { kKindNone = 0, kAncestor = 1, kDescendant = 2, kRelated = 3, kConvergent = 4, kEveryone = 5 };
+    enum : int {
+        kKindNone = ChartKind::kNone,
+        kAncestor = ChartKind::kAncestor,
+        kDescendant = ChartKind::kDescendant,
+        kRelated = ChartKind::kRelated,
+        kConvergent = ChartKind::kConvergent,
+        kEveryone = ChartKind::kEveryone,
+    };
     static constexpr int kFileVersion = 3605;
     static constexpr int kOldestFileVersion = 3004;
     static constexpr int kFileTypeIndex = 41; // the view kind of chart options
@@ -58,8 +66,11 @@ public:
 
     // Named values used by the chart code.
     enum : int {
+        kValueChartType = 4,
         kValueDetailMode = 7,
+        kValueShowLiving = 8,
         kValueIncludePrivate = 9,
+        kValueAlternateEvents = 10,
         kValueOrientation = 11,
         kValueSiblingOrder = 12,
         kValueAxisMode = 13,
@@ -70,13 +81,35 @@ public:
         kValuePageSections = 37,
         kValueDoubleLevels = 40,
         kValueRepeatedDuplicates = 44,
+        kValueColouring = 58,
+        kValueDropLabelOnly = 63,
+        kValueBlankEventLines = 64,
         kValueLinkMarkMode = 69,
         kValueBoxMarkMode = 70,
         kValueIdWithName = 72,
         kValueNameOption = 74,
+        kValuePartnerBoxes = 83,
         kValuePartnerOptionB = 84,
+        kValueLargestBoxHeight = 85,
+        kValueSmallestBoxHeight = 86,
+        kValueLargestBoxWidth = 89,
+        kValueSmallestBoxWidth = 90,
+        kValuePageOverlapAcross = 104,
+        kValuePageOverlapDown = 105,
+        kValuePagesAcross = 107,
+        kValuePagePlace = 108,
+        kValuePageOrder = 109,
+        kValueScale = 110,
+        kValueAlignLevels = 111,
         kValueTitlePlacement = 117,
         kValueLegendPlacement = 118,
+        kValuePageNumberPlace = 130,
+        kValueLevelColumn = 132,
+        kValueNumberLevels = 133,
+        kValueTimeLineColour = 134,
+        kValueFirstFrameOn = 187,
+        kValueSecondFrameOn = 188,
+        kValueThirdFrameOn = 189,
     };
     // Texts.
     enum : int {

@@ -168,9 +168,9 @@ FramesEnabling FramesEnablingOf(const CChartOptionsDoc& options)
     FramesEnabling enabling;
     const bool sections = options.Value(CChartOptionsDoc::kValuePageSections) != 0;
     enabling.firstSwitch = !sections;
-    enabling.first = !sections && options.Value(187) != 0;
-    enabling.second = options.Value(188) != 0;
-    enabling.third = options.Value(189) != 0;
+    enabling.first = !sections && options.Value(CChartOptionsDoc::kValueFirstFrameOn) != 0;
+    enabling.second = options.Value(CChartOptionsDoc::kValueSecondFrameOn) != 0;
+    enabling.third = options.Value(CChartOptionsDoc::kValueThirdFrameOn) != 0;
     return enabling;
 }
 

@@ -5,11 +5,9 @@
 // "TCHT", version 3605; 3003 to 3605 read) or exported as a picture.
 // It also holds what works on the family graph for a chart: preparing the
 // graph for the options' person selection, building the boxes and links of
-// the people the selection walk kept, the searches that connect the starting
-// people of a relationship chart, and the relationship calculator, which
-// states how two individuals are related, as short names ("half first
-// cousin once removed") and as sentences that name the people along each
-// route.
+// the people the selection walk kept, and the searches that connect the
+// starting people of a relationship chart. How two people are related is
+// told by the relationship calculator on the graph (database/Relationship.h).
 //
 // Guarantees:
 //   * Reading a chart file refuses, with a message, a wrong product or kind
@@ -21,13 +19,8 @@
 //   * A picture export reports success only once the picture file is
 //     written; an encoder failure is reported and leaves no partial file.
 //   * A style index beyond the style sets draws with the base style (0).
-//   * CalcRelationship restores the options pointer and clears the busy flag
-//     on every way out; it refuses to start while the document is busy.
-//   * The ancestor walk of the calculator records every route, but never
-//     enters an individual already on the route it is walking, so a person
-//     recorded as his own ancestor ends the route.
-//   * User-interface thread only; it changes the marks and path entries of
-//     the database document's graph.
+//   * User-interface thread only; it changes the marks of the database
+//     document's graph.
 #pragma once
 
 #include "charts/ChartStyleSet.h"
@@ -60,8 +53,6 @@ class CLayoutGroup;
 class CFamilyNode;
 class CIndividualNode;
 class CTamrixDoc;
-class WalkTask;
-struct RelationPathEntry;
 
 // A parent box as the bus lanes see it: its generation, the place its
 // children's lines leave from and its children's span, along the sibling
@@ -103,14 +94,6 @@ public:
         kFamilyVisited = 0x80,
         kFamilyFound = 0x100,
     };
-
-    // Bits of CalcRelationship's flags.
-    enum : int {
-        kBloodOnly = 0x1,  // no spouse substitutions
-        kShortNames = 0x2, // join the short names with " / " (else the sentences with "and")
-    };
-    // Marks of path entries.
-    enum : int { kFromFirst = 1, kFromSecond = 2, kCouple = 4, kCoupleDuplicate = 8 };
 
     // An empty chart for reading a chart file.
     CGenChartDoc();
@@ -374,22 +357,6 @@ public:
     // Prepares the database's family graph for the options' person selection
     // (clearing every mark); 0 when that cannot be done.
     int PrepareFamilyGraph();
-    // How the two individuals are related: one short name and one sentence
-    // per route, joined into result. Empty when either has no node; the
-    // nothing-found text when no route exists.
-    QString& CalcRelationship(QString& result, CChartOptionsDoc* options, long firstId, long secondId,
-        QStringList& shortNames, QStringList& sentences, int flags);
-    // The calculator's walk up from a node, recording the route on each
-    // individual (mark: the side; detect: the other side's mark to find
-    // common ancestors).
-    void MarkAncestors(CIndividualNode* node, CIndividualNode* from, CFamilyNode* link, int depth, int mark, int detect);
-    // Appends one short name and one sentence for a route through ancestor
-    // (none: first and second are the same person or spouses).
-    void DescribeRelationship(CIndividualNode* first, CIndividualNode* second, CIndividualNode* x, CIndividualNode* y,
-        CIndividualNode* ancestor, const RelationPathEntry* xEntry, const RelationPathEntry* yEntry,
-        QStringList& shortNames, QStringList& sentences);
-    // Merges identical entries (the short form counts them) and joins.
-    QString& JoinRelationshipPhrases(QString& out, QStringList& shortNames, QStringList& sentences, int flags);
 
     // What the boxes of a chart read of their chart: the levels, the box of
     // each node shown, repeat numbers of individuals shown more than once,
@@ -540,7 +507,6 @@ public:
     // pending (page flag 2) and a re-layout was asked for or the chart changed.
     bool LayoutPending() const { return m_nPageFlag2 != 0 && (m_bRelayoutRequested || m_bChangedSinceLayout); }
 
-    bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pChartOptions; }
 
     // --- The chart's title -----------------------------------------------------------
@@ -553,14 +519,8 @@ public:
 
     // The boxes forget the people of the closing file (the chart stays).
     void ReleaseDatabase() override;
-    const QList<CIndividualNode*>& CommonAncestors() const { return m_CommonAncestors; }
 
 private:
-    WalkTask WalkUp(CIndividualNode* node, CIndividualNode* from, CFamilyNode* link, int depth, int mark, int detect);
-    void MergeCouples();
-    QString Name(const CIndividualNode* node, bool* found = nullptr) const;
-    QString Word(const CIndividualNode* node, int group) const;
-
     void CollectChildLinks();
     void AdoptLooseGroups();
     void NumberLevels();
@@ -591,7 +551,6 @@ private:
 
     CChartOptionsDoc* m_pChartOptions = nullptr;
     std::unique_ptr<CChartOptionsDoc> m_pOwnedOptions; // options read with a chart file
-    bool m_bBusy = false;
     std::vector<std::unique_ptr<CLink>> m_Links;
     QList<CLink*> m_SortedCoupleLinks;
     QList<int> m_FirstCoupleLinkOfGeneration;
@@ -610,6 +569,4 @@ private:
     QList<CIndividualNode*> m_OutputSet;
     CIndividualNode* m_pLastFound = nullptr;
     int m_nStoredRootGroup = 0;
-    QList<CIndividualNode*> m_CommonAncestors;
-    QList<CIndividualNode*> m_SecondList; // emptied with the common ancestors
 };

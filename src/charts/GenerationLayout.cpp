@@ -1,5 +1,6 @@
 #include "charts/GenerationLayout.h"
 
+#include "charts/ChartKinds.h"
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
 
@@ -165,7 +166,7 @@ void CGenerationLayout::ComputeGenerationOffsets()
             m_GenOffsets[g] = m_GenOffsets[g + 1] + m_GenDepths[g + 1] + (m_GenDepths[g + 1] > 0 ? m_nGenerationGap : 0);
         m_GenOffsets[n] = m_GenOffsets[0] + m_GenDepths[0];
     }
-    if (m_bCompact && m_nChartType == 1 && m_nStoredParentPlacement == 1) {
+    if (m_bCompact && ChartKindHas(m_nChartType, ChartKindFlag::kUpward) && m_nStoredParentPlacement == 1) {
         for (int g = n - 1; g >= 1; --g) {
             if (!CompactGeneration(g))
                 break;
@@ -329,7 +330,7 @@ void CGenerationLayout::CentreOverParents(int rootItem)
         m_items[size_t(index)].placed = false;
     PlaceOverParents(rootItem, 0);
     const int n = std::max(0, m_nGenerationCount);
-    if (m_nChartType == 4) {
+    if (m_nChartType == ChartKind::kConvergent) {
         int b = 0, c = 0;
         for (int g = r + 1; g < n; ++g)
             b = std::max(b, GenerationEnd(g));

@@ -145,6 +145,373 @@ const CBox* SideBySidePartner(const CGenChartDoc& chart, const CBox& box)
     return nullptr;
 }
 
+// The chart's direction as the link routes read it.
+struct LinkFrame
+{
+    int orientation = 2;
+    bool across = false;
+    bool inverted = false;
+    double scale = 1.0;
+    bool circular = false;
+};
+
+LinkFrame LinkFrameOf(const CLink& link)
+{
+    LinkFrame frame;
+    frame.orientation = LinkOrientation(link.m_pChartOptions);
+    frame.across = IsAcross(frame.orientation);
+    frame.inverted = link.m_pChartOptions && link.m_pChartOptions->m_bInverted;
+    frame.scale = link.m_pChart ? link.m_pChart->m_dChartScale : 1.0;
+    frame.circular = link.m_pChart && link.m_pChart->m_nCircular;
+    return frame;
+}
+
+// A link's route in page units (polar points, arc length and radius, in a
+// circular chart): one or more polylines, the two ends its labels stand
+// beside and, for a couple's numbered stubs, where the couple's letter goes.
+struct LinkRoute
+{
+    QList<QList<QPoint>> strokes;
+    QPoint firstEnd;
+    QPoint secondEnd;
+    QList<QPoint> numberPoints;
+};
+
+// The pen of a link's line: the style's pattern and colour at the width;
+// numbered couples dotted, the two patterns of the link's type dashed, a
+// marked link red.
+QPen LinkPen(const CLink& link, int kind, int lineStyle, quint32 colour, double width)
+{
+    Qt::PenStyle penStyle = PenStyleOf(lineStyle);
+    if (kind == CLink::kKindNumbered)
+        penStyle = Qt::DotLine;
+    else if (link.m_nType & CLink::kPatternB)
+        penStyle = Qt::DashDotLine;
+    else if (link.m_nType & CLink::kPatternA)
+        penStyle = Qt::DashLine;
+    QPen pen(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)), width, penStyle,
+        Qt::FlatCap, Qt::MiterJoin);
+    if (link.m_nType & CLink::kMarked)
+        pen.setColor(QColor(192, 0, 0));
+    return pen;
+}
+
+// A child's line: down from the parent (or from between a side-by-side
+// couple), along the parents' bus lane across the gap, and down to the
+// child. None when the child does not stand below its parent.
+bool RouteChildLink(const CLink& link, const LinkFrame& frame, LinkRoute& route)
+{
+    const auto* firstBox = dynamic_cast<const CBox*>(link.m_pFirst);
+    const auto* secondBox = dynamic_cast<const CBox*>(link.m_pSecond);
+    if (!firstBox || !secondBox || secondBox->m_nLevel >= firstBox->m_nLevel)
+        return false;
+    const bool across = frame.across;
+    const int orientation = frame.orientation;
+    const bool inverted = frame.inverted;
+    const CGenChartDoc* chart = link.m_pChart;
+    const CBox* partner = chart ? SideBySidePartner(*chart, *secondBox) : nullptr;
+    const QPoint parent = ParentDropPoint(*secondBox, partner, across, inverted, orientation);
+    QPoint child = ChildTopPoint(*firstBox, across, inverted, orientation);
+    if (link.m_nType & CLink::kOtherGroup) {
+        // A child hanging from another group joins off its middle.
+        const PageRect c = firstBox->m_position.Normalized();
+        const int extent = across ? c.Height() : c.Width();
+        const int shift = extent / 4 * (Along(parent, across) < Along(child, across) ? -1 : 1);
+        child = FromAxes(Along(child, across) + shift, Down(child, across), across);
+    }
+    // The bus runs across the gap, moved by the parent's lane.
+    const PageRect pr = secondBox->m_position.Normalized();
+    const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
+    int from = partner ? parentEdge : Down(parent, across);
+    // The bus belongs to the parent's generation: a child hanging a level
+    // lower below a junction point of the other parent's row is reached from
+    // the bus above that row, beside the junction's line.
+    const CBox* junction = LinkJunctionAbove(*firstBox);
+    const bool besideJunction = junction && junction != secondBox;
+    const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
+                                  : Down(child, across);
+    // With doubled levels the level between the parent's and the children's
+    // rows may hold boxes moved a level lower: the bus runs in the gap after
+    // that level, just before the children's row.
+    if (chart && chart->m_bDoubleLevels && !(secondBox->m_nFlags & CBox::kJunction)) {
+        const int between = secondBox->m_nLevel + 1;
+        const int childRow = besideJunction ? junction->m_nLevel : firstBox->m_nLevel;
+        if (childRow == between + 1 && between < chart->m_GenDepths.size() && chart->m_GenDepths[between] > 0) {
+            const int gap = std::max(chart->m_nThirdSpacing, 2);
+            const int nearer = to > from ? to - gap : to + gap;
+            if ((to > from && nearer > from) || (to < from && nearer < from))
+                from = nearer;
+        }
+    }
+    const int gap = to - from;
+    int bus = from + gap / 2;
+    if (chart)
+        bus += chart->BusLane(secondBox) * gap / 8;
+    if (gap > 0)
+        bus = std::clamp(bus, from + 1, to - 1);
+    else if (gap < 0)
+        bus = std::clamp(bus, to + 1, from - 1);
+    route.firstEnd = child;
+    route.secondEnd = parent;
+    if (Along(parent, across) == Along(child, across) && !partner) {
+        route.strokes.append({parent, child});
+    } else {
+        route.strokes.append({parent, FromAxes(Along(parent, across), bus, across),
+            FromAxes(Along(child, across), bus, across), child});
+    }
+    return true;
+}
+
+// A side-by-side couple: a double line between the facing sides in one
+// generation, a single line across generations.
+bool RouteSideBySideLink(const CLink& link, const LinkFrame& frame, LinkRoute& route)
+{
+    if (!link.GetCoupleEnds(route.firstEnd, route.secondEnd))
+        return false;
+    if (link.m_pFirst->m_nLevel != link.m_pSecond->m_nLevel) {
+        route.strokes.append({route.firstEnd, route.secondEnd});
+        return true;
+    }
+    const int e = std::max(kMinCoupleGap, int(std::lround(2 * frame.scale)));
+    const QPoint off = frame.across ? QPoint(e, 0) : QPoint(0, e);
+    route.strokes.append({route.firstEnd - off, route.secondEnd - off});
+    route.strokes.append({route.firstEnd + off, route.secondEnd + off});
+    return true;
+}
+
+// A joined or numbered couple: from each box's side facing the next
+// generation out to the couple's lane and along it; as numbered stubs, a
+// short stub out of each box with the couple's letter beyond it.
+bool RouteCoupleLink(const CLink& link, const LinkFrame& frame, int kind, LinkRoute& route)
+{
+    const auto* firstBox = dynamic_cast<const CBox*>(link.m_pFirst);
+    const auto* secondBox = dynamic_cast<const CBox*>(link.m_pSecond);
+    if (!firstBox || !secondBox)
+        return false;
+    const bool across = frame.across;
+    const int orientation = frame.orientation;
+    const QPoint a = ParentDropPoint(*firstBox, nullptr, across, frame.inverted, orientation);
+    const QPoint b = ParentDropPoint(*secondBox, nullptr, across, frame.inverted, orientation);
+    const int lane = std::max(1, link.m_nLane);
+    const int step = std::max(4, (link.m_pChart ? link.m_pChart->m_nThirdSpacing : 40) / 8);
+    const int direction = (across ? orientation == 3 : frame.inverted) ? -1 : 1;
+    route.firstEnd = a;
+    route.secondEnd = b;
+    if (kind == CLink::kKindNumbered && link.CoupleLinkDisplay() == CLink::kCoupleLinkStubs) {
+        // Both measured from the link-number font's height.
+        const CChartOptionsDoc* options = link.m_pChartOptions;
+        const int height = options ? options->Font(kLinkNumberFontOption).lfHeight : 0;
+        const int stub = std::abs(LinkMulDiv(height, 8, 72)) * direction;
+        const int number = std::abs(LinkMulDiv(height, 16, 72)) * direction;
+        route.strokes.append({a, FromAxes(Along(a, across), Down(a, across) + stub, across)});
+        route.strokes.append({FromAxes(Along(b, across), Down(b, across) + stub, across), b});
+        route.numberPoints = {FromAxes(Along(a, across), Down(a, across) + number, across),
+            FromAxes(Along(b, across), Down(b, across) + number, across)};
+        return true;
+    }
+    const int bus = direction > 0 ? std::max(Down(a, across), Down(b, across)) + lane * step
+                                  : std::min(Down(a, across), Down(b, across)) - lane * step;
+    route.strokes.append({a, FromAxes(Along(a, across), bus, across), FromAxes(Along(b, across), bus, across), b});
+    return true;
+}
+
+// A picture's line: straight between the facing sides of the picture and
+// its box.
+bool RoutePictureLink(const CLink& link, LinkRoute& route)
+{
+    if (!link.GetPictureEnds(route.firstEnd, route.secondEnd))
+        return false;
+    route.strokes.append({route.firstEnd, route.secondEnd});
+    return true;
+}
+
+// In a circular chart a point is (arc length, radius): a step along the
+// generations is a radial line and a step along a ring an arc, so each
+// segment is followed in small steps of angle and radius.
+void FollowRings(QList<QList<QPoint>>& strokes)
+{
+    for (QList<QPoint>& stroke : strokes) {
+        // A route keeps an end's arc length while it steps across the
+        // generations: such a point stands at that end's angle, so the step
+        // is a radial line and not a spiral.
+        const auto angleOf = [&stroke](qsizetype i) {
+            QPoint p = stroke[i];
+            if (p.x() == stroke.front().x())
+                p = stroke.front();
+            else if (p.x() == stroke.back().x())
+                p = stroke.back();
+            return p.y() != 0 ? double(p.x()) / p.y() : 0.0;
+        };
+        QList<QPoint> page;
+        for (qsizetype i = 0; i < stroke.size(); ++i) {
+            const QPoint to = stroke[i];
+            const int steps = i == 0 ? 1 : kArcSteps;
+            const QPoint from = i == 0 ? to : stroke[i - 1];
+            const double a0 = angleOf(i == 0 ? i : i - 1);
+            const double a1 = angleOf(i);
+            for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
+                const double t = i == 0 ? 1.0 : double(k) / steps;
+                const double radius = from.y() + (to.y() - from.y()) * t;
+                const double angle = a0 + (a1 - a0) * t;
+                page.append(QPoint(int(std::lround(angle * radius)), int(std::lround(radius))));
+            }
+        }
+        stroke = page;
+    }
+}
+
+// The strokes on the device, with their bounds; ends one unit apart are made
+// equal so that straight lines stay straight. False when a point cannot be
+// mapped.
+bool StrokesToDevice(CMyDC& dc, const QList<QList<QPoint>>& strokes, bool circular, QList<QPolygon>& device, QRect& bound)
+{
+    for (const QList<QPoint>& stroke : strokes) {
+        QPolygon polygon;
+        for (QPoint point : stroke) {
+            // Polar points through the ring context's frame around the centre.
+            if (circular)
+                point = CGenChartDoc::PolarToDevice(dc, point);
+            else if (!dc.LPtoDPPoint(point))
+                return false;
+            polygon << point;
+        }
+        for (qsizetype i = 1; i < polygon.size() && !circular; ++i) {
+            if (std::abs(polygon[i].x() - polygon[i - 1].x()) == 1)
+                polygon[i].setX(polygon[i - 1].x());
+            if (std::abs(polygon[i].y() - polygon[i - 1].y()) == 1)
+                polygon[i].setY(polygon[i - 1].y());
+        }
+        bound = bound.united(polygon.boundingRect());
+        device << polygon;
+    }
+    return true;
+}
+
+// A couple's label in a ring follows the ring: at its end's radius (the
+// first one moved inward, except in ancestor charts), beside the end on the
+// side of the other end. The ring context's zoom maps the layout's finer
+// units: the label keeps the size it has on a flat page.
+void DrawRingLabel(const CLink& link, CMyDC& dc, QPainter& painter, const QFont& labelFont, const QString& text,
+    const QPoint& own, const QPoint& other, bool first)
+{
+    const CChartOptionsDoc* options = link.m_pChartOptions;
+    QFont arcFont = labelFont;
+    const double layoutScale = options && options->m_dLayoutScale > 0 ? options->m_dLayoutScale : 1.0;
+    if (arcFont.pixelSize() > 0)
+        arcFont.setPixelSize(std::max(1, int(std::lround(arcFont.pixelSize() * layoutScale))));
+    else if (arcFont.pointSizeF() > 0)
+        arcFont.setPointSizeF(arcFont.pointSizeF() * layoutScale);
+    const QFontMetricsF arcMetrics(arcFont, painter.device());
+    if (own.y() <= 0 || other.y() <= 0)
+        return;
+    const double zoom = double(dc.m_zoom);
+    const bool ancestorChart = options && options->ChartType() == CChartOptionsDoc::kAncestor;
+    const int inward = first && !ancestorChart ? -int(3 * arcMetrics.ascent()) / 2 : 0;
+    const int radius = CMyDC::Round(own.y() * zoom) + inward;
+    if (radius <= 0)
+        return;
+    const double ownAngle = double(own.x()) / own.y();
+    const double otherAngle = double(other.x()) / other.y();
+    const double gap = arcMetrics.averageCharWidth() / radius;
+    const double length = arcMetrics.horizontalAdvance(text) / radius;
+    const double start = ownAngle < otherAngle ? ownAngle + gap : ownAngle - gap - length;
+    const double rotation = dc.ArcRotation();
+    // Upright on the upper half (read clockwise, tops outward), on the lower
+    // half read the other way with tops inward; glyph by glyph along the arc
+    // in the label font.
+    const bool upper = std::sin(start + length / 2 + rotation) > 0;
+    painter.save();
+    painter.setFont(arcFont);
+    const QPointF centre = dc.ArcCentre();
+    const double baseline = radius + (upper ? arcMetrics.descent() : arcMetrics.ascent());
+    double angle = upper ? start + length : start;
+    for (const QChar glyph : text) {
+        const double advance = arcMetrics.horizontalAdvance(glyph) / radius;
+        const double middle = (upper ? angle - advance / 2 : angle + advance / 2) + rotation;
+        painter.save();
+        painter.translate(centre + QPointF(baseline * std::cos(middle), -baseline * std::sin(middle)));
+        painter.rotate((upper ? 90.0 : -90.0) - middle * 180.0 / std::numbers::pi);
+        painter.drawText(QPointF(-arcMetrics.horizontalAdvance(glyph) / 2.0, 0.0), QString(glyph));
+        painter.restore();
+        angle += upper ? -advance : advance;
+    }
+    painter.restore();
+}
+
+// The labels at the ends, in the chart's link label font, beside each end
+// on the side the direction and the chart's kind leave free.
+void DrawLinkLabels(const CLink& link, CMyDC& dc, QPainter& painter, const LinkRoute& route, int kind,
+    const LinkFrame& frame)
+{
+    const QString texts[2] = {link.m_strFirstLabel, link.m_strSecondLabel};
+    const std::optional<QFont> noFont;
+    const std::optional<QFont>& labelFont
+        = link.m_pChart ? link.m_pChart->ChartFont(CGenChartDoc::kLinkLabelFont) : noFont;
+    if (!labelFont || (texts[0].isEmpty() && texts[1].isEmpty()))
+        return;
+    const CChartOptionsDoc* options = link.m_pChartOptions;
+    painter.setFont(*labelFont);
+    painter.setPen(options ? LinkFontColour(options->Font(kLinkLabelFontOption)) : QColor(Qt::black));
+    const QFontMetrics metrics(*labelFont);
+    QPoint ends[2] = {route.firstEnd, route.secondEnd};
+    for (QPoint& end : ends) {
+        // Polar points through the ring context's frame around the centre.
+        if (frame.circular)
+            end = CGenChartDoc::PolarToDevice(dc, end);
+        else
+            dc.LPtoDPPoint(end);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        if (frame.circular && kind == CLink::kKindSideBySide) {
+            DrawRingLabel(link, dc, painter, *labelFont, texts[i], i == 0 ? route.firstEnd : route.secondEnd,
+                i == 0 ? route.secondEnd : route.firstEnd, i == 0);
+            continue;
+        }
+        CLink::LabelSituation situation;
+        situation.second = i == 1;
+        situation.kind = kind;
+        situation.orientation = frame.orientation;
+        situation.ancestorChart = options && options->ChartType() == CChartOptionsDoc::kAncestor;
+        situation.parentPlacementOne = options && options->Value(kLinkParentPlacement) == 1;
+        situation.otherBefore = ends[1 - i].x() < ends[i].x();
+        situation.otherAbove = ends[1 - i].y() < ends[i].y();
+        const CLink::LabelMetrics sizes{
+            metrics.ascent(), metrics.averageCharWidth(), metrics.horizontalAdvance(texts[i]), metrics.height()};
+        QPoint offset;
+        if (!CLink::LabelOffset(situation, sizes, offset))
+            continue;
+        // The offset places the text's top-left corner.
+        const QPoint at = ends[i] + offset;
+        painter.drawText(QPoint(at.x(), at.y() + sizes.ascent), texts[i]);
+    }
+}
+
+// The couple's letter on each stub, centred, in the link-number font.
+void DrawCoupleLetters(const CLink& link, CMyDC& dc, QPainter& painter, const LinkRoute& route, bool circular)
+{
+    const std::optional<QFont> noFont;
+    const std::optional<QFont>& numberFont
+        = link.m_pChart ? link.m_pChart->ChartFont(CGenChartDoc::kLinkNumberFont) : noFont;
+    if (route.numberPoints.isEmpty() || link.m_nNumber <= 0 || !numberFont)
+        return;
+    const CChartOptionsDoc* options = link.m_pChartOptions;
+    painter.setFont(*numberFont);
+    painter.setPen(options ? LinkFontColour(options->Font(kLinkNumberFontOption)) : QColor(Qt::black));
+    const QFontMetrics metrics(*numberFont);
+    const QString text = link.NumberLabel();
+    for (QPoint point : route.numberPoints) {
+        if (circular)
+            point = CGenChartDoc::PolarToDevice(dc, point);
+        else if (!dc.LPtoDPPoint(point))
+            continue;
+        painter.drawText(
+            QPoint(point.x() - metrics.horizontalAdvance(text) / 2, point.y() - metrics.height() / 2 + metrics.ascent()),
+            text);
+    }
+}
+
 } // namespace
 
 bool CLink::GetCoupleEnds(QPoint& first, QPoint& second) const
@@ -241,19 +608,16 @@ int CLink::Draw(CMyDC& dc)
         return 0;
     if (kind == kKindNumbered && CoupleLinkDisplay() == kCoupleLinksHidden)
         return 0;
-    const int orientation = LinkOrientation(m_pChartOptions);
-    const bool across = IsAcross(orientation);
-    const bool inverted = m_pChartOptions && m_pChartOptions->m_bInverted;
-    const double scale = m_pChart ? m_pChart->m_dChartScale : 1.0;
+    const LinkFrame frame = LinkFrameOf(*this);
     // A ring context's zoom maps the layout's finer units: lines and labels
     // keep the sizes they have on a flat page.
     const double pageZoom = double(dc.m_zoom)
-        * (m_pChart && m_pChart->m_nCircular && m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0
-                ? m_pChartOptions->m_dLayoutScale
-                : 1.0);
+        * (frame.circular && m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0 ? m_pChartOptions->m_dLayoutScale
+                                                                                     : 1.0);
     // A style width of 0 keeps the line one page unit wide at the zoom.
-    const double unit = std::max(1.0, pageZoom * (scale > 0 ? scale : 1.0));
-    const double width = std::max(unit, std::trunc(styleWidth * pageZoom * (scale > 0 ? scale : 1.0)));
+    const double unit = std::max(1.0, pageZoom * (frame.scale > 0 ? frame.scale : 1.0));
+    const double width = std::max(unit, std::trunc(styleWidth * pageZoom * (frame.scale > 0 ? frame.scale : 1.0)));
+    // A numbered couple takes the next free number when it is first drawn.
     if (kind == kKindNumbered && m_nNumber == 0 && m_pChart) {
         int highest = 0;
         for (const auto& link : m_pChart->Links())
@@ -261,178 +625,25 @@ int CLink::Draw(CMyDC& dc)
         m_nNumber = highest + 1;
     }
 
-    // The route in page units: one or more polylines.
-    QList<QList<QPoint>> strokes;
-    QPoint firstEnd, secondEnd;
-    // Where the numbers of a numbered couple in stubs go (none otherwise).
-    QList<QPoint> numberPoints;
+    LinkRoute route;
+    bool routed = false;
     switch (kind) {
-    case kKindChild: {
-        if (!firstBox || !secondBox || secondBox->m_nLevel >= firstBox->m_nLevel)
-            return 0;
-        const CBox* partner = m_pChart ? SideBySidePartner(*m_pChart, *secondBox) : nullptr;
-        const QPoint parent = ParentDropPoint(*secondBox, partner, across, inverted, orientation);
-        QPoint child = ChildTopPoint(*firstBox, across, inverted, orientation);
-        if (m_nType & kOtherGroup) {
-            // A child hanging from another group joins off its middle.
-            const PageRect c = firstBox->m_position.Normalized();
-            const int extent = across ? c.Height() : c.Width();
-            const int shift = extent / 4 * (Along(parent, across) < Along(child, across) ? -1 : 1);
-            child = FromAxes(Along(child, across) + shift, Down(child, across), across);
-        }
-        // The bus runs across the gap, moved by the parent's lane.
-        const PageRect pr = secondBox->m_position.Normalized();
-        const int parentEdge = across ? (orientation == 1 ? pr.right : pr.left) : (inverted ? pr.top : pr.bottom);
-        int from = partner ? parentEdge : Down(parent, across);
-        // The bus belongs to the parent's generation: a child hanging a
-        // level lower below a junction point of the other parent's row is
-        // reached from the bus above that row, beside the junction's line.
-        const CBox* junction = LinkJunctionAbove(*firstBox);
-        const bool besideJunction = junction && junction != secondBox;
-        const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
-                                      : Down(child, across);
-        // With doubled levels the level between the parent's and the
-        // children's rows may hold boxes moved a level lower: the bus runs
-        // in the gap after that level, just before the children's row.
-        if (m_pChart && m_pChart->m_bDoubleLevels && !(secondBox->m_nFlags & CBox::kJunction)) {
-            const int between = secondBox->m_nLevel + 1;
-            const int childRow = besideJunction ? junction->m_nLevel : firstBox->m_nLevel;
-            if (childRow == between + 1 && between < m_pChart->m_GenDepths.size()
-                && m_pChart->m_GenDepths[between] > 0) {
-                const int gap = std::max(m_pChart->m_nThirdSpacing, 2);
-                const int nearer = to > from ? to - gap : to + gap;
-                if ((to > from && nearer > from) || (to < from && nearer < from))
-                    from = nearer;
-            }
-        }
-        const int gap = to - from;
-        int bus = from + gap / 2;
-        if (m_pChart)
-            bus += m_pChart->BusLane(secondBox) * gap / 8;
-        if (gap > 0)
-            bus = std::clamp(bus, from + 1, to - 1);
-        else if (gap < 0)
-            bus = std::clamp(bus, to + 1, from - 1);
-        firstEnd = child;
-        secondEnd = parent;
-        if (Along(parent, across) == Along(child, across) && !partner) {
-            strokes.append({parent, child});
-        } else {
-            strokes.append({parent, FromAxes(Along(parent, across), bus, across), FromAxes(Along(child, across), bus, across),
-                child});
-        }
-        break;
-    }
-    case kKindSideBySide: {
-        if (!GetCoupleEnds(firstEnd, secondEnd))
-            return 0;
-        const bool sameLevel = m_pFirst->m_nLevel == m_pSecond->m_nLevel;
-        if (!sameLevel) {
-            strokes.append({firstEnd, secondEnd});
-            break;
-        }
-        const int e = std::max(kMinCoupleGap, int(std::lround(2 * scale)));
-        const QPoint off = across ? QPoint(e, 0) : QPoint(0, e);
-        strokes.append({firstEnd - off, secondEnd - off});
-        strokes.append({firstEnd + off, secondEnd + off});
-        break;
-    }
+    case kKindChild: routed = RouteChildLink(*this, frame, route); break;
+    case kKindSideBySide: routed = RouteSideBySideLink(*this, frame, route); break;
     case kKindJoined:
-    case kKindNumbered: {
-        if (!firstBox || !secondBox)
-            return 0;
-        // From each box's side facing the next generation out to the lane
-        // and along it.
-        const QPoint a = ParentDropPoint(*firstBox, nullptr, across, inverted, orientation);
-        const QPoint b = ParentDropPoint(*secondBox, nullptr, across, inverted, orientation);
-        const int lane = std::max(1, m_nLane);
-        const int step = std::max(4, (m_pChart ? m_pChart->m_nThirdSpacing : 40) / 8);
-        const int direction = (across ? orientation == 3 : inverted) ? -1 : 1;
-        firstEnd = a;
-        secondEnd = b;
-        if (kind == kKindNumbered && CoupleLinkDisplay() == kCoupleLinkStubs) {
-            // A short stub out of each box and the couple's letter beyond
-            // it, both measured from the link-number font's height.
-            const int height = m_pChartOptions ? m_pChartOptions->Font(kLinkNumberFontOption).lfHeight : 0;
-            const int stub = std::abs(LinkMulDiv(height, 8, 72)) * direction;
-            const int number = std::abs(LinkMulDiv(height, 16, 72)) * direction;
-            strokes.append({a, FromAxes(Along(a, across), Down(a, across) + stub, across)});
-            strokes.append({FromAxes(Along(b, across), Down(b, across) + stub, across), b});
-            numberPoints = {FromAxes(Along(a, across), Down(a, across) + number, across),
-                FromAxes(Along(b, across), Down(b, across) + number, across)};
-            break;
-        }
-        const int bus = direction > 0 ? std::max(Down(a, across), Down(b, across)) + lane * step
-                                      : std::min(Down(a, across), Down(b, across)) - lane * step;
-        strokes.append({a, FromAxes(Along(a, across), bus, across), FromAxes(Along(b, across), bus, across), b});
-        break;
+    case kKindNumbered: routed = firstBox && secondBox && RouteCoupleLink(*this, frame, kind, route); break;
+    case kKindPicture: routed = RoutePictureLink(*this, route); break;
+    default: break;
     }
-    case kKindPicture:
-        if (!GetPictureEnds(firstEnd, secondEnd))
-            return 0;
-        strokes.append({firstEnd, secondEnd});
-        break;
-    default: return 0;
-    }
+    if (!routed)
+        return 0;
+    if (frame.circular)
+        FollowRings(route.strokes);
 
-    // In a circular chart a point is (arc length, radius): a step along the
-    // generations is a radial line and a step along a ring an arc, so each
-    // segment is followed in small steps of angle and radius.
-    const bool circular = m_pChart && m_pChart->m_nCircular;
-    if (circular) {
-        for (QList<QPoint>& stroke : strokes) {
-            // A route keeps an end's arc length while it steps across the
-            // generations: such a point stands at that end's angle, so the
-            // step is a radial line and not a spiral.
-            const auto angleOf = [&stroke](qsizetype i) {
-                QPoint p = stroke[i];
-                if (p.x() == stroke.front().x())
-                    p = stroke.front();
-                else if (p.x() == stroke.back().x())
-                    p = stroke.back();
-                return p.y() != 0 ? double(p.x()) / p.y() : 0.0;
-            };
-            QList<QPoint> page;
-            for (qsizetype i = 0; i < stroke.size(); ++i) {
-                const QPoint to = stroke[i];
-                const int steps = i == 0 ? 1 : kArcSteps;
-                const QPoint from = i == 0 ? to : stroke[i - 1];
-                const double a0 = angleOf(i == 0 ? i : i - 1);
-                const double a1 = angleOf(i);
-                for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
-                    const double t = i == 0 ? 1.0 : double(k) / steps;
-                    const double radius = from.y() + (to.y() - from.y()) * t;
-                    const double angle = a0 + (a1 - a0) * t;
-                    page.append(QPoint(int(std::lround(angle * radius)), int(std::lround(radius))));
-                }
-            }
-            stroke = page;
-        }
-    }
-
-    // To the device; ends one unit apart are made equal so that straight
-    // lines stay straight.
     QList<QPolygon> device;
     QRect bound;
-    for (const QList<QPoint>& stroke : std::as_const(strokes)) {
-        QPolygon polygon;
-        for (QPoint point : stroke) {
-            // Polar points through the ring context's frame around the centre.
-            if (circular)
-                point = CGenChartDoc::PolarToDevice(dc, point);
-            else if (!dc.LPtoDPPoint(point))
-                return 0;
-            polygon << point;
-        }
-        for (qsizetype i = 1; i < polygon.size() && !circular; ++i) {
-            if (std::abs(polygon[i].x() - polygon[i - 1].x()) == 1)
-                polygon[i].setX(polygon[i - 1].x());
-            if (std::abs(polygon[i].y() - polygon[i - 1].y()) == 1)
-                polygon[i].setY(polygon[i - 1].y());
-        }
-        bound = bound.united(polygon.boundingRect());
-        device << polygon;
-    }
+    if (!StrokesToDevice(dc, route.strokes, frame.circular, device, bound))
+        return 0;
     const int margin = int(width) + 1;
     if (!dc.m_nCircular
         && !dc.IsRectVisible(PageRect{bound.left() - margin, bound.top() - margin, bound.right() + margin + 1,
@@ -440,137 +651,17 @@ int CLink::Draw(CMyDC& dc)
         return 1;
 
     painter->save();
-    Qt::PenStyle penStyle = PenStyleOf(lineStyle);
-    if (kind == kKindNumbered)
-        penStyle = Qt::DotLine;
-    else if (m_nType & kPatternB)
-        penStyle = Qt::DashDotLine;
-    else if (m_nType & kPatternA)
-        penStyle = Qt::DashLine;
-    QPen pen(QColor(int(styleColour & 0xFF), int((styleColour >> 8) & 0xFF), int((styleColour >> 16) & 0xFF)), width,
-        penStyle, Qt::FlatCap, Qt::MiterJoin);
-    if (m_nType & kMarked)
-        pen.setColor(QColor(192, 0, 0));
-    painter->setPen(pen);
+    painter->setPen(LinkPen(*this, kind, lineStyle, styleColour, width));
     painter->setBrush(Qt::NoBrush);
     for (const QPolygon& polygon : std::as_const(device))
         painter->drawPolyline(polygon);
 
-    // The labels at the ends, in the chart's link label font, beside each
-    // end on the side the direction and the chart's kind leave free.
-    QString second = m_strSecondLabel;
     if (kind == kKindChild && secondBox && secondBox->m_families.empty()) {
         // The parent's box shows none of its families: the label names none.
         m_strSecondLabel.clear();
-        second.clear();
     }
-    const QString texts[2] = {m_strFirstLabel, second};
-    const std::optional<QFont> noFont;
-    const std::optional<QFont>& labelFont = m_pChart ? m_pChart->ChartFont(CGenChartDoc::kLinkLabelFont) : noFont;
-    if (labelFont && (!texts[0].isEmpty() || !texts[1].isEmpty())) {
-        painter->setFont(*labelFont);
-        painter->setPen(m_pChartOptions ? LinkFontColour(m_pChartOptions->Font(kLinkLabelFontOption))
-                                        : QColor(Qt::black));
-        const QFontMetrics metrics(*labelFont);
-        QPoint ends[2] = {firstEnd, secondEnd};
-        for (QPoint& end : ends) {
-            // Polar points through the ring context's frame around the centre.
-            if (circular)
-                end = CGenChartDoc::PolarToDevice(dc, end);
-            else
-                dc.LPtoDPPoint(end);
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (texts[i].isEmpty())
-                continue;
-            if (circular && kind == kKindSideBySide) {
-                // A couple's label in a ring follows the ring: at its end's
-                // radius (the first one moved inward, except in ancestor
-                // charts), beside the end on the side of the other end.
-                // The ring context's zoom maps the layout's finer units: the
-                // label keeps the size it has on a flat page.
-                QFont arcFont = *labelFont;
-                const double layoutScale
-                    = m_pChartOptions && m_pChartOptions->m_dLayoutScale > 0 ? m_pChartOptions->m_dLayoutScale : 1.0;
-                if (arcFont.pixelSize() > 0)
-                    arcFont.setPixelSize(std::max(1, int(std::lround(arcFont.pixelSize() * layoutScale))));
-                else if (arcFont.pointSizeF() > 0)
-                    arcFont.setPointSizeF(arcFont.pointSizeF() * layoutScale);
-                const QFontMetricsF arcMetrics(arcFont, painter->device());
-                const QPoint own = i == 0 ? firstEnd : secondEnd;
-                const QPoint other = i == 0 ? secondEnd : firstEnd;
-                if (own.y() <= 0 || other.y() <= 0)
-                    continue;
-                const double zoom = double(dc.m_zoom);
-                const bool ancestorChart
-                    = m_pChartOptions && m_pChartOptions->ChartType() == CChartOptionsDoc::kAncestor;
-                const int inward = i == 0 && !ancestorChart ? -int(3 * arcMetrics.ascent()) / 2 : 0;
-                const int radius = CMyDC::Round(own.y() * zoom) + inward;
-                if (radius <= 0)
-                    continue;
-                const double ownAngle = double(own.x()) / own.y();
-                const double otherAngle = double(other.x()) / other.y();
-                const double gap = arcMetrics.averageCharWidth() / radius;
-                const double length = arcMetrics.horizontalAdvance(texts[i]) / radius;
-                const double start = ownAngle < otherAngle ? ownAngle + gap : ownAngle - gap - length;
-                const double rotation = dc.ArcRotation();
-                // Upright on the upper half (read clockwise, tops outward),
-                // on the lower half read the other way with tops inward;
-                // glyph by glyph along the arc in the label font.
-                const bool upper = std::sin(start + length / 2 + rotation) > 0;
-                painter->save();
-                painter->setFont(arcFont);
-                const QPointF centre = dc.ArcCentre();
-                const double baseline = radius + (upper ? arcMetrics.descent() : arcMetrics.ascent());
-                double angle = upper ? start + length : start;
-                for (const QChar glyph : texts[i]) {
-                    const double advance = arcMetrics.horizontalAdvance(glyph) / radius;
-                    const double middle = (upper ? angle - advance / 2 : angle + advance / 2) + rotation;
-                    painter->save();
-                    painter->translate(centre + QPointF(baseline * std::cos(middle), -baseline * std::sin(middle)));
-                    painter->rotate((upper ? 90.0 : -90.0) - middle * 180.0 / std::numbers::pi);
-                    painter->drawText(QPointF(-arcMetrics.horizontalAdvance(glyph) / 2.0, 0.0), QString(glyph));
-                    painter->restore();
-                    angle += upper ? -advance : advance;
-                }
-                painter->restore();
-                continue;
-            }
-            LabelSituation situation;
-            situation.second = i == 1;
-            situation.kind = kind;
-            situation.orientation = orientation;
-            situation.ancestorChart = m_pChartOptions && m_pChartOptions->ChartType() == CChartOptionsDoc::kAncestor;
-            situation.parentPlacementOne = m_pChartOptions && m_pChartOptions->Value(kLinkParentPlacement) == 1;
-            situation.otherBefore = ends[1 - i].x() < ends[i].x();
-            situation.otherAbove = ends[1 - i].y() < ends[i].y();
-            const LabelMetrics sizes{metrics.ascent(), metrics.averageCharWidth(), metrics.horizontalAdvance(texts[i]),
-                metrics.height()};
-            QPoint offset;
-            if (!LabelOffset(situation, sizes, offset))
-                continue;
-            // The offset places the text's top-left corner.
-            const QPoint at = ends[i] + offset;
-            painter->drawText(QPoint(at.x(), at.y() + sizes.ascent), texts[i]);
-        }
-    }
-    // The couple's letter on each stub, centred, in the link-number font.
-    const std::optional<QFont>& numberFont = m_pChart ? m_pChart->ChartFont(CGenChartDoc::kLinkNumberFont) : noFont;
-    if (!numberPoints.isEmpty() && m_nNumber > 0 && numberFont) {
-        painter->setFont(*numberFont);
-        painter->setPen(m_pChartOptions ? LinkFontColour(m_pChartOptions->Font(kLinkNumberFontOption)) : QColor(Qt::black));
-        const QFontMetrics metrics(*numberFont);
-        const QString text = NumberLabel();
-        for (QPoint point : std::as_const(numberPoints)) {
-            if (circular)
-                point = CGenChartDoc::PolarToDevice(dc, point);
-            else if (!dc.LPtoDPPoint(point))
-                continue;
-            painter->drawText(QPoint(point.x() - metrics.horizontalAdvance(text) / 2,
-                                  point.y() - metrics.height() / 2 + metrics.ascent()),
-                text);
-        }
-    }
+    DrawLinkLabels(*this, dc, *painter, route, kind, frame);
+    DrawCoupleLetters(*this, dc, *painter, route, frame.circular);
     painter->restore();
     return 1;
 }

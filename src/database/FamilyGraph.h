@@ -15,6 +15,8 @@
 //   * The built flag is set only when a load ran to its end with no change
 //     to the data meanwhile; a cancelled or failed load leaves it clear, and
 //     the next request loads from scratch.
+//   * One relationship calculation at a time (CRelationship): while one
+//     runs, IsRelating() is true and a further one is refused.
 //   * A load is never re-entered: while one runs (it pumps messages), a
 //     further request is refused (false) and nothing is freed or refreshed.
 //   * The walks guard against loops (someone his own ancestor) with the
@@ -66,6 +68,8 @@ public:
     void ClearGraphBuilt();
     bool IsBuilt() const;
     bool IsLoading() const { return m_bLoading; }
+    // Whether the relationship calculator is working on the graph.
+    bool IsRelating() const { return m_bRelating; }
 
     // The node's from key, estimated from its family when it is 0 (see the
     // source); 0 when nothing gives one. fresh clears the on-path marks first.
@@ -104,6 +108,7 @@ public:
     CTamrixDoc& Document() const { return m_Document; }
 
 private:
+    friend class CRelationship;
     class Loader;
     WalkTask EstimateFrom(CIndividualNode* node);
     CIndividualNode* NewStoreIndividual();
@@ -128,5 +133,6 @@ private:
     int m_nCopyGroups = 0;
     bool m_bLoading = false;
     bool m_bChangedDuringLoad = false;
+    bool m_bRelating = false;
     std::unique_ptr<COutputRun> m_pRun;
 };

@@ -6,6 +6,7 @@
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
 #include "platform/AppServices.h"
+#include "reportdefs/ReportKinds.h"
 
 #include <QHash>
 
@@ -258,7 +259,7 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     if ((flags & kFinishSentence) && !text.isEmpty())
         TerminateSentence(text, QStringLiteral("[TMR#]"), context.sentenceEnd);
     if ((flags & kSuppressEmpty) && !m_significant
-        && !(m_options->ReportType() == 2 && m_options->ReportSubType() == 0))
+        && !(ReportKindHas(m_options->ReportType(), ReportKindFlag::kFactPerLine) && m_options->ReportSubType() == 0))
         text.clear();
     out = TakeOutput();
     m_context = nullptr;

@@ -260,8 +260,8 @@ public:
     bool FontsCreated = false;
     // The files behind the template menus, one list per submenu (the order
     // of TemplateSubmenus()); entry 0 is empty, the default options.
-    std::array<QStringList, kTemplateSubmenuCount> TemplateFiles;
-    std::array<QList<TemplateMenuEntry>, kTemplateSubmenuCount> TemplateMenus;
+    std::array<QStringList, kTemplateSubmenuCapacity> TemplateFiles;
+    std::array<QList<TemplateMenuEntry>, kTemplateSubmenuCapacity> TemplateMenus;
 
     // --- "Dates": the plain names are for the screen, the names ending in 1 for output.
     int About = 0, Est = 0, Calc = 0, Int = 0, Before = 0, After = 0, From = 0, Between = 0, BC = 0;

@@ -77,8 +77,14 @@ QList<TemplateMenuEntry> COptionsDoc::FillTemplateMenu(const TemplateSubmenu& me
 void COptionsDoc::BuildTemplateMenus()
 {
     const auto& menus = TemplateSubmenus();
-    for (size_t i = 0; i < menus.size(); ++i)
-        TemplateMenus[i] = FillTemplateMenu(menus[i], TemplateFiles[i]);
+    for (size_t i = 0; i < TemplateMenus.size(); ++i) {
+        if (i < size_t(menus.size())) {
+            TemplateMenus[i] = FillTemplateMenu(menus[i], TemplateFiles[i]);
+        } else {
+            TemplateMenus[i].clear();
+            TemplateFiles[i].clear();
+        }
+    }
     if (MenuBuilder())
         MenuBuilder()();
 }

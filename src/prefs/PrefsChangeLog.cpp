@@ -1,15 +1,15 @@
 #include "prefs/PrefsChangeLog.h"
 
-void CPrefsChangeLog::Note(unsigned flags, const QString& viewClass, const QString& ownClass)
+void CPrefsChangeLog::Note(unsigned flags, int viewKind, int ownKind)
 {
     m_all |= flags;
-    if (viewClass.isEmpty() || viewClass == ownClass)
+    if (viewKind == PrefsChange::kEveryWindow || viewKind == ownKind)
         m_own |= flags;
     for (PrefsChangeEntry& entry : m_entries) {
-        if (entry.viewClass == viewClass) {
+        if (entry.viewKind == viewKind) {
             entry.flags |= flags;
             return;
         }
     }
-    m_entries.append({flags, viewClass});
+    m_entries.append({flags, viewKind});
 }

@@ -1,11 +1,11 @@
 // What the preferences window has to tell the program when its working copy
 // is applied: every change a page reports carries flag bits saying which
 // parts of the program must follow, and optionally the one kind of window
-// (by class name) that must.
+// (by its view kind) that must.
 //
 // Guarantees:
-// - Entries keep the order in which their window class was first named;
-//   one entry per class (the class-less notices share one entry), holding
+// - Entries keep the order in which their window kind was first named;
+//   one entry per kind (the notices for every window share one entry), holding
 //   the OR of every flag sent for it.
 // - All changes hold every bit since the log was made; own changes only the
 //   bits of notices that concern the preferences window itself, and are
@@ -13,7 +13,6 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 
 // The flag bits of a change notice.
 namespace PrefsChange {
@@ -34,21 +33,23 @@ enum : unsigned {
     // Update hints that make the preferences window rebuild itself.
     kChangeRebuildHints = 0x8809c,
 };
+// The window kind of a notice for every window.
+inline constexpr int kEveryWindow = -1;
 } // namespace PrefsChange
 
 struct PrefsChangeEntry
 {
     unsigned flags = 0;
-    QString viewClass; // empty: every window
+    int viewKind = PrefsChange::kEveryWindow;
     bool operator==(const PrefsChangeEntry&) const = default;
 };
 
 class CPrefsChangeLog
 {
 public:
-    // Records one notice. ownClass is the class of the window that keeps
-    // the log: a notice without a class, or naming it, concerns that window.
-    void Note(unsigned flags, const QString& viewClass, const QString& ownClass);
+    // Records one notice. ownKind is the kind of the window that keeps the
+    // log: a notice for every window, or naming it, concerns that window.
+    void Note(unsigned flags, int viewKind, int ownKind);
 
     unsigned allChanges() const { return m_all; }
     unsigned ownChanges() const { return m_own; }

@@ -8,34 +8,26 @@
 
 #include <algorithm>
 
-const std::array<TemplateSubmenu, kTemplateSubmenuCount>& TemplateSubmenus()
+namespace {
+
+QList<TemplateSubmenu>& InstalledSubmenus()
 {
-    static const std::array<TemplateSubmenu, kTemplateSubmenuCount> menus = {{
-        {true, 0, "Ancestor", 32900, true},
-        {true, 1, "Descendant", 32920, true},
-        {true, 2, "Related", 32940, true},
-        {true, 3, "Convergent", 32960, true},
-        {true, 4, "Everyone", 32980, true},
-        {false, 0, "Ancestor", 33000, true},
-        {false, 1, "Pedigree", 34000, true},
-        {false, 2, "Descendant", 33020, true},
-        {false, 3, "Outline", 34020, true},
-        {false, 4, "Family", 33110, true},
-        {false, 5, "Individual", 33060, true},
-        {false, 6, "Calendar", 34050, false},
-        {false, 8, "Individuals", 42000, false},
-        {false, 9, "Places", 42020, false},
-        {false, 10, "Events", 42180, false},
-        {false, 11, "Citations", 33080, false},
-        {false, 12, "Sources", 42040, false},
-        {false, 13, "Media", 42060, false},
-        {false, 14, "Researchers", 42080, false},
-        {false, 15, "Correspondence", 42100, false},
-        {false, 16, "Research", 42120, false},
-        {false, 17, "Projects", 42140, false},
-        {false, 18, "Lists", 42160, false},
-    }};
-    return menus;
+    static QList<TemplateSubmenu> submenus;
+    return submenus;
+}
+
+} // namespace
+
+const QList<TemplateSubmenu>& TemplateSubmenus()
+{
+    return InstalledSubmenus();
+}
+
+void SetTemplateSubmenus(QList<TemplateSubmenu> submenus)
+{
+    if (submenus.size() > kTemplateSubmenuCapacity)
+        submenus.resize(kTemplateSubmenuCapacity);
+    InstalledSubmenus() = std::move(submenus);
 }
 
 QList<TemplateFile> FindTemplateFiles(const QString& folder, const QString& extension, const QString& name,

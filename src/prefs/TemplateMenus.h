@@ -5,35 +5,34 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 
 // The template submenus of the chart and report menus: each lists the saved
 // option files whose names start with the submenu's name (and, for the
 // shared ones, with "Shared"), behind a first entry for the built-in
-// default options.
+// default options. The chart and report kinds own their submenus; the
+// window framework hands them over in one list, chart submenus first, so
+// that the preferences can fill them without knowing the kinds.
 struct TemplateSubmenu
 {
-    bool chart;           // a submenu of the chart menu, else of the report menu
-    int position;         // its place in that menu
-    const char* name;     // its name, which is also the file-name prefix
-    int firstCommandId;   // the default entry's id; the files follow
-    bool shared;          // also lists the "Shared" files
+    bool chart = false;         // a submenu of the chart menu, else of the report menu
+    const char* name = nullptr; // its name, which is also the file-name prefix
+    int firstCommandId = 0;     // the default entry's id; the files follow
+    bool shared = false;        // also lists the "Shared" files
+
+    bool operator==(const TemplateSubmenu&) const = default;
 };
 
-inline constexpr int kTemplateSubmenuCount = 23;
+// Room for this many submenus (the kinds have 23).
+inline constexpr int kTemplateSubmenuCapacity = 32;
 // At most this many files per submenu, so its ids stay below the next one's.
 inline constexpr int kTemplateFilesPerMenu = 18;
-// The chart menu is the one whose item at position 6 has this id; the
-// report menu the one whose item at position 20 has the other.
-inline constexpr int kChartMenuMarkPosition = 6;
-inline constexpr int kChartMenuMarkId = 32820;
-inline constexpr int kReportMenuMarkPosition = 20;
-inline constexpr int kReportMenuMarkId = 32888;
 // The string of the default entry's text.
 inline constexpr int kStrTemplateDefault = 580;
 
-// The 23 submenus, chart submenus first.
-const std::array<TemplateSubmenu, kTemplateSubmenuCount>& TemplateSubmenus();
+// The submenus handed over, chart submenus first; empty before.
+const QList<TemplateSubmenu>& TemplateSubmenus();
+// Hands the submenus over (at most kTemplateSubmenuCapacity are kept).
+void SetTemplateSubmenus(QList<TemplateSubmenu> submenus);
 
 // One entry of a filled submenu: its text with its "&" mnemonic, the file
 // behind it (empty for the default entry) and its command id.

@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "layout/LineageRecord.h"
 #include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include "database/LineageStruct.h"
@@ -191,16 +192,14 @@ QString CRepOptionsDoc::DefaultFooterText()
 
 QString CRepOptionsDoc::GetTypeName(int type)
 {
-    static constexpr int kIds[] = {0, 494, 494, 495, 495, 41639, 483, 563, 462, 464, 466, 467, 469, 468, 41750, 471, 496,
-        473, 0, 465};
-    return ReportType::IsValid(type) && kIds[type] ? ResString(kIds[type], kResOutput) : QString();
+    const ReportKindRow* row = FindReportKind(type);
+    return row && row->typeNameId ? ResString(row->typeNameId, kResOutput) : QString();
 }
 
 QString CRepOptionsDoc::GetReportTypeName(int type)
 {
-    static constexpr int kIds[] = {0, 704, 704, 705, 705, 448, 449, 706, 707, 708, 711, 712, 713, 714, 715, 716, 717,
-        709, 0, 710};
-    return ReportType::IsValid(type) && kIds[type] ? ResString(kIds[type], kResOutput) : QString();
+    const ReportKindRow* row = FindReportKind(type);
+    return row && row->reportNameId ? ResString(row->reportNameId, kResOutput) : QString();
 }
 
 void CRepOptionsDoc::CalcPageMetrics()

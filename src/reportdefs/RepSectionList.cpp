@@ -6,6 +6,7 @@
 #include "database/LineageStruct.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "foundation/StringLoader.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
@@ -19,19 +20,8 @@ namespace RepSelectionRules {
 
 RepRecordKind RecordKindOf(int reportType)
 {
-    switch (reportType) {
-    case ReportType::kPlacesList: return {kKindPlace, 'P', kViewPlaces};
-    case ReportType::kSourcesList: return {kKindSource, 'S', kViewSources};
-    case ReportType::kMediaList: return {kKindMedia, 'M', kViewMedia};
-    case ReportType::kResearchersList: return {kKindResearcher, 'R', kViewResearchers};
-    case ReportType::kCorrespondenceList: return {kKindCorrespondence, 'Z', kViewCorrespondence};
-    case ReportType::kResearchList: return {kKindResearch, 'K', kViewResearch};
-    case ReportType::kProjectsList: return {kKindObjective, 'J', kViewProjects};
-    case ReportType::kListsList: return {kKindList, 'L', kViewDatabaseBrowser};
-    case ReportType::kEventsList: return {kKindEvent, 'E', kViewEventTags};
-    case ReportType::kCitationsList: return {kKindCitation, 'T', kViewCitations};
-    default: return {};
-    }
+    const ReportKindRow* row = FindReportKind(reportType);
+    return row ? RepRecordKind{row->recordKind, row->recordLetter, row->recordView} : RepRecordKind{};
 }
 
 QString RecordName(DbDatabase* db, int reportType, int id)

@@ -1,5 +1,6 @@
 #include "reportdefs/RepSelections.h"
 
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include "layout/LayoutArchive.h"

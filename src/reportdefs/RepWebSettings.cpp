@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <QDir>
@@ -23,13 +24,8 @@ QString Initials(const QString& name)
 
 QString TypeWord(int reportType)
 {
-    static constexpr int kWords[] = {0, RepStr::kAncestorWord, RepStr::kPedigreeWord, RepStr::kDescendantWord,
-        RepStr::kOutlineWord, RepStr::kFamilyWord, RepStr::kIndividualWord, RepStr::kCalendarWord};
-    if (reportType >= 1 && reportType <= 7)
-        return ResString(kWords[reportType], kResOutput);
-    if (ReportType::IsList(reportType))
-        return ResString(RepStr::kListWord, kResOutput);
-    return QString();
+    const ReportKindRow* row = FindReportKind(reportType);
+    return row && row->webWordId ? ResString(row->webWordId, kResOutput) : QString();
 }
 
 QString SafePrefix(const QString& prefix)

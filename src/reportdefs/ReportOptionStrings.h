@@ -15,7 +15,6 @@ enum : int {
     kReplaceKeep = 49105,      // prefix, folder
     kFolderCaption = 49106,
     kPrefixCaption = 49107,
-    kSaveNames = 49108,        // ";"-separated, by report type - 1
     kRunNotReady = 49109,
     kSectionsNumber = 49110,
     kSectionsNewPage = 49111,
@@ -49,7 +48,25 @@ enum : int {
     kButtonReset = 49182,
     kButtonClose = 49183,
     kSubtypesFirst = 49184,   // ";"-separated subtype names by report type: + type
-    kTypeNamesList = 49204,   // ";"-separated window words by report type
+    // The report kinds' names (menu entries, window captions, new files).
+    kNameAncestor = 49261,
+    kNamePedigree = 49262,
+    kNameDescendant = 49263,
+    kNameOutline = 49264,
+    kNameFamily = 49265,
+    kNameIndividual = 49266,
+    kNameCalendar = 49267,
+    kNameIndividualsList = 49268,
+    kNamePlacesList = 49269,
+    kNameSourcesList = 49270,
+    kNameMediaList = 49271,
+    kNameResearchersList = 49272,
+    kNameCorrespondenceList = 49273,
+    kNameResearchList = 49274,
+    kNameProjectsList = 49275,
+    kNameListsList = 49276,
+    kNameEventsList = 49277,
+    kNameCitationsList = 49279,
     kLabelsAcross = 49205,
     kLabelsDown = 49206,
     kLabelWidth = 49207,

@@ -32,12 +32,6 @@ constexpr bool IsValid(int type)
 {
     return type >= kFirst && type <= kLast;
 }
-
-// The list reports: one list body section, the list columns and sort pages.
-constexpr bool IsList(int type)
-{
-    return (type >= kIndividualsList && type <= kEventsList) || type == kCitationsList;
-}
 } // namespace ReportType
 
 // File versions (four ASCII digits in the file header) from which a record
@@ -66,3 +60,7 @@ enum : int {
 namespace Indeterminate {
 enum : int { kChoice = -1, kFlag = 2, kSize = -100 };
 } // namespace Indeterminate
+
+// What the kinds share and where they differ (ReportType::IsList among
+// them) is read from the kinds' rows.
+#include "reportdefs/ReportKinds.h"

@@ -1,4 +1,5 @@
 #include "reports/AncestorList.h"
+#include "reportdefs/ReportKinds.h"
 
 #include <limits>
 
@@ -83,7 +84,7 @@ void CRepAncestorList::AddAncestors(int index)
     if (father == 0 && mother == 0)
         return;
     m_entries[index].flags |= RepAncestorEntry::kParentsFound;
-    const bool numbered = m_reportType == 1 || m_reportType == 2;
+    const bool numbered = ReportKindHas(m_reportType, ReportKindFlag::kAncestorNumbers);
 
     int childIndex = index;
     int fatherIndex = -1, motherIndex = -1;
@@ -118,7 +119,7 @@ void CRepAncestorList::AddAncestors(int index)
         if (fatherIndex >= 0)
             e.flags |= RepAncestorEntry::kMotherWithHusband;
         const bool second = m_entries[childIndex].firstParent >= 0;
-        if (second && m_reportType == 1)
+        if (second && m_reportType == ReportType::kAncestor)
             e.flags |= RepAncestorEntry::kNoOwnEntry;
         motherIndex = Insert(m_ancestorTree ? childIndex + 1 : int(m_entries.size()), e);
         if (second)

@@ -12,6 +12,7 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportKinds.h"
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/PlaceIndexEntries.h"
@@ -112,7 +113,7 @@ int ReportClauseMode(const CRepOptionsDoc& options, int tagFlags)
         return 1;
     if (option == 0)
         return 0;
-    return (options.m_ReportType == 2 || options.m_ReportType == 5) ? 1 : 2;
+    return ReportKindHas(options.m_ReportType, ReportKindFlag::kFormFacts) ? 1 : 2;
 }
 
 QString DeferredCitationRefs(QString refs, bool defer)
@@ -188,7 +189,7 @@ QString CRepEventPhrases::RelativeDate(int sortDate, const QString& text, unsign
 QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flags)
 {
     unsigned bits = unsigned(m_settings.dateFormatBits) + (m_settings.clauseMode == 2 ? 5u : 1u);
-    if ((flags & kPhraseCite) && tracker && (!m_settings.relativeDates || m_settings.reportType == 5))
+    if ((flags & kPhraseCite) && tracker && (!m_settings.relativeDates || ReportKindHas(m_settings.reportType, ReportKindFlag::kFamilySheet)))
         tracker->previousDate = 0;
     const unsigned content = m_settings.contentBits;
     const int sortDate = event.m_SortDate;
@@ -220,7 +221,7 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         return QString();
     }
     if (flags & kPhraseCite) {
-        if (m_settings.relativeDates && m_settings.reportType != 5) {
+        if (m_settings.relativeDates && !ReportKindHas(m_settings.reportType, ReportKindFlag::kFamilySheet)) {
             const QString relative =
                 RelativeDate(GetFlaggedSortDate(sortDate, event.m_Date, true), text, bits);
             if (!relative.isEmpty())
@@ -273,7 +274,7 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
     }
     const bool english = PrimaryLanguage(m_settings.language) == PrimaryLanguage(LANG_ENGLISH_US);
     const bool withPreposition = (flags & (kPhraseWithPreposition | kPhraseClauseBit)) != 0;
-    const bool useArticle = m_settings.reportType != 2 && m_settings.reportType != 5;
+    const bool useArticle = !ReportKindHas(m_settings.reportType, ReportKindFlag::kFormFacts);
     const int siteFlags = kPlaceOutputRules | kPlacePlain | kPlaceThisNameOnly;
     const int placeFlags = kPlaceOutputRules | kPlacePlain | (format & 0x0F80);
 

@@ -10,6 +10,7 @@
 #include "model/EventsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportKinds.h"
 #include "reports/EventPhrases.h"
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
@@ -152,7 +153,7 @@ int EventSentenceForm(int tagFlags, unsigned styleBits, int reportType)
         if (styleBits & 0x10000)
             return 0;
     }
-    return reportType == 2 || reportType == 5 ? 1 : 2;
+    return ReportKindHas(reportType, ReportKindFlag::kFormFacts) ? 1 : 2;
 }
 
 int DatePlaceOrderBySurety(int dateSurety, int placeSurety, int siteSurety, bool citationsAtSentenceEnd,
@@ -367,7 +368,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
             sentence = ApplyGlobalTemplate(GlobalTemplate(), sentence, &breaks);
         }
     }
-    if (m_options.m_ReportType == 5)
+    if (ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet))
         sentence = TableRowTemplate(sentence);
 
     // The persons of the event, as the tracker knows them.
@@ -425,7 +426,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     int placeFirst = 0;
     context.placePhrase = m_phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
                                                      &placeFirst);
-    if (m_options.m_ReportType != 5 && context.sentenceTemplate.contains(QStringLiteral("[D+L]"))) {
+    if (!ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet) && context.sentenceTemplate.contains(QStringLiteral("[D+L]"))) {
         const bool modifierWithoutPlace = event.m_Place <= 0 && !event.m_PlaceModifier.trimmed().isEmpty();
         const int order = DatePlaceOrderBySurety(dateSurety, placeSurety, siteSurety, atSentenceEnd, placeFirst != 0,
                                                  modifierWithoutPlace);

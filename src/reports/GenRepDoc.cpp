@@ -200,6 +200,13 @@ void CGenRepDoc::SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int o
 
 // --- Section output ---------------------------------------------------------------------------
 
+// The person a section's headers name: a calendar month's key is its month,
+// so its pages name the report's own person.
+int CGenRepDoc::HeaderKeyOf(const CRepSection& section) const
+{
+    return section.m_SectionType == CRepSection::kCalendarMonth ? m_keyIndividual : section.m_KeyId;
+}
+
 // A part stands on its own in a header cell: it opens its style and, in
 // HTML, closes it again.
 QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection* section)
@@ -208,7 +215,7 @@ QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection
     m_currentStyle = -1;
     m_currentAlignment = -1;
     QString part = SwitchStyle(style, 0);
-    part += section ? ExpandHeaderText(text, section->m_KeyId, section->m_KeyNumber, true, style) : text;
+    part += section ? ExpandHeaderText(text, HeaderKeyOf(*section), section->m_KeyNumber, true, style) : text;
     // Only formats whose styles are elements close them.
     if (style < m_styleClose.size())
         part += m_styleClose[style];
@@ -262,7 +269,7 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
         QString format = o.m_FirstPageNumberText;
         QString number;
         if (!format.isEmpty()) {
-            format = ExpandHeaderText(format, section.m_KeyId, section.m_KeyNumber, true, kStylePageNumber);
+            format = ExpandHeaderText(format, HeaderKeyOf(section), section.m_KeyNumber, true, kStylePageNumber);
             number = PageNumberField(format);
         } else {
             number = QStringLiteral("\\chpgn");

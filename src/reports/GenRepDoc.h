@@ -126,6 +126,7 @@ public:
     // The report codes of a header, title or footer text expanded; the key
     // person's name comes from the name source, escaped for the format.
     QString ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style);
+    int HeaderKeyOf(const CRepSection& section) const;
     // A text from the database made safe for the output format.
     QString EscapeText(const QString& text) const;
     static QString EscapeText(const QString& text, int outputFormat);

@@ -414,7 +414,10 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         // The options' own tokens ([TYPE], [DATATYPE], ...) filled in; the
         // person's are filled in when the title is written.
         copy->m_Title = o.ExpandHeaderTokens(copy->m_Title);
-        if (copy->m_KeyId > 0)
+        // A calendar month's key is its month, not a person to carry on.
+        if (copy->m_SectionType == CRepSection::kCalendarMonth)
+            ;
+        else if (copy->m_KeyId > 0)
             current = copy->m_KeyId;
         else
             copy->m_KeyId = current;

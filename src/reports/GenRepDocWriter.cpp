@@ -2,6 +2,7 @@
 // primitives, the styles, the font table and the colour table.
 #include "reports/GenRepDoc.h"
 
+#include "reportdefs/ReportKinds.h"
 #include "reports/MarkupCodes.h"
 
 #include "foundation/RichText.h"
@@ -170,23 +171,34 @@ QString CGenRepDoc::EscapeText(const QString& text) const
 
 QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style)
 {
+    // The options' own words first ([TYPE], [DATATYPE], [OF], [FOR], the
+    // researcher...), so that a title or header made of them reads as words
+    // and is escaped with the rest of the text.
+    if (m_options && text.contains(QLatin1String("[TITLE]")))
+        text.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
+    const bool hasKey = text.contains(QLatin1String("[KEY]"));
+    const QString keyName = (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
+    if (hasKey && keyName.isEmpty()) {
+        // Nobody to name (a list of the whole file): "Individuals of" with
+        // nothing after it would read as a fault, so the joining word goes.
+        static const QRegularExpression joined(QStringLiteral(R"(\s*\[(?:OF|FOR)\]\s*(\\n)?\s*\[KEY\])"));
+        text.replace(joined, QStringLiteral("[KEY]"));
+    }
+    if (m_options && text.contains(u'['))
+        text = m_options->ExpandHeaderTokens(text);
     // The typed text is text, not markup: escaped for the format, keeping
     // the backslash of the line-break code.
     text = Format().EscapeTyped(text);
     // Each token's text is made only when the text holds the token (every
     // page's header and footer come through here).
     if (m_options) {
-        if (text.contains(QLatin1String("[TITLE]")))
-            text.replace(QLatin1String("[TITLE]"), EscapeText(m_options->m_TitleText));
         if (text.contains(QLatin1String("[REPTYPE]")))
             text.replace(QLatin1String("[REPTYPE]"), EscapeText(CRepOptionsDoc::GetReportTypeName(m_options->m_ReportType)));
         if (text.contains(QLatin1String("[PAGE]")))
             text.replace(QLatin1String("[PAGE]"), QCoreApplication::translate("Reports", "Page"));
     }
-    if (text.contains(QLatin1String("[KEY]"))) {
-        const QString name = (keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
-        text.replace(QLatin1String("[KEY]"), EscapeText(name));
-    }
+    if (hasKey)
+        text.replace(QLatin1String("[KEY]"), EscapeText(keyName));
     if (keyNumber > 0)
         text.replace(QLatin1String("[KEYNUM]"), QString::number(keyNumber));
     if (text.contains(QLatin1String("[TAMRIXVERSION]")))
@@ -378,7 +390,7 @@ void CGenRepDoc::AddStyle(int style, int fontNumber, const QString& name, const 
     const auto bodyRule = [&] {
         firstIndent = Twips(MeasureToDeviceUnits(m_options->m_NarrativeIndent1, 1.0));
         spaceBefore = Twips(MeasureToDeviceUnits(m_options->m_NarrativeIndent2, 1.0));
-        if (m_options->m_ReportType == 2)
+        if (ReportKindHas(m_options->m_ReportType, ReportKindFlag::kFactPerLine))
             mode = 1;
     };
     const auto listTabs = [&] {

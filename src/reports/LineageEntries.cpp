@@ -1,5 +1,6 @@
 #include "reports/LineageEntries.h"
 
+#include "reportdefs/ReportKinds.h"
 #include "reports/GenRepDoc.h"
 
 #include "foundation/NumberWords.h"
@@ -12,7 +13,7 @@
 CLineageEntries::Layout CLineageEntries::ChooseLayout(int reportType, bool ancestorTree, bool pedigreeChart,
     bool outlineTree)
 {
-    if (reportType == 5)
+    if (ReportKindHas(reportType, ReportKindFlag::kFamilySheet))
         return kFamilySheet;
     if (ancestorTree)
         return kAncestorTree;
@@ -32,7 +33,7 @@ int CLineageEntries::SpouseKind(int index, int preferredIndex)
 
 int CLineageEntries::ChildKind(int reportType, int number, bool noOwnEntry)
 {
-    if (reportType == 1)
+    if (reportType == ReportType::kAncestor)
         return number <= 0 ? kKindChildWithoutEntry : kKindChildWithEntry;
     return noOwnEntry ? kKindChildWithoutEntry : kKindChildWithEntry;
 }

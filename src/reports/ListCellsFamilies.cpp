@@ -2,6 +2,7 @@
 // parent families (kind 5) and spouse families (kind 6), and of the
 // addresses of a record (kind 8): one row per sub-kind.
 #include "reports/ListCells.h"
+#include "reportdefs/ReportTypes.h"
 #include "reports/ListSection.h"
 
 #include "reports/GenRepDoc.h"
@@ -300,7 +301,7 @@ void WriteAddressCells(CListSection& s, const CRepField& field, ListCellRecord& 
         return;
     QString letter = s.RecordLetter();
     qint64 owner = s.m_rowId;
-    if (s.options().m_ReportType == 13) {
+    if (s.options().m_ReportType == ReportType::kCorrespondenceList) {
         // A letter's addresses are its correspondent's.
         const QList<QVariantList> c = s.Rows(QStringLiteral(
             "SELECT [Correspondent], [Correspondent Type] FROM [Correspondence] WHERE [ID] = ?"), {s.m_rowId});

@@ -4,9 +4,8 @@
 #include "reports/ListCells.h"
 #include "reports/ListSection.h"
 
-#include "charts/ChartOptionsDoc.h"
-#include "charts/GenChartDoc.h"
 #include "database/LineageStruct.h"
+#include "database/Relationship.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
@@ -92,7 +91,7 @@ void WriteRelationshipCell(CListSection& s, const CRepField& field, ListCellReco
     const qint64 reference = s.ReferencePerson();
     if (reference <= 0 || s.m_rowId <= 0)
         return;
-    cell.text = s.Relationship(s.m_rowId, reference, field.m_Variant == 0 ? CGenChartDoc::kShortNames : 0);
+    cell.text = s.Relationship(s.m_rowId, reference, field.m_Variant == 0 ? CRelationship::kShortNames : 0);
 }
 
 // --- Kind 32: witnesses of an event ---------------------------------------------------------------

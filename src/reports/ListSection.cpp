@@ -7,10 +7,9 @@
 #include "reports/MediaPlacer.h"
 #include "reports/ReportMediaCollector.h"
 
-#include "charts/ChartOptionsDoc.h"
-#include "charts/GenChartDoc.h"
 #include "database/BrowserCategories.h"
 #include "database/LineageStruct.h"
+#include "database/Relationship.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "layout/DrawTable.h"
@@ -224,14 +223,10 @@ QString CListSection::Relationship(qint64 first, qint64 second, int flags)
 {
     if (first <= 0 || second <= 0 || first > INT32_MAX || second > INT32_MAX)
         return QString();
-    if (!m_chart) {
-        m_chartOptions = std::make_unique<CChartOptionsDoc>();
-        m_chartOptions->m_pDatabaseDoc = &m_database;
-        m_chart = std::make_unique<CGenChartDoc>(&m_database, m_chartOptions.get());
-    }
     QString result;
     QStringList shortNames, sentences;
-    m_chart->CalcRelationship(result, m_chartOptions.get(), long(first), long(second), shortNames, sentences, flags);
+    CRelationship calculator(m_database.FamilyGraph());
+    calculator.CalcRelationship(result, int(first), int(second), shortNames, sentences, flags);
     return result;
 }
 
@@ -361,7 +356,7 @@ bool CListSection::WriteEntries()
     const CRepOptionsDoc& opts = options();
     const CLineageStruct& lineage = opts.GetLineage();
     QList<qint64> entries;
-    if (opts.m_ReportType == 15 && opts.m_ProjectOption) {
+    if (opts.m_ReportType == ReportType::kProjectsList && opts.m_ProjectOption) {
         for (const ListObjectiveRow& row : OpenObjectiveHierarchySet(m_database, lineage.m_Members))
             entries.append(row.id);
     } else {
@@ -440,7 +435,7 @@ bool CListSection::WriteEntries()
         m_entryMemberCount = members->GetRecordCount();
         // A lists report gives every list its row, an empty one too, and
         // each member a row of its own only when a member field asks.
-        const bool listsReport = opts.m_ReportType == 16;
+        const bool listsReport = opts.m_ReportType == ReportType::kListsList;
         const bool memberRows = std::any_of(m_fields->begin(), m_fields->end(),
             [](const CRepField& f) { return f.m_FieldKind == 19; });
         if (members->IsEOF() && listsReport && !WriteMember(0, code))

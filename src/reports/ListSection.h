@@ -33,9 +33,7 @@
 #include <set>
 #include <vector>
 
-class CChartOptionsDoc;
 class CDrawObj;
-class CGenChartDoc;
 class CGenRepDoc;
 class CIndividualsSet;
 class CPlacesNamesSet;
@@ -305,8 +303,6 @@ private:
     int m_savedQueryIndex = 0;
     bool m_rejected = false;
     int m_joinRequest = 0;
-    std::unique_ptr<CChartOptionsDoc> m_chartOptions;
-    std::unique_ptr<CGenChartDoc> m_chart;
     int m_entryMemberIndex = -1;
     qint64 m_entryListId = 0;
     int m_entryListCode = 0;

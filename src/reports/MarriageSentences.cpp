@@ -6,6 +6,7 @@
 #include "model/EventsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportKinds.h"
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
@@ -160,7 +161,7 @@ bool CMarriageWriter::WriteMarriages(int personIndex, CNarrativeRefs* refs, int 
     refs->persons[personIndex].toldFlags |= kToldMarriages;
 
     // Report type 2 tells every fact on a line of its own.
-    const bool lineMode = m_options.m_ReportType == 2;
+    const bool lineMode = ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFactPerLine);
     const int clauseMode = ReportClauseMode(m_options, tag.flags);
     m_phrases.SetClauseMode(clauseMode);
     m_phrases.tracker = refs;

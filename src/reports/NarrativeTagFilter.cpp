@@ -1,6 +1,7 @@
 #include "reports/NarrativeTagFilter.h"
 
 #include "database/LookupCaches.h"
+#include "reportdefs/ReportKinds.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ bool IsTagIncluded(const CEventTagEntry* entry, unsigned filterFlags, const QStr
     if (!entry || filterFlags == 0)
         return false;
     if (entry->tag.compare(QLatin1String("BIRT"), Qt::CaseInsensitive) == 0) {
-        if (reportType == 2 || reportType == 4 || reportType == 5)
+        if (ReportKindHas(reportType, ReportKindFlag::kBirthNotTold))
             return false;
-        if ((reportType == 1 || reportType == 3) && relKind != 4)
+        if (ReportKindHas(reportType, ReportKindFlag::kBirthToldOfFourth) && relKind != 4)
             return false;
     }
     const int flags = entry->flags;

@@ -1,5 +1,6 @@
 #include "reports/RepIndividualEntry.h"
 
+#include "reportdefs/ReportKinds.h"
 #include "reports/GenRepDoc.h"
 #include "reports/format/RepFormat.h"
 #include "reports/RunRecords.h"
@@ -153,7 +154,7 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
         spouseName = entryName;
         // The same name asked twice is formatted once.
         plainName = style == 3 ? entryName : set->FormatDisplayName(nameFlags, 3, QString());
-        fullName = options.reportType == 5 ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
+        fullName = ReportKindHas(options.reportType, ReportKindFlag::kFamilySheet) ? set->FormatDisplayName(nameFlags, options.type5NameStyle, QString()) : plainName;
         // The primary name row is sought once: the given name is cut from
         // the same text the given-name reader would seek for itself.
         QString primaryText;

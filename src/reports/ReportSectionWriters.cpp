@@ -9,6 +9,7 @@
 // as the finished result of their field in RTF, and as a screen-only box
 // the report view and the web pages show.
 #include "reports/GenRepDoc.h"
+#include "reportdefs/ReportTypes.h"
 #include "reports/RtfReportImport.h"
 
 #include "reports/ContentsIndex.h"
@@ -393,7 +394,7 @@ void CGenRepDoc::WriteTitlePage()
     m_textWidth = m_nPaperWidth - m_marginRight - m_marginLeft;
 
     // The picture: the title media set's (the calendar keeps it in set 0).
-    const int setIndex = o.m_ReportType == 7 ? 0 : CRepMediaSet::kTitlePageIndex;
+    const int setIndex = o.m_ReportType == ReportType::kCalendar ? 0 : CRepMediaSet::kTitlePageIndex;
     const CRepMediaSet* set = setIndex < o.m_MediaSets.size() ? &o.m_MediaSets.at(setIndex) : nullptr;
     DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
     if (m_options->m_nFurther > 0 && set && set->m_MediaOn == 1 && o.m_TitlePictureId > 0 && db) {
@@ -473,7 +474,7 @@ int CGenRepDoc::PlaceTitlePage(QSize title, QSize subtitle, QSize author)
     in.hasAuthor = SectionBox(kRefAuthor) != nullptr;
     in.author = author;
     CPictureBox* picture = TitlePicture();
-    const int setIndex = o.m_ReportType == 7 ? 0 : CRepMediaSet::kTitlePageIndex;
+    const int setIndex = o.m_ReportType == ReportType::kCalendar ? 0 : CRepMediaSet::kTitlePageIndex;
     if (picture && setIndex < o.m_MediaSets.size()) {
         const CRepMediaSet& set = o.m_MediaSets.at(setIndex);
         in.hasPicture = true;

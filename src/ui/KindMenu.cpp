@@ -1,8 +1,10 @@
 #include "ui/KindMenu.h"
 
+#include "charts/ChartKinds.h"
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/TemplateMenus.h"
+#include "reportdefs/ReportKinds.h"
 #include "ui/FrameHost.h"
 
 #include <QMainWindow>
@@ -34,12 +36,12 @@ void FillKindMenu(QMenu* menu, const QList<KindMenuItem>& items, bool showing)
     const bool database = !showing || AppServices::activeDatabase() != nullptr;
     const auto& submenus = TemplateSubmenus();
     for (const KindMenuItem& item : items) {
-        if (item.submenu < 0 || item.submenu >= int(submenus.size()))
+        if (item.submenu < 0 || item.submenu >= submenus.size())
             continue;
         const QList<TemplateMenuEntry>& entries = GetOptionsDoc().TemplateMenus[size_t(item.submenu)];
         if (entries.size() <= 1) {
             // Only the default options: the kind's entry opens them.
-            const int command = entries.isEmpty() ? submenus[size_t(item.submenu)].firstCommandId
+            const int command = entries.isEmpty() ? submenus.at(item.submenu).firstCommandId
                                                   : entries.first().commandId;
             AddCommandEntry(menu, item.text, command, database)->setObjectName(item.objectName);
             continue;
@@ -67,4 +69,32 @@ QMenu* AddKindMenu(QMainWindow& frame, const QString& title, const QString& obje
     FillKindMenu(menu, items, false);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, items] { FillKindMenu(menu, items, true); });
     return menu;
+}
+
+QList<TemplateSubmenu> KindTemplateSubmenus()
+{
+    QList<TemplateSubmenu> submenus;
+    for (const ChartKindRow& row : ChartKindRows())
+        submenus.append({.chart = true, .name = row.menuName, .firstCommandId = row.firstCommandId, .shared = true});
+    for (const ReportKindRow& row : ReportKindRows()) {
+        if (row.firstCommandId > 0)
+            submenus.append({.chart = false, .name = row.menuName, .firstCommandId = row.firstCommandId,
+                .shared = row.sharedTemplates});
+    }
+    return submenus;
+}
+
+void InstallKindTemplateSubmenus()
+{
+    SetTemplateSubmenus(KindTemplateSubmenus());
+}
+
+int TemplateSubmenuOfCommand(int command)
+{
+    const auto& submenus = TemplateSubmenus();
+    for (qsizetype i = 0; i < submenus.size(); ++i) {
+        if (command > 0 && submenus.at(i).firstCommandId == command)
+            return int(i);
+    }
+    return -1;
 }

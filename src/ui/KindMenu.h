@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/TemplateMenus.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,3 +23,16 @@ struct KindMenuItem
 // is made again each time it opens, so that files saved since show. A
 // second call for the same object name returns the menu made first.
 QMenu* AddKindMenu(QMainWindow& frame, const QString& title, const QString& objectName, const QList<KindMenuItem>& items);
+
+// The template submenus of the chart and report kinds, chart kinds first,
+// each in the order of its kind table.
+QList<TemplateSubmenu> KindTemplateSubmenus();
+
+// Hands the kinds' template submenus to the preferences, which fill them
+// from the option files found; the chart and report windows do it when
+// they register.
+void InstallKindTemplateSubmenus();
+
+// The index of the template submenu whose default entry is command; -1 for
+// none.
+int TemplateSubmenuOfCommand(int command);

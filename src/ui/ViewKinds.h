@@ -44,7 +44,6 @@ struct ViewKindInfo
     int kind = kViewNone;   // the view-kind code
     ViewDocument document = ViewDocument::Database;
     ViewFrame frame = ViewFrame::Child;
-    const char* viewClass = "";
     int captionId = 0;      // the word in its caption; 0 for none
     RecordBadge badge{};    // the coloured letter of its icon; none for the program's icon
     int rectSlot = -1;      // its slot in "Display"/"WndRects"; -1 when never remembered

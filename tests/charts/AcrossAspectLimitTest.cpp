@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph();
     }
     // Noah's ancestors with the generations running to the right. Every

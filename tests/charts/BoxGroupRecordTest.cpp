@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph();
         ASSERT_TRUE(dir.isValid());
     }

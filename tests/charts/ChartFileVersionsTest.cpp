@@ -149,7 +149,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph();
         // Everyone: links with numbers, labels of Adam's two families.
         options = std::make_unique<CChartOptionsDoc>();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
     }
     bool generate(int kind, const QList<int>& members, int detailMode)
     {

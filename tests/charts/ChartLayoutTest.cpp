@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph(); // built on first use
     }
     // Options of the kind for the members; orientation -2 keeps the kind's own.

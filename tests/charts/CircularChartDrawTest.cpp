@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph(); // built on first use
     }
     // The chart of the kind for the person in the quadrants (bits: 1 top

@@ -122,7 +122,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        InsertSampleChartFamily(*db);
+        InsertFiveGenerationFamily(*db);
         doc->FamilyGraph();
         options = std::make_unique<CChartOptionsDoc>();
         options->SetDefaults(CChartOptionsDoc::kDescendant);

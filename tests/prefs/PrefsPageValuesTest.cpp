@@ -2,6 +2,7 @@
 // date of the dates page, and the change log of the preferences window.
 #include <gtest/gtest.h>
 
+#include "model/ViewKind.h"
 #include "prefs/PrefsChangeLog.h"
 #include "prefs/PrefsPageValues.h"
 
@@ -79,22 +80,23 @@ TEST(PrefsTypedValues, AFolderChangeIsToldFromATrailingSeparator)
     EXPECT_EQ(ClassifyFolderChange(QString(), QStringLiteral("/data")), FolderChange::Moved);
 }
 
-TEST(PrefsChangeLogTest, CollectsFlagsPerWindowClass)
+TEST(PrefsChangeLogTest, CollectsFlagsPerWindowKind)
 {
-    const QString own = QStringLiteral("COptionsView");
+    const int own = kViewPreferences;
+    const int every = PrefsChange::kEveryWindow;
     CPrefsChangeLog log;
-    log.Note(PrefsChange::kChangeColours, QStringLiteral("CIndividualsView"), own);
-    log.Note(PrefsChange::kChangeFonts, QString(), own);
-    log.Note(PrefsChange::kChangeMaximise, QStringLiteral("CIndividualsView"), own);
+    log.Note(PrefsChange::kChangeColours, kViewIndividuals, own);
+    log.Note(PrefsChange::kChangeFonts, every, own);
+    log.Note(PrefsChange::kChangeMaximise, kViewIndividuals, own);
     log.Note(PrefsChange::kChangeColours, own, own);
-    log.Note(0, QString(), own);
+    log.Note(0, every, own);
 
     EXPECT_EQ(log.allChanges(), unsigned(PrefsChange::kChangeColours | PrefsChange::kChangeFonts | PrefsChange::kChangeMaximise));
     // The individuals' colour and maximising concern only their windows.
     EXPECT_EQ(log.ownChanges(), unsigned(PrefsChange::kChangeFonts | PrefsChange::kChangeColours));
     const QList<PrefsChangeEntry> expected = {
-        {PrefsChange::kChangeColours | PrefsChange::kChangeMaximise, QStringLiteral("CIndividualsView")},
-        {PrefsChange::kChangeFonts, QString()},
+        {PrefsChange::kChangeColours | PrefsChange::kChangeMaximise, kViewIndividuals},
+        {PrefsChange::kChangeFonts, every},
         {PrefsChange::kChangeColours, own},
     };
     EXPECT_EQ(log.entries(), expected);

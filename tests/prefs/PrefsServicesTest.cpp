@@ -79,9 +79,15 @@ protected:
             return id == kStrTemplateDefault ? QStringLiteral("Default") : QString();
         });
         ASSERT_TRUE(QDir().mkpath(Folder()));
+        // The submenus the chart and report kinds hand over, in part.
+        m_previousSubmenus = TemplateSubmenus();
+        SetTemplateSubmenus({{true, "Ancestor", 32900, true}, {true, "Descendant", 32920, true},
+            {true, "Related", 32940, true}, {true, "Convergent", 32960, true}, {true, "Everyone", 32980, true},
+            {false, "Ancestor", 33000, true}, {false, "Calendar", 34050, false}});
     }
     void TearDown() override
     {
+        SetTemplateSubmenus(m_previousSubmenus);
         SetStringLoaderHook(m_previousLoader);
         SetPrefsProgramFolder(QString());
         PrefsFixture::TearDown();
@@ -94,6 +100,7 @@ protected:
     }
 
     std::function<QString(int)> m_previousLoader;
+    QList<TemplateSubmenu> m_previousSubmenus;
 };
 
 TEST_F(TemplateFolderTest, TheAncestorChartMenuListsItsOwnAndTheSharedFiles)
@@ -113,6 +120,7 @@ TEST_F(TemplateFolderTest, TheAncestorChartMenuListsItsOwnAndTheSharedFiles)
     EXPECT_EQ(doc.TemplateMenus[1][2].commandId, 32922);
     EXPECT_EQ(Texts(doc.TemplateMenus[5]), QStringList{"&Default"}) << "report menus read their own folder";
     EXPECT_EQ(doc.TemplateFiles[5], QStringList{QString()});
+    EXPECT_TRUE(doc.TemplateMenus[7].isEmpty()) << "no submenu was handed over for it";
 }
 
 TEST_F(TemplateFolderTest, TwentyFilesGiveEighteenEntries)

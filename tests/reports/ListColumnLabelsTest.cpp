@@ -14,6 +14,7 @@
 #include "layout/PictureBox.h"
 #include "reportdefs/RepColumnCatalogue.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 #include "model/SourceTemplateSet.h"
 #include "sources/CitationEntry.h"

@@ -7,6 +7,7 @@
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "support/RtfChecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,25 +104,6 @@ void ExpectGolden(const QByteArray& actual, const char* name)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(file.readAll(), actual) << name;
-}
-
-// The depth of RTF groups never drops below 0 and ends at 0; escaped braces
-// do not count.
-bool RtfGroupsBalanced(const QByteArray& rtf)
-{
-    int depth = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf[i];
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
 }
 
 // Every element closes in order; p, br, hr and meta need no end tag; no

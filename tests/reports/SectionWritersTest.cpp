@@ -18,6 +18,7 @@
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "support/RtfChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,25 +182,6 @@ QString WriterText(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-// The depth of RTF groups never drops below 0 and ends at 0; escaped
-// braces do not count.
-bool SectionWriterRtfBalanced(const QByteArray& rtf)
-{
-    int depth = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf[i];
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
-}
-
 // Every element closes in order (p, br, hr, meta and img need no end tag);
 // no raw "<", ">" or "&" stands outside markup and character references.
 QString SectionWriterHtmlProblem(const QString& html)
@@ -249,7 +231,7 @@ TEST_F(SectionWritersTest, WholeApparatusInEveryFormat)
         world.WriteAll();
         ExpectWriterGolden(world.Output(c.format), c.golden);
         if (c.format == CGenDoc::kRtf) {
-            EXPECT_TRUE(SectionWriterRtfBalanced(world.report.OutputFiles(c.format).value(0)));
+            EXPECT_TRUE(RtfGroupsBalanced(world.report.OutputFiles(c.format).value(0)));
         }
         if (c.format == CGenDoc::kHtml) {
             for (const QByteArray& page : world.report.OutputFiles(c.format))

@@ -4,6 +4,7 @@
 
 #include "foundation/StringLoader.h"
 #include "model/RecordKindRegistry.h"
+#include "ui/KindMenu.h"
 #include "ui/ViewKinds.h"
 
 TEST(ViewKinds, RegistersThirtyOneTemplatesWithDistinctCodes)
@@ -95,6 +96,40 @@ TEST(ViewKinds, DecodesTemplateMenuCommands)
     EXPECT_EQ(TemplateCommandId(41, 1, 20), 0);
 }
 
+// The template submenus the chart and report kinds hand over: each kind's
+// name (also its files' prefix), the command of its default entry and
+// whether it lists the shared files, as the menus had them before.
+TEST(ViewKinds, TheKindsTemplateSubmenusAreTheMenusOfBefore)
+{
+    const QList<TemplateSubmenu> expected = {
+        {true, "Ancestor", 32900, true}, {true, "Descendant", 32920, true}, {true, "Related", 32940, true},
+        {true, "Convergent", 32960, true}, {true, "Everyone", 32980, true},
+        {false, "Ancestor", 33000, true}, {false, "Pedigree", 34000, true}, {false, "Descendant", 33020, true},
+        {false, "Outline", 34020, true}, {false, "Family", 33110, true}, {false, "Individual", 33060, true},
+        {false, "Calendar", 34050, false}, {false, "Individuals", 42000, false}, {false, "Places", 42020, false},
+        {false, "Sources", 42040, false}, {false, "Media", 42060, false}, {false, "Researchers", 42080, false},
+        {false, "Correspondence", 42100, false}, {false, "Research", 42120, false}, {false, "Projects", 42140, false},
+        {false, "Lists", 42160, false}, {false, "Events", 42180, false}, {false, "Citations", 33080, false},
+    };
+    const QList<TemplateSubmenu> submenus = KindTemplateSubmenus();
+    ASSERT_EQ(submenus.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected.at(i).name);
+        EXPECT_EQ(submenus.at(i).chart, expected.at(i).chart);
+        EXPECT_STREQ(submenus.at(i).name, expected.at(i).name);
+        EXPECT_EQ(submenus.at(i).firstCommandId, expected.at(i).firstCommandId);
+        EXPECT_EQ(submenus.at(i).shared, expected.at(i).shared);
+    }
+
+    // Handed over, each default entry finds its submenu again.
+    const QList<TemplateSubmenu> before = TemplateSubmenus();
+    InstallKindTemplateSubmenus();
+    EXPECT_EQ(TemplateSubmenuOfCommand(33080), 22);
+    EXPECT_EQ(TemplateSubmenuOfCommand(32920), 1);
+    EXPECT_EQ(TemplateSubmenuOfCommand(32921), -1) << "a file's entry is no submenu's default";
+    SetTemplateSubmenus(before);
+}
+
 TEST(ViewKinds, EveryKindHasOneRowWithDistinctSlotsAndNamedStrings)
 {
     QSet<int> seenSlots;
@@ -102,7 +137,6 @@ TEST(ViewKinds, EveryKindHasOneRowWithDistinctSlotsAndNamedStrings)
         SCOPED_TRACE(info.kind);
         EXPECT_EQ(FindViewKind(info.kind), &info);
         EXPECT_EQ(FindViewTemplate(info.templateId), &info);
-        EXPECT_NE(QByteArray(info.viewClass), QByteArray());
         // The GEDCOM import windows of both kinds share the import's slot;
         // every other remembered window has a slot of its own.
         if (info.rectSlot >= 0 && info.kind != kViewGedcomImportOptions) {

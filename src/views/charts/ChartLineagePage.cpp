@@ -133,11 +133,11 @@ CChartLineagePage::CChartLineagePage(CChartOptionsDoc* options, QWidget* parent)
     QComboBox* detail = MakeCombo(u"detailCombo", 1061, {tr("Full boxes"), tr("Names only"), tr("Names and dates")});
     BindIndex(detail, options->Value(CChartOptionsDoc::kValueDetailMode), LineageShape::StoreNotifyReload);
     QCheckBox* base = MakeCheck(u"livingCheck", 1710, tr("Show living persons"));
-    BindCheck(base, options->Value(8), LineageShape::StoreNotifyReload);
+    BindCheck(base, options->Value(CChartOptionsDoc::kValueShowLiving), LineageShape::StoreNotifyReload);
     QCheckBox* privateItems = MakeCheck(u"privateItemsCheck", 1711, tr("Include private items"));
     BindCheck(privateItems, options->Value(CChartOptionsDoc::kValueIncludePrivate), LineageShape::StoreNotifyReload);
     QCheckBox* alternate = MakeCheck(u"alternateCheck", 1887, tr("Include alternate events"));
-    BindCheck(alternate, options->Value(10), LineageShape::StoreNotifyReload);
+    BindCheck(alternate, options->Value(CChartOptionsDoc::kValueAlternateEvents), LineageShape::StoreNotifyReload);
     int at = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{limitSwitch, bit0, bit1, privateItems, alternate, base}) {
         switches->addWidget(w, at / 2, at % 2);

@@ -1,5 +1,6 @@
 #include "views/charts/ChartWindows.h"
 
+#include "charts/ChartKinds.h"
 #include "charts/ChartOptionsDoc.h"
 #include "database/DatabaseClosing.h"
 #include "database/TamrixDoc.h"
@@ -39,6 +40,7 @@ CChartOptionsHolder::~CChartOptionsHolder() = default;
 
 CChartWindows* CChartWindows::Install()
 {
+    InstallKindTemplateSubmenus();
     if (ChartWindowsInstance())
         return ChartWindowsInstance();
     CFrameHost* host = CFrameHost::Main();
@@ -49,18 +51,18 @@ CChartWindows* CChartWindows::Install()
     ChartWindowsInstance() = windows;
     // Each chart kind's template menu: the first entry opens the kind's
     // unnamed options, the others the option files the menu lists.
-    const auto& menus = TemplateSubmenus();
-    for (size_t menu = 0; menu < menus.size(); ++menu) {
-        if (!menus[menu].chart)
-            continue;
-        const int kind = menus[menu].position + 1;
+    for (const ChartKindRow& row : ChartKindRows()) {
+        const int kind = row.kind;
+        const int menu = TemplateSubmenuOfCommand(row.firstCommandId);
         host->RegisterCommand(
-            menus[menu].firstCommandId, [windows, kind] { windows->OpenNew(kind); },
+            row.firstCommandId, [windows, kind] { windows->OpenNew(kind); },
             [] { return AppServices::activeDatabase() != nullptr; });
         for (int entry = 1; entry <= kTemplateFilesPerMenu; ++entry) {
-            const auto file = [menu, entry] { return GetOptionsDoc().TemplateFiles[menu].value(entry); };
+            const auto file = [menu, entry] {
+                return menu >= 0 ? GetOptionsDoc().TemplateFiles[size_t(menu)].value(entry) : QString();
+            };
             host->RegisterCommand(
-                menus[menu].firstCommandId + entry, [windows, file] { windows->OpenFile(file()); },
+                row.firstCommandId + entry, [windows, file] { windows->OpenFile(file()); },
                 [file] { return !file().isEmpty(); });
         }
     }
@@ -71,13 +73,9 @@ CChartWindows* CChartWindows::Install()
     // The Charts menu: one entry per chart kind, with its saved options.
     if (auto* mainWindow = dynamic_cast<QMainWindow*>(host)) {
         QList<KindMenuItem> items;
-        for (size_t menu = 0; menu < menus.size(); ++menu) {
-            if (!menus[menu].chart)
-                continue;
-            const int kind = menus[menu].position + 1;
-            items.append({ResString(CChartOptionsDoc::CaptionStringIdOfKind(kind)), QStringLiteral("chart%1").arg(kind),
-                int(menu)});
-        }
+        for (const ChartKindRow& row : ChartKindRows())
+            items.append({ResString(row.captionId), QStringLiteral("chart%1").arg(row.kind),
+                TemplateSubmenuOfCommand(row.firstCommandId)});
         AddKindMenu(*mainWindow, ResString(kStrChartsMenu), QStringLiteral("chartsMenu"), items);
     }
     return windows;
@@ -92,12 +90,8 @@ int CChartWindows::TemplateCommand(int kind, int entry)
 {
     if (entry < 0 || entry > kTemplateFilesPerMenu)
         return 0;
-    // The chart submenus stand in the order of the chart kinds.
-    for (const TemplateSubmenu& menu : TemplateSubmenus()) {
-        if (menu.chart && menu.position + 1 == kind)
-            return menu.firstCommandId + entry;
-    }
-    return 0;
+    const ChartKindRow* row = FindChartKind(kind);
+    return row ? row->firstCommandId + entry : 0;
 }
 
 CChartWindows::CChartWindows(QObject* frame)
@@ -136,7 +130,7 @@ void CChartWindows::RegisterOptionsKind()
         return holder;
     };
     kind.createNew = [self](int type) -> QObject* {
-        if (!self || type < 1 || type > 5)
+        if (!self || !FindChartKind(type))
             return nullptr;
         auto* holder = new CChartOptionsHolder(self.data());
         CChartOptionsDoc& options = holder->options();
@@ -150,7 +144,7 @@ void CChartWindows::RegisterOptionsKind()
     };
     kind.setType = [](QObject* document, int type) {
         auto* holder = qobject_cast<CChartOptionsHolder*>(document);
-        if (holder && type >= 1 && type <= 5 && holder->options().ChartType() != type)
+        if (holder && FindChartKind(type) && holder->options().ChartType() != type)
             holder->options().ChangeKind(type);
     };
     kind.pathName = [](const QObject* document) {

@@ -60,7 +60,7 @@ CDetailPage::CDetailPage(CChartOptionsDoc* options, QWidget* parent)
     auto* partnerGrid = new QGridLayout(partners);
     QComboBox* optionA = MakeCombo(u"partnerBoxesCombo", 2446, {tr("Beside the person"), tr("In the person's box"), tr("Not shown")});
     QComboBox* optionB = MakeCombo(u"partnersShownCombo", 2447, {tr("All partners"), tr("Preferred partner"), tr("Partners with children")});
-    BindIndex(optionA, options->Value(83), DetailShape::StoreNotifyReload);
+    BindIndex(optionA, options->Value(CChartOptionsDoc::kValuePartnerBoxes), DetailShape::StoreNotifyReload);
     BindIndex(optionB, options->Value(CChartOptionsDoc::kValuePartnerOptionB), DetailShape::StoreNotifyReload);
     partnerGrid->addWidget(new QLabel(tr("Partner boxes:"), this), 0, 0);
     partnerGrid->addWidget(optionA, 0, 1);

@@ -55,7 +55,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
         colourGrid->addWidget(button, i % 6, (i / 6) * 2 + 1);
     }
     QComboBox* generation = MakeCombo(u"colouringCombo", 1103, {tr("Box colours"), tr("Colours by generation"), tr("Colours by sex")});
-    BindIndex(generation, options->Value(58), FormatShape::StoreNotifyReload);
+    BindIndex(generation, options->Value(CChartOptionsDoc::kValueColouring), FormatShape::StoreNotifyReload);
     colourGrid->addWidget(new QLabel(tr("Colouring:"), this), 6, 0);
     colourGrid->addWidget(generation, 6, 1, 1, 2);
     auto* defaults = new QPushButton(tr("Default colours"), this);
@@ -147,10 +147,10 @@ void CFormatPage::LoadOptions()
 {
     // A label-only drop holds blank event lines off.
     CChartOptionsDoc* options = chartOptions();
-    const bool blankAllowed = ChartOptionsPages::ApplyLabelOnlyRule(options->Value(63), options->Value(64));
+    const bool blankAllowed = ChartOptionsPages::ApplyLabelOnlyRule(options->Value(CChartOptionsDoc::kValueDropLabelOnly), options->Value(CChartOptionsDoc::kValueBlankEventLines));
     if (auto* blank = control<QCheckBox>(1670)) {
         const bool blocked = blank->blockSignals(true);
-        blank->setChecked(options->Value(64) != 0);
+        blank->setChecked(options->Value(CChartOptionsDoc::kValueBlankEventLines) != 0);
         blank->blockSignals(blocked);
         blank->setEnabled(blankAllowed);
     }

@@ -48,15 +48,23 @@ CKeyPage::QueryPrompt& KeyQueryPrompt()
     return prompt;
 }
 
-QString PersonName(CTamrixDoc* doc, int id)
+// The display name of an individual; empty when there is no such person.
+// A failed read also gives an empty name, with the failure in error.
+QString PersonName(CTamrixDoc* doc, int id, QString& error)
 {
     CIndividualsSet* people = doc ? doc->Tables().m_pIndividualsSet.get() : nullptr;
     try {
         if (people && people->FindByID(id))
             return people->FormatDisplayName(0, 3, QString());
-    } catch (const DbException&) {
+    } catch (const DbException& e) {
+        error = e.GetDescription();
     }
     return {};
+}
+
+void ShowReadFailure(const QString& error)
+{
+    ShowErrorText(CKeyPage::tr("The individuals could not be read: %1").arg(error));
 }
 
 } // namespace
@@ -187,15 +195,25 @@ void CKeyPage::LoadOptions()
     const CLineageStruct& lineage = o.GetLineage();
     const int selected = m_list->currentItem() ? m_list->currentItem()->data(Qt::UserRole).toInt() : 0;
     QStringList missing;
+    QString readError;
     {
         const QSignalBlocker quiet(m_list);
         m_list->clear();
         qsizetype nextName = 0;
         for (const int entry : lineage.m_Members) {
             if (entry > 0) {
-                const QString name = PersonName(o.m_pDatabaseDoc, entry);
-                if (!name.isEmpty()) // a person gone is left out
+                QString error;
+                const QString name = PersonName(o.m_pDatabaseDoc, entry, error);
+                if (!name.isEmpty()) {
                     AddRow(name, entry);
+                } else if (!error.isEmpty()) {
+                    // Kept by number: the list is what the options store, and
+                    // a failed read must not drop a key individual.
+                    AddRow(QString::number(entry), entry);
+                    if (readError.isEmpty())
+                        readError = error;
+                }
+                // else a person gone is left out
             } else if (entry == -1) {
                 const QString path = lineage.m_MemberNames.value(nextName++);
                 QListWidgetItem* row = AddRow(path, -1);
@@ -213,6 +231,8 @@ void CKeyPage::LoadOptions()
                 m_list->setCurrentRow(i);
         }
     }
+    if (!readError.isEmpty())
+        ShowReadFailure(readError);
     if (auto* note = control<QLabel>(1166))
         note->setText(missing.isEmpty() ? QString() : tr("Saved query files not found: %1").arg(missing.join(QStringLiteral(", "))));
     if (auto* revert = control<QWidget>(1223))
@@ -306,12 +326,16 @@ void CKeyPage::OnNameTyped(const QString& text)
         id = names.FindIndividual(text, -1, -1, -1, tr("Choose a key individual"), nullptr, QString(),
             CIndNamesSet::kFindNeverAdd);
     } catch (const DbException& e) {
-        ShowErrorText(tr("The individuals could not be read: %1").arg(QString::fromUtf8(e.what())));
+        ShowReadFailure(QString::fromUtf8(e.what()));
         return;
     }
     // A name that is not found stays typed, and is not stored.
-    if (id <= 0 || PersonName(doc, id).isEmpty())
+    QString error;
+    if (id <= 0 || PersonName(doc, id, error).isEmpty()) {
+        if (!error.isEmpty())
+            ShowReadFailure(error);
         return;
+    }
     m_typedName->clear();
     StoreChangeLoad([this, id] {
         chartOptions()->GetLineage().SetMember(id, true);
@@ -333,7 +357,7 @@ void CKeyPage::OnAddByName()
         id = names.FindIndividual(QString(), -1, -1, -1, tr("Choose a key individual"), nullptr, QString(),
             CIndNamesSet::kFindAlwaysPick | CIndNamesSet::kFindNeverAdd);
     } catch (const DbException& e) {
-        ShowErrorText(tr("The individuals could not be read: %1").arg(QString::fromUtf8(e.what())));
+        ShowReadFailure(QString::fromUtf8(e.what()));
         return;
     }
     if (id <= 0)
@@ -431,8 +455,12 @@ void CKeyPage::OnOpenRow(int row)
     CFrameHost* frame = CFrameHost::Main();
     CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
     const int id = item ? item->data(Qt::UserRole).toInt() : 0;
-    if (id <= 0 || !frame || !doc || PersonName(doc, id).isEmpty())
+    QString error;
+    if (id <= 0 || !frame || !doc || PersonName(doc, id, error).isEmpty()) {
+        if (!error.isEmpty())
+            ShowReadFailure(error);
         return;
+    }
     auto* individual = qobject_cast<CMyDaoRecordView*>(
         frame->OpenView(kViewIndividuals, doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
     if (individual)

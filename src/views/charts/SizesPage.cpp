@@ -86,16 +86,16 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     }
     QLineEdit* fit = MakeEdit(u"pagesAcrossEdit", 1451);
     fit->setMaximumWidth(80);
-    BindNumber(fit, options->Value(107), 0, 1000);
+    BindNumber(fit, options->Value(CChartOptionsDoc::kValuePagesAcross), 0, 1000);
     grid->addWidget(new QLabel(tr("Pages across to fit:"), this), 11, 0);
     grid->addWidget(fit, 11, 1);
     QComboBox* alignment = MakeCombo(u"pagePlaceCombo", 1061, {tr("Top left"), tr("Top centre"), tr("Top right"), tr("Centre"),
         tr("Bottom left"), tr("Bottom centre"), tr("Bottom right")});
-    BindIndex(alignment, options->Value(108), ChangeShape::StoreNotifyReload);
+    BindIndex(alignment, options->Value(CChartOptionsDoc::kValuePagePlace), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Place on the pages:"), this), 12, 0);
     grid->addWidget(alignment, 12, 1, Qt::AlignLeft);
     QComboBox* further = MakeCombo(u"pageOrderCombo", 1688, Choices(3));
-    BindIndex(further, options->Value(109), ChangeShape::StoreNotifyReload);
+    BindIndex(further, options->Value(CChartOptionsDoc::kValuePageOrder), ChangeShape::StoreNotifyReload);
     grid->addWidget(new QLabel(tr("Page order:"), this), 13, 0);
     grid->addWidget(further, 13, 1, Qt::AlignLeft);
 
@@ -105,7 +105,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     scale->setEditable(true);
     scale->addItems({QStringLiteral("25.00%"), QStringLiteral("50.00%"), QStringLiteral("75.00%"),
         QStringLiteral("100.00%"), QStringLiteral("150.00%"), QStringLiteral("200.00%")});
-    int& scaleValue = options->Value(110);
+    int& scaleValue = options->Value(CChartOptionsDoc::kValueScale);
     BindRow({scale, [scale, &scaleValue] { scale->setEditText(ChartPageRules::ScaleText(scaleValue)); },
         [this, scale] {
             int parsed = 0;
@@ -122,7 +122,7 @@ CSizesPage::CSizesPage(CChartOptionsDoc* options, QWidget* parent)
     grid->addWidget(new QLabel(tr("Scale:"), this), 11, 2);
     grid->addWidget(scale, 11, 3);
     QCheckBox* align = MakeCheck(u"alignLevelsCheck", 2329, tr("Align the levels"));
-    BindCheck(align, options->Value(111), ChangeShape::StoreNotifyReload);
+    BindCheck(align, options->Value(CChartOptionsDoc::kValueAlignLevels), ChangeShape::StoreNotifyReload);
     grid->addWidget(align, 12, 2, 1, 2);
 
     grid->addWidget(new QLabel(tr("Caption font:"), this), 13, 2);
@@ -143,8 +143,8 @@ bool CSizesPage::TransferData(bool save)
         return false;
     if (save && holdsData()) {
         CChartOptionsDoc& o = *chartOptions();
-        o.Value(104) = ChartPageRules::LimitToOneInch(o.Value(104));
-        o.Value(105) = ChartPageRules::LimitToOneInch(o.Value(105));
+        o.Value(CChartOptionsDoc::kValuePageOverlapAcross) = ChartPageRules::LimitToOneInch(o.Value(CChartOptionsDoc::kValuePageOverlapAcross));
+        o.Value(CChartOptionsDoc::kValuePageOverlapDown) = ChartPageRules::LimitToOneInch(o.Value(CChartOptionsDoc::kValuePageOverlapDown));
     }
     return true;
 }
@@ -154,9 +154,9 @@ void CSizesPage::OnLimitEdited(int control)
     StoreChangeLoad([this, control] {
         CChartOptionsDoc& o = *chartOptions();
         if (control == 1449 || control == 1450)
-            ChartPageRules::SettleBoxLimit(o.Value(85), o.Value(86), control == 1449);
+            ChartPageRules::SettleBoxLimit(o.Value(CChartOptionsDoc::kValueLargestBoxHeight), o.Value(CChartOptionsDoc::kValueSmallestBoxHeight), control == 1449);
         else
-            ChartPageRules::SettleBoxLimit(o.Value(89), o.Value(90), control == 1447);
+            ChartPageRules::SettleBoxLimit(o.Value(CChartOptionsDoc::kValueLargestBoxWidth), o.Value(CChartOptionsDoc::kValueSmallestBoxWidth), control == 1447);
     });
 }
 

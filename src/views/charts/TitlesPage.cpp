@@ -68,7 +68,7 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     auto* sectionBox = new QGroupBox(tr("Page sections"), this);
     auto* sectionGrid = new QGridLayout(sectionBox);
     QComboBox* labelPlace = MakeCombo(u"labelPlaceCombo", 1063, {tr("None"), tr("At the top"), tr("At the bottom")});
-    BindIndex(labelPlace, options->Value(130), ChangeShape::StoreNotifyReload);
+    BindIndex(labelPlace, options->Value(CChartOptionsDoc::kValuePageNumberPlace), ChangeShape::StoreNotifyReload);
     sectionGrid->addWidget(new QLabel(tr("Page numbers:"), sectionBox), 0, 0);
     sectionGrid->addWidget(labelPlace, 0, 1);
     sectionGrid->addWidget(text(u"pageNumberEdit", 1401, options->Text(CChartOptionsDoc::kTextPageNumber)), 1, 1);
@@ -77,14 +77,14 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     sectionGrid->addWidget(text(u"continuedEdit", 1405, options->Text(CChartOptionsDoc::kTextContinued)), 2, 1);
     sectionGrid->addWidget(MakeFontButton(u"continuedFontButton", 1406, 142, tr("Continued font")), 2, 2);
     QCheckBox* levels = MakeCheck(u"levelsCheck", 1160, tr("A column of level boxes"));
-    BindCheck(levels, options->Value(132), ChangeShape::StoreNotifyReload);
+    BindCheck(levels, options->Value(CChartOptionsDoc::kValueLevelColumn), ChangeShape::StoreNotifyReload);
     sectionGrid->addWidget(levels, 3, 0, 1, 2);
     sectionGrid->addWidget(MakeFontButton(u"levelBoxFontButton", 1403, 143, tr("Level box font")), 3, 2);
     QCheckBox* further = MakeCheck(u"numberLevelsCheck", 1161, tr("Number the levels"));
-    BindCheck(further, options->Value(133)); // taken with the next store
+    BindCheck(further, options->Value(CChartOptionsDoc::kValueNumberLevels)); // taken with the next store
     sectionGrid->addWidget(further, 4, 0, 1, 2);
     sectionGrid->addWidget(MakeLabel(u"timeLineColourLabel", 2325, tr("Time line colour:")), 5, 0);
-    sectionGrid->addWidget(MakeColour(u"timeLineColourButton", 2324, options->Value(134)), 5, 1);
+    sectionGrid->addWidget(MakeColour(u"timeLineColourButton", 2324, options->Value(CChartOptionsDoc::kValueTimeLineColour)), 5, 1);
 
     grid->addWidget(titleBox, 0, 0);
     grid->addWidget(legendBox, 1, 0);

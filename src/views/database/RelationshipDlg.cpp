@@ -1,8 +1,7 @@
 #include "views/database/RelationshipDlg.h"
 
-#include "charts/ChartOptionsDoc.h"
-#include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
+#include "database/Relationship.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/IndNamesSet.h"
@@ -263,12 +262,10 @@ void CRelationshipDlg::Update(bool save)
     m_Explanations.clear();
     {
         const ActiveDatabaseScope active(m_pDocument);
-        CChartOptionsDoc options;
-        options.m_pDatabaseDoc = m_pDocument;
-        CGenChartDoc chart(m_pDocument, &options);
         QString joined;
-        chart.CalcRelationship(joined, &options, m_FirstPerson, m_SecondPerson, m_Phrases, m_Explanations,
-            m_BloodOnly ? CGenChartDoc::kBloodOnly : 0);
+        CRelationship(m_pDocument->FamilyGraph())
+            .CalcRelationship(joined, m_FirstPerson, m_SecondPerson, m_Phrases, m_Explanations,
+                m_BloodOnly ? CRelationship::kBloodOnly : 0);
     }
     const QSignalBlocker blocker(m_list);
     if (m_Phrases.isEmpty()) {

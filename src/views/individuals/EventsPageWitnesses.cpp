@@ -14,6 +14,7 @@
 #include "model/EventTemplatesSet.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "model/WitnessesSet.h"
 #include "platform/MessageBoxes.h"
@@ -209,8 +210,8 @@ void CEventsPage::OnWitnessNotify(const ListNotification& note)
             CWitnessesSet row(m_events->GetDatabase());
             if (row.OpenChecked() && row.FindByID(witness)) {
                 CTamrixDoc* doc = m_view->database();
-                const bool marked = doc->SetRecordMark(row.m_IndID, 0, CRecordsetOwner::kMarkQuery) > 0;
-                doc->SetRecordMark(row.m_IndID, 0,
+                const bool marked = doc->SetRecordMark(row.m_IndID, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0;
+                doc->SetRecordMark(row.m_IndID, kTypeIndividual,
                     (marked ? CRecordsetOwner::kMarkRemove : CRecordsetOwner::kMarkAdd) | CRecordsetOwner::kMarkRefreshLists);
             }
         }

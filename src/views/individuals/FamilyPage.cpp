@@ -363,7 +363,7 @@ void CFamilyPage::RebuildList()
         }
         const int item = m_spouseBox->AddString(text);
         m_spouseBox->SetItemData(item, entry.partner);
-        if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, 0, CRecordsetOwner::kMarkQuery) > 0)
+        if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0)
             m_spouseBox->MarkItem(item, true);
     }
     if (GetOptionsDoc().Editing != 1) {

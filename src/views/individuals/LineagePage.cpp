@@ -377,8 +377,8 @@ void CLineagePage::DoDataExchange(CDataExchange& dx)
         m_familyBox->SetCurSel(known ? m_index : -1);
         m_fatherEdit->SetText(DisplayName(m_father));
         m_motherEdit->SetText(DisplayName(m_mother));
-        m_fatherEdit->SetRecordState(m_father > 0 && m_view->database()->SetRecordMark(m_father, 0, CRecordsetOwner::kMarkQuery) > 0);
-        m_motherEdit->SetRecordState(m_mother > 0 && m_view->database()->SetRecordMark(m_mother, 0, CRecordsetOwner::kMarkQuery) > 0);
+        m_fatherEdit->SetRecordState(m_father > 0 && m_view->database()->SetRecordMark(m_father, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0);
+        m_motherEdit->SetRecordState(m_mother > 0 && m_view->database()->SetRecordMark(m_mother, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0);
         const int flags = known ? LongOrZero(m_linkSet->m_Flags) : 0;
         m_fatherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0x0F) : -1);
         m_motherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0xF0) : -1);

@@ -503,7 +503,7 @@ void CSummaryPage::ShowParents()
         const int parent = edit == m_fatherEdit ? father : mother;
         edit->SetLinkedRecord(parent);
         edit->SetText(DisplayName(parent));
-        edit->SetRecordState(parent > 0 && m_view->database()->SetRecordMark(parent, 0, CRecordsetOwner::kMarkQuery) > 0);
+        edit->SetRecordState(parent > 0 && m_view->database()->SetRecordMark(parent, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0);
         edit->SetAlternateFont(hidden);
     }
 }
@@ -528,7 +528,7 @@ void CSummaryPage::FillSpouses()
         }
         const int item = m_spouseBox->AddString(text);
         m_spouseBox->SetItemData(item, entry.partner);
-        if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, 0, CRecordsetOwner::kMarkQuery) > 0)
+        if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, kTypeIndividual, CRecordsetOwner::kMarkQuery) > 0)
             m_spouseBox->MarkItem(item, true);
         if (entry.family == m_family) {
             selected = item;

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/MediaSet.h"
+#include "model/ViewKind.h"
 #include "platform/AppServices.h"
 #include "prefs/PrefsPageValues.h"
 #include "prefs/OptionsDoc.h"
@@ -33,11 +34,9 @@
 namespace {
 
 constexpr int kStrPreferences = 400;
-const QString kOwnClass = QStringLiteral("COptionsView");
-
-// An open window of the class, so that a hint reaches the windows of that
-// class only (the windows compare the hint's object by its class).
-QWidget* OpenWindowOfClass(const QString& viewClass)
+// An open window of the kind, so that a hint reaches the windows of that
+// kind only (the windows compare the hint's object by its class).
+QWidget* OpenWindowOfKind(int viewKind)
 {
     CFrameHost* host = CFrameHost::Main();
     QMdiSubWindow* active = host ? host->ActiveChildFrame() : nullptr;
@@ -46,7 +45,7 @@ QWidget* OpenWindowOfClass(const QString& viewClass)
         return nullptr;
     for (QMdiSubWindow* window : area->subWindowList()) {
         QWidget* view = window->widget();
-        if (view && QString::fromLatin1(view->metaObject()->className()) == viewClass)
+        if (view && CFrameHost::ViewKindOf(view) == viewKind)
             return view;
     }
     return nullptr;
@@ -160,9 +159,9 @@ void COptionsView::OnPageChanged(int flags, int)
     NoteChange(unsigned(flags));
 }
 
-void COptionsView::NoteChange(unsigned flags, const QString& viewClass)
+void COptionsView::NoteChange(unsigned flags, int viewKind)
 {
-    m_changes.Note(flags, viewClass, kOwnClass);
+    m_changes.Note(flags, viewKind, kViewPreferences);
     MarkChanged();
 }
 
@@ -206,7 +205,7 @@ int COptionsView::Apply(bool closing)
     }
     RebuildAfterCopy(own, editingBefore);
     for (const PrefsChangeEntry& entry : m_changes.entries())
-        Broadcast(entry.flags, entry.viewClass);
+        Broadcast(entry.flags, entry.viewKind);
     m_changes.ClearEntries();
     if (!closing && (own & PrefsChange::kChangeOwnLook)) {
         // This window takes its new look in place, so that its snapshot and
@@ -267,18 +266,18 @@ void COptionsView::RebasePreferredFolder(const QString& before)
     media.RelinkFiles(folder, QStringLiteral("pref"));
 }
 
-void COptionsView::Broadcast(unsigned hint, const QString& viewClass)
+void COptionsView::Broadcast(unsigned hint, int viewKind)
 {
     if (const auto& broadcast = TheProgram().broadcast) {
-        broadcast(hint, viewClass);
+        broadcast(hint, viewKind);
         return;
     }
     CFrameHost* host = CFrameHost::Main();
     if (!host)
         return;
     QObject* object = nullptr;
-    if (!viewClass.isEmpty()) {
-        object = OpenWindowOfClass(viewClass);
+    if (viewKind != PrefsChange::kEveryWindow) {
+        object = OpenWindowOfKind(viewKind);
         if (!object)
             return; // no window of that class is open
     }
@@ -329,7 +328,7 @@ void COptionsView::OnCancel()
             else if (CApplicationHost* application = CApplicationHost::Current())
                 application->SwitchUiLanguage(m_application.Language);
         }
-        Broadcast(all, QString());
+        Broadcast(all, PrefsChange::kEveryWindow);
     }
     m_pending = false;
     CloseWindow();

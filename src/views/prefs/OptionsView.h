@@ -54,7 +54,7 @@ public:
         std::function<void(const QString& folder)> rebasePreferredFolder;
         // Tells every other window: hint bits and, when not empty, the class
         // of the windows concerned.
-        std::function<void(unsigned hint, const QString& viewClass)> broadcast;
+        std::function<void(unsigned hint, int viewKind)> broadcast;
         // Whether this window is the main window's active one; closes it.
         std::function<bool(const COptionsView*)> isActive;
         std::function<void(COptionsView*)> close;
@@ -85,7 +85,7 @@ public:
 
     // A page's change notice: the bits and, when not empty, the class of the
     // windows that must follow.
-    void NoteChange(unsigned flags, const QString& viewClass = QString());
+    void NoteChange(unsigned flags, int viewKind = PrefsChange::kEveryWindow);
     // 1 when done; 0 when it stopped (a refused value, or the program took
     // over for a language switch).
     int Apply(bool closing);
@@ -103,7 +103,7 @@ private:
     // Rebuilds in the program what the preferences changed since `before`:
     // fonts, languages, the editing state; the own look of this window.
     void RebuildAfterCopy(unsigned flags, int editingBefore);
-    void Broadcast(unsigned hint, const QString& viewClass);
+    void Broadcast(unsigned hint, int viewKind);
     // At OK, when the preferred folder really moved since the window opened.
     void RebasePreferredFolder(const QString& before);
     void CloseWindow();

@@ -1,5 +1,6 @@
 #include "views/prefs/PrefsColors.h"
 
+#include "model/ViewKind.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
 #include "ui/controls/ColorChooserButton.h"
@@ -26,31 +27,31 @@ const QList<CPrefsColors::Entry>& CPrefsColors::Entries()
 {
     using D = COptionsDoc;
     static const QList<Entry> entries = {
-        {1259, &D::Individuals, QT_TR_NOOP("Individuals"), "CIndividualsView", kNoticeClass},
-        {1260, &D::DataSetup, QT_TR_NOOP("Database setup"), "CDataSetupView", kNoticeClass},
-        {1261, &D::Sources, QT_TR_NOOP("Sources"), "CSourcesView", kNoticeClass},
-        {1263, &D::Media, QT_TR_NOOP("Media"), "CMediaView", kNoticeClass},
-        {1264, &D::Search, QT_TR_NOOP("Search"), "CQueryView", kNoticeClass},
-        {1265, &D::Preferences, QT_TR_NOOP("Preferences"), "COptionsView", kNoticeClass},
-        {1266, &D::ChartOptions, QT_TR_NOOP("Chart options"), "CChartOptionsView", kNoticeClass},
-        {1267, &D::Export, QT_TR_NOOP("Export"), "CExportView", kNoticeClass},
-        {1268, &D::Lists, QT_TR_NOOP("Lists"), "CDataTreeView", kNoticeClass},
-        {1269, &D::RepOptions, QT_TR_NOOP("Report options"), "CRepOptionsView", kNoticeClass},
-        {1270, &D::Citations, QT_TR_NOOP("Citations"), "CCitationsView", kNoticeClass},
-        {1271, &D::Places, QT_TR_NOOP("Places"), "CPlacesView", kNoticeClass},
-        {1272, &D::EventTags, QT_TR_NOOP("Event tags"), "CEvtTagsView", kNoticeClass},
-        {1273, &D::Research, QT_TR_NOOP("Research"), "CResearchView", kNoticeClass},
-        {1274, &D::Project, QT_TR_NOOP("Project"), "CProjectView", kNoticeClass},
-        {1275, &D::Correspondence, QT_TR_NOOP("Correspondence"), "CCorrespondenceView", kNoticeClass},
-        {1276, &D::Tools, QT_TR_NOOP("Tools"), "", kNoNotice},
-        {1277, &D::Import, QT_TR_NOOP("Import"), "CImportView", kNoticeClass},
-        {1278, &D::Researchers, QT_TR_NOOP("Researchers"), "CResearchersView", kNoticeClass},
-        {1279, &D::Templates, QT_TR_NOOP("Templates"), "CTemplatesView", kNoticeClass},
-        {1280, &D::Notes, QT_TR_NOOP("Notes"), "CNotesView", kNoticeClass},
-        {1281, &D::Excluded, QT_TR_NOOP("Excluded items"), "", kNoticeAll},
-        {1282, &D::FieldCodes, QT_TR_NOOP("Field codes"), "", kNoticeAll},
-        {1283, &D::Preview, QT_TR_NOOP("Preview"), "", kNoticeAll},
-        {1284, &D::UnknownCodes, QT_TR_NOOP("Unknown codes"), "", kNoticeAll},
+        {1259, &D::Individuals, QT_TR_NOOP("Individuals"), kViewIndividuals, kNoticeClass},
+        {1260, &D::DataSetup, QT_TR_NOOP("Database setup"), kViewDatabaseSetup, kNoticeClass},
+        {1261, &D::Sources, QT_TR_NOOP("Sources"), kViewSources, kNoticeClass},
+        {1263, &D::Media, QT_TR_NOOP("Media"), kViewMedia, kNoticeClass},
+        {1264, &D::Search, QT_TR_NOOP("Search"), kViewQuery, kNoticeClass},
+        {1265, &D::Preferences, QT_TR_NOOP("Preferences"), kViewPreferences, kNoticeClass},
+        {1266, &D::ChartOptions, QT_TR_NOOP("Chart options"), kViewChartOptions, kNoticeClass},
+        {1267, &D::Export, QT_TR_NOOP("Export"), kViewExportOptions, kNoticeClass},
+        {1268, &D::Lists, QT_TR_NOOP("Lists"), kViewDatabaseBrowser, kNoticeClass},
+        {1269, &D::RepOptions, QT_TR_NOOP("Report options"), kViewReportOptions, kNoticeClass},
+        {1270, &D::Citations, QT_TR_NOOP("Citations"), kViewCitations, kNoticeClass},
+        {1271, &D::Places, QT_TR_NOOP("Places"), kViewPlaces, kNoticeClass},
+        {1272, &D::EventTags, QT_TR_NOOP("Event tags"), kViewEventTags, kNoticeClass},
+        {1273, &D::Research, QT_TR_NOOP("Research"), kViewResearch, kNoticeClass},
+        {1274, &D::Project, QT_TR_NOOP("Project"), kViewProjects, kNoticeClass},
+        {1275, &D::Correspondence, QT_TR_NOOP("Correspondence"), kViewCorrespondence, kNoticeClass},
+        {1276, &D::Tools, QT_TR_NOOP("Tools"), PrefsChange::kEveryWindow, kNoNotice},
+        {1277, &D::Import, QT_TR_NOOP("Import"), kViewImportOptions, kNoticeClass},
+        {1278, &D::Researchers, QT_TR_NOOP("Researchers"), kViewResearchers, kNoticeClass},
+        {1279, &D::Templates, QT_TR_NOOP("Templates"), kViewSourceTemplates, kNoticeClass},
+        {1280, &D::Notes, QT_TR_NOOP("Notes"), kViewNotes, kNoticeClass},
+        {1281, &D::Excluded, QT_TR_NOOP("Excluded items"), PrefsChange::kEveryWindow, kNoticeAll},
+        {1282, &D::FieldCodes, QT_TR_NOOP("Field codes"), PrefsChange::kEveryWindow, kNoticeAll},
+        {1283, &D::Preview, QT_TR_NOOP("Preview"), PrefsChange::kEveryWindow, kNoticeAll},
+        {1284, &D::UnknownCodes, QT_TR_NOOP("Unknown codes"), PrefsChange::kEveryWindow, kNoticeAll},
     };
     return entries;
 }
@@ -103,7 +104,7 @@ void CPrefsColors::OnColourChanged(int controlId)
         if (entry.controlId != controlId)
             continue;
         if (entry.notice == kNoticeClass)
-            Notify(PrefsChange::kChangeColours, QString::fromLatin1(entry.viewClass));
+            Notify(PrefsChange::kChangeColours, entry.viewKind);
         else if (entry.notice == kNoticeAll)
             Notify(PrefsChange::kChangeFonts);
         return;

@@ -19,7 +19,7 @@ public:
         const char* label;
         // The windows that follow a change; empty with kNoticeAll (flag 8 to
         // every window) or kNoNotice.
-        const char* viewClass;
+        int viewKind; // the windows that take the colour
         int notice;
     };
     enum : int { kNoticeClass = 0, kNoticeAll = 1, kNoNotice = 2 };

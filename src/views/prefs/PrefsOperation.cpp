@@ -1,6 +1,7 @@
 #include "views/prefs/PrefsOperation.h"
 
 #include "foundation/Languages.h"
+#include "model/ViewKind.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
 #include "views/foundation/LanguageWidgets.h"
@@ -88,7 +89,7 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     auto* overflow = new QCheckBox(tr("Allow place &overflow"), this);
     layout->addWidget(overflow);
     BindCheckWith(overflow, options.AllowPlaceOverflow, ChangeShape::StoreNotifyReload, PrefsChange::kChangeColours,
-        QStringLiteral("CIndividualsView"));
+        kViewIndividuals);
 
     auto* files = new QFormLayout;
     auto* dpi = new QLineEdit(this);

@@ -67,33 +67,33 @@ CPrefsPage::CPrefsPage(COptionsDoc& options, int templateId, const QString& capt
 void CPrefsPage::NotifyViewChanged()
 {
     if (m_notice.active)
-        Notify(m_notice.flags, m_notice.viewClass);
+        Notify(m_notice.flags, m_notice.viewKind);
     else
         Notify(m_defaultFlags);
 }
 
-void CPrefsPage::Notify(unsigned flags, const QString& viewClass)
+void CPrefsPage::Notify(unsigned flags, int viewKind)
 {
     if (auto* view = qobject_cast<COptionsView*>(ownerView()))
-        view->NoteChange(flags, viewClass);
+        view->NoteChange(flags, viewKind);
 }
 
-void CPrefsPage::ChangedWith(ChangeShape shape, unsigned flags, const QString& viewClass,
+void CPrefsPage::ChangedWith(ChangeShape shape, unsigned flags, int viewKind,
     const std::function<void()>& between)
 {
     const Notice outer = m_notice;
-    m_notice = {true, flags, viewClass};
+    m_notice = {true, flags, viewKind};
     Changed(shape, between);
     m_notice = outer;
 }
 
 void CPrefsPage::BindCheckWith(QAbstractButton* box, int& member, ChangeShape shape, unsigned flags,
-    const QString& viewClass, const std::function<void()>& between)
+    int viewKind, const std::function<void()>& between)
 {
     int* value = &member;
     BindRow({box, [box, value] { box->setChecked(*value != 0); }, {}, [box, value] { *value = box->isChecked() ? 1 : 0; }});
     connect(box, &QAbstractButton::clicked, this,
-        [this, shape, flags, viewClass, between] { ChangedWith(shape, flags, viewClass, between); });
+        [this, shape, flags, viewKind, between] { ChangedWith(shape, flags, viewKind, between); });
 }
 
 void CPrefsPage::StoreRunNotifyLoad(const std::function<void()>& change, unsigned flags)

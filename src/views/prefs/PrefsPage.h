@@ -3,6 +3,7 @@
 // a change (flag bits and, for some, the class of the windows concerned).
 #pragma once
 
+#include "prefs/PrefsChangeLog.h"
 #include "ui/OptionsPage.h"
 
 #include <QString>
@@ -38,15 +39,15 @@ public:
     static bool PromptFolder(QString& folder, const QString& title, QWidget* parent);
     void NotifyViewChanged() override;
     // A change notice with its own bits and class.
-    void Notify(unsigned flags, const QString& viewClass = QString());
+    void Notify(unsigned flags, int viewKind = PrefsChange::kEveryWindow);
 
 protected:
     // A change of the given shape that tells the window these bits.
-    void ChangedWith(ChangeShape shape, unsigned flags, const QString& viewClass = QString(),
+    void ChangedWith(ChangeShape shape, unsigned flags, int viewKind = PrefsChange::kEveryWindow,
         const std::function<void()>& between = {});
     // A check box whose change tells its own bits.
     void BindCheckWith(QAbstractButton* box, int& member, ChangeShape shape, unsigned flags,
-        const QString& viewClass = QString(), const std::function<void()>& between = {});
+        int viewKind = PrefsChange::kEveryWindow, const std::function<void()>& between = {});
     // A whole number in an edit, shown without digit grouping (years,
     // sizes); text that is no number is refused.
     void BindWhole(QLineEdit* edit, int& member, ChangeShape shape = ChangeShape::Notify, unsigned flags = 0);
@@ -63,6 +64,6 @@ private:
     {
         bool active = false;
         unsigned flags = 0;
-        QString viewClass;
+        int viewKind = PrefsChange::kEveryWindow;
     } m_notice;
 };

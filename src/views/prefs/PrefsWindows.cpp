@@ -1,5 +1,6 @@
 #include "views/prefs/PrefsWindows.h"
 
+#include "model/ViewKind.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/PrefsChangeLog.h"
 #include "ui/ControlNames.h"
@@ -39,25 +40,25 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     BindCheck(maxApp, options.MaxApp);
     m_maxAll = new QCheckBox(tr("Maximise &all windows"), this);
     // Whatever its new state, the single maximise flags are all set.
-    BindCheckWith(m_maxAll, options.MaxAllViews, ChangeShape::StoreNotifyReload, PrefsChange::kChangeMaximise, QString(),
+    BindCheckWith(m_maxAll, options.MaxAllViews, ChangeShape::StoreNotifyReload, PrefsChange::kChangeMaximise, PrefsChange::kEveryWindow,
         [&options] { options.MaxCharts = options.MaxInds = options.MaxReports = 1; });
     m_maxInds = new QCheckBox(tr("Maximise &individuals"), this);
     m_maxCharts = new QCheckBox(tr("Maximise &charts"), this);
     m_maxReports = new QCheckBox(tr("Maximise re&ports"), this);
-    const QList<std::tuple<QCheckBox*, int*, QString>> singles = {
-        {m_maxInds, &options.MaxInds, QStringLiteral("CIndividualsView")},
-        {m_maxCharts, &options.MaxCharts, QStringLiteral("CGenChartView")},
-        {m_maxReports, &options.MaxReports, QStringLiteral("CGenRepView")}};
-    for (const auto& [box, member, viewClass] : singles) {
+    const QList<std::tuple<QCheckBox*, int*, int>> singles = {
+        {m_maxInds, &options.MaxInds, kViewIndividuals},
+        {m_maxCharts, &options.MaxCharts, kViewChart},
+        {m_maxReports, &options.MaxReports, kViewReport}};
+    for (const auto& [box, member, viewKind] : singles) {
         int* value = member;
         QCheckBox* check = box;
         BindRow({check, [check, value] { check->setChecked(*value != 0); }, {},
             [check, value] { *value = check->isChecked() ? 1 : 0; }});
-        const QString cls = viewClass;
-        connect(check, &QCheckBox::clicked, this, [this, cls, &options] {
+        const int kind = viewKind;
+        connect(check, &QCheckBox::clicked, this, [this, kind, &options] {
             // With every window maximised the change concerns them all; a
             // single choice ends maximising all.
-            const QString concerned = options.MaxAllViews ? QString() : cls;
+            const int concerned = options.MaxAllViews ? PrefsChange::kEveryWindow : kind;
             ChangedWith(ChangeShape::StoreNotifyReload, PrefsChange::kChangeMaximise, concerned,
                 [&options] { options.MaxAllViews = 0; });
         });

@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportOptionStrings.h"
 #include "reportdefs/ReportTypes.h"
 #include "prefs/OptionsDoc.h"
@@ -93,18 +94,11 @@ void AddReportsMenu(CFrameHost& host)
     auto* frame = dynamic_cast<QMainWindow*>(&host);
     if (!frame)
         return;
-    const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
     QList<KindMenuItem> items;
-    const auto& submenus = TemplateSubmenus();
-    for (int type = ReportType::kFirst; type <= ReportType::kLast; ++type) {
-        if (type == ReportType::kBare)
-            continue;
-        // The type's template menu is the one whose default entry is its command.
-        const int command = TemplateCommandId(kViewReportOptions, type, 0);
-        for (size_t menu = 0; menu < submenus.size(); ++menu) {
-            if (!submenus[menu].chart && submenus[menu].firstCommandId == command)
-                items.append({names.value(type), QStringLiteral("report%1").arg(type), int(menu)});
-        }
+    for (const ReportKindRow& row : ReportKindRows()) {
+        const int menu = TemplateSubmenuOfCommand(row.firstCommandId);
+        if (menu >= 0)
+            items.append({ReportKindName(row.type), QStringLiteral("report%1").arg(row.type), menu});
     }
     AddKindMenu(*frame, ResString(RepStr::kReportsMenu), QStringLiteral("reportsMenu"), items);
 }
@@ -115,6 +109,7 @@ namespace ReportViews {
 
 void RegisterViews()
 {
+    InstallKindTemplateSubmenus();
     CFrameHost::RegisterViewFactory(kViewReportOptions, [](QObject* document, int) -> QWidget* {
         auto* file = qobject_cast<CRepOptionsFile*>(document);
         if (!file)
@@ -159,11 +154,12 @@ void RegisterViews()
     CFrameHost* host = CFrameHost::Main();
     if (!host)
         return;
-    for (int type = ReportType::kFirst; type <= ReportType::kLast; ++type) {
-        if (type == ReportType::kBare)
+    for (const ReportKindRow& row : ReportKindRows()) {
+        if (row.firstCommandId <= 0)
             continue;
+        const int type = row.type;
         host->RegisterCommand(
-            TemplateCommandId(kViewReportOptions, type, 0),
+            row.firstCommandId,
             [type] {
                 if (!AppServices::activeDatabase()) {
                     InfoBox(ResString(kStrNoDatabase));
@@ -172,16 +168,14 @@ void RegisterViews()
                 ShowReportOptions(NewReportOptions(type));
             },
             [] { return AppServices::activeDatabase() != nullptr; });
-    }
-    // The saved option files the template menus list after each default.
-    const auto& submenus = TemplateSubmenus();
-    for (size_t menu = 0; menu < submenus.size(); ++menu) {
-        if (submenus[menu].chart)
-            continue;
+        // The saved option files the type's template menu lists after the default.
+        const int menu = TemplateSubmenuOfCommand(row.firstCommandId);
         for (int entry = 1; entry <= kTemplateFilesPerMenu; ++entry) {
-            const auto file = [menu, entry] { return GetOptionsDoc().TemplateFiles[menu].value(entry); };
+            const auto file = [menu, entry] {
+                return menu >= 0 ? GetOptionsDoc().TemplateFiles[size_t(menu)].value(entry) : QString();
+            };
             host->RegisterCommand(
-                submenus[menu].firstCommandId + entry,
+                row.firstCommandId + entry,
                 [file] { ShowReportOptions(OpenReportOptionsFile(file())); },
                 [file] { return !file().isEmpty(); });
         }

@@ -7,6 +7,7 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportOptionStrings.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
@@ -43,9 +44,8 @@ constexpr int kBits[3] = {RepSelectionRules::kBitSaved, RepSelectionRules::kBitC
 
 int SubtypeNamesId(int type)
 {
-    if (ReportType::IsList(type))
-        return type == ReportType::kProjectsList ? RepStr::kSubtypesFirst + 19 : RepStr::kSubtypesFirst + 8;
-    return type >= 0 && type <= 7 ? RepStr::kSubtypesFirst + type : RepStr::kSubtypesFirst;
+    const ReportKindRow* row = FindReportKind(type);
+    return row ? row->subtypeNamesId : RepStr::kSubtypesFirst;
 }
 
 CRepIndividualsPage::QueryPrompt& SelectionQueryPrompt()
@@ -194,9 +194,8 @@ void CRepIndividualsPage::Attach(CRepOptionsView* view)
     const int type = options().m_ReportType;
     m_subtype->clear();
     m_subtype->addItems(ResString(SubtypeNamesId(type)).split(u';'));
-    const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
-    if (type != ReportType::kBare && type >= 0 && type < names.size())
-        m_label->setText(names[type] + u':');
+    if (const QString name = ReportKindName(type); !name.isEmpty())
+        m_label->setText(name + u':');
     const bool genealogical = !ReportType::IsList(type) && type != ReportType::kCalendar;
     for (QAbstractButton* b : m_generations->buttons())
         b->setVisible(genealogical);

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "database/LineageStruct.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/RepSectionList.h"
 #include "reportdefs/RepSelectionRules.h"
 #include "reportdefs/RepWebSettings.h"
@@ -154,28 +155,28 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
     // The pages of the type, in sheet order.
     m_individuals = new CRepIndividualsPage;
     m_sections = new CRepSectionsPage;
-    const int type = options().m_ReportType;
-    const bool list = options().IsTypeGroupB();
-    const bool calendar = type == ReportType::kCalendar;
+    const ReportKindRow* kind = FindReportKind(options().m_ReportType);
+    const unsigned pages = kind ? kind->pages : unsigned(ReportPages::kNarrativeSet);
+    const auto has = [pages](unsigned page) { return (pages & page) != 0; };
     m_headers = new CRepHeadersPage;
     m_pages = {m_individuals, new CRepFrontPage, m_sections, new CRepBackPage, m_headers};
-    if (!list && !calendar)
+    if (has(ReportPages::kContent))
         m_pages.append(new CRepContentPage);
-    if (list) {
+    if (has(ReportPages::kColumns)) {
         m_columns = new CRepOContentPage;
         m_pages.append(m_columns);
     }
-    if (calendar)
+    if (has(ReportPages::kCalendarContent))
         m_pages.append(new CRepCalContentPage);
-    if (list)
+    if (has(ReportPages::kSort))
         m_pages.append(new CRepSortPage);
-    if (!calendar)
+    if (has(ReportPages::kMedia))
         m_pages.append(new CRepMediaPage);
-    if (calendar)
+    if (has(ReportPages::kCalendarMedia))
         m_pages.append(new CRepCalMediaPage);
-    if (!list && !calendar)
+    if (has(ReportPages::kNarrative))
         m_pages.append(new CRepNarrativePage);
-    if (!calendar)
+    if (has(ReportPages::kDetail))
         m_pages.append(new CRepDetailPage);
     m_pages.append(new CRepFormatPage);
     m_pages.append(new CRepFramesPage);
@@ -230,9 +231,7 @@ QPushButton* CRepOptionsView::button(int id) const
 
 QString CRepOptionsView::Caption() const
 {
-    const QStringList names = ResString(RepStr::kTypeNamesList).split(u';');
-    const int type = options().m_ReportType;
-    const QString typeName = type >= 0 && type < names.size() ? names[type] : QString();
+    const QString typeName = ReportKindName(options().m_ReportType);
     const QString title = database() ? QFileInfo(database()->GetPathName()).completeBaseName() : QString();
     const QString path = m_file.path.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_file.path);
     return QStringLiteral("%1: %2%3").arg(title, typeName, path);
@@ -455,9 +454,9 @@ bool CRepOptionsView::OnSaveAs()
         return false;
     QString path = m_file.path;
     if (path.isEmpty()) {
-        const QStringList names = ResString(RepStr::kSaveNames).split(u';');
-        const int type = options().m_ReportType;
-        path = type >= 1 && type <= names.size() ? names[type - 1] : QStringLiteral("Report");
+        path = ReportKindName(options().m_ReportType);
+        if (path.isEmpty())
+            path = QStringLiteral("Report");
     }
     if (!AskReportOptionsPath(path))
         return false;

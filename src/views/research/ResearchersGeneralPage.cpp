@@ -177,7 +177,7 @@ bool CResearchersGeneralPage::TransferData(bool save)
         m_nameBuffer = set.m_Name;
         nameEdit->setText(m_nameFocused ? m_nameBuffer : set.FormatName(0, 0));
         QFont font = nameEdit->font();
-        font.setBold(id > 0 && m_view->database()->SetRecordMark(id, 60, CRecordsetOwner::kMarkQuery) > 0);
+        font.setBold(id > 0 && m_view->database()->SetRecordMark(id, kTypeResearcher, CRecordsetOwner::kMarkQuery) > 0);
         nameEdit->setFont(font);
         individualEdit->SetLinkedRecord(qMax(0, LongOrZero(set.m_IndID)));
         m_note.clear();

@@ -130,6 +130,44 @@ TEST_F(ChartKeyEntriesTest, ANameTypedIntoTheNewLineBecomesAKeyIndividual)
     EXPECT_EQ(key->list()->count(), 1);
 }
 
+// A key individual whose record cannot be read (the database failed) is
+// kept in the list by number, so storing the page does not drop him, and
+// the user is told why his name is missing.
+TEST_F(ChartKeyEntriesTest, AKeyIndividualThatCannotBeReadIsKeptAndTheFailureShown)
+{
+    CChartOptionsView* view = OpenOptions(CChartOptionsDoc::kDescendant);
+    ASSERT_NE(view, nullptr);
+    CChartOptionsDoc& options = view->options();
+    CKeyPage* key = ShowKey(view);
+    ASSERT_NE(key, nullptr);
+    key->control<QPushButton>(1671)->click();
+    const int person = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals] WHERE [Surname] = 'Hartwell'")).toInt();
+    ASSERT_GT(person, 0);
+    picker->m_Answer = [person](const IndividualPickRequest&) { return person; };
+    Type(key->typedNameEdit(), QStringLiteral("Hartwell"));
+    ASSERT_EQ(options.GetLineage().m_Members, QList<int>{person});
+    const QString name = key->list()->item(0)->text();
+    messages.clear();
+
+    db->Execute(QStringLiteral("ALTER TABLE [Individuals] RENAME TO [Hidden Individuals]"));
+    EXPECT_TRUE(key->TransferData(false));
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_EQ(key->list()->item(0)->data(Qt::UserRole).toInt(), person);
+    EXPECT_EQ(key->list()->item(0)->text(), QString::number(person));
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The individuals could not be read: "))) << messages[0].toStdString();
+    EXPECT_TRUE(key->TransferData(true));
+    EXPECT_EQ(options.GetLineage().m_Members, QList<int>{person});
+
+    // The database back, the name is shown again and nothing more is said.
+    db->Execute(QStringLiteral("ALTER TABLE [Hidden Individuals] RENAME TO [Individuals]"));
+    messages.clear();
+    EXPECT_TRUE(key->TransferData(false));
+    ASSERT_EQ(key->list()->count(), 1);
+    EXPECT_EQ(key->list()->item(0)->text(), name);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 TEST_F(ChartKeyEntriesTest, TheBrowsersIndividualsCategoryIsProposedAsTheFirstKey)
 {
     const int flag = db->QueryValue(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT'")).toInt();

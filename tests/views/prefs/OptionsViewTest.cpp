@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
 #include "prefs/OptionsDoc.h"
+#include "model/ViewKind.h"
 #include "prefs/PrefsChangeLog.h"
 #include "ui/ControlNames.h"
 #include "ui/MySheet.h"
@@ -44,11 +45,11 @@ namespace {
 struct Broadcast
 {
     unsigned hint;
-    QString viewClass;
+    int viewKind = PrefsChange::kEveryWindow;
     bool operator==(const Broadcast&) const = default;
     friend std::ostream& operator<<(std::ostream& os, const Broadcast& b)
     {
-        return os << "{0x" << std::hex << b.hint << std::dec << ", " << b.viewClass.toStdString() << "}";
+        return os << "{0x" << std::hex << b.hint << std::dec << ", " << b.viewKind << "}";
     }
 };
 
@@ -64,7 +65,7 @@ protected:
         saved = COptionsView::TheProgram();
         COptionsView::Program& program = COptionsView::TheProgram();
         program = {};
-        program.broadcast = [this](unsigned hint, const QString& viewClass) { broadcasts.append({hint, viewClass}); };
+        program.broadcast = [this](unsigned hint, int viewKind) { broadcasts.append({hint, viewKind}); };
         program.close = [this](COptionsView*) { ++closed; };
         program.isActive = [this](const COptionsView*) { return active; };
         program.switchUiLanguage = [this] {
@@ -157,7 +158,7 @@ TEST_F(OptionsViewTest, ADateChangeStaysInTheWorkingCopyUntilApply)
     EXPECT_TRUE(view->wasApplied());
     EXPECT_FALSE(Enabled(COptionsView::kApply));
     EXPECT_TRUE(Enabled(COptionsView::kRevert));
-    EXPECT_EQ(broadcasts, (QList<Broadcast>{{0, QString()}})) << "every window repaints its dates";
+    EXPECT_EQ(broadcasts, (QList<Broadcast>{{0, PrefsChange::kEveryWindow}})) << "every window repaints its dates";
     EXPECT_EQ(closed, 0);
 }
 
@@ -218,7 +219,7 @@ TEST_F(OptionsViewTest, AKindsColourTellsOnlyThatKindsWindows)
     EXPECT_EQ(application.Individuals, 0x00123456u);
     EXPECT_EQ(application.FieldCodes, 0x00123456u);
     EXPECT_EQ(broadcasts,
-        (QList<Broadcast>{{PrefsChange::kChangeColours, QStringLiteral("CIndividualsView")}, {PrefsChange::kChangeFonts, QString()}}));
+        (QList<Broadcast>{{PrefsChange::kChangeColours, kViewIndividuals}, {PrefsChange::kChangeFonts, PrefsChange::kEveryWindow}}));
 }
 
 TEST_F(OptionsViewTest, NoColoursGreysTheRecordKindsButNotTheTextColours)
@@ -319,7 +320,7 @@ TEST_F(OptionsViewTest, ALanguageSwitchTheProgramTakesOverStopsTheApply)
 {
     uiSwitchResult = 1;
     view->NoteChange(PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage);
-    view->NoteChange(PrefsChange::kChangeColours, QStringLiteral("CPlacesView"));
+    view->NoteChange(PrefsChange::kChangeColours, kViewPlaces);
     EXPECT_EQ(view->Apply(false), 0);
     EXPECT_EQ(uiSwitches, 1);
     EXPECT_TRUE(broadcasts.isEmpty());
@@ -452,7 +453,7 @@ TEST_F(OptionsViewTest, TheMaximiseChoicesKeepEachOtherConsistent)
     windows->maxChartsBox()->click();
     view->OnApply();
     EXPECT_EQ(broadcasts,
-        (QList<Broadcast>{{PrefsChange::kChangeMaximise, QString()}, {PrefsChange::kChangeMaximise, QStringLiteral("CGenChartView")}}));
+        (QList<Broadcast>{{PrefsChange::kChangeMaximise, PrefsChange::kEveryWindow}, {PrefsChange::kChangeMaximise, kViewChart}}));
 }
 
 TEST_F(OptionsViewTest, BrowsingThePreviewOptionsStartsWhereReportOptionsWereKept)

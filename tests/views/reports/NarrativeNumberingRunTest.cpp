@@ -125,24 +125,7 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
     view->individualsPage()->webOutputBox()->click();
     const QString folder = dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
-    COptionsDoc& prefs = GetOptionsDoc();
-    prefs.LocalFolder = folder;
-    prefs.FolderPrompt = 0;
-    prefs.PrefixPrompt = 1;
-    prefs.Browser = 0;
-    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-        prefix = QStringLiteral("kids");
-        return true;
-    });
-    view->button(CRepOptionsView::kRun)->click();
-    for (int i = 0; i < 3; ++i)
-        Settle();
-    CRepOptionsView::SetWebPrompts({}, {});
-    CGenWebView* web = nullptr;
-    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
-            web = found;
-    }
+    CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("kids"));
     ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
     // The pages as written, in the folder of the first one.
     const QDir pages = QFileInfo(web->Document()->m_web.m_pathName).absoluteDir();

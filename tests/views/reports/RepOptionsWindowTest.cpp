@@ -374,18 +374,62 @@ TEST_F(RepOptionsWindowTest, RevertReadsTheFileAgainAndResetGivesTheDefaults)
     EXPECT_FALSE(view->button(CRepOptionsView::kReset)->isEnabled());
 }
 
+// Each kind's entry in the Reports menu, its window's caption word and the
+// pages its window has, in sheet order, as the program showed them before
+// they were read from one row per kind.
 TEST_F(RepOptionsWindowTest, EveryReportTypeHasItsMenuEntryAndPages)
 {
     auto* menu = frame->menuBar()->findChild<QMenu*>(QStringLiteral("reportsMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 18);
-    const std::pair<int, int> pages[] = {{ReportType::kCalendar, 9}, {ReportType::kPlacesList, 11},
-        {ReportType::kCitationsList, 11}, {ReportType::kFamily, 11}};
-    for (const auto& [type, count] : pages) {
-        CRepOptionsView* view = OpenFromReportsMenu(type);
-        ASSERT_NE(view, nullptr) << type;
-        EXPECT_EQ(view->options().m_ReportType, type);
-        EXPECT_EQ(view->sheet()->GetPageCount(), count) << type;
+    const QStringList first = {"CRepIndividualsPage", "CRepFrontPage", "CRepSectionsPage", "CRepBackPage",
+        "CRepHeadersPage"};
+    const QStringList last = {"CRepFormatPage", "CRepFramesPage"};
+    const QStringList narrative = first + QStringList{"CRepContentPage", "CRepMediaPage", "CRepNarrativePage",
+        "CRepDetailPage"} + last;
+    const QStringList list = first + QStringList{"CRepOContentPage", "CRepSortPage", "CRepMediaPage",
+        "CRepDetailPage"} + last;
+    const QStringList calendar = first + QStringList{"CRepCalContentPage", "CRepCalMediaPage"} + last;
+    const struct
+    {
+        int type;
+        const char* name;
+        QStringList pages;
+    } kinds[] = {
+        {ReportType::kAncestor, "Ancestor Report", narrative},
+        {ReportType::kPedigree, "Pedigree Report", narrative},
+        {ReportType::kDescendant, "Descendant Report", narrative},
+        {ReportType::kOutline, "Outline Report", narrative},
+        {ReportType::kFamily, "Family Report", narrative},
+        {ReportType::kIndividual, "Individual Report", narrative},
+        {ReportType::kCalendar, "Calendar", calendar},
+        {ReportType::kIndividualsList, "Individuals List", list},
+        {ReportType::kPlacesList, "Places List", list},
+        {ReportType::kSourcesList, "Sources List", list},
+        {ReportType::kMediaList, "Media List", list},
+        {ReportType::kResearchersList, "Researchers List", list},
+        {ReportType::kCorrespondenceList, "Correspondence List", list},
+        {ReportType::kResearchList, "Research List", list},
+        {ReportType::kProjectsList, "Projects List", list},
+        {ReportType::kListsList, "Lists List", list},
+        {ReportType::kEventsList, "Events List", list},
+        {ReportType::kCitationsList, "Citations List", list},
+    };
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), std::size(kinds));
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        const auto& kind = kinds[i];
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(actions.at(qsizetype(i))->text(), QString::fromLatin1(kind.name));
+        EXPECT_EQ(actions.at(qsizetype(i))->objectName(), QStringLiteral("report%1").arg(kind.type));
+        CRepOptionsView* view = OpenFromReportsMenu(kind.type);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->options().m_ReportType, kind.type);
+        EXPECT_TRUE(view->Caption().contains(QStringLiteral(": %1").arg(QString::fromLatin1(kind.name))))
+            << view->Caption().toStdString();
+        QStringList pages;
+        for (int page = 0; page < view->sheet()->GetPageCount(); ++page)
+            pages.append(QString::fromLatin1(view->sheet()->GetPage(page)->metaObject()->className()));
+        EXPECT_EQ(pages, kind.pages);
         CloseWindow(view);
     }
 }

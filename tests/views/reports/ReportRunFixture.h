@@ -8,9 +8,11 @@
 #include "support/SampleProgramFixture.h"
 
 #include "foundation/Calendars.h"
+#include "prefs/OptionsDoc.h"
 #include "reports/GenRepDoc.h"
 #include "ui/MySheet.h"
 #include "views/layout/GenRepView.h"
+#include "views/layout/GenWebView.h"
 #include "views/layout/PageLayoutDocument.h"
 #include "views/reports/RepIndividualsPage.h"
 #include "views/reports/RepOptionsView.h"
@@ -73,6 +75,32 @@ protected:
         Settle();
         QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
         return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
+    }
+    // Runs the report as web pages into folder with the page prefix given
+    // at the prompt, as the user does with the folder prompt off and no
+    // browser; the web window showing the pages (the last one opened; none
+    // when no pages were shown).
+    CGenWebView* RunAsWebPages(CRepOptionsView* view, const QString& folder, const QString& prefix)
+    {
+        COptionsDoc& prefs = GetOptionsDoc();
+        prefs.LocalFolder = folder;
+        prefs.FolderPrompt = 0;
+        prefs.PrefixPrompt = 1;
+        prefs.Browser = 0;
+        CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [prefix](QString& given) {
+            given = prefix;
+            return true;
+        });
+        view->button(CRepOptionsView::kRun)->click();
+        for (int i = 0; i < 3; ++i)
+            Settle();
+        CRepOptionsView::SetWebPrompts({}, {});
+        CGenWebView* web = nullptr;
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+            if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
+                web = found;
+        }
+        return web;
     }
     static QByteArray Normalised(QByteArray bytes)
     {

@@ -224,7 +224,15 @@ TEST_F(ReportRunWindowTest, CalendarOfThomas)
     const QByteArray text = SavedAs(window, QStringLiteral("calendar.txt"));
     // Thomas was born on 14 March.
     EXPECT_TRUE(text.contains("Thomas Hartwell")) << text.toStdString();
-    ExpectGolden(SavedAs(window, QStringLiteral("calendar.rtf")), "calendar-of-thomas.rtf");
+    const QByteArray rtf = SavedAs(window, QStringLiteral("calendar.rtf"));
+    // Every month's page header names the person the calendar is of (a
+    // month's key is its month, never a person).
+    static const QRegularExpression header(QStringLiteral(R"(\\header[rl] [^}]*\}\{[^}]*\\b ([^\\}]*)\\tab)"));
+    int headers = 0;
+    for (auto match = header.globalMatch(QString::fromUtf8(rtf)); match.hasNext(); ++headers)
+        EXPECT_EQ(match.next().captured(1), QStringLiteral("Calendar of Thomas Hartwell"));
+    EXPECT_GE(headers, 12);
+    ExpectGolden(rtf, "calendar-of-thomas.rtf");
     ExpectGolden(text, "calendar-of-thomas.txt");
 }
 
@@ -236,26 +244,9 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     view->individualsPage()->webOutputBox()->click();
     const QString folder = dir.filePath(QStringLiteral("web"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
-    COptionsDoc& prefs = GetOptionsDoc();
-    prefs.LocalFolder = folder;
-    prefs.FolderPrompt = 0;
-    prefs.PrefixPrompt = 1;
-    prefs.Browser = 0;
-    CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-        prefix = QStringLiteral("../thomas");
-        return true;
-    });
-    view->button(CRepOptionsView::kRun)->click();
-    for (int i = 0; i < 3; ++i)
-        Settle();
-    CRepOptionsView::SetWebPrompts({}, {});
+    CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("../thomas"));
     // The report window handed its pages on and closed.
     EXPECT_EQ(ReportWindows(), 0);
-    CGenWebView* web = nullptr;
-    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-        if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
-            web = found;
-    }
     ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
     // The pages are named by the prefix the user gave, kept inside the folder.
     const QStringList pages = web->Document()->m_web.m_pageFiles;
@@ -267,6 +258,14 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
     for (const QString& page : pages)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(page + QStringLiteral(".htm")))) << page.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Dummy.htm"))));
+    // Every page's title names the report in words, not in its tokens.
+    for (const QString& page : pages) {
+        QFile file(QDir(folder).filePath(page + QStringLiteral(".htm")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>Descendants of Thomas Hartwell</title>"))) << page.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("[DATATYPE]")) || html.contains(QStringLiteral("[OF]"))) << page.toStdString();
+    }
 }
 
 // Web output into a folder that already holds an earlier site of the same
@@ -274,10 +273,12 @@ TEST_F(ReportRunWindowTest, WebOutputGoesOnToTheWebPageWindow)
 // places only once they are all written; earlier pages the new site does
 // not write again go after that; the user's files stay. When the new pages
 // cannot be written, the earlier site stays whole.
-TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWhole)
+class WebReplaceTest : public ReportRunWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
 {
-    for (const bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "writing fails" : "writing succeeds");
+    {
+        const bool failing = GetParam();
         const QString folder = dir.filePath(failing ? QStringLiteral("failing") : QStringLiteral("site"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const auto put = [&](const char* name, const QByteArray& bytes) {
@@ -298,21 +299,10 @@ TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWh
         ChoosePerson(view, kRunThomas);
         view->individualsPage()->webOutputBox()->click();
         COptionsDoc& prefs = GetOptionsDoc();
-        prefs.LocalFolder = folder;
-        prefs.FolderPrompt = 0;
-        prefs.PrefixPrompt = 1;
-        prefs.Browser = 0;
         prefs.RemoveExisting = 1;
         prefs.ConfirmReplace = 1;
-        CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-            prefix = QStringLiteral("thomas");
-            return true;
-        });
         messages.clear();
-        view->button(CRepOptionsView::kRun)->click();
-        for (int i = 0; i < 3; ++i)
-            Settle();
-        CRepOptionsView::SetWebPrompts({}, {});
+        RunAsWebPages(view, folder, QStringLiteral("thomas"));
         const auto read = [&](const char* name) {
             QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -329,7 +319,7 @@ TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWh
             // No half-written page is left beside the earlier ones.
             for (const QString& name : QDir(folder).entryList(QDir::Files))
                 EXPECT_FALSE(name.contains(QStringLiteral(".new"))) << name.toStdString();
-            continue;
+            return;
         }
         EXPECT_TRUE(read("thomas01.htm").contains("Henry Hartwell")) << read("thomas01.htm").left(200).toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("thomas99.htm"))));
@@ -346,12 +336,13 @@ TEST_F(ReportRunWindowTest, WebOutputReplacesTheEarlierSiteOnlyWhenTheNewOneIsWh
                 EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(target))) << page.toStdString() << " -> " << target.toStdString();
             }
         }
-        // The web window that showed them is closed for the next round.
-        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
-            window->close();
-        Settle();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReportRunWindowTest, WebReplaceTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WritingFails") : std::string("WritingSucceeds");
+                         });
 
 // A connection report: the descendant report from Thomas in relation mode
 // 3, with David Carver chosen as the second person, tells only the line

@@ -49,25 +49,8 @@ protected:
         view->individualsPage()->webOutputBox()->click();
         const QString folder = dir.filePath(QStringLiteral("web"));
         EXPECT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("web")));
-        COptionsDoc& prefs = GetOptionsDoc();
-        prefs.LocalFolder = folder;
-        prefs.FolderPrompt = 0;
-        prefs.PrefixPrompt = 1;
-        prefs.Browser = 0;
-        CRepOptionsView::SetWebPrompts([](QString&) { return false; }, [](QString& prefix) {
-            prefix = QStringLiteral("thomas");
-            return true;
-        });
-        view->button(CRepOptionsView::kRun)->click();
-        for (int i = 0; i < 3; ++i)
-            Settle();
-        CRepOptionsView::SetWebPrompts({}, {});
         // The web window shows the pages from the folder they were written to.
-        CGenWebView* web = nullptr;
-        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-            if (auto* found = qobject_cast<CGenWebView*>(window->widget()))
-                web = found;
-        }
+        CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("thomas"));
         EXPECT_NE(web, nullptr) << messages.join(u'|').toStdString();
         if (!web)
             return {};

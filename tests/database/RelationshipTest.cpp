@@ -1,12 +1,13 @@
-// The relationship calculator on a family of five generations with a second
-// wife, half siblings, double first cousins and a cousin marriage.
+// The relationship calculator on the family graph of a family of five
+// generations with a second wife, half siblings, double first cousins and a
+// cousin marriage.
 #include "database/OpenDocumentFixture.h"
 
-#include "charts/ChartOptionsDoc.h"
-#include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
+#include "database/Relationship.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
+#include "support/FiveGenerationFamily.h"
 
 namespace {
 
@@ -16,50 +17,7 @@ protected:
     void SetUp() override
     {
         OpenDocumentTest::SetUp();
-        // Adam x Eve (101): John, Mary. Adam x Lilith (102): Abel.
-        // John x Jane (103): Peter. Mary x Paul (104): Anna.
-        // Peter x Rose (105): Luke. Anna x Mark (106): Ruth.
-        // Luke x Sara (107): Tim. Ruth x Otto (108): Ida. Ida x Max (109): Leo.
-        // Abel x Zilla (110): Enos.
-        // Two brothers marry two sisters: Ben and Dan (of Carl x Dora, 120)
-        // marry Fay and Gail (of Hugo x Iris, 121): Jack (122) and Kate (123).
-        // John's son Seth and Mary's daughter Lea, cousins, have Noah (130).
-        const char* people[][3] = {{"1", "Adam /Stone/", "M"}, {"2", "Eve /Hill/", "F"}, {"3", "John /Stone/", "M"},
-            {"4", "Mary /Stone/", "F"}, {"5", "Lilith /Moon/", "F"}, {"6", "Abel /Stone/", "M"},
-            {"7", "Jane /Fox/", "F"}, {"8", "Peter /Stone/", "M"}, {"9", "Paul /Reed/", "M"},
-            {"10", "Anna /Reed/", "F"}, {"11", "Rose /Bay/", "F"}, {"12", "Luke /Stone/", "M"},
-            {"13", "Mark /Ash/", "M"}, {"14", "Ruth /Ash/", "F"}, {"15", "Tim /Stone/", "M"}, {"16", "Sara /Ray/", "F"},
-            {"17", "Otto /Elm/", "M"}, {"18", "Ida /Elm/", "F"}, {"19", "Max /Oak/", "M"}, {"20", "Leo /Oak/", "M"},
-            {"21", "Zilla /Dew/", "F"}, {"22", "Enos /Stone/", "M"}, {"30", "Carl /Gray/", "M"},
-            {"31", "Dora /Gray/", "F"}, {"32", "Ben /Gray/", "M"}, {"33", "Dan /Gray/", "M"},
-            {"34", "Hugo /Vale/", "M"}, {"35", "Iris /Vale/", "F"}, {"36", "Fay /Vale/", "F"},
-            {"37", "Gail /Vale/", "F"}, {"38", "Jack /Gray/", "M"}, {"39", "Kate /Gray/", "F"},
-            {"40", "Noah /Stone/", "M"}, {"41", "Seth /Stone/", "M"}, {"42", "Lea /Reed/", "F"}};
-        for (const auto& p : people) {
-            db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (?, ?, ?)"),
-                {QString::fromLatin1(p[0]).toInt(), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])});
-        }
-        const int families[][3] = {{101, 1, 2}, {102, 1, 5}, {103, 3, 7}, {104, 9, 4}, {105, 8, 11}, {106, 13, 10},
-            {107, 12, 16}, {108, 17, 14}, {109, 19, 18}, {110, 6, 21}, {120, 30, 31}, {121, 34, 35}, {122, 32, 36},
-            {123, 33, 37}, {130, 41, 42}};
-        for (const auto& f : families) {
-            db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) "
-                                       "VALUES (?, ?, ?, ?)"),
-                {f[0], f[1], f[2], 180001012 + f[0] * 100000});
-            db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
-                {f[1], f[0]});
-            db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
-                {f[2], f[0]});
-        }
-        const int children[][2] = {{3, 101}, {4, 101}, {6, 102}, {8, 103}, {10, 104}, {12, 105}, {14, 106},
-            {15, 107}, {18, 108}, {20, 109}, {22, 110}, {32, 120}, {33, 120}, {36, 121}, {37, 121}, {38, 122},
-            {39, 123}, {40, 130}, {41, 103}, {42, 104}};
-        for (const auto& c : children) {
-            db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
-                                       "VALUES (?, ?, 256)"),
-                {c[0], c[1]});
-        }
-        options.m_pDatabaseDoc = doc.get();
+        InsertFiveGenerationFamily(*db);
     }
     // The display name the calculator uses (private parts left out).
     QString name(int id)
@@ -71,15 +29,13 @@ protected:
     }
     QString calc(int first, int second, int flags)
     {
-        CGenChartDoc chart(doc.get(), nullptr);
+        CRelationship calculator(doc->FamilyGraph());
         QString result;
-        chart.CalcRelationship(result, &options, first, second, shortNames, sentences, flags);
-        EXPECT_FALSE(chart.IsBusy());
-        EXPECT_EQ(chart.GetOptions(), nullptr);
+        calculator.CalcRelationship(result, first, second, shortNames, sentences, flags);
+        EXPECT_FALSE(doc->FamilyGraph().IsRelating());
         return result;
     }
 
-    CChartOptionsDoc options;
     QStringList shortNames;
     QStringList sentences;
 };
@@ -110,9 +66,9 @@ TEST_F(RelationshipTest, ShortNamesOfTheRoutes)
         {3, 7, 0, {QStringLiteral("husband")}},
         {3, 3, 0, {QStringLiteral("Same person")}},
         {38, 39, 0, {QStringLiteral("first cousin"), QStringLiteral("first cousin")}},
-        {1, 7, CGenChartDoc::kBloodOnly, {}},
-        {3, 7, CGenChartDoc::kBloodOnly, {}},
-        {3, 6, CGenChartDoc::kBloodOnly, {QStringLiteral("half brother")}},
+        {1, 7, CRelationship::kBloodOnly, {}},
+        {3, 7, CRelationship::kBloodOnly, {}},
+        {3, 6, CRelationship::kBloodOnly, {QStringLiteral("half brother")}},
         {38, 1, 0, {}},
     };
     for (const Case& c : cases) {
@@ -153,7 +109,7 @@ TEST_F(RelationshipTest, Sentences)
 
 TEST_F(RelationshipTest, DoubleFirstCousinsHaveTwoEntries)
 {
-    EXPECT_EQ(calc(38, 39, CGenChartDoc::kShortNames), QStringLiteral("first cousin / first cousin"));
+    EXPECT_EQ(calc(38, 39, CRelationship::kShortNames), QStringLiteral("first cousin / first cousin"));
     ASSERT_EQ(sentences.size(), 2);
     EXPECT_EQ(sentences[0], name(38) + " is the grandson of " + name(30) + " and " + name(31) + ", the grandparents of " + name(39));
     EXPECT_EQ(sentences[1], name(38) + " is the grandson of " + name(34) + " and " + name(35) + ", the grandparents of " + name(39));
@@ -163,7 +119,7 @@ TEST_F(RelationshipTest, DoubleFirstCousinsHaveTwoEntries)
 TEST_F(RelationshipTest, EqualRoutesMergeWithARepeatWord)
 {
     // Noah descends from Adam through his father Seth and his mother Lea.
-    EXPECT_EQ(calc(40, 1, CGenChartDoc::kShortNames), QStringLiteral("twice great grandson"));
+    EXPECT_EQ(calc(40, 1, CRelationship::kShortNames), QStringLiteral("twice great grandson"));
     EXPECT_EQ(shortNames, QStringList({QStringLiteral("twice great grandson")}));
     EXPECT_EQ(calc(40, 1, 0), name(40) + " is the great grandson of " + name(1));
     EXPECT_EQ(sentences.size(), 1);
@@ -172,7 +128,7 @@ TEST_F(RelationshipTest, EqualRoutesMergeWithARepeatWord)
 TEST_F(RelationshipTest, NothingFoundAndUnknownPeople)
 {
     EXPECT_EQ(calc(38, 1, 0), QStringLiteral("No relationship was found."));
-    EXPECT_EQ(calc(38, 1, CGenChartDoc::kShortNames), QStringLiteral("No relationship was found"));
+    EXPECT_EQ(calc(38, 1, CRelationship::kShortNames), QStringLiteral("No relationship was found"));
     EXPECT_TRUE(shortNames.isEmpty());
     EXPECT_EQ(calc(1, 999, 0), QString());
     EXPECT_TRUE(shortNames.isEmpty());
@@ -181,13 +137,12 @@ TEST_F(RelationshipTest, NothingFoundAndUnknownPeople)
 
 TEST_F(RelationshipTest, JoiningMergesOnlyEntriesEqualInBoth)
 {
-    CGenChartDoc chart(doc.get(), &options);
     QStringList names = {QStringLiteral("uncle"), QStringLiteral("uncle"), QStringLiteral("husband"),
         QStringLiteral("husband"), QStringLiteral("uncle"), QStringLiteral("uncle"), QStringLiteral("uncle")};
     QStringList texts = {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("H"), QStringLiteral("H"),
         QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("B")};
     QString joined;
-    chart.JoinRelationshipPhrases(joined, names, texts, CGenChartDoc::kShortNames);
+    CRelationship::JoinRelationshipPhrases(joined, names, texts, CRelationship::kShortNames);
     EXPECT_EQ(joined, QStringLiteral("three times uncle / husband / twice uncle"));
     EXPECT_EQ(names, QStringList({QStringLiteral("three times uncle"), QStringLiteral("husband"),
                          QStringLiteral("twice uncle")}));
@@ -202,34 +157,40 @@ TEST_F(RelationshipTest, ALoopInTheAncestryEndsTheWalk)
     EXPECT_TRUE(shortNames.contains(QStringLiteral("first cousin once removed")));
 }
 
-TEST_F(RelationshipTest, ABusyChartIsNotUsed)
+TEST_F(RelationshipTest, ASecondCalculationOnTheGraphWaitsItsTurn)
 {
-    CGenChartDoc chart(doc.get(), &options);
-    QString result;
-    // A calculation that asks again while it runs (from a pumped message)
-    // gets nothing and leaves the first one's state alone.
+    // A calculation asked while another runs (from a pumped message, by any
+    // caller) gets nothing and leaves the first one's state alone.
     ASSERT_TRUE(doc->FamilyGraph().BuildFamilyGraph(0, true));
     doc->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
     CFamilyGraph::SetPumpInterval(0);
     bool asked = false;
+    bool relatingMeanwhile = false;
     AppServices::installPump([&] {
         if (!asked) {
             asked = true;
-            QStringList a, b;
-            QString inner;
-            chart.CalcRelationship(inner, &options, 3, 4, a, b, 0);
+            relatingMeanwhile = doc->FamilyGraph().IsRelating();
+            CRelationship other(doc->FamilyGraph());
+            QStringList a{QStringLiteral("stale")}, b{QStringLiteral("stale")};
+            QString inner = QStringLiteral("stale");
+            other.CalcRelationship(inner, 3, 4, a, b, 0);
             EXPECT_TRUE(inner.isEmpty());
             EXPECT_TRUE(a.isEmpty());
+            EXPECT_TRUE(b.isEmpty());
         }
         return 0;
     });
-    chart.CalcRelationship(result, &options, 3, 4, shortNames, sentences, CGenChartDoc::kShortNames);
+    CRelationship calculator(doc->FamilyGraph());
+    QString result;
+    calculator.CalcRelationship(result, 3, 4, shortNames, sentences, CRelationship::kShortNames);
     AppServices::installPump({});
     CFamilyGraph::SetPumpInterval(-1);
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(relatingMeanwhile);
     EXPECT_EQ(result, QStringLiteral("brother"));
-    EXPECT_FALSE(chart.IsBusy());
-    EXPECT_EQ(chart.GetOptions(), &options);
+    EXPECT_FALSE(doc->FamilyGraph().IsRelating());
+    // The graph is free again: the next calculation runs.
+    EXPECT_EQ(calc(4, 3, CRelationship::kShortNames), QStringLiteral("sister"));
 }
 
 } // namespace
