@@ -4,6 +4,8 @@
 #include "charts/Box.h"
 
 #include "charts/BoxPart.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/GenChartDoc.h"
 #include "charts/content/BoxContentBuilders.h"
 #include "charts/content/BoxContentContext.h"
 #include "database/LookupCaches.h"

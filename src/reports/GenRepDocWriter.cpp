@@ -15,6 +15,7 @@
 #include "reportdefs/RepSection.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
