@@ -297,7 +297,7 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     // without one, which measured every style in one face and made pages
     // that a word processor lays out differently. Plain text has no fonts:
     // its pages keep the boxes' default.
-    if (m_DocText.isEmpty() && m_nOutputFormat == kRtf)
+    if (m_DocText.isEmpty() && Format().WritesRtfFile())
         m_DocText = RtfProlog();
     PaginatePass(dc);
     if (m_pContentsBlock) {
@@ -815,7 +815,7 @@ bool CGenRepDoc::DoSave(const QString& path, bool replace)
     }
     if (replace) {
         m_pathName = name;
-        if (m_nOutputFormat != kText && m_addRecentFile)
+        if (!Format().IsPlainText() && m_addRecentFile)
             m_addRecentFile(name);
     }
     return true;

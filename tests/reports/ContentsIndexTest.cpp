@@ -5,7 +5,7 @@
 #include "RepEntryFixture.h"
 
 #include "reports/ContentsIndex.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 
 #include "layout/GenDoc.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 QString Marked(const QString& entry, int format)
 {
-    return CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format) + entry
-        + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
+    return RepFormat::Of(format).TokenText(RepFormat::kIndexEntryOpen) + entry
+        + RepFormat::Of(format).TokenText(RepFormat::kIndexEntryClose);
 }
 
 CRepIndexEntry IndexEntry(const QString& text, quint32 page, qint32 pageIndex)
