@@ -46,7 +46,6 @@ bool ConfirmOptionsFileReplaced(const QString& path)
     return WarnConfirmBox(question, path);
 }
 
-constexpr int kChartOptionsFileKind = 41;
 
 CChartOptionsView::Generator& InstalledGenerator()
 {
