@@ -183,7 +183,8 @@ TEST_F(SaveTargetsTest, AChartSavedAsAChartOrAPictureOverAFamilyDatabaseLeavesIt
              FamilyAs(QStringLiteral("chart.png")), FamilyAs(QStringLiteral("chart.jpg"))}) {
         messages.clear();
         previousPathPrompt = CGenView::SetPathPrompt([target](const QString&, const QString&) { return target; });
-        ASSERT_TRUE(frame->RunCommand(kCmdFileSaveAs));
+        // The command runs and answers that nothing was saved.
+        EXPECT_FALSE(frame->RunCommand(kCmdFileSaveAs));
         Settle();
         ExpectKeptAndNamed(target);
     }
