@@ -846,7 +846,8 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
         {CChartOptionsDoc::kAncestor, {deepest}, 39, {2, 2, 4, 1}},
         {CChartOptionsDoc::kDescendant, {1}, 2000, {94, 2, 4, 44}},
         {CChartOptionsDoc::kRelated, {deepest}, 39, {2, 2, 4, 1}},
-        {CChartOptionsDoc::kConvergent, {deepest, other}, 36, {2, 1, 2, 1}},
+        // Both people with their ancestors and their descendants.
+        {CChartOptionsDoc::kConvergent, {deepest, other}, 57, {3, 2, 4, 1}},
         // Doubled levels: every second childless sibling of a long row
         // hangs a level lower, so fewer pages across and more down.
         {CChartOptionsDoc::kEveryone, {}, 2000, {91, 3, 5, 43}},

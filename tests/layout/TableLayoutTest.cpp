@@ -1200,14 +1200,14 @@ TEST(TableLayoutTest, ALabelledCellsWrappedLinesStayInsideItsFrame)
         LayoutFixture f(400, 0, CGenDoc::kRtf);
         CLogFontEx plain;
         plain.lfFaceName = QStringLiteral("Arial");
-        plain.lfHeight = -200;
+        plain.lfHeight = -160;
         const int style = f.table->AddStyle(plain);
         f.table->m_position = PageRect{20, 20, 420, 600};
         f.table->AddRow();
-        CTableCell* cell = f.table->AddCell(-1, 250, label, text, 0, QString(), CTableCell::kWrap, style, style);
+        CTableCell* cell = f.table->AddCell(-1, 300, label, text, 0, QString(), CTableCell::kWrap, style, style);
         f.table->AddCell(-1, -1, QString(), QString(), 0, QString(), 0, style, style);
         f.table->LayoutTable();
-        ASSERT_EQ(cell->m_nWidth, 250);
+        ASSERT_EQ(cell->m_nWidth, 300);
         ASSERT_GT(cell->m_nLabelWidth, 50);
         EXPECT_TRUE(cell->m_bWrapped);
         // The lines beside the label fit the width left by it.
@@ -1229,9 +1229,9 @@ TEST(TableLayoutTest, ALabelledCellsWrappedLinesStayInsideItsFrame)
             return n;
         };
         // Several lines of text in the labelled cell, none in its neighbour.
-        EXPECT_GT(rowBottom - 20, 3 * 25);
-        EXPECT_GT(ink(20 + cell->m_nLabelWidth, 20 + 250, rowBottom - 40, rowBottom), 20) << "the last line";
-        EXPECT_EQ(ink(20 + 250 + 2, 418, 23, rowBottom - 2), 0) << "text past the labelled cell's right edge; label " << cell->m_nLabelWidth << ", widest line "
+        EXPECT_GT(rowBottom - 20, 3 * 20);
+        EXPECT_GT(ink(20 + cell->m_nLabelWidth, 20 + 300, rowBottom - 30, rowBottom), 20) << "the last line";
+        EXPECT_EQ(ink(20 + 300 + 2, 418, 23, rowBottom - 2), 0) << "text past the labelled cell's right edge; label " << cell->m_nLabelWidth << ", widest line "
             << cell->m_nWidestLine << ", lines " << cell->m_lines.join(u'|').toStdString();
     }
 }
