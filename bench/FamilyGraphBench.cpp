@@ -6,6 +6,7 @@
 
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
+#include "database/Relationship.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
 #include "database/OutputRun.h"
@@ -143,15 +144,13 @@ BENCHMARK(BM_DescendantWalkOverAll)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_RelationshipOfDistantCousins(benchmark::State& state)
 {
     Database& database = Shared();
-    CChartOptionsDoc options;
-    options.m_pDatabaseDoc = database.doc.get();
-    CGenChartDoc chart(database.doc.get(), &options);
+    CRelationship calculator(database.doc->FamilyGraph());
     QString result;
     QStringList shortNames;
     QStringList sentences;
     for (auto _ : state) {
-        chart.CalcRelationship(result, &options, database.tree.cousinA, database.tree.cousinB, shortNames, sentences,
-            CGenChartDoc::kShortNames);
+        calculator.CalcRelationship(result, database.tree.cousinA, database.tree.cousinB, shortNames, sentences,
+            CRelationship::kShortNames);
         benchmark::DoNotOptimize(result);
     }
     state.SetLabel(result.toStdString());

@@ -292,8 +292,9 @@ TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
         put("notes.txt", "the user's own notes");
         put("family.htm", "the user's own page");
         // A folder where the new site's second page goes stops the writing.
-        if (failing)
+        if (failing) {
             ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("thomas02.htm")));
+        }
 
         CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
         ASSERT_NE(view, nullptr);
