@@ -40,6 +40,9 @@ class CIndividualsSet;
 class CNotesSet;
 class DbDatabase;
 
+// [Events].[Flags] of a private event.
+inline constexpr int kBoxEventPrivate = 0x8;
+
 struct BoxContentContext
 {
     // Option values the builders read.

@@ -19,8 +19,6 @@ enum : int {
 };
 // Tag flags.
 enum : int { kTagAttribute = 0x400 };
-// [Events].[Flags] of a private event.
-constexpr int kEventPrivate = 0x8;
 
 } // namespace
 
@@ -58,7 +56,7 @@ void BuildAttributeParts(BoxContentContext& context)
         events.LoadRowCopy(eventRow);
         if (events.m_Text.isEmpty())
             continue;
-        if ((events.m_Flags & kEventPrivate) && !context.privateShown)
+        if ((events.m_Flags & kBoxEventPrivate) && !context.privateShown)
             continue;
         const CEventTagEntry* entry = context.TagEntry(events.m_Tag);
         if (!entry || !(entry->flags & kTagAttribute))

@@ -23,8 +23,6 @@
 
 namespace {
 
-// [Events].[Flags] of a private event.
-constexpr int kEventPrivate = 0x8;
 
 // Whether two citation lists hold the same ids, in any order.
 bool SameBoxCitations(QList<int> a, QList<int> b)
@@ -139,7 +137,7 @@ bool EventShown(const BoxContentContext& context, const CEventsSet& events, int 
         return false;
     if (tagClass == 1 && events.m_Other != context.individualId)
         return false;
-    if ((events.m_Flags & kEventPrivate) && !context.privateShown)
+    if ((events.m_Flags & kBoxEventPrivate) && !context.privateShown)
         return false;
     if (!TagChosen(context.eventFlags, tagFlags, context.eventTags, events.m_Tag))
         return false;
