@@ -38,13 +38,36 @@ namespace {
 constexpr int kIndividuals = 100000;
 constexpr int kLargeIndividuals = 200000;
 
+// Names as a family file holds them: given names and surnames of several
+// languages, some with letters that sort apart in other orders (å, æ, ø,
+// ä, ö, ü, ß, accents), repeated as real names are (a few very often).
+const char* const kGivenNames[] = {"Anna", "Maria", "Johann", "Karl", "Søren", "Åse", "Øystein", "Jürgen", "Björn",
+    "Émile", "Peter", "Hans", "Niels", "Kirsten", "Ingrid", "Mads", "Ærling", "Margarethe", "Elisabeth", "Thomas",
+    "Sophie", "Gustav", "Märta", "Olof", "Jens", "Else", "Frederik", "Louise", "Christian", "Birgitte", "Zoë",
+    "Håkon", "Jörg", "Günter", "Lars", "Mette", "Henrik", "Agnes", "Wilhelm", "Dorothea"};
+const char* const kSurnames[] = {"Hansen", "Jensen", "Nielsen", "Pedersen", "Andersen", "Åberg", "Sørensen", "Ærø",
+    "Østergaard", "Ødegaard", "Müller", "Schäfer", "Strauß", "Öberg", "Ångström", "Larsen", "Madsen", "Christensen",
+    "Smith", "Brown", "Johansson", "Karlsson", "Lindström", "Bäckström", "Weiß", "Schröder", "Krüger", "Dupont",
+    "Lefèvre", "Møller", "Kjær", "Holm", "Berg", "Dahl", "Lund", "Zimmermann", "Zeller", "O'Brien", "Mac Donald",
+    "van der Berg"};
+
+// The i-th name of a list whose first names are the commonest (about half of
+// the people share the first tenth of the names).
+template <size_t N>
+const char* Pick(const char* const (&names)[N], quint64& seed)
+{
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = double(seed >> 11) / double(1ULL << 53);
+    return names[size_t(double(N) * u * u) % N];
+}
+
 struct Database
 {
     QTemporaryDir dir;
     COptionsDoc options;
     QString path;
 
-    explicit Database(int individuals)
+    explicit Database(int individuals, bool realNames = false)
     {
         SetOptionsDoc(&options);
         path = dir.filePath(QStringLiteral("Bench.tdb"));
@@ -53,6 +76,23 @@ struct Database
             qFatal("cannot create the benchmark database");
         DbDatabase* db = doc.GetDatabase();
         db->BeginTrans();
+        if (realNames) {
+            quint64 seed = 20261216;
+            for (int i = 1; i <= individuals; ++i) {
+                const QString given = QString::fromUtf8(Pick(kGivenNames, seed)) + QLatin1Char(' ')
+                    + QString::fromUtf8(Pick(kGivenNames, seed));
+                const QString surname = QString::fromUtf8(Pick(kSurnames, seed));
+                const QString name = QStringLiteral("%1 /%2/").arg(given, surname);
+                db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Search Name], "
+                                           "[Search Surname]) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {i, name, surname, i % 2 ? QStringLiteral("M") : QStringLiteral("F"), given.toUpper(),
+                        surname.toUpper()});
+                db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname]) VALUES (?, ?, ?)"),
+                    {i, name, surname});
+            }
+            db->CommitTrans();
+            return;
+        }
         db->Execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
             "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Search Name], [Search Surname]) "
@@ -74,7 +114,7 @@ Database& Shared()
 
 Database& SharedLarge()
 {
-    static Database database(kLargeIndividuals);
+    static Database database(kLargeIndividuals, true);
     return database;
 }
 
@@ -90,7 +130,8 @@ void DropFromPageCache(const QString& path)
 }
 
 // Another SQLite program writes to the file (it sets the user version it
-// finds): the program's close stamp no longer matches.
+// finds): the program's close stamp no longer matches, and the open reads
+// every table and index whole.
 void WriteElsewhere(const QString& path)
 {
     sqlite3* tool = nullptr;
@@ -281,13 +322,14 @@ int RunRole(const char* role, const QString& path)
         ::_exit(0);
     }
     if (std::strcmp(role, kOrderOnce) == 0) {
-        // The sampled order check an open after a crash runs, on a new
-        // connection to a file dropped from the page cache.
+        // The whole order check an open after a crash or another tool's
+        // write runs, on a new connection to a file dropped from the page
+        // cache.
         DbDatabase db;
         db.Open(path, kDbOpenReadOnly);
         DropFromPageCache(path);
         const auto start = std::chrono::steady_clock::now();
-        if (db.CheckTextIndexOrder(false) != DbTextOrder::InOrder)
+        if (db.CheckTextIndexOrder(true) != DbTextOrder::InOrder)
             return 1;
         std::printf("%.3f\n", MillisecondsSince(start));
         return 0;
@@ -360,8 +402,9 @@ void BM_OpenColdFreshProcess200kClosedCleanly(benchmark::State& state)
 }
 BENCHMARK(BM_OpenColdFreshProcess200kClosedCleanly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The record-count test on a connection just opened in a process of its
-// own, with the file dropped from the page cache after the open.
+// The record-count test (every table and index read whole) on a connection
+// just opened in a process of its own, with the file dropped from the page
+// cache after the open.
 void BM_RecordCountTestColdFreshProcess200k(benchmark::State& state)
 {
     Database& database = SharedLarge();
@@ -376,8 +419,8 @@ void BM_RecordCountTestColdFreshProcess200k(benchmark::State& state)
 }
 BENCHMARK(BM_RecordCountTestColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The sampled order check of the text indexes in the same way.
-void BM_SampledOrderCheckColdFreshProcess200k(benchmark::State& state)
+// The whole order check of the text indexes in the same way.
+void BM_WholeOrderCheckColdFreshProcess200k(benchmark::State& state)
 {
     Database& database = SharedLarge();
     for (auto _ : state) {
@@ -389,7 +432,7 @@ void BM_SampledOrderCheckColdFreshProcess200k(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
     }
 }
-BENCHMARK(BM_SampledOrderCheckColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WholeOrderCheckColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

@@ -468,11 +468,14 @@ bool CGenChartDoc::BuildChart()
     if (kind == CChartOptionsDoc::kEveryone) {
         graph.ForEachIndividual([](CIndividualNode& node) { node.m_WalkMarks |= kNodeIncluded; });
         graph.ForEachFamily([](CFamilyNode& family) { family.m_Flags |= kFamilyIncluded; });
-    } else if (kind != CChartOptionsDoc::kConvergent) {
+    } else {
+        // A convergent chart shows the chosen people with their ancestors
+        // and their descendants together.
+        const bool both = kind == CChartOptionsDoc::kRelated || kind == CChartOptionsDoc::kConvergent;
         for (CIndividualNode* start : std::as_const(starters)) {
-            if (kind == CChartOptionsDoc::kAncestor || kind == CChartOptionsDoc::kRelated)
+            if (kind == CChartOptionsDoc::kAncestor || both)
                 IncludeAncestors(start, 0);
-            if (kind == CChartOptionsDoc::kDescendant || kind == CChartOptionsDoc::kRelated)
+            if (kind == CChartOptionsDoc::kDescendant || both)
                 IncludeDescendants(start, 0);
         }
     }
@@ -502,27 +505,12 @@ bool CGenChartDoc::BuildChart()
             AddFamilyBoxes(m_pRootGroup, start);
         break;
     case CChartOptionsDoc::kRelated:
+    case CChartOptionsDoc::kConvergent:
         for (CIndividualNode* start : std::as_const(starters)) {
             AddFamilyBoxes(m_pRootGroup, start);
             AddAncestorBoxes(m_pRootGroup, start);
         }
         break;
-    case CChartOptionsDoc::kConvergent: {
-        // Only the people and families on a route between two starting
-        // people are shown.
-        graph.ClearMarks(kNodeIncluded | kNodeVisited | kNodeFound | kFamilyFromFather | kFamilyFromMother);
-        constexpr quint32 kTarget = 0x8;
-        constexpr quint32 kSearchMark = 0x10;
-        for (qsizetype i = 0; i + 1 < starters.size(); ++i) {
-            graph.ClearMarks(kNodeVisited | kTarget);
-            starters[i + 1]->m_WalkMarks |= kTarget;
-            SearchConnection(starters[i], 0, 0, kSearchMark, kTarget);
-        }
-        graph.ClearMarks(kTarget | kSearchMark);
-        for (CIndividualNode* start : std::as_const(starters))
-            AddAncestorBoxes(m_pRootGroup, start);
-        break;
-    }
     default: {
         QList<CIndividualNode*> everyone;
         for (CIndividualNode* node : graph.IndividualMap())

@@ -14,6 +14,7 @@
 #include "model/IndividualsSet.h"
 #include "model/ListsSet.h"
 #include "model/ResearchersSet.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -883,6 +884,9 @@ bool CChartOptionsDoc::OnOpenDocument(const QString& path)
 
 bool CChartOptionsDoc::OnSaveDocument(const QString& path)
 {
+    // Only an options file of its own kind is ever replaced.
+    if (!CheckSaveTarget(path, FileKind::ChartOptions))
+        return false;
     const QString previousPath = m_strPathName;
     m_strPathName = path; // the shared-file rule looks at the name written
     const QByteArray bytes = SaveBytes();

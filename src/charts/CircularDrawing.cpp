@@ -276,7 +276,8 @@ void CGenChartDoc::DrawPageNumbers(CMyDC& dc)
     painter->setPen(QColor(Qt::black));
     const QFontMetrics metrics(font);
     for (const ChartPageNumber& place :
-        PageNumberPlaces(rows, columns, m_nPrintableWidth, m_nPrintableHeight, m_nPageMarginLeft, m_nPageMarginTop)) {
+        PageNumberPlaces(rows, columns, m_nPrintableWidth, m_nPrintableHeight, m_nPageMarginRight,
+             m_nPageMarginBottom)) {
         QPoint corner(place.right, place.bottom);
         dc.LPtoDPPoint(corner, true);
         const QString text = QString::number(place.number);

@@ -8,6 +8,7 @@
 #include "layout/LayoutArchive.h"
 #include "layout/LayoutGroup.h"
 #include "layout/MyDC.h"
+#include "platform/FileKinds.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 
@@ -419,6 +420,13 @@ QString CGenChartDoc::ProposeFileName(const QString& title, const QString& exten
 bool CGenChartDoc::OnSaveDocument(const QString& path)
 {
     m_nOutputFormat = OutputFormatOfPath(path);
+    // A picture replaces only a picture of its format, a chart only a chart.
+    const FileKind kind = m_nOutputFormat == kJpeg ? FileKind::Jpeg
+        : m_nOutputFormat == kBmp                  ? FileKind::Bmp
+        : m_nOutputFormat == kPng                  ? FileKind::Png
+                                                   : FileKind::ChartDocument;
+    if (!CheckSaveTarget(path, kind))
+        return false;
     if (m_nOutputFormat != kNative) {
         QString error;
         if (!ExportPicture(path, m_nOutputFormat, &error)) {
@@ -484,7 +492,9 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         DrawChart(dc, nullptr, false);
     }
     // The encoder writes into a temporary file; only a complete picture is
-    // renamed over the target.
+    // renamed over the target, and only a picture of the format is replaced.
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(path, PictureFileKind(QString::fromLatin1(kind)), &existing))
+        return fail(SaveTargetRefusal(path, existing));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(FormatText(ResString(kStrPictureWriteFailed), path));

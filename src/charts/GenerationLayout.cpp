@@ -527,13 +527,18 @@ ChartPageCell PrintedPageCell(int page, int pagesAcross)
 }
 
 std::vector<ChartPageNumber> PageNumberPlaces(int rows, int columns, int printableWidth, int printableHeight,
-    int leftMargin, int topMargin)
+    int rightMargin, int bottomMargin)
 {
+    // Each number stays on its own page, inside the page's margins: a
+    // corner past the page's printable edge would print off the paper and
+    // show on the next page.
+    const int insetX = std::clamp(rightMargin, 0, std::max(0, printableWidth / 2));
+    const int insetY = std::clamp(bottomMargin, 0, std::max(0, printableHeight / 2));
     std::vector<ChartPageNumber> places;
     int number = 1;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c)
-            places.push_back({number++, c * printableWidth + leftMargin, r * printableHeight + topMargin});
+            places.push_back({number++, c * printableWidth - insetX, r * printableHeight - insetY});
     }
     return places;
 }

@@ -172,13 +172,14 @@ struct ChartPageCell {
 // across wide.
 ChartPageCell PrintedPageCell(int page, int pagesAcross);
 // The page numbers written on a grid, row by row, and where each stands:
-// its bottom-right corner in page units.
+// its bottom-right corner in page units, inside its own page by the page's
+// right and bottom margins.
 struct ChartPageNumber {
     int number = 0;
     int right = 0, bottom = 0;
 };
 std::vector<ChartPageNumber> PageNumberPlaces(int rows, int columns, int printableWidth, int printableHeight,
-    int leftMargin, int topMargin);
+    int rightMargin, int bottomMargin);
 // The pages a rectangle (page units) touches: first and last column and row,
 // counted from 1.
 struct ChartPageRange {

@@ -303,9 +303,49 @@ void WriteDataVersion(DbDatabase& db, const QString& version)
         db.Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES (?)"), {version});
 }
 
+namespace {
+
+// The oldest format the program converts, and the format its conversion
+// gives: place levels above the county's and most place types were
+// numbered one to three lower.
+constexpr int kOldestConvertedVersion = 20020607;
+constexpr int kOldestConvertedTo = 20030101;
+
+int RenumberOldestPlaceLevelsAndTypes(DbDatabase& db)
+{
+    // In this order: each statement moves numbers out of the range the
+    // next one reads.
+    static const char* const kStatements[] = {
+        "UPDATE [Places] SET [Level] = [Level] + 1 WHERE [Level] > 3",
+        "UPDATE [Place Names] SET [Level] = [Level] + 1 WHERE [Level] > 3",
+        "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] >= 11",
+        "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] = 8 OR [Type] = 9",
+        "UPDATE [Places] SET [Type] = [Type] + 2 WHERE [Type] = 7",
+        "UPDATE [Places] SET [Type] = [Type] + 1 WHERE [Type] = 5 OR [Type] = 6",
+    };
+    int changed = 0;
+    for (const char* statement : kStatements)
+        changed += db.Execute(QString::fromLatin1(statement));
+    return changed;
+}
+
+} // namespace
+
 bool MigrateDatabaseData(DbDatabase& db, int dataVersion, QString& report)
 {
     int changed = 0;
+    if (dataVersion == kOldestConvertedVersion) {
+        db.BeginTrans();
+        try {
+            changed += RenumberOldestPlaceLevelsAndTypes(db);
+            WriteDataVersion(db, QString::number(kOldestConvertedTo));
+            db.CommitTrans();
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        dataVersion = kOldestConvertedTo;
+    }
     for (const MigrationStep& step : MigrationSteps()) {
         if (dataVersion >= step.version)
             continue;

@@ -62,6 +62,7 @@
 #include "model/FamilySchema.h"
 #include "model/TamrixSet.h"
 #include "model/WitnessesSet.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/FormatText.h"
@@ -137,9 +138,9 @@ constexpr int kStrTextOrderDoubtful = 41969;
 constexpr int kStrUnreadable = 41973;
 constexpr int kStrAddSettingsRow = 41964;
 constexpr int kStrCopyDiskFull = 41965;
+constexpr int kStrUpgradeReadOnly = 41976;
+constexpr int kStrIndexRebuilt = 41977;
 
-constexpr int kOldestConvertedVersion = 20020607;
-constexpr int kConvertedVersion = 20030101;
 
 // An import stopped while it had indexes taken off (a crash, a kill) left
 // them recorded in the file: they are put back before anything uses the
@@ -231,12 +232,16 @@ QString SiblingWorkFile(const QString& target)
 bool ConfirmReplacing(const QString& target, const CTamrixDoc* except)
 {
     const QFileInfo existing(target);
-    if (!existing.exists() && !existing.isSymLink())
+    // A link to nothing replaces nothing: the new file is made where it leads.
+    if (!existing.exists())
         return true;
     if (existing.isDir()) {
         ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
         return false;
     }
+    // Only a family database is ever replaced by one.
+    if (!CheckSaveTarget(target, FileKind::FamilyDatabase))
+        return false;
     // Never pull a file from under an open database, ours or another
     // program's; anything else is replaced only when the user agrees.
     if (DocumentHolding(target, except) || IsDatabaseInUse(target)) {
@@ -407,24 +412,6 @@ constexpr DocumentRecordset kDocumentRecordsets[] = {
     Entry<&Tables::m_pListsSet>("Lists", OpenStep::Plain, IndexStep::None, nullptr, 38),
     Entry<&Tables::m_pListLinksSet>("List Links", OpenStep::Plain, IndexStep::None, nullptr, 39),
 };
-
-constexpr int kCheckedRecordsets = 39;
-
-// The table's entries in the order the record-count check visits them.
-const std::array<const DocumentRecordset*, kCheckedRecordsets>& RecordsetsInCheckOrder()
-{
-    static const std::array<const DocumentRecordset*, kCheckedRecordsets> order = [] {
-        std::array<const DocumentRecordset*, kCheckedRecordsets> sorted {};
-        for (const DocumentRecordset& entry : kDocumentRecordsets) {
-            if (entry.checkRank > 0) {
-                Q_ASSERT(entry.checkRank <= kCheckedRecordsets && !sorted[entry.checkRank - 1]);
-                sorted[entry.checkRank - 1] = &entry;
-            }
-        }
-        return sorted;
-    }();
-    return order;
-}
 
 // A set of the base recordset's kind, as the checked and guarded steps need.
 CIDNameSet& AsIdNameSet(DbRecordset& set)
@@ -917,11 +904,10 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
             ErrorBox(QStringLiteral("%s"), DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path).GetDescription());
         return false;
     }
-    // An empty table or the current stamp opens; the oldest format is
-    // converted by the version test, which needs to write.
+    // An empty table or the current stamp opens; every older format, the
+    // oldest included, is converted only by the upgrade the user agrees to.
     const int version = stamp.toInt();
-    if (stamp.isEmpty() || stamp == QLatin1String(CTamrixSet::kCurrentDataVersion)
-        || version == kOldestConvertedVersion)
+    if (stamp.isEmpty() || stamp == QLatin1String(CTamrixSet::kCurrentDataVersion))
         return true;
     d->m_nDataVersion = version;
     if (version > CTamrixSet::kCurrentDataVersionNumber) {
@@ -929,6 +915,12 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         return false;
     }
     SetPathName(path);
+    // Databases opened for reading only are never written, an upgrade
+    // included: the file stays as it is and is not opened.
+    if (GetOptionsDoc().Editing == 1) {
+        ShowStop(kStrUpgradeReadOnly, path);
+        return false;
+    }
     // Another program's code is reported before the upgrade writes anything:
     // a trigger would run on the upgrade's own writes.
     if (!quiet && DbDatabase::IsWritableFile(path)) {
@@ -971,7 +963,7 @@ bool CTamrixDoc::CheckDatabaseVersion()
     QString table;
     try {
         if (changedElsewhere)
-            table = CheckRecordCounts();
+            table = CheckEveryTree();
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
@@ -1064,32 +1056,6 @@ bool CTamrixDoc::CheckVersionSteps()
         d->m_nDataVersion = settings.m_DataVersion.toInt();
         if (settings.m_DataVersion == QLatin1String(CTamrixSet::kCurrentDataVersion))
             return true;
-        if (d->m_nDataVersion == kOldestConvertedVersion && settings.CanUpdate()
-            && settings.GetFieldIndex(QStringLiteral("Data Version")) >= 0) {
-            // The place levels and types of the oldest format, renumbered as
-            // one change: statements and stamp commit together or not at all.
-            static const char* const kPlaceStatements[] = {
-                "UPDATE [Places] SET [Level] = [Level] + 1 WHERE [Level] > 3",
-                "UPDATE [Place Names] SET [Level] = [Level] + 1 WHERE [Level] > 3",
-                "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] >= 11",
-                "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] = 8 OR [Type] = 9",
-                "UPDATE [Places] SET [Type] = [Type] + 2 WHERE [Type] = 7",
-                "UPDATE [Places] SET [Type] = [Type] + 1 WHERE [Type] = 5 OR [Type] = 6",
-            };
-            db->BeginTrans();
-            try {
-                for (const char* statement : kPlaceStatements)
-                    ExecuteSQL(QString::fromLatin1(statement));
-                settings.Edit();
-                settings.m_DataVersion = QString::number(kConvertedVersion);
-                settings.Update();
-                db->CommitTrans();
-            } catch (const DbException&) {
-                db->Rollback();
-                throw;
-            }
-            d->m_nDataVersion = kConvertedVersion;
-        }
         settings.Close();
     } catch (const DbException& e) {
         return damaged(e);
@@ -1108,6 +1074,14 @@ bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QSt
 {
     if (!d->m_bMaintenanceAllowed || IsQuiet())
         return false;
+    // Every maintenance writes the file, which the user chose to open for
+    // reading only.
+    if (GetOptionsDoc().Editing == 1) {
+        d->m_bMaintenanceAllowed = false;
+        if (action == kMaintainUpgrade)
+            ShowStop(kStrUpgradeReadOnly, GetPathName());
+        return false;
+    }
     const QString title = ResString(action == kMaintainUpgrade ? kStrUpgradeTitle : kStrMaintenanceTitle);
     QString text = message.isEmpty() ? QString() : message + QStringLiteral("\r\n");
     switch (action) {
@@ -1202,22 +1176,43 @@ int CTamrixDoc::OpenRecordsetCount() const
     return count;
 }
 
+QString CTamrixDoc::CheckEveryTree()
+{
+    DbDatabase* db = d->m_pDatabase.get();
+    DbTreeReading reading = db->ReadEveryTree();
+    // A lost page of an index: its table's rows give it again, and the user
+    // is told. Not while only reading, nor unseen at a quiet reopen.
+    if (reading.damagedIsIndex && !db->IsReadOnly() && !IsQuiet()) {
+        const QString index = reading.damaged;
+        CloseRecordsets();
+        try {
+            db->MendDamagedIndex(index);
+            reading = db->ReadEveryTree();
+        } catch (const DbException&) {
+            reading.damaged = index;
+        }
+        if (reading.damaged.isEmpty())
+            InfoBox(ResString(kStrIndexRebuilt), QDir::toNativeSeparators(db->GetName()), index);
+        if (!OpenRecordsets())
+            throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db->GetName());
+    }
+    if (!reading.damaged.isEmpty())
+        throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db->GetName());
+    return reading.countsDiffer.isEmpty() ? QString() : DbQuoteName(reading.countsDiffer);
+}
+
 QString CTamrixDoc::CheckRecordCounts()
 {
-    for (const DocumentRecordset* entry : RecordsetsInCheckOrder()) {
-        DbRecordset* set = entry->get(*this);
-        // The rows counted once through the table and once through its
-        // smallest index, each without decoding a row: an index that lost
-        // rows (or holds rows the table lost) disagrees.
-        if (!set || !set->IsOpen())
-            continue;
-        QString name = set->GetTableName();
-        if (name.isEmpty())
-            name = set->GetDefaultSQL().mid(1).chopped(1);
-        if (!d->m_pDatabase->TableCountsAgree(name))
-            return set->GetDefaultSQL();
-    }
-    return QString();
+    // Every table and index of the file read whole, each table's rows
+    // counted once through its own tree and once through each of its
+    // indexes, without decoding a row: an index that lost rows (or holds
+    // rows the table lost) disagrees, and a page that cannot be read is
+    // damage. A file is trusted afterwards only when every one of its pages
+    // was read.
+    const DbTreeReading reading = d->m_pDatabase->ReadEveryTree();
+    if (!reading.damaged.isEmpty())
+        throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, d->m_pDatabase->GetName());
+    return reading.countsDiffer.isEmpty() ? QString() : DbQuoteName(reading.countsDiffer);
 }
 
 bool CTamrixDoc::ReloadLookupTables()

@@ -188,10 +188,16 @@ public:
     void CloseRecordsets();
     // How many of the table recordsets are open.
     int OpenRecordsetCount() const;
-    // Empty when every table's record count leads to its last row, else the
-    // bracketed name of the first table whose count does not. Engine errors
-    // pass to the caller.
+    // Empty when every table's rows and the entries of each of its indexes
+    // are as many, else the bracketed name of the first table where they are
+    // not. Every table and index is read whole; a page that cannot be read
+    // throws DbException (damaged).
     QString CheckRecordCounts();
+    // The record-count test of an open of a file written elsewhere: every
+    // table and index read whole, a damaged index made again from its rows
+    // (the user told), the first table whose counts disagree (empty when
+    // none); throws DbException (damaged) when a page cannot be read.
+    QString CheckEveryTree();
     // Refills the lookup caches, the current researcher and the marks.
     bool ReloadLookupTables();
     // Closes and reopens the connection to the same file; the version test

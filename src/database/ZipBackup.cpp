@@ -1,6 +1,7 @@
 #include "database/ZipBackup.h"
 
 #include "platform/AppServices.h"
+#include "platform/FileKinds.h"
 #include "platform/FilePaths.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -13,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -126,6 +129,20 @@ QString CZipBackup::EntryNameFor(const QString& path) const
     return name;
 }
 
+namespace {
+
+// An empty file of a name of its own in the folder of target; empty when
+// none could be made there.
+QString WorkFileBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    QTemporaryFile work(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    work.setAutoRemove(false);
+    return work.open() ? work.fileName() : QString();
+}
+
+} // namespace
+
 CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
 {
     m_filesHandled = m_filesAdded = m_filesFailed = 0;
@@ -135,9 +152,20 @@ CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
     }
     m_rootFolder = GetFileDirectory(m_files.first());
 
+    // The backup is built in a file of its own beside the one named, which
+    // takes that name only once complete: a stopped or cancelled backup
+    // leaves an earlier backup of the name as it was, and a file of another
+    // kind is never replaced.
     m_archive.Close();
-    if (!m_archive.Create(archivePath)) {
-        ErrorBox("%s", m_archive.LastError());
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(archivePath, FileKind::Zip, &existing)) {
+        ShowErrorText(SaveTargetRefusal(archivePath, existing));
+        return BackupResult::Stopped;
+    }
+    const QString work = WorkFileBeside(archivePath);
+    if (work.isEmpty() || !m_archive.Create(work)) {
+        if (!work.isEmpty())
+            QFile::remove(work);
+        ErrorBox("%s", work.isEmpty() ? archivePath : m_archive.LastError());
         return BackupResult::Stopped;
     }
 
@@ -185,14 +213,20 @@ CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
     progress.Close();
 
     if (result < 0) {
-        QFile::remove(archivePath);
+        QFile::remove(work);
         return BackupResult::Stopped;
     }
     if (cancelled && m_filesHandled < m_files.size()) {
         ShowMessage(kMessageStop, LoadMessageString(kStrBackupCancelledHeading),
                     FormatText(LoadMessageString(kStrBackupCancelled), 0, m_fileCount));
-        QFile::remove(archivePath);
+        QFile::remove(work);
         return BackupResult::Cancelled;
+    }
+    // rename() puts the whole backup in place of the earlier one in one step.
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(archivePath).constData()) != 0) {
+        QFile::remove(work);
+        ErrorBox("%s", archivePath);
+        return BackupResult::Stopped;
     }
     QString text = FormatText(LoadMessageString(kStrBackupDone), m_filesAdded, m_fileCount, archivePath);
     if (m_filesFailed > 0) {

@@ -1,5 +1,7 @@
 #include "layout/GenWebDoc.h"
 
+#include "platform/FileKinds.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +22,11 @@ bool CopyReplacingWeb(const QString& from, const QString& to)
 {
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
         return true;
+    // A page replaces only a page, a picture only a picture of its format.
+    const QString suffix = QFileInfo(to).suffix().toLower();
+    const FileKind kind = suffix.startsWith(QLatin1String("htm")) ? FileKind::Html : PictureFileKind(suffix);
+    if (!MayWriteOver(to, kind))
+        return false;
     const QString temporary = to + QStringLiteral(".part");
     QFile::remove(temporary);
     if (!QFile::copy(from, temporary))

@@ -1,5 +1,7 @@
 #include "layout/PictureImages.h"
 
+#include "platform/FileKinds.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +176,10 @@ bool CWebPictureFiles::Write(const QImage& image, const QString& relativeName)
     const QString path = QDir(m_folder).filePath(relativeName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qCWarning(lcPictures) << "The folder of a web picture could not be made:" << path;
+        return false;
+    }
+    if (!MayWriteOver(path, FileKind::Jpeg)) {
+        qCWarning(lcPictures) << "A web picture was not written over a file of another kind:" << path;
         return false;
     }
     QSaveFile file(path);

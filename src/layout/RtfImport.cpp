@@ -64,7 +64,7 @@ protected:
 
 private:
     enum Dest : uint8_t {
-        kNormal, kSkip, kFontTable, kFontEntry, kHeader, kFooter, kField, kFieldResult, kPict, kDo,
+        kNormal, kSkip, kFontTable, kFontEntry, kHeader, kFooter, kField, kFieldResult, kPict, kDo, kFootnote,
     };
     struct Frame {
         Dest dest = kNormal;
@@ -84,7 +84,7 @@ private:
     bool Copying() const
     {
         const Dest d = m_stack.back().dest;
-        return d == kNormal || d == kHeader || d == kFooter || d == kField || d == kFieldResult;
+        return d == kNormal || d == kHeader || d == kFooter || d == kField || d == kFieldResult || d == kFootnote;
     }
     void Append(const Token& token) { m_copy += QStringView(Text()).mid(token.start, token.end - token.start); }
     void Fail(const QString& message)
@@ -307,6 +307,14 @@ void CRtfImporter::OnWord(const Token& token)
         return;
 
     if (m_groupJustOpened || starred) {
+        // A footnote (a report's endnotes are footnotes too) stays in the
+        // text it belongs to, whole, paragraph marks and all: the page
+        // layout numbers and places it.
+        if (word == u"footnote" && frame.dest == kNormal && m_groupJustOpened && !starred) {
+            frame.dest = kFootnote;
+            Append(token);
+            return;
+        }
         static const QStringView kSkipped[] = {u"colortbl", u"stylesheet", u"info", u"footnote", u"fldinst",
             u"object", u"nonshppict", u"listtable", u"listoverridetable", u"generator", u"xmlnstbl"};
         if (word == u"fonttbl") {
@@ -615,6 +623,8 @@ void CRtfImporter::OnWord(const Token& token)
     if (word == u"plain" && !m_initialFormat.isEmpty())
         m_copy += m_initialFormat;
     const Dest dest = frame.dest;
+    if (dest == kFootnote)
+        return;
     if (word == u"par") {
         if (!m_inTable && m_openRows > 0)
             EndTable();

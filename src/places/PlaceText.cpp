@@ -426,8 +426,13 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
     const auto take = [&](int id, int level, int rowParent, const auto& flagsAndFull) {
         if (level >= best)
             return false;
-        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach)))
+        if (m_asWritten) {
+            // Only the name the text's own chain leads to.
+            if (rowParent != qMax(parent, 0))
+                return false;
+        } else if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, rowParent, parent, reach))) {
             return false;
+        }
         const auto [flags, fullId] = flagsAndFull();
         const bool autoreplace = (flags & kNameAutoreplace) && fullId > 0;
         result = autoreplace ? fullId : id;
@@ -455,7 +460,7 @@ int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLeve
                 break;
         }
     }
-    if (result != 0 || wantedLevel > 2)
+    if (result != 0 || wantedLevel > 2 || m_asWritten)
         return result;
     // "Ashby Leicestershire": the last word may be a known county or state
     // under which the words before it are a new name.
@@ -585,13 +590,14 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
 
     // A five-digit number after the last blank is a postal code of its own.
     const qsizetype lastBlank = text.lastIndexOf(QLatin1Char(' '));
-    if (lastBlank > 0 && text.size() - lastBlank - 1 == 5 && text.at(lastBlank - 1) != QLatin1Char(',')
+    if (!m_asWritten && lastBlank > 0 && text.size() - lastBlank - 1 == 5 && text.at(lastBlank - 1) != QLatin1Char(',')
         && DigitCount(text.mid(lastBlank + 1)) == 5)
         text[lastBlank] = QLatin1Char(',');
     if (highestLevel == kSiteLevel && lowestLevel == kSiteLevel)
         text += QLatin1Char(';');
-    text.replace(QLatin1String(", or "), QLatin1String(" or "));
-    for (qsizetype i = 2; i < text.size(); ++i) {
+    if (!m_asWritten)
+        text.replace(QLatin1String(", or "), QLatin1String(" or "));
+    for (qsizetype i = 2; i < text.size() && !m_asWritten; ++i) {
         if (text.at(i) == QLatin1Char('.') && text.at(i - 1).isUpper() && text.at(i - 2).isUpper()
             && (i < 3 || !text.at(i - 3).isLetter()))
             text.remove(i--, 1);
@@ -617,13 +623,13 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
     } else {
         split(text);
     }
-    if (parts.text.size() >= 2)
+    if (parts.text.size() >= 2 && !m_asWritten)
         TakeOutNonNames(parts);
 
     if (parts.siteCount == 0 && !parts.text.isEmpty() && parts.text.first().contains(QLatin1Char(' '))
         && IsTitleWord(parts.text.first()))
         parts.siteCount = 1;
-    if (parts.text.size() >= 2) {
+    if (parts.text.size() >= 2 && !m_asWritten) {
         QString secondLast = parts.text.at(parts.text.size() - 2);
         const QString last = parts.text.last();
         const QVariant lastLevel = m_db.QueryValue(
@@ -974,7 +980,14 @@ bool CPlaceTextParser::ResolveImportPlace(const QString& input, int* nameId, int
     QString text = input;
     NormalizePlaceText(text);
     QString detail;
+    const QString whole = text;
     SplitPlaceDetail(text, detail, prefix);
+    // A lower-case part of its own ("bristol, Gloucestershire") is a level
+    // of the place, not words about it.
+    if (m_asWritten && detail.trimmed().endsWith(QLatin1Char(','))) {
+        text = whole;
+        detail.clear();
+    }
     if (text.isEmpty())
         return false;
     const int found = ParseWithDetail(detail, text, 0, kSiteLevel, 1, -1, extra);

@@ -116,6 +116,14 @@ public:
     // by such a failure makes no undo point of its own inside it. Outside
     // a transaction each parse is still all or nothing by itself.
     void SetEnclosedFailsWhole(bool whole) { m_enclosedFailsWhole = whole; }
+    // For a text that another program wrote out in full (an import): its
+    // parts are kept as they stand, every one a level of its own, and an
+    // existing name is taken only where the whole chain above it is the
+    // text's (the top part a name of no parent, each lower part a name
+    // directly under the one above). Nothing is moved, taken out, joined,
+    // split or borrowed from another place, so the stored place reads as the
+    // text did.
+    void SetAsWritten(bool asWritten) { m_asWritten = asWritten; }
 
     // The place-parts dialog: the parent, each new part with its level
     // (lowest first) and the detail (which the dialog may change); gives the
@@ -195,6 +203,7 @@ private:
     bool m_keepChains = false;
     bool m_directRows = false;
     bool m_enclosedFailsWhole = false;
+    bool m_asWritten = false;
     std::unique_ptr<CPlaceFlagNamesSet> m_flagNames; // gives the flag new places carry
     int m_recentFlag = 0; // that flag's number, once known (direct rows only)
     QHash<int, int> m_keptParents;

@@ -1,5 +1,6 @@
 #include "platform/ProgramLog.h"
 
+#include "platform/FileKinds.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
 
@@ -43,6 +44,11 @@ bool OpenLogFile(const QString& name, const QString& heading)
     if (name.isEmpty())
         return false;
     state.path = LogFolder() + name + QStringLiteral(".log");
+    // An earlier log of the name is replaced, never a file of another kind.
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(state.path, FileKind::Text, &existing)) {
+        ShowErrorText(SaveTargetRefusal(state.path, existing));
+        return false;
+    }
     auto file = std::make_unique<QFile>(state.path);
     // Truncating replaces an earlier log of the same name.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {

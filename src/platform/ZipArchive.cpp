@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/FileKinds.h"
 #include "platform/FilePaths.h"
 
 #include <QDir>
@@ -171,6 +172,9 @@ QString ZipArchive::Path() const
 bool ZipArchive::Create(const QString& path)
 {
     Close();
+    // Only an archive is ever replaced by one.
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Zip, &existing))
+        return Fail(ErrorKind::Write, SaveTargetRefusal(path, existing));
     // Write the empty archive at once, so that an unwritable place is
     // reported now and the archive exists even before its first entry.
     QSaveFile file(path);

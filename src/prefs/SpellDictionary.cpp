@@ -1,5 +1,6 @@
 #include "prefs/SpellDictionary.h"
 
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -556,6 +557,9 @@ int CSpellDictionary::RemoveListedWords(const QString& path)
 
 bool CSpellDictionary::ExportText(const QString& path) const
 {
+    // A word list replaces only a text file.
+    if (!CheckSaveTarget(path, FileKind::Text))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

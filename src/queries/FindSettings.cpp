@@ -75,6 +75,23 @@ const QList<CFindSettings::NoteScope>& CFindSettings::NoteScopes()
     return table;
 }
 
+const QList<CFindSettings::FieldScope>& CFindSettings::FieldScopes()
+{
+    // The pages are the first of each window; the controls its fields.
+    static const QList<FieldScope> table = {
+        {"I2N", "Individual Names", "Ind ID", "[Name]", kViewIndividuals, 0, 1222},
+        {"P1A", "Place Names", "Place ID", "[Name]", kViewPlaces, 0, 1836},
+        {"S1N", "Sources", "ID", "[Name]", kViewSources, 0, 1222},
+        {"S1T", "Sources", "ID", "[Title]", kViewSources, 0, 1039},
+        {"S1A", "Sources", "ID", "[Author]", kViewSources, 0, 1090},
+        {"M1R", "Multimedia", "ID", "[Name]", kViewMedia, 0, 1541},
+        {"M1F", "Multimedia", "ID", "[File Name]", kViewMedia, 0, 1431},
+        {"M1T", "Multimedia", "ID", "[Title]", kViewMedia, 0, 1039},
+        {"R1N", "Researchers", "ID", "[Name]", kViewResearchers, 0, 1222},
+    };
+    return table;
+}
+
 namespace {
 
 CFindSettings::HitOpener& InstalledHitOpener()
@@ -262,6 +279,11 @@ bool CFindSettings::IsScopeSelected(const NoteScope& entry, quint32 mask, const 
     return scopeText.contains(code);
 }
 
+bool CFindSettings::IsFieldSelected(const FieldScope& entry, const QString& scopeText)
+{
+    return scopeText.contains(QLatin1Char(';') + QLatin1String(entry.code) + QLatin1Char(';'));
+}
+
 bool CFindSettings::FindInRichEdit(CFindField* field)
 {
     if (!field)
@@ -418,7 +440,42 @@ bool CFindSettings::QueryNextScope(CTamrixDoc& document)
         if (!m_Hits.isEmpty())
             return true;
     }
+    // Then the fields, numbered on after the notes.
+    const QList<FieldScope>& fields = FieldScopes();
+    while (m_nNextScope - table.size() < fields.size()) {
+        const FieldScope& field = fields.at(m_nNextScope - table.size());
+        ++m_nNextScope;
+        if (!IsFieldSelected(field, m_ScopeText))
+            continue;
+        m_Hits.clear();
+        m_nNextHit = 0;
+        QueryFieldEntry(document, field);
+        if (!m_Hits.isEmpty())
+            return true;
+    }
     return false;
+}
+
+void CFindSettings::QueryFieldEntry(CTamrixDoc& document, const FieldScope& field)
+{
+    DbDatabase* db = document.GetDatabase();
+    // Table, columns and expression are the program's own, never typed text.
+    const QString sql = QStringLiteral("SELECT [%1], %2 FROM [%3] WHERE [%1] > 0 ORDER BY [%1], [ID]")
+                            .arg(QLatin1String(field.owner), QLatin1String(field.text), QLatin1String(field.table));
+    int last = 0;
+    for (const QVariantList& row : db->Query(sql)) {
+        const int owner = row.value(0).toInt();
+        // A record is visited once, whichever of its rows matched.
+        if (owner == last || !JetLikeMatch(m_LikePattern, PlainTextOf(row.value(1).toString())))
+            continue;
+        last = owner;
+        Hit hit;
+        hit.viewKind = field.viewKind;
+        hit.page = field.page;
+        hit.recordId = owner;
+        hit.control = field.control;
+        m_Hits.append(hit);
+    }
 }
 
 void CFindSettings::QueryScopeEntry(CTamrixDoc& document, int entry, bool withPartner)

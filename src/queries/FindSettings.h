@@ -9,6 +9,9 @@
 //   the find dialog's stands for itself (m_bPlainText) unless the anchored
 //   option makes it a pattern. A pattern the engine rejects is reported once
 //   with its error and offset, and nothing is searched or changed.
+// - Searching the database, the notes of the scope are searched first, then
+//   the record fields it names (names, titles, authors...), each opened in
+//   the window and on the page that shows it.
 // - Searching the notes of the database, a note is first chosen by its LIKE
 //   pattern and then searched by the regular expression, both on its plain
 //   text (a formatted note is compared without its markup), so that the two
@@ -59,6 +62,20 @@ public:
         const char* table = nullptr;
         const char* column = nullptr;
     };
+    // One field of the records that the database search reads: the scope
+    // code that selects it, its table, the column of the record the window
+    // shows (the owner) and the text searched (a column or an expression of
+    // the program's own), and where the window shows it.
+    struct FieldScope
+    {
+        const char* code;
+        const char* table;
+        const char* owner;
+        const char* text;
+        int viewKind;
+        int page;
+        int control;
+    };
     // One note that the LIKE step chose: where the record page shows it (a
     // negative view kind when nowhere) and the control on that page.
     struct Hit
@@ -75,6 +92,8 @@ public:
     using HitOpener = std::function<CFindField*(const Hit& hit)>;
     static HitOpener SetHitOpener(HitOpener opener);
     static const QList<NoteScope>& NoteScopes();
+    // Searched after the notes, in this order.
+    static const QList<FieldScope>& FieldScopes();
 
     CFindSettings();
     ~CFindSettings();
@@ -151,6 +170,8 @@ public:
         const QString& replacement, QString& out);
     // Whether a note scope entry is selected by a mask and scope text.
     static bool IsScopeSelected(const NoteScope& entry, quint32 mask, const QString& scopeText);
+    // A field is selected by its code alone (the field items share their bit).
+    static bool IsFieldSelected(const FieldScope& entry, const QString& scopeText);
 
     // The hits of the last note query and the next one to visit.
     const QList<Hit>& hits() const { return m_Hits; }
@@ -165,6 +186,7 @@ private:
     // hits; false when the table ended without any.
     bool QueryNextScope(CTamrixDoc& document);
     void QueryScopeEntry(CTamrixDoc& document, int entry, bool withPartner);
+    void QueryFieldEntry(CTamrixDoc& document, const FieldScope& field);
     bool VisitHits(const QRegularExpression& expression);
     // Selects the first match from a position in the field's text and makes
     // the field the current one; false when there is none.

@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/Archive.h"
 #include "platform/MessageBoxes.h"
@@ -246,6 +247,8 @@ bool CQueryDoc::OnOpenDocument(const QString& path)
 
 bool CQueryDoc::OnSaveDocument(const QString& path)
 {
+    if (!CheckSaveTarget(path, FileKind::Query))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(SaveBytes()) < 0 || !file.commit()) {
         ErrorBox(ResString(kStrCannotOpen), path);

@@ -14,6 +14,7 @@
 #include "model/ResearchersSet.h"
 #include "layout/FontRecord.h"
 #include "layout/LayoutArchive.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -956,6 +957,9 @@ CRepOptionsDoc::FileWriter CRepOptionsDoc::SetFileWriterForTests(FileWriter writ
 
 bool CRepOptionsDoc::OnSaveDocument(const QString& path)
 {
+    // Only an options file of its own kind is ever replaced.
+    if (!CheckSaveTarget(path, FileKind::ReportOptions))
+        return false;
     const QByteArray bytes = SaveBytes();
     // The bytes go to a temporary file that replaces the old one only when
     // all of them were written.

@@ -1,5 +1,6 @@
 #include "reportdefs/RepWebSettings.h"
 
+#include "platform/FileKinds.h"
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "reportdefs/ReportOptionStrings.h"
@@ -87,7 +88,13 @@ QStringList OwnFiles(const QString& folder, const QString& prefix)
     for (const QFileInfo& info : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden, QDir::Name)) {
         // The name filters ignore letter case; the program's own names start
         // with the prefix as written.
-        if (info.fileName().startsWith(safe))
+        if (!info.fileName().startsWith(safe))
+            continue;
+        // Only what holds what its name says is one of ours: a page or a
+        // picture, never a file of another kind under such a name.
+        const QString suffix = info.suffix().toLower();
+        const FileKind kind = suffix == QLatin1String("htm") ? FileKind::Html : PictureFileKind(suffix);
+        if (IdentifyFile(info.absoluteFilePath()) == kind)
             files.append(info.absoluteFilePath());
     }
     return files;

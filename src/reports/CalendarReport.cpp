@@ -292,7 +292,7 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     // The drawn grid starts below the title.
     m_titleHeight = title ? m_report.MeasuredTextHeight(title->m_text, m_report.m_textWidth) : 0;
     m_report.BeginParagraph(false);
-    if (gridStyle == kGridDrawn && m_report.m_nOutputFormat != CGenDoc::kHtml) {
+    if (gridStyle == kGridDrawn && !m_report.Format().WritesWebPages()) {
         DrawMonthGrid(section.m_KeyId);
         m_report.FlushText(true, false);
     } else if (gridStyle == kGridFull || gridStyle == kGridCompact) {

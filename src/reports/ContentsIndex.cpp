@@ -2,7 +2,7 @@
 
 #include "layout/GenDoc.h"
 #include "reports/GenRepDoc.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 
 #include "reportdefs/RepOptionsDoc.h"
 
@@ -13,11 +13,6 @@
 namespace {
 
 const QString kSubEntrySeparator = QStringLiteral("\\:");
-
-int WriterFormat(int format)
-{
-    return format == CGenDoc::kHtml ? CGenDoc::kHtml : CGenDoc::kRtf;
-}
 
 // The next end marker at or after from that is not escaped (RTF).
 qsizetype NextEndMarker(const QString& text, const QString& end, qsizetype from, bool rtf)
@@ -58,10 +53,11 @@ QChar IndexEntryLetter(const QString& text)
 
 QList<CRepIndexEntry> CollectIndexEntries(const QString& text, int outputFormat, int page, int pageIndex)
 {
-    const int format = WriterFormat(outputFormat);
-    const bool rtf = format == CGenDoc::kRtf;
-    const QString start = CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format);
-    const QString end = CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
+    // Every format but web pages keeps its index entries as RTF fields.
+    const RepFormat& format = RepFormat::Of(outputFormat);
+    const bool rtf = format.KeepsFields();
+    const QString start = format.TokenText(RepFormat::kIndexEntryOpen);
+    const QString end = format.TokenText(RepFormat::kIndexEntryClose);
     QList<CRepIndexEntry> entries;
     qsizetype at = text.indexOf(start);
     while (at >= 0) {
@@ -84,7 +80,7 @@ QList<CRepIndexEntry> CollectIndexEntries(const QString& text, int outputFormat,
             e.page = quint32(page);
             e.file = pageIndex;
             e.link = QString::number(page);
-            if (format == CGenDoc::kHtml)
+            if (format.WritesWebPages())
                 e.display = entry;
             entries.append(e);
         }
@@ -98,7 +94,7 @@ void MergeIndexEntries(QList<CRepIndexEntry>& sorted)
     for (qsizetype i = sorted.size() - 1; i >= 1; --i) {
         CRepIndexEntry& before = sorted[i - 1];
         const CRepIndexEntry& entry = sorted.at(i);
-        if (entry.text != before.text)
+        if (entry.text != before.text || entry.display != before.display)
             continue;
         if (entry.page != before.page || entry.file != before.file)
             before.link += QStringLiteral(", ") + entry.link;
@@ -158,8 +154,7 @@ int CRepIndexWriter::ColumnWidth() const
 
 QString CRepIndexWriter::Pass(const QList<CRepIndexEntry>& entries, int pass)
 {
-    const int format = m_report.m_nOutputFormat;
-    const bool html = format == CGenDoc::kHtml;
+    const bool html = m_report.Format().WritesWebPages();
     const QString lineEnd = html ? m_report.GetLineBreak(1) : m_report.GetParagraphEnd(1);
     const QString indent = QStringLiteral("&nbsp;&nbsp;&nbsp;");
     QString text;
@@ -226,7 +221,7 @@ QString CRepIndexWriter::Pass(const QList<CRepIndexEntry>& entries, int pass)
 
 QString BuildContentsPass(CGenRepDoc& report, const QList<RepContentsLine>& lines, int pass, bool paginated, int firstPageNumber)
 {
-    const bool html = report.m_nOutputFormat == CGenDoc::kHtml;
+    const bool html = report.Format().WritesWebPages();
     const bool dots = report.Options() && report.Options()->m_ContentsSwitch != 0;
     const int width = report.m_textWidth - (pass == 1 ? 30 : 0);
     const QString tab = report.GetTabStop(width, true, dots);

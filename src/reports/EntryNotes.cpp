@@ -11,7 +11,6 @@
 #include "reports/GenRepDoc.h"
 #include "reports/MarkupCodes.h"
 #include "reports/NarrativePersonRefs.h"
-#include "reports/RepTokenTable.h"
 #include "reports/RunRecords.h"
 
 namespace {
@@ -194,8 +193,8 @@ bool CRepEntryNotes::PrepareNote(QString& note, int style, unsigned flags)
         note = FilterBracedText(note, options.ContentSwitch(1) | ((flags & kNoteKeepLiteralBraces) ? 4 : 0));
     const bool fieldCodes = note.contains(QLatin1Char('['));
     MarkNoteStops(note);
-    const int format = m_report.m_nOutputFormat;
-    if (format == CGenDoc::kRtf) {
+    const RepFormat& format = m_report.Format();
+    if (format.WritesRtfFile()) {
         QString opening;
         if (style > 0) {
             // The switch lives inside the note's group: the report's own
@@ -208,10 +207,10 @@ bool CRepEntryNotes::PrepareNote(QString& note, int style, unsigned flags)
     }
     if (fieldCodes && expandFieldCodes)
         note = expandFieldCodes(note, 0, 0);
-    if (format == CGenDoc::kHtml)
+    if (format.WritesWebPages())
         note = TheRtfConverter().ToPlainText(note, CRtfConverter::kPlainHtml);
     // The HTML conversion writes the mark as a character reference.
-    const QString neutral = NeutraliseMarkupCodes(QStringLiteral("[TMR"), format);
+    const QString neutral = NeutraliseMarkupCodes(QStringLiteral("[TMR"), format.Code());
     note.replace(QStringLiteral("&#%1;TMR").arg(typedCode.at(0).unicode()), neutral);
     note.replace(typedCode, neutral);
     return !note.isEmpty();
@@ -275,11 +274,10 @@ bool CRepEntryNotes::WriteNotesOf(int recordId, int recordKind, int relKind, CNa
 
 void CRepEntryNotes::StartNoteParagraph()
 {
-    const int format = m_report.m_nOutputFormat;
     QString text = m_report.m_noteOpen + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
     if (m_report.m_currentAlignment >= 0)
         text += m_report.GetAlignment(m_report.m_currentAlignment, m_report.m_pageNumber);
-    text += CRepTokenTable::Get(CRepTokenTable::kFirstIndentReset, format);
+    text += m_report.Format().TokenText(RepFormat::kFirstIndentReset);
     m_report.SetParagraphText(text);
 }
 

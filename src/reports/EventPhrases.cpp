@@ -405,7 +405,7 @@ QString CRepEventPhrases::FormatEventText(const CEventsSet& event, unsigned flag
     QString text = FilterBracedText(event.m_Text, m_settings.bracedTextFlags | kBracesPlainText).trimmed();
     if (text.isEmpty())
         return QString();
-    if (m_report.m_nOutputFormat == CGenDoc::kHtml)
+    if (!m_report.Format().KeepsFields())
         text = m_report.EscapeText(UnescapeRtfSpecials(text));
     return text + CitationsOf(kItemDetail, event, flags);
 }

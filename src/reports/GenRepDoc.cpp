@@ -1,8 +1,9 @@
 #include "reports/GenRepDoc.h"
+
+#include "platform/FileKinds.h"
 #include "reports/PagePartHeights.h"
 #include "reports/TextTree.h"
 
-#include "reports/RepTokenTable.h"
 #include "reports/WebPages.h"
 
 #include "foundation/Calendars.h"
@@ -110,7 +111,8 @@ bool WriteWhole(int fd, const QByteArray& bytes)
     return true;
 }
 
-constexpr int kLeft = 0, kCentre = 1, kRight = 2;
+constexpr int kLeft = CGenRepDoc::kHeaderCellLeft, kCentre = CGenRepDoc::kHeaderCellCentre,
+              kRight = CGenRepDoc::kHeaderCellRight;
 
 // The cell of an odd and of an even header or footer line for an alignment
 // code (0 centre, 1 left, 2 right, 3 inside, 4 outside).
@@ -170,7 +172,7 @@ void CGenRepDoc::SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int o
 {
     m_options = std::move(options);
     m_pOptions = m_options.get();
-    m_nOutputFormat = (outputFormat == kHtml || outputFormat == kText) ? outputFormat : kRtf;
+    m_nOutputFormat = RepFormat::Of(outputFormat).Code();
     m_currentStyle = -1;
     m_currentAlignment = -1;
     m_keyIndividual = 0;
@@ -216,7 +218,8 @@ QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection
     m_currentAlignment = -1;
     QString part = SwitchStyle(style, 0);
     part += section ? ExpandHeaderText(text, HeaderKeyOf(*section), section->m_KeyNumber, true, style) : text;
-    if (m_nOutputFormat == kHtml && style < m_styleClose.size())
+    // Only formats whose styles are elements close them.
+    if (style < m_styleClose.size())
         part += m_styleClose[style];
     m_currentStyle = -1;
     return part;
@@ -286,56 +289,7 @@ QString CGenRepDoc::SectionStart(CRepSection& section)
 {
     if (section.m_nFlags & (CRepSection::kFlagNoStart | CRepSection::kFlagNoStartB))
         return {};
-    if (m_nOutputFormat == kHtml) {
-        const bool titleGroup = section.m_PageGroup <= 0 && m_options && m_options->m_TitlePageOn;
-        if (section.m_NewPage != 1 || titleGroup)
-            return {};
-        const int page = (m_options ? m_options->m_PedigreeNumber : 0) + section.m_PageGroup;
-        QStringList cells = section.m_OddHeader;
-        for (QString& cell : cells)
-            cell.replace(QLatin1String("\\chpgn"), QString::number(page));
-        // The table closes its style again: the boxes that follow open their own.
-        QString out = m_styleOpen.value(kStyleSectionHeader);
-        out += QStringLiteral("<table border=\"0\" width=\"100%\"><tr><td align=\"left\">%1&nbsp;</td><td align=\"center\">"
-                              "%2&nbsp;</td><td align=\"right\">%3&nbsp;</td></tr></table>")
-                   .arg(cells.value(kLeft), cells.value(kCentre), cells.value(kRight));
-        return out + m_styleClose.value(kStyleSectionHeader);
-    }
-    if (m_nOutputFormat != kRtf)
-        return {};
-    const bool continuous = section.m_nFlags & CRepSection::kFlagContinuous;
-    const bool pageBreak = section.m_NewPage == 1 && !continuous;
-    QString out;
-    if (continuous || m_sectionStartLast) {
-        out = QStringLiteral("\n\\sectd");
-    } else {
-        if (m_paragraphOpen || m_bodyTextLast)
-            out = QStringLiteral("\\par");
-        out += QStringLiteral("\n\\sect\\sectd");
-    }
-    m_paragraphOpen = false;
-    m_bodyTextLast = false;
-    m_sectionStartLast = true;
-    if (pageBreak)
-        out += (section.m_nFlags & CRepSection::kFlagSectionBreak) ? QStringLiteral("\\sbkpage")
-                                                                   : QStringLiteral("\\page\\sbknone");
-    else
-        out += QStringLiteral("\\sbknone");
-    out += QStringLiteral("\\saftnnar ");
-    if (section.m_nFlags & CRepSection::kFlagTitlePage)
-        out += QStringLiteral("\\titlepg ");
-    const int width = Twips(m_nPaperWidth - m_marginRight - m_marginLeft);
-    const QString tabs = QString::asprintf("\\tqc\\tx%d\\tqr\\tx%d", width / 2, width);
-    const std::pair<const QStringList*, const char*> parts[4] = {{&section.m_OddHeader, "\\headerr "},
-        {&section.m_EvenHeader, "\\headerl "}, {&section.m_OddFooter, "\\footerr "}, {&section.m_EvenFooter, "\\footerl "}};
-    for (const auto& [cells, destination] : parts) {
-        if (cells->join(QString()).isEmpty())
-            continue;
-        out += QStringLiteral("{") + QLatin1String(destination) + QStringLiteral("\\pard\\plain") + tabs
-            + QStringLiteral("{") + cells->value(kLeft) + QStringLiteral("\\tab }{") + cells->value(kCentre)
-            + QStringLiteral("\\tab }{") + cells->value(kRight) + QStringLiteral("}\\par}");
-    }
-    return out + QStringLiteral("\n");
+    return Format().SectionStart(*this, section);
 }
 
 // --- Output files -----------------------------------------------------------------------------
@@ -378,48 +332,14 @@ void CGenRepDoc::PutPageObjectsInPageOrder()
         AddObject(std::move(object));
 }
 
-QString CGenRepDoc::RtfHead()
-{
-    BuildColourTable();
-    m_DocText = RtfProlog();
-    QString head = m_DocText + m_stylesheet;
-    QString version = VersionText();
-    EscapeRtfSpecials(version);
-    head += QStringLiteral("\n{\\*\\generator Tamrix Family History %1;}").arg(version);
-    head += QStringLiteral("\\jexpand\\viewkind1\\viewscale100");
-    head += QString::asprintf("\\margl%d\\margr%d\\margt%d\\margb%d ", Twips(m_marginLeft), Twips(m_marginRight),
-        Twips(m_marginTop), Twips(m_marginBottom));
-    head += QStringLiteral("\\facingp ");
-    if (m_options && m_options->m_Endnotes == 1)
-        head += QStringLiteral("\\fet1\\aendnotes\\aftnnar\\ftnnar{\\aftnsep }");
-    else
-        head += QStringLiteral("\\ftnbj\\fet0\\ftnnar");
-    // The paper comes from the page geometry, whatever its orientation.
-    if (m_nPaperWidth > m_nPaperHeight)
-        head += QStringLiteral("\\landscape");
-    head += QString::asprintf("\\paperw%d\\paperh%d", Twips(m_nPaperWidth), Twips(m_nPaperHeight));
-    if (m_options) {
-        const QString& text = m_options->m_FirstPageNumberText;
-        const qsizetype digit = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) - text.begin();
-        if (digit < text.size()) {
-            qsizetype end = digit;
-            while (end < text.size() && end - digit < 9 && text[end].isDigit())
-                ++end;
-            const int start = text.mid(digit, end - digit).toInt();
-            if (start != 1)
-                head += QString::asprintf("\\pgnstart%d", start);
-        }
-    }
-    return head;
-}
-
 QList<QByteArray> CGenRepDoc::OutputFiles(
     int format, const std::function<void(qsizetype, const QByteArray&, const QString&)>& pageDone)
 {
     const int savedFormat = m_nOutputFormat;
     m_nOutputFormat = format;
+    const RepFormat& output = Format();
     m_pageIndex = 0;
-    if (format == kRtf)
+    if (output.WritesRtfFile())
         PutPageObjectsInPageOrder();
     // Floating pictures are framed from the paragraph after them.
     AnchorFloatingPictures();
@@ -429,7 +349,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
     // output page, after the first.
     QStringList webPages;
     RepWebNavigation navigation;
-    if (format == kHtml) {
+    if (output.WritesWebPages()) {
         int pages = 1;
         for (qsizetype i = 1; i < objects.size(); ++i)
             pages += objects[i]->m_bNewOutputPage ? 1 : 0;
@@ -439,7 +359,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
     // Web notes: on the endnotes page when the report has one, else at the
     // foot of the page their marks are on.
     int notesFile = -1;
-    if (format == kHtml) {
+    if (output.WritesWebPages()) {
         NumberNotesThroughReport();
         const CDrawObj* notesHeading = SectionBox(kRefEndnotesHeading);
         for (qsizetype i = 0, file = 0; notesHeading && i < objects.size(); ++i) {
@@ -462,26 +382,22 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
         m_nNoSeparator = 0;
         m_nOutputState = 0;
         CLayoutArchive archive(this);
-        const auto write = [&archive, format](const QString& text) {
-            if (format == kText)
+        const auto write = [&archive, &output](const QString& text) {
+            if (output.IsPlainText())
                 archive.WriteRaw(text.toUtf8());
             else
                 archive.WriteOutputText(text);
         };
-        if (format == kRtf) {
-            write(RtfHead());
-        } else if (format == kHtml) {
-            // The pages after the first share one head: encoded once.
-            if (m_pageIndex == 0) {
-                write(ReportWebPageHead(*this, m_pageIndex));
-            } else {
-                if (laterHead.isEmpty()) {
-                    CLayoutArchive head(this);
-                    head.WriteOutputText(ReportWebPageHead(*this, m_pageIndex));
-                    laterHead = head.Bytes();
-                }
-                archive.WriteRaw(laterHead);
+        // The pages after the first share one head: encoded once.
+        if (m_pageIndex == 0) {
+            write(output.FileHead(*this, m_pageIndex));
+        } else {
+            if (laterHead.isEmpty()) {
+                CLayoutArchive head(this);
+                head.WriteOutputText(output.FileHead(*this, m_pageIndex));
+                laterHead = head.Bytes();
             }
+            archive.WriteRaw(laterHead);
         }
         bool first = true;
         QStringList pageNotes;
@@ -491,26 +407,26 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
                 continue;
             auto* section = dynamic_cast<CRepSection*>(object->m_pSection);
             if (object->m_bNewOutputPage && !first) {
-                if (format == kHtml) {
+                if (output.WritesWebPages()) {
                     more = true;
                     break;
                 }
-                if (format == kText)
-                    write(CRepTokenTable::Get(CRepTokenTable::kPageBreak, format));
+                if (output.IsPlainText())
+                    write(output.TokenText(RepFormat::kPageBreak));
                 else if (!(section && section != m_currentSection && section->m_NewPage == 1))
-                    write(CRepTokenTable::Get(CRepTokenTable::kPageBreak, format));
+                    write(output.TokenText(RepFormat::kPageBreak));
             }
             first = false;
             if (section && section != m_currentSection) {
                 m_currentSection = section;
-                if (format != kText) {
+                if (!output.IsPlainText()) {
                     write(SectionStart(*section));
                     // The section start ended the paragraph before it.
                     m_nStartOfPage = 1;
                 }
             }
             object->WriteOutputForm(archive);
-            if (format == kHtml && notesFile < 0 && !IsScreenOnly(object)) {
+            if (output.WritesWebPages() && notesFile < 0 && !IsScreenOnly(object)) {
                 if (auto* box = dynamic_cast<CRichBox*>(object))
                     pageNotes.append(box->m_footnoteTexts);
                 else if (auto* table = dynamic_cast<CTableBox*>(object))
@@ -521,16 +437,16 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
             m_sectionStartLast = false;
             m_bodyTextLast = true;
         }
-        if (format == kHtml) {
+        if (output.WritesWebPages()) {
             write(WebPageNotes(pageNotes));
             write(ReportWebNavigationBar(*this, navigation, m_pageIndex));
         }
-        write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
+        write(output.TokenText(RepFormat::kDocumentEnd));
         QByteArray bytes = archive.Bytes();
         if (bytes.startsWith('\n'))
             bytes.remove(0, 1);
         // Plain text has no background colour to hide a tree's filler in.
-        if (format == kText && bytes.contains("\xe2\x94\x90"))
+        if (output.IsPlainText() && bytes.contains("\xe2\x94\x90"))
             bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
         if (notesFile >= 0 && notesFile != m_pageIndex)
             bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
@@ -543,6 +459,25 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
     m_nOutputFormat = savedFormat;
     return files;
 }
+
+namespace {
+
+// The kind of the file a page would replace, read from its first bytes.
+FileKind HeldFileKind(int folder, const QByteArray& name)
+{
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FileKind::Unreadable;
+    QByteArray head(512, '\0');
+    const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+    ::close(fd);
+    if (got < 0)
+        return FileKind::Unreadable;
+    head.truncate(got);
+    return IdentifyFileHead(head);
+}
+
+} // namespace
 
 bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
@@ -578,6 +513,7 @@ bool CGenRepDoc::WritePageSetAtomically(
         QByteArray bytes;
         QByteArray temporary;
         bool placed = false;
+        FileKind refused = FileKind::Missing; // what stood in the page's place, when it was no page
     };
     std::deque<PageFolder> folders;
     std::deque<Page> pages; // grows while written: a deque keeps them in place
@@ -602,6 +538,14 @@ bool CGenRepDoc::WritePageSetAtomically(
         const bool held = folder.Holds(page.name) && ::fstatat(folder.fd, page.name.constData(), &existing, 0) == 0;
         if (held && !S_ISREG(existing.st_mode))
             return fail(i);
+        // Only a page is written over: the file there is read for what it is.
+        if (held) {
+            const FileKind kind = HeldFileKind(folder.fd, page.name);
+            if (!MayReplace(kind, FileKind::Html)) {
+                page.refused = kind;
+                return fail(i);
+            }
+        }
         // A name of its own beside the page (another save's leftover is
         // passed over, never opened).
         int fd = -1;
@@ -694,7 +638,7 @@ bool CGenRepDoc::WritePageSetAtomically(
             }
             {
                 std::lock_guard<std::mutex> guard(lock);
-                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false});
+                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false, FileKind::Missing});
             }
             handed.notify_one();
         });
@@ -706,8 +650,10 @@ bool CGenRepDoc::WritePageSetAtomically(
     const qsizetype count = qsizetype(pages.size());
     const auto failed = [&](qsizetype i) {
         discard();
-        m_error = QStringLiteral("The file %1 could not be written.")
-                      .arg(QDir::toNativeSeparators(pages[size_t(i)].path));
+        const Page& page = pages[size_t(i)];
+        m_error = page.refused != FileKind::Missing
+            ? SaveTargetRefusal(page.path, page.refused)
+            : QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(page.path));
         return false;
     };
     if (firstFailure.load() < count)
@@ -736,6 +682,15 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
         format = kHtml;
     else if (extension == QLatin1String("txt"))
         format = kText;
+    // A report, a document or a text replaces only a file of its own kind.
+    const FileKind kind = format == kRtf ? FileKind::Rtf
+        : format == kText                ? FileKind::Text
+        : format == kHtml                ? FileKind::Html
+                                         : FileKind::ReportDocument;
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(path, kind, &existing)) {
+        m_error = SaveTargetRefusal(path, existing);
+        return false;
+    }
     if (format < 0) {
         if (!WriteFileAtomically(path, SaveReportBytes()))
             return false;
@@ -746,9 +701,10 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     m_htmlFirstBase = chosen.completeBaseName();
     // Web pages carry the index as built text: built again from the pages'
     // own index marks, so that it holds what the pages hold now.
-    if (format == kHtml && m_nOutputFormat == kHtml && SectionBox(kRefIndexBody))
+    const RepFormat& output = RepFormat::Of(format);
+    if (output.WritesWebPages() && Format().WritesWebPages() && SectionBox(kRefIndexBody))
         BuildIndex();
-    if (format != kHtml)
+    if (!output.WritesWebPages())
         return WriteFileAtomically(path, OutputFiles(format).value(0)) && (SetModifiedFlag(false), true);
     // Web pages go into the folder the user chose; the page names of the
     // report only name the files, never leave that folder.

@@ -21,6 +21,7 @@
 #include "layout/ReportState.h"
 #include "reportdefs/RepPage.h"
 #include "reportdefs/RepWebSettings.h"
+#include "reports/format/RepFormat.h"
 #include "platform/LogFontEx.h"
 
 #include <QList>
@@ -70,7 +71,7 @@ public:
     // RTF words only: web and text reports measure in the pictures' fonts.
     QString StyleOpening(int style) const override
     {
-        if (m_nOutputFormat == kHtml || m_nOutputFormat == kText)
+        if (!Format().UsesStylesheet())
             return {};
         return style >= 0 && style < m_styleOpen.size() ? m_styleOpen[style] : QString();
     }
@@ -110,6 +111,9 @@ public:
     CRepSection* CurrentSection() const { return m_currentSection; }
 
     // --- Tokens and paragraph primitives ----------------------------------------
+    // The format the report writes now (the output format can change while
+    // a file is written or a part is told as plain text).
+    const RepFormat& Format() const { return RepFormat::Of(m_nOutputFormat); }
     QString GetLineBreak(int count = 1) const;
     QString GetParagraphEnd(int count = 1) const;
     QString SwitchStyle(int style, int flags);
@@ -177,6 +181,8 @@ public:
     void BuildHeaderParts(CRepSection& section);
     // The section start of a section in the output format.
     QString SectionStart(CRepSection& section);
+    // The cells of a header or footer part list.
+    enum : int { kHeaderCellLeft = 0, kHeaderCellCentre = 1, kHeaderCellRight = 2 };
     // The output files of the report in a format: one for RTF and text, one
     // per output page for HTML.
     // pageDone, when given, has each page as soon as it is complete, with
@@ -216,13 +222,13 @@ public:
     // the progress window. 1: the report was built; 0: refused, failed or
     // cancelled (the reason was shown) -- the caller then closes the report.
     int Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* caller);
-    // The narrative body of the current section: one entry per person of the
-    // report from the section's key person. 0: cancelled or refused.
+    // The body of the current section, written by the runner of the
+    // report's kind. 0: cancelled or refused.
     int GenerateNarrativeBody();
-    // --- Tree reports (TreeReportRun.cpp) ----------------------------------------
-    // The body of an Outline report or a Pedigree report in tree style: one
-    // short paragraph per person joined by the text tree. 0: cancelled.
-    int GenerateTreeReportBody(DbDatabase& db);
+    // The narrative entries of the current section: one entry per person of
+    // the report from the section's key person; select keeps the people a
+    // kind tells (0 refuses). 0: cancelled or refused.
+    int WriteNarrativeEntries(const std::function<int(const QList<CRepIndividual*>&)>& select);
     // The entry of a person of the report; a person not in the report's own
     // list gets a reference-only entry (flags 0x24) named from the database.
     CRepIndividual* GetIndividual(int id);
@@ -243,9 +249,10 @@ public:
     // The window that asked for the report; never owned, null once it is gone.
     QPointer<QObject> m_caller;
     int m_cancelled = 0;
-    // Report-kind switches.
+    // How the entry writer lays an entry out: as an outline's line (A), an
+    // ancestor tree's line (B) or a pedigree chart person's fields (C).
     int m_treeReportA = 0, m_treeReportB = 0, m_treeReportC = 0;
-    int m_connectionReport = 0, m_wholeDatabaseBody = 0, m_headersFootersOn = 1;
+    int m_connectionReport = 0, m_headersFootersOn = 1;
     // Cleared for report types 2 and 4; read by the family writers.
     int m_familyOptionSwitch = 0;
     std::array<bool, 5> m_detailSwitches{};
@@ -271,14 +278,7 @@ public:
     };
     std::unique_ptr<GenerationData, GenerationDataDeleter> m_generation;
 
-    // --- Pedigree charts (PedigreeChartRun.cpp) ---------------------------------------
-    // The body of a Pedigree report in chart style: the key person's
-    // ancestors on charts of the options' generations per chart, each chart
-    // on a page of its own with its heading, the persons of a chart's last
-    // generation whose parents are known continuing as the roots of further
-    // charts. The form style fills empty positions with blank forms; without
-    // a key person it writes one blank chart. 0: cancelled.
-    int GeneratePedigreeChartBody(DbDatabase& db);
+    // --- Pedigree charts ---------------------------------------------------------------
     // Where one person (or blank form) of the last chart run stands.
     struct PedigreeChartPlace {
         int individualId = 0;      // 0: a blank form
@@ -290,27 +290,9 @@ public:
         int continuedFromPage = 0; // on a continuation's root: the chart it continues
     };
     QList<PedigreeChartPlace> m_pedigreeChartPlaces;
-    // The name and the detail lines of a chart person (plain text): the
-    // name, then birth, marriage (the chart's men and root only) and death
-    // with date and place, from the content set of the person's generation
-    // within its chart.
-    void WriteChartPersonFields(DbDatabase& db, int individualId, int position, int depth, QString& name,
-        QStringList& details);
 
-    // Connection reports
-    // Of the people collected from the first person, only the chain of
-    // links that leads to the second person (m_secondPerson) is told.
-    // 0: the second person is not among them (message shown).
-    int ApplyConnectionRoute(const QList<CRepIndividual*>& entries);
-    // Flags every entry on the chain from the second person back to the
-    // first (bits 0x0201) and links each to the one before it; the count of
-    // entries on the route, 0 when the chain breaks before the first entry.
-    int MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndividual*>& entries);
-    // Numbers the flagged route consecutively from the first entry.
-    void NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries);
-
-    // Report field writer, numbered entries and whole-database family lists
-    // (PersonFields.cpp, ReportEntryWriter.cpp)
+    // Report field writer and numbered entries (PersonFields.cpp,
+    // ReportEntryWriter.cpp)
     // The clause flag that records a person's birth, death and marriage
     // facts among the tracker's shared facts instead of keeping text.
     static constexpr unsigned kFieldsSharedFacts = 0x10;
@@ -338,9 +320,6 @@ public:
     static constexpr unsigned kEntryOutlineSpouse = 0x80;
     // The family sheet of a principal and its spouses and children.
     void WriteFamilySheet(CRepIndividual* principal);
-    // Every family of the database on a sheet of its own, in the order the
-    // families were entered, with progress and cancel. 0: cancelled.
-    int WriteDatabaseFamilyLists();
     // A pedigree chart person's name, written by the field writer.
     QString m_chartName;
     // The citation codes of a data item of a record for the fields (none:
@@ -587,11 +566,14 @@ public:
 private:
     void AddStyle(int style, int fontNumber, const QString& name, const CLogFontEx* font);
     void AddFontEntry(int font);
+    // Ends a centring the open box started (where alignment is an element):
+    // the closing text, remembered so that the next switch does not close
+    // it again.
+    QString CloseOpenCentring();
     QString ContentsTab() const;
     QString ListTabs() const;
     int Twips(int units) const { return units * 1440 / kUnitsPerInch; }
     void PutPageObjectsInPageOrder();
-    QString RtfHead();
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
     // The pages of a set are handed to produce's sink in order, as they are
     // made: they are written while the later ones are still being made.

@@ -14,6 +14,8 @@
 #include "reports/ReportCitationsDb.h"
 #include "reports/EventPhrases.h"
 #include "reports/RunRecords.h"
+#include "reports/run/RepRunContext.h"
+#include "reports/run/RepRunner.h"
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
@@ -223,7 +225,7 @@ int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
         m_pDatabaseDoc = options->m_pDatabaseDoc;
     const int format = OutputFormatOf(options->m_WebOutput != 0, m_plainTextOutput);
     // Web pages keep their notes on a page of their own.
-    if (format == kHtml)
+    if (RepFormat::Of(format).WritesWebPages())
         options->m_Endnotes = 1;
     // Binds the options, takes the margins and the text width, builds the
     // font table, the colour table and the stylesheet and begins a paragraph.
@@ -287,7 +289,6 @@ int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
     if (o.m_NarrativeChoice[6] && type == ReportType::kFamily)
         m_sentenceFlags[0] |= 0x40;
 
-    m_wholeDatabaseBody = (type == ReportType::kPedigree || type == ReportType::kFamily) && subtype == 0;
     if (type == ReportType::kFamily || type == ReportType::kIndividual) {
         o.m_GenerationsMode = 1;
         o.m_FirstGeneration = o.m_LastGeneration = 1;
@@ -422,7 +423,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
             copy->m_KeyId = current;
         if (m_runSections.isEmpty()) {
             copy->m_nFlags |= kSectionFirst;
-            if (m_nOutputFormat == kHtml)
+            if (Format().WritesWebPages())
                 copy->m_NewPage = 1;
             else if (!o.m_TitlePageOn)
                 copy->m_NewPage = 0;
@@ -444,21 +445,11 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     m_webPrefix = ReportSafePrefix(ExpandHeaderText(m_webPrefix, m_keyIndividual, 0, true, 4).remove(u' '));
     if (m_webPrefix.isEmpty())
         m_webPrefix = QStringLiteral("tmweb");
-    if (m_nOutputFormat == kHtml) {
-        const bool brackets = o.m_NarrativeSwitch[4] != 0;
-        m_superOpen = QStringLiteral("<sup>");
-        m_superClose = QStringLiteral("</sup>");
-        // The mark becomes a link to its note when the page is written;
-        // the note carries the anchor the link finds, on the notes page.
-        m_noteOpen = (brackets ? QStringLiteral("[") : QString()) + QStringLiteral("\\chftn")
-            + (brackets ? QStringLiteral("]") : QString()) + QStringLiteral("{\\footnote ")
-            + m_styleOpen.value(kStyleFootnoteText) + QStringLiteral("<a id=\"fn\\chftn\"></a>\\chftn. ");
-        m_noteClose = m_styleClose.value(kStyleFootnoteText) + QStringLiteral("}");
-    }
+    Format().SetNoteMarkup(*this, o.m_NarrativeSwitch[4] != 0);
     // Citations become the report's notes and fill its list of sources.
     if (data.context.database) {
         data.citationNotes = InstallReportCitations(*this, *data.context.database, true);
-        data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, m_nOutputFormat == kHtml);
+        data.citationRows = std::make_unique<CRepDbCitations>(*data.context.database, Format().WritesWebPages());
         data.citationRows->KeepCitedRecordsForRun();
     }
     if (o.m_TitlePageOn)
@@ -509,7 +500,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         case CRepSection::kKeyPerson:
             m_keyIndividual = section->m_KeyId;
             WriteChapterHeading();
-            force = m_nOutputFormat == kHtml;
+            force = Format().WritesWebPages();
             if (perGeneration)
                 break;
             [[fallthrough]];
@@ -552,7 +543,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
 
     m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
     m_pageNames.clear();
-    if (m_nOutputFormat == kHtml) {
+    if (Format().WritesWebPages()) {
         for (int f = 0; f < m_outputFileCount; ++f)
             m_pageNames.append(QString::asprintf("%s%02d", qPrintable(m_webPrefix), o.m_PedigreeNumber + f));
     }
@@ -595,13 +586,8 @@ int CGenRepDoc::GenerateNarrativeBody()
     m_keyIndividual = key;
     const int type = o.m_ReportType;
 
-    // Kinds of narrative this version does not write are refused with
-    // their name, never written half.
-    QString refused;
-    if (m_wholeDatabaseBody && key <= 0 && type != ReportType::kFamily && !m_treeReportC)
-        refused = CRepOptionsDoc::GetReportTypeName(type);
-    if (!refused.isEmpty() || !data.context.database) {
-        ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), refused));
+    if (!data.context.database) {
+        ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrNotWrittenHere), QString()));
         return 0;
     }
     // Every writer of the body cites through the same references: the
@@ -640,13 +626,16 @@ int CGenRepDoc::GenerateNarrativeBody()
         };
     }
     const std::shared_ptr<void> dropFieldCitations(nullptr, [this](void*) { m_fieldCitations = nullptr; });
-    if (m_wholeDatabaseBody && key <= 0 && type == ReportType::kFamily)
-        return WriteDatabaseFamilyLists();
-    if (m_treeReportC)
-        return GeneratePedigreeChartBody(*data.context.database);
-    if (m_treeReportA || m_treeReportB)
-        return GenerateTreeReportBody(*data.context.database);
+    RepRunContext context{*this, o, *data.context.database, Format(), *m_currentSection};
+    return RepRunner::For(type, o.m_ReportSubtype, key, m_connectionReport != 0).Run(context);
+}
 
+int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIndividual*>&)>& select)
+{
+    CRepOptionsDoc& o = *m_options;
+    GenerationData& data = EnsureGenerationData(*this, m_generation);
+    const int key = m_currentSection->m_KeyId;
+    const int type = o.m_ReportType;
     if (key != data.listKey) {
         data.list.clear();
         data.listKey = key;
@@ -712,7 +701,7 @@ int CGenRepDoc::GenerateNarrativeBody()
         }
     }
 
-    if (m_connectionReport && !ApplyConnectionRoute(data.list))
+    if (!select(data.list))
         return 0;
 
     m_narrativeFirstPage = m_pageNumber;

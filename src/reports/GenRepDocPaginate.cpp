@@ -297,7 +297,7 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     // without one, which measured every style in one face and made pages
     // that a word processor lays out differently. Plain text has no fonts:
     // its pages keep the boxes' default.
-    if (m_DocText.isEmpty() && m_nOutputFormat == kRtf)
+    if (m_DocText.isEmpty() && Format().WritesRtfFile())
         m_DocText = RtfProlog();
     PaginatePass(dc);
     if (m_pContentsBlock) {
@@ -794,6 +794,9 @@ bool CGenRepDoc::DoSave(const QString& path, bool replace)
                 continue;
             }
             name = chosen;
+            // A name typed without an extension takes the first type's.
+            if (QFileInfo(name).suffix().isEmpty())
+                name += QLatin1Char('.') + filters.first().section(QStringLiteral("*."), 1).section(u')', 0, 0);
             break;
         }
         const bool existed = QFileInfo::exists(name);
@@ -812,7 +815,7 @@ bool CGenRepDoc::DoSave(const QString& path, bool replace)
     }
     if (replace) {
         m_pathName = name;
-        if (m_nOutputFormat != kText && m_addRecentFile)
+        if (!Format().IsPlainText() && m_addRecentFile)
             m_addRecentFile(name);
     }
     return true;

@@ -4,7 +4,6 @@
 
 #include "reportdefs/ReportKinds.h"
 #include "reports/MarkupCodes.h"
-#include "reports/RepTokenTable.h"
 
 #include "foundation/RichText.h"
 #include "foundation/TextEncoding.h"
@@ -22,11 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString Repeat(const QString& token, int count)
-{
-    return token.repeated(count > 1 ? count : 1);
-}
 
 // Line spacing in twips, rounded through whole page units as the page
 // layout measures it.
@@ -66,51 +60,46 @@ QString FontFamilyWord(int pitchAndFamily)
 
 // --- Tokens and paragraph primitives ------------------------------------------------------
 
-// The boxes of a text report hold RTF that they turn into plain text when
-// written, so their line and paragraph ends are RTF's.
 QString CGenRepDoc::GetLineBreak(int count) const
 {
-    const int format = m_nOutputFormat == kHtml ? kHtml : kRtf;
-    return Repeat(CRepTokenTable::Get(CRepTokenTable::kLineBreak, format), count);
+    return Format().LineBreak(count);
 }
 
 QString CGenRepDoc::GetParagraphEnd(int count) const
 {
-    const int format = m_nOutputFormat == kHtml ? kHtml : kRtf;
-    return Repeat(CRepTokenTable::Get(CRepTokenTable::kParagraphEnd, format), count);
+    return Format().ParagraphEnd(count);
+}
+
+QString CGenRepDoc::CloseOpenCentring()
+{
+    if (m_currentAlignment != 0 || m_centreClosedInBox)
+        return {};
+    const QString close = Format().CentreClose();
+    m_centreClosedInBox = !close.isEmpty();
+    return close;
 }
 
 QString CGenRepDoc::SwitchStyle(int style, int flags)
 {
-    if (m_nOutputFormat == kHtml)
+    const RepFormat& format = Format();
+    if (!format.OpensStyleWithoutTag())
         flags &= ~1;
-    QString result;
-    // HTML: a centring opened inside the style ends before the style does,
-    // so the elements nest.
-    if (m_nOutputFormat == kHtml && m_currentAlignment == 0 && !m_centreClosedInBox) {
-        result += QStringLiteral("</CENTER>");
-        m_centreClosedInBox = true;
-    }
+    // A centring opened inside the style ends before the style does, so
+    // that elements nest.
+    QString result = CloseOpenCentring();
     if (m_currentStyle >= 0 && m_currentStyle < m_styleClose.size() && !m_styleClosedInBox)
         result += m_styleClose[m_currentStyle];
     m_styleClosedInBox = false;
     m_currentStyle = style;
-    if (m_nOutputFormat == kText || style < 0)
+    if (!format.WritesStyles() || style < 0)
         return result;
     if (flags & 2) {
         m_fontRunStyle = style;
-        const CLogFontEx* font = GetStyleFont(style);
-        if (!font)
-            return result;
-        const int height = std::abs(font->lfHeight);
-        if (m_nOutputFormat == kHtml)
-            result += QStringLiteral("<FONT FACE=\"%1\" SIZE=%2>").arg(font->lfFaceName.toHtmlEscaped()).arg(height / 35);
-        else
-            result += QString::asprintf("\\f%d\\fs%d ", style, height / 5);
+        if (const CLogFontEx* font = GetStyleFont(style))
+            result += format.FontRun(*font, style);
         return result;
     }
-    if (m_nOutputFormat == kRtf && (style == kStyleSectionHeader || style == kStyleFootnoteText))
-        result += QStringLiteral("\\pard");
+    result += format.StyleLead(style);
     const QString opening = style < m_styleOpen.size() ? m_styleOpen[style] : QString();
     if (flags & 1) {
         const qsizetype tag = QStringLiteral("\\s%1").arg(style).size();
@@ -124,54 +113,26 @@ QString CGenRepDoc::SwitchStyle(int style, int flags)
 QString CGenRepDoc::GetAlignment(int code, int page)
 {
     QString result;
-    if (m_nOutputFormat == kHtml && m_currentAlignment == 0 && !m_centreClosedInBox)
-        result += QStringLiteral("</CENTER>");
+    if (m_currentAlignment == 0 && !m_centreClosedInBox)
+        result += Format().CentreClose();
     m_centreClosedInBox = false;
     m_currentAlignment = code;
-    if (m_nOutputFormat == kHtml) {
-        if (code == 0)
-            result += QStringLiteral("<CENTER>");
-        return result;
-    }
-    const bool odd = page % 2 != 0;
-    switch (code) {
-    case 0: return result + QStringLiteral("\\qc ");
-    case 2: return result + QStringLiteral("\\qr ");
-    case 3: return result + (odd ? QStringLiteral("\\ql ") : QStringLiteral("\\qr "));
-    case 4: return result + (odd ? QStringLiteral("\\qr ") : QStringLiteral("\\ql "));
-    default: return result + QStringLiteral("\\ql ");
-    }
+    return result + Format().Alignment(code, page);
 }
 
 QString CGenRepDoc::GetIndent(int level, int step) const
 {
-    if (m_nOutputFormat == kHtml)
-        return QString::asprintf("<p style=\"margin-left: %.2fin; margin-top: 0; margin-bottom:0\">",
-            level * step * 0.01);
-    return QString::asprintf("\\li%d ", level * step * 1440 / 100);
+    return Format().Indent(level, step);
 }
 
 QString CGenRepDoc::GetTabStop(int position, bool rightAligned, bool dotLeader) const
 {
-    if (m_nOutputFormat == kHtml || m_nOutputFormat == kText)
-        return {};
-    QString result;
-    if (dotLeader)
-        result += QStringLiteral("\\tldot");
-    if (rightAligned)
-        result += QStringLiteral("\\tqr");
-    return result + QString::asprintf("\\tx%d ", Twips(position));
+    return Format().TabStop(Twips(position), rightAligned, dotLeader);
 }
 
 QString CGenRepDoc::MakeBold(const QString& text, bool enable) const
 {
-    if (!enable)
-        return text;
-    if (m_nOutputFormat == kHtml)
-        return text.startsWith(QLatin1String("<b>")) ? text : QStringLiteral("<b>") + text + QStringLiteral("</b>");
-    if (text.startsWith(QLatin1String("\\b")) || text.startsWith(QLatin1String("{\\b")))
-        return text;
-    return QStringLiteral("{\\b ") + text + QStringLiteral("}");
+    return enable ? Format().Bold(text) : text;
 }
 
 int CGenRepDoc::ApplyCapsRun(QString& name, bool enable, const QString& part) const
@@ -181,12 +142,9 @@ int CGenRepDoc::ApplyCapsRun(QString& name, bool enable, const QString& part) co
     const bool partOnly = m_options && m_options->m_NarrativeSwitch[1] != 0;
     int result = partOnly ? 0 : 7;
     QString changed = partOnly ? part : name;
-    if (m_nOutputFormat == kHtml) {
-        changed = changed.toUpper();
+    changed = Format().Caps(changed);
+    if (!Format().CapsAreMarkup())
         result = 0;
-    } else {
-        changed = QStringLiteral("{\\caps ") + changed + QStringLiteral("}");
-    }
     if (partOnly) {
         if (!part.isEmpty())
             name.replace(part, changed);
@@ -204,43 +162,12 @@ void CGenRepDoc::ApplyStyleCase(QString& text, int style) const
 
 QString CGenRepDoc::EscapeText(const QString& text, int outputFormat)
 {
-    // Most texts (names, places) hold nothing either format escapes or
-    // neutralises: they are kept as they are, without a copy.
-    const auto plain = [&text] {
-        for (const QChar c : text) {
-            switch (c.unicode()) {
-            case u'<': case u'>': case u'&': case u'"': case u'\\': case u'{': case u'}': case u'[':
-                return false;
-            default:
-                break;
-            }
-        }
-        return true;
-    };
-    if (plain())
-        return text;
-    if (outputFormat == kHtml) {
-        // A paragraph box takes text that holds "{\\" or "\\par" for RTF and
-        // converts it: such a backslash is written as its character
-        // reference, which the page shows the same.
-        QString escaped = text.toHtmlEscaped();
-        escaped.replace(QLatin1String("{\\"), QLatin1String("{&#92;"));
-        escaped.replace(QLatin1String("\\par"), QLatin1String("&#92;par"));
-        return NeutraliseMarkupCodes(escaped, outputFormat);
-    }
-    // Text reports keep their boxes in RTF too (the box turns it into plain
-    // text when written), so their texts are escaped as RTF.
-    if (outputFormat == kRtf || outputFormat == kNative || outputFormat == kText) {
-        QString escaped = text;
-        EscapeRtfSpecials(escaped);
-        return NeutraliseMarkupCodes(escaped, outputFormat);
-    }
-    return text;
+    return RepFormat::EscapeIn(outputFormat, text);
 }
 
 QString CGenRepDoc::EscapeText(const QString& text) const
 {
-    return EscapeText(text, m_nOutputFormat);
+    return Format().Escape(text);
 }
 
 QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style)
@@ -262,12 +189,7 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
         text = m_options->ExpandHeaderTokens(text);
     // The typed text is text, not markup: escaped for the format, keeping
     // the backslash of the line-break code.
-    if (m_nOutputFormat == kHtml) {
-        text = text.toHtmlEscaped();
-    } else {
-        text.replace(QLatin1String("{"), QLatin1String("\\{"));
-        text.replace(QLatin1String("}"), QLatin1String("\\}"));
-    }
+    text = Format().EscapeTyped(text);
     // Each token's text is made only when the text holds the token (every
     // page's header and footer come through here).
     if (m_options) {
@@ -330,21 +252,15 @@ CRichBox* CGenRepDoc::FlushText(bool addToDocument, bool force)
     if ((m_text.isEmpty() || m_text == m_textStart) && !force)
         return nullptr;
     if (!m_hasContent) {
-        const QString probe = m_nOutputFormat == kHtml ? QString() : RtfProlog() + m_text + QStringLiteral("}");
-        const bool visible = m_nOutputFormat == kHtml ? !QString(m_text).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).trimmed().isEmpty()
-                                                      : GetPlainTextLength(probe) > 0;
-        if (visible)
+        if (Format().ShowsText(m_text, RtfProlog()))
             m_hasContent = 1;
         else if (!force)
             return nullptr;
     }
     // HTML: each box closes what it opened, so every page is well formed;
     // the next switch knows not to close it again.
-    if (m_nOutputFormat == kHtml) {
-        if (m_currentAlignment == 0 && !m_centreClosedInBox) {
-            m_text += QStringLiteral("</CENTER>");
-            m_centreClosedInBox = true;
-        }
+    if (Format().ClosesElementsInBox()) {
+        m_text += CloseOpenCentring();
         if (m_currentStyle >= 0 && m_currentStyle < m_styleClose.size() && !m_styleClosedInBox) {
             m_text += m_styleClose[m_currentStyle];
             m_styleClosedInBox = true;
@@ -463,26 +379,10 @@ void CGenRepDoc::AddStyle(int style, int fontNumber, const QString& name, const 
     if (!font)
         font = &kNoFont;
     const int height = std::abs(font->lfHeight);
-    if (m_nOutputFormat == kText) {
-        m_styleOpen.append(QString());
-        m_styleClose.append(QString());
-        return;
-    }
-    if (m_nOutputFormat == kHtml) {
-        QString open = QStringLiteral("<FONT FACE=\"%1\" SIZE=%2>").arg(font->lfFaceName.toHtmlEscaped()).arg(height / 35);
-        QString close = QStringLiteral("</FONT>");
-        if (font->lfWeight >= 700) {
-            open += QStringLiteral("<b>");
-            close.prepend(QStringLiteral("</b>"));
-        }
-        if (font->lfItalic) {
-            open += QStringLiteral("<i>");
-            close.prepend(QStringLiteral("</i>"));
-        }
-        if (style != 15 && style != 16 && style != 21)
-            open.prepend(QStringLiteral("<p>"));
-        m_styleOpen.append(open);
-        m_styleClose.append(close);
+    QString inlineOpen, inlineClose;
+    if (Format().InlineStyle(style, *font, inlineOpen, inlineClose)) {
+        m_styleOpen.append(inlineOpen);
+        m_styleClose.append(inlineClose);
         return;
     }
     int firstIndent = 0, leftIndent = 0, spaceBefore = 0, spaceAfter = 0;

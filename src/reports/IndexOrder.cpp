@@ -23,6 +23,9 @@ int CompareIndexEntries(const CRepIndexEntry& a, const CRepIndexEntry& b, const 
     const int byText = collator ? collator->compare(left, right) : left.compare(right, Qt::CaseInsensitive);
     if (byText != 0)
         return byText;
+    // On web pages two people of one name keep apart, each by its anchor.
+    if (a.display != b.display)
+        return a.display < b.display ? -1 : 1;
     if (a.page != b.page)
         return a.page < b.page ? -1 : 1;
     if (a.file != b.file)

@@ -229,8 +229,12 @@ bool AddSections(CRepOptionsDoc& options, DbDatabase& db, int id, int entry, int
             first = options.m_FirstGeneration;
             last = options.m_LastGeneration;
         } else {
-            last = KeyGenerationCount(db, id, type == ReportType::kAncestor);
-            if (options.m_FirstChoice > 0 && last > 1)
+            // Every generation of the person's ancestors, or of the
+            // descendants less one when the first choice leaves the last
+            // out; an ancestor report has no such choice.
+            const bool ancestors = type == ReportType::kAncestor;
+            last = KeyGenerationCount(db, id, ancestors);
+            if (!ancestors && options.m_FirstChoice > 0 && last > 1)
                 --last;
         }
     }

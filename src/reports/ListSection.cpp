@@ -72,7 +72,6 @@ DbDatabase& CListSection::db() { return *m_database.GetDatabase(); }
 
 const CRepOptionsDoc& CListSection::options() const { return *m_report.Options(); }
 
-int CListSection::OutputFormat() const { return m_report.m_nOutputFormat; }
 
 QList<QVariantList> CListSection::Rows(const QString& sql, const QVariantList& params)
 {
@@ -614,7 +613,7 @@ void CListSection::StartRow(qint64 id)
             if (m_layout == 5) {
                 // The indent is an RTF paragraph setting; the other formats
                 // would show it as text.
-                if (OutputFormat() == 0)
+                if (m_report.Format().WritesRtfFile())
                     m_report.m_text += ListIndentText(indentStep, level);
             } else {
                 m_report.m_text += ListOutlineNumber(m_outline, level, sequence) + QStringLiteral("    ");

@@ -144,7 +144,6 @@ public:
     CTamrixDoc& database() { return m_database; }
     DbDatabase& db();
     const CRepOptionsDoc& options() const;
-    int OutputFormat() const;
     // The rows of a query with bound values (run once per row: the same
     // query of a later field of the row gives the same rows).
     QList<QVariantList> Rows(const QString& sql, const QVariantList& params);

@@ -3,7 +3,7 @@
 #include "layout/GenDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int CRepMarkupResolver::Apply(QString& text)
     QChar punctuation;       // to place at the pending position
     qsizetype lastStop = -1; // the last stop written here
     bool insideNote = false;
-    const QString lineBreak = CRepTokenTable::Get(CRepTokenTable::kLineBreak, m_format == CGenDoc::kHtml ? CGenDoc::kHtml : CGenDoc::kRtf);
+    const QString lineBreak = RepFormat::Of(m_format).LineBreak();
 
     qsizetype search = 0;
     for (;;) {
@@ -190,7 +190,7 @@ QString NeutraliseMarkupCodes(const QString& escaped, int outputFormat)
     QString text = escaped;
     // HTML shows a character reference as the bracket; rich text (which
     // text reports keep until written) shows an empty group as nothing.
-    text.replace(kCodeStart, outputFormat == CGenDoc::kHtml ? QStringLiteral("&#91;TMR") : QStringLiteral("[{}TMR"));
+    text.replace(kCodeStart, RepFormat::Of(outputFormat).NeutralCodeStart());
     return text;
 }
 

@@ -653,7 +653,7 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 child->label.clear();
                 m_report.BeginParagraph(false);
                 m_inChildLines = true;
-                if (m_report.m_nOutputFormat == CGenDoc::kHtml) {
+                if (m_report.Format().WritesWebPages()) {
                     // The row's cells carry their own font: no paragraph
                     // is left before the table.
                     m_report.WritePersonFields(row, refs, kind, kChildLineFlags);

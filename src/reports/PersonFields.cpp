@@ -235,7 +235,7 @@ QList<PersonFieldEvent> CitedFieldEvents(CGenRepDoc& report, PersonFieldsEvents&
     const CRepOptionsDoc* options = report.Options();
     const bool sources = options && kind >= 0 && kind < options->m_ContentSets.size()
         && options->m_ContentSets.at(kind).m_Flag4 == 1 && report.m_fieldCitations
-        && report.m_nOutputFormat == CGenDoc::kRtf;
+        && report.Format().WritesRtfFile();
     if (!sources || person <= 0)
         return {};
     QList<PersonFieldEvent> told = events.Read(person, partner, partner > 0, true, nullptr);
@@ -314,7 +314,7 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
         // A child named on its parents' child line is found through the
         // index like every person the narrative names. Web child lines are
         // table cells, which carry no anchors for the index to link to.
-        if (entry && (clauseFlags & kFieldsChildLine) && m_nOutputFormat != kHtml)
+        if (entry && (clauseFlags & kFieldsChildLine) && !Format().WritesWebPages())
             text += entry->FormatIndexEntry();
     }
 

@@ -33,7 +33,7 @@ QString FormatPlaceIndexEntries(const CGenRepDoc& report, const QString& place, 
 {
     // Only RTF has index fields: an entry in text or HTML output would be
     // printed as its raw field text.
-    if (report.m_nOutputFormat != CGenDoc::kRtf || !settings.placeIndex || place.isEmpty())
+    if (!report.Format().WritesRtfFile() || !settings.placeIndex || place.isEmpty())
         return QString();
 
     QString fullPlace = place;

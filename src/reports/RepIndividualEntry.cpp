@@ -2,7 +2,7 @@
 
 #include "reportdefs/ReportKinds.h"
 #include "reports/GenRepDoc.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 #include "reports/RunRecords.h"
 
 #include "foundation/Languages.h"
@@ -279,9 +279,7 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
 QString CRepIndividual::Superscript(const QString& mark) const
 {
     const bool italic = m_context->settings.italicSuperscript;
-    if (m_context->OutputFormat() == CGenDoc::kHtml)
-        return (italic ? QStringLiteral("<i><sup>%1</sup></i>") : QStringLiteral("<sup>%1</sup>")).arg(mark);
-    return (italic ? QStringLiteral("{\\super\\i %1\\nosupersub\\i0}") : QStringLiteral("{\\super\\i0 %1\\nosupersub}")).arg(mark);
+    return RepFormat::Of(m_context->OutputFormat()).Superscript(mark, italic);
 }
 
 QString CRepIndividual::FormatIndexEntry() const
@@ -290,9 +288,10 @@ QString CRepIndividual::FormatIndexEntry() const
     if (!options.makeIndex || !options.personIndex)
         return {};
     const int format = m_context->OutputFormat();
-    const QString open = CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format);
-    const QString close = CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
-    if (format == CGenDoc::kHtml)
+    const QString open = RepFormat::Of(format).TokenText(RepFormat::kIndexEntryOpen);
+    const QString close = RepFormat::Of(format).TokenText(RepFormat::kIndexEntryClose);
+    // A web page's entry is an anchor the built index links to.
+    if (RepFormat::Of(format).WritesWebPages())
         return open + QStringLiteral("I%1").arg(id) + close;
     QString text = indexName;
     const qsizetype comma = indexName.indexOf(QLatin1String(", "));
@@ -366,7 +365,7 @@ void CRepIndividual::BuildLineage()
         }
     }
     if (options.lineageItalic && !text.isEmpty())
-        text = (m_context->OutputFormat() == CGenDoc::kHtml ? QStringLiteral("<i>%1</i>") : QStringLiteral("{\\i %1\\i0}")).arg(text);
+        text = RepFormat::Of(m_context->OutputFormat()).Italic(text);
     if (text.isEmpty())
         return;
     lineage = QStringLiteral(" (") + text;

@@ -176,7 +176,7 @@ namespace {
 struct ReportCitationState
 {
     ReportCitationState(CGenRepDoc& report, DbDatabase& db)
-        : rows(db, report.m_nOutputFormat == CGenDoc::kHtml)
+        : rows(db, report.Format().WritesWebPages())
         , resolver(report.m_nOutputFormat)
         , notes(rows, resolver, report.m_citedCitations)
     {

@@ -1,10 +1,10 @@
 // The entries of the lineage reports written one at a time: a paragraph of
 // an ancestor or outline tree, or a family sheet with the field rows of each
-// person in their role; and the family lists of a whole database, one sheet
-// per family.
+// person in their role.
 #include "reports/GenRepDoc.h"
 
 #include "reports/FamilySheet.h"
+#include "reports/FamilySheetBuilder.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepIndividualEntry.h"
 
@@ -13,124 +13,11 @@
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
 #include "model/SpousetoFamSet.h"
-#include "platform/AppServices.h"
-#include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
-
-namespace {
-
-// Content kinds of the family sheet's roles.
-enum : int { kEntryKindPrincipal = 0, kEntryKindChosenSpouse = 1, kEntryKindOtherSpouse = 2, kEntryKindChild = 3 };
-
-struct EntryFamilyRow {
-    int id = 0;
-    int father = 0;
-    int mother = 0;
-};
-
-QList<EntryFamilyRow> EntryFamiliesOf(DbDatabase& db, int person)
-{
-    QList<EntryFamilyRow> families;
-    for (const QVariantList& row : db.Query(
-             QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
-                            "ORDER BY [ID]"),
-             {person}))
-        families.append({row.at(0).toInt(), row.at(1).toInt(), row.at(2).toInt()});
-    return families;
-}
-
-CNarrativeRefs& EntryTracker(CGenRepDoc& report)
-{
-    if (!report.m_entryRefs) {
-        report.m_entryRefs = std::make_shared<CNarrativeRefs>();
-        report.m_entryRefs->report = &report;
-        const int language = ResolveOutputLanguage();
-        report.m_entryRefs->language = language > 0 ? language : LANG_ENGLISH_US;
-    }
-    return *report.m_entryRefs;
-}
-
-// Builds the sheet of one family group: the people's rows come from the
-// report's field writer, each in its role.
-class EntrySheetBuilder
-{
-public:
-    EntrySheetBuilder(CGenRepDoc& report, DbDatabase& db)
-        : m_report(report)
-        , m_db(db)
-        , m_tracker(EntryTracker(report))
-    {
-    }
-
-    FamilySheetPerson Person(int id, int kind)
-    {
-        FamilySheetPerson person;
-        person.id = id;
-        CRepIndividual* entry = id > 0 ? m_report.GetIndividual(id) : nullptr;
-        const int row = entry ? m_tracker.MarkPerson(CNarrativeRefs::kPrincipal, entry, -1) : -1;
-        person.sex = entry ? entry->sex : 2;
-        person.facts = m_report.PersonFieldRows(row, m_tracker, kind);
-        return person;
-    }
-
-    // The children of a family in the order they were linked, with the
-    // relation of each to its father (low nibble) and mother.
-    QList<FamilySheetChild> Children(int familyId)
-    {
-        QList<FamilySheetChild> children;
-        for (const QVariantList& row : m_db.Query(
-                 QStringLiteral("SELECT [Child Ref], [Flags] FROM [Child to Family Links] WHERE [Family Ref] = ? "
-                                "ORDER BY [ID]"),
-                 {familyId})) {
-            if (row.at(0).toInt() <= 0)
-                continue;
-            FamilySheetChild child;
-            child.person = Person(row.at(0).toInt(), kEntryKindChild);
-            child.familyId = familyId;
-            child.relation = row.at(1).toInt() & 0xFF;
-            children.append(child);
-        }
-        return children;
-    }
-
-    FamilySheetSpouse Spouse(int principal, const EntryFamilyRow& family, int kind)
-    {
-        FamilySheetSpouse spouse;
-        const int id = family.father == principal ? family.mother : family.father;
-        spouse.person = Person(id, kind);
-        spouse.familyId = family.id;
-        spouse.principalIsFather = family.father == principal;
-        spouse.coupleEvents = m_report.FieldCoupleEventRows(principal, id, kind);
-        return spouse;
-    }
-
-    FamilySheetSettings Settings()
-    {
-        FamilySheetSettings settings;
-        settings.listChildren = true;
-        const CRepOptionsDoc* options = m_report.Options();
-        settings.blankChildRows = options && options->m_FamilyCount > 0 ? options->m_FamilyCount : 4;
-        settings.form = options && FamilySheetFormStyle(*options);
-        for (const FamilySheetFact& fact : m_report.PersonFieldRows(-1, m_tracker, kEntryKindChosenSpouse))
-            settings.blankLabels.append(fact.label);
-        if (settings.form) {
-            for (const FamilySheetFact& fact : m_report.PersonFieldRows(-1, m_tracker, kEntryKindChild))
-                settings.blankChildLabels.append(fact.label);
-        }
-        return settings;
-    }
-
-private:
-    CGenRepDoc& m_report;
-    DbDatabase& m_db;
-    CNarrativeRefs& m_tracker;
-};
-
-} // namespace
 
 CRichBox* CGenRepDoc::WriteEntry(CRepIndividual* entry)
 {
@@ -172,7 +59,7 @@ void CGenRepDoc::WriteFamilySheet(CRepIndividual* principal)
     DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
     if (!db || !m_options || m_cancelled)
         return;
-    EntrySheetBuilder builder(*this, *db);
+    CFamilySheetBuilder builder(*this, *db);
     FamilySheetFamily family;
     family.hasPrincipal = principal && principal->id > 0;
     if (family.hasPrincipal) {
@@ -216,48 +103,4 @@ void CGenRepDoc::WriteFamilySheet(CRepIndividual* principal)
         return;
     CFamilySheet sheet(*this, builder.Settings());
     sheet.WriteFamilySheet(family);
-}
-
-int CGenRepDoc::WriteDatabaseFamilyLists()
-{
-    DbDatabase* db = GetDatabaseDoc() ? GetDatabaseDoc()->GetDatabase() : nullptr;
-    if (!db || !m_options)
-        return 0;
-    QList<EntryFamilyRow> families;
-    for (const QVariantList& row :
-        db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]")))
-        families.append({row.at(0).toInt(), row.at(1).toInt(), row.at(2).toInt()});
-
-    CProgressWnd& progress = AppServices::progress();
-    const CProgressWnd::ScopedState keepProgress(progress);
-    progress.SetRange(int(families.size()));
-    const FamilySheetSettings settings = EntrySheetBuilder(*this, *db).Settings();
-    for (int i = 0; i < families.size(); ++i) {
-        if (AppServices::pumpMessages() != 0 || m_cancelled) {
-            m_cancelled = 1;
-            return 0;
-        }
-        progress.SetPos(i + 1);
-        // Each sheet names its people afresh, and the tracker stays small.
-        m_entryRefs.reset();
-        EntrySheetBuilder builder(*this, *db);
-        const EntryFamilyRow& row = families.at(i);
-        // The father leads the sheet, the mother when there is none.
-        const int principal = row.father > 0 ? row.father : row.mother;
-        FamilySheetFamily family;
-        family.hasPrincipal = principal > 0;
-        if (family.hasPrincipal) {
-            family.principal = builder.Person(principal, kEntryKindPrincipal);
-            if ((row.father > 0 ? row.mother : 0) > 0)
-                family.spouses.append(builder.Spouse(principal, row, kEntryKindChosenSpouse));
-        }
-        family.children = builder.Children(row.id);
-        if (m_cancelled)
-            return 0;
-        if (i > 0)
-            StartNewPage(false);
-        CFamilySheet sheet(*this, settings);
-        sheet.WriteFamilySheet(family);
-    }
-    return 1;
 }

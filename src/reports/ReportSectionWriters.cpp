@@ -160,7 +160,7 @@ void SectionWriterNewPageWhenAsked(CGenRepDoc& report)
 // heading's RTF (the other formats never write it).
 void SectionWriterContentsEntry(CGenRepDoc& report, CRichBox* heading, const QString& title, int level)
 {
-    if (!heading || !report.Options() || !report.Options()->m_ContentsOn || report.m_nOutputFormat == CGenDoc::kHtml)
+    if (!heading || !report.Options() || !report.Options()->m_ContentsOn || !report.Format().KeepsFields())
         return;
     heading->AppendPrefix(ContentsEntryField(title, level));
 }
@@ -198,6 +198,78 @@ CRichBox* SectionWriterHeading(CGenRepDoc& report, const QString& title, int ali
     return report.FlushText(true, true);
 }
 
+// How each kind of section begins: the heading every section writer shares
+// (its alignment and ends, where the heading is kept, whether the contents
+// list it), before the kind writes what follows the heading.
+constexpr int kOptionsAlignment = -1; // the options' section title alignment
+constexpr int kNoAlignment = -2;      // the heading keeps the alignment open
+struct SectionStartRow {
+    int kind;
+    int alignment;
+    int paragraphEnds;
+    int lineBreaks;
+    int headingRef;      // the object reference that keeps the heading (-1: none)
+    bool contentsEntry;  // listed in the word processor's contents
+    bool headedOnlyWithTitle;
+    bool hideableTitle;  // a title in square brackets is listed in the contents only
+    bool bodyStyleAfter; // the body style opens behind the title
+};
+constexpr SectionStartRow kSectionStarts[] = {
+    {CRepSection::kIncludedDocument, kOptionsAlignment, 2, 0, -1, true, true, false, false},
+    {CRepSection::kContents, 1, 2, 0, CGenRepDoc::kRefContentsHeading, false, false, false, false},
+    {CRepSection::kKeyPerson, kOptionsAlignment, 2, 0, -1, true, true, true, false},
+    {CRepSection::kSources, 0, 1, 1, CGenRepDoc::kRefSourcesHeading, true, false, false, false},
+    {CRepSection::kIndex, 1, 2, 0, CGenRepDoc::kRefIndexHeading, true, false, false, false},
+    {CRepSection::kEndnotes, kNoAlignment, 1, 0, CGenRepDoc::kRefEndnotesHeading, true, false, false, true},
+    {CRepSection::kSecondContents, 1, 2, 0, CGenRepDoc::kRefSecondContentsHeading, true, false, false, false},
+};
+
+struct StartedSection {
+    CRepSection* section = nullptr; // none: there is no section to write
+    CRichBox* heading = nullptr;    // none: the section has no heading
+};
+
+// The shared steps of a section's start: the text before it flushed, a new
+// page where the section asks for one, and its heading with its contents
+// entry and frame.
+StartedSection SectionWriterStart(CGenRepDoc& report, int kind)
+{
+    const SectionStartRow* row = std::find_if(std::begin(kSectionStarts), std::end(kSectionStarts),
+        [kind](const SectionStartRow& candidate) { return candidate.kind == kind; });
+    StartedSection started;
+    started.section = report.m_currentSection;
+    if (!started.section || row == std::end(kSectionStarts))
+        return started;
+    report.FlushText(true, false);
+    SectionWriterNewPageWhenAsked(report);
+    QString title = SectionWriterPlainTitle(report, *started.section);
+    if (row->headedOnlyWithTitle && title.isEmpty())
+        return started;
+    const bool hidden = row->hideableTitle && TakeHiddenHeading(title);
+    if (hidden) {
+        started.heading = report.FlushText(true, true);
+    } else if (row->alignment == kNoAlignment) {
+        report.m_text += report.SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+        report.m_text += SectionWriterTitle(report, title, CGenRepDoc::kStyleSectionHeader)
+            + report.GetParagraphEnd(row->paragraphEnds);
+        if (row->bodyStyleAfter)
+            report.m_text += report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
+        started.heading = report.FlushText(true, true);
+    } else {
+        const int alignment = row->alignment != kOptionsAlignment ? row->alignment
+            : report.Options()                                     ? report.Options()->m_SectionTitleAlignment
+                                                                   : 0;
+        started.heading = SectionWriterHeading(report, title, alignment, row->paragraphEnds, row->lineBreaks);
+    }
+    if (row->headingRef >= 0)
+        report.m_objectRefs[size_t(row->headingRef)] = started.heading;
+    if (row->contentsEntry)
+        SectionWriterContentsEntry(report, started.heading, title, 1);
+    if (!hidden)
+        SectionWriterAttachFrame(report, started.heading, 2, 4);
+    return started;
+}
+
 void SectionWriterRemoveObject(CGenRepDoc& report, CDrawObj* object)
 {
     if (!object)
@@ -214,7 +286,7 @@ void SectionWriterDropHeading(CGenRepDoc& report, CRichBox* heading, int kind)
         return;
     if (heading->m_bNewOutputPage) {
         report.m_pageNumber = std::max(1, report.m_pageNumber - 1);
-        if (report.m_nOutputFormat == CGenDoc::kHtml && heading->m_nOutputPage >= 0
+        if (report.Format().WritesWebPages() && heading->m_nOutputPage >= 0
             && heading->m_nOutputPage < report.m_pageNames.size())
             report.m_pageNames[heading->m_nOutputPage].clear();
     }
@@ -258,11 +330,11 @@ struct SectionWriterStyleState
 // HTML: what a built text opened is closed at its end.
 QString SectionWriterCloseOpen(CGenRepDoc& report)
 {
-    if (report.m_nOutputFormat != CGenDoc::kHtml)
+    if (!report.Format().ClosesElementsInBox())
         return {};
     QString close;
     if (report.m_currentAlignment == 0)
-        close += QStringLiteral("</CENTER>");
+        close += report.Format().CentreClose();
     if (report.m_currentStyle >= 0 && report.m_currentStyle < report.m_styleClose.size())
         close += report.m_styleClose[report.m_currentStyle];
     return close;
@@ -306,7 +378,7 @@ void CGenRepDoc::SetScreenOnly(const CDrawObj* object, bool screenOnly)
 
 bool CGenRepDoc::IsWrittenIn(const CDrawObj* object, int format) const
 {
-    return format == kHtml || format == kText || !IsScreenOnly(object);
+    return RepFormat::Of(format).WritesBuiltLists() || !IsScreenOnly(object);
 }
 
 // --- Title page -------------------------------------------------------------------------------------
@@ -346,7 +418,7 @@ void CGenRepDoc::WriteTitlePage()
     const auto titleText = [this](const QString& text, int style, int ref) {
         m_text += SwitchStyle(style, 0);
         m_text += GetAlignment(0, 0);
-        if (m_nOutputFormat == kHtml) {
+        if (Format().WritesWebPages()) {
             // The page shows a backslash as it is; written as a character
             // reference it never makes the box take its text for RTF.
             QString expanded = ExpandHeaderText(text, m_keyIndividual, 0, false, style);
@@ -517,18 +589,9 @@ CRichBox* CGenRepDoc::WriteBodyHeading()
 
 bool CGenRepDoc::WriteDocumentSection()
 {
-    CRepSection* section = m_currentSection;
+    CRepSection* section = SectionWriterStart(*this, CRepSection::kIncludedDocument).section;
     if (!section)
         return true;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    const QString title = SectionWriterPlainTitle(*this, *section);
-    if (!title.isEmpty()) {
-        const int alignment = m_options ? m_options->m_SectionTitleAlignment : 0;
-        CRichBox* heading = SectionWriterHeading(*this, title, alignment, 2, 0);
-        SectionWriterContentsEntry(*this, heading, title, 1);
-        SectionWriterAttachFrame(*this, heading, 2, 4);
-    }
     const QString path = section->m_Detail;
     if (path.isEmpty())
         return true;
@@ -569,15 +632,10 @@ bool CGenRepDoc::WriteDocumentSection()
 
 void CGenRepDoc::WriteContentsSection()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
+    const StartedSection started = SectionWriterStart(*this, CRepSection::kContents);
+    if (!started.section)
         return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
-    heading->AppendSuffix(kSectionTocField);
-    SectionWriterAttachFrame(*this, heading, 2, 4);
-    m_objectRefs[kRefContentsHeading] = heading;
+    started.heading->AppendSuffix(kSectionTocField);
     m_text = QStringLiteral("TOC");
     CRichBox* body = FlushText(true, true);
     SetScreenOnly(body, true);
@@ -594,7 +652,7 @@ void CGenRepDoc::BuildContents(bool paginated)
     CRichBox* heading = SectionBox(kRefContentsHeading);
     if (!body)
         return;
-    const bool html = m_nOutputFormat == kHtml;
+    const bool html = Format().WritesWebPages();
     QList<RepContentsLine> lines;
     for (const auto& layoutSection : Sections()) {
         auto* section = dynamic_cast<CRepSection*>(layoutSection.get());
@@ -637,41 +695,15 @@ void CGenRepDoc::BuildContents(bool paginated)
 
 void CGenRepDoc::WriteChapterHeading()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
-        return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    QString title = SectionWriterPlainTitle(*this, *section);
-    if (title.isEmpty())
-        return;
-    // A title in square brackets is listed in the contents only.
-    const bool hidden = TakeHiddenHeading(title);
-    CRichBox* heading = nullptr;
-    if (hidden) {
-        heading = FlushText(true, true);
-    } else {
-        const int alignment = m_options ? m_options->m_SectionTitleAlignment : 0;
-        heading = SectionWriterHeading(*this, title, alignment, 2, 0);
-    }
-    SectionWriterContentsEntry(*this, heading, title, 1);
-    if (!hidden)
-        SectionWriterAttachFrame(*this, heading, 2, 4);
+    SectionWriterStart(*this, CRepSection::kKeyPerson);
 }
 
 // --- Kind 5: the list of sources ---------------------------------------------------------------
 
 void CGenRepDoc::WriteSourcesSection()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
+    if (!SectionWriterStart(*this, CRepSection::kSources).section)
         return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 0, 1, 1);
-    m_objectRefs[kRefSourcesHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
-    SectionWriterAttachFrame(*this, heading, 2, 4);
     // A placeholder the second pass fills with the sources cited.
     m_text = EscapeText(ResString(kStrSourcesPlaceholder, kResOutput));
     m_objectRefs[kRefSourcesBody] = FlushText(true, true);
@@ -695,7 +727,7 @@ void CGenRepDoc::FillSourcesSection()
         CRepCitationSource* source = m_sourcesCitationSource;
         DbDatabase* db = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
         if (!source && db) {
-            own = std::make_unique<CRepDbCitations>(*db, m_nOutputFormat == kHtml);
+            own = std::make_unique<CRepDbCitations>(*db, Format().WritesWebPages());
             source = own.get();
         }
         if (source)
@@ -739,19 +771,13 @@ void CGenRepDoc::FillSourcesSection()
 
 void CGenRepDoc::WriteIndexSection()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
+    const StartedSection started = SectionWriterStart(*this, CRepSection::kIndex);
+    if (!started.section)
         return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
-    m_objectRefs[kRefIndexHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     const int columns = m_options ? std::clamp(m_options->m_IndexColumns + 1, 1, 3) : 1;
-    heading->AppendSuffix(QStringLiteral("{\\field{\\*\\fldinst{ INDEX \\\\c \"%1\"}}{\\fldrslt{%2}}}")
+    started.heading->AppendSuffix(QStringLiteral("{\\field{\\*\\fldinst{ INDEX \\\\c \"%1\"}}{\\fldrslt{%2}}}")
                               .arg(columns)
                               .arg(EscapeText(ResString(kStrUpdateFieldHint, kResOutput), kRtf)));
-    SectionWriterAttachFrame(*this, heading, 2, 4);
     m_text = EscapeText(ResString(kStrIndexPlaceholder, kResOutput | kResUpper));
     CRichBox* body = FlushText(true, true);
     SetScreenOnly(body, true);
@@ -788,7 +814,7 @@ void CGenRepDoc::BuildIndex()
         }
     }
     const int firstNumber = m_options ? m_options->m_PedigreeNumber : 0;
-    if (m_nOutputFormat == kHtml) {
+    if (Format().WritesWebPages()) {
         const bool bold = m_options && (m_options->m_IndexEntryForm == 1 || m_options->m_IndexEntryForm == 2
                                            || m_options->m_IndexEntryForm == 4);
         // An individual's entry is named as the report names the person in
@@ -818,7 +844,7 @@ void CGenRepDoc::BuildIndex()
     QString visible = writer.Pass(entries, 1);
     // The writer took its three style switches at once: the style open at
     // the end is the one whose opening came last.
-    if (m_nOutputFormat == kHtml) {
+    if (Format().WritesWebPages()) {
         int open = -1;
         qsizetype at = -1;
         for (const int style : {15, 16, 21}) {
@@ -842,21 +868,12 @@ void CGenRepDoc::BuildIndex()
 
 void CGenRepDoc::WriteEndnotesSection()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
+    const StartedSection started = SectionWriterStart(*this, CRepSection::kEndnotes);
+    if (!started.section)
         return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    m_text += SwitchStyle(kStyleSectionHeader, 0);
-    m_text += SectionWriterTitle(*this, SectionWriterPlainTitle(*this, *section), kStyleSectionHeader) + GetParagraphEnd(1);
-    m_text += SwitchStyle(kStyleBody, 0);
-    CRichBox* heading = FlushText(true, true);
-    m_objectRefs[kRefEndnotesHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
-    if (m_nOutputFormat != kHtml)
-        heading->AppendPrefix(QStringLiteral("\\endnhere "));
-    section->m_nFlags |= CRepSection::kFlagSectionBreak;
-    SectionWriterAttachFrame(*this, heading, 2, 4);
+    if (Format().KeepsFields())
+        started.heading->AppendPrefix(QStringLiteral("\\endnhere "));
+    started.section->m_nFlags |= CRepSection::kFlagSectionBreak;
 }
 
 void CGenRepDoc::GatherEndnotes(bool final)
@@ -885,7 +902,7 @@ void CGenRepDoc::GatherEndnotes(bool final)
         else if (auto* picture = dynamic_cast<CPictureBox*>(object))
             text = picture->m_Footnote1; // its caption's notes
         if (!text.isEmpty())
-            notes.append(m_nOutputFormat == kHtml ? WebNotesOfObject(text) : text);
+            notes.append(Format().WritesWebPages() ? WebNotesOfObject(text) : text);
     }
     if (notes.isEmpty()) {
         if (final) {
@@ -929,7 +946,7 @@ void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
             });
             m_nRunningFootnote = running;
             if (marked)
-                table->CollectCellTexts(m_nOutputFormat == kHtml ? kFootnotesHtml : 0u);
+                table->CollectCellTexts(Format().WritesWebPages() ? kFootnotesHtml : 0u);
             running = std::max(running, m_nRunningFootnote);
         } else if (auto* picture = dynamic_cast<CPictureBox*>(object)) {
             // A picture's caption numbers its notes where the picture stands.
@@ -945,17 +962,11 @@ void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
 
 void CGenRepDoc::WriteContentsListSection()
 {
-    CRepSection* section = m_currentSection;
-    if (!section)
+    const StartedSection started = SectionWriterStart(*this, CRepSection::kSecondContents);
+    if (!started.section)
         return;
-    FlushText(true, false);
-    SectionWriterNewPageWhenAsked(*this);
-    CRichBox* heading = SectionWriterHeading(*this, SectionWriterPlainTitle(*this, *section), 1, 2, 0);
-    m_objectRefs[kRefSecondContentsHeading] = heading;
-    SectionWriterContentsEntry(*this, heading, SectionWriterPlainTitle(*this, *section), 1);
     // The word processor fills this field; the program never does.
-    heading->AppendSuffix(kSectionTocField);
-    SectionWriterAttachFrame(*this, heading, 2, 4);
+    started.heading->AppendSuffix(kSectionTocField);
     m_text = EscapeText(ResString(kStrContentsListPlaceholder, kResOutput | kResUpper));
     m_objectRefs[kRefSecondContentsBody] = FlushText(true, true);
 }

@@ -13,7 +13,8 @@ const QString kTreeFiller = QStringLiteral("{\\cf1\\u%1?}").arg(int(kTreeFillerC
 
 int TreeColumn(int generation, int outputFormat)
 {
-    return outputFormat == CGenDoc::kRtf ? generation * 2 - 2 : generation - 1;
+    // An RTF tree has a cell for the line and one for the text per generation.
+    return RepFormat::Of(outputFormat).WritesRtfFile() ? generation * 2 - 2 : generation - 1;
 }
 
 // Pads the prefix with empty cells until it has the cell.
@@ -57,7 +58,7 @@ QString TreeHtmlCell(const char* cls)
 
 QString CTextTree::InitialPrefix(int generation, int outputFormat)
 {
-    const QString step = outputFormat == CGenDoc::kRtf ? QStringLiteral("..") : QStringLiteral(".");
+    const QString step = RepFormat::Of(outputFormat).WritesRtfFile() ? QStringLiteral("..") : QStringLiteral(".");
     return step.repeated(std::max(0, generation - 1));
 }
 
@@ -146,7 +147,7 @@ void CTextTree::Build(CGenRepDoc& report, QList<TextTreeEntry>& entries, Kind ki
 {
     const CRepOptionsDoc* options = report.Options();
     const int format = report.m_nOutputFormat;
-    if (!options || options->m_TreeLineStyle == 0 || format == CGenDoc::kText)
+    if (!options || options->m_TreeLineStyle == 0 || report.Format().IsPlainText())
         return;
     const int maxGeneration = DrawLines(entries, kind, format);
     CRichBox* firstBox = nullptr;
@@ -159,7 +160,7 @@ void CTextTree::Build(CGenRepDoc& report, QList<TextTreeEntry>& entries, Kind ki
         lastBox = entry.box;
         const QString prefix = entry.prefix;
         entry.prefix.clear();
-        if (format == CGenDoc::kRtf) {
+        if (report.Format().WritesRtfFile()) {
             if (prefix.isEmpty())
                 continue;
             // Only the character formatting changes around the lines.
@@ -170,7 +171,7 @@ void CTextTree::Build(CGenRepDoc& report, QList<TextTreeEntry>& entries, Kind ki
             entry.box->m_text = HtmlRows(prefix, entry.generation, maxGeneration, entry.box->m_text);
         }
     }
-    if (format == CGenDoc::kHtml && firstBox) {
+    if (report.Format().WritesWebPages() && firstBox) {
         firstBox->m_text.prepend(QStringLiteral("\n<table cellpadding=\"0\" cellspacing=\"0\" width=650>"));
         lastBox->m_text.append(QStringLiteral("\n</table>"));
     }

@@ -1,5 +1,6 @@
 #include "shell/MainFrameCommands.h"
 
+#include "platform/FileKinds.h"
 #include "database/BrowserCategories.h"
 #include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
@@ -33,6 +34,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -892,7 +894,15 @@ bool CMainFrameCommands::SaveWindowPicture(QWidget* window, const QString& path)
     const char* format = ext == QLatin1String("png") ? "PNG"
         : (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) ? "JPG"
                                                                         : "BMP";
-    return image.save(path, format);
+    // Only a picture of the format is replaced, and only by a whole one.
+    if (!CheckSaveTarget(path, PictureFileKind(QString::fromLatin1(format))))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void CMainFrameCommands::SavePicture()
@@ -913,6 +923,10 @@ void CMainFrameCommands::SavePicture()
     for (const QString& extension : extensions)
         filters.append(names.value(extension));
     CMyFileDialog dialog(false, last, QString(), filters, extensions, &m_frame);
+    QList<FileKind> kinds;
+    for (const QString& extension : extensions)
+        kinds.append(PictureFileKind(extension));
+    dialog.SetFileKinds(kinds);
     dialog.selectType(qMax(0, int(extensions.indexOf(last))));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -32,6 +32,7 @@
 #include "ui/ProgressWindow.h"
 #include "model/IndividualPicker.h"
 #include "ui/RichMessageService.h"
+#include "ui/SaveFileDialog.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -628,6 +629,8 @@ QString CTamrixApp::FileDialogFilter(int fileKind, bool open)
     case kFileGedcom: filters << QStringLiteral("GEDCOM (*.ged)"); break;
     case kFileExportOptions: filters << named(kStrExportOptionFiles, "*.txo"); break;
     case kFileQuery: filters << named(kStrQueryFiles, "*.tqy"); break;
+    case kFileChartOptions: filters << named(kStrChartOptionFiles, "*.tco"); break;
+    case kFileReportOptions: filters << named(kStrReportOptionFiles, "*.tro"); break;
     default:
         filters << named(kStrDatabaseFiles, "*.tdb");
         // Opening takes any file the program opens, each kind by its
@@ -646,22 +649,38 @@ QString CTamrixApp::FileDialogFilter(int fileKind, bool open)
 
 bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open, int fileKind)
 {
-    if (InstalledPrompt())
-        return InstalledPrompt()(path, title, open, fileKind);
+    const SaveFileType saveType = SaveTypeOfKind(fileKind);
+    if (InstalledPrompt()) {
+        if (!InstalledPrompt()(path, title, open, fileKind))
+            return false;
+        if (!open)
+            path = WithSaveExtension(path, saveType);
+        return true;
+    }
     QString folder = GetDocumentsFolder();
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
         folder = path;
         path.clear();
     }
-    const QString filter = FileDialogFilter(fileKind, open);
     const QString start = path.isEmpty() ? folder : path;
-    const QString chosen = open ? QFileDialog::getOpenFileName(m_mainFrame, title, start, filter)
-                                : QFileDialog::getSaveFileName(m_mainFrame, title, start, filter, nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+    const QString chosen = open ? QFileDialog::getOpenFileName(m_mainFrame, title, start, FileDialogFilter(fileKind, open))
+                                : AskSaveFileName(m_mainFrame, title, start, {saveType});
     if (chosen.isEmpty())
         return false;
     path = chosen;
     return true;
+}
+
+SaveFileType CTamrixApp::SaveTypeOfKind(int fileKind)
+{
+    switch (fileKind) {
+    case kFileGedcom: return SaveFileTypes::Gedcom();
+    case kFileExportOptions: return SaveFileTypes::ExportOptions();
+    case kFileQuery: return SaveFileTypes::Query();
+    case kFileChartOptions: return SaveFileTypes::ChartOptions();
+    case kFileReportOptions: return SaveFileTypes::ReportOptions();
+    default: return SaveFileTypes::FamilyDatabase();
+    }
 }
 
 void CTamrixApp::OnFileNew()

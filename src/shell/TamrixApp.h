@@ -14,6 +14,7 @@
 #include "shell/MainFrame.h"
 #include "shell/OptionsDocCache.h"
 #include "ui/ApplicationHost.h"
+#include "ui/SaveFileDialog.h"
 class COptionsDoc;
 class CRtfConverter;
 class CTamrixDoc;
@@ -118,6 +119,8 @@ public:
     // opening any file (kind 0) every kind the program opens; "all files"
     // last.
     static QString FileDialogFilter(int fileKind, bool open);
+    // The one file type a save of the kind offers.
+    static SaveFileType SaveTypeOfKind(int fileKind);
     bool DoPromptFileName(QString& path, const QString& title, bool open, int fileKind);
     bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) override
     {

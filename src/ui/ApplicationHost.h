@@ -20,8 +20,10 @@ class QWidget;
 class CApplicationHost
 {
 public:
-    // The kinds of file the prompt offers.
-    enum : int { kFileDatabase = 0, kFileExportOptions = 46, kFileGedcom = 49, kFileQuery = 65 };
+    // The kinds of file the prompt offers. A save offers its kind's type
+    // alone; an open of a family database offers every kind the program opens.
+    enum : int { kFileDatabase = 0, kFileChartOptions = 41, kFileReportOptions = 42, kFileExportOptions = 46,
+        kFileGedcom = 49, kFileQuery = 65 };
 
     CApplicationHost() = default;
     virtual ~CApplicationHost();
@@ -59,8 +61,9 @@ public:
     // not handed anything more.
     virtual bool IsExiting() const = 0;
     // Asks the user for a file to open or to write, of one kind; path is the
-    // file or folder to start from and takes the answer. False when the user
-    // cancelled.
+    // file or folder to start from and takes the answer. A file to write gets
+    // the kind's extension when it has none, and is never a file of another
+    // kind (the user is told). False when the user cancelled.
     virtual bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) = 0;
     // Closes every open database and opens it again, so that each takes the
     // editing lock the preferences now give (read-only or writable); the

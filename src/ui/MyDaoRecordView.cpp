@@ -828,10 +828,17 @@ bool CMyDaoRecordView::OnRecordNew()
     if (!TransferData(true))
         return false;
     CIDNameSet* recordset = OnGetRecordset();
-    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditAdd)
+    if (!recordset || !recordset->IsOpen())
         return false;
+    // What was typed into the record shown (a new one too) is saved first.
     if (!SaveRecord())
         return false;
+    if (recordset->GetEditMode() == dbEditAdd) {
+        // A new record left blank is the new record asked for.
+        ActivatePage(0);
+        FocusFirstField();
+        return true;
+    }
     if (recordset->GetEditMode() != dbEditNone)
         recordset->CancelUpdate();
     // The first page is where a new record starts; it holds no data now, so
@@ -839,7 +846,22 @@ bool CMyDaoRecordView::OnRecordNew()
     ActivatePage(0);
     StartNewRecord();
     ShowRecord();
+    FocusFirstField();
     return recordset->GetEditMode() == dbEditAdd;
+}
+
+void CMyDaoRecordView::FocusFirstField()
+{
+    CMyPage* page = m_sheet->GetActivePage();
+    if (!page)
+        return;
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        if (edit->isEnabled() && !edit->isReadOnly() && edit->isVisibleTo(page) && edit->focusPolicy() != Qt::NoFocus) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return;
+        }
+    }
 }
 
 int CMyDaoRecordView::DeleteRecordWithLinks(int id)

@@ -154,7 +154,13 @@ public:
     // --- Commands --------------------------------------------------------------
     // First, Last, Next and Previous; true when the move was made.
     bool OnMove(int command);
+    // Saves what was typed (a new record being added too); then a new
+    // record, with the cursor in its first field. A new record left blank
+    // is the one asked for: it stays, with the cursor put in it.
     bool OnRecordNew();
+    // Puts the cursor in the first field of the active page a new record
+    // is typed into.
+    virtual void FocusFirstField();
     void OnRecordDelete();
     // Drops the shown record's changes.
     void OnRecordCancel();

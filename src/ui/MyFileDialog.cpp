@@ -122,6 +122,10 @@ bool CMyFileDialog::CheckFileName()
     }
     setTypedName(decision.name);
     const QString path = directory().absoluteFilePath(decision.name);
+    // What is there is read before anything is asked: a file of another
+    // kind is refused outright, whatever its name.
+    if (!CheckSaveTarget(path, m_kinds.value(currentType(), FileKind::Binary)))
+        return false;
     const QFileInfo info(path);
     if (info.exists() && !info.isDir()) {
         QString question;

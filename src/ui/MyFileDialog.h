@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/FileKinds.h"
+
 #include <QFileDialog>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -8,6 +11,8 @@
 // The file dialog of the program's file prompt: the typed name's extension
 // follows the chosen file type, a typed extension of another listed type
 // switches the type, and a save asks itself before it overwrites a file.
+// A save never takes a file of another kind than its type's (read from the
+// file's contents): the user is told what it is and the dialog stays open.
 class CMyFileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -18,6 +23,9 @@ public:
     CMyFileDialog(bool open, const QString& defaultExt, const QString& fileName, const QStringList& filters,
         const QStringList& extensions, QWidget* parent = nullptr);
 
+    // The kind of file each type writes, in the order of the filters; a
+    // save without them replaces nothing but an empty file.
+    void SetFileKinds(const QList<FileKind>& kinds) { m_kinds = kinds; }
     // The overwrite question; tests answer it.
     void SetOverwriteAsker(std::function<bool(const QString& path)> asker) { m_askOverwrite = std::move(asker); }
     // The name in the file name field.
@@ -45,5 +53,6 @@ private:
     QString m_defaultExt;
     QStringList m_filters;
     QStringList m_extensions;
+    QList<FileKind> m_kinds;
     std::function<bool(const QString&)> m_askOverwrite;
 };

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
+#include <QPointer>
 #include <QResizeEvent>
 
 CMyPage::CMyPage(int templateId, const QString& caption, QWidget* parent)
@@ -130,10 +131,29 @@ void CMyPage::LoadRecord()
     if (!m_ownerView || !m_ownerView->isRecordShown())
         return;
     m_holdsData = true;
+    // The field with the focus: a record shown anew has its text selected,
+    // so that typing replaces it; a record written while the user types in
+    // it (a new record saved on its first keys) shows the same text, and the
+    // cursor stays where the typing goes on.
+    QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (edit && !isAncestorOf(edit))
+        edit = nullptr;
+    const QString before = edit ? edit->text() : QString();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const int selectionStart = edit && edit->hasSelectedText() ? edit->selectionStart() : -1;
+    const int selectionLength = edit ? int(edit->selectedText().size()) : 0;
     LoadFields();
     TransferData(false);
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && isAncestorOf(edit))
+    if (!edit)
+        return;
+    if (edit->text() != before) {
         edit->selectAll();
+    } else if (selectionStart >= 0) {
+        edit->setSelection(selectionStart, selectionLength);
+    } else {
+        edit->deselect();
+        edit->setCursorPosition(cursor);
+    }
 }
 
 void CMyPage::UpdateSheetTab()

@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "ui/DataExchange.h"
 #include "ui/ControlNames.h"
+#include "ui/controls/ColorChooserButton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -276,4 +277,31 @@ QLineEdit* COptionsPage::MakeEdit(QStringView word, int id, int width)
     if (width > 0)
         edit->setMaximumWidth(width);
     return edit;
+}
+
+CColorChooserButton* COptionsPage::MakeColour(QStringView word, int id, int& colour, ChangeShape shape)
+{
+    auto* button = new CColorChooserButton(this);
+    NameControl(button, word, id);
+    // The button edits the option in place; its change is the user's.
+    button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
+    connect(button, &CColorChooserButton::changed, this, [this, shape](int code) {
+        if (code == CColorChooserButton::kChangedCode)
+            Changed(shape);
+    });
+    return button;
+}
+
+CColorChooserButton* COptionsPage::MakeFontButton(QStringView word, int id, CLogFontEx& font, const QString& caption,
+    ChangeShape shape)
+{
+    auto* button = new CColorChooserButton(this);
+    NameControl(button, word, id);
+    button->SetFontEntry(&font, 2, caption, nullptr, caption);
+    button->setToolTip(caption);
+    connect(button, &CColorChooserButton::changed, this, [this, shape](int code) {
+        if (code == CColorChooserButton::kChangedCode)
+            Changed(shape);
+    });
+    return button;
 }

@@ -31,6 +31,8 @@
 
 #include <functional>
 
+class CColorChooserButton;
+class CLogFontEx;
 class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
@@ -109,6 +111,13 @@ protected:
     QComboBox* MakeCombo(QStringView word, int id, const QStringList& items, bool editable = false);
     // A width above 0 caps the edit's width.
     QLineEdit* MakeEdit(QStringView word, int id, int width = 0);
+    // A button that shows a colour of the options (a 0x00bbggrr number) and
+    // edits it in place; a choice runs the change of the shape.
+    CColorChooserButton* MakeColour(QStringView word, int id, int& colour, ChangeShape shape = ChangeShape::Notify);
+    // A button that shows a font of the options and edits it in place, the
+    // caption its dialog's title and its tip; a choice runs the change.
+    CColorChooserButton* MakeFontButton(QStringView word, int id, CLogFontEx& font, const QString& caption,
+        ChangeShape shape = ChangeShape::Notify);
     // Pages apply their enabling rules here, after the rows were shown.
     virtual void LoadOptions() {}
     // Pages copy what no row holds into their options here, after the rows

@@ -9,12 +9,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -22,7 +22,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -525,12 +524,58 @@ bool EditTextBox(const QString& heading, QString& text, int options)
     return true;
 }
 
+namespace {
+
+QString& FileOpenerProgram()
+{
+    static QString program;
+    return program;
+}
+
+// How long the opener may take to say whether it handed the file on.
+constexpr int kOpenerStartMs = 3000;
+constexpr int kOpenerAnswerMs = 5000;
+
+// Runs the opener on the file; true only when the viewer is known to have
+// started. Launching the opener is not enough: the desktop's opener starts
+// even where no viewer is set up for the file, and then exits with an error.
+bool StartOutsideViewer(const QString& path)
+{
+    QString program = FileOpenerProgram();
+    if (program.isEmpty()) {
+        // Without a desktop (offscreen, minimal) there is no viewer to ask.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        program = QStringLiteral("xdg-open");
+    }
+    // Owned by the application while it runs: an opener that stays with the
+    // viewer it started is not ended when the box returns.
+    auto* opener = new QProcess(QCoreApplication::instance());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            opener->deleteLater();
+    });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(program, {QFileInfo(path).absoluteFilePath()});
+    if (!opener->waitForStarted(kOpenerStartMs))
+        return false;
+    if (!opener->waitForFinished(kOpenerAnswerMs))
+        return opener->state() == QProcess::Running;
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+}
+
+} // namespace
+
+QString SetFileOpenerProgram(const QString& program)
+{
+    return std::exchange(FileOpenerProgram(), program);
+}
+
 void ShowFileInViewer(const QString& heading, const QString& path)
 {
-    // Without a desktop (offscreen, minimal) there is no viewer to ask.
-    const QString platform = QGuiApplication::platformName();
-    const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-    if (desktop && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (StartOutsideViewer(path))
         return;
     ShowTextFileBox(heading, path);
 }

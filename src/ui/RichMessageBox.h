@@ -152,6 +152,12 @@ bool EditTextBox(const QString& heading, QString& text, int options = 0);
 
 // A text file shown under a heading, with OK.
 void ShowTextFileBox(const QString& heading, const QString& path);
-// A text file opened in the desktop's viewer for its kind; where the desktop
-// has none (or there is no desktop), shown in the program's own box.
+// A text file opened in the desktop's viewer for its kind; shown in the
+// program's own box unless the outside viewer is known to have started: the
+// desktop's opener ran and said so (exit status 0), or is still running with
+// the viewer it started. No desktop (offscreen, minimal): the own box.
 void ShowFileInViewer(const QString& heading, const QString& path);
+// The program that opens a file for the desktop, given the file's path as its
+// one argument; empty (the default) for the desktop's own opener where there
+// is a desktop. Answers the previous one; tests give a stand-in.
+QString SetFileOpenerProgram(const QString& program);

@@ -190,4 +190,43 @@ TEST_F(BoxStyleKeysTest, BuiltInClassesUseTheGraphsBitsAndMissingQueriesAreRepor
     EXPECT_EQ(mary.Style().m_crFill, kBaseFill);
 }
 
+// A rule whose every detail (or every event) is unchecked takes them off
+// the boxes it styles, where "not set" would have kept the base's.
+TEST_F(BoxStyleKeysTest, ARuleWithEveryDetailUncheckedTakesTheDetailsOff)
+{
+    CChartStyleSet& base = chartOptions.StyleSets()[0];
+    base.m_person.DetailFlags = 0x800; // the sex
+    base.m_partner = base.m_person;
+    struct Case {
+        const char* what;
+        int details;
+        int events;
+        const char* mary;
+    } const cases[] = {
+        {"details unchecked", 0, -1, "|Mary Brown"},
+        {"events unchecked", -1, 0, "|Mary Brown\nSex |female"},
+        {"both unchecked", 0, 0, "|Mary Brown"},
+        {"nothing set", -1, -1, "|Mary Brown\nSex |female"},
+    };
+    run("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Date], [Sort Date], [Place], [Text], [Flags]) "
+        "VALUES (103, 'BIRT', 2, 0, '5 MAY 1855', 0, 0, '', 0)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chartOptions.StyleSets().resize(1);
+        CChartStyleSet plain = RuleStyle(CChartStyleSet::kRulePerson, 2, QStringLiteral("Mary"));
+        plain.m_person.DetailFlags = c.details;
+        plain.m_person.EventFlags = c.events;
+        chartOptions.StyleSets().push_back(plain);
+        Generate();
+        CBox mary(node(2), nullptr, 0, &chartOptions, &chart);
+        QString expected = QString::fromLatin1(c.mary);
+        if (c.events != 0)
+            expected += QStringLiteral("\nb. |5 MAY 1855");
+        EXPECT_EQ(Fill(mary), expected);
+        // Someone the rule does not pick keeps the base's details and events.
+        CBox tom(node(3), nullptr, 0, &chartOptions, &chart);
+        EXPECT_EQ(Fill(tom), QStringLiteral("|Tom Smith\nSex |male\nocc. |1900\nb. |2 FEB 1880"));
+    }
+}
+
 } // namespace

@@ -95,8 +95,9 @@ TEST_F(ChartBuildTest, BoxesAndLinksOfEachKind)
             ""},
         {3, {12}, "1/101,11/105,12/107,15,16/107,2/101,3/103,7/103,8/105",
             "11 15>12; 201 8>3; 211 12>8; 211 3>1 [|1]; 8 12>16; 8 1>2 [1|]; 8 3>7; 8 8>11"},
-        {4, {8, 10}, "1/101,10,2/101,3/103,4/104,7/103,8,9/104",
-            "201 4>1 [|1]; 201 8>3; 211 10>9; 211 3>1 [|1]; 8 1>2 [1|]; 8 3>7; 8 9>4"},
+        // Convergent: the person's ancestors and descendants together.
+        {4, {12}, "1/101,11/105,12/107,15,16/107,2/101,3/103,7/103,8/105",
+            "11 15>12; 201 8>3; 211 12>8; 211 3>1 [|1]; 8 12>16; 8 1>2 [1|]; 8 3>7; 8 8>11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -124,14 +125,16 @@ TEST_F(ChartBuildTest, EveryoneChartShowsEachPersonOnce)
     EXPECT_TRUE(links().contains(QStringLiteral("11 40>41")));
 }
 
-TEST_F(ChartBuildTest, CousinSearchMarksTheRouteOnly)
+TEST_F(ChartBuildTest, ConvergentChartHoldsTheAncestorsAndDescendantsOnly)
 {
-    build(4, {8, 10});
+    build(4, {8});
     CFamilyGraph& graph = doc->FamilyGraph();
-    // On the route: Peter, John, Adam and Eve, Mary, Anna; Jane and Paul as the other parents.
-    for (int id : {8, 3, 1, 2, 4, 10, 7, 9})
+    // Peter, his parents John and Jane, their parents Adam and Eve; his
+    // son and grandson.
+    for (int id : {8, 3, 7, 1, 2, 12, 15})
         EXPECT_TRUE(graph.FindIndividual(id)->m_WalkMarks & CGenChartDoc::kNodeIncluded) << id;
-    for (int id : {5, 6, 11, 12, 13, 14})
+    // Neither his aunt Mary nor her daughter Anna, nor Adam's other children.
+    for (int id : {4, 9, 10, 5, 6})
         EXPECT_FALSE(graph.FindIndividual(id)->m_WalkMarks & CGenChartDoc::kNodeIncluded) << id;
 }
 

@@ -469,10 +469,13 @@ TEST_F(ChartLayoutTest, LayoutGoldensOfTheSampleFamily)
             1, 1},
         {CChartOptionsDoc::kRelated, {12}, 2,
             "1:25,25 2:155,25 3:25,105 7:155,105 8:25,185 11:155,185 12:25,265 15:25,345 16:155,265", 1, 1},
-        // Anna's parents as the database orders them (equal sequences: the
-        // father first, as in every pedigree).
+        // Peter and his cousin Anna with their ancestors (Anna's parents as
+        // the database orders them: the father first, as in every
+        // pedigree) and their descendants, each beside the partner.
         {CChartOptionsDoc::kConvergent, {8, 10}, 2,
-            "1:25,25 2:155,25 3:25,105 4:415,105 7:155,105 8:25,185 9:285,105 10:285,185", 1, 1},
+            "1:25,25 2:155,25 3:25,105 4:415,105 7:155,105 8:25,185 9:285,105 10:285,185 11:155,185 12:25,265 "
+            "13:415,185 14:285,265 15:25,345 16:155,265 17:415,265 18:285,345 19:415,345 20:285,425",
+            1, 1},
         // Everyone: Hugo's tree moved into Carl's, his daughter Fay beside
         // her husband Ben (Dan and Gail cannot face each other as well).
         {CChartOptionsDoc::kEveryone, {}, 2,
@@ -843,7 +846,8 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
         {CChartOptionsDoc::kAncestor, {deepest}, 39, {2, 2, 4, 1}},
         {CChartOptionsDoc::kDescendant, {1}, 2000, {94, 2, 4, 44}},
         {CChartOptionsDoc::kRelated, {deepest}, 39, {2, 2, 4, 1}},
-        {CChartOptionsDoc::kConvergent, {deepest, other}, 36, {2, 1, 2, 1}},
+        // Both people with their ancestors and their descendants.
+        {CChartOptionsDoc::kConvergent, {deepest, other}, 57, {3, 2, 4, 1}},
         // Doubled levels: every second childless sibling of a long row
         // hangs a level lower, so fewer pages across and more down.
         {CChartOptionsDoc::kEveryone, {}, 2000, {91, 3, 5, 43}},

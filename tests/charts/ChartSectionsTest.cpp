@@ -359,8 +359,8 @@ TEST_F(ChartSectionsTest, PageNumbersStandAtEachPagesCorner)
         for (int row = 1; row <= down; ++row) {
             for (int column = 1; column <= across; ++column) {
                 ++number;
-                const QPoint corner(column * chart->m_nPrintableWidth + chart->m_nPageMarginLeft,
-                    row * chart->m_nPrintableHeight + chart->m_nPageMarginTop);
+                const QPoint corner(column * chart->m_nPrintableWidth - chart->m_nPageMarginRight,
+                    row * chart->m_nPrintableHeight - chart->m_nPageMarginBottom);
                 if (shown)
                     EXPECT_GT(inkBefore(image, corner), 0) << "page " << number;
                 else

@@ -46,17 +46,25 @@ TEST(ChartPagesTest, PrintedPageGivesColumnAndRow)
     }
 }
 
-TEST(ChartPagesTest, PageNumbersRunRowByRow)
+TEST(ChartPagesTest, PageNumbersRunRowByRowInsideTheirOwnPages)
 {
+    // Right margin 25, bottom margin 30: each corner that far inside its
+    // page's printable cell.
     const std::vector<ChartPageNumber> places = PageNumberPlaces(2, 3, 800, 1050, 25, 30);
     ASSERT_EQ(places.size(), 6u);
-    const int expected[][3] = {{1, 825, 1080}, {2, 1625, 1080}, {3, 2425, 1080}, {4, 825, 2130}, {5, 1625, 2130},
-        {6, 2425, 2130}};
+    const int expected[][3] = {{1, 775, 1020}, {2, 1575, 1020}, {3, 2375, 1020}, {4, 775, 2070}, {5, 1575, 2070},
+        {6, 2375, 2070}};
     for (size_t i = 0; i < places.size(); ++i) {
         EXPECT_EQ(places[i].number, expected[i][0]);
         EXPECT_EQ(places[i].right, expected[i][1]) << i;
         EXPECT_EQ(places[i].bottom, expected[i][2]) << i;
     }
+    // Margins wider than half a page keep the number on its page.
+    const std::vector<ChartPageNumber> wide = PageNumberPlaces(1, 2, 800, 1050, 900, -5);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_EQ(wide[0].right, 400);
+    EXPECT_EQ(wide[1].right, 1200);
+    EXPECT_EQ(wide[0].bottom, 1050);
 }
 
 TEST(ChartPagesTest, ScreenZoomNeverFallsBelowOnePixelPerUnit)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/DatabaseStructure.h"
+#include "database/FamilyFile.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/FamilySchema.h"
@@ -18,12 +19,18 @@
 #include "support/FileFaults.h"
 #include "support/PrivateFileSystem.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 
 #include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -710,27 +717,30 @@ namespace {
 void ZeroRootPage(const QString& path, const QString& object)
 {
     int root = 0;
+    int pageSize = 0;
     {
         DbDatabase db;
         db.Open(path, kDbOpenReadOnly);
         root = db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {object}).toInt();
+        pageSize = db.QueryValue(QStringLiteral("PRAGMA page_size")).toInt();
     }
     ASSERT_GT(root, 1);
+    ASSERT_GT(pageSize, 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(qint64(root - 1) * 4096));
-    ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+    ASSERT_TRUE(file.seek(qint64(root - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(pageSize, '\0')), pageSize);
 }
 
 } // namespace
 
-// A damaged page of an index or a table: the open never finds the file in
-// order nor stamps it; it says the file is damaged and offers the check,
+// A damaged page of a table: the open never finds the file in order nor
+// stamps it; it says the file is damaged and offers the check,
 // which says so too (never "No problems"), with what to do; the file stays
 // as it was.
 TEST_F(DatabaseOpenCheckTest, DamageIsNeverStampedAsCheckedAndTheCheckToolSaysSo)
 {
-    const char* const objects[] = {"Individuals.Name", "Individual Names.Unmarked Name", "Individuals"};
+    const char* const objects[] = {"Individuals", "Individual Name Words"};
     for (const char* object : objects) {
         SCOPED_TRACE(object);
         DbDatabase::RemoveWithJournals(path());
@@ -774,4 +784,170 @@ TEST_F(DatabaseOpenCheckTest, DamageIsNeverStampedAsCheckedAndTheCheckToolSaysSo
         EXPECT_TRUE(said) << allMessages().toStdString();
         EXPECT_EQ(FileSha256(path()), before);
     }
+}
+
+// Every table and index of a file written elsewhere, its first page lost in
+// turn: the open reads them all. An index is made again from its table's
+// rows, the user told, and the file then opens whole and is trusted; a
+// table (or an index the engine keeps for a table's own key) is said to be
+// damaged with what to do, and the file is neither opened nor stamped, so
+// the next open says so again, the file byte for byte as it was.
+TEST_F(DatabaseOpenCheckTest, NoLostPageOfAnyTableOrIndexPassesTheOpen)
+{
+    QString names;
+    for (int i = 1; i <= 300; ++i)
+        names += QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Name /Number%1/');")
+                     .arg(i % kPeople + 1);
+    MakeFamily(names);
+    ToolRuns(path(), "UPDATE [Individuals] SET [Surname] = 'Other' WHERE [ID] = 1");
+    const QString pristine = path(QStringLiteral("Pristine.tdb"));
+    ASSERT_TRUE(QFile::copy(path(), pristine));
+    QList<std::pair<QString, bool>> objects; // name, made again from its rows
+    {
+        DbDatabase db;
+        db.Open(pristine, kDbOpenReadOnly);
+        for (const QVariantList& row : db.Query(QStringLiteral(
+                 "SELECT name, type = 'index' AND sql IS NOT NULL FROM sqlite_master WHERE rootpage > 1 ORDER BY name")))
+            objects.append({row[0].toString(), row[1].toInt() != 0});
+    }
+    ASSERT_GT(objects.size(), 100);
+    const QString damaged = DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path()).GetDescription();
+    QStringList wrong;
+    for (const auto& [object, mended] : objects) {
+        DbDatabase::RemoveWithJournals(path());
+        ASSERT_TRUE(QFile::copy(pristine, path()));
+        ZeroRootPage(path(), object);
+        const QString before = FileSha256(path());
+        for (int open = 1; open <= 2; ++open) {
+            messages().Clear();
+            messages().Script({IDOK, IDNO});
+            CTamrixDoc doc;
+            const bool opened = doc.OnOpenDocument(path());
+            QStringList texts;
+            for (const MessageRequest& m : messages().Messages())
+                texts << m.text;
+            if (mended && open == 1) {
+                const bool told = texts == QStringList{FormatText(ResString(41977), path(), object)};
+                if (!opened || !told
+                    || doc.GetDatabase()->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString()
+                        != QStringLiteral("ok")
+                    || doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt()
+                        != 300)
+                    wrong << QStringLiteral("%1 not mended: %2").arg(object, texts.join(QLatin1Char('|')));
+            } else if (mended) {
+                // Mended and trusted: nothing more to say.
+                if (!opened || !texts.isEmpty() || doc.GetDatabase()->ChangedElsewhere())
+                    wrong << QStringLiteral("%1 not trusted after its mending: %2").arg(object, texts.join(QLatin1Char('|')));
+            } else if (opened || !(texts.contains(damaged) || (!texts.isEmpty() && texts.first().contains(QStringLiteral("is damaged"))))) {
+                wrong << QStringLiteral("%1 passed open %2: %3").arg(object).arg(open).arg(texts.join(QLatin1Char('|')));
+            }
+            doc.OnCloseDocument();
+        }
+        if (!mended) {
+            EXPECT_EQ(FileSha256(path()), before) << object.toStdString();
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// A file this program closed, opened for writing and closed with nothing
+// changed, keeps its bytes and its modification time; a change moves both.
+TEST_F(DatabaseOpenCheckTest, AnOpenThatChangesNothingLeavesTheFileAndItsTimeAlone)
+{
+    MakeFamily(QStringLiteral("SELECT 1"));
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        doc.OnCloseDocument();
+    }
+    // An old time, so that any write would show within the same second.
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1500000000);
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QString before = FileSha256(path());
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+        doc.OnCloseDocument();
+        EXPECT_EQ(FileSha256(path()), before);
+        EXPECT_EQ(QFileInfo(path()).lastModified(), old);
+    }
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        doc.GetDatabase()->Execute(QStringLiteral("UPDATE [Individuals] SET [Surname] = 'Changed' WHERE [ID] = 2"));
+        doc.OnCloseDocument();
+    }
+    EXPECT_NE(FileSha256(path()), before);
+    EXPECT_NE(QFileInfo(path()).lastModified(), old);
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_FALSE(doc.GetDatabase()->ChangedElsewhere());
+    EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [ID] = 2")).toString(),
+        QStringLiteral("Changed"));
+}
+
+// A file left by a process killed while it wrote in WAL mode (its journals
+// beside it), opened through a link and closed cleanly: nothing is left
+// beside the file, and its rows are all there.
+TEST_F(DatabaseOpenCheckTest, ACrashLeftFileOpenedThroughALinkKeepsNoJournalsAfterItsCleanClose)
+{
+    MakeFamily(QStringLiteral("SELECT 1"));
+    const QString folder = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Family.tdb");
+    ASSERT_TRUE(QFile::rename(path(), target));
+    ASSERT_TRUE(QFile::link(target, path()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* tool = nullptr;
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr);
+        RegisterTextCollation(tool);
+        sqlite3_exec(tool, "PRAGMA journal_mode=WAL; UPDATE [Individuals] SET [Surname] = 'Crash' WHERE [ID] = 3",
+            nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("-wal")));
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("-shm")));
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [ID] = 3"))
+                      .toString(),
+            QStringLiteral("Crash"));
+        doc.OnCloseDocument();
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        EXPECT_FALSE(QFileInfo::exists(target + QLatin1String(suffix))) << suffix;
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(suffix))) << suffix;
+    }
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+}
+
+// A new database at a link to nothing is made where the link leads, without
+// asking whether to replace a file that does not exist.
+TEST_F(DatabaseOpenCheckTest, ANewDatabaseAtALinkToNothingIsMadeWhereItLeadsUnasked)
+{
+    const QString target = path(QStringLiteral("Moved.tdb"));
+    ASSERT_TRUE(QFile::link(target, path()));
+    messages().Script({IDNO, IDNO});
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument(path())) << allMessages().toStdString();
+        doc.OnCloseDocument();
+    }
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(ProbeFamilyFile(target), FamilyFileKind::Family);
 }

@@ -166,10 +166,15 @@ TEST_F(RelationshipTest, ASecondCalculationOnTheGraphWaitsItsTurn)
     CFamilyGraph::SetPumpInterval(0);
     bool asked = false;
     bool relatingMeanwhile = false;
+    bool marksKept = true;
+    // A mark no walk uses, on every node the graph holds so far: the second
+    // calculation must not clear the first one's marks.
+    constexpr quint32 kProbe = 0x40000000;
     AppServices::installPump([&] {
         if (!asked) {
             asked = true;
             relatingMeanwhile = doc->FamilyGraph().IsRelating();
+            doc->FamilyGraph().ForEachIndividual([](CIndividualNode& node) { node.m_WalkMarks |= kProbe; });
             CRelationship other(doc->FamilyGraph());
             QStringList a{QStringLiteral("stale")}, b{QStringLiteral("stale")};
             QString inner = QStringLiteral("stale");
@@ -177,6 +182,10 @@ TEST_F(RelationshipTest, ASecondCalculationOnTheGraphWaitsItsTurn)
             EXPECT_TRUE(inner.isEmpty());
             EXPECT_TRUE(a.isEmpty());
             EXPECT_TRUE(b.isEmpty());
+            doc->FamilyGraph().ForEachIndividual([&](CIndividualNode& node) {
+                marksKept = marksKept && (node.m_WalkMarks & kProbe);
+                node.m_WalkMarks &= ~kProbe;
+            });
         }
         return 0;
     });
@@ -187,6 +196,7 @@ TEST_F(RelationshipTest, ASecondCalculationOnTheGraphWaitsItsTurn)
     CFamilyGraph::SetPumpInterval(-1);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(relatingMeanwhile);
+    EXPECT_TRUE(marksKept);
     EXPECT_EQ(result, QStringLiteral("brother"));
     EXPECT_FALSE(doc->FamilyGraph().IsRelating());
     // The graph is free again: the next calculation runs.

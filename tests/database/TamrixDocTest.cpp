@@ -24,6 +24,7 @@
 #include "model/TamrixSet.h"
 #include "model/WitnessesSet.h"
 #include "platform/AppServices.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
@@ -404,7 +405,12 @@ TEST_F(TamrixDocTest, AnOlderDatabaseIsUpgradedWhenTheUserAgreesAndLeftAsItWasOn
     EXPECT_EQ(messages().Messages().first().heading, ResString(2259));
 }
 
-TEST_F(TamrixDocTest, TheOldestFormatGetsItsPlacesRenumberedAndStillNeedsTheUpgrade)
+// The oldest format's places are renumbered by the upgrade the user is
+// asked about, never before: No (or the preference to open databases for
+// reading only, whatever is answered) leaves the file byte for byte; Yes
+// renumbers them and brings the file up to date, running no trigger of
+// another program that the user chose to keep.
+TEST_F(TamrixDocTest, TheOldestFormatIsConvertedOnlyByTheUpgradeTheUserAccepts)
 {
     MakeDatabase(path());
     Sql(path(), QStringLiteral("UPDATE [Tamrix] SET [Data Version] = '20020607'"));
@@ -412,21 +418,60 @@ TEST_F(TamrixDocTest, TheOldestFormatGetsItsPlacesRenumberedAndStillNeedsTheUpgr
         Sql(path(), QStringLiteral("INSERT INTO [Places] ([ADM], [Type], [Level]) VALUES ('P%1', %1, %2)")
                         .arg(type)
                         .arg(type % 2 ? 5 : 2));
-    messages().Script(IDNO); // the upgrade offered after the renumbering
-    CTamrixDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(path()));
-    EXPECT_EQ(doc.GetDataVersion(), 20030101) << allMessages().toStdString();
-    EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(),
-        QStringLiteral("20030101"));
-    const QList<std::pair<int, int>> expected = {{4, 4}, {5, 6}, {6, 7}, {7, 9}, {8, 11}, {9, 12}, {11, 14}};
-    for (const auto& [before, after] : expected) {
-        EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Type] FROM [Places] WHERE [ADM] = 'P%1'").arg(before)).toInt(),
-            after)
-            << before;
-        EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Level] FROM [Places] WHERE [ADM] = 'P%1'").arg(before)).toInt(),
-            before % 2 ? 6 : 2);
+    for (int id = 1; id <= 20; ++id)
+        Sql(path(), QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (%1, 'Person %1')").arg(id));
+    // Another program's trigger on the places, which would delete people.
+    Sql(path(), QStringLiteral("CREATE TRIGGER [Tidy] AFTER UPDATE ON [Places] "
+                               "BEGIN DELETE FROM [Individuals] WHERE [ID] > 1; END"));
+    const QString before = FileSha256(path());
+    auto placesAsStored = [this] {
+        QStringList places;
+        for (int type : {4, 5, 6, 7, 8, 9, 11})
+            places << Value(path(), QStringLiteral("SELECT [Type] || ':' || [Level] FROM [Places] WHERE [ADM] = 'P%1'")
+                                        .arg(type))
+                          .toString();
+        return places;
+    };
+    const QStringList oldPlaces = placesAsStored();
+    // Declined: the trigger kept, then No to the upgrade.
+    {
+        messages().Script({IDNO, IDNO});
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+        EXPECT_EQ(messages().Messages().size(), 2) << allMessages().toStdString();
+        EXPECT_EQ(messages().Messages().last().heading, ResString(2259)) << allMessages().toStdString();
     }
-    EXPECT_EQ(messages().Messages().first().heading, ResString(2259));
+    EXPECT_EQ(FileSha256(path()), before);
+    // Read only: Enter at every question upgrades nothing.
+    messages().Clear();
+    options.Editing = 1;
+    {
+        messages().Script({IDYES, IDYES, IDOK});
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+        ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+        EXPECT_EQ(messages().LastText(), FormatText(ResString(41976), path()));
+    }
+    EXPECT_EQ(FileSha256(path()), before);
+    EXPECT_EQ(placesAsStored(), oldPlaces);
+    // Accepted, with the trigger kept: converted and upgraded, nobody lost.
+    messages().Clear();
+    options.Editing = 0;
+    messages().Script({IDNO, IDYES, IDOK});
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_EQ(doc.GetDataVersion(), 20060601) << allMessages().toStdString();
+    doc.OnCloseDocument();
+    EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(), QStringLiteral("20060601"));
+    EXPECT_EQ(Value(path(), QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 20);
+    EXPECT_EQ(Value(path(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Tidy'")).toInt(), 1);
+    const QList<std::pair<int, int>> expected = {{4, 4}, {5, 6}, {6, 7}, {7, 9}, {8, 11}, {9, 12}, {11, 14}};
+    for (const auto& [old, now] : expected) {
+        EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Type] FROM [Places] WHERE [ADM] = 'P%1'").arg(old)).toInt(), now)
+            << old;
+        EXPECT_EQ(Value(path(), QStringLiteral("SELECT [Level] FROM [Places] WHERE [ADM] = 'P%1'").arg(old)).toInt(),
+            old % 2 ? 6 : 2);
+    }
 }
 
 TEST_F(TamrixDocTest, EditingOneOpensReadOnlyAndAnEmptySettingsTableGetsAFreshRow)

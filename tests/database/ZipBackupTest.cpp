@@ -217,6 +217,31 @@ TEST_F(ZipBackupTest, CancelledBackupLeavesNoArchive)
     EXPECT_FALSE(AppServices::progress().IsCancelled()); // the window is closed
 }
 
+TEST_F(ZipBackupTest, ACancelledBackupLeavesTheEarlierBackupOfTheNameWhole)
+{
+    const QString archive = tmp.filePath("kept.zip");
+    {
+        CZipBackup first;
+        first.SetSubfolderMode(2);
+        first.CollectFiles(src + "/*.tdb", true);
+        ASSERT_EQ(first.BackupTo(archive), CZipBackup::BackupResult::Completed);
+    }
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    AppServices::cancelAfterPumps(2);
+    CZipBackup again;
+    again.SetSubfolderMode(2);
+    again.CollectFiles(src + "/*.tdb", true);
+    EXPECT_EQ(again.BackupTo(archive), CZipBackup::BackupResult::Cancelled);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    // Nothing of the stopped backup is left beside it.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept.zip")),
+        QStringList{QStringLiteral("kept.zip")});
+}
+
 TEST_F(ZipBackupTest, NothingToBackUpIsReported)
 {
     CZipBackup backup;

@@ -19,6 +19,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 int SortDate(const char* text)
@@ -113,6 +115,30 @@ public:
     }
 };
 
+// A new file gets the mode the user's other new files get; a file replaced
+// keeps its own mode.
+TEST_F(ExportFixture, AnExportedFileHasTheUsersUsualMode)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const mode_t before = ::umask(022);
+    options.m_strOutputPath = dir.filePath(QStringLiteral("open.ged"));
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0644);
+    ::umask(027);
+    options.m_strOutputPath = dir.filePath(QStringLiteral("group.ged"));
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0640);
+    ASSERT_EQ(::chmod(QFile::encodeName(options.m_strOutputPath).constData(), 0604), 0);
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(modeOf(options.m_strOutputPath), 0604);
+    ::umask(before);
+    // No work file is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".ged.")), QStringList());
+}
+
 TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
 {
     options.m_strOutputPath = dir.filePath(QStringLiteral("Ashby family.ged"));
@@ -121,7 +147,7 @@ TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
     EXPECT_EQ(head,
         (QStringList{"0 HEAD", "1 SOUR TAMRIX", "2 VERS 1.0", "2 NAME Tamrix Family History", "2 CORP Quillfern Works",
             "3 ADDR PO Box 1700", "4 CONT Hobart TAS 7001, Australia", "1 DATE 05 MAR 2024", "2 TIME 14:30:15",
-            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED",
+            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5.1", "2 FORM LINEAGE-LINKED",
             "1 CHAR UTF-8"}));
     // A database without researchers names a stand-in, whose record is
     // written before the trailer.
@@ -314,6 +340,35 @@ TEST_F(ExportFixture, CitationBlockAndQualityValues)
     options.m_bSources = 0;
     const QStringList lines = ExportChecked();
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("@S12@")));
+}
+
+// A place's coordinates go under the place of each event there, in decimal
+// degrees after the hemisphere letter; a place with one of the two, or
+// none, writes no MAP.
+TEST_F(ExportFixture, EventPlacesCarryTheirCoordinates)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level], [Latitude], [Longitude]) VALUES (1, 5, 483000, -21500), "
+                       "(2, 5, -335212, 1511236), (3, 5, 415200, NULL)"));
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence]) VALUES "
+                       "(7, 1, 5, 'Springfield', 1), (8, 2, 5, 'Sydney', 1), (9, 3, 5, 'Chicago', 1)"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 7 WHERE [ID] = 1000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 8 WHERE [ID] = 2000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 9 WHERE [ID] = 4000"));
+    ExportChecked();
+    const auto birth = [this](const char* head) {
+        const QStringList lines = Record(QString::fromLatin1(head));
+        const qsizetype at = lines.indexOf(QStringLiteral("1 BIRT"));
+        QStringList out;
+        for (qsizetype i = at + 1; at >= 0 && i < lines.size() && !lines[i].startsWith(u'1'); ++i)
+            out << lines[i];
+        return out;
+    };
+    EXPECT_EQ(birth("0 @I1@ INDI"),
+        (QStringList{"2 DATE 1 JAN 1840", "2 PLAC Springfield", "3 MAP", "4 LATI N48.5", "4 LONG W2.25"}));
+    EXPECT_EQ(birth("0 @I2@ INDI"),
+        (QStringList{"2 DATE 2 FEB 1845", "2 PLAC Sydney", "3 MAP", "4 LATI S33.87", "4 LONG E151.21"}));
+    EXPECT_EQ(birth("0 @I4@ INDI"), (QStringList{"2 DATE 6 JUN 1870", "2 PLAC Chicago"}));
 }
 
 TEST_F(ExportFixture, PublicationForms)
@@ -716,6 +771,26 @@ TEST_F(ExportFixture, FamiliesOfUnknownPartnersKeepTheirOwnEvents)
         EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
 }
 
+// A couple event stored without its unknown partner's placeholder (0) goes
+// in the family of the known partner alone; a living person's couple event
+// with an unknown partner goes in a family of its own like anyone's.
+TEST_F(ExportFixture, CoupleEventsOfOnePartnerFamiliesAndOfTheLiving)
+{
+    options.m_bChangeDates = 0;
+    Person(8, "F", "Ruth /Lee/", "1 JAN 1880", "1 JAN 1960");
+    Sql(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (6, -7, 8)"));
+    Sql(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (8, 6, 2)"));
+    Event(115, "MARR", 0, 8, "3 MAY 1920");
+    Event(116, "MARR", -1, 3, "7 MAY 1980");
+    SelectEveryone();
+    const QStringList lines = ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @F6@ FAM")), (QStringList{"0 @F6@ FAM", "1 WIFE @I8@", "1 MARR", "2 DATE 3 MAY 1920"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @FI3@ FAM")), (QStringList{"0 @FI3@ FAM", "1 WIFE @I3@", "1 MARR", "2 DATE 7 MAY 1980"}));
+    EXPECT_TRUE(Record(QStringLiteral("0 @I3@ INDI")).contains(QStringLiteral("1 FAMS @FI3@")));
+    for (const char* date : {"2 DATE 3 MAY 1920", "2 DATE 7 MAY 1980"})
+        EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
+}
+
 // A place under a higher name of its own level keeps every level above.
 TEST_F(ExportFixture, PlaceNamesKeepEveryLevel)
 {
@@ -806,6 +881,66 @@ TEST_F(ExportFixture, FieldCodesByTheThreeForms)
     EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of Mary Brown.", "2 SOUR @S12@", "3 PAGE p. 7",
                           "2 CONC  Wed in Kent."}))
         << note().join(u'\n').toStdString();
+    CNotesSet::InstallFootnoteBuilder(before);
+}
+
+// What the user typed around the program's field codes goes out as typed:
+// angle brackets, brackets that are no code, doubled blanks and letter
+// case stay, in every form; only the codes become their values.
+TEST_F(ExportFixture, NotesKeepTheUsersOwnMarkupAndBlanks)
+{
+    const CNotesSet::FootnoteBuilder before = CNotesSet::InstalledFootnoteBuilder();
+    InstallFootnoteBuilder();
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Name] = (SELECT [Name] FROM [Individual Names] n WHERE n.[Ind ID] = "
+                       "[Individuals].[ID] AND n.[Principal] = 1), [Surname] = (SELECT [Surname] FROM [Individual Names] n "
+                       "WHERE n.[Ind ID] = [Individuals].[ID] AND n.[Principal] = 1)"));
+    const QString typed = QString::fromUtf8("<p>First</p> and 3 < 4 > 2, <b>bold</b>; <i>Parish register</i>, "
+                                            "Mary Hale[1]  \u8220?The family\u8221? of [I2] was large.");
+    const QString shown = QString::fromUtf8("<p>First</p> and 3 < 4 > 2, <b>bold</b>; <i>Parish register</i>, "
+                                            "Mary Hale[1]  \u8220?The family\u8221? of Mary Brown was large.");
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G', ?)"), {typed});
+    // The note's text as a reader joins its lines.
+    const auto joined = [this] {
+        const QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+        QString text;
+        bool in = false;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("1 NOTE"))) {
+                in = true;
+                text = line.mid(7);
+            } else if (in && line.startsWith(QLatin1String("2 CONC "))) {
+                text += line.mid(7);
+            } else if (in && line.startsWith(QLatin1String("2 CONT"))) {
+                text += u'\n' + line.mid(7);
+            } else if (in && line.startsWith(u'1')) {
+                break;
+            }
+        }
+        return text;
+    };
+    const auto decoded = [](QString text) {
+        text.replace(QStringLiteral("\\u8220?"), QString(QChar(0x201C)));
+        text.replace(QStringLiteral("\\u8221?"), QString(QChar(0x201D)));
+        return text;
+    };
+    options.m_nForm = 1;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(joined(), decoded(shown));
+    options.m_nForm = 2;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(joined(), decoded(typed));
+    // Form 0: the word after a field keeps its case, the text before it its
+    // markup.
+    Sql(QStringLiteral("UPDATE [Notes] SET [Note] = '<b>Wife</b> [I2] was <i>here</i>' WHERE [Ref] = 1"));
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    const QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+    const qsizetype at = lines.indexOf(QStringLiteral("1 NOTE"));
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 6), (QStringList{"1 NOTE", "2 CONC <b>Wife</b>", "2 _VALU1", "2 CONC  Mary Brown",
+                                    "3 _CODE [I2]", "2 CONC  was <i>here</i>"}))
+        << lines.join(u'\n').toStdString();
     CNotesSet::InstallFootnoteBuilder(before);
 }
 

@@ -1188,3 +1188,50 @@ TEST(TableLayoutTest, ACellWithAPictureAndLinesDrawsThePictureAboveItsLines)
     EXPECT_GT(darkBelow, 30) << "the lines below it";
     EXPECT_EQ(darkOnPicture, 0) << "no text beside or over the picture";
 }
+
+// A labelled cell's text wraps in the room beside its label: every line
+// stays inside the cell's frame and none reaches the cell to its right,
+// with a label that ends in a space and one that does not.
+TEST(TableLayoutTest, ALabelledCellsWrappedLinesStayInsideItsFrame)
+{
+    const QString text = QStringLiteral("Miller and baker of the parish, later carrier between the market towns");
+    for (const QString& label : {QStringLiteral("Occupation: "), QStringLiteral("Occupation")}) {
+        SCOPED_TRACE(label.toStdString());
+        LayoutFixture f(400, 0, CGenDoc::kRtf);
+        CLogFontEx plain;
+        plain.lfFaceName = QStringLiteral("Arial");
+        plain.lfHeight = -160;
+        const int style = f.table->AddStyle(plain);
+        f.table->m_position = PageRect{20, 20, 420, 600};
+        f.table->AddRow();
+        CTableCell* cell = f.table->AddCell(-1, 300, label, text, 0, QString(), CTableCell::kWrap, style, style);
+        f.table->AddCell(-1, -1, QString(), QString(), 0, QString(), 0, style, style);
+        f.table->LayoutTable();
+        ASSERT_EQ(cell->m_nWidth, 300);
+        ASSERT_GT(cell->m_nLabelWidth, 50);
+        EXPECT_TRUE(cell->m_bWrapped);
+        // The lines beside the label fit the width left by it.
+        EXPECT_LE(cell->m_nLabelWidth + cell->m_nWidestLine, cell->m_nWidth);
+
+        QImage image(460, 640, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        f.table->Draw(dc, 0, 0);
+        painter.end();
+        const int rowBottom = 20 + f.table->Row(0)->m_nHeight;
+        const auto ink = [&image](int x0, int x1, int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    n += qGray(image.pixel(x, y)) < 128;
+            return n;
+        };
+        // Several lines of text in the labelled cell, none in its neighbour.
+        EXPECT_GT(rowBottom - 20, 3 * 20);
+        EXPECT_GT(ink(20 + cell->m_nLabelWidth, 20 + 300, rowBottom - 30, rowBottom), 20) << "the last line";
+        EXPECT_EQ(ink(20 + 300 + 2, 418, 23, rowBottom - 2), 0) << "text past the labelled cell's right edge; label " << cell->m_nLabelWidth << ", widest line "
+            << cell->m_nWidestLine << ", lines " << cell->m_lines.join(u'|').toStdString();
+    }
+}

@@ -58,11 +58,30 @@ std::vector<SectionFacts> Facts(const CRepOptionsDoc& options)
     return facts;
 }
 
-void WriteWebTestFile(const QString& path, const QByteArray& bytes = "x")
+// An earlier page or picture of a site: its contents are what its name says.
+QByteArray WebFileBytes(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        return "<html><body>page</body></html>";
+    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+        return "\xFF\xD8\xFF\xE0 picture";
+    return "x";
+}
+
+void WriteWebTestFile(const QString& path, const QByteArray& bytes = QByteArray())
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    file.write(bytes.isEmpty() ? WebFileBytes(path) : bytes);
+}
+
+// The head of a family database: SQLite's header with the program's id.
+QByteArray FamilyDatabaseBytes()
+{
+    QByteArray head("SQLite format 3", 16);
+    head.append(QByteArray(68 - head.size(), '\x01'));
+    head.append("TMRX");
+    return head + QByteArray(200, '\0');
 }
 
 } // namespace
@@ -227,6 +246,8 @@ TEST(RepWebSettings, ReplacingTouchesOnlyThePagesAndPicturesOfThePrefix)
         for (const char* name : {"tmweb01.htm", "tmweb02.htm", "tmwebpic.jpg", "other01.htm", "notes.txt", "TMWEB03.htm"})
             WriteWebTestFile(dir.filePath(QString::fromLatin1(name)));
         QDir(dir.path()).mkdir(QStringLiteral("tmwebfolder.htm"));
+        // A family database under a page's name is no page of ours.
+        WriteWebTestFile(dir.filePath(QStringLiteral("tmweb04.htm")), FamilyDatabaseBytes());
         const RepWebSettings::ReplacePlan plan =
             RepWebSettings::PlanReplace(dir.path(), QStringLiteral("tmweb"), c.removeExisting, c.confirm);
         EXPECT_EQ(plan.questionId, c.question) << c.removeExisting;
@@ -236,6 +257,9 @@ TEST(RepWebSettings, ReplacingTouchesOnlyThePagesAndPicturesOfThePrefix)
         // Files of other names and other prefixes always survive.
         for (const char* name : {"other01.htm", "notes.txt", "TMWEB03.htm", "tmwebfolder.htm"})
             EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name)))) << name;
+        QFile database(dir.filePath(QStringLiteral("tmweb04.htm")));
+        ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+        EXPECT_EQ(database.readAll(), FamilyDatabaseBytes());
         for (const char* name : {"tmweb01.htm", "tmweb02.htm", "tmwebpic.jpg"})
             EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(name))), !c.removes) << name;
     }

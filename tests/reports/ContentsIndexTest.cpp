@@ -5,7 +5,7 @@
 #include "RepEntryFixture.h"
 
 #include "reports/ContentsIndex.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 
 #include "layout/GenDoc.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 QString Marked(const QString& entry, int format)
 {
-    return CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format) + entry
-        + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
+    return RepFormat::Of(format).TokenText(RepFormat::kIndexEntryOpen) + entry
+        + RepFormat::Of(format).TokenText(RepFormat::kIndexEntryClose);
 }
 
 CRepIndexEntry IndexEntry(const QString& text, quint32 page, qint32 pageIndex)
@@ -230,4 +230,35 @@ TEST(ContentsIndexTest, ContentsEntriesOfHeadings)
         EXPECT_EQ(TakeHiddenHeading(title), c.hidden) << c.title;
         EXPECT_EQ(title, QString::fromUtf8(c.rest)) << c.title;
     }
+}
+
+// Two people of one name are two entries of the web index, each linking to
+// its own person, on the same page or on different ones; the same person
+// twice is one entry with both pages.
+TEST(ContentsIndexTest, TwoPeopleOfOneNameKeepTheirOwnEntriesOnWebPages)
+{
+    RepEntryWorld world(CGenDoc::kHtml);
+    world.report->m_webPrefix = QStringLiteral("family");
+    QList<CRepIndexEntry> entries = CollectIndexEntries(
+        Marked(QStringLiteral("I12"), CGenDoc::kHtml) + Marked(QStringLiteral("I15"), CGenDoc::kHtml), CGenDoc::kHtml,
+        4, 3);
+    entries += CollectIndexEntries(
+        Marked(QStringLiteral("I16"), CGenDoc::kHtml) + Marked(QStringLiteral("I12"), CGenDoc::kHtml), CGenDoc::kHtml,
+        6, 5);
+    const auto names = [](int id) { return id == 16 ? QStringLiteral("Brook, Eliza") : QStringLiteral("Hartwell, Thomas"); };
+    NameIndexEntriesForWeb(entries, *world.report, 1, false, names);
+    SortIndexEntries(entries, 0);
+    MergeIndexEntries(entries);
+    QStringList links;
+    for (const CRepIndexEntry& entry : entries)
+        links.append(entry.link);
+    EXPECT_EQ(links, (QStringList{QStringLiteral("<a href=\"family06.htm#I16\">6</a>"),
+                         QStringLiteral("<a href=\"family04.htm#I12\">4</a>, <a href=\"family06.htm#I12\">6</a>"),
+                         QStringLiteral("<a href=\"family04.htm#I15\">4</a>")}))
+        << links.join(u'|').toStdString();
+    CRepIndexWriter writer(*world.report, RepIndexLayout{1, true, 650});
+    const QString shown = writer.Pass(entries, 1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("#I12"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("#I15"))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("Thomas")), 2) << shown.toStdString();
 }

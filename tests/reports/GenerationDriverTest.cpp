@@ -6,6 +6,7 @@
 #include "support/SampleDocumentFixture.h"
 
 #include "reports/GenRepDoc.h"
+#include "reports/KeyPersonSections.h"
 #include "reports/RepIndividualEntry.h"
 
 #include "database/LineageStruct.h"
@@ -838,3 +839,33 @@ TEST_F(GenerationDriverTest, TheKeyPersonsNameIsEscapedOnceInWebTitles)
         }
     }
 }
+
+namespace {
+
+// The ancestor report of a great-grandson, its sections made as the options
+// window makes them, names every generation up to his great-grandparents,
+// whatever the first choice left from another report kind.
+TEST_F(GenerationDriverTest, TheAncestorReportNamesEveryGenerationUpToTheLast)
+{
+    constexpr int kGreatGrandson = 18;
+    for (const int firstChoice : {1, 0}) {
+        SCOPED_TRACE(firstChoice);
+        auto options = Options(ReportType::kAncestor, {kGreatGrandson});
+        options->m_FirstChoice = firstChoice;
+        options->m_GenerationsMode = 0;
+        QStringList errors;
+        KeyPersonSections::PrepareSections(*options, doc, false, &errors);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+        int generations = 0;
+        for (const auto& section : options->m_Sections)
+            generations += section && section->m_SectionType == CRepSection::kGeneration ? 1 : 0;
+        EXPECT_EQ(generations, 4) << "himself, parents, grandparents, great-grandparents";
+        CGenRepDoc report;
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+        const QString all = AllText(report);
+        for (const char* name : {"Arthur Hartwell", "William Hartwell", "Margaret Fenn", "Thomas Hartwell", "Eliza Brook"})
+            EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
+    }
+}
+
+} // namespace

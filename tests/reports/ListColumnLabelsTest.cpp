@@ -1453,3 +1453,28 @@ TEST_F(ListColumnLabelsTest, PictureColumnsPlaceThePicturesInEveryLayout)
         EXPECT_EQ(kept.section->KeptRecords(), (QList<qint64>{1, 2}));
     }
 }
+
+// "Number of events" counts every event the person takes part in: as its
+// principal, as the spouse, and as the child of a birth ([Other]); someone
+// else's event is not counted.
+TEST_F(ListColumnLabelsTest, NumberOfEventsCountsEveryPartIncludingTheOwnBirth)
+{
+    // Ann's birth to Dan (child in [Other]), her own death, and Cara's
+    // birth to Bob and Ann (her as the mother in [Spouse]).
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags]) VALUES "
+                               "(8, 'BIRT', 4, 0, 1, 0), (9, 'DEAT', 1, 0, 0, 0), (12, 'BIRT', 2, 1, 3, 0), "
+                               "(13, 'RESI', 4, 0, 0, 0)"));
+    const CRepField column = LabelledColumn(ReportType::kIndividualsList, "Number of events");
+    struct Case {
+        int person;
+        const char* count;
+    } const cases[] = {
+        {1, "4"}, // marriage as spouse, own birth, own death, child's birth
+        {2, "2"}, // marriage and child's birth as principal
+        {3, "1"}, // own birth only
+        {4, "2"}, // a child's birth as its father, own residence
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OneColumnCell(*doc, ReportType::kIndividualsList, column, c.person), QString::fromLatin1(c.count))
+            << c.person;
+}

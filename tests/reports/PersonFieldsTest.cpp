@@ -107,6 +107,45 @@ TEST_F(PersonFieldsTest, TextOfTheFieldsFollowsTheContentSetOfTheKind)
     EXPECT_FALSE(Fields(*report, kFieldsThomas, 0).contains(QStringLiteral("1877")));
 }
 
+// A private event is left out of a person's fields when private items are
+// off, in every output format, and shown when they are on; the events
+// beside it stay either way.
+TEST_F(PersonFieldsTest, APrivateEventIsShownOnlyWithPrivateItems)
+{
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Flags] = 8 WHERE [Tag] = 'DEAT' AND [Primary] = ?"),
+        {kFieldsThomas});
+    const QString death = QStringLiteral("Death: 2 November 1922");
+    const QString birth = QStringLiteral("Birth: 14 March 1851, Ashby de la Zouch, Leicestershire, England");
+    const QString marriage = QStringLiteral("Marriage: 18 April 1876");
+    for (const int format : {int(CGenDoc::kRtf), int(CGenDoc::kHtml), int(CGenDoc::kText)}) {
+        for (const int privateItems : {0, 1}) {
+            SCOPED_TRACE(format * 10 + privateItems);
+            tracker = CNarrativeRefs{}; // a new report tells of its people afresh
+            auto report = Report(ReportType::kOutline, format,
+                [privateItems](CRepOptionsDoc& options) { options.ContentSwitch(2) = privateItems; });
+            const QString text = Fields(*report, kFieldsThomas, 0);
+            EXPECT_EQ(text.contains(death), privateItems == 1) << text.toStdString();
+            EXPECT_TRUE(text.contains(birth)) << text.toStdString();
+            EXPECT_TRUE(text.contains(marriage)) << text.toStdString();
+            // Eliza's death is not private: shown either way.
+            EXPECT_TRUE(Fields(*report, kFieldsEliza, 1).contains(QStringLiteral("Death: 19 January 1930")));
+        }
+    }
+    // A private marriage is left out of the couple's rows the same way.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Flags] = 8 WHERE [Tag] = 'MARR' AND [Primary] = ?"),
+        {kFieldsThomas});
+    for (const int privateItems : {0, 1}) {
+        SCOPED_TRACE(privateItems);
+        tracker = CNarrativeRefs{};
+        auto report = Report(ReportType::kFamily, CGenDoc::kHtml,
+            [privateItems](CRepOptionsDoc& options) { options.ContentSwitch(2) = privateItems; });
+        const QList<FamilySheetFact> couple = report->FieldCoupleEventRows(kFieldsThomas, kFieldsEliza, 1);
+        ASSERT_EQ(couple.size(), privateItems);
+        if (privateItems)
+            EXPECT_EQ(couple[0].label, QStringLiteral("Marriage"));
+    }
+}
+
 TEST_F(PersonFieldsTest, FixedItemsChooseTheDateParts)
 {
     struct Case {

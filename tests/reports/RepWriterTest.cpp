@@ -1,7 +1,7 @@
 // The output writer of a report: tokens, paragraph primitives, styles, the
 // font table and the colour table in each output format.
 #include "reports/GenRepDoc.h"
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -31,29 +31,16 @@ std::unique_ptr<CGenRepDoc> MakeReport(int format, const std::function<void(CRep
     return report;
 }
 
-TEST(RepTokenTable, TokensPerFormat)
+TEST(RepWriter, BoxBreaksFollowTheFormat)
 {
-    struct Case {
-        CRepTokenTable::Token token;
-        const char* rtf;
-        const char* html;
-        const char* text;
-    };
-    const Case cases[] = {
-        {CRepTokenTable::kPageBreak, "\n\\par\\pard\\page ", "\n<hr>\n<p>", "\f"},
-        {CRepTokenTable::kDocumentEnd, "\n\\par }", "</body></html>", ""},
-        {CRepTokenTable::kFirstIndentReset, "\\fi0 ", "", ""},
-        {CRepTokenTable::kLineBreak, "\n\\line ", "\n<br>", "\n"},
-        {CRepTokenTable::kParagraphEnd, "\n\\par ", "\n<p>", "\n"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CRepTokenTable::Get(c.token, CGenDoc::kRtf), QString::fromLatin1(c.rtf)) << int(c.token);
-        EXPECT_EQ(CRepTokenTable::Get(c.token, CGenDoc::kHtml), QString::fromLatin1(c.html)) << int(c.token);
-        EXPECT_EQ(CRepTokenTable::Get(c.token, CGenDoc::kText), QString::fromLatin1(c.text)) << int(c.token);
-    }
     auto report = MakeReport(CGenDoc::kRtf);
     EXPECT_EQ(report->GetLineBreak(3), QStringLiteral("\n\\line \n\\line \n\\line "));
     EXPECT_EQ(report->GetParagraphEnd(0), QStringLiteral("\n\\par "));
+    // A text report's boxes keep RTF until they are written.
+    auto text = MakeReport(CGenDoc::kText);
+    EXPECT_EQ(text->GetLineBreak(2), QStringLiteral("\n\\line \n\\line "));
+    auto html = MakeReport(CGenDoc::kHtml);
+    EXPECT_EQ(html->GetParagraphEnd(2), QStringLiteral("\n<p>\n<p>"));
 }
 
 TEST(RepWriter, SwitchStyleClosesTheOpenStyleAndOpensTheNext)

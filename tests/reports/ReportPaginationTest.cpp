@@ -757,3 +757,53 @@ TEST(ReportPagination, APictureFixedInItsPlaceKeepsItWhenPaginatedAgain)
     // The text's first page is cut as it was before the pictures came.
     EXPECT_EQ(PiecesOnPage(*text, 1), before);
 }
+
+// With mirrored margins the left and right margins swap on even pages, for
+// pages that take the report's own margins: a report generated here, the
+// same report saved and opened again, and an RTF opened as a report.
+TEST(ReportPagination, MirroredMarginsSwapOnEvenPagesOfTheReportsOwnMargins)
+{
+    const auto build = [](int mirror) {
+        auto report = MakePagedReport();
+        report->m_marginLeft = 150;
+        report->m_marginRight = 40;
+        report->m_mirrorMargins = mirror;
+        for (int i = 1; i <= 160; ++i)
+            AddParagraph(*report, QStringLiteral("Paragraph %1 of the Carver family.").arg(i), false);
+        return report;
+    };
+    const auto expectSides = [](CGenRepDoc& report, int mirror, const char* which) {
+        SCOPED_TRACE(which);
+        CMyDC dc;
+        report.Paginate(dc);
+        ASSERT_GE(report.PageRecordCount(), 3);
+        const int paper = report.m_nPaperWidth;
+        for (int page = 1; page <= 3; ++page) {
+            const CRepPage* record = report.PageRecord(page);
+            ASSERT_NE(record, nullptr);
+            const bool swapped = mirror && page % 2 == 0;
+            EXPECT_EQ(record->m_TextArea.left, swapped ? 40 : 150) << page;
+            EXPECT_EQ(record->m_TextArea.right, paper - (swapped ? 150 : 40)) << page;
+            // The text on the page starts at that left margin.
+            for (CDrawObj* object : report.GetObjects()) {
+                auto* box = dynamic_cast<CRichBox*>(object);
+                if (!box || !box->IsOnPage(page))
+                    continue;
+                const QList<PageRect> pieces = PiecesOnPage(*box, page);
+                ASSERT_FALSE(pieces.isEmpty());
+                EXPECT_EQ(pieces.first().left, record->m_TextArea.left) << page;
+                break;
+            }
+        }
+    };
+    for (const int mirror : {1, 0}) {
+        auto report = build(mirror);
+        expectSides(*report, mirror, mirror ? "generated, mirrored" : "generated, not mirrored");
+        // Saved and opened again.
+        CGenRepDoc stored;
+        ASSERT_TRUE(stored.LoadReportBytes(report->SaveReportBytes(), QStringLiteral("x.trt")))
+            << qPrintable(stored.ErrorMessage());
+        EXPECT_EQ(stored.m_mirrorMargins, mirror);
+        expectSides(stored, mirror, "stored");
+    }
+}

@@ -3,7 +3,7 @@
 // sections and their second passes, written as RTF, HTML and text.
 #include "reports/GenRepDoc.h"
 
-#include "reports/RepTokenTable.h"
+#include "reports/format/RepFormat.h"
 #include "reports/ReportCitations.h"
 #include "reports/WebPages.h"
 
@@ -107,8 +107,8 @@ struct WriterWorld
         report.m_text += report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
         report.m_text += QStringLiteral("Body text");
         for (const QString& name : indexed)
-            report.m_text += CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, format) + name
-                + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, format);
+            report.m_text += RepFormat::Of(format).TokenText(RepFormat::kIndexEntryOpen) + name
+                + RepFormat::Of(format).TokenText(RepFormat::kIndexEntryClose);
         // Web reports write their notes in markup of their own.
         if (!note.isEmpty() && report.m_nOutputFormat != CGenDoc::kHtml)
             report.m_text += QStringLiteral("{\\super \\chftn}{\\footnote \\chftn. ") + note + QStringLiteral("}");
@@ -734,8 +734,8 @@ TEST_F(SectionWritersTest, CaptionsOfCellPicturesGiveIndexEntriesAndNotes)
     CTableCell* cell = table->AddCell(-1, 300, QString(), QStringLiteral("Plain"));
     auto media = std::make_unique<CDrawMediaObj>();
     media->SetMedia(3, QStringLiteral("storr.png"), QString(),
-        QStringLiteral("Hannah ") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryOpen, CGenDoc::kRtf)
-            + QStringLiteral("Storr, Hannah") + CRepTokenTable::Get(CRepTokenTable::kIndexEntryClose, CGenDoc::kRtf)
+        QStringLiteral("Hannah ") + RepFormat::Of(CGenDoc::kRtf).TokenText(RepFormat::kIndexEntryOpen)
+            + QStringLiteral("Storr, Hannah") + RepFormat::Of(CGenDoc::kRtf).TokenText(RepFormat::kIndexEntryClose)
             + QStringLiteral("{\\super \\chftn}{\\footnote \\chftn. Note B}"),
         CDrawMediaObj::kPicture);
     auto picture = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 80}, world.report.m_pOptions, &world.report, PictureFrame{});

@@ -509,7 +509,7 @@ TEST_F(RecordViewTest, CommitNewRecordTakesNoEngineErrorAsSuccess)
 {
     CResearchersTestView& v = Open();
     for (const int code : {int(kDbErrUpdateWithoutEdit), int(kDbErrDuplicateKey), int(kDbErrGeneric)}) {
-        ASSERT_TRUE(v.OnRecordNew() || v.IsAddingRecord());
+        ASSERT_TRUE(v.IsAddingRecord() || v.OnRecordNew());
         v.set()->m_Name = QStringLiteral("Ida");
         v.set()->failUpdateCode = code;
         messages().Clear();

@@ -17,6 +17,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/queries/DuplicatesDialog.h"
 #include "views/queries/FindDlg.h"
+#include "ui/controls/CheckComboBox.h"
 #include "views/queries/QueryMatch.h"
 #include "views/queries/QueryPage.h"
 #include "views/queries/QueryView.h"
@@ -24,7 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
+#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -65,11 +66,14 @@ const ShotRegistration kFindScope("query-find-scope", [](const ShotContext& cont
     dlg.show();
     SaveShot(&dlg, "query-find");
     // The scope tree as its drop-down shows it.
-    QListView tree;
-    tree.setModel(dlg.scopeCombo()->model());
-    tree.resize(340, 1800);
-    tree.show();
-    SaveShot(&tree, "query-find-scope");
+    dlg.scopeCombo()->showPopup();
+    QTreeWidget* tree = dlg.scopeCombo()->DropDown();
+    if (tree) {
+        tree->expandAll();
+        tree->resize(360, 1400);
+    }
+    SaveShot(tree, "query-find-scope");
+    dlg.scopeCombo()->hidePopup();
 });
 
 // The browser on one of the tools' lists.

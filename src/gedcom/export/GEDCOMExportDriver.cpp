@@ -10,6 +10,7 @@
 #include "gedcom/export/GEDCOMExporter.h"
 #include "gedcom/format/GEDCOMCharsets.h"
 #include "model/RecordTransaction.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +47,21 @@ QString MakeWorkFile(const QString& target)
 
 bool ReplaceWith(const QString& work, const QString& target)
 {
+    // The work file is made readable by its owner alone; the file the user
+    // gets has the mode of the file it replaces, or that of his other new
+    // files.
+    const QByteArray workName = QFile::encodeName(work);
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(workName.constData(), mode) != 0)
+        return false;
     return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
@@ -60,7 +78,10 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     if (!database || !database->GetDatabase() || m_path.isEmpty())
         return false;
 
-    // An existing file is replaced only when the user says so.
+    // A file of another kind is never replaced; a GEDCOM file only when the
+    // user says so.
+    if (!CheckSaveTarget(m_path, FileKind::Gedcom))
+        return false;
     const QFileInfo target(m_path);
     if (target.exists() && !YesNoBox(ResString(kMsgExportReplace), QDir::toNativeSeparators(m_path)))
         return false;

@@ -3,11 +3,13 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/format/GEDCOMMessages.h"
+#include "platform/FileKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -510,8 +512,14 @@ bool CGEDCOMExportOptionsDoc::OnOpenDocument(const QString& path)
 
 bool CGEDCOMExportOptionsDoc::SaveFile(const QString& path, QString* error, const QString& activeDatabasePath)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !Write(file, activeDatabasePath)) {
+    // Only an options file of its kind is replaced, and only by a whole one.
+    if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::ExportOptions, &existing)) {
+        if (error)
+            *error = SaveTargetRefusal(path, existing);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !Write(file, activeDatabasePath) || !file.commit()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;

@@ -3,6 +3,7 @@
 #include "gedcom/export/GEDCOMExporter.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/Coordinates.h"
 #include "gedcom/export/GEDCOMExportKeys.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
@@ -192,7 +193,7 @@ void CGEDCOMExporter::PlaceCoupleEvents()
             int family = byCouple.value(it.key(), 0);
             if (family == 0 && IsFamilyEventTag(event.tag)) {
                 const int known = event.primary > 0 && event.spouse < 0 ? event.primary
-                    : event.spouse > 0 && event.primary < 0            ? event.spouse
+                    : event.spouse > 0 && event.primary <= 0           ? event.spouse
                                                                        : 0;
                 family = firstOpen.value(known, 0);
             }
@@ -301,7 +302,8 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
     // record of their own ("FI" and the individual's id), as far as GEDCOM
     // lets a family hold them; a birth or any other event of one person
     // stays in his own record, in date order with the others. A living
-    // individual's couple events stay home like his other events.
+    // individual's are written as everyone's, unless his record is cut
+    // short.
     QList<int> unknownPartner;
     if ((m_options.m_bAttributes || m_options.m_nEvents > 0) && !limited) {
         QList<int> own = m_individualEvents.value(id);
@@ -317,7 +319,7 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
         for (int at : std::as_const(own))
             WriteEvent(m_events[size_t(at)], 0, id);
     }
-    const bool fiRecord = m_options.m_nEvents > 0 && !unknownPartner.isEmpty() && !living;
+    const bool fiRecord = m_options.m_nEvents > 0 && !unknownPartner.isEmpty();
     if (m_options.m_bIndividualFlags && !limited)
         WriteIndividualFlags(id);
     WriteParentFamilies(id);
@@ -607,7 +609,10 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
     QString detail = HasCitations(25, event.id) ? text : QString();
     const bool briefCandidate = (tag.flags & kTagAttribute) && m_options.m_bAttributes;
     QString nameVariant;
-    if (tag.secondary == kSecondaryNameVar || tag.secondary == kSecondaryIdentifier) {
+    // The event of a name (a title with its date and cause) says the name,
+    // as the line that made both wrote it.
+    if (tag.secondary == kSecondaryNameVar || tag.secondary == kSecondaryIdentifier
+        || (event.nameVar > 0 && text.isEmpty())) {
         if (const Name* name = FindName(event.nameVar); name && (!(name->flags & kNamePrivate) || m_options.m_bExcludedItems))
             nameVariant = name->name;
         if (!nameVariant.isEmpty()) {
@@ -808,10 +813,36 @@ void CGEDCOMExporter::WriteEventPlace(const Event& event, bool ordinance)
         if (!full.isEmpty())
             placeText += (placeText.isEmpty() ? QString() : QStringLiteral(" ")) + full;
     }
-    if (m_writer.WriteGEDCOMLine(2, u"PLAC", placeText))
+    if (m_writer.WriteGEDCOMLine(2, u"PLAC", placeText)) {
         WriteCitations(3, item, event.id);
+        if (name != m_placeNames.cend())
+            WritePlaceMap(3, name->placeId);
+    }
     if (item == 24 && HasCitations(23, event.id) && m_writer.WriteGEDCOMLine(3, u"_PLACE", FullPlaceName(event.place)))
         WriteCitations(4, 23, event.id);
+}
+
+void CGEDCOMExporter::WritePlaceMap(int level, int placeId)
+{
+    // The place's coordinates as every reader takes them: decimal degrees
+    // after the hemisphere letter.
+    const auto found = m_placeCoordinates.constFind(placeId);
+    if (found == m_placeCoordinates.cend())
+        return;
+    const auto decimal = [](int stored, bool longitude) {
+        const int value = stored == kZeroCoordinate ? 0 : std::abs(stored);
+        const int seconds = value / 10000 * 3600 + value / 100 % 100 * 60 + value % 100;
+        QString text = QString::number(seconds / 3600.0, 'f', 6);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        const QChar letter = longitude ? (stored < 0 ? u'W' : u'E') : (stored < 0 ? u'S' : u'N');
+        return letter + text;
+    };
+    m_writer.WriteTagOrTextLine(level, u"MAP", QString());
+    m_writer.WriteGEDCOMLine(level + 1, u"LATI", decimal(found->first, false));
+    m_writer.WriteGEDCOMLine(level + 1, u"LONG", decimal(found->second, true));
 }
 
 void CGEDCOMExporter::WriteSurety(int level, int surety)

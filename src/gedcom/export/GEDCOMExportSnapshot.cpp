@@ -179,11 +179,12 @@ void CGEDCOMExporter::LoadSnapshot()
             m_individualEvents[event.other].append(i);
         if (event.other == 0 && event.spouse != 0) {
             m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
-            // The partner known, the other not: the family it goes in is
+            // The partner known, the other not (a placeholder, or none at
+            // all as in a family of one partner): the family it goes in is
             // chosen when the run knows which families are written.
             if (event.primary > 0 && event.spouse < 0)
                 m_unknownPartnerEvents[event.primary].append(i);
-            else if (event.spouse > 0 && event.primary < 0)
+            else if (event.spouse > 0 && event.primary <= 0)
                 m_unknownPartnerEvents[event.spouse].append(i);
         }
     }
@@ -353,7 +354,14 @@ void CGEDCOMExporter::LoadSnapshot()
             keepSurety(kItemPlaceName, r.id, r.surety);
             m_placeNames.insert(r.id, std::move(r.name));
         });
-    Scan(db, "SELECT [ID], [Type] FROM [Places]", [&](const DbStatement& row) { m_placeTypes.insert(Id(row, 0), Id(row, 1)); });
+    Scan(db, "SELECT [ID], [Type], coalesce([Latitude], 0), coalesce([Longitude], 0) FROM [Places]",
+        [&](const DbStatement& row) {
+            m_placeTypes.insert(Id(row, 0), Id(row, 1));
+            const int latitude = int(row.Int64(2));
+            const int longitude = int(row.Int64(3));
+            if (latitude != 0 && longitude != 0)
+                m_placeCoordinates.insert(Id(row, 0), {latitude, longitude});
+        });
     Scan(db, "SELECT [ID], [Source Ref] FROM [Sources] ORDER BY [ID]", [&](const DbStatement& row) {
         m_sourceOrder.append(Id(row, 0));
         m_sourceIds.insert(Id(row, 0));

@@ -380,26 +380,13 @@ QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id,
             text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
         return QString(lead, u' ') + PlainText(text) + QString(trail, u' ');
     };
-    static const QRegularExpression citationMarker(QStringLiteral("\\[S[0-9]+[-S~+*]?\\]?"));
-    if (!(flags & kExpandMarkFields)) {
-        // Citation markers stay for the citation writer: the text between
-        // them is read piece by piece.
-        QString out;
-        qsizetype done = 0;
-        for (QRegularExpressionMatchIterator it = citationMarker.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch marker = it.next();
-            if (IsBackslashEscaped(text, marker.capturedStart()))
-                continue;
-            out += build(text.mid(done, marker.capturedStart() - done), person, events, options, db)
-                + marker.captured();
-            done = marker.capturedEnd();
-        }
-        return done == 0 ? build(text, person, events, options, db)
-                         : out + build(text.mid(done), person, events, options, db);
-    }
-
-    // Each field on its own, between the markers the long-text writer turns
-    // into a value line and a code line; a citation marker is no field.
+    // Only the program's own field codes are expanded, each on its own: the
+    // text around them is the user's and goes out as it was typed, with its
+    // "<", ">", blanks and letter case (a sentence formatter would read
+    // them as markup and rewrite them). A citation marker is no field; with
+    // field markers each value stands between the markers the long-text
+    // writer turns into a value line and a code line.
+    const bool markFields = (flags & kExpandMarkFields) != 0;
     QString out;
     qsizetype done = 0;
     for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open + 1)) {
@@ -414,11 +401,16 @@ QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id,
         const QString value = build(code, person, events, options | kFootnoteNoSection, db);
         if (value == code)
             continue;
-        out += build(text.mid(done, open - done), person, events, options, db);
-        out += QStringLiteral("[TDBV]") + value + QStringLiteral("[TDBC]") + code + QStringLiteral("[TDBE]");
+        out += QStringView(text).mid(done, open - done);
+        if (markFields)
+            out += QStringLiteral("[TDBV]") + value + QStringLiteral("[TDBC]") + code + QStringLiteral("[TDBE]");
+        else
+            out += value;
         done = close + 1;
     }
-    out += done == 0 ? text : build(text.mid(done), person, events, options, db);
+    if (done == 0)
+        return text;
+    out += QStringView(text).mid(done);
     return out;
 }
 
@@ -464,7 +456,9 @@ void CGEDCOMExporter::WriteHeader(const QString& fileName)
     m_writer.WriteGEDCOMLine(1, u"FILE", fileName);
     m_writer.WriteGEDCOMLine(1, u"COPR", m_options.m_strCopr);
     m_writer.WriteTagOrTextLine(1, u"GEDC", QString());
-    m_writer.WriteGEDCOMLine(2, u"VERS", QStringLiteral("5.5"));
+    // The lines written are those of version 5.5.1 (UTF-8, coordinates,
+    // WWW), which the header says.
+    m_writer.WriteGEDCOMLine(2, u"VERS", QStringLiteral("5.5.1"));
     m_writer.WriteGEDCOMLine(2, u"FORM", QStringLiteral("LINEAGE-LINKED"));
     m_writer.WriteGEDCOMLine(1, u"CHAR", ExportCharSetWord(m_options.m_nCharSet));
     m_writer.WriteLongText(1, u"NOTE", FilteredText(m_options.m_strHeaderNote, true));

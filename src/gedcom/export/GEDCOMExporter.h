@@ -215,6 +215,8 @@ private:
     void WriteEventParents(const Event& event);
     void WriteEventPlace(const Event& event, bool ordinance);
     void WriteEventAges(const Event& event, int context, int person);
+    // MAP, LATI and LONG of a place that has both coordinates.
+    void WritePlaceMap(int level, int placeId);
     void WriteSurety(int level, int surety);
     bool WriteAge(int level, const QString& age, bool hidden);
     void WriteMediaRecords();
@@ -331,6 +333,7 @@ private:
     QHash<int, QList<Witness>> m_witnesses;           // by event
     QHash<int, PlaceName> m_placeNames;
     QHash<int, int> m_placeTypes;                     // place id -> [Type]
+    QHash<int, std::pair<int, int>> m_placeCoordinates; // place id -> latitude, longitude (both known)
     QHash<quint64, int> m_storedSureties;             // ItemKey(kind's first code, id) -> [Surety] not 0
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
     QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text

@@ -177,6 +177,8 @@ void CGEDCOMLoader::OpenSets()
     m_placeParser->SetDirectNameRows(true);
     // An engine failure anywhere undoes the whole load.
     m_placeParser->SetEnclosedFailsWhole(true);
+    // A file's place texts are stored as the file writes them.
+    m_placeParser->SetAsWritten(true);
     m_language = ResolveOutputLanguage();
 }
 

@@ -578,6 +578,14 @@ bool CGEDCOMLoader::HandleDefaultLine(int tag)
         } else if (m_noteIds.contains(pointer)) {
             LogWarning(ResString(kMsgEventPointsToNote));
             return HandleNoteLine(kTagNote);
+        } else if (m_mediaIds.contains(pointer)) {
+            // A program's own tag for a picture of the record ("_PHOTO @M1@"):
+            // the record shows that media record, as an OBJE would make it.
+            if (!m_options.m_bMedia) {
+                SkipSubtree();
+                return true;
+            }
+            return HandleMediaLine(m_tags.obje);
         } else if (IndividualIdOf(pointer) > 0) {
             LogError(kMsgEventPointsToPerson);
         } else {

@@ -242,6 +242,12 @@ void CGEDCOMLoader::MergeMediaByPath()
                                      "(SELECT 1 FROM [Multimedia Link] k WHERE k.[Ref Type] = [Multimedia Link].[Ref Type] "
                                      "AND k.[Ref] = [Multimedia Link].[Ref] AND k.[Multimedia Ref] = ?1)"),
             {kept, merged});
+        // A note both records carry (one note record both pointed to, or the
+        // same text) is the kept record's once.
+        m_db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'M' AND [Ref] = ?2 AND EXISTS "
+                                     "(SELECT 1 FROM [Notes] k WHERE k.[Ref Type] = 'M' AND k.[Ref] = ?1 "
+                                     "AND k.[Note Type] IS [Notes].[Note Type] AND k.[Note] IS [Notes].[Note])"),
+            {kept, merged});
         RepointReferences(*m_db, QStringLiteral("Multimedia"), kept, merged);
     }
     m_mergedMedia.clear();

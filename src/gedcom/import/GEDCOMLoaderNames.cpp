@@ -32,8 +32,10 @@ constexpr int kShownChars = 40;
 // "Joseph, Patrick" repeats the NAME "Joseph Patrick /Kennedy/".
 QString ComparedName(QString text)
 {
+    // Name pieces list their words with commas, and may write a surname in
+    // capitals where the name line does not.
     text.replace(QLatin1Char(','), QLatin1Char(' '));
-    return text.simplified();
+    return text.simplified().toCaseFolded();
 }
 
 // A text the engine may not give back as written: its UTF-8 form replaces

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ void ConfigureEngineOnce()
 // lock on every call it answers (a few dozen per row read or written); its
 // process-wide locks (memory, the sorter's helpers) stay.
 constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
+
+// The engine's own automatic checkpoint: when the WAL holds this many pages.
+constexpr int kAutoCheckpointPages = 1000;
 
 QString savepointName(int level)
 {
@@ -82,7 +86,7 @@ quint32 BigEndian32(const uchar* bytes)
 bool CarriesCloseStamp(const QString& path)
 {
     for (const char* suffix : {"-wal", "-journal"}) {
-        if (QFileInfo::exists(path + QLatin1String(suffix)))
+        if (QFileInfo::exists(DbDatabase::CompanionName(path, suffix)))
             return false;
     }
     const QByteArray header = DbDatabase::ReadFileStart(path, 100);
@@ -238,7 +242,7 @@ void DbDatabase::RequireWholeFile(const QString& path)
         return;
     // A WAL beside the file may hold the pages a checkpoint had not yet
     // written when it was interrupted.
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+    if (QFileInfo::exists(CompanionName(path, "-wal")))
         return;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     auto number = [bytes](int offset) { return BigEndian32(bytes + offset); };
@@ -288,8 +292,21 @@ bool DbDatabase::IsWritableFile(const QString& path)
 
 void DbDatabase::RemoveWithJournals(const QString& path)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    // The journals lie beside the file the path's links lead to.
+    QStringList companions;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        companions << CompanionName(path, suffix);
+    QFile::remove(path);
+    for (const QString& companion : companions)
+        QFile::remove(companion);
+}
+
+QString DbDatabase::CompanionName(const QString& path, const char* suffix)
+{
+    // SQLite follows the links of a path to the file and makes its journals
+    // beside that file, not beside the link.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return (canonical.isEmpty() ? path : canonical) + QLatin1String(suffix);
 }
 
 void DbDatabase::Connect(const QString& path, int options, bool create)
@@ -347,6 +364,32 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             // memory, and folded back into the file at close).
             ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
             ExecRaw("BEGIN EXCLUSIVE; COMMIT");
+            if (!create && !m_changedElsewhere)
+                KeepOpeningState();
+            // What the session wrote: a commit in WAL mode that changed a
+            // page writes frames to the WAL (one that changed nothing writes
+            // none, as a CREATE INDEX IF NOT EXISTS of an index that is
+            // there); any commit before the switch to WAL mode counts.
+            sqlite3_commit_hook(
+                m_db,
+                [](void* self) {
+                    auto* db = static_cast<DbDatabase*>(self);
+                    if (!db->m_inWal)
+                        ++db->m_commits;
+                    return 0;
+                },
+                this);
+            // Taking the WAL's hook takes the engine's automatic checkpoint
+            // off: it is made here as the engine would make it.
+            sqlite3_wal_hook(
+                m_db,
+                [](void* self, sqlite3* db, const char* name, int pages) {
+                    ++static_cast<DbDatabase*>(self)->m_commits;
+                    if (pages >= kAutoCheckpointPages)
+                        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    return SQLITE_OK;
+                },
+                this);
         }
         ExecRaw("PRAGMA temp_store=MEMORY");
         // 32 MB of pages at most: a save of a person with names writes the
@@ -367,6 +410,9 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         m_db = nullptr;
         m_path.clear();
         m_writesDeferred = false;
+        m_openHeader.clear();
+        m_commits = 0;
+        m_inWal = false;
         // A file of another program (no family mark) is refused as such.
         if (error.GetErrorCode() == kDbErrNotDatabase && error.GetSqliteCode() == 0)
             throw DbException(kDbErrNotDatabase, path);
@@ -380,7 +426,8 @@ void DbDatabase::ConnectReadOnly(const QString& path)
     // mode (the exclusive one answers a read-only connection with an I/O
     // error); any other file is held with a shared lock for the whole
     // connection, so that nobody writes under the reader.
-    const QString shm = path + QStringLiteral("-shm");
+    const QString shm = CompanionName(path, "-shm");
+    const QString walFile = CompanionName(path, "-wal");
     const bool shmExisted = QFileInfo::exists(shm);
     for (int attempt = 0;; ++attempt) {
         // Read again after a rollback of a hot journal: the page it puts
@@ -388,7 +435,7 @@ void DbDatabase::ConnectReadOnly(const QString& path)
         // mode that a full disk broke off).
         // SQLite reads a WAL it finds beside any file, whatever its header
         // says, and only in the normal locking mode for a reader.
-        const bool wal = HeaderSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"));
+        const bool wal = HeaderSaysWal(path) || QFileInfo::exists(walFile);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(
             QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | kOneThreadAtATime, nullptr);
@@ -434,7 +481,7 @@ void DbDatabase::ConnectReadOnly(const QString& path)
                     .arg(DbException::QuotedPath(path)),
                 code);
         if (wal)
-            throw WalUnreadable(error, path, QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+            throw WalUnreadable(error, path, QFileInfo(walFile).size() > 0);
         throw OpenFailure(error, path);
     }
 }
@@ -443,7 +490,7 @@ DbException DbDatabase::WalUnreadable(const DbException& error, const QString& p
 {
     // Reading a file in WAL mode needs its shared-memory file beside it,
     // which must be made and filled on that disk.
-    const QString wal = DbException::QuotedPath(path + QStringLiteral("-wal"));
+    const QString wal = DbException::QuotedPath(CompanionName(path, "-wal"));
     const int primary = error.GetSqliteCode() & 0xFF;
     struct statvfs fs;
     const bool full = primary == SQLITE_FULL || error.GetSqliteCode() == SQLITE_IOERR_SHMSIZE
@@ -488,6 +535,7 @@ void DbDatabase::EnterWalMode()
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            m_inWal = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
         }
     }
     sqlite3_finalize(stmt);
@@ -497,6 +545,7 @@ void DbDatabase::EnterWalMode()
 void DbDatabase::BeginUnjournalledLoad()
 {
     RequireOpen();
+    m_inWal = false;
     ExecRaw("PRAGMA journal_mode=OFF");
     ExecRaw("PRAGMA synchronous=OFF");
 }
@@ -528,14 +577,14 @@ bool DbDatabase::TextIndexesNeedRebuild()
     // The text indexes were built with another order: by another version of
     // the collation, or by another tool that rebuilt them with a collation of
     // its own under the same name. Only a file written elsewhere can hold
-    // such an index; its indexes are read at sampled places (the whole of a
-    // small one), which costs a large file little from a cold disk. The
-    // structure check of the check tool reads them whole.
+    // such an index, and then it is read whole: another order differs from
+    // this one only where a few groups of names meet (case, accents, letters
+    // a language sorts after z), which places read here and there miss.
     const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
     if ((version & kCollationVersionMask) == quint32(kTextCollationVersion)) {
         if (!m_changedElsewhere)
             return false;
-        switch (CheckTextIndexOrder(false)) {
+        switch (CheckTextIndexOrder(true)) {
         case DbTextOrder::InOrder:
             return false;
         case DbTextOrder::Damaged:
@@ -589,7 +638,7 @@ bool DbDatabase::TextOrderDoubtful()
         // when its text indexes may be in another order.
         const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
         m_orderDoubtful = (version & kCollationVersionMask) != quint32(kTextCollationVersion)
-                || (m_changedElsewhere && CheckTextIndexOrder(false) != DbTextOrder::InOrder)
+                || (m_changedElsewhere && CheckTextIndexOrder(true) != DbTextOrder::InOrder)
             ? 1
             : 0;
     }
@@ -603,13 +652,14 @@ bool DbDatabase::TextIndexesInOrder()
 
 namespace {
 
-// The first key of an index definition (CREATE INDEX n ON t (key, ...)
+// The key terms of an index definition (CREATE INDEX n ON t (key, ...)
 // [WHERE ...]) and its WHERE clause, reading past quoted names and strings;
-// a trailing ASC or DESC is left off the key.
+// a trailing ASC or DESC is left off each key.
 struct IndexDefinitionParts
 {
-    QString firstKey;
+    QStringList keys;
     QString where;
+    QString firstKey() const { return keys.isEmpty() ? QString() : keys.first(); }
 };
 
 IndexDefinitionParts SplitIndexDefinition(const QString& sql)
@@ -617,8 +667,8 @@ IndexDefinitionParts SplitIndexDefinition(const QString& sql)
     IndexDefinitionParts parts;
     int depth = 0;
     qsizetype keyStart = -1;
-    qsizetype keyEnd = -1;
     qsizetype close = -1;
+    QList<std::pair<qsizetype, qsizetype>> spans;
     for (qsizetype i = 0; i < sql.size() && close < 0; ++i) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
@@ -635,26 +685,252 @@ IndexDefinitionParts SplitIndexDefinition(const QString& sql)
         } else if (c == QLatin1Char(')')) {
             if (--depth == 0) {
                 close = i;
-                if (keyEnd < 0)
-                    keyEnd = i;
+                spans.append({keyStart, i});
             }
-        } else if (c == QLatin1Char(',') && depth == 1 && keyEnd < 0) {
-            keyEnd = i;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            spans.append({keyStart, i});
+            keyStart = i + 1;
         }
     }
-    if (keyStart < 0 || keyEnd < 0 || close < 0)
+    if (close < 0)
         return parts;
-    QString key = sql.mid(keyStart, keyEnd - keyStart).trimmed();
     static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
         QRegularExpression::CaseInsensitiveOption);
-    key.remove(direction);
-    parts.firstKey = key;
+    for (const auto& [from, to] : spans) {
+        QString key = sql.mid(from, to - from).trimmed();
+        key.remove(direction);
+        parts.keys << key;
+    }
     static const QRegularExpression where(QStringLiteral("^\\s*WHERE\\s+(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = where.match(sql.mid(close + 1));
     if (match.hasMatch())
         parts.where = match.captured(1).trimmed();
     return parts;
+}
+
+// How a key of an index is compared when its neighbours are checked: by
+// one of the program's own text orders, or by an order another tool's
+// collation cannot have changed (numbers, other collations).
+enum class KeyOrder { Other, Text, Letters };
+
+struct WalkedKey
+{
+    QString term;    // what the walk reads
+    QString orderBy; // the term as the index orders it
+    KeyOrder order = KeyOrder::Other;
+    bool descending = false;
+};
+
+// One index read whole in its own order, up to its last key of a text order.
+struct IndexWalk
+{
+    QString name;
+    QString sql;
+    QList<WalkedKey> keys;
+};
+
+// A key's value of the row before, kept in buffers that grow to the
+// longest value once: no allocation per entry.
+struct KeptKey
+{
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    void Take(sqlite3_stmt* stmt, int column)
+    {
+        type = sqlite3_column_type(stmt, column);
+        if (type == SQLITE_INTEGER) {
+            integer = sqlite3_column_int64(stmt, column);
+        } else if (type == SQLITE_FLOAT) {
+            real = sqlite3_column_double(stmt, column);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                                   : sqlite3_column_blob(stmt, column);
+            const int length = sqlite3_column_bytes(stmt, column);
+            bytes.resize(length);
+            if (length > 0)
+                std::memcpy(bytes.data(), data, size_t(length));
+        }
+    }
+};
+
+int StorageRank(int type)
+{
+    switch (type) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// The order of the kept value and the current row's value of a key, as the
+// index must hold them: below 0 in order, 0 equal (the next key decides),
+// above 0 out of order. Texts of another order are judged equal or not
+// only: their order is not this program's to check, and differing ones
+// settle the pair.
+int CompareKey(const KeptKey& before, sqlite3_stmt* stmt, int column, const WalkedKey& key)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    int order = 0;
+    if (StorageRank(before.type) != StorageRank(type)) {
+        order = StorageRank(before.type) < StorageRank(type) ? -1 : 1;
+    } else if (type == SQLITE_NULL) {
+        order = 0;
+    } else if (type == SQLITE_INTEGER && before.type == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
+        order = before.integer < value ? -1 : before.integer > value ? 1 : 0;
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        const double left = before.type == SQLITE_INTEGER ? double(before.integer) : before.real;
+        const double value = sqlite3_column_double(stmt, column);
+        order = left < value ? -1 : left > value ? 1 : 0;
+    } else {
+        const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                               : sqlite3_column_blob(stmt, column);
+        const int length = sqlite3_column_bytes(stmt, column);
+        if (type == SQLITE_TEXT && key.order != KeyOrder::Other) {
+            const auto compare = key.order == KeyOrder::Letters ? CollateTextLettersUtf8 : CollateTextUtf8;
+            order = compare(nullptr, int(before.bytes.size()), before.bytes.constData(), length, data);
+        } else if (type == SQLITE_TEXT) {
+            const bool same = length == before.bytes.size()
+                && (length == 0 || std::memcmp(data, before.bytes.constData(), size_t(length)) == 0);
+            return same ? 0 : -1;
+        } else {
+            const int common = std::min(int(before.bytes.size()), length);
+            order = common > 0 ? std::memcmp(before.bytes.constData(), data, size_t(common)) : 0;
+            if (order == 0)
+                order = int(before.bytes.size()) - length;
+        }
+    }
+    if (key.descending)
+        order = -order;
+    // Only a text order can have been changed by another tool's collation.
+    if (order > 0 && key.order == KeyOrder::Other)
+        return -1;
+    return order;
+}
+
+// Reads the index whole in its own order with the engine's cursor and
+// compares every entry with the one before it, key by key.
+DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
+{
+    const QByteArray text = walk.sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
+    struct Finalizer
+    {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } guard{stmt};
+    // The index's own condition comes from the file: a text that makes
+    // more than one reading statement of it is no index of ours to walk.
+    if (prepared != SQLITE_OK || !stmt || !sqlite3_stmt_readonly(stmt)
+        || (tail && *tail && QByteArray(tail).trimmed().size() > 0))
+        return DbTextOrder::Damaged;
+    const int count = int(walk.keys.size());
+    std::vector<KeptKey> before(static_cast<size_t>(count));
+    bool first = true;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first) {
+            // An engine that sorted the rows read them in no index's order:
+            // the walk proves nothing, and the indexes are made again.
+            if (sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0) > 0)
+                return DbTextOrder::OutOfOrder;
+        } else {
+            for (int k = 0; k < count; ++k) {
+                const int order = CompareKey(before[size_t(k)], stmt, k, walk.keys[k]);
+                if (order > 0)
+                    return DbTextOrder::OutOfOrder;
+                if (order < 0)
+                    break;
+            }
+        }
+        for (int k = 0; k < count; ++k)
+            before[size_t(k)].Take(stmt, k);
+        first = false;
+    }
+    return rc == SQLITE_DONE ? DbTextOrder::InOrder : DbTextOrder::Damaged;
+}
+
+// The walks of every index with a key in one of the program's text orders
+// (on a column or an expression, at any place of the index). False when the
+// schema does not read, or holds a definition that cannot be walked: damage.
+bool PlanIndexWalks(DbDatabase& db, QList<IndexWalk>& walks)
+{
+    try {
+        const QList<QVariantList> indexes = db.Query(QStringLiteral(
+            "SELECT m.tbl_name, m.name, m.sql, "
+            "(SELECT l.partial FROM pragma_index_list(m.tbl_name) AS l WHERE l.name = m.name) "
+            "FROM sqlite_master AS m WHERE m.type = 'index' AND EXISTS (SELECT 1 FROM pragma_index_xinfo(m.name) "
+            "AS x WHERE x.key = 1 AND x.coll IN ('TMRTEXT', 'TMRLETTERS')) ORDER BY m.name"));
+        for (const QVariantList& index : indexes) {
+            IndexWalk walk;
+            walk.name = index[1].toString();
+            const IndexDefinitionParts parts = SplitIndexDefinition(index[2].toString());
+            qsizetype lastText = -1;
+            for (const QVariantList& column : db.Query(QStringLiteral("SELECT seqno, cid, name, coll, desc FROM "
+                                                                      "pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+                     {walk.name})) {
+                WalkedKey key;
+                const QString collation = column[3].toString();
+                key.order = collation == QLatin1String(kTextCollation)      ? KeyOrder::Text
+                    : collation == QLatin1String(kTextLettersCollation) ? KeyOrder::Letters
+                                                                            : KeyOrder::Other;
+                key.descending = column[4].toInt() != 0;
+                const qint64 cid = column[1].toLongLong();
+                if (cid >= 0) {
+                    key.term = DbQuoteName(column[2].toString());
+                    key.orderBy = key.term + QStringLiteral(" COLLATE ") + DbQuoteName(collation);
+                } else if (cid == -2) {
+                    const qsizetype seqno = column[0].toLongLong();
+                    if (seqno >= parts.keys.size() || parts.keys.at(seqno).isEmpty())
+                        return false;
+                    key.term = parts.keys.at(seqno);
+                    key.orderBy = key.term;
+                } else {
+                    break;
+                }
+                if (key.descending)
+                    key.orderBy += QStringLiteral(" DESC");
+                if (key.order != KeyOrder::Other)
+                    lastText = walk.keys.size();
+                walk.keys.append(key);
+            }
+            // The keys after the last text one keep the order they had.
+            walk.keys = walk.keys.mid(0, lastText + 1);
+            if (walk.keys.isEmpty())
+                continue;
+            QString where;
+            if (index[3].toLongLong() != 0) {
+                if (parts.where.isEmpty())
+                    return false;
+                where = QStringLiteral(" WHERE (%1)").arg(parts.where);
+            }
+            QStringList terms;
+            QStringList orders;
+            for (const WalkedKey& key : walk.keys) {
+                terms << key.term;
+                orders << key.orderBy;
+            }
+            walk.sql = QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3%4 ORDER BY %5")
+                           .arg(terms.join(QStringLiteral(", ")), DbQuoteName(index[0].toString()),
+                               DbQuoteName(walk.name), where, orders.join(QStringLiteral(", ")));
+            walks.append(walk);
+        }
+    } catch (const DbException&) {
+        return false;
+    }
+    return true;
 }
 
 // Places read in a sampled check: the first entries of each index (all of a
@@ -670,6 +946,17 @@ constexpr int kSampleEntries = 64;
 DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
 {
     RequireOpen();
+    if (whole) {
+        QList<IndexWalk> walks;
+        if (!PlanIndexWalks(*this, walks))
+            return DbTextOrder::Damaged;
+        for (const IndexWalk& walk : walks) {
+            const DbTextOrder order = WalkIndexInOrder(m_db, walk);
+            if (order != DbTextOrder::InOrder)
+                return order;
+        }
+        return DbTextOrder::InOrder;
+    }
     // Indexes whose first key (a column or an expression) is compared with
     // TMRTEXT or TMRLETTERS. The schema is read through its own statement:
     // one that fails on a damaged schema says so.
@@ -702,7 +989,7 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
         QString where;
         const IndexDefinitionParts parts = SplitIndexDefinition(index[4].toString());
         if (index[2].isNull()) {
-            key = parts.firstKey;
+            key = parts.firstKey();
             if (key.isEmpty())
                 return DbTextOrder::Damaged;
         } else {
@@ -796,6 +1083,110 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
     return DbTextOrder::InOrder;
 }
 
+DbTreeReading DbDatabase::ReadEveryTree()
+{
+    RequireOpen();
+    DbTreeReading reading;
+    // One count, through a statement of its own: the texts name every
+    // table and index, which the kept statements need not hold.
+    auto count = [this](const QString& sql, qint64& value) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &tail);
+        // An index's condition comes from the file: it must make one
+        // reading statement.
+        if (rc == SQLITE_OK && (!stmt || !sqlite3_stmt_readonly(stmt) || (tail && QByteArray(tail).trimmed().size() > 0)))
+            rc = SQLITE_ERROR;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                value = sqlite3_column_int64(stmt, 0);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_OK;
+    };
+    QList<QVariantList> tables;
+    try {
+        tables = Query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY name"));
+    } catch (const DbException&) {
+        reading.damaged = QStringLiteral("sqlite_master");
+        return reading;
+    }
+    for (const QVariantList& row : tables) {
+        const QString table = row[0].toString();
+        qint64 rows = 0;
+        QList<QVariantList> indexes;
+        try {
+            if (!count(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(DbQuoteName(table)), rows))
+                throw DbException(kDbErrGeneric, table);
+            indexes = Query(QStringLiteral("SELECT l.name, l.partial, m.sql FROM pragma_index_list(?) AS l "
+                                           "LEFT JOIN sqlite_master AS m ON m.name = l.name ORDER BY l.name"),
+                {table});
+        } catch (const DbException&) {
+            reading.damaged = table;
+            return reading;
+        }
+        for (const QVariantList& index : indexes) {
+            const QString name = index[0].toString();
+            const bool partial = index[1].toLongLong() != 0;
+            QString sql = QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(DbQuoteName(table), DbQuoteName(name));
+            if (partial) {
+                const QString where = SplitIndexDefinition(index[2].toString()).where;
+                sql += QStringLiteral(" WHERE (%1)").arg(where);
+            }
+            qint64 entries = 0;
+            if (!count(sql, entries)) {
+                reading.damaged = name;
+                reading.damagedIsIndex = true;
+                return reading;
+            }
+            if (!partial && entries != rows && reading.countsDiffer.isEmpty())
+                reading.countsDiffer = table;
+        }
+    }
+    return reading;
+}
+
+void DbDatabase::MendDamagedIndex(const QString& index)
+{
+    RequireOpen();
+    if (m_readOnly)
+        throw DbException(kDbErrNotUpdatable);
+    const QList<QVariantList> rows = Query(
+        QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {index});
+    // An index the engine made for a key of the table's own definition has
+    // no definition of its own to make it again from.
+    if (rows.isEmpty() || rows.first().at(1).isNull())
+        throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, m_path);
+    const QString table = rows.first().at(0).toString();
+    const QString definition = rows.first().at(1).toString();
+    // The engine cannot drop an index whose pages it cannot read (it frees
+    // them page by page): its row of the schema goes instead, the schema is
+    // read again (RESET), and the pages it left are dropped by the
+    // compaction after. One transaction with the index made again.
+    BeginTrans();
+    try {
+        ExecRaw("PRAGMA writable_schema=ON");
+        Execute(QStringLiteral("DELETE FROM sqlite_master WHERE type = 'index' AND name = ?"), {index});
+        ExecRaw("PRAGMA writable_schema=RESET");
+        ForgetSchemaReadings();
+        CreateIndexFromDefinition(table, definition);
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        sqlite3_exec(m_db, "PRAGMA writable_schema=RESET", nullptr, nullptr, nullptr);
+        ForgetSchemaReadings();
+        throw;
+    }
+    // No statement of this connection may stand on a row for the
+    // compaction: the caller closes its recordsets first.
+    ExecRaw("VACUUM");
+}
+
 bool DbDatabase::Close()
 {
     if (!m_db)
@@ -827,20 +1218,37 @@ bool DbDatabase::Close()
                                           "the file %3 beside it; open the database again once the problem is "
                                           "solved.")
                                .arg(DbException::QuotedPath(m_path), error.GetDescription(),
-                                   DbException::QuotedPath(m_path + QStringLiteral("-wal")));
+                                   DbException::QuotedPath(CompanionName(m_path, "-wal")));
             complete = false;
         }
         sqlite3_finalize(stmt);
-        if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
+        const bool untouched = complete && m_inWal && m_commits == 0 && !m_openHeader.isEmpty();
+        if (untouched)
+            PutBackOpeningHeader();
+        else if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
             WriteCloseStamp();
         // The shared-memory file a reader of the file's WAL left beside it
         // (this connection keeps its own in memory): nobody else can use it
         // while the exclusive lock holds, and a closed file needs none.
         if (complete)
-            QFile::remove(m_path + QStringLiteral("-shm"));
+            QFile::remove(CompanionName(m_path, "-shm"));
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (!m_openHeader.isEmpty() && m_headerPutBack) {
+        // The journal switches wrote the file's header and nothing else: the
+        // file is as it was opened, and says so by its time too.
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = time_t(m_openModifiedSeconds);
+        times[1].tv_nsec = long(m_openModifiedNanoseconds);
+        ::utimensat(AT_FDCWD, QFile::encodeName(QFileInfo(m_path).canonicalFilePath()).constData(), times, 0);
+    }
+    m_openHeader.clear();
+    m_headerPutBack = false;
+    m_commits = 0;
+    m_inWal = false;
     m_path.clear();
     m_readOnly = false;
     m_writesDeferred = false;
@@ -862,6 +1270,74 @@ quint32 DbDatabase::ReadChangeCounter()
     if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
         return 0;
     return BigEndian32(bytes);
+}
+
+namespace {
+
+// The bytes of the header a switch of the journal mode writes: the read and
+// write versions, the change counter, and the counter and engine version
+// the header's page count is valid for.
+bool OnlyJournalBytesDiffer(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const bool journalByte = i == 18 || i == 19 || (i >= 24 && i < 28) || (i >= 92 && i < 100);
+        if (!journalByte && a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+sqlite3_file* DbDatabase::MainFile()
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+void DbDatabase::KeepOpeningState()
+{
+    // A file this program closed cleanly, in rollback-journal mode: an open
+    // that changes nothing in it leaves it as it found it.
+    m_openHeader.clear();
+    sqlite3_file* file = MainFile();
+    struct stat st;
+    if (!file || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return;
+    QByteArray header(100, '\0');
+    if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK)
+        return;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return;
+    m_openHeader = header;
+    m_openSize = size;
+    m_openModifiedSeconds = qint64(st.st_mtim.tv_sec);
+    m_openModifiedNanoseconds = qint64(st.st_mtim.tv_nsec);
+}
+
+void DbDatabase::PutBackOpeningHeader()
+{
+    // Written through SQLite's own handle, which holds the exclusive lock:
+    // only when the file's size and every other byte of its header are as
+    // they were, so that the header is all the session wrote.
+    sqlite3_file* file = MainFile();
+    QByteArray now(int(m_openHeader.size()), '\0');
+    sqlite3_int64 size = -1;
+    if (!file || file->pMethods->xRead(file, now.data(), int(now.size()), 0) != SQLITE_OK
+        || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size != m_openSize
+        || !OnlyJournalBytesDiffer(now, m_openHeader))
+        return;
+    if (now != m_openHeader
+        && (file->pMethods->xWrite(file, m_openHeader.constData(), int(m_openHeader.size()), 0) != SQLITE_OK
+            || file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) != SQLITE_OK))
+        return;
+    m_headerPutBack = true;
 }
 
 void DbDatabase::WriteCloseStamp()
@@ -1604,7 +2080,7 @@ void DbDatabase::Compact(const QString& copyPath)
     }
     const int options = 0;
     Close();
-    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    if (QFileInfo::exists(CompanionName(path, "-wal"))) {
         // A journal left beside the file belongs to the original; it must
         // never be replayed onto the copy.
         QFile::remove(copy);

@@ -26,15 +26,22 @@
 //     application_id "TMRX".
 //   * The order of the text indexes is read only when the file may have
 //     been written by another program since this program last closed it
-//     (ChangedElsewhere), and then at sampled places (the whole of a small
-//     index); the whole check is CheckTextIndexOrder(true). A check whose
-//     reading fails finds the file damaged: a writable open then fails
-//     (3051, damaged) and is never stamped. A clean writable close stamps
-//     the file: the rest of user_version holds the low bits of the header's
-//     change counter, which every commit of any SQLite writer moves. No
-//     stamp, another counter, or a WAL or journal left beside the file
-//     means written elsewhere. A file opened changed elsewhere is stamped at
-//     close only once its opener accepted it (AcceptChecked).
+//     (ChangedElsewhere), and then whole: every entry of every index with a
+//     key in a text order (on a column or an expression, at any place of the
+//     index) against its neighbour, so that no reorder by another tool's
+//     collation, however few entries it moved, passes. A file this program
+//     closed cleanly is not read. A check whose reading fails finds the file
+//     damaged: a writable open then fails (3051, damaged) and is never
+//     stamped. A clean writable close stamps the file: the rest of
+//     user_version holds the low bits of the header's change counter, which
+//     every commit of any SQLite writer moves. No stamp, another counter, or
+//     a WAL or journal left beside the file means written elsewhere. A file
+//     opened changed elsewhere is stamped at close only once its opener
+//     accepted it (AcceptChecked).
+//   * A writable open of a file this program closed cleanly that commits
+//     nothing leaves the file's bytes and modification time as they were.
+//   * The journals (-wal, -shm, -journal) are looked for and removed beside
+//     the file a path's links lead to, where SQLite makes them.
 //   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
 //     no reindex) until CompleteOpen, so a file judged unusable in between is
 //     left byte for byte as it was.
@@ -67,6 +74,18 @@ class DbRecordset;
 struct DbTableShape;
 
 enum class DbTextOrder { InOrder, OutOfOrder, Damaged };
+
+// What a reading of every table and index of a file found.
+struct DbTreeReading
+{
+    // A table or index whose pages could not be read (empty when none), and
+    // whether it is an index (whose entries its table's rows can give again).
+    QString damaged;
+    bool damagedIsIndex = false;
+    // The first table whose rows and the entries of one of its indexes that
+    // hold every row are not as many (empty when none).
+    QString countsDiffer;
+};
 
 constexpr quint32 kFamilyApplicationId = 0x544D5258; // "TMRX"
 
@@ -103,10 +122,11 @@ public:
     // False when the file was left in WAL mode (see CloseError).
     bool Close();
     QString CloseError() const { return m_closeError; }
-    // Whether the text indexes (on TMRTEXT or TMRLETTERS columns or
-    // expressions) are in their collation's order: whole, every entry
-    // against its neighbour; else the first and last entries of each index
-    // (every entry of a small one) and runs at places spread over it.
+    // Whether the text indexes (with a TMRTEXT or TMRLETTERS key on a column
+    // or an expression) are in their collation's order: whole, every entry
+    // against its neighbour, key by key, each index read once in its own
+    // order; else the first keys of the first and last entries of each index
+    // (every entry of a small one) and of runs at places spread over it.
     // Reads the indexes alone. Damaged when any statement of the check fails
     // (a damaged page, a schema that does not read): never in order then.
     DbTextOrder CheckTextIndexOrder(bool whole);
@@ -120,6 +140,20 @@ public:
     // index that lost rows, or holds rows the table lost, disagrees. Throws
     // DbException when either cannot be read (damage).
     bool TableCountsAgree(const QString& table);
+    // Reads every table and every index of the file whole (every page of
+    // their trees, each through the engine's count, which decodes no row)
+    // and compares the rows of each table with the entries of each of its
+    // indexes that hold every row. Stops at the first object that cannot be
+    // read.
+    DbTreeReading ReadEveryTree();
+    // Makes a damaged index (one whose pages ReadEveryTree could not read)
+    // again from its table's rows and its stored definition, and compacts
+    // the file so that none of the lost index's pages stays behind. Runs
+    // while writes are deferred too: the caller has decided. Throws
+    // DbException when the index cannot be made again (an index the engine
+    // keeps for a table's own key, a table that cannot be read either); the
+    // file is then as it was.
+    void MendDamagedIndex(const QString& index);
     // Whether a file opened read-only has its text indexes in another order
     // (or of another collation version), so that lookups by text may miss
     // rows: the sampled check, run at the first call and only for a file
@@ -147,6 +181,10 @@ public:
     // file (POSIX locks belong to the process), and SQLite's layer keeps
     // such a descriptor open until those locks are gone.
     static QByteArray ReadFileStart(const QString& path, int bytes, qint64* fileSize = nullptr);
+    // The name of a companion file SQLite keeps for the database at path
+    // (suffix "-wal", "-shm" or "-journal"): beside the file the path's links
+    // lead to.
+    static QString CompanionName(const QString& path, const char* suffix);
     // Deletes a database file and the journals SQLite may have left beside it.
     static void RemoveWithJournals(const QString& path);
     // Whether a file could be opened for writing: a regular file that is
@@ -246,6 +284,19 @@ private:
     bool TextIndexesNeedRebuild();
     quint32 ReadChangeCounter();
     void WriteCloseStamp();
+    sqlite3_file* MainFile();
+    // The header, size and modification time of a file opened as this
+    // program left it; put back at a close when the session committed
+    // nothing, so that such an open leaves the file's bytes and time alone.
+    void KeepOpeningState();
+    void PutBackOpeningHeader();
+    QByteArray m_openHeader;
+    qint64 m_openSize = 0;
+    qint64 m_openModifiedSeconds = 0;
+    qint64 m_openModifiedNanoseconds = 0;
+    bool m_headerPutBack = false;
+    quint64 m_commits = 0; // commits that wrote pages since the open
+    bool m_inWal = false;
     void ExecRaw(const char* sql);
     void RequireOpen() const;
     qint64 SchemaVersion();

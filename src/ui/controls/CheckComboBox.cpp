@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStylePainter>
 #include <QTreeWidget>
@@ -119,6 +120,9 @@ void CCheckComboBox::BuildTree()
     m_tree->header()->hide();
     m_tree->setIndentation(15);
     m_tree->installEventFilter(this);
+    // A click on an item ticks it, wherever on the item it lands: the list
+    // is a list of choices, not of rows to select.
+    m_tree->viewport()->installEventFilter(this);
     QVector<QTreeWidgetItem*> lastAtLevel;
     for (int i = 0; i < m_items.Count(); ++i) {
         const CCheckComboItems::Item& item = m_items.At(i);
@@ -195,6 +199,33 @@ void CCheckComboBox::hidePopup()
 
 bool CCheckComboBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_tree && watched == m_tree->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            QTreeWidgetItem* node = m_tree->itemAt(at);
+            // The branch sign left of the item still opens and closes it.
+            if (mouse->button() != Qt::LeftButton || !node || !m_tree->visualItemRect(node).contains(at))
+                break;
+            m_tree->setCurrentItem(node);
+            ToggleItem(node->data(0, kIndexRole).toInt());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            QTreeWidgetItem* node = m_tree->itemAt(at);
+            // The press ticked it already.
+            if (mouse->button() == Qt::LeftButton && node && m_tree->visualItemRect(node).contains(at))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
     if (watched == m_tree) {
         if (event->type() == QEvent::Hide && m_changed) {
             m_changed = false;

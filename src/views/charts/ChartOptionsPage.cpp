@@ -48,35 +48,9 @@ void CChartOptionsPage::StoreChangeLoad(const std::function<void()>& change)
     TransferData(false);
 }
 
-
-
-
-
-CColorChooserButton* CChartOptionsPage::MakeColour(QStringView word, int id, int& colour)
-{
-    auto* button = new CColorChooserButton(this);
-    NameControl(button, word, id);
-    // The option holds the colour as a 0x00bbggrr number; the button edits
-    // it in place and the change handling stores, tells and loads.
-    button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
-    connect(button, &CColorChooserButton::changed, this, [this](int code) {
-        if (code == CColorChooserButton::kChangedCode)
-            StoreChangeLoad({});
-    });
-    return button;
-}
-
 CColorChooserButton* CChartOptionsPage::MakeFontButton(QStringView word, int id, int fontValue, const QString& caption)
 {
-    auto* button = new CColorChooserButton(this);
-    NameControl(button, word, id);
-    button->SetFontEntry(&m_options->Font(fontValue), 2, caption, nullptr, caption);
-    button->setToolTip(caption);
-    connect(button, &CColorChooserButton::changed, this, [this](int code) {
-        if (code == CColorChooserButton::kChangedCode)
-            StoreChangeLoad({});
-    });
-    return button;
+    return COptionsPage::MakeFontButton(word, id, m_options->Font(fontValue), caption, ChangeShape::StoreNotifyReload);
 }
 
 QLabel* CChartOptionsPage::MakeLabel(QStringView word, int id, const QString& text)

@@ -53,10 +53,10 @@ protected:
     void StoreChangeLoad(const std::function<void()>& change);
 
     // Controls named by their words, their ids kept beside them.
-    CColorChooserButton* MakeColour(QStringView word, int id, int& colour);
     QLabel* MakeLabel(QStringView word, int id, const QString& text);
-    // A button that shows and chooses a font of the options (a font value
-    // number); a choice stores the page, notifies and loads again.
+    // The font button of a font of the chart options (a font value number);
+    // a choice stores the page, notifies and loads again.
+    using COptionsPage::MakeFontButton;
     CColorChooserButton* MakeFontButton(QStringView word, int id, int fontValue, const QString& caption);
     // A group of radio buttons whose ids are 0, 1, ... in order.
     QButtonGroup* MakeRadioGroup(const QList<QRadioButton*>& buttons);

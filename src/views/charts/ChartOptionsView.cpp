@@ -30,18 +30,27 @@
 
 namespace {
 
-constexpr int kChartOptionsFileKind = 41;
+constexpr int kStrOptionsReplaceFile = 2623;
+
+// Asks before a save replaces an existing file; true when there is none or
+// the user agrees.
+bool ConfirmOptionsFileReplaced(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return false;
+    QString question;
+    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
+    return WarnConfirmBox(question, path);
+}
+
 
 CChartOptionsView::Generator& InstalledGenerator()
 {
     static CChartOptionsView::Generator generator;
     return generator;
-}
-
-CChartOptionsView::SavePrompt& ChartOptionsSavePrompt()
-{
-    static CChartOptionsView::SavePrompt prompt;
-    return prompt;
 }
 
 } // namespace
@@ -54,57 +63,36 @@ CChartOptionsView::Generator CChartOptionsView::SetGenerator(Generator generator
 
 CChartOptionsView::SavePrompt CChartOptionsView::SetSavePrompt(SavePrompt prompt)
 {
-    std::swap(ChartOptionsSavePrompt(), prompt);
-    return prompt;
+    return InstallSavePrompt(kViewChartOptions, std::move(prompt));
 }
 
 CChartOptionsView::CChartOptionsView(CChartOptionsDoc& options, QWidget* parent)
-    : CMyDaoRecordView(options.m_pDatabaseDoc, kViewChartOptions, parent)
+    : COptionsWindow(options.m_pDatabaseDoc, kViewChartOptions, parent)
     , m_options(options)
 {
     SetOptionsView(true);
     SetFullSheet(true);
     // The sheet's order of these pages among the chart options.
-    m_pages = {new CKeyPage(&options), new CTitlesPage(&options), new CChartLineagePage(&options),
-        new CLayoutPage(&options), new CContentPage(&options), new CStylesPage(&options), new CDetailPage(&options),
-        new CChartLinksPage(&options), new CFormatPage(&options), new CSizesPage(&options), new CFramesPage(&options)};
-    for (CChartOptionsPage* p : std::as_const(m_pages)) {
-        p->SetOwnerView(this);
-        sheet()->AddPage(p);
-    }
-    const auto make = [this](Button id, QStringView word, const QString& text, auto handler) {
-        auto* b = new QPushButton(text, this);
-        NameControl(b, word, int(id));
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    m_generate = make(kGenerate, u"generateButton", tr("&Generate"), [this] { OnGenerate(); });
-    m_save = make(kSave, u"saveButton", tr("&Save..."), [this] { OnSave(); });
-    m_revert = make(kRevert, u"revertButton", tr("&Revert"), [this] { OnRevert(); });
-    m_defaults = make(kDefaults, u"defaultsButton", tr("&Defaults"), [this] { OnDefaults(); });
-    m_close = make(kClose, u"closeButton", tr("&Close"), [this] { OnClose(); });
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(10, 6, 10, 10);
-    row->addStretch(1);
-    for (QPushButton* b : {m_generate, m_save, m_revert, m_defaults, m_close})
-        row->addWidget(b);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        column->addLayout(row);
+    const QList<CChartOptionsPage*> pages = {new CKeyPage(&options), new CTitlesPage(&options),
+        new CChartLineagePage(&options), new CLayoutPage(&options), new CContentPage(&options), new CStylesPage(&options),
+        new CDetailPage(&options), new CChartLinksPage(&options), new CFormatPage(&options), new CSizesPage(&options),
+        new CFramesPage(&options)};
+    for (CChartOptionsPage* p : pages)
+        AddOptionsPage(p);
+    m_generate = AddButton(kGenerate, u"generateButton", tr("&Generate"), [this] { OnGenerate(); });
+    m_save = AddButton(kSave, u"saveButton", tr("&Save..."), [this] { OnSave(); });
+    m_revert = AddButton(kRevert, u"revertButton", tr("&Revert"), [this] { OnRevert(); });
+    m_defaults = AddButton(kDefaults, u"defaultsButton", tr("&Defaults"), [this] { OnDefaults(); });
+    m_close = AddButton(kClose, u"closeButton", tr("&Close"), [this] { OnClose(); });
+    PlaceButtons(ButtonRow::BelowSheet);
+}
+
+QList<CChartOptionsPage*> CChartOptionsView::pages() const
+{
+    return PagesAs<CChartOptionsPage>();
 }
 
 CChartOptionsView::~CChartOptionsView() = default;
-
-QPushButton* CChartOptionsView::button(Button id) const
-{
-    switch (id) {
-    case kGenerate: return m_generate;
-    case kSave: return m_save;
-    case kRevert: return m_revert;
-    case kDefaults: return m_defaults;
-    case kClose: return m_close;
-    }
-    return nullptr;
-}
 
 QString CChartOptionsView::Caption() const
 {
@@ -131,7 +119,7 @@ void CChartOptionsView::OnInitialUpdate()
 {
     if (isInitialised())
         return;
-    CMyDaoRecordView::OnInitialUpdate();
+    COptionsWindow::OnInitialUpdate();
     SetBackColor(ToQColor(GetOptionsDoc().ChartOptions), 0);
     RefreshCaption();
     if (CKeyPage* key = page<CKeyPage>())
@@ -140,7 +128,7 @@ void CChartOptionsView::OnInitialUpdate()
     m_revert->setEnabled(!m_options.m_strPathName.isEmpty() && m_options.m_bModified);
     m_defaults->setEnabled(true);
     QSize largest;
-    for (CChartOptionsPage* p : std::as_const(m_pages))
+    for (CMyPage* p : optionPages())
         largest = largest.expandedTo(p->sizeHint());
     m_pagesSize = QSize(largest.width() + 24, largest.height() + 64 + m_generate->sizeHint().height());
     // The layout page alone is taller than a main window of 720 pixels
@@ -151,7 +139,7 @@ void CChartOptionsView::OnInitialUpdate()
 
 QSize CChartOptionsView::sizeHint() const
 {
-    return m_pagesSize.isValid() ? m_pagesSize : CMyDaoRecordView::sizeHint();
+    return m_pagesSize.isValid() ? m_pagesSize : COptionsWindow::sizeHint();
 }
 
 bool CChartOptionsView::SaveRecord()
@@ -159,22 +147,9 @@ bool CChartOptionsView::SaveRecord()
     return StorePages();
 }
 
-bool CChartOptionsView::StorePages()
-{
-    for (CChartOptionsPage* p : std::as_const(m_pages)) {
-        if (!p->TransferData(true)) {
-            // The user stays with the value the page refused.
-            sheet()->SetActivePage(p);
-            return false;
-        }
-    }
-    return true;
-}
-
 void CChartOptionsView::LoadPages()
 {
-    for (CChartOptionsPage* p : std::as_const(m_pages))
-        p->TransferData(false);
+    COptionsWindow::LoadPages();
     ShowRecord();
 }
 
@@ -200,7 +175,7 @@ void CChartOptionsView::OnUpdate(QObject* sender, int hint, QObject* object)
         StorePages();
         LoadPages();
     }
-    CMyDaoRecordView::OnUpdate(sender, hint, object);
+    COptionsWindow::OnUpdate(sender, hint, object);
 }
 
 bool CChartOptionsView::OnGenerate()
@@ -227,15 +202,15 @@ bool CChartOptionsView::OnSave()
     QString path = QFileInfo(m_options.m_strPathName).completeBaseName();
     if (path.isEmpty())
         path = ResString(m_options.CaptionStringId());
-    bool chosen = false;
-    if (const SavePrompt& prompt = ChartOptionsSavePrompt())
-        chosen = prompt(path);
-    else if (CApplicationHost* application = CApplicationHost::Current())
-        chosen = application->PromptFileName(path, tr("Save the chart options"), false, kChartOptionsFileKind);
-    if (!chosen || path.isEmpty())
+    if (!AskSavePath(path, tr("Save the chart options"), CApplicationHost::kFileChartOptions) || path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tco");
+    // The prompt leaves an existing file to this question, asked once the
+    // name is whole: nothing (a family database least of all) is replaced
+    // unasked.
+    if (!ConfirmOptionsFileReplaced(path))
+        return false;
     if (!m_options.OnSaveDocument(path))
         return false;
     m_options.m_bHeldByApplication = 0;

@@ -14,7 +14,7 @@
 //   defaults of the kind.
 #pragma once
 
-#include "ui/MyDaoRecordView.h"
+#include "ui/OptionsWindow.h"
 
 #include <QList>
 
@@ -26,7 +26,7 @@ class CChartOptionsPage;
 class CTamrixDoc;
 class QPushButton;
 
-class CChartOptionsView : public CMyDaoRecordView
+class CChartOptionsView : public COptionsWindow
 {
     Q_OBJECT
 
@@ -41,25 +41,14 @@ public:
     using Generator = std::function<bool(std::unique_ptr<CChartOptionsDoc> copy, CTamrixDoc* database,
         CChartOptionsView* view)>;
     static Generator SetGenerator(Generator generator);
-    // The file name to save under: false when the user cancelled.
-    using SavePrompt = std::function<bool(QString& path)>;
+    // Answers the file name to save under (tests).
     static SavePrompt SetSavePrompt(SavePrompt prompt);
 
     CChartOptionsView(CChartOptionsDoc& options, QWidget* parent = nullptr);
     ~CChartOptionsView() override;
 
     CChartOptionsDoc& options() const { return m_options; }
-    QPushButton* button(Button id) const;
-    const QList<CChartOptionsPage*>& pages() const { return m_pages; }
-    // The page of a class, as the view holds it.
-    template <typename T> T* page() const
-    {
-        for (CChartOptionsPage* p : m_pages) {
-            if (auto* found = qobject_cast<T*>(p))
-                return found;
-        }
-        return nullptr;
-    }
+    QList<CChartOptionsPage*> pages() const;
     QString Caption() const;
 
     void OnInitialUpdate() override;
@@ -73,9 +62,7 @@ public:
 
     // A page changed the options.
     void OnDataChanged();
-    // Every page stored, in the view's order; false at the first page that
-    // refuses, which is then shown.
-    bool StorePages();
+    // Every page shows the options again, and the window its record.
     void LoadPages();
     // Switches the colour controls of the format page (the layout page's
     // no-colour switch).
@@ -94,7 +81,6 @@ private:
 
     CChartOptionsDoc& m_options;
     QSize m_pagesSize;
-    QList<CChartOptionsPage*> m_pages;
     QPushButton* m_generate = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_revert = nullptr;

@@ -14,6 +14,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
 #include "model/ViewKind.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "charts/BoxGroup.h"
@@ -220,7 +221,14 @@ void CGenChartView::DrawPrintedPage(QPainter& painter, int page)
     const ChartPageCell cell = PrintedPageCell(page, chart->m_nPagesAcross);
     dc.m_nPageOffsetX = chart->m_nPrinterOffsetX - cell.column * std::max(1, chart->m_nPrintableWidth);
     dc.m_nPageOffsetY = chart->m_nPrinterOffsetY - cell.row * std::max(1, chart->m_nPrintableHeight);
+    // A page prints its own part of the chart only: what belongs to the
+    // neighbouring pages (their boxes' edges, their page numbers) stays off
+    // its margins, as a printer's own edges would keep it.
+    painter.save();
+    painter.setClipRect(QRect(chart->m_nPrinterOffsetX, chart->m_nPrinterOffsetY, std::max(1, chart->m_nPrintableWidth),
+        std::max(1, chart->m_nPrintableHeight)));
     chart->DrawChart(dc);
+    painter.restore();
 }
 
 CDrawObj* CGenChartView::ObjectAtDevicePoint(QPoint device, int* page) const
@@ -329,11 +337,14 @@ bool CGenChartView::SaveChartAs()
     if (installed) {
         chosen = installed(title, start);
     } else {
-        const QStringList filters{QStringLiteral("Tamrix chart (*.tct)"), QStringLiteral("PNG (*.png)"),
-            QStringLiteral("JPEG (*.jpg)"), QStringLiteral("BMP (*.bmp)")};
-        QString selected = filters.value(known.indexOf(extension));
-        chosen = QFileDialog::getSaveFileName(this, title, start, filters.join(QStringLiteral(";;")), &selected);
+        // The chart and its pictures, in the order of known.
+        const QList<SaveFileType> types{SaveFileTypes::Chart(), SaveFileTypes::Png(), SaveFileTypes::Jpeg(),
+            SaveFileTypes::Bmp()};
+        int selected = qMax(0, int(known.indexOf(extension)));
+        chosen = AskSaveFileName(this, title, start, types, &selected);
     }
+    // A name typed without an extension is saved as a chart.
+    chosen = WithSaveExtension(chosen, SaveFileTypes::Chart());
     if (chosen.isEmpty() || !SaveAs(chosen))
         return false;
     if (const QString used = QFileInfo(chosen).suffix().toLower(); prefs && known.contains(used))

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
 #include "ui/controls/SelectIconDlg.h"
+#include "views/database/BrowserPicker.h"
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -470,29 +471,25 @@ void CContentPage::OnAddSavedQuery()
 
 int CContentPage::OnAddFromBrowser(const QString& letter)
 {
-    CFrameHost* frame = CFrameHost::Main();
     CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
-    if (!frame || !doc || !TransferData(true))
+    if (!CFrameHost::Main() || !doc || !TransferData(true))
         return -1;
-    const int result = frame->PickFromDataList(5, 5, letter);
-    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
-        return -1;
-    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
-    if (!browser)
+    const BrowserPick pick = PickRecordsInBrowser(doc, letter);
+    if (!pick.taken)
         return -1;
     std::vector<CChartStyleSet>& sets = chartOptions()->StyleSets();
-    const int code = browser->tree()->GetSelectedData();
+    const int code = pick.treeCode;
     int added = -1;
-    if (result == CSplitterFrame::kModalAcceptedOther) {
+    if (!pick.wholeTree) {
         // Each record the browser's list offers: a person, or an event type
         // when the list shows event types.
         const bool eventTypes = CListsSet::GetRefTypeLetter(*doc, code).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-        for (const int row : browser->list()->RowsToCopy()) {
-            const int id = browser->list()->CopyValueOfRow(row);
+        for (qsizetype i = 0; i < pick.records.size(); ++i) {
+            const int id = pick.records.at(i);
             if (id <= 0)
                 continue; // a folder's list is no record
             added = ChartOptionsPages::AddRuleSet(sets, eventTypes ? CChartStyleSet::kRuleEventType : CChartStyleSet::kRulePerson,
-                id, browser->list()->listModel()->TextOfRow(row, 1));
+                id, pick.texts.at(i));
         }
     } else if (code != 0) {
         added = ChartOptionsPages::AddRuleSet(sets, CChartStyleSet::kRuleList, -1 - code, CListsSet::GetListName(*doc, code));

@@ -50,7 +50,8 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
         u"motherLinesColourButton", u"partnerLinesColourButton", u"repeatedColourButton", u"notesColourButton",
         u"legendsColourButton"};
     for (int i = 0; i < 12; ++i) {
-        CColorChooserButton* button = MakeColour(words[i], kFirstColourControl + i, options->Value(kFirstColourValue + i));
+        CColorChooserButton* button = MakeColour(words[i], kFirstColourControl + i, options->Value(kFirstColourValue + i),
+            ChangeShape::StoreNotifyReload);
         colourGrid->addWidget(new QLabel(names[i], this), i % 6, (i / 6) * 2);
         colourGrid->addWidget(button, i % 6, (i / 6) * 2 + 1);
     }

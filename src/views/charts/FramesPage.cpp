@@ -102,7 +102,7 @@ CFramesPage::CFramesPage(CChartOptionsDoc* options, QWidget* parent)
                 made = edit;
                 break;
             }
-            case K::Colour: made = MakeColour(word, entry.control, value); break;
+            case K::Colour: made = MakeColour(word, entry.control, value, ChangeShape::StoreNotifyReload); break;
             case K::Check: {
                 QCheckBox* box = MakeCheck(word, entry.control, tr("Shadow"));
                 BindCheck(box, value, ChangeShape::StoreNotifyReload);

@@ -21,6 +21,7 @@
 #include "ui/ApplicationHost.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
+#include "views/database/BrowserPicker.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
@@ -376,25 +377,13 @@ void CKeyPage::OnAddByName()
 
 void CKeyPage::OnAddFromBrowser()
 {
-    CFrameHost* frame = CFrameHost::Main();
-    CTamrixDoc* doc = chartOptions()->m_pDatabaseDoc;
-    if (!frame || !doc)
+    const BrowserPick pick = PickRecordsInBrowser(chartOptions()->m_pDatabaseDoc, QStringLiteral("I"));
+    if (!pick.taken)
         return;
-    const int result = frame->PickFromDataList(5, 5, QStringLiteral("I"));
-    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
-        return;
-    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
-    if (!browser)
-        return;
-    QList<int> entries;
-    if (result == CSplitterFrame::kModalAccepted) {
-        // The category or list the browser's tree shows.
-        if (const int code = browser->tree()->GetSelectedData(); code != 0)
-            entries << -1 - code;
-    } else {
-        for (const int row : browser->list()->RowsToCopy())
-            entries << browser->list()->CopyValueOfRow(row);
-    }
+    QList<int> entries = pick.records;
+    // The category or list the browser's tree shows.
+    if (pick.wholeTree && pick.treeCode != 0)
+        entries << -1 - pick.treeCode;
     StoreChangeLoad([this, entries] {
         CLineageStruct& lineage = chartOptions()->GetLineage();
         for (const int entry : entries)

@@ -108,7 +108,9 @@ CStylesPage::CStylesPage(CChartOptionsDoc* options, QWidget* parent)
 
     auto* frameBox = new QGroupBox(tr("Frame"), this);
     auto* frameGrid = new QGridLayout(frameBox);
-    const QStringList corners = {tr("Square"), tr("Rounded"), tr("Cut"), tr("Inward"), tr("Round")};
+    // Listed by corner code: the item's index is the code the box is drawn with.
+    const QStringList corners = {tr("Open"), tr("Square"), tr("Rounded"), tr("Round ends"), tr("Elliptical"),
+        tr("Pointed"), tr("Chamfer"), tr("Square notch"), tr("Concave"), tr("Scallop"), tr("Step"), tr("Notched end")};
     const QStringList fills = {tr("None"), tr("Solid"), tr("Shaded")};
     const QStringList frames = {tr("None"), tr("Thin"), tr("Thick"), tr("Dashed"), tr("Dotted"), tr("Raised"),
         tr("Double"), tr("Double thick")};

@@ -84,7 +84,7 @@ CTitlesPage::CTitlesPage(CChartOptionsDoc* options, QWidget* parent)
     BindCheck(further, options->Value(CChartOptionsDoc::kValueNumberLevels)); // taken with the next store
     sectionGrid->addWidget(further, 4, 0, 1, 2);
     sectionGrid->addWidget(MakeLabel(u"timeLineColourLabel", 2325, tr("Time line colour:")), 5, 0);
-    sectionGrid->addWidget(MakeColour(u"timeLineColourButton", 2324, options->Value(CChartOptionsDoc::kValueTimeLineColour)), 5, 1);
+    sectionGrid->addWidget(MakeColour(u"timeLineColourButton", 2324, options->Value(CChartOptionsDoc::kValueTimeLineColour), ChangeShape::StoreNotifyReload), 5, 1);
 
     grid->addWidget(titleBox, 0, 0);
     grid->addWidget(legendBox, 1, 0);

@@ -1,3 +1,4 @@
+#include "ui/SaveFileDialog.h"
 #include "views/database/BackupRestore.h"
 
 #include "database/TamrixDoc.h"
@@ -56,7 +57,8 @@ bool AskArchive(QString& path, const QString& title, bool open, QWidget* parent)
         return InstalledArchivePrompt()(path, title, open);
     const QString filter = QStringLiteral("%1 (*.zip *.ZIP);;%2 (*)").arg(ResString(kStrZipFiles), ResString(kStrBackupRestoreAllFiles));
     const QString chosen = open ? QFileDialog::getOpenFileName(parent, title, path, filter)
-                                : QFileDialog::getSaveFileName(parent, title, path, filter);
+                                : AskSaveFileName(parent, title, path,
+                                      {MakeSaveFileType(ResString(kStrZipFiles), QStringLiteral("zip"), FileKind::Zip)});
     if (chosen.isEmpty())
         return false;
     path = chosen;

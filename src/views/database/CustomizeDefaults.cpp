@@ -8,6 +8,9 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/FrameHost.h"
 #include "ui/ControlNames.h"
+#include "ui/controls/ControlNotify.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -34,8 +37,10 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
 {
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_researcher = new QComboBox(this);
-    NameControl(m_researcher, u"researcherCombo", 1873);
+    m_researcher = new CMyEdit(this);
+    NameControl(m_researcher, u"researcherEdit", 1873);
+    m_researcher->SetDocument(m_document);
+    m_researcher->SetLinkType(LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkResearchers);
     m_researcher->setToolTip(ResString(kDefaultsStrResearcherHint));
     form->addRow(ResString(kDefaultsStrResearcher), m_researcher);
     auto* sureties = new QHBoxLayout;
@@ -60,8 +65,8 @@ CCustomizeDefaults::CCustomizeDefaults(CTamrixDoc* document, QWidget* parent)
     form->addRow(ResString(kDefaultsStrDataFolder), folderRow);
     column->addLayout(form);
     column->addStretch(1);
-    connect(m_researcher, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_loading)
+    connect(m_researcher, &CMyEdit::notify, this, [this](int code, int) {
+        if (code == kNotifyValueChanged && !m_loading)
             NotifyViewChanged();
     });
     connect(m_folder, &QLineEdit::textEdited, this, [this] { NotifyViewChanged(); });
@@ -84,11 +89,7 @@ void CCustomizeDefaults::Reload()
     try {
         DbDatabase& db = *m_document->GetDatabase();
         const DatabaseDefaults values = ReadDatabaseDefaults(db);
-        m_researcher->clear();
-        m_researcher->addItem(QString(), 0);
-        for (const auto& [id, name] : ResearcherChoices(db))
-            m_researcher->addItem(name, id);
-        m_researcher->setCurrentIndex(std::max(0, m_researcher->findData(values.researcher)));
+        m_researcher->SetLinkedRecord(values.researcher > 0 ? values.researcher : 0);
         // Each label offers the word a new database starts with.
         for (int i = 0; i < 3; ++i) {
             m_surety[i]->clear();
@@ -110,7 +111,7 @@ bool CCustomizeDefaults::SaveRecord()
         return true;
     DbDatabase& db = *m_document->GetDatabase();
     DatabaseDefaults values;
-    values.researcher = m_researcher->currentData().toInt();
+    values.researcher = std::max(0, m_researcher->GetLinkedRecord());
     for (QComboBox* surety : m_surety)
         values.suretyLabels.append(surety->currentText());
     values.dataFolder = m_folder->text();

@@ -5,6 +5,7 @@
 
 #include "ui/MyPage.h"
 
+class CMyEdit;
 class CTamrixDoc;
 class QComboBox;
 class QLineEdit;
@@ -17,7 +18,9 @@ class CCustomizeDefaults : public CMyPage
 public:
     explicit CCustomizeDefaults(CTamrixDoc* document, QWidget* parent = nullptr);
 
-    QComboBox* researcherCombo() const { return m_researcher; }
+    // The researcher field: a researcher's name, picked, completed or (a new
+    // name, once the user agrees) made a new researcher.
+    CMyEdit* researcherEdit() const { return m_researcher; }
     QComboBox* suretyCombo(int index) const { return m_surety[index]; }
     QLineEdit* folderEdit() const { return m_folder; }
 
@@ -35,7 +38,7 @@ private:
     void OfferMediaRebase(const QString& before, const QString& after);
 
     CTamrixDoc* m_document = nullptr;
-    QComboBox* m_researcher = nullptr;
+    CMyEdit* m_researcher = nullptr;
     QComboBox* m_surety[3] = {nullptr, nullptr, nullptr};
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browse = nullptr;

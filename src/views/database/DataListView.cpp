@@ -324,10 +324,25 @@ bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page
     }
 }
 
+QWidget* CDataListView::OpenEmptyKind()
+{
+    // Only the list of all records of a kind: an empty user list, flag or
+    // query result says nothing about wanting a new record.
+    const int kind = m_model->RecordType();
+    if (!m_model->IsEmpty() || m_model->Code() != kind)
+        return nullptr;
+    const RecordKindInfo* row = FindRecordKind(kind);
+    if (!row || row->recordType < 0 || row->viewKind == kViewNone)
+        return nullptr;
+    CFrameHost* frame = CFrameHost::Main();
+    return frame ? frame->OpenView(row->viewKind, &m_document, CFrameHost::kViewCreate | CFrameHost::kViewActivate)
+                 : nullptr;
+}
+
 QWidget* CDataListView::OpenRecordOfRow(int row, bool doubleClick)
 {
     if (m_model->IsEmpty())
-        return nullptr;
+        return doubleClick ? OpenEmptyKind() : nullptr;
     if (row < 0)
         row = currentIndex().isValid() ? currentIndex().row() : -1;
     if (row < 0)
@@ -418,6 +433,8 @@ void CDataListView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: MoveToRow(kCmdPreviousRecord, extend); return;
     case Qt::Key_Home: MoveToRow(kCmdFirstRecord, extend); return;
     case Qt::Key_End: MoveToRow(kCmdLastRecord, extend); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OpenRecordOfRow(-1, true); return;
     default: QTableView::keyPressEvent(event);
     }
 }

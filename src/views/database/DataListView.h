@@ -84,6 +84,10 @@ public:
     // replays its entry; a double click on a list of the list of lists
     // selects that list in the tree.
     QWidget* OpenRecordOfRow(int row, bool doubleClick);
+    // The empty list of a whole record kind, opened (a double click, Enter):
+    // the kind's record window, which starts on a new record when the
+    // table has none. None for other categories.
+    QWidget* OpenEmptyKind();
     // The selected rows, in row order (none while the list is empty).
     QList<int> SelectedRows() const;
 

@@ -4,20 +4,16 @@
 #include "queries/FindField.h"
 #include "queries/FindSettings.h"
 #include "ui/ControlNames.h"
+#include "ui/controls/CheckComboBox.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kReplaceBitRole = Qt::UserRole + 1;
 
 // The scope items: text string, bit, level. Only notes are searched across
 // the database; the active field is the other choice.
@@ -26,13 +22,14 @@ struct ScopeItem
     int text;
     quint32 bit;
     int level;
+    int flags;
 };
 constexpr ScopeItem kScopeItems[] = {
-    {41892, CFindSettings::kScopeActiveField, 0},
-    {41599, CFindSettings::kScopeDatabase, 0},
-    {41893, CFindSettings::kScopeNotes, 1},
-    {617, CFindSettings::kScopeGeneralNotes, 2},
-    {618, CFindSettings::kScopeResearchNotes, 2},
+    {41892, CFindSettings::kScopeActiveField, 0, CCheckComboItems::kExclusive},
+    {41599, CFindSettings::kScopeDatabase, 0, CCheckComboItems::kExpanded},
+    {41893, CFindSettings::kScopeNotes, 1, CCheckComboItems::kExpanded},
+    {617, CFindSettings::kScopeGeneralNotes, 2, 0},
+    {618, CFindSettings::kScopeResearchNotes, 2, 0},
 };
 
 } // namespace
@@ -47,12 +44,8 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
     , m_settings(settings)
 {
     setWindowTitle(tr("Replace"));
-    m_scope = new QComboBox(this);
+    m_scope = new CCheckComboBox(this);
     NameControl(m_scope, u"scopeCombo", kScopeControl);
-    m_scopeModel = new QStandardItemModel(m_scope);
-    m_scope->setModel(m_scopeModel);
-    m_scope->setEditable(true);
-    m_scope->lineEdit()->setReadOnly(true);
     m_search = new QLineEdit(this);
     NameControl(m_search, u"searchEdit", kSearchControl);
     m_replace = new QLineEdit(this);
@@ -90,21 +83,7 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
     connect(m_replaceOne, &QPushButton::clicked, this, &CReplaceDlg::OnReplace);
     connect(m_replaceAll, &QPushButton::clicked, this, &CReplaceDlg::OnReplaceAll);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    // A click in the list checks or unchecks the item; the list stays open.
-    connect(m_scope->view(), &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        QStandardItem* item = m_scopeModel->itemFromIndex(index);
-        if (item)
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
-    connect(m_scopeModel, &QStandardItemModel::itemChanged, this, [this] {
-        QStringList shown;
-        for (int row = 0; row < m_scopeModel->rowCount(); ++row) {
-            if (m_scopeModel->item(row)->checkState() == Qt::Checked)
-                shown.append(m_scopeModel->item(row)->text().trimmed());
-        }
-        m_scope->lineEdit()->setText(shown.join(QStringLiteral("; ")));
-        UpdateButtons();
-    });
+    connect(m_scope, &CCheckComboBox::selectionChanged, this, &CReplaceDlg::UpdateButtons);
     BuildScopeTree();
 }
 
@@ -119,14 +98,8 @@ CReplaceDlg::~CReplaceDlg()
 
 void CReplaceDlg::BuildScopeTree()
 {
-    for (const ScopeItem& scope : kScopeItems) {
-        auto* item = new QStandardItem(QString(scope.level * 4, QLatin1Char(' ')) + ResString(scope.text));
-        item->setData(scope.bit, kReplaceBitRole);
-        item->setCheckable(true);
-        item->setCheckState(Qt::Unchecked);
-        item->setEditable(false);
-        m_scopeModel->appendRow(item);
-    }
+    for (const ScopeItem& scope : kScopeItems)
+        m_scope->AddItem(ResString(scope.text), int(scope.bit), scope.level, QString(), scope.flags);
 }
 
 bool CReplaceDlg::OnInitDialog()
@@ -157,30 +130,30 @@ QPushButton* CReplaceDlg::button(int id) const
     }
 }
 
-void CReplaceDlg::SetCheckedScopes(quint32 mask)
+void CReplaceDlg::SetCheckedScopes(quint32 mask, const QString& codes)
 {
-    for (int row = 0; row < m_scopeModel->rowCount(); ++row) {
-        QStandardItem* item = m_scopeModel->item(row);
-        const quint32 bit = item->data(kReplaceBitRole).toUInt();
-        item->setCheckState((mask & bit) ? Qt::Checked : Qt::Unchecked);
+    // The bits of groups and fields are shared by many items: those are
+    // checked by their codes (and their groups follow), never by the bit.
+    constexpr quint32 kSharedBits = 0x1000 | 0x2000;
+    const quint32 own = mask & ~kSharedBits;
+    if (own == 0 && codes.isEmpty()) {
+        m_scope->SetSelection(0, QString());
+    } else {
+        // A mask of 0 would clear everything: a choice by codes alone passes
+        // a bit no item has.
+        m_scope->SetSelection(own != 0 ? int(own) : 0x40000000, codes.startsWith(QLatin1Char(';')) ? codes.mid(1) : codes);
     }
+    UpdateButtons();
 }
 
 quint32 CReplaceDlg::CheckedScopes() const
 {
-    quint32 mask = 0;
-    for (int row = 0; row < m_scopeModel->rowCount(); ++row) {
-        const QStandardItem* item = m_scopeModel->item(row);
-        if (item->checkState() == Qt::Checked)
-            mask |= item->data(kReplaceBitRole).toUInt();
-    }
-    return mask;
+    return quint32(m_scope->GetCheckedMask());
 }
 
 QString CReplaceDlg::CheckedScopeText() const
 {
-    // None of the items offered carries a code of its own.
-    return QString();
+    return m_scope->GetAllCheckedText();
 }
 
 void CReplaceDlg::UpdateButtons()
@@ -194,7 +167,7 @@ void CReplaceDlg::UpdateButtons()
 bool CReplaceDlg::UpdateData(bool save)
 {
     if (!save) {
-        SetCheckedScopes(m_settings.m_ScopeMask);
+        SetCheckedScopes(m_settings.m_ScopeMask, m_settings.m_ScopeText);
         m_search->setText(m_settings.m_SearchText);
         m_replace->setText(m_settings.m_ReplaceText);
         m_matchCase->setChecked(m_settings.m_MatchCase);

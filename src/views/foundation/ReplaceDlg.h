@@ -12,12 +12,11 @@
 
 #include "ui/MyDialog.h"
 
+class CCheckComboBox;
 class CFindSettings;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 
 class CReplaceDlg : public CMyDialog
 {
@@ -50,12 +49,15 @@ public:
     void OnReplace();
     void OnReplaceAll();
 
-    // The scope list: items with their bits, checked as the mask says.
-    void SetCheckedScopes(quint32 mask);
+    // The scope tree: items with their bits and codes, checked as the mask
+    // and the codes say (an item with a code by its code); a checked item
+    // checks the items below it.
+    void SetCheckedScopes(quint32 mask, const QString& codes = QString());
     quint32 CheckedScopes() const;
+    // ";"-joined codes of every checked item, those below a checked one too.
     QString CheckedScopeText() const;
 
-    QComboBox* scopeCombo() const { return m_scope; }
+    CCheckComboBox* scopeCombo() const { return m_scope; }
     QLineEdit* searchEdit() const { return m_search; }
     QLineEdit* replaceEdit() const { return m_replace; }
     QCheckBox* option(int controlId) const;
@@ -65,14 +67,13 @@ protected:
     // The find dialog shows the same settings under its own template.
     CReplaceDlg(int templateId, CFindSettings& settings, QWidget* parent);
     CFindSettings& settings() const { return m_settings; }
+    void UpdateButtons();
 
 private:
     void BuildScopeTree();
-    void UpdateButtons();
 
     CFindSettings& m_settings;
-    QComboBox* m_scope = nullptr;
-    QStandardItemModel* m_scopeModel = nullptr;
+    CCheckComboBox* m_scope = nullptr;
     QLineEdit* m_search = nullptr;
     QLineEdit* m_replace = nullptr;
     QCheckBox* m_matchCase = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/Commands.h"
 #include "ui/RichMessageBox.h"
 #include "ui/FrameHost.h"
+#include "views/database/BrowserPicker.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
@@ -178,20 +179,10 @@ QWidget* CGedcomWindows::MakeExportView(QObject* document)
         // Or from the database browser run as a picker: the category its
         // tree shows, or the records its list has selected.
         actions.general.pickFromBrowser = [database] {
-            QList<int> values;
-            CFrameHost* frame = CFrameHost::Main();
-            const int result = frame ? frame->PickFromDataList(5, 5, QStringLiteral("I"))
-                                     : int(CSplitterFrame::kModalCancelled);
-            auto* browser = frame
-                    && (result == CSplitterFrame::kModalAccepted || result == CSplitterFrame::kModalAcceptedOther)
-                ? qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, database, 0))
-                : nullptr;
-            if (browser && result == CSplitterFrame::kModalAccepted && browser->tree()->GetSelectedData() != 0)
-                values << -1 - browser->tree()->GetSelectedData();
-            if (browser && result == CSplitterFrame::kModalAcceptedOther) {
-                for (int row : browser->list()->RowsToCopy())
-                    values << browser->list()->CopyValueOfRow(row);
-            }
+            const BrowserPick pick = PickRecordsInBrowser(database, QStringLiteral("I"));
+            QList<int> values = pick.records;
+            if (pick.wholeTree && pick.treeCode != 0)
+                values << -1 - pick.treeCode;
             return values;
         };
         actions.exportDatabase = [database](CGEDCOMExportOptionsDoc& options) {

@@ -300,8 +300,12 @@ bool CIndividualsView::SaveRecord()
         if (typed && m_eventsPage->HasPendingInput()) {
             if (!YesNoBox(ResString(kStrDiscardUnnamed)))
                 return false;
+            CancelRecord();
+            return true;
         }
-        CancelRecord();
+        // Nothing to write: the blank person stays the one being added, so
+        // that the name typed when the user comes back to the window (a new
+        // database's first person) is his.
         return true;
     }
     // The person and what his pages hold in one change.
@@ -314,6 +318,15 @@ bool CIndividualsView::SaveRecord()
         database()->UpdateIndividualSummaries(0);
     }
     return true;
+}
+
+void CIndividualsView::FocusFirstField()
+{
+    if (sheet()->GetActivePage() != m_summaryPage)
+        return CMyDaoRecordView::FocusFirstField();
+    QLineEdit* name = m_summaryPage->nameField();
+    name->setFocus(Qt::OtherFocusReason);
+    name->selectAll();
 }
 
 bool CIndividualsView::OpenEventsPageAt(int eventId, int person)

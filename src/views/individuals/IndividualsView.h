@@ -47,6 +47,8 @@ public:
 
     CIDNameSet* OnGetRecordset() override;
     bool SaveRecord() override;
+    // A new person starts with his name.
+    void FocusFirstField() override;
     bool ShowRecord() override;
     void OnInitialUpdate() override;
     void RefreshRecordset() override;

@@ -9,6 +9,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepWebSettings.h"
 #include "reports/GenRepDoc.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "views/layout/GenWebView.h"
 #include "views/layout/PageLayoutDocument.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
@@ -230,6 +232,23 @@ void CGenRepView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
     }
 }
 
+QList<SaveFileType> CGenRepView::ReportSaveTypes(const QStringList& filters)
+{
+    // The report's own types: the saved report and its outputs, each known
+    // by the extension its filter names.
+    QList<SaveFileType> types;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    for (const QString& filter : filters) {
+        const QString extension = pattern.match(filter).captured(1).toLower();
+        const FileKind kind = extension == QLatin1String("rtf") ? FileKind::Rtf
+            : extension == QLatin1String("txt")                 ? FileKind::Text
+            : extension.startsWith(QLatin1String("htm"))        ? FileKind::Html
+                                                                : FileKind::ReportDocument;
+        types.append({filter, extension, kind});
+    }
+    return types;
+}
+
 bool CGenRepView::SaveReport(bool replace)
 {
     auto* report = dynamic_cast<CGenRepDoc*>(Doc());
@@ -247,8 +266,7 @@ bool CGenRepView::SaveReport(bool replace)
         const QString title = ResString(titleId);
         if (installed)
             return installed(title, suggested);
-        QString chosenFilter = filters.value(0);
-        return QFileDialog::getSaveFileName(this, title, suggested, filters.join(QStringLiteral(";;")), &chosenFilter);
+        return AskSaveFileName(this, title, suggested, ReportSaveTypes(filters));
     };
     QPointer<CPageLayoutDocument> document(m_document);
     report->m_saveWriter = [document](const QString& path) { return document && document->Save(path); };

@@ -16,6 +16,7 @@
 //     drawn by the report itself as pagination laid it out.
 #pragma once
 
+#include "ui/SaveFileDialog.h"
 #include "views/layout/GenView.h"
 
 class CGenRepView : public CGenView
@@ -57,6 +58,8 @@ public:
     // page view's path prompt when one is installed), the save. False when
     // cancelled or failed (the user was told why).
     bool SaveReport(bool replace);
+    // The file types of a report's save, from the filters the report offers.
+    static QList<SaveFileType> ReportSaveTypes(const QStringList& filters);
     // The file filters the last save prompt offered, the chosen one first.
     const QStringList& LastSaveFilters() const { return m_lastSaveFilters; }
 

@@ -8,10 +8,13 @@
 #include "layout/GenDoc.h"
 #include "layout/MyDC.h"
 #include "layout/ObjectClipboard.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
 #include "model/ViewKind.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
+#include "ui/SaveFileDialog.h"
 #include "views/layout/FindObjectDialog.h"
 #include "views/layout/LineStyleDialog.h"
 #include "views/layout/PageLayoutDocument.h"
@@ -789,7 +792,8 @@ bool CGenView::OnCommand(int command)
         if (InstalledPathPrompt())
             path = InstalledPathPrompt()(title, m_document->PathName());
         else
-            path = QFileDialog::getSaveFileName(this, title, m_document->PathName());
+            // The one document a plain page view saves is a chart.
+            path = AskSaveFileName(this, title, m_document->PathName(), {SaveFileTypes::Chart()});
         if (!path.isEmpty())
             SaveAs(path);
         break;
@@ -1164,7 +1168,21 @@ bool CGenView::PrintDocument(QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     const int pages = PrintPageCount();
+    // A chart of thousands of pages prints for minutes: the progress window
+    // tells how far it is and its Cancel stops after the page in hand.
+    CProgressWnd& progress = AppServices::progress();
+    CProgressWnd::ScopedState keepProgress(progress);
+    progress.SetCaption(tr("Printing"));
+    progress.SetRange(pages);
+    progress.Reset();
+    progress.Show();
+    bool cancelled = false;
     for (int page = 1; page <= pages; ++page) {
+        progress.SetMessage(tr("Page %1 of %2").arg(page).arg(pages));
+        if (AppServices::pumpMessages() != 0) {
+            cancelled = true;
+            break;
+        }
         if (page > 1 && !printer.newPage())
             break;
         painter.save();
@@ -1172,6 +1190,12 @@ bool CGenView::PrintDocument(QPrinter& printer)
         painter.scale(scale, scale);
         DrawPrintedPage(painter, page);
         painter.restore();
+        progress.SetPos(page);
+    }
+    if (cancelled) {
+        printer.abort();
+        painter.end();
+        return false;
     }
     return painter.end();
 }

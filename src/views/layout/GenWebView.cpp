@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/WebPageHost.h"
 #include "views/layout/GenView.h"
 
@@ -166,8 +167,7 @@ bool CGenWebView::OnCommand(int command)
         break;
     }
     case kCmdSaveAs: {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), m_document->m_web.m_pathName,
-            ResString(kStrWebFiles));
+        const QString path = AskSaveFileName(this, QString(), m_document->m_web.m_pathName, {SaveFileTypes::Html()});
         if (!path.isEmpty())
             SaveAs(path);
         break;

@@ -1,5 +1,6 @@
 #include "views/notes/NotesPage.h"
 
+#include "platform/FileKinds.h"
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
@@ -12,6 +13,7 @@
 #include "views/notes/NotesView.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
@@ -220,8 +222,11 @@ bool CNotesPage::ImportFile(const QString& path)
 
 bool CNotesPage::ExportFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Only a text of the kind is replaced, and only by a whole one.
+    if (!CheckSaveTarget(path, IsRtfFile(path) ? FileKind::Rtf : FileKind::Text))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         ErrorBox(ResString(kStrFileFailed), path);
         return false;
     }
@@ -235,7 +240,7 @@ bool CNotesPage::ExportFile(const QString& path)
             out += line + QStringLiteral("\r\n");
     }
     const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         ErrorBox(ResString(kStrFileFailed), path);
         return false;
     }

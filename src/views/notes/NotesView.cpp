@@ -218,6 +218,7 @@ QString CNotesView::AskFileName(bool open, const QString& title)
     CMyFileDialog dialog(open, QStringLiteral("TXT"), QString(), ResString(kStrTextFiles).split(QLatin1Char(';')),
         {QStringLiteral("txt"), QStringLiteral("rtf")}, this);
     dialog.setWindowTitle(title);
+    dialog.SetFileKinds({FileKind::Text, FileKind::Rtf});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -60,7 +60,7 @@ COptionsView::Program& COptionsView::TheProgram()
 }
 
 COptionsView::COptionsView(COptionsDoc& application, QWidget* parent)
-    : CMyDaoRecordView(nullptr, kViewPreferences, parent)
+    : COptionsWindow(nullptr, kViewPreferences, parent)
     , m_application(application)
     , m_snapshot(std::make_unique<COptionsDoc>())
     , m_working(std::make_unique<COptionsDoc>())
@@ -72,52 +72,31 @@ COptionsView::COptionsView(COptionsDoc& application, QWidget* parent)
     m_working->CopyFrom(m_application);
     m_working->SetModifiedFlag(false);
     COptionsDoc& working = *m_working;
-    m_pages = {new CPrefsFonts(working), new CPrefsWindows(working), new CPrefsColors(working),
-        new CPrefsDates(working), new CPrefsNames(working), new CPrefsOperation(working), new CPrefsStyle(working),
-        new CPrefsPrograms(working), new CPrefsWeb(working)};
-    for (CPrefsPage* page : std::as_const(m_pages)) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
-    const auto make = [this](Button id, QStringView word, const QString& text, void (COptionsView::*handler)()) {
-        auto* b = new QPushButton(text, this);
-        NameControl(b, word, int(id));
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    m_ok = make(kOK, u"okButton", tr("OK"), &COptionsView::OnOK);
-    m_cancel = make(kCancel, u"cancelButton", tr("Cancel"), &COptionsView::OnCancel);
-    m_apply = make(kApply, u"applyButton", tr("&Apply"), &COptionsView::OnApply);
-    m_revert = make(kRevert, u"revertButton", tr("&Revert"), &COptionsView::OnRevert);
-    m_defaults = make(kDefaults, u"defaultsButton", tr("&Defaults"), &COptionsView::OnDefaults);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(10, 6, 10, 10);
-    row->addStretch(1);
-    for (QPushButton* b : {m_ok, m_cancel, m_apply, m_revert, m_defaults})
-        row->addWidget(b);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        column->addLayout(row);
+    const QList<CPrefsPage*> pages = {new CPrefsFonts(working), new CPrefsWindows(working),
+        new CPrefsColors(working), new CPrefsDates(working), new CPrefsNames(working), new CPrefsOperation(working),
+        new CPrefsStyle(working), new CPrefsPrograms(working), new CPrefsWeb(working)};
+    for (CPrefsPage* page : pages)
+        AddOptionsPage(page);
+    m_ok = AddButton(kOK, u"okButton", tr("OK"), [this] { OnOK(); });
+    m_cancel = AddButton(kCancel, u"cancelButton", tr("Cancel"), [this] { OnCancel(); });
+    m_apply = AddButton(kApply, u"applyButton", tr("&Apply"), [this] { OnApply(); });
+    m_revert = AddButton(kRevert, u"revertButton", tr("&Revert"), [this] { OnRevert(); });
+    m_defaults = AddButton(kDefaults, u"defaultsButton", tr("&Defaults"), [this] { OnDefaults(); });
+    PlaceButtons(ButtonRow::BelowSheet);
+}
+
+QList<CPrefsPage*> COptionsView::pages() const
+{
+    return PagesAs<CPrefsPage>();
 }
 
 COptionsView::~COptionsView() = default;
-
-QPushButton* COptionsView::button(Button id) const
-{
-    switch (id) {
-    case kOK: return m_ok;
-    case kCancel: return m_cancel;
-    case kApply: return m_apply;
-    case kRevert: return m_revert;
-    case kDefaults: return m_defaults;
-    }
-    return nullptr;
-}
 
 void COptionsView::OnInitialUpdate()
 {
     if (isInitialised())
         return;
-    CMyDaoRecordView::OnInitialUpdate();
+    COptionsWindow::OnInitialUpdate();
     const QString title = ResString(kStrPreferences);
     SetBackColor(ToQColor(m_working->Preferences), 0);
     SetFrameTitle(title);
@@ -126,7 +105,7 @@ void COptionsView::OnInitialUpdate()
     EnableButtons(false, true, true);
     // The window is never smaller than its largest page.
     QSize largest;
-    for (CPrefsPage* page : std::as_const(m_pages))
+    for (CMyPage* page : optionPages())
         largest = largest.expandedTo(page->sizeHint());
     constexpr int kTabsAndMargins = 64;
     setMinimumSize(largest.width() + 24, largest.height() + kTabsAndMargins + m_ok->sizeHint().height());
@@ -137,16 +116,12 @@ bool COptionsView::SaveRecord()
 {
     // The pages store without being left: the shown one keeps its data for
     // further edits. A page that was left stored its values then.
-    for (CPrefsPage* page : std::as_const(m_pages)) {
-        if (!page->TransferData(true))
-            return false;
-    }
-    return true;
+    return StorePages();
 }
 
 bool COptionsView::ShowRecord()
 {
-    return CMyDaoRecordView::ShowRecord();
+    return COptionsWindow::ShowRecord();
 }
 
 void COptionsView::CancelRecord()
@@ -369,7 +344,7 @@ void COptionsView::OnUpdate(QObject* sender, int hint, QObject* object)
 {
     if (hint <= 0) {
         if (!sender || !sender->inherits("CDataListView"))
-            CMyDaoRecordView::OnUpdate(sender, hint, object);
+            COptionsWindow::OnUpdate(sender, hint, object);
         return;
     }
     if (object && object != this && object->metaObject() != metaObject())

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "prefs/PrefsChangeLog.h"
-#include "ui/MyDaoRecordView.h"
+#include "ui/OptionsWindow.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ class COptionsDoc;
 class CPrefsPage;
 class QPushButton;
 
-class COptionsView : public CMyDaoRecordView
+class COptionsView : public COptionsWindow
 {
     Q_OBJECT
 
@@ -71,8 +71,7 @@ public:
     const CPrefsChangeLog& changes() const { return m_changes; }
     bool isPending() const { return m_pending; }
     bool wasApplied() const { return m_applied; }
-    QPushButton* button(Button id) const;
-    const QList<CPrefsPage*>& pages() const { return m_pages; }
+    QList<CPrefsPage*> pages() const;
 
     // --- The record-view slots -------------------------------------------
     void OnInitialUpdate() override;
@@ -111,7 +110,6 @@ private:
     COptionsDoc& m_application;
     std::unique_ptr<COptionsDoc> m_snapshot;
     std::unique_ptr<COptionsDoc> m_working;
-    QList<CPrefsPage*> m_pages;
     CPrefsChangeLog m_changes;
     bool m_applied = false;
     bool m_pending = false;

@@ -1,5 +1,6 @@
 #include "views/prefs/PrShtSpellOptions.h"
 
+#include "ui/SaveFileDialog.h"
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/SpellChecker.h"
@@ -165,6 +166,12 @@ QString CPrShtSpellOptions::PromptFile(const QString& title, const QString& star
 {
     if (InstalledFilePrompt())
         return InstalledFilePrompt()(title, start, filter, suffix, save);
+    // A save offers its own type alone: the filter's first entry.
+    if (save) {
+        const QString own = filter.section(QStringLiteral(";;"), 0, 0);
+        return AskSaveFileName(nullptr, title, start,
+            {{own, suffix, suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0 ? FileKind::Text : FileKind::Binary}});
+    }
     QFileDialog dialog(nullptr, title, start, filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -7,8 +7,6 @@
 
 #include "views/foundation/ReplaceDlg.h"
 
-class QStandardItem;
-
 class CFindDlg : public CReplaceDlg
 {
     Q_OBJECT
@@ -25,13 +23,6 @@ public:
     // Stores the controls and runs the search; true, and the dialog ends
     // with OK, when a match was selected.
     bool OnOK();
-
-    // The tree's item of a row (its text, bit, level and code).
-    QStandardItem* scopeItem(int row) const;
-    int scopeItemCount() const;
-    // Checks the items with the code (all of them: a code may have several).
-    void CheckScopeCode(const QString& code, bool checked);
-    QString ScopeTextOfTree() const;
 
 private:
     void BuildFullScopeTree();

@@ -7,8 +7,10 @@
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
+#include "views/queries/LineEditFindField.h"
 #include "views/queries/TextEditFindField.h"
 
+#include <QLineEdit>
 #include <QTextEdit>
 
 CFindHitOpener::CFindHitOpener() = default;
@@ -41,14 +43,24 @@ CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
     CMyPage* page = sheet ? sheet->GetActivePage() : nullptr;
     if (page && hit.subItem > 0)
         page->SelectSubItem(hit.subItem);
-    // The page's field of the hit's control, else its active formatted
-    // field, else its first one.
+    // The page's field of the hit's control: a formatted text, else a
+    // one-line field (a name, a title); else its active formatted field,
+    // else its first one.
+    QWidget* scope = page ? static_cast<QWidget*>(page) : static_cast<QWidget*>(view);
     QTextEdit* edit = nullptr;
-    const QList<QTextEdit*> edits = page ? page->findChildren<QTextEdit*>() : view->findChildren<QTextEdit*>();
-    // A hit names its field by the control's number.
+    const QList<QTextEdit*> edits = scope->findChildren<QTextEdit*>();
     for (QTextEdit* candidate : edits) {
         if (hit.control != 0 && ControlId(candidate) == hit.control)
             edit = candidate;
+    }
+    if (!edit && hit.control != 0) {
+        for (QLineEdit* line : scope->findChildren<QLineEdit*>()) {
+            if (ControlId(line) != hit.control)
+                continue;
+            line->setFocus();
+            m_field = std::make_unique<CLineEditFindField>(line);
+            return m_field.get();
+        }
     }
     if (!edit && view->GetActiveRichEdit() && (!page || page->isAncestorOf(view->GetActiveRichEdit())))
         edit = view->GetActiveRichEdit();

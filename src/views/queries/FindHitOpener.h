@@ -1,13 +1,14 @@
-// The find settings' way into the record windows: a note found in the
-// database opens the window of its record on the page that shows it, and
-// the formatted-text field of that page becomes the field searched.
+// The find settings' way into the record windows: a note or a field found
+// in the database opens the window of its record on the page that shows it,
+// and the page's field of the hit (a formatted text, or a one-line field
+// such as a name or a title) becomes the field searched.
 #pragma once
 
 #include "queries/FindSettings.h"
 
 #include <memory>
 
-class CTextEditFindField;
+class CFindField;
 
 class CFindHitOpener
 {
@@ -24,5 +25,5 @@ public:
     CFindField* Open(const CFindSettings::Hit& hit);
 
 private:
-    std::unique_ptr<CTextEditFindField> m_field;
+    std::unique_ptr<CFindField> m_field;
 };

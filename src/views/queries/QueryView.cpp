@@ -12,6 +12,7 @@
 #include "queries/QueryDoc.h"
 #include "queries/QueryFileDocument.h"
 #include "queries/QueryTexts.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
@@ -81,7 +82,7 @@ QString AskSavePath(const QString& suggested)
 {
     if (InstalledSavePrompt())
         return InstalledSavePrompt()(suggested);
-    return QFileDialog::getSaveFileName(nullptr, QString(), suggested, QObject::tr("Queries (*.tqy)"));
+    return AskSaveFileName(nullptr, QString(), suggested, {SaveFileTypes::Query()});
 }
 
 } // namespace

@@ -102,18 +102,6 @@ void CRepBodyPage::MakeRing(const QList<CColorChooserButton*>& ring)
     }
 }
 
-CColorChooserButton* CRepBodyPage::MakeColour(QStringView word, int id, int& colour)
-{
-    auto* button = new CColorChooserButton(this);
-    NameControl(button, word, id);
-    button->SetColorVariable(reinterpret_cast<unsigned*>(&colour));
-    connect(button, &CColorChooserButton::changed, this, [this](int code) {
-        if (code == CColorChooserButton::kChangedCode)
-            Changed(ChangeShape::Notify);
-    });
-    return button;
-}
-
 COptionsPage::MeasureUnits CRepBodyPage::Units()
 {
     // Shown to four decimals: the conversion's single precision would show

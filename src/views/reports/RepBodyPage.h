@@ -60,7 +60,6 @@ protected:
     CColorChooserButton* MakeFont(QStringView word, int id, CLogFontEx& entry, int dialogFlags,
                                   const QString& title);
     void MakeRing(const QList<CColorChooserButton*>& ring);
-    CColorChooserButton* MakeColour(QStringView word, int id, int& colour);
     // Lengths in the unit read at the last load.
     MeasureUnits Units();
     // Store, do the change, tell the view, load again (the section switches

@@ -15,6 +15,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/RecordPickService.h"
+#include "views/database/BrowserPicker.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
@@ -411,25 +412,17 @@ int CRepIndividualsPage::CurrentRecordMember() const
 
 void CRepIndividualsPage::AddFromBrowser()
 {
-    CFrameHost* frame = CFrameHost::Main();
     CTamrixDoc* doc = options().m_pDatabaseDoc;
-    if (!frame || !doc || !TransferData(true))
+    if (!CFrameHost::Main() || !doc || !TransferData(true))
         return;
-    const int result = frame->PickFromDataList(5, 5, QString(QLatin1Char(RepSelectionRules::RecordKindOf(options().m_ReportType).letter)));
-    if (result != CSplitterFrame::kModalAccepted && result != CSplitterFrame::kModalAcceptedOther)
+    const BrowserPick pick = PickRecordsInBrowser(
+        doc, QString(QLatin1Char(RepSelectionRules::RecordKindOf(options().m_ReportType).letter)));
+    if (!pick.taken)
         return;
-    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc, 0));
-    if (!browser)
-        return;
-    QList<int> members;
-    if (result == CSplitterFrame::kModalAccepted) {
-        // The category or list the tree shows.
-        if (const int code = browser->tree()->GetSelectedData(); code > 0)
-            members << -1 - code;
-    } else {
-        for (const int row : browser->list()->RowsToCopy())
-            members << browser->list()->CopyValueOfRow(row);
-    }
+    QList<int> members = pick.records;
+    // The category or list the tree shows.
+    if (pick.wholeTree && pick.treeCode > 0)
+        members << -1 - pick.treeCode;
     Changed(ChangeShape::StoreNotifyReload, [this, members] {
         for (const int member : members)
             options().GetLineage().SetMember(member, true);

@@ -44,22 +44,24 @@
 
 namespace {
 
+constexpr int kStrOptionsReplaceFile = 2623;
+
+// Asks before a save replaces an existing file; true when there is none or
+// the user agrees.
+bool ConfirmOptionsFileReplaced(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return false;
+    QString question;
+    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
+    return WarnConfirmBox(question, path);
+}
+
 // The file named cannot be opened.
 constexpr int kStrCannotOpenFile = 61697;
-
-CRepOptionsView::SavePrompt& InstalledReportSavePrompt()
-{
-    static CRepOptionsView::SavePrompt prompt;
-    return prompt;
-}
-
-bool AskReportOptionsPath(QString& path)
-{
-    if (InstalledReportSavePrompt())
-        return InstalledReportSavePrompt()(path);
-    CApplicationHost* application = CApplicationHost::Current();
-    return application && application->PromptFileName(path, ResString(RepStr::kButtonSave).remove(u'&'), false, 0);
-}
 
 struct ReportWebPrompts
 {
@@ -142,11 +144,11 @@ bool CRepOptionsView::SettleWebSettings(WebTarget& target)
 
 CRepOptionsView::SavePrompt CRepOptionsView::SetSavePrompt(SavePrompt prompt)
 {
-    return std::exchange(InstalledReportSavePrompt(), std::move(prompt));
+    return InstallSavePrompt(kViewReportOptions, std::move(prompt));
 }
 
 CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QWidget* parent)
-    : CMyDaoRecordView(database, kViewReportOptions, parent)
+    : COptionsWindow(database, kViewReportOptions, parent)
     , m_file(file)
 {
     SetOptionsView(true);
@@ -180,34 +182,20 @@ CRepOptionsView::CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QW
         m_pages.append(new CRepDetailPage);
     m_pages.append(new CRepFormatPage);
     m_pages.append(new CRepFramesPage);
-    for (CRepOptionsPage* page : std::as_const(m_pages)) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
+    for (CRepOptionsPage* page : std::as_const(m_pages))
+        AddOptionsPage(page);
 
-    const auto make = [this](int id, QStringView word, int textId, void (CRepOptionsView::*handler)()) {
-        auto* b = new QPushButton(ResString(textId), this);
-        NameControl(b, word, id);
-        if (handler)
-            connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return b;
-    };
-    m_run = make(kRun, u"runButton", RepStr::kButtonRun, &CRepOptionsView::OnRun);
-    m_saveAs = make(kSaveAs, u"saveAsButton", RepStr::kButtonSave, nullptr);
-    m_revert = make(kRevert, u"revertButton", RepStr::kButtonRevert, nullptr);
-    m_reset = make(kReset, u"resetButton", RepStr::kButtonReset, &CRepOptionsView::OnReset);
-    m_close = make(kClose, u"closeButton", RepStr::kButtonClose, &CRepOptionsView::OnClose);
-    // Save and Revert answer whether they did it: their buttons drop that.
-    connect(m_saveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
-    connect(m_revert, &QPushButton::clicked, this, [this] { OnRevert(); });
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(10, 6, 10, 10);
-    for (QPushButton* b : {m_run, m_saveAs, m_revert, m_reset})
-        row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(m_close);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        column->insertLayout(0, row);
+    m_run = AddButton(kRun, u"runButton", ResString(RepStr::kButtonRun), [this] { OnRun(); });
+    m_saveAs = AddButton(kSaveAs, u"saveAsButton", ResString(RepStr::kButtonSave), [this] { OnSaveAs(); });
+    m_revert = AddButton(kRevert, u"revertButton", ResString(RepStr::kButtonRevert), [this] { OnRevert(); });
+    m_reset = AddButton(kReset, u"resetButton", ResString(RepStr::kButtonReset), [this] { OnReset(); });
+    m_close = AddButton(kClose, u"closeButton", ResString(RepStr::kButtonClose), [this] { OnClose(); });
+    PlaceButtons(ButtonRow::AboveSheet, m_close);
+}
+
+QList<CRepOptionsPage*> CRepOptionsView::pages() const
+{
+    return PagesAs<CRepOptionsPage>();
 }
 
 CRepOptionsView::~CRepOptionsView() = default;
@@ -215,18 +203,6 @@ CRepOptionsView::~CRepOptionsView() = default;
 CRepOptionsDoc& CRepOptionsView::options() const
 {
     return m_file.options;
-}
-
-QPushButton* CRepOptionsView::button(int id) const
-{
-    switch (id) {
-    case kRun: return m_run;
-    case kSaveAs: return m_saveAs;
-    case kRevert: return m_revert;
-    case kReset: return m_reset;
-    case kClose: return m_close;
-    default: return nullptr;
-    }
 }
 
 QString CRepOptionsView::Caption() const
@@ -245,7 +221,7 @@ void CRepOptionsView::OnInitialUpdate()
         options().m_pDatabaseDoc = database();
     // The pages know their options before the sheet shows the first one.
     SetUpPages();
-    CMyDaoRecordView::OnInitialUpdate();
+    COptionsWindow::OnInitialUpdate();
     ShowRecord();
     const QString caption = Caption();
     SetFrameTitle(caption);
@@ -296,24 +272,6 @@ bool CRepOptionsView::SaveRecord()
     return StorePages();
 }
 
-bool CRepOptionsView::StorePages()
-{
-    for (CRepOptionsPage* page : std::as_const(m_pages)) {
-        if (!page->TransferData(true)) {
-            // The page with the value it cannot take is shown.
-            sheet()->SetActivePage(page);
-            return false;
-        }
-    }
-    return true;
-}
-
-void CRepOptionsView::LoadPages()
-{
-    for (CRepOptionsPage* page : std::as_const(m_pages))
-        page->TransferData(false);
-}
-
 void CRepOptionsView::MarkModified()
 {
     m_file.modified = true;
@@ -356,7 +314,7 @@ bool CRepOptionsView::IsCommandEnabled(int command)
     case kRun: case kSaveAs: case kClose: return true;
     case kRevert: return m_revert->isEnabled();
     case kReset: return m_reset->isEnabled();
-    default: return CMyDaoRecordView::IsCommandEnabled(command);
+    default: return COptionsWindow::IsCommandEnabled(command);
     }
 }
 
@@ -372,7 +330,7 @@ bool CRepOptionsView::OnCommand(int command)
     case kReset: OnReset(); return true;
     case kClose: OnClose(); return true;
     case kRun: OnRun(); return true;
-    default: return CMyDaoRecordView::OnCommand(command);
+    default: return COptionsWindow::OnCommand(command);
     }
 }
 
@@ -458,10 +416,15 @@ bool CRepOptionsView::OnSaveAs()
         if (path.isEmpty())
             path = QStringLiteral("Report");
     }
-    if (!AskReportOptionsPath(path))
+    if (!AskSavePath(path, ResString(RepStr::kButtonSave).remove(u'&'), CApplicationHost::kFileReportOptions))
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tro");
+    // The prompt leaves an existing file to this question, asked once the
+    // name is whole: nothing (a family database least of all) is replaced
+    // unasked.
+    if (!ConfirmOptionsFileReplaced(path))
+        return false;
     if (!options().OnSaveDocument(path))
         return false; // the document said why; the window keeps the settings
     m_file.path = path;

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "reportdefs/RepWebSettings.h"
-#include "ui/MyDaoRecordView.h"
+#include "ui/OptionsWindow.h"
 
 #include <functional>
 
@@ -31,15 +31,14 @@ class CRepSectionsPage;
 class QPushButton;
 class CRepField;
 
-class CRepOptionsView : public CMyDaoRecordView
+class CRepOptionsView : public COptionsWindow
 {
     Q_OBJECT
 
 public:
     enum : int { kRun = 1681, kSaveAs = 1183, kRevert = 1184, kReset = 1208, kClose = 1185, kColumnProperties = 32854 };
 
-    // Asks for the file to save the options in; false when the user cancels.
-    using SavePrompt = std::function<bool(QString& path)>;
+    // Answers the file to save the options in (tests).
     static SavePrompt SetSavePrompt(SavePrompt prompt);
 
     CRepOptionsView(CRepOptionsFile& file, CTamrixDoc* database, QWidget* parent = nullptr);
@@ -47,20 +46,11 @@ public:
 
     CRepOptionsFile& file() const { return m_file; }
     CRepOptionsDoc& options() const;
-    QPushButton* button(int id) const;
     CRepIndividualsPage* individualsPage() const { return m_individuals; }
     CRepSectionsPage* sectionsPage() const { return m_sections; }
     CRepOContentPage* columnsPage() const { return m_columns; }
     // The pages in sheet order.
-    const QList<CRepOptionsPage*>& pages() const { return m_pages; }
-    template <typename T> T* page() const
-    {
-        for (CRepOptionsPage* p : m_pages) {
-            if (auto* found = qobject_cast<T*>(p))
-                return found;
-        }
-        return nullptr;
-    }
+    QList<CRepOptionsPage*> pages() const;
     CRepColumnDialog* columnDialog() const { return m_columnDialog; }
     // The caption: database, report type and the file in quotes.
     QString Caption() const;
@@ -70,11 +60,6 @@ public:
     void OnPageChanged(int flags, int) override;
     bool IsCommandEnabled(int command) override;
     bool OnCommand(int command) override;
-
-    // Every page into the options, the active one first; false when a page
-    // refused a value.
-    bool StorePages();
-    void LoadPages();
 
     // Where web pages go: the folder (with its trailing separator) and the
     // file-name prefix of the pages.

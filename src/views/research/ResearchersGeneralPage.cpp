@@ -175,7 +175,13 @@ bool CResearchersGeneralPage::TransferData(bool save)
         m_loading = true;
         currentButton->setChecked(id > 0 && m_view->database()->GetCurrentResearcher() == id);
         m_nameBuffer = set.m_Name;
-        nameEdit->setText(m_nameFocused ? m_nameBuffer : set.FormatName(0, 0));
+        // The field the user types in shows the name as stored, never its
+        // display form: a record written on the first keys goes on being
+        // typed as it was begun.
+        const bool typing = m_nameFocused || nameEdit->hasFocus();
+        m_nameFocused = typing;
+        if (!typing || nameEdit->text() != m_nameBuffer)
+            nameEdit->setText(typing ? m_nameBuffer : set.FormatName(0, 0));
         QFont font = nameEdit->font();
         font.setBold(id > 0 && m_view->database()->SetRecordMark(id, kTypeResearcher, CRecordsetOwner::kMarkQuery) > 0);
         nameEdit->setFont(font);
@@ -192,7 +198,7 @@ bool CResearchersGeneralPage::TransferData(bool save)
     }
     if (!CMediaPage::TransferData(true))
         return false;
-    if (m_nameFocused)
+    if (m_nameFocused || nameEdit->hasFocus())
         m_nameBuffer = nameEdit->text();
     if (m_nameBuffer != set.m_Name)
         set.m_Name = m_nameBuffer;

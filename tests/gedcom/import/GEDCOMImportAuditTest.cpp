@@ -4,6 +4,7 @@
 // the option that leaves the flags of records out.
 #include "support/ReferenceSweep.h"
 #include "gedcom/GEDCOMImportSupport.h"
+#include "places/PlaceText.h"
 
 namespace {
 
@@ -203,6 +204,101 @@ TEST_F(GedcomImportAuditTest, KeyedMediaRecordsOfOneFileAreOneRecord)
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Description] FROM [Multimedia] WHERE [ID] = ?"), {kept}).toString(),
         QStringLiteral("Taken in 1920"));
     EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+} // namespace
+
+namespace {
+
+// A place's coordinates are the first the file gives for it; a place the
+// user had with coordinates keeps them; a place the user had without them
+// takes the file's.
+TEST_F(GedcomImportAuditTest, LaterMapsLeaveAPlacesCoordinates)
+{
+    CPlaceTextParser typed(*db);
+    typed.SetConfirmationsOff(true);
+    const int lyon = typed.ParsePlaceText(QStringLiteral("Lyon, France"), 0, 6, 1, -1, QString());
+    const int nice = typed.ParsePlaceText(QStringLiteral("Nice, France"), 0, 6, 1, -1, QString());
+    ASSERT_GT(lyon, 0);
+    ASSERT_GT(nice, 0);
+    db->Execute(QStringLiteral("UPDATE [Places] SET [Latitude] = 454500, [Longitude] = 45000 WHERE [ID] = "
+                               "(SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?)"),
+        {lyon});
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 PLAC Paris, France", "3 MAP",
+        "4 LATI N48.5", "4 LONG E2.25", "1 DEAT", "2 PLAC Paris, France", "3 MAP", "4 LATI N10", "4 LONG E10", "1 BURI",
+        "2 PLAC Lyon, France", "3 MAP", "4 LATI N11", "4 LONG E11", "1 RESI", "2 PLAC Nice, France", "3 MAP",
+        "4 LATI N43.5", "4 LONG E7.25"})));
+    QStringList places;
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT n.[Name], coalesce(p.[Latitude], 0), coalesce(p.[Longitude], 0) FROM [Places] p JOIN [Place Names] n "
+             "ON n.[Place ID] = p.[ID] AND n.[Level] = (SELECT max([Level]) FROM [Place Names] WHERE [Place ID] = p.[ID]) "
+             "ORDER BY n.[Name]")))
+        places << QStringLiteral("%1 %2 %3").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toInt());
+    EXPECT_EQ(places, (QStringList{"France 0 0", "Lyon 454500 45000", "Nice 433000 71500", "Paris 483000 21500"}));
+}
+
+// Media records that name one file are one record; a note record they
+// share is its note once, a text they both hold is in its description once.
+TEST_F(GedcomImportAuditTest, ANoteSharedByMergedMediaIsKeptOnce)
+{
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 OBJE @M1@", "1 OBJE @M2@", "1 OBJE @M3@",
+        "0 @M1@ OBJE", "1 FILE photos/a.jpg", "1 NOTE @N1@", "0 @M2@ OBJE", "1 FILE photos/a.jpg", "1 NOTE @N1@",
+        "1 NOTE Ann at ten", "0 @M3@ OBJE", "1 FILE photos/a.jpg", "1 NOTE Ann at ten", "0 @N1@ NOTE Taken in 1920"})));
+    ASSERT_EQ(count(QStringLiteral("Multimedia")), 1);
+    const int kept = value(QStringLiteral("SELECT [ID] FROM [Multimedia]")).toInt();
+    // The description and the notes the media record shows: each text once.
+    QStringList texts{value(QStringLiteral("SELECT [Description] FROM [Multimedia]")).toString()};
+    for (const QVariantList& row : db->Query(
+             QStringLiteral("SELECT [Note Type], [Note] FROM [Notes] WHERE [Ref Type] = 'M' AND [Ref] = ? ORDER BY [ID]"),
+             {kept}))
+        texts << row[0].toString() + u' ' + row[1].toString();
+    EXPECT_EQ(texts, (QStringList{"Ann at ten", "G Taken in 1920"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'M' AND [Ref] <> ?"), {kept}).toInt(), 0);
+}
+
+// A custom event whose type is an identifier type gives the person a name
+// of that type, with the event as its defining event; the event keeps no
+// text of the name.
+TEST_F(GedcomImportAuditTest, AnEventTypedAsAnIdentifierIsAName)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) "
+                               "VALUES ('_SSN', 0, 'Social security number', 5)"));
+    db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Class], [Name]) VALUES "
+                               "(41, '_SSN', 5, 'Social security number')"));
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 EVEN 123-45-6789", "2 TYPE Social security number",
+        "2 DATE 1950"})));
+    const int event = value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = '_SSN'")).toInt();
+    ASSERT_GT(event, 0);
+    const QList<QVariantList> names = db->Query(QStringLiteral(
+        "SELECT [Name], [Type], coalesce([Defining Event], 0), [Principal] FROM [Individual Names] WHERE [Ind ID] = 1 "
+        "ORDER BY [ID]"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[1][0].toString(), QStringLiteral("123-45-6789"));
+    EXPECT_EQ(names[1][1].toInt(), 41);
+    EXPECT_EQ(names[1][2].toInt(), event);
+    EXPECT_EQ(names[1][3].toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT coalesce([Text], '') FROM [Events] WHERE [ID] = ?"), {event}).toString(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// A program's own line that points to a media record ("_PHOTO @M1@") links
+// that media record to the person, with no report of a missing record; a
+// pointer to nothing in the file is still reported.
+TEST_F(GedcomImportAuditTest, APhotoLineLinksItsMediaRecord)
+{
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 _PHOTO @M1@", "1 _PHOTO @M9@", "0 @M1@ OBJE",
+        "1 FILE photos/ann.jpg"})));
+    QStringList links;
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT l.[Ref Type], l.[Ref], m.[File Name] FROM [Multimedia Link] l JOIN [Multimedia] m "
+             "ON m.[ID] = l.[Multimedia Ref] ORDER BY l.[Ref Type], l.[Ref]")))
+        links << QStringLiteral("%1%2 %3").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toString());
+    EXPECT_EQ(links, QStringList{QStringLiteral("I1 photos/ann.jpg")});
+    EXPECT_EQ(count(QStringLiteral("Events")), 0);
+    EXPECT_EQ(log().count(QStringLiteral("not in the file")), 1) << logText();
 }
 
 } // namespace

@@ -216,3 +216,70 @@ TEST_F(GedcomImportPlacesTest, EveryRowWriteFailureUndoesThePlaces)
 }
 
 } // namespace
+
+namespace {
+
+// Event places of another program's file read back as the file writes them:
+// each text's parts are the stored levels, whoever else in the file or the
+// database has a name of the same spelling somewhere else.
+TEST_F(GedcomImportPlacesTest, EventPlacesAreStoredAsTheFileWritesThem)
+{
+    struct Case
+    {
+        const char* title;
+        QStringList stored; // typed into the database before the import
+        QStringList texts; // PLAC values of the file, one event each
+        int names; // rows of [Place Names] after the import
+    };
+    const Case cases[] = {
+        {"a county taken for a state of the same name", {},
+            {"Albany, Delaware, Indiana, USA", "Milford, Kent, Delaware, USA"}, 7},
+        {"a state taken for a county the user has", {"Albany, Delaware, Indiana, USA"},
+            {"Milford, Kent, Delaware, USA"}, 7},
+        {"an earlier lower-case spelling with more levels", {},
+            {"bristol, Gloucestershire, England", "Bristol, England"}, 4},
+        {"no country borrowed from another place", {"Lincoln, Lincolnshire, England"}, {"Lincoln, Cathedral"}, 5},
+        {"a number is a level of its own", {}, {"Fairview, 45123, Greene County, OH, USA"}, 5},
+        {"a postal code after a blank", {}, {"Paris 75001, France"}, 2},
+        {"a county's name as the last word", {}, {"Leicester, Leicestershire, England", "Ashby Leicestershire, England"},
+            4},
+        {"a country before the last part", {}, {"York, England", "Selby, England, Yorkshire"}, 5},
+        {"full stops and an alternative", {}, {"Boston, Suffolk, Mass., U.S.A.", "Hale, or Hull, Kent"}, 7},
+        {"more parts than levels", {}, {"Pew 3, Nave, St Mary, Hill Street, Ashby, Kent, England"}, 7},
+        {"upper levels shared", {}, {"Springfield, Sangamon, Illinois, USA", "Chicago, Cook, Illinois, USA"}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (const char* table : {"Places", "Place Names", "Place Flags", "Notes", "Events", "Individual Names",
+                 "Individuals", "Individual Flags"})
+            db->Execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+        CPlaceTextParser typed(*db);
+        typed.SetConfirmationsOff(true);
+        for (const QString& text : c.stored)
+            ASSERT_GT(typed.ParsePlaceText(text, 0, 6, 1, -1, QString()), 0);
+        QStringList records{"0 @I1@ INDI", "1 NAME Ann /Ash/"};
+        for (const QString& text : c.texts)
+            records << QStringLiteral("1 RESI") << QStringLiteral("2 PLAC ") + text;
+        ImportClean(File(records));
+        // Each event's place text: its modifier, then its name and the
+        // names above it, parent by parent.
+        QStringList places;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [Place], coalesce([Place Modifier], '') FROM [Events] ORDER BY [ID]"))) {
+            QStringList parts;
+            for (int at = row[0].toInt(); at > 0 && parts.size() < 20;) {
+                const QList<QVariantList> name =
+                    db->Query(QStringLiteral("SELECT [Name], coalesce([Parent ID], 0) FROM [Place Names] WHERE [ID] = ?"), {at});
+                if (name.isEmpty())
+                    break;
+                parts << name[0][0].toString();
+                at = name[0][1].toInt();
+            }
+            places << (row[1].toString().isEmpty() ? QString() : row[1].toString() + u' ') + parts.join(QStringLiteral(", "));
+        }
+        EXPECT_EQ(places, c.texts);
+        EXPECT_EQ(count(QStringLiteral("Place Names")), c.names) << hierarchy().join(u';').toStdString();
+    }
+}
+
+} // namespace

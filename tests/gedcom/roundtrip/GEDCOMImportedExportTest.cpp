@@ -252,3 +252,105 @@ TEST_F(NamesAndNotesRoundTripTest, NamesIdentifiersAndNotesComeBackFieldByField)
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
 }
 
+
+namespace {
+
+// A file with each case other programs' files showed to change on a round
+// trip: places whose names stand elsewhere at other levels or in another
+// letter case, a number as a level, coordinates, a note with angle brackets,
+// brackets and a doubled blank, name pieces that differ from the name in
+// commas and capitals, a name with a bracketed word, French and Hebrew
+// dates, a title with its date and cause, families of one partner with
+// several couple events, and the couple events of a person without dates
+// (counted as living).
+class EveryCaseRoundTripTest : public ImportedExportTest
+{
+protected:
+    QString FixturePath() const override { return QStringLiteral(TAMRIX_FIXTURES "/gedcom/EveryCaseFromOtherPrograms.ged"); }
+
+    // Imports the export again and gives every difference from the first
+    // import: the kinds the user sees and the names, events, coordinates and
+    // citations field by field. The stand-in researcher of a file without a
+    // submitter is not compared.
+    QStringList RoundTripDifferences()
+    {
+        const QString names = QStringLiteral(
+            "SELECT p.[Sex], n.[Name], ifnull(n.[Surname], ''), ifnull(t.[Tag], ''), n.[Principal], ifnull(n.[Flags], 0), "
+            "ifnull(e.[Tag], '') || ' ' || ifnull(e.[Sort Date], '') || ' ' || ifnull(e.[Date], '') || ' ' || "
+            "ifnull(e.[Text], '') FROM [Individual Names] n JOIN [Individuals] p ON p.[ID] = n.[Ind ID] "
+            "LEFT JOIN [Identifier Types] t ON t.[ID] = n.[Type] LEFT JOIN [Events] e ON e.[ID] = n.[Defining Event] "
+            "ORDER BY 1, 2, 3, 4");
+        const QString events = kFullPlaces
+            + QStringLiteral("SELECT e.[Tag], e.[Sort Date], ifnull(e.[Date], ''), ifnull(e.[Text], ''), ifnull(f.text, ''), "
+                             "ifnull(e.[Place Modifier], ''), ifnull(e.[Type], ''), (SELECT count(*) FROM [Individual Names] n "
+                             "WHERE n.[Ind ID] IN (e.[Primary], e.[Spouse])) FROM [Events] e LEFT JOIN full f ON f.id = e.[Place] "
+                             "ORDER BY 1, 2, 3");
+        const QString citations = QStringLiteral(
+            "SELECT s.[Title], c.[Where In Source], c.[Data Item Code] FROM [Citations] c JOIN [Sources] s "
+            "ON s.[ID] = c.[Source Ref] ORDER BY 1, 2");
+        services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
+        if (!Export())
+            return {QStringLiteral("the export failed")};
+        const QStringList problems = CheckGedcom55(Bytes());
+        target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        if (!target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))) || !Import(options.m_strOutputPath, target))
+            return {QStringLiteral("the second import failed")};
+        QStringList differences = problems;
+        for (const auto& kind : kKinds) {
+            if (QLatin1String(kind.name) != QLatin1String("researchers"))
+                differences << Difference(QLatin1String(kind.name), kind.sql);
+        }
+        differences << Difference(QStringLiteral("names"), names) << Difference(QStringLiteral("events"), events)
+                    << Difference(QStringLiteral("coordinates"), Coordinates())
+                    << Difference(QStringLiteral("citations with their items"), citations);
+        return differences;
+    }
+    static QString Coordinates()
+    {
+        return kFullPlaces
+            + QStringLiteral("SELECT f.text, ifnull(p.[Latitude], 0), ifnull(p.[Longitude], 0) FROM [Places] p "
+                             "JOIN [Place Names] n ON n.[Place ID] = p.[ID] JOIN full f ON f.id = n.[ID] "
+                             "WHERE ifnull(p.[Latitude], 0) <> 0 ORDER BY 1");
+    }
+};
+
+// What other programs' files still show changed on a round trip: a dual
+// year, a date phrase after AFT, a surname with a comma, a citation of a
+// note, and a repository no source cites with a web address alone.
+class StillChangedRoundTripTest : public EveryCaseRoundTripTest
+{
+protected:
+    QString FixturePath() const override { return QStringLiteral(TAMRIX_FIXTURES "/gedcom/StillChangedOnRoundTrip.ged"); }
+};
+
+} // namespace
+
+TEST_F(EveryCaseRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
+{
+    // The first import keeps the file's texts.
+    const QStringList places = DumpRows(*db, kFullPlaces + QStringLiteral("SELECT f.text FROM [Events] e JOIN full f "
+                                                                         "ON f.id = e.[Place] GROUP BY 1 ORDER BY 1"));
+    EXPECT_EQ(places, (QStringList{"Albany, Delaware, Indiana, USA", "Bristol, England", "bristol, Gloucestershire, England",
+                          "Fairview, 45123, Greene County, OH, USA", "Lincoln, Cathedral", "Milford, Kent, Delaware, USA"}));
+    EXPECT_EQ(DumpRows(*db, Coordinates()), QStringList{QStringLiteral("Milford, Kent, Delaware, USA|385445|-752540")});
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT n.[Name], t.[Tag] FROM [Individual Names] n JOIN [Identifier Types] t "
+                                           "ON t.[ID] = n.[Type] ORDER BY n.[ID]")),
+        (QStringList{"John Paul /Whitby/|NAME", "Tom [CAPTAIN] /Hale/|_AKAN", "Duke of Somerset|NSFX", "Ann /Lee/|NAME"}));
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << "\n"
+                                       << QString::fromUtf8(Bytes()).toStdString();
+    // The note as typed, in both imports; the file holds the coordinates.
+    EXPECT_EQ(DumpRows(*target.GetDatabase(), QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I'")),
+        QStringList{QStringLiteral("<p>First</p> and 3 < 4 > 2, <b>bold</b> <i>Parish register</i>, Mary Hale[1]  the family")});
+    const QString text = QString::fromUtf8(Bytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("2 PLAC Milford, Kent, Delaware, USA\r\n3 MAP\r\n4 LATI N38.9125\r\n"
+                                             "4 LONG W75.427778\r\n")))
+        << text.toStdString();
+}
+
+// Known to change still; run with --gtest_also_run_disabled_tests.
+TEST_F(StillChangedRoundTripTest, DISABLED_EveryFieldComesBackAsTheFirstImportHeldIt)
+{
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+}

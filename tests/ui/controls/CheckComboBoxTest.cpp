@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include "ui/WidgetInput.h"
+
 namespace {
 
 // Events: Births (I2B) and Deaths (I2D) under "Vital"; Residence (I2R) alone.
@@ -179,6 +181,35 @@ TEST(CheckComboBox, DropDownClicksPropagateAndNotifyOnClose)
     QApplication::sendEvent(&combo, &del);
     EXPECT_EQ(combo.GetCheckedMask(), 0);
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(CheckComboBox, AClickOpensTheListAndAClickOnAnItemTicksIt)
+{
+    CCheckComboBox combo;
+    FillKinds(combo.Items());
+    combo.resize(240, 24);
+    ASSERT_TRUE(Input::qWaitForWindowExposed(&combo));
+    Input::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, combo.rect().center());
+    QTreeWidget* tree = combo.DropDown();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    QTreeWidgetItem* vital = tree->topLevelItem(0);
+    QTreeWidgetItem* deaths = vital->child(1);
+    // On the item's text, not only on its box: ticked, once.
+    const QRect row = tree->visualItemRect(deaths);
+    Input::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.right() - 4, row.center().y()));
+    EXPECT_EQ(deaths->checkState(0), Qt::Checked);
+    EXPECT_EQ(vital->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(vital->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    // A second click takes the tick off again.
+    Input::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(deaths->checkState(0), Qt::Unchecked);
+    Input::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    combo.hidePopup();
+    // The closed box names what is ticked.
+    EXPECT_EQ(combo.GetCheckedText(), QStringLiteral(";I2D;"));
+    EXPECT_EQ(combo.Items().ShownText(), QStringLiteral("Deaths"));
 }
 
 } // namespace

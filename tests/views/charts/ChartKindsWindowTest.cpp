@@ -9,21 +9,30 @@
 #include "charts/BoxGroup.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
 #include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
 #include "model/RecordsetOwner.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/ProgressWindow.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartOptionsPage.h"
 #include "views/charts/ChartOptionsView.h"
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
+#include "views/charts/StylesPage.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -155,6 +164,8 @@ TEST_F(ChartKindsWindowTest, EveryKindIsGeneratedByItsGroupsWithoutOverlaps)
         {CChartOptionsDoc::kDescendant, {middle}, {middle, kChild, kGrandchild}, {kParent}},
         {CChartOptionsDoc::kRelated, {middle}, {middle}, {}},
         {CChartOptionsDoc::kConvergent, {kParent, kGrandchild}, {kParent, kGrandchild}, {}},
+        // One person with ancestors and descendants: all of them.
+        {CChartOptionsDoc::kConvergent, {middle}, {kParent, middle, kChild, kGrandchild}, {}},
         {CChartOptionsDoc::kEveryone, {middle}, {middle, kParent, kChild}, {}},
     };
     for (const Case& c : cases) {
@@ -183,6 +194,15 @@ TEST_F(ChartKindsWindowTest, EveryKindIsGeneratedByItsGroupsWithoutOverlaps)
             const CBox* lower = bottom ? chart->BoxOf(bottom) : nullptr;
             ASSERT_TRUE(upper && lower) << what;
             EXPECT_LE(upper->m_position.Normalized().bottom, lower->m_position.Normalized().top) << what;
+        }
+        // A convergent chart of one person: the parent above, the child below.
+        if (c.kind == CChartOptionsDoc::kConvergent && c.members.size() == 1) {
+            const CBox* parent = chart->BoxOf(graph.FindIndividual(kParent));
+            const CBox* person = chart->BoxOf(graph.FindIndividual(kMiddle));
+            const CBox* child = chart->BoxOf(graph.FindIndividual(kChild));
+            ASSERT_TRUE(parent && person && child) << what;
+            EXPECT_LT(parent->m_nLevel, person->m_nLevel) << what;
+            EXPECT_LT(person->m_nLevel, child->m_nLevel) << what;
         }
         // Laid out again from the chart window: the same places.
         QList<PageRect> before;
@@ -308,4 +328,197 @@ TEST_F(ChartKindsWindowTest, TheCompactArrangementMovesPartnersTreesTogether)
         after.append(box->m_position);
     EXPECT_EQ(after, before);
     EXPECT_EQ(treesOf(*chart), separateTrees - moved);
+}
+
+// "Rounded" chosen for both corner pairs on the styles page is the rounded
+// corner code, and the boxes are drawn with rounded corners: the corner
+// point itself carries no frame ink, the middle of the top edge does.
+TEST_F(ChartKindsWindowTest, RoundedCornersChosenOnTheStylesPageAreDrawnRounded)
+{
+    ASSERT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
+    Settle();
+    QMdiSubWindow* window = frame->ActiveChildFrame();
+    auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
+    ASSERT_NE(options, nullptr);
+    options->options().GetLineage().m_Members = {kMiddle};
+    for (CChartOptionsPage* page : options->findChildren<CChartOptionsPage*>())
+        page->TransferData(false);
+    auto* styles = options->page<CStylesPage>();
+    ASSERT_NE(styles, nullptr);
+    options->sheet()->SetActivePage(styles);
+    Settle();
+    for (const int id : {1102, 1103}) {
+        auto* corners = styles->control<QComboBox>(id);
+        ASSERT_NE(corners, nullptr) << id;
+        const int rounded = corners->findText(QStringLiteral("Rounded"));
+        ASSERT_GE(rounded, 0) << id;
+        corners->setCurrentIndex(rounded);
+        emit corners->activated(rounded);
+    }
+    const CChartStyleSet& base = options->options().StyleSets()[0];
+    EXPECT_EQ(base.m_nCornersA, 2);
+    EXPECT_EQ(base.m_nCornersB, 2);
+    EXPECT_NE(base.m_nFrameStyle, 0) << "the default style draws a frame";
+    ASSERT_TRUE(options->OnGenerate());
+    Settle();
+    QMdiSubWindow* made = frame->ActiveChildFrame();
+    auto* view = made ? qobject_cast<CGenChartView*>(made->widget()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    ASSERT_NE(chart, nullptr);
+    const CBox* box = chart->BoxOf(chart->DatabaseDoc()->FamilyGraph().FindIndividual(kMiddle));
+    ASSERT_NE(box, nullptr);
+    view->resize(900, 700);
+    view->SetZoomFactor(2.0f, false, true);
+    const PageRect r = box->m_position.Normalized();
+    view->ScrollToDocPoint(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0, true);
+    Settle();
+    const QImage image = view->RenderViewport();
+    const QRect device = view->DocRectToDevice(r, 0).ToQRect().normalized();
+    ASSERT_TRUE(image.rect().contains(device.topLeft() + QPoint(3, 3)));
+    const auto frameInk = [&image](QRect area) {
+        int ink = 0;
+        area = area.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+        return ink;
+    };
+    const int middle = (device.left() + device.right()) / 2;
+    EXPECT_GT(frameInk(QRect(middle - 3, device.top() - 1, 7, 4)), 0) << "the top edge is drawn";
+    for (const QPoint corner : {device.topLeft(), device.topRight(), device.bottomLeft(), device.bottomRight()})
+        EXPECT_EQ(frameInk(QRect(corner - QPoint(1, 1), QSize(3, 3))), 0)
+            << "corner " << corner.x() << "," << corner.y() << " drawn square";
+}
+
+namespace {
+
+class ChartPrintTest : public ChartKindsWindowTest
+{
+protected:
+    // The chart of everyone at three times its size, with page numbers at
+    // the foot of its pages (2) or none (0), generated from its options
+    // window.
+    CGenChartView* GenerateLargeChart(int pageNumbers)
+    {
+        if (!frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kEveryone, 0)))
+            return nullptr;
+        Settle();
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
+        if (!options)
+            return nullptr;
+        options->options().m_nChartScale = 30000;
+        options->options().Value(130) = pageNumbers;
+        for (CChartOptionsPage* page : options->findChildren<CChartOptionsPage*>())
+            page->TransferData(false);
+        if (!options->OnGenerate())
+            return nullptr;
+        Settle();
+        QMdiSubWindow* made = frame->ActiveChildFrame();
+        return made ? qobject_cast<CGenChartView*>(made->widget()) : nullptr;
+    }
+
+    // One printed page drawn at one pixel per hundredth of an inch.
+    static QImage PrintedPage(CGenChartView& view, int page)
+    {
+        const CGenDoc* doc = view.Doc();
+        QImage image(doc->m_nPaperWidth, doc->m_nPaperHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.DrawPrintedPage(painter, page);
+        return image;
+    }
+};
+
+} // namespace
+
+// A chart of many pages prints page by page under the progress window: the
+// window's messages count the pages, its Cancel stops the print and the
+// print reports it did not finish; printed whole, every page is in the file.
+TEST_F(ChartPrintTest, PrintingAChartOfManyPagesShowsProgressAndCanBeCancelled)
+{
+    CGenChartView* view = GenerateLargeChart(0);
+    ASSERT_NE(view, nullptr);
+    const int pages = view->PrintPageCount();
+    ASSERT_GE(pages, 4);
+    // The progress window on screen, its message at each pump; Cancel
+    // pressed once it tells of the third page.
+    QStringList shown;
+    bool pressCancel = true;
+    const auto previous = AppServices::installPump([&]() {
+        auto* progressView = dynamic_cast<ProgressWindowView*>(&AppServices::progress().View());
+        if (CProgressFrame* window = progressView ? progressView->frame() : nullptr; window && window->isVisible()) {
+            if (shown.isEmpty() || shown.last() != window->messageText())
+                shown.append(window->messageText());
+            if (pressCancel && window->messageText().startsWith(QStringLiteral("Page 3 ")))
+                window->cancelButton()->click();
+        }
+        QApplication::processEvents();
+        return AppServices::progress().IsCancelled() ? 1 : 0;
+    });
+    const QString cancelledPath = dir.filePath(QStringLiteral("cancelled.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(cancelledPath);
+        EXPECT_FALSE(view->PrintDocument(printer)) << "a cancelled print is no print";
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Page 1 of %1").arg(pages), QStringLiteral("Page 2 of %1").arg(pages),
+                         QStringLiteral("Page 3 of %1").arg(pages)}));
+    EXPECT_FALSE(AppServices::progress().State().exists) << "the progress window is gone";
+
+    shown.clear();
+    pressCancel = false;
+    const QString wholePath = dir.filePath(QStringLiteral("whole.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(wholePath);
+    EXPECT_TRUE(view->PrintDocument(printer));
+    AppServices::installPump(previous);
+    EXPECT_EQ(shown.size(), pages);
+    EXPECT_EQ(shown.value(pages - 1), QStringLiteral("Page %1 of %1").arg(pages));
+    QFile pdf(wholePath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), pages);
+}
+
+// Each printed page carries its own number only, at its foot inside the
+// page's margins, and nothing of the chart lands outside its printable area.
+TEST_F(ChartPrintTest, APrintedChartPageCarriesItsOwnNumberInsideItsMargins)
+{
+    CGenChartView* plain = GenerateLargeChart(0);
+    ASSERT_NE(plain, nullptr);
+    CGenChartView* numbered = GenerateLargeChart(2);
+    ASSERT_NE(numbered, nullptr);
+    const CGenChartDoc* chart = numbered->Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_GE(numbered->PrintPageCount(), 3);
+    ASSERT_EQ(plain->PrintPageCount(), numbered->PrintPageCount());
+    const QRect printable(chart->m_nPrinterOffsetX, chart->m_nPrinterOffsetY, chart->m_nPrintableWidth,
+        chart->m_nPrintableHeight);
+    const QPoint corner = printable.topLeft()
+        + QPoint(chart->m_nPrintableWidth - chart->m_nPageMarginRight, chart->m_nPrintableHeight - chart->m_nPageMarginBottom);
+    for (const int page : {1, 2, 3}) {
+        SCOPED_TRACE(page);
+        const QImage with = PrintedPage(*numbered, page);
+        const QImage without = PrintedPage(*plain, page);
+        int differing = 0, away = 0, outside = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (!printable.contains(x, y) && with.pixel(x, y) != qRgb(255, 255, 255))
+                    ++outside;
+                if (with.pixel(x, y) == without.pixel(x, y))
+                    continue;
+                ++differing;
+                // The number ends at the corner, a few characters wide.
+                if (x > corner.x() || x < corner.x() - 60 || y > corner.y() || y < corner.y() - 30)
+                    ++away;
+            }
+        }
+        EXPECT_GT(differing, 10) << "the page's number";
+        EXPECT_EQ(away, 0) << "ink of a page number away from the page's own corner";
+        EXPECT_EQ(outside, 0) << "ink outside the printable area";
+    }
 }

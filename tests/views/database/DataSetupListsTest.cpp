@@ -16,6 +16,8 @@
 #include "views/database/CustomizeDatabase.h"
 #include "views/database/CustomizeDefaults.h"
 #include "views/database/DataSetupView.h"
+#include "ui/WidgetInput.h"
+#include "ui/controls/MyEdit.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -60,6 +62,16 @@ protected:
         command->trigger();
         Settle();
         return frame->findChild<CDataSetupView*>();
+    }
+    // A researcher's name typed into the field and left with Tab.
+    static void TypeResearcher(CMyEdit* field, const QString& name)
+    {
+        field->setFocus();
+        Settle();
+        field->selectAll();
+        Input::keyClicks(field, name);
+        Input::keyClick(field, Qt::Key_Tab);
+        Settle();
     }
     QTableWidget* ShowTypes(CDataSetupView* view)
     {
@@ -285,10 +297,10 @@ TEST_F(DataSetupListsTest, TheStatusBarShowsTheResearcherChosenOnceSaved)
     ASSERT_TRUE(view);
     view->sheet()->SetActivePage(view->defaultsPage());
     Settle();
-    QComboBox* researcher = view->defaultsPage()->researcherCombo();
-    const int mary = researcher->findData(7);
-    ASSERT_GE(mary, 0);
-    researcher->setCurrentIndex(mary);
+    frame->activateWindow();
+    CMyEdit* researcher = view->defaultsPage()->researcherEdit();
+    TypeResearcher(researcher, QStringLiteral("Mary Clerk"));
+    EXPECT_EQ(researcher->GetLinkedRecord(), 7);
     EXPECT_EQ(frame->GetPaneText(1).trimmed(), QString()) << "not before the save";
     view->button(CDataSetupView::kSave)->click();
     Settle();
@@ -305,8 +317,8 @@ TEST_F(DataSetupListsTest, TheStatusBarShowsTheResearcherChosenOnceSaved)
     ASSERT_TRUE(view);
     view->sheet()->SetActivePage(view->defaultsPage());
     Settle();
-    researcher = view->defaultsPage()->researcherCombo();
-    researcher->setCurrentIndex(researcher->findData(8));
+    researcher = view->defaultsPage()->researcherEdit();
+    TypeResearcher(researcher, QStringLiteral("John Reeve"));
     view->button(CDataSetupView::kSave)->click();
     Settle();
     EXPECT_EQ(frame->GetPaneText(1).trimmed(), QStringLiteral("Mary Clerk"));

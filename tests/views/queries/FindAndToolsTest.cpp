@@ -13,6 +13,7 @@
 #include "support/WriteFaults.h"
 #include "views/queries/DuplicatesDialog.h"
 #include "views/queries/FindDlg.h"
+#include "ui/controls/CheckComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,19 +88,21 @@ TEST_F(FindAndToolsTest, FindSmithAcrossTheNotesOfIndividualsAndTheirNames)
     CFindSettings settings;
     CFindDlg dlg(settings);
     dlg.show();
-    ASSERT_EQ(dlg.scopeItemCount(), 129);
+    CCheckComboBox* tree = dlg.scopeCombo();
+    ASSERT_EQ(tree->Items().Count(), 129);
     // The general notes: individuals' and names' (and the others of that
-    // kind); the active field unchecked.
-    for (int row = 0; row < dlg.scopeItemCount(); ++row) {
-        QStandardItem* item = dlg.scopeItem(row);
-        const quint32 bit = item->data(Qt::UserRole + 1).toUInt();
-        item->setCheckState(bit == CFindSettings::kScopeGeneralNotes ? Qt::Checked : Qt::Unchecked);
+    // kind), ticked in the tree; the active field goes.
+    int general = -1;
+    for (int index = 0; index < tree->Items().Count(); ++index) {
+        if (tree->Items().At(index).idBit == int(CFindSettings::kScopeGeneralNotes))
+            general = index;
     }
-    dlg.CheckScopeCode(QStringLiteral("I2N"), true);
+    ASSERT_GE(general, 0);
+    tree->ToggleItem(general);
     dlg.searchEdit()->setText(QStringLiteral("Smith"));
     ASSERT_TRUE(dlg.OnOK()) << services.messages().LastText().toStdString();
-    EXPECT_EQ(settings.m_ScopeMask, quint32(CFindSettings::kScopeGeneralNotes | 0x2000));
-    EXPECT_EQ(settings.m_ScopeText, QStringLiteral(";I2N;"));
+    EXPECT_EQ(settings.m_ScopeMask, quint32(CFindSettings::kScopeGeneralNotes));
+    EXPECT_EQ(settings.m_ScopeText, QString());
     EXPECT_TRUE(settings.m_bPlainText);
     // Table order: the name notes (I2G) come before the individuals' (I8G).
     ASSERT_FALSE(opened.isEmpty());
@@ -118,7 +121,7 @@ TEST_F(FindAndToolsTest, FindSmithAcrossTheNotesOfIndividualsAndTheirNames)
     // A changed option starts again from the first scope entry.
     CFindDlg again(settings);
     again.show();
-    EXPECT_EQ(again.ScopeTextOfTree(), QStringLiteral(";I2N;")) << "the codes are checked again";
+    EXPECT_EQ(again.CheckedScopes(), quint32(CFindSettings::kScopeGeneralNotes)) << "the scope is checked again";
     again.option(CReplaceDlg::kMatchCaseControl)->setChecked(true);
     ASSERT_TRUE(again.OnOK());
     EXPECT_EQ(opened.constLast().recordId, mary);

@@ -519,7 +519,11 @@ TEST_F(RepOptionsWindowTest, WebPagesReplaceOnlyTheirOwnEarlierPages)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("web")));
     const auto touch = [&web](const QString& file) {
         QFile f(web.filePath(file));
-        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+        // Earlier pages and pictures hold what their names say.
+        const QByteArray bytes = file.endsWith(QLatin1String(".htm")) ? QByteArray("<html></html>")
+            : file.endsWith(QLatin1String(".jpg"))                      ? QByteArray("\xFF\xD8\xFF\xE0")
+                                                                        : QByteArray("x");
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
     ASSERT_TRUE(touch(QStringLiteral("family.doc")));
     ASSERT_TRUE(touch(prefix + QStringLiteral("01.htm")));
@@ -625,6 +629,43 @@ TEST_F(RepOptionsWindowTest, AFailedSaveIsReportedAndTheWindowKeepsItsSettings)
     // The next save goes through.
     EXPECT_TRUE(view->OnSaveAs());
     EXPECT_TRUE(QFile::exists(savePath));
+}
+
+// Saving the options onto a file that exists asks first: refused, the file
+// (here the family database itself) keeps every byte; agreed, it is replaced.
+TEST_F(RepOptionsWindowTest, SavingOverAnExistingFileAsksFirst)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
+    ASSERT_NE(view, nullptr);
+    const QString existing = dir.filePath(QStringLiteral("Family.tdb"));
+    ASSERT_TRUE(QFile::copy(samplePath, existing));
+    QFile before(existing);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    savePath = existing;
+    messages.clear();
+    answers = {IDCANCEL};
+    EXPECT_FALSE(view->OnSaveAs());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(existing)) << messages.first().toStdString();
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    kept.close();
+    EXPECT_TRUE(view->file().path.isEmpty());
+    // A new name asks nothing.
+    savePath = dir.filePath(QStringLiteral("family.tro"));
+    messages.clear();
+    EXPECT_TRUE(view->OnSaveAs());
+    EXPECT_TRUE(messages.isEmpty());
+    // Agreed: replaced.
+    savePath = existing;
+    answers = {IDOK};
+    EXPECT_TRUE(view->OnSaveAs());
+    QFile replaced(existing);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_NE(replaced.readAll(), bytes);
 }
 
 } // namespace

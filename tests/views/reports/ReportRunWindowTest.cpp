@@ -286,8 +286,9 @@ TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
-        put("thomas01.htm", "earlier first page");
-        put("thomas99.htm", "earlier page the new site does not have");
+        // The earlier site's pages are web pages: only such files are replaced.
+        put("thomas01.htm", "<html>earlier first page</html>");
+        put("thomas99.htm", "<html>earlier page the new site does not have</html>");
         put("notes.txt", "the user's own notes");
         put("family.htm", "the user's own page");
         // A folder where the new site's second page goes stops the writing.
@@ -314,8 +315,8 @@ TEST_P(WebReplaceTest, TheEarlierSiteGoesOnlyWhenTheNewOneIsWhole)
         EXPECT_EQ(read("notes.txt"), QByteArray("the user's own notes"));
         EXPECT_EQ(read("family.htm"), QByteArray("the user's own page"));
         if (failing) {
-            EXPECT_EQ(read("thomas01.htm"), QByteArray("earlier first page"));
-            EXPECT_EQ(read("thomas99.htm"), QByteArray("earlier page the new site does not have"));
+            EXPECT_EQ(read("thomas01.htm"), QByteArray("<html>earlier first page</html>"));
+            EXPECT_EQ(read("thomas99.htm"), QByteArray("<html>earlier page the new site does not have</html>"));
             EXPECT_GE(messages.size(), 2) << "the failure is told";
             // No half-written page is left beside the earlier ones.
             for (const QString& name : QDir(folder).entryList(QDir::Files))

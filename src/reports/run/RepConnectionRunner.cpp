@@ -2,11 +2,12 @@
 // collected as for any descendant report, then only the line of descent
 // that leads to the second chosen person keeps entries of its own; it is
 // numbered along that line.
+#include "reports/run/RepConnectionRunner.h"
+
 #include "reports/GenRepDoc.h"
-
 #include "reports/RepIndividualEntry.h"
+#include "reports/run/RepRunContext.h"
 
-#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -34,9 +35,10 @@ bool ConnectionNumbersRoute(int scheme)
 
 } // namespace
 
-int CGenRepDoc::ApplyConnectionRoute(const QList<CRepIndividual*>& entries)
+int RepConnectionRunner::SelectEntries(RepRunContext& context, const QList<CRepIndividual*>& entries) const
 {
-    const int scheme = m_options ? m_options->m_NarrativeChoice[2] : 0;
+    const int scheme = context.options.m_NarrativeChoice[2];
+    const int secondPerson = context.report.m_secondPerson;
     const bool renumber = ConnectionNumbersRoute(scheme);
     CRepIndividual* second = nullptr;
     for (CRepIndividual* entry : entries) {
@@ -47,13 +49,13 @@ int CGenRepDoc::ApplyConnectionRoute(const QList<CRepIndividual*>& entries)
             entry->numberInGeneration = 0;
             entry->label.clear();
         }
-        if (!second && m_secondPerson > 0 && entry->id == m_secondPerson)
+        if (!second && secondPerson > 0 && entry->id == secondPerson)
             second = entry;
     }
     // The second person must be a descendant reached from the first, and
     // not the first person himself.
     if (!second || entries.isEmpty() || second == entries.first()
-        || !MarkConnectionRoute(second, entries)) {
+        || !MarkConnectionRoute(context.database, second, entries)) {
         for (CRepIndividual* entry : entries)
             entry->flags &= ~kConnectionRouteBits;
         InfoBox(QStringLiteral("%s"), ResString(kStrConnectionNeedsTwo));
@@ -69,11 +71,10 @@ int CGenRepDoc::ApplyConnectionRoute(const QList<CRepIndividual*>& entries)
     return 1;
 }
 
-int CGenRepDoc::MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndividual*>& entries)
+int RepConnectionRunner::MarkConnectionRoute(
+    DbDatabase& db, CRepIndividual* entry, const QList<CRepIndividual*>& entries)
 {
-    CTamrixDoc* database = GetDatabaseDoc();
-    DbDatabase* db = database ? database->GetDatabase() : nullptr;
-    if (!db || !entry || entries.isEmpty())
+    if (!entry || entries.isEmpty())
         return 0;
     // Where each person stands in the list: of two parents in the report,
     // the one collected first is the one the person was reached through.
@@ -89,7 +90,7 @@ int CGenRepDoc::MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndiv
         // towards the first person, even in a database with a loop of
         // parents.
         int best = position.value(current->id);
-        const QList<QVariantList> rows = db->Query(
+        const QList<QVariantList> rows = db.Query(
             QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
                            "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY f.[ID], c.[ID]"),
             {current->id});
@@ -113,7 +114,7 @@ int CGenRepDoc::MarkConnectionRoute(CRepIndividual* entry, const QList<CRepIndiv
     return int(route.size());
 }
 
-void CGenRepDoc::NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries)
+void RepConnectionRunner::NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries)
 {
     // The list runs generation by generation and the route holds one person
     // of each, so list order is route order.

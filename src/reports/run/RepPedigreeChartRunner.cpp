@@ -9,18 +9,21 @@
 // of the page; web pages carry it as a table whose cell borders draw the
 // brackets; a plain text file gets a tree drawn with box characters, since
 // a text file cannot place anything.
-#include "reports/GenRepDoc.h"
+#include "reports/run/RepPedigreeChartRunner.h"
+
 #include "reports/AncestorList.h"
 #include "reports/EventPhrases.h"
+#include "reports/GenRepDoc.h"
 #include "reports/PedigreePages.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportLines.h"
+#include "reports/format/RepFormat.h"
+#include "reports/run/RepRunContext.h"
 
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
 #include "model/EventTagLookup.h"
 #include "model/EventsSet.h"
-#include "platform/AppServices.h"
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -159,20 +162,23 @@ QStringList PedChartTextLines(int generations, const QStringList& names, const Q
     return lines;
 }
 
-
-} // namespace
-
-void CGenRepDoc::WriteChartPersonFields(DbDatabase& db, int individualId, int position, int depth, QString& name,
+// The name and the detail lines of a chart person (plain text): the name,
+// then birth, marriage (the chart's men and root only) and death with date
+// and place, from the content set of the person's generation within its
+// chart.
+void PedChartPersonFields(RepRunContext& context, int individualId, int position, int depth, QString& name,
     QStringList& details)
 {
-    CRepOptionsDoc& o = *m_options;
-    CRepIndividual* entry = GetIndividual(individualId);
+    CGenRepDoc& report = context.report;
+    DbDatabase& db = context.database;
+    CRepOptionsDoc& o = context.options;
+    CRepIndividual* entry = report.GetIndividual(individualId);
     name = entry ? entry->fullName : QString();
     details.clear();
     CEventsSet events(&db);
     events.OpenChecked();
     // The content set of the person's generation within its chart.
-    CRepEventPhrases phrases(*this, db, CEventPhraseSettings::FromOptions(o, std::min(depth, 5)));
+    CRepEventPhrases phrases(report, db, CEventPhraseSettings::FromOptions(o, std::min(depth, 5)));
     const int language = phrases.Settings().language;
     for (const QString& tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
         EventTagInfo info;
@@ -194,12 +200,14 @@ void CGenRepDoc::WriteChartPersonFields(DbDatabase& db, int individualId, int po
     }
 }
 
-int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
+} // namespace
+
+int RepPedigreeChartRunner::Run(RepRunContext& context) const
 {
-    if (!m_options || !m_currentSection)
-        return 0;
-    CRepOptionsDoc& o = *m_options;
-    const int key = m_currentSection->m_KeyId;
+    CGenRepDoc& report = context.report;
+    DbDatabase& db = context.database;
+    CRepOptionsDoc& o = context.options;
+    const int key = context.section.m_KeyId;
     CPedigreePages pages(o.m_PedigreeChoice);
     const int generations = pages.Generations();
     const int positions = (1 << generations) - 1;
@@ -209,7 +217,7 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
     const int numbering = o.m_NarrativeChoice[2];
     const int firstChart = o.m_PedigreeNumber;
     const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
-    m_pedigreeChartPlaces.clear();
+    report.m_pedigreeChartPlaces.clear();
 
     QList<RepAncestorEntry> ancestors;
     if (key > 0) {
@@ -266,15 +274,15 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         records[order[k]].page = page;
     }
 
-    pages.ComputeGeometry(m_nPaperWidth, m_nPaperHeight, m_marginLeft, m_marginRight, m_marginTop, m_marginBottom,
-        false);
-    FlushText(true, false);
+    pages.ComputeGeometry(report.m_nPaperWidth, report.m_nPaperHeight, report.m_marginLeft, report.m_marginRight,
+        report.m_marginTop, report.m_marginBottom, false);
+    report.FlushText(true, false);
     CEventsSet events(&db);
     events.OpenChecked();
     const int language = CEventPhraseSettings::FromOptions(o, 0).language;
-    const int pageHeight = m_nPaperHeight - m_marginTop - m_marginBottom - 100;
+    const int pageHeight = report.m_nPaperHeight - report.m_marginTop - report.m_marginBottom - 100;
     // The line height of a name: the label font's height.
-    const CLogFontEx* labelFont = GetStyleFont(3);
+    const CLogFontEx* labelFont = report.GetStyleFont(3);
     const int lineHeight = std::max(12, std::abs(labelFont ? labelFont->lfHeight : 0) / 6);
 
     QStringList names(CPedigreePages::kPositions);
@@ -284,17 +292,17 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
 
     // Places a fixed box of text on the current page.
     const auto placeBox = [&](const QString& text, int x, int y, int width, int height) {
-        m_text += text;
-        CRichBox* box = FlushText(true, true);
+        report.m_text += text;
+        CRichBox* box = report.FlushText(true, true);
         if (box)
-            box->SetFrame(m_pageNumber, width, 1, y, x, height);
+            box->SetFrame(report.m_pageNumber, width, 1, y, x, height);
         return box;
     };
     const auto lines = [&](const QStringList& plain) {
         QStringList escaped;
         for (const QString& line : plain)
-            escaped << EscapeText(line);
-        return escaped.join(GetLineBreak());
+            escaped << report.EscapeText(line);
+        return escaped.join(report.GetLineBreak());
     };
 
     // The chart built so far written out, and its texts cleared.
@@ -303,24 +311,25 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
             for (int p = 0; p < positions; ++p)
                 if (names[p].isEmpty() && details[p].isEmpty()) {
                     details[p] = PedChartBlankForm(events, p, marriageFirst, language);
-                    m_pedigreeChartPlaces.append(PedigreeChartPlace{0, QString(), page, p,
+                    report.m_pedigreeChartPlaces.append(CGenRepDoc::PedigreeChartPlace{0, QString(), page, p,
                         CPedigreePages::GenerationClass(p), 0, 0});
                 }
         }
-        if (m_hasContent)
-            StartNewPage(false);
-        if (m_nOutputFormat == kHtml) {
+        if (report.m_hasContent)
+            report.StartNewPage(false);
+        if (context.format.WritesWebPages()) {
             QStringList detailTexts;
             for (const QStringList& d : std::as_const(details))
                 detailTexts << d.join(u'\n');
-            pages.WriteHtmlChart(*this, heading, names, detailTexts, continuations, false, o.m_TreeLineStyle != 0);
-        } else if (m_nOutputFormat == kText) {
+            pages.WriteHtmlChart(report, heading, names, detailTexts, continuations, false, o.m_TreeLineStyle != 0);
+        } else if (context.format.IsPlainText()) {
             QStringList all{heading, QString()};
             all << PedChartTextLines(generations, names, details, continuations, PedChartString(kStrChartContinuesOn));
-            m_text += SwitchStyle(kStyleBody, 0) + lines(all) + GetParagraphEnd();
-            FlushText(true, true);
+            report.m_text += report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + lines(all) + report.GetParagraphEnd();
+            report.FlushText(true, true);
         } else {
-            placeBox(SwitchStyle(3, 0) + EscapeText(heading) + GetParagraphEnd(), 0, 0, m_textWidth, -1);
+            placeBox(report.SwitchStyle(3, 0) + report.EscapeText(heading) + report.GetParagraphEnd(), 0, 0,
+                report.m_textWidth, -1);
             for (int p = 0; p < positions; ++p) {
                 if (names[p].isEmpty() && details[p].isEmpty())
                     continue;
@@ -330,39 +339,39 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
                 const int y = pages.rowY[p];
                 // The name stands on the line: its box ends there, as high
                 // as its text needs.
-                const QString nameText = SwitchStyle(kStyleBody, 0) + EscapeText(names[p]);
-                const int nameHeight = std::max(lineHeight, MeasuredTextHeight(nameText, width));
-                placeBox(nameText + GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
+                const QString nameText = report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + report.EscapeText(names[p]);
+                const int nameHeight = std::max(lineHeight, report.MeasuredTextHeight(nameText, width));
+                placeBox(nameText + report.GetParagraphEnd(), left, y - nameHeight, width, nameHeight);
                 // The details fill the room down to the next name on the
                 // chart, and at least their first line shows.
                 const int detailHeight = std::min(2 * pages.levelOffsets[c] - lineHeight, pageHeight - y);
                 if (!details[p].isEmpty()) {
-                    const int firstLine = MeasuredTextHeight(
-                        SwitchStyle(kStyleBody, 0) + EscapeText(details[p].first()), width);
-                    placeBox(SwitchStyle(kStyleBody, 0) + lines(details[p]) + GetParagraphEnd(), left, y, width,
-                        std::max({lineHeight, firstLine, detailHeight}));
+                    const int firstLine = report.MeasuredTextHeight(
+                        report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + report.EscapeText(details[p].first()), width);
+                    placeBox(report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + lines(details[p]) + report.GetParagraphEnd(),
+                        left, y, width, std::max({lineHeight, firstLine, detailHeight}));
                 }
                 if (continuations[p] > 0) {
                     // The chart it continues on, at the right end of its line.
                     const int markWidth = width / 4;
-                    const QString mark = SwitchStyle(kStyleBody, 0) + GetAlignment(2, m_pageNumber)
-                        + QString::number(continuations[p]);
-                    const int markHeight = std::max(lineHeight, MeasuredTextHeight(mark, markWidth));
-                    placeBox(mark + GetParagraphEnd(), left + width - 10 - markWidth, y - markHeight, markWidth,
+                    const QString mark = report.SwitchStyle(CGenRepDoc::kStyleBody, 0)
+                        + report.GetAlignment(2, report.m_pageNumber) + QString::number(continuations[p]);
+                    const int markHeight = std::max(lineHeight, report.MeasuredTextHeight(mark, markWidth));
+                    placeBox(mark + report.GetParagraphEnd(), left + width - 10 - markWidth, y - markHeight, markWidth,
                         markHeight);
-                    GetAlignment(1, m_pageNumber);
+                    report.GetAlignment(1, report.m_pageNumber);
                 }
             }
             if (o.m_TreeLineStyle != 0) {
-                AddReportConnectorLine(*this, pages.columns[0], pages.rowY[0], pages.rootColumnEnd, pages.rowY[0], 0, 0);
+                AddReportConnectorLine(report, pages.columns[0], pages.rowY[0], pages.rootColumnEnd, pages.rowY[0], 0, 0);
                 for (int p = 1; p < positions; ++p) {
                     const int c = CPedigreePages::GenerationClass(p);
-                    AddReportConnectorLine(*this, pages.columns[c], pages.rowY[(p - 1) / 2], pages.columns[c + 1],
+                    AddReportConnectorLine(report, pages.columns[c], pages.rowY[(p - 1) / 2], pages.columns[c + 1],
                         pages.rowY[p], 0, 0);
                 }
             }
         }
-        m_hasContent = 1;
+        report.m_hasContent = 1;
         names.fill(QString());
         for (QStringList& d : details)
             d.clear();
@@ -376,10 +385,8 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         return 1;
     }
     for (int k = 0; k < order.size(); ++k) {
-        if (AppServices::pumpMessages() != 0) {
-            m_cancelled = 1;
+        if (context.Cancelled())
             return 0;
-        }
         const PedChartRecord& record = records[order[k]];
         if (k > 0 && record.page != page) {
             writeChart();
@@ -390,7 +397,7 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         // A living person the report leaves out leaves the place empty.
         // (The report's entries of people it only mentions carry the
         // left-out bit too: the person's living mark and the setting decide.)
-        if (const CRepIndividual* entry = GetIndividual(person.id);
+        if (const CRepIndividual* entry = report.GetIndividual(person.id);
             entry && entry->living != 0 && entry->Context() && entry->Context()->settings.livingMode == 0) {
             // The chart keeps its heading.
             if (record.clone || record.position == 0)
@@ -399,14 +406,14 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
         }
         const int position = record.clone ? 0 : record.position;
         const int depth = record.clone ? 0 : record.depth;
-        PedigreeChartPlace place;
+        CGenRepDoc::PedigreeChartPlace place;
         place.individualId = person.id;
         place.chartPage = record.page;
         place.position = position;
         place.depth = depth;
         place.numberText = PedChartNumberText(person, numbering, position);
         QString name;
-        WriteChartPersonFields(db, person.id, position, depth, name, details[position]);
+        PedChartPersonFields(context, person.id, position, depth, name, details[position]);
         names[position] = place.numberText.isEmpty() ? name : place.numberText + QStringLiteral(". ") + name;
         if (position == 0) {
             heading = FormatText(PedChartString(kStrChartHeading), record.page);
@@ -428,7 +435,7 @@ int CGenRepDoc::GeneratePedigreeChartBody(DbDatabase& db)
             place.continuationPage = records[record.partner].page;
             continuations[position] = place.continuationPage;
         }
-        m_pedigreeChartPlaces.append(place);
+        report.m_pedigreeChartPlaces.append(place);
     }
     writeChart();
     return 1;

@@ -7,14 +7,16 @@
 // events of its content set with their dates and places -- and the text
 // tree then draws the lines that join each paragraph with the one it hangs
 // from.
-#include "reports/GenRepDoc.h"
+#include "reports/run/RepTreeRunner.h"
+
 #include "reports/AncestorList.h"
+#include "reports/GenRepDoc.h"
 #include "reports/RepIndividualEntry.h"
-#include "reports/TextTree.h"
+#include "reports/format/RepFormat.h"
+#include "reports/run/RepRunContext.h"
 
 #include "layout/RichBox.h"
 #include "foundation/StringLoader.h"
-#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -97,18 +99,24 @@ bool TreeRunConnectionRoute(QList<TreeReportPerson>& persons, int second)
 
 } // namespace
 
-int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
+RepTreeRunner::RepTreeRunner(CTextTree::Kind kind)
+    : m_kind(kind)
 {
-    if (!m_options || !m_currentSection)
-        return 0;
-    CRepOptionsDoc& o = *m_options;
-    const int key = m_currentSection->m_KeyId;
+}
+
+int RepTreeRunner::Run(RepRunContext& context) const
+{
+    CGenRepDoc& report = context.report;
+    DbDatabase& db = context.database;
+    CRepOptionsDoc& o = context.options;
+    const int key = context.section.m_KeyId;
+    const bool descendants = m_kind == CTextTree::kDescendant;
     if (key <= 0)
         return 1; // nobody to start the tree from: the section stays empty
     const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
 
     QList<TreeReportPerson> persons;
-    if (m_treeReportA) {
+    if (descendants) {
         QSet<int> walked;
         TreeRunAddDescendants(db, key, 1, -1, lastGeneration, walked, persons);
     } else {
@@ -137,42 +145,42 @@ int CGenRepDoc::GenerateTreeReportBody(DbDatabase& db)
             person.parent = person.parent < 0 ? -1 : int(kept.indexOf(person.parent));
     }
 
-    if (m_connectionReport && m_treeReportA && !TreeRunConnectionRoute(persons, m_secondPerson)) {
+    if (report.m_connectionReport && descendants && !TreeRunConnectionRoute(persons, report.m_secondPerson)) {
         InfoBox(QStringLiteral("%s"), ResString(kStrTreeConnectionPeople));
         return 0;
     }
 
     QList<TextTreeEntry> tree;
     for (const TreeReportPerson& person : std::as_const(persons)) {
-        if (AppServices::pumpMessages() != 0) {
-            m_cancelled = 1;
+        if (context.Cancelled())
             return 0;
-        }
         // The entry is the person's own, shared with every other mention:
         // what this line sets is put back once it is written.
-        CRepIndividual* entry = GetIndividual(person.id);
+        CRepIndividual* entry = report.GetIndividual(person.id);
         const QString label = entry->label;
         const int generation = entry->generation;
         const unsigned flags = entry->flags;
         entry->label = person.number;
         entry->generation = person.generation;
-        entry->flags = person.number.isEmpty() ? (flags | kEntryOutlineSpouse) : (flags & ~kEntryOutlineSpouse);
+        entry->flags = person.number.isEmpty() ? (flags | CGenRepDoc::kEntryOutlineSpouse)
+                                             : (flags & ~CGenRepDoc::kEntryOutlineSpouse);
         TextTreeEntry line;
         line.generation = person.generation;
         line.parent = person.parent;
-        line.box = WriteEntry(entry);
+        line.box = report.WriteEntry(entry);
         entry->label = label;
         entry->generation = generation;
         entry->flags = flags;
-        if (m_cancelled)
+        if (report.m_cancelled)
             return 0;
-        line.prefix = o.m_TreeLineStyle == 0 ? QString() : CTextTree::InitialPrefix(person.generation, m_nOutputFormat);
+        line.prefix = o.m_TreeLineStyle == 0 ? QString()
+                                             : CTextTree::InitialPrefix(person.generation, context.format.Code());
         tree.append(line);
     }
-    CTextTree::Build(*this, tree, m_treeReportA ? CTextTree::kDescendant : CTextTree::kAncestor);
+    CTextTree::Build(report, tree, m_kind);
     // The web pages carry the style rules of the tree's cells (outline
     // tree, pedigree chart, ancestor tree), kept with the report file.
-    m_generator.trees[0] = m_treeReportA ? 1 : 0;
-    m_generator.trees[2] = m_treeReportB ? 1 : 0;
+    report.m_generator.trees[0] = descendants ? 1 : 0;
+    report.m_generator.trees[2] = descendants ? 0 : 1;
     return 1;
 }
