@@ -280,6 +280,23 @@ TEST_F(GedcomImportAuditTest, AnEventTypedAsAnIdentifierIsAName)
     EXPECT_EQ(value(QStringLiteral("SELECT coalesce([Text], '') FROM [Events] WHERE [ID] = ?"), {event}).toString(), QString());
 }
 
+// An identifier event whose value only repeats its type names no
+// identifier: the person gets no name of it.
+TEST_F(GedcomImportAuditTest, AnIdentifierEventWithoutAValueMakesNoName)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) "
+                               "VALUES ('_SSN', 0, 'Social security number', 5)"));
+    db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Class], [Name]) VALUES "
+                               "(41, '_SSN', 5, 'Social security number')"));
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 EVEN Social security number",
+        "2 TYPE Social security number", "2 DATE 1950"})));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = '_SSN'")).toInt(), 1);
+    const QList<QVariantList> names =
+        db->Query(QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [Ind ID] = 1 ORDER BY [ID]"));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0][0].toString(), QStringLiteral("Ann /Lee/"));
+}
+
 } // namespace
 
 namespace {
