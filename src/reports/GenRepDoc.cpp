@@ -450,6 +450,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
             bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
         if (notesFile >= 0 && notesFile != m_pageIndex)
             bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
+        bytes = output.FinishPage(bytes);
         if (pageDone)
             pageDone(files.size(), bytes, webPages.value(files.size()));
         files.append(bytes);

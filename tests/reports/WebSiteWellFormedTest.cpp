@@ -86,10 +86,10 @@ protected:
     }
 };
 
-// Off until the web writer closes what it opens: today its style runs leave
-// FONT and b closed after the paragraph that opened them, and a person's
-// anchor is written at each mention on a page.
-TEST_F(WebSiteWellFormedTest, DISABLED_EveryPageOfTheSampleFamilysSiteIsWellFormed)
+// Every page of a site passes an HTML checker: the style runs that span
+// paragraphs and tables are closed and opened again around each block, and
+// a person's anchor is named once per page.
+TEST_F(WebSiteWellFormedTest, EveryPageOfTheSampleFamilysSiteIsWellFormed)
 {
     for (const int type : {int(ReportType::kDescendant), int(ReportType::kAncestor)}) {
         SCOPED_TRACE(type);

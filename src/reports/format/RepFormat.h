@@ -12,6 +12,7 @@
 //   * Numbers inside CSS and RTF are written in the C locale.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class CGenRepDoc;
@@ -123,6 +124,9 @@ public:
     // What starts a section of the report in the file (its headers and
     // footers, its page break); the report's writer state moves on.
     virtual QString SectionStart(CGenRepDoc& report, CRepSection& section) const = 0;
+    // A written page as it goes to its file: markup the writer leaves open
+    // or repeated is mended here.
+    virtual QByteArray FinishPage(const QByteArray& page) const { return page; }
 
 protected:
     static QString Repeat(const QString& token, int count);

@@ -1,5 +1,7 @@
 #include "reports/format/RepHtmlFormat.h"
 
+#include "reports/format/HtmlBalance.h"
+
 #include "reports/GenRepDoc.h"
 #include "reports/WebPages.h"
 
@@ -170,4 +172,9 @@ QString RepHtmlFormat::SectionStart(CGenRepDoc& report, CRepSection& section) co
                .arg(cells.value(CGenRepDoc::kHeaderCellLeft), cells.value(CGenRepDoc::kHeaderCellCentre),
                    cells.value(CGenRepDoc::kHeaderCellRight));
     return out + report.m_styleClose.value(CGenRepDoc::kStyleSectionHeader);
+}
+
+QByteArray RepHtmlFormat::FinishPage(const QByteArray& page) const
+{
+    return BalanceHtmlPage(page);
 }

@@ -34,4 +34,5 @@ public:
     bool UsesStylesheet() const override { return false; }
     QString FileHead(CGenRepDoc& report, int pageIndex) const override;
     QString SectionStart(CGenRepDoc& report, CRepSection& section) const override;
+    QByteArray FinishPage(const QByteArray& page) const override;
 };

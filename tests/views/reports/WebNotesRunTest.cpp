@@ -148,7 +148,7 @@ TEST_F(WebNotesRunTest, WithoutANotesSectionEachPageCarriesItsOwnNotes)
         EXPECT_TRUE(notes.contains(QStringLiteral("thomas01>thomas01.htm#fn%1").arg(n))) << notes.join(u'\n').toStdString();
     ExpectEveryLinkFound(pages);
     const QString& page = pages[QStringLiteral("thomas01")];
-    const qsizetype rule = page.indexOf(QLatin1String("\n<hr>\n<p>"));
+    const qsizetype rule = page.indexOf(QLatin1String("<hr>\n<p>"));
     ASSERT_GT(rule, 0) << page.toStdString();
     // The notes stand below the text, above the navigation bar.
     EXPECT_GT(page.indexOf(QLatin1String("<a id=\"fn1\"></a>1. ")), rule);
