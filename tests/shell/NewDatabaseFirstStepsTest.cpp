@@ -417,3 +417,54 @@ TEST_F(FindAcrossTheDatabaseTest, ASourcesTitleIsFoundWhenItsFieldIsTicked)
     EXPECT_EQ(QApplication::focusWidget(), sources->generalPage()->titleEdit);
     EXPECT_EQ(sources->generalPage()->titleEdit->selectedText(), QStringLiteral("Zouch"));
 }
+
+TEST_F(FindAcrossTheDatabaseTest, TheReplaceDialogLooksInTheSameRecordsAndFieldsAsFind)
+{
+    // The scope lists of both dialogs, as the main window opens them.
+    const auto scopeOf = [this](int command) {
+        QStringList items;
+        const auto previous = CFrameHost::SetDialogRunner([&items](QDialog& dialog) {
+            auto* replace = qobject_cast<CReplaceDlg*>(&dialog);
+            EXPECT_NE(replace, nullptr);
+            if (replace) {
+                const CCheckComboItems& list = replace->scopeCombo()->Items();
+                for (int i = 0; i < list.Count(); ++i)
+                    items << QString(list.At(i).level, QLatin1Char('-')) + list.At(i).text + QLatin1Char(' ') + list.At(i).code;
+            }
+            return int(QDialog::Rejected);
+        });
+        frame->action(command)->trigger();
+        Settle();
+        CFrameHost::SetDialogRunner(previous);
+        return items;
+    };
+    const QStringList find = scopeOf(kCmdFind);
+    const QStringList replace = scopeOf(kCmdReplace);
+    EXPECT_EQ(replace, find);
+    EXPECT_TRUE(replace.contains(QStringLiteral("-Sources "))) << replace.join(u'|').toStdString();
+    EXPECT_TRUE(replace.contains(QStringLiteral("--Title S1T"))) << replace.join(u'|').toStdString();
+
+    // Ticked there, a source's title is found from the Replace dialog.
+    const auto previous = CFrameHost::SetDialogRunner([](QDialog& dialog) {
+        auto* dlg = qobject_cast<CReplaceDlg*>(&dialog);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dialog.show();
+        Settle();
+        ClickScope(dlg->scopeCombo(), QStringLiteral("Sources"));
+        EXPECT_EQ(dlg->scopeCombo()->Items().ShownText(), QStringLiteral("Sources"));
+        dlg->searchEdit()->setFocus();
+        Input::keyClicks(dlg->searchEdit(), QStringLiteral("Zouch"));
+        dlg->button(CReplaceDlg::kFindNextButton)->click();
+        Settle();
+        return int(QDialog::Rejected);
+    });
+    frame->action(kCmdReplace)->trigger();
+    Settle();
+    CFrameHost::SetDialogRunner(previous);
+    auto* sources = qobject_cast<CSourcesView*>(frame->OpenView(kViewSources, database, 0));
+    ASSERT_NE(sources, nullptr) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sources->GetShownID(), 1);
+    EXPECT_EQ(sources->generalPage()->titleEdit->selectedText(), QStringLiteral("Zouch"));
+}
