@@ -77,15 +77,16 @@ const QList<CFindSettings::NoteScope>& CFindSettings::NoteScopes()
 
 const QList<CFindSettings::FieldScope>& CFindSettings::FieldScopes()
 {
-    // The pages are the first of each window; the controls its fields.
+    // The pages are the first of each window; the controls its fields. A
+    // record's fields are searched in the order the scope tree lists them.
     static const QList<FieldScope> table = {
         {"I2N", "Individual Names", "Ind ID", "[Name]", kViewIndividuals, 0, 1222},
         {"P1A", "Place Names", "Place ID", "[Name]", kViewPlaces, 0, 1836},
-        {"S1N", "Sources", "ID", "[Name]", kViewSources, 0, 1222},
         {"S1T", "Sources", "ID", "[Title]", kViewSources, 0, 1039},
+        {"S1N", "Sources", "ID", "[Name]", kViewSources, 0, 1222},
         {"S1A", "Sources", "ID", "[Author]", kViewSources, 0, 1090},
-        {"M1R", "Multimedia", "ID", "[Name]", kViewMedia, 0, 1541},
         {"M1F", "Multimedia", "ID", "[File Name]", kViewMedia, 0, 1431},
+        {"M1R", "Multimedia", "ID", "[Name]", kViewMedia, 0, 1541},
         {"M1T", "Multimedia", "ID", "[Title]", kViewMedia, 0, 1039},
         {"R1N", "Researchers", "ID", "[Name]", kViewResearchers, 0, 1222},
     };

@@ -1,4 +1,6 @@
 #include "shell/MainFrame.h"
+
+#include "model/ResearchersSet.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrameCommands.h"
 #include "ui/Commands.h"
@@ -197,6 +199,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     resize(1024, 720);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(QColor(0x80, 0x8A, 0x87));
+    // A window closed hands over to the one used before it, not to the
+    // oldest: closing a database's setup leaves that database in front.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 
     CreateActions();
     CreateToolBars();
@@ -706,8 +711,12 @@ void CMainFrame::UpdateResearcherPane()
     // The active database's current researcher; nothing without one.
     QString name;
     CTamrixDoc* active = AppServices::activeDatabase();
-    if (active && active->GetDatabase() && active->GetCurrentResearcher() > 0)
-        name = RecordName(*active->GetDatabase(), QStringLiteral("Researchers"), active->GetCurrentResearcher());
+    if (active && active->GetDatabase() && active->GetCurrentResearcher() > 0) {
+        // Shown as researchers' names are shown, not in their stored form.
+        CResearchersSet researchers(active->GetDatabase());
+        if (researchers.OpenChecked() && researchers.FindByID(active->GetCurrentResearcher()))
+            name = researchers.GetDisplayName();
+    }
     SetPaneTextAndIcon(1, name);
 }
 
@@ -775,6 +784,14 @@ CMyDaoRecordView* RecordViewIn(QMdiSubWindow* window)
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
 {
+    // The window entered names the database the commands, the title and
+    // the status bar are about.
+    if (window) {
+        auto* database = qobject_cast<CTamrixDoc*>(GetViewDocument(window->widget()));
+        // A window of a database being closed names nothing.
+        if (database && AppServices::openDatabases().contains(database))
+            SetActiveDatabase(database);
+    }
     CMyDaoRecordView* entered = RecordViewIn(window);
     if (entered == m_activeRecordView)
         return;
@@ -952,6 +969,16 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     }
     QMdiSubWindow* window = m_mdiArea->addSubWindow(framed);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+W is the main window's "Close window" (which saves the record
+    // first); the window menu of each window would claim it too, and Qt
+    // then runs neither.
+    if (QMenu* menu = window->systemMenu()) {
+        for (QAction* item : menu->actions()) {
+            QList<QKeySequence> keys = item->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                item->setShortcuts(keys);
+        }
+    }
     window->setObjectName(QStringLiteral("view%1").arg(kind));
     window->setProperty("tamrixTemplateId", info->templateId);
     // A closing window leaves its rectangle behind.
@@ -1043,10 +1070,21 @@ void CMainFrame::ReplayHistoryEntry(int index, bool activate)
 
 void CMainFrame::SetActiveDatabase(CTamrixDoc* document)
 {
-    if (document == AppServices::activeDatabase())
-        return;
-    AppServices::setActiveDatabase(document);
-    UpdateResearcherPane();
+    // The title is put right even when the database was already the active
+    // one: others set it without the frame.
+    if (document != AppServices::activeDatabase()) {
+        AppServices::setActiveDatabase(document);
+        UpdateResearcherPane();
+    }
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    CTamrixDoc* active = AppServices::activeDatabase();
+    const bool open = active && active->GetDatabase() && AppServices::openDatabases().contains(active);
+    setWindowTitle(open ? active->GetTitle() + QStringLiteral(" - ") + QApplication::applicationName()
+                        : QApplication::applicationName());
 }
 
 void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)

@@ -71,6 +71,9 @@ public:
     bool IsStatusAlert() const { return m_alert; }
     // The researcher pane shows the active database's current researcher.
     void UpdateResearcherPane();
+    // The main window's title names the active database (the one of the
+    // active window), or the program alone without one.
+    void UpdateTitle();
     void RefreshStatusBar() override;
 
     // --- Commands -------------------------------------------------------------

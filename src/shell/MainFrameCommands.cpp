@@ -465,6 +465,18 @@ bool CMainFrameCommands::CloseWindowsButDatabaseWindows(QWidget* keep)
 bool CMainFrameCommands::CloseChild(QMdiSubWindow* window)
 {
     QPointer<QMdiSubWindow> closing = window;
+    // A database window's own close only asks for its database to close
+    // once the click has passed; here the database closes now, with all its
+    // windows, so that the next pass does not find them still there.
+    QWidget* shown = window->widget();
+    CTamrixApp* application = CTamrixApp::instance();
+    if (shown && application && CMainFrame::GetViewKind(shown) == kViewDatabaseWindow) {
+        if (auto* database = qobject_cast<CTamrixDoc*>(CMainFrame::GetViewDocument(shown))) {
+            application->CloseDatabase(database);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !closing || !closing->isVisible();
+        }
+    }
     const bool closed = window->close();
     // The window goes now, so that the next pass does not meet it again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

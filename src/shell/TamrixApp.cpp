@@ -430,8 +430,11 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
     for (const auto& database : m_databases) {
         if (database->GetPathName() == absolute) {
             AppServices::setActiveDatabase(database.get());
-            if (m_mainFrame)
-                m_mainFrame->OpenView(kViewDatabaseWindow, database.get(), CMainFrame::kViewCreate);
+            // Opened again (from the recent list, say): it comes to the front.
+            if (m_mainFrame) {
+                m_mainFrame->OpenView(kViewDatabaseWindow, database.get(), CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+                m_mainFrame->UpdateTitle();
+            }
             return database.get();
         }
     }
@@ -457,7 +460,7 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
     if (m_mainFrame) {
         m_mainFrame->OpenView(kViewDatabaseWindow, database, CMainFrame::kViewCreate);
         m_mainFrame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
-        m_mainFrame->setWindowTitle(database->GetTitle() + QStringLiteral(" - ") + QApplication::applicationName());
+        m_mainFrame->UpdateTitle();
         // The database window's first commands (the layout restore closes
         // every other window) run before the caller opens any window of its
         // own, which then stays.
@@ -512,8 +515,8 @@ void CTamrixApp::CloseDatabase(CTamrixDoc* document)
     // The tool windows may hold what they showed of the database.
     if (m_mainFrame)
         m_mainFrame->DestroyToolDialogs();
-    if (m_mainFrame && m_databases.empty())
-        m_mainFrame->setWindowTitle(QApplication::applicationName());
+    if (m_mainFrame)
+        m_mainFrame->UpdateTitle();
 }
 
 void CTamrixApp::OpenOtherDatabaseViews(CMainFrame& mainFrame)

@@ -229,6 +229,13 @@ void CMyDaoRecordView::OnInitialUpdate()
     RegisterLayout();
     m_sheet->OnInitDialog();
     LayoutHeader();
+    // The window takes its kind's colour; a window made again after the
+    // colours changed takes the new one.
+    if (const auto& colourOf = TheRecordViewHost().backColourOf) {
+        const QColor colour = colourOf(m_viewKind);
+        if (colour.isValid())
+            SetBackColor(colour, 0);
+    }
     m_initialised = true;
     if (recordset && recordset->IsOpen() && !m_optionsView) {
         // An empty table opens on a new record ready to be typed into.

@@ -55,6 +55,9 @@ struct RecordViewHost
     std::function<void(CMyPage* page)> clearPropertiesPage;
     // Opens a help topic by its number.
     std::function<void(int topic)> showHelpTopic;
+    // The background colour the preferences give windows of a view kind;
+    // an invalid colour when they give none.
+    std::function<QColor(int viewKind)> backColourOf;
 };
 RecordViewHost& TheRecordViewHost();
 

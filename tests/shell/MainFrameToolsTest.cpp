@@ -495,9 +495,11 @@ TEST_F(MainFrameToolsTest, NotesAreShownInTheOpenNotesWindowOrANewOne)
     ASSERT_EQ(notesViews.size(), 3);
     EXPECT_EQ(notesViews.last()->shownFor, QList<QWidget*>({&report}));
     EXPECT_EQ(notesViews.last()->asked, QStringList({QStringLiteral("list row")}));
-    AppServices::setActiveDatabase(nullptr);
+    // The windows closing hand the activation, and with it their database,
+    // on to one another: no database is active once they are all gone.
     frame->CloseOtherWindows(nullptr);
     QApplication::processEvents();
+    AppServices::setActiveDatabase(nullptr);
     EXPECT_FALSE(ShowNotesInWindow(*frame, &list, NotesOf::ListRow, false)) << "no database";
     CMainFrame::RegisterViewFactory(kViewNotes, nullptr);
 }

@@ -163,9 +163,7 @@ TEST_F(NewDatabaseFirstStepsTest, ANewSourcesNameIsKeptAsTypedWhileItIsSaved)
         QStringLiteral("Wakefield wills;Leeds parish"));
 }
 
-// Not passing yet: the researcher written on the first key comes back from
-// the set with surname marks, and the rest of the typing lands around them.
-TEST_F(NewDatabaseFirstStepsTest, DISABLED_AResearcherIsMadeFromTheBrowsersEmptyResearchersList)
+TEST_F(NewDatabaseFirstStepsTest, AResearcherIsMadeFromTheBrowsersEmptyResearchersList)
 {
     auto* browser = Open<CDatabaseBrowser>(kViewDatabaseBrowser);
     ASSERT_NE(browser, nullptr);
@@ -181,10 +179,15 @@ TEST_F(NewDatabaseFirstStepsTest, DISABLED_AResearcherIsMadeFromTheBrowsersEmpty
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsAddingRecord());
     TypeInto(view->generalPage()->nameEdit, QStringLiteral("Ann Thornber"));
+    // Written on the first key and typed on: the field keeps what was typed.
+    EXPECT_EQ(view->generalPage()->nameEdit->text(), QStringLiteral("Ann Thornber"));
     Input::keyClick(view->generalPage()->nameEdit, Qt::Key_Tab);
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(Count("Researchers"), 1);
-    EXPECT_EQ(newDb->QueryValue(QStringLiteral("SELECT [Name] FROM [Researchers]")).toString(), QStringLiteral("Ann Thornber"));
+    // Stored as researchers' names are, the surname marked.
+    EXPECT_EQ(newDb->QueryValue(QStringLiteral("SELECT [Name] || '|' || [Surname] FROM [Researchers]")).toString(),
+        QStringLiteral("Ann /Thornber/|Thornber"));
+    EXPECT_EQ(view->generalPage()->nameEdit->text(), QStringLiteral("Ann Thornber"));
 }
 
 namespace {
@@ -283,9 +286,7 @@ TEST_F(ShowLogTest, AViewerThatStartedShowsTheLogAlone)
     EXPECT_FALSE(messages.isEmpty());
 }
 
-// Not passing yet: a new name typed into the defaults' researcher field
-// makes no researcher (an existing one is found, see the setup tests).
-TEST_F(NewDatabaseFirstStepsTest, DISABLED_AResearcherIsMadeFromTheDatabaseSetupsDefaults)
+TEST_F(NewDatabaseFirstStepsTest, AResearcherIsMadeFromTheDatabaseSetupsDefaults)
 {
     frame->action(kCmdDatabaseSetup)->trigger();
     Settle();
@@ -302,7 +303,7 @@ TEST_F(NewDatabaseFirstStepsTest, DISABLED_AResearcherIsMadeFromTheDatabaseSetup
     Input::keyClick(researcher, Qt::Key_Tab);
     Settle();
     ASSERT_EQ(Count("Researchers"), 1) << messages.join(QLatin1Char('|')).toStdString() << " / " << researcher->text().toStdString();
-    const int ann = newDb->QueryValue(QStringLiteral("SELECT [ID] FROM [Researchers] WHERE [Name] = 'Ann Thornber'")).toInt();
+    const int ann = newDb->QueryValue(QStringLiteral("SELECT [ID] FROM [Researchers] WHERE [Name] = 'Ann /Thornber/'")).toInt();
     EXPECT_GT(ann, 0);
     EXPECT_EQ(researcher->GetLinkedRecord(), ann);
     setup->button(CDataSetupView::kSave)->click();
@@ -372,9 +373,7 @@ protected:
 
 } // namespace
 
-// Not passing yet offscreen: the field found has no focus once the dialog
-// is gone, so the note's match is not read through the focused field.
-TEST_F(FindAcrossTheDatabaseTest, DISABLED_ThePersonsNameAndANotesWordAreFoundWithTheDatabaseTicked)
+TEST_F(FindAcrossTheDatabaseTest, ThePersonsNameAndANotesWordAreFoundWithTheDatabaseTicked)
 {
     // A word in a person's general note.
     db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G',"
@@ -407,8 +406,7 @@ TEST_F(FindAcrossTheDatabaseTest, DISABLED_ThePersonsNameAndANotesWordAreFoundWi
     EXPECT_TRUE(messages.constLast().contains(QStringLiteral("Zanzibar"))) << messages.constLast().toStdString();
 }
 
-// Not passing yet: the source's name or notes are searched before its title.
-TEST_F(FindAcrossTheDatabaseTest, DISABLED_ASourcesTitleIsFoundWhenItsFieldIsTicked)
+TEST_F(FindAcrossTheDatabaseTest, ASourcesTitleIsFoundWhenItsFieldIsTicked)
 {
     const QString title = db->QueryValue(QStringLiteral("SELECT [Title] FROM [Sources] WHERE [ID] = 1")).toString();
     ASSERT_TRUE(title.contains(QStringLiteral("Zouch"))) << title.toStdString();
@@ -417,5 +415,56 @@ TEST_F(FindAcrossTheDatabaseTest, DISABLED_ASourcesTitleIsFoundWhenItsFieldIsTic
     ASSERT_NE(sources, nullptr) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sources->GetShownID(), 1);
     EXPECT_EQ(QApplication::focusWidget(), sources->generalPage()->titleEdit);
+    EXPECT_EQ(sources->generalPage()->titleEdit->selectedText(), QStringLiteral("Zouch"));
+}
+
+TEST_F(FindAcrossTheDatabaseTest, TheReplaceDialogLooksInTheSameRecordsAndFieldsAsFind)
+{
+    // The scope lists of both dialogs, as the main window opens them.
+    const auto scopeOf = [this](int command) {
+        QStringList items;
+        const auto previous = CFrameHost::SetDialogRunner([&items](QDialog& dialog) {
+            auto* replace = qobject_cast<CReplaceDlg*>(&dialog);
+            EXPECT_NE(replace, nullptr);
+            if (replace) {
+                const CCheckComboItems& list = replace->scopeCombo()->Items();
+                for (int i = 0; i < list.Count(); ++i)
+                    items << QString(list.At(i).level, QLatin1Char('-')) + list.At(i).text + QLatin1Char(' ') + list.At(i).code;
+            }
+            return int(QDialog::Rejected);
+        });
+        frame->action(command)->trigger();
+        Settle();
+        CFrameHost::SetDialogRunner(previous);
+        return items;
+    };
+    const QStringList find = scopeOf(kCmdFind);
+    const QStringList replace = scopeOf(kCmdReplace);
+    EXPECT_EQ(replace, find);
+    EXPECT_TRUE(replace.contains(QStringLiteral("-Sources "))) << replace.join(u'|').toStdString();
+    EXPECT_TRUE(replace.contains(QStringLiteral("--Title S1T"))) << replace.join(u'|').toStdString();
+
+    // Ticked there, a source's title is found from the Replace dialog.
+    const auto previous = CFrameHost::SetDialogRunner([](QDialog& dialog) {
+        auto* dlg = qobject_cast<CReplaceDlg*>(&dialog);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dialog.show();
+        Settle();
+        ClickScope(dlg->scopeCombo(), QStringLiteral("Sources"));
+        EXPECT_EQ(dlg->scopeCombo()->Items().ShownText(), QStringLiteral("Sources"));
+        dlg->searchEdit()->setFocus();
+        Input::keyClicks(dlg->searchEdit(), QStringLiteral("Zouch"));
+        dlg->button(CReplaceDlg::kFindNextButton)->click();
+        Settle();
+        return int(QDialog::Rejected);
+    });
+    frame->action(kCmdReplace)->trigger();
+    Settle();
+    CFrameHost::SetDialogRunner(previous);
+    auto* sources = qobject_cast<CSourcesView*>(frame->OpenView(kViewSources, database, 0));
+    ASSERT_NE(sources, nullptr) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sources->GetShownID(), 1);
     EXPECT_EQ(sources->generalPage()->titleEdit->selectedText(), QStringLiteral("Zouch"));
 }

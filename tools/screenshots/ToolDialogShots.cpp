@@ -12,6 +12,7 @@
 #include "views/database/ZipAddDialog.h"
 #include "views/foundation/DateCalculatorDlg.h"
 #include "views/foundation/DateConverterDlg.h"
+#include "ui/controls/CheckComboBox.h"
 #include "views/foundation/ReplaceDlg.h"
 #include "views/queries/FindDlg.h"
 #include "model/IndividualsSet.h"
@@ -19,6 +20,7 @@
 #include "views/queries/ProblemOptionsDialog.h"
 #include "shell/MainFrame.h"
 
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -52,6 +54,15 @@ const ShotRegistration kReplace("tool-replace", [](const ShotContext& context) {
     CReplaceDlg dlg(settings, context.frame);
     dlg.show();
     SaveShot(&dlg, "tool-replace");
+    // Its scope list: the same records and fields as the find dialog's.
+    dlg.scopeCombo()->showPopup();
+    if (QTreeWidget* tree = dlg.scopeCombo()->DropDown()) {
+        tree->resize(360, 620);
+        SaveShot(tree, "tool-replace-scope");
+    } else {
+        SaveShot(nullptr, "tool-replace-scope");
+    }
+    dlg.scopeCombo()->hidePopup();
 });
 
 const ShotRegistration kFind("tool-find", [](const ShotContext& context) {

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "queries/FindField.h"
+#include "queries/FindScopeTree.h"
 #include "queries/FindSettings.h"
 #include "ui/ControlNames.h"
 #include "ui/controls/CheckComboBox.h"
@@ -12,27 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The scope items: text string, bit, level. Only notes are searched across
-// the database; the active field is the other choice.
-struct ScopeItem
-{
-    int text;
-    quint32 bit;
-    int level;
-    int flags;
-};
-constexpr ScopeItem kScopeItems[] = {
-    {41892, CFindSettings::kScopeActiveField, 0, CCheckComboItems::kExclusive},
-    {41599, CFindSettings::kScopeDatabase, 0, CCheckComboItems::kExpanded},
-    {41893, CFindSettings::kScopeNotes, 1, CCheckComboItems::kExpanded},
-    {617, CFindSettings::kScopeGeneralNotes, 2, 0},
-    {618, CFindSettings::kScopeResearchNotes, 2, 0},
-};
-
-} // namespace
 
 CReplaceDlg::CReplaceDlg(CFindSettings& settings, QWidget* parent)
     : CReplaceDlg(kTemplateId, settings, parent)
@@ -98,8 +78,11 @@ CReplaceDlg::~CReplaceDlg()
 
 void CReplaceDlg::BuildScopeTree()
 {
-    for (const ScopeItem& scope : kScopeItems)
-        m_scope->AddItem(ResString(scope.text), int(scope.bit), scope.level, QString(), scope.flags);
+    // The same tree of records and fields as the find dialog's: the active
+    // field, or the database by record kind down to its fields and notes.
+    m_scope->RemoveAllItems();
+    for (const FindScopeItem& scope : FindScopeItems())
+        m_scope->AddItem(ResString(scope.text), int(scope.bit), scope.level, QString::fromLatin1(scope.code), scope.flags);
 }
 
 bool CReplaceDlg::OnInitDialog()

@@ -361,6 +361,20 @@ void CIdentifiersPage::OnUpdatePageCommand(int command, CommandState& state) con
 {
     if (command == kCmdDeleteItem)
         state.enabled = m_currentName > 0 && GetOptionsDoc().Editing != 1;
+    else if (command == kCmdAddItem)
+        state.enabled = ShownId() > 0 && GetOptionsDoc().Editing != 1;
+}
+
+void CIdentifiersPage::OnAddItem()
+{
+    if (ShownId() <= 0 || GetOptionsDoc().Editing == 1)
+        return;
+    const int newRow = m_list->GetItemCount() - 1;
+    if (newRow < 0 || m_list->GetRowData(newRow) > 0)
+        return;
+    m_list->setFocus(Qt::OtherFocusReason);
+    m_list->SetCurrentCell(newRow, kColName);
+    m_list->EditCell(newRow, kColName, true);
 }
 
 // ---- Changes --------------------------------------------------------------------
@@ -560,6 +574,14 @@ void CIdentifiersPage::SetNameType(int row, int typeIndex)
         return;
     if (m_names->m_Type == m_typeIds[typeIndex])
         return;
+    // A drop list changes with one click: the name's type is not changed
+    // by a slip of the mouse.
+    if (!YesNoBox(QStringLiteral("%s"),
+            tr("Change the type of \"%1\" from %2 to %3?")
+                .arg(m_names->GetNameWithSurnameMarks().remove(QLatin1Char('/')).simplified(), TypeLabel(m_names->m_Type), m_typeLabels.value(typeIndex)))) {
+        FillRow(row);
+        return;
+    }
     try {
         m_names->Edit();
         m_names->ChangeNameType(m_typeIds[typeIndex], 0);

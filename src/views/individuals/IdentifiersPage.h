@@ -71,12 +71,16 @@ public:
     void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnDeleteItem() override { DeleteItem(); }
+    // New item: the new-name row, its name field open for typing.
+    void OnAddItem() override;
 
     // ---- What the user does (the list's cells route here)
     // A name text committed on a row (the new row adds a name); an empty
     // text deletes the name after asking. The name's id, 0 when none.
     int SaveNameText(int row, const QString& text);
-    // The row's name gets the type of the type list entry.
+    // The row's name gets the type of the type list entry, once the user
+    // agreed to change the type of a name that has one (declined: the row
+    // shows the type it keeps).
     void SetNameType(int row, int typeIndex);
     void SetPrimary(int row);
     void SetPrincipal(int row, bool principal);

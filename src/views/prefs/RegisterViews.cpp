@@ -1,18 +1,30 @@
 #include "views/prefs/RegisterViews.h"
 
+#include "foundation/ColorHelpers.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/SpellChecker.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/ViewKinds.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/prefs/OptionsView.h"
+#include "views/prefs/PrefsColors.h"
 #include "views/prefs/SpellCheckDialog.h"
 
 namespace PrefsViews {
 
 void RegisterViews()
 {
+    // Each kind of record window is drawn in the colour the colours page
+    // gives it.
+    TheRecordViewHost().backColourOf = [](int viewKind) {
+        for (const CPrefsColors::Entry& entry : CPrefsColors::Entries()) {
+            if (entry.viewKind == viewKind)
+                return ToQColor(GetOptionsDoc().*entry.colour);
+        }
+        return QColor();
+    };
     // The one checker of the program checks the control sentence by
     // sentence; a text without misspelt words only says so.
     CMyRichEditCtrl::SetSpellCheck([](CMyRichEditCtrl& control) {

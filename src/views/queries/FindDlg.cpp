@@ -23,15 +23,6 @@ CFindDlg::CFindDlg(CFindSettings& settings, QWidget* parent)
     QPushButton* find = button(kFindNextButton);
     disconnect(find, &QPushButton::clicked, this, nullptr);
     connect(find, &QPushButton::clicked, this, &CFindDlg::OnOK);
-    BuildFullScopeTree();
-}
-
-void CFindDlg::BuildFullScopeTree()
-{
-    CCheckComboBox* tree = scopeCombo();
-    tree->RemoveAllItems();
-    for (const FindScopeItem& scope : FindScopeItems())
-        tree->AddItem(ResString(scope.text), int(scope.bit), scope.level, QString::fromLatin1(scope.code), scope.flags);
 }
 
 bool CFindDlg::UpdateData(bool save)

@@ -1,6 +1,6 @@
 // The find dialog: the main window's find settings (scope, search text,
 // options) edited as in the replace dialog, without a replacement, over the
-// whole scope tree. The text typed stands for itself unless the anchored
+// same scope tree. The text typed stands for itself unless the anchored
 // option makes it a pattern. OK searches and closes the dialog only on a
 // match, so that a search that finds nothing can be corrected in place.
 #pragma once
@@ -23,7 +23,4 @@ public:
     // Stores the controls and runs the search; true, and the dialog ends
     // with OK, when a match was selected.
     bool OnOK();
-
-private:
-    void BuildFullScopeTree();
 };

@@ -109,7 +109,14 @@ void CQueryTools::RunFind()
 {
     CFindDlg dialog(*m_findSettings, m_frame);
     dialog.Create();
-    CFrameHost::RunDialog(dialog);
+    if (CFrameHost::RunDialog(dialog) != QDialog::Accepted || !m_frame)
+        return;
+    // The match was selected in a field of a window behind the dialog: that
+    // window comes back with the field focused, whether or not the desktop
+    // hands the activation back when the dialog goes.
+    m_frame->activateWindow();
+    if (QWidget* field = m_frame->focusWidget())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 void CQueryTools::RunDataCheck()

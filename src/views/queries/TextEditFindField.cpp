@@ -1,5 +1,7 @@
 #include "views/queries/TextEditFindField.h"
 
+#include "ui/controls/MyRichEditCtrl.h"
+
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -32,6 +34,13 @@ void CTextEditFindField::select(int start, int end)
 {
     if (!m_edit)
         return;
+    // The program's formatted fields put back the selection they kept when
+    // they get the focus again: the match becomes the one they keep.
+    if (auto* rich = qobject_cast<CMyRichEditCtrl*>(m_edit.data())) {
+        rich->SetSelection(start, end);
+        m_edit->ensureCursorVisible();
+        return;
+    }
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);

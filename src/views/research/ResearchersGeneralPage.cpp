@@ -8,6 +8,7 @@
 #include "model/NotesSet.h"
 #include "model/RecordsetOwner.h"
 #include "model/ResearchersSet.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/FieldWidgets.h"
 #include "ui/controls/LinkFlags.h"
@@ -175,12 +176,17 @@ bool CResearchersGeneralPage::TransferData(bool save)
         m_loading = true;
         currentButton->setChecked(id > 0 && m_view->database()->GetCurrentResearcher() == id);
         m_nameBuffer = set.m_Name;
-        // The field the user types in shows the name as stored, never its
-        // display form: a record written on the first keys goes on being
-        // typed as it was begun.
+        // The field the user types in is left as typed while it holds the
+        // name the record now stores (a record written on the first keys
+        // stores it with surname marks): the typing goes on where it was.
+        // Another record's name replaces it.
         const bool typing = m_nameFocused || nameEdit->hasFocus();
         m_nameFocused = typing;
-        if (!typing || nameEdit->text() != m_nameBuffer)
+        const bool sameName = typing
+            && CResearchersSet::NormaliseName(nameEdit->text(), GetOptionsDoc().IndsPropercase != 0, nullptr) == set.m_Name;
+        if (sameName)
+            m_nameBuffer = nameEdit->text();
+        else
             nameEdit->setText(typing ? m_nameBuffer : set.FormatName(0, 0));
         QFont font = nameEdit->font();
         font.setBold(id > 0 && m_view->database()->SetRecordMark(id, kTypeResearcher, CRecordsetOwner::kMarkQuery) > 0);
