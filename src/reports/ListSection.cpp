@@ -395,6 +395,27 @@ bool CListSection::WriteEntries()
     if (opts.m_ReportType == ReportType::kProjectsList && opts.m_ProjectOption) {
         for (const ListObjectiveRow& row : OpenObjectiveHierarchySet(m_database, lineage.m_Members))
             entries.append(row.id);
+    } else if (opts.m_ReportType == ReportType::kListsList
+               && std::none_of(m_fields->begin(), m_fields->end(), [](const CRepField& f) { return f.m_FieldKind == 19; })) {
+        // Without member columns the category of all lists stands for each
+        // of its lists: every list is an entry with its own row (member
+        // columns give each list a member row of the category instead).
+        for (int member : lineage.m_Members) {
+            if (member != -1 - kCodeLists) {
+                entries.append(member);
+                continue;
+            }
+            int flags = 0;
+            std::unique_ptr<CIDNameSet> owned;
+            try {
+                CIDNameSet* lists = CListsSet::OpenMemberSet(m_database, kCodeLists, -1, &flags, 0, &owned);
+                for (; lists && !lists->IsEOF(); lists->MoveNext())
+                    entries.append(-1 - qint64(EncodeRefTypeCode(lists->m_ID, kSubtypeUserList)));
+            } catch (const DbException& e) {
+                m_messages.append(e.GetDescription());
+                return false;
+            }
+        }
     } else {
         for (int member : lineage.m_Members)
             entries.append(member);

@@ -135,3 +135,29 @@ TEST_F(ListRunProgressTest, CancelAmongTheMembersWritesNoReport)
         }
     }
 }
+
+// The lists list of every list: one row per list, by its name, with the
+// number of its members; no row for the category of all lists itself.
+TEST_F(ListRunProgressTest, TheListsListListsTheLists)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (7, 'Carvers', 'I', 0), "
+                               "(8, 'Empty one', 'I', 0), (9, 'Sources read', 'S', 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (7, 'I', 6), (7, 'I', 14), "
+                               "(7, 'I', 27)"));
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kListsList);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->individualsPage()));
+    QCheckBox* all = view->individualsPage()->bitBox(RepSelectionRules::kBitAll);
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(all->isChecked());
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("lists.txt")));
+    QStringList rows;
+    for (const QString& line : text.split(u'\n'))
+        if (line.startsWith(u'\t') && !line.contains(QStringLiteral("ID number")))
+            rows << line.trimmed();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("7\tCarvers"), QStringLiteral("8\tEmpty one"),
+                        QStringLiteral("9\tSources read")}))
+        << text.toStdString();
+}
