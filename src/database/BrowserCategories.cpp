@@ -485,6 +485,14 @@ QString CListsSet::GetListName(CTamrixDoc& doc, int idOrCode, int subtype)
     }
 }
 
+QString CListsSet::SelectionLabel(CTamrixDoc& doc, int code, QString* name)
+{
+    const QString own = IsPackedCode(code) ? GetListName(doc, code) : NameOfFixedCode(code);
+    if (name)
+        *name = own;
+    return IsPackedCode(code) ? u'"' + own + u'"' : own;
+}
+
 QString CListsSet::GetRefTypeLetter(CTamrixDoc& doc, int idOrCode, int subtype, int form)
 {
     const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);

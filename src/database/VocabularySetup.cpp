@@ -14,6 +14,7 @@
 #include "platform/db/DbException.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -227,7 +228,8 @@ bool CVocabularySetup::RenameClashes(const QString& text, const QString& current
 
 QString CVocabularySetup::FreeTagFor(const QString& name) const
 {
-    const QString base = TrimmedRight(name).toUpper();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString base = name.trimmed().toUpper().replace(blanks, QStringLiteral("_"));
     if (base.isEmpty())
         return base;
     const auto taken = [this](const QString& tag) {
@@ -244,6 +246,25 @@ QString CVocabularySetup::FreeTagFor(const QString& name) const
         if (!taken(candidate))
             return candidate;
     }
+}
+
+bool CVocabularySetup::NameClashes(int row, const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty() || row < 0 || row >= m_entries.size())
+        return false;
+    const VocabularyEntry& e = m_entries.at(row);
+    // One primary language (its dialects alike); a row without a language
+    // is read in every one.
+    const auto sameLanguage = [](int a, int b) { return a == 0 || b == 0 || (a & 0x3FF) == (b & 0x3FF); };
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const VocabularyEntry& other = m_entries.at(i);
+        if (i == row || (!e.tag.isEmpty() && SameCode(other.tag, e.tag)))
+            continue;
+        if (sameLanguage(other.language, e.language) && other.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool CVocabularySetup::MakeLanguageVersion(int row)
@@ -635,7 +656,8 @@ bool WriteSettingsRow(DbDatabase& database, QString* error, Change change)
 
 QString SuretyLabel(const QString& typed)
 {
-    return typed.trimmed().toLower();
+    // Kept as typed: the labels are the user's own words ("Certain").
+    return typed.trimmed();
 }
 
 } // namespace

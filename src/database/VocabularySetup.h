@@ -70,10 +70,16 @@ public:
     // refused: the text differs from currentTag and an entry with that tag
     // (letter case ignored) exists in the table.
     bool RenameClashes(const QString& text, const QString& currentTag) const;
-    // The tag of a new entry given only a name: the name in capitals, with
-    // the first of 1, 2, ... appended when that tag is taken (in the table or
-    // by another entry of the list).
+    // The tag of a new entry given only a name: the name in capitals, each
+    // run of blanks inside it an underscore (a tag is one word), with the
+    // first of 1, 2, ... appended when that tag is taken (in the table or by
+    // another entry of the list).
     QString FreeTagFor(const QString& name) const;
+    // Whether the entry at row may not be named name: another entry (not a
+    // language version of the same one) of the same primary language, or
+    // without a language, already has that name, letter case and
+    // surrounding blanks ignored.
+    bool NameClashes(int row, const QString& name) const;
 
     // --- Language versions and deletions ----------------------------------------
     // The language given to entries added as new rows (0: the chosen one).
@@ -160,7 +166,7 @@ struct DatabaseDefaults
 DatabaseDescription ReadDatabaseDescription(DbDatabase& database);
 DatabaseDefaults ReadDatabaseDefaults(DbDatabase& database);
 // Write the settings row (adding it when there is none); empty texts are
-// stored as null, surety labels lower-case and trimmed (null when empty),
+// stored as null, surety labels trimmed as typed (null when empty),
 // the data folder as typed. False with error set when the write failed;
 // nothing is written to a read-only database (true).
 bool WriteDatabaseDescription(DbDatabase& database, const DatabaseDescription& values, QString* error = nullptr);

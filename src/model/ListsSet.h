@@ -38,6 +38,10 @@ public:
     // The display name: a user list's [Name], a flag's name, else the
     // item's own label.
     static QString GetListName(CTamrixDoc& doc, int idOrCode, int subtype = -1);
+    // How an output's selection shows a list entry: a user list, flag or
+    // other packed entry by its name between double quotes, any other
+    // entry by its own label. name (when given) gets the name alone.
+    static QString SelectionLabel(CTamrixDoc& doc, int code, QString* name = nullptr);
     // The count the tree shows; -1 when the category has none.
     static int GetMemberCount(CTamrixDoc& doc, int idOrCode, int subtype = -1);
     // The record-type letter: a user list's own [Ref Type] (form 0), "L" for

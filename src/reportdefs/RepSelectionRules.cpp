@@ -2,7 +2,9 @@
 
 #include "database/LineageStruct.h"
 #include "database/PickerFilters.h"
+#include "database/TamrixDoc.h"
 #include "model/IndividualsSet.h"
+#include "model/ListsSet.h"
 #include "model/RecordLookups.h"
 #include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
@@ -87,8 +89,9 @@ int ResolveTypedIndividual(DbDatabase* db, const QString& text)
     return found.isEmpty() ? 0 : found.first().individual;
 }
 
-QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, DbDatabase* db, int reportType)
+QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, CTamrixDoc* document, int reportType)
 {
+    DbDatabase* db = document ? document->GetDatabase() : nullptr;
     QList<RepSelectionRow> rows;
     int name = 0;
     for (const int member : selection.m_Members) {
@@ -98,7 +101,8 @@ QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, DbDatabase* db, i
         else if (member < 0)
             row.text = ~member == RecordKindOf(reportType).recordKind
                            ? ResString(RepStr::kSelectionBits).section(u';', 2, 2)
-                           : QStringLiteral("[List %1]").arg(~member);
+                       : document ? CListsSet::SelectionLabel(*document, ~member)
+                                  : QStringLiteral("[List %1]").arg(~member);
         else
             row.text = RecordName(db, reportType, member);
         rows.append(row);

@@ -19,6 +19,7 @@
 class CLineageStruct;
 class CIndividualsSet;
 class CRepOptionsDoc;
+class CTamrixDoc;
 class DbDatabase;
 
 struct RepRecordKind
@@ -41,8 +42,10 @@ enum : int { kSubtypeLabels = 3, kSubtypeEnvelopes = 4 };
 
 RepRecordKind RecordKindOf(int reportType);
 
-// The rows of the selection, with the names read from the database.
-QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, DbDatabase* db, int reportType);
+// The rows of the selection, with the names read from the database: a
+// list or category by its name (CListsSet::SelectionLabel), all records of
+// the report's kind by the words of that choice.
+QList<RepSelectionRow> RowsOf(const CLineageStruct& selection, CTamrixDoc* document, int reportType);
 void StoreRows(CLineageStruct& selection, const QList<RepSelectionRow>& rows);
 
 // A listed record's name; "[Record %d]" when it is missing or not an

@@ -4,8 +4,10 @@
 #include "reports/ReportLines.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "foundation/Calendars.h"
@@ -13,11 +15,17 @@
 #include "foundation/DateParser.h"
 #include "foundation/Languages.h"
 #include "foundation/SortDate.h"
+#include "database/BrowserCategories.h"
+#include "database/TamrixDoc.h"
 #include "layout/DrawTable.h"
 #include "layout/RichBox.h"
+#include "model/ListsSet.h"
+#include "model/RecordKinds.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbFieldExchange.h"
+#include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
@@ -68,6 +76,75 @@ void CCalendarReport::AddLine(int month, int day, const QString& line, bool only
     if (onlyOnce && cell.contains(line))
         return;
     cell.append(line);
+}
+
+QList<int> CCalendarReport::SelectedIndividuals(CTamrixDoc& database, const QList<int>& members,
+    const QStringList& memberNames, QStringList* messages)
+{
+    QList<int> ids;
+    QSet<int> taken;
+    const auto take = [&ids, &taken](qint64 id) {
+        if (id > 0 && id <= INT_MAX && !taken.contains(int(id))) {
+            taken.insert(int(id));
+            ids.append(int(id));
+        }
+    };
+    DbDatabase* db = database.GetDatabase();
+    if (!db)
+        return ids;
+    qsizetype queryIndex = 0;
+    for (const int member : members) {
+        if (member > 0) {
+            take(member);
+            continue;
+        }
+        if (member == -1) {
+            // A saved query: the engine builds its statement, the values
+            // typed into it stay bound parameters.
+            const QString path = memberNames.value(queryIndex++);
+            if (path.isEmpty())
+                continue;
+            CQueryDoc query(&database);
+            QString error;
+            if (!query.ReadFile(path, error)) {
+                if (messages && !error.isEmpty())
+                    messages->append(error);
+                continue;
+            }
+            if (!query.BuildSQL()) {
+                if (messages)
+                    messages->append(query.m_strRefusal);
+                continue;
+            }
+            try {
+                for (const QVariantList& row : db->Query(query.m_strSQL, query.m_Params.Values()))
+                    if (!row.isEmpty())
+                        take(row.first().toLongLong());
+            } catch (const DbException& e) {
+                if (messages)
+                    messages->append(e.GetDescription());
+            }
+            continue;
+        }
+        if (member == 0)
+            continue;
+        // A list or a category: its individuals, whatever else it holds.
+        int id = 0, subtype = -1;
+        DecodeRefTypeCode(-1 - member, &id, &subtype);
+        int flags = 0;
+        std::unique_ptr<CIDNameSet> owned;
+        CIDNameSet* set = nullptr;
+        try {
+            set = CListsSet::OpenMemberSet(database, id, subtype, &flags, 0, &owned);
+            for (; set && !set->IsEOF(); set->MoveNext())
+                if (set->m_RecordKind == kKindIndividual)
+                    take(set->m_ID);
+        } catch (const DbException& e) {
+            if (messages)
+                messages->append(e.GetDescription());
+        }
+    }
+    return ids;
 }
 
 QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,

@@ -25,6 +25,7 @@ class CGenRepDoc;
 class DbDatabase;
 class CRepSection;
 class CTableBox;
+class CTamrixDoc;
 
 // One marriage of a calendar person: the partner (id 0 and an empty name
 // when the family has no other partner) and the sort date of its marriage.
@@ -61,6 +62,13 @@ public:
     // names come from nameOf (the report's name style, plain text).
     static QList<CalendarPerson> ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
         const std::function<QString(int id)>& nameOf);
+    // The individuals a calendar's selection names, in order and each once:
+    // an id of its own, every individual of a list or category (all records
+    // among them) and every individual a saved query (a -1 member, paired
+    // with its file in the names) finds. A query that cannot be read or run
+    // is passed over and its message added to messages.
+    static QList<int> SelectedIndividuals(CTamrixDoc& database, const QList<int>& members,
+        const QStringList& memberNames, QStringList* messages = nullptr);
     // Fills the day cells from the people, in order, by the report's
     // calendar options (year, birthdays and their annotation, age limit,
     // anniversaries and their annotation).

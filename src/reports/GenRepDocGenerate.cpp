@@ -377,8 +377,16 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     });
     if (o.m_ReportType == ReportType::kCalendar) {
         data.calendar = std::make_unique<CCalendarReport>(*this);
+        QList<int> chosen;
+        if (CTamrixDoc* database = GetDatabaseDoc()) {
+            QStringList problems;
+            chosen = CCalendarReport::SelectedIndividuals(
+                *database, o.GetLineage().m_Members, o.GetLineage().m_MemberNames, &problems);
+            for (const QString& problem : std::as_const(problems))
+                InfoBox(QStringLiteral("%s"), problem);
+        }
         const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
-            data.context.database, o.GetLineage().m_Members, [this](int id) {
+            data.context.database, chosen, [this](int id) {
                 CRepIndividual* entry = GetIndividual(id);
                 return entry ? entry->plainName : QString();
             });

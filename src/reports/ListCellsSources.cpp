@@ -297,6 +297,7 @@ const ListSubKindRow kListCells[] = {
     {2, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsName, c, 0x100); }},
     {3, [](CListSection&, const QVariantList& r, ListCellRecord& c) { SrText(r, kLsDescription, c, 0x100); }},
     {4, [](CListSection&, const QVariantList& r, ListCellRecord& c) { ListSetChangeDate(c, r[kLsChange]); }},
+    {5, [](CListSection& s, const QVariantList&, ListCellRecord& c) { c.text = QString::number(s.EntryMemberCount()); }},
 };
 
 void WriteListCellOfList(CListSection& s, const CRepField& field, ListCellRecord& cell)

@@ -12,6 +12,7 @@
 #include "database/Relationship.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/StringLoader.h"
 #include "layout/DrawTable.h"
 #include "layout/Measurement.h"
 #include "layout/RichBox.h"
@@ -20,6 +21,9 @@
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/RecordKinds.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "queries/QueryDoc.h"
@@ -27,7 +31,10 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -351,6 +358,35 @@ bool CListSection::Write()
     return finished && m_messages.isEmpty();
 }
 
+// The progress of the members of one list or saved query: shown only when
+// there is more than one member, ended however the walk ends.
+class CListSection::MembersProgress
+{
+public:
+    MembersProgress(const CListSection& section, qsizetype members, const QString& queryFile)
+        : m_section(section), m_on(members > 1)
+    {
+        if (m_on && m_section.membersStarted)
+            m_section.membersStarted(members, queryFile);
+    }
+    ~MembersProgress()
+    {
+        if (m_on && m_section.membersEnded)
+            m_section.membersEnded();
+    }
+    MembersProgress(const MembersProgress&) = delete;
+    MembersProgress& operator=(const MembersProgress&) = delete;
+    void Step() const
+    {
+        if (m_on && m_section.memberDone)
+            m_section.memberDone();
+    }
+
+private:
+    const CListSection& m_section;
+    bool m_on;
+};
+
 bool CListSection::WriteEntries()
 {
     const CRepOptionsDoc& opts = options();
@@ -359,6 +395,27 @@ bool CListSection::WriteEntries()
     if (opts.m_ReportType == ReportType::kProjectsList && opts.m_ProjectOption) {
         for (const ListObjectiveRow& row : OpenObjectiveHierarchySet(m_database, lineage.m_Members))
             entries.append(row.id);
+    } else if (opts.m_ReportType == ReportType::kListsList
+               && std::none_of(m_fields->begin(), m_fields->end(), [](const CRepField& f) { return f.m_FieldKind == 19; })) {
+        // Without member columns the category of all lists stands for each
+        // of its lists: every list is an entry with its own row (member
+        // columns give each list a member row of the category instead).
+        for (int member : lineage.m_Members) {
+            if (member != -1 - kCodeLists) {
+                entries.append(member);
+                continue;
+            }
+            int flags = 0;
+            std::unique_ptr<CIDNameSet> owned;
+            try {
+                CIDNameSet* lists = CListsSet::OpenMemberSet(m_database, kCodeLists, -1, &flags, 0, &owned);
+                for (; lists && !lists->IsEOF(); lists->MoveNext())
+                    entries.append(-1 - qint64(EncodeRefTypeCode(lists->m_ID, kSubtypeUserList)));
+            } catch (const DbException& e) {
+                m_messages.append(e.GetDescription());
+                return false;
+            }
+        }
     } else {
         for (int member : lineage.m_Members)
             entries.append(member);
@@ -368,6 +425,8 @@ bool CListSection::WriteEntries()
         const qint64 entry = entries[at];
         if (cancelled && cancelled())
             return false;
+        if (entryStarted)
+            entryStarted(at, entries.size());
         m_entryMemberIndex = -1;
         if (entry > 0) {
             m_entryAt = at;
@@ -408,9 +467,11 @@ bool CListSection::WriteEntries()
                 m_messages.append(e.GetDescription());
                 return false;
             }
+            const MembersProgress shown(*this, rows.size(), path);
             for (const QVariantList& row : rows) {
                 if (!row.isEmpty() && !WriteMember(row.first().toLongLong(), 0))
                     return false;
+                shown.Step();
             }
             continue;
         }
@@ -440,7 +501,8 @@ bool CListSection::WriteEntries()
             [](const CRepField& f) { return f.m_FieldKind == 19; });
         if (members->IsEOF() && listsReport && !WriteMember(0, code))
             return false;
-        for (; !members->IsEOF(); members->MoveNext()) {
+        const MembersProgress shown(*this, listsReport && !memberRows ? 0 : m_entryMemberCount, QString());
+        for (; !members->IsEOF(); members->MoveNext(), shown.Step()) {
             if (listsReport && !memberRows && m_entryMemberIndex >= 0)
                 break;
             // Only member fields read these: other lists skip the reading.
@@ -689,8 +751,46 @@ void CListSection::Close()
     }
 }
 
+namespace {
+
+// The progress lines of a list section.
+enum : int { kStrQueryMembers = 2536, kStrListEntry = 2537, kStrListMembers = 2538 };
+
+} // namespace
+
 bool CGenRepDoc::WriteListSection(CTamrixDoc& database)
 {
     CListSection section(*this, database);
-    return section.Write();
+    // The run's progress window shows the entry and the members being
+    // written; its Cancel (or a quit) ends the section with what was
+    // written, and the run writes no report.
+    CProgressWnd& progress = AppServices::progress();
+    progress.Reset();
+    section.cancelled = [this] {
+        if (m_cancelled || AppServices::pumpMessages() != 0)
+            m_cancelled = 1;
+        return m_cancelled != 0;
+    };
+    const QString entryText = ResString(kStrListEntry);
+    section.entryStarted = [&progress, entryText](qsizetype entry, qsizetype) {
+        progress.SetMessage(FormatMessage(entryText, QString::number(entry + 1)));
+    };
+    std::vector<ProgressState> saved;
+    section.membersStarted = [&progress, &saved](qsizetype members, const QString& queryFile) {
+        saved.push_back(progress.SaveState());
+        progress.Reset();
+        progress.SetRange(int(std::min<qsizetype>(members, INT_MAX)));
+        progress.SetMessage(queryFile.isEmpty()
+                ? FormatMessage(ResString(kStrListMembers), QString::number(members))
+                : FormatMessage(ResString(kStrQueryMembers), QFileInfo(queryFile).fileName(), QString::number(members)));
+    };
+    section.membersEnded = [&progress, &saved] {
+        if (saved.empty())
+            return;
+        progress.RestoreState(saved.back());
+        saved.pop_back();
+    };
+    section.memberDone = [&progress] { progress.StepIt(); };
+    const bool written = section.Write();
+    return written && !m_cancelled;
 }

@@ -127,6 +127,14 @@ public:
 
     // Asked before every entry, member and field: true cancels.
     std::function<bool()> cancelled;
+    // Told as the walk goes on, for a progress display: an entry of the
+    // record list starts (its index and the number of entries); the members
+    // of a list or saved query start (their number and the query file, empty
+    // for a list) and end; a member of such a list or query was written.
+    std::function<void(qsizetype entry, qsizetype entries)> entryStarted;
+    std::function<void(qsizetype members, const QString& queryFile)> membersStarted;
+    std::function<void()> membersEnded;
+    std::function<void()> memberDone;
     // A saved query file's SQL and its bound values; false when the file
     // cannot be read (the entry is then skipped).
     std::function<bool(const QString& path, QString* sql, QVariantList* params)> savedQuery;
@@ -329,6 +337,7 @@ private:
     std::vector<RowQuery> m_rowQueries;
     // The record list's entries and where the walk is (-1: not on one of
     // its ids), and the event rows read for a block of its members.
+    class MembersProgress;
     QList<qint64> m_entries;
     qsizetype m_entryAt = -1;
     QHash<qint64, QList<QVariantList>> m_blockEvents;

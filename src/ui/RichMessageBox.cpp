@@ -568,6 +568,11 @@ bool StartOutsideViewer(const QString& path)
 
 } // namespace
 
+bool OpenInOutsideViewer(const QString& path)
+{
+    return StartOutsideViewer(path);
+}
+
 QString SetFileOpenerProgram(const QString& program)
 {
     return std::exchange(FileOpenerProgram(), program);

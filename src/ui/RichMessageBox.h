@@ -157,6 +157,9 @@ void ShowTextFileBox(const QString& heading, const QString& path);
 // desktop's opener ran and said so (exit status 0), or is still running with
 // the viewer it started. No desktop (offscreen, minimal): the own box.
 void ShowFileInViewer(const QString& heading, const QString& path);
+// The file opened in the desktop's viewer for its kind; true only when the
+// viewer is known to have started (as above).
+bool OpenInOutsideViewer(const QString& path);
 // The program that opens a file for the desktop, given the file's path as its
 // one argument; empty (the default) for the desktop's own opener where there
 // is a desktop. Answers the previous one; tests give a stand-in.

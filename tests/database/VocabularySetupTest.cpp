@@ -406,7 +406,7 @@ TEST_F(VocabularySetupTest, ALanguageHoldingTheLastDefinitionOfSomethingUsedIsRe
 
 // --- The settings row -----------------------------------------------------------------------------
 
-TEST_F(VocabularySetupTest, EmptyTextsAreStoredAsNullAndSuretyLabelsLowerCaseAndTrimmed)
+TEST_F(VocabularySetupTest, EmptyTextsAreStoredAsNullAndSuretyLabelsTrimmedInTheirOwnCase)
 {
     ASSERT_TRUE(WriteDatabaseDescription(*db, {QString(), QStringLiteral("The Hale family")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Copyright], [Description] FROM [Tamrix]")), QStringLiteral("null|The Hale family"));
@@ -415,9 +415,9 @@ TEST_F(VocabularySetupTest, EmptyTextsAreStoredAsNullAndSuretyLabelsLowerCaseAnd
     defaults.dataFolder = QStringLiteral("/home/ann/family");
     ASSERT_TRUE(WriteDatabaseDefaults(*db, defaults));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Surety1], [Surety2], [Surety3], [Data Folder], [Description] FROM [Tamrix]")),
-        QStringLiteral("certain|null|probable|/home/ann/family|The Hale family"));
+        QStringLiteral("Certain|null|PROBABLE|/home/ann/family|The Hale family"));
     const DatabaseDefaults read = ReadDatabaseDefaults(*db);
-    EXPECT_EQ(read.suretyLabels, QStringList({QStringLiteral("certain"), QString(), QStringLiteral("probable")}));
+    EXPECT_EQ(read.suretyLabels, QStringList({QStringLiteral("Certain"), QString(), QStringLiteral("PROBABLE")}));
 }
 
 TEST_F(VocabularySetupTest, ADatabaseWithoutSettingsRowGetsOne)

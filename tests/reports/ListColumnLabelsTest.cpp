@@ -563,6 +563,7 @@ TEST_F(ListColumnLabelsTest, EveryColumnShowsWhatItsLabelNames)
         {16, "Record type", "Individuals"},
         {16, "Name", "Smiths"},
         {16, "Description", "The Smith line"},
+        {16, "Number of members", "1"},
         {16, "Member ID", "1"},
         {16, "Member", "Ann Smith"},
         {16, "Member type", "Individuals"},
@@ -1094,12 +1095,11 @@ TEST_F(ListColumnLabelsTest, ListColumnsDescribeListsAndTheirMembers)
         {"Member type", {"Individuals Database browser", "Database browser", "Places Database browser"}},
         {"Member description", {"The Smith line", "Lists of note", "No places yet"}},
         {"Member list size", {"2", "2", "0"}},
-        // Without member columns the special list takes one row.
-        {"ID number", {"-110"}},
-        {"Record type", {"Individuals"}},
-        {"Name", {"Lists"}},
-        {"Description", {"[TABLE]"}},
-        {"Number of members", {"3"}},
+        // Without member columns every list takes its own row.
+        {"ID number", {"4", "5", "6"}},
+        {"Name", {"Smiths", "Lists", "Empty"}},
+        {"Description", {"The Smith line", "Lists of note", "No places yet"}},
+        {"Number of members", {"2", "2", "0"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColumnCells(*doc, lists, LabelledColumn(lists, c.label), {allLists}), c.cells) << c.label;

@@ -13,6 +13,8 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QString>
 
@@ -69,6 +71,37 @@ const ShotRegistration databaseSetupLists("database-setup-lists", [](const ShotC
         QApplication::processEvents();
     }
     db->Execute(QStringLiteral("UPDATE [Identifier Types] SET [Flags] = [Flags] & ~2 WHERE [Tag] IN ('NICK', 'SSN')"));
+});
+
+// A new individual flag named on the list's last line, its tag made one
+// word and its definition typed, after Save: the window stays open on
+// what is stored.
+const ShotRegistration databaseSetupNewFlag("database-setup-new-flag", [](const ShotContext& context) {
+    context.frame->RunCommand(kCmdDatabaseSetup);
+    QApplication::processEvents();
+    auto* view = qobject_cast<CDataSetupView*>(context.frame->OpenView(kViewDatabaseSetup, context.doc, 0));
+    if (!view) {
+        SaveShot(nullptr, "database-setup-new-flag");
+        return;
+    }
+    view->sheet()->SetActivePage(view->individualFlagsPage());
+    QApplication::processEvents();
+    CCustVocabularyPage* page = view->individualFlagsPage();
+    QTableWidget* flags = page->list();
+    const int last = flags->rowCount() - 1;
+    flags->setCurrentCell(last, 2);
+    flags->item(last, 2)->setText(QStringLiteral("Served abroad"));
+    page->definitionEdit()->setPlainText(QStringLiteral("Served outside the country"));
+    view->button(CDataSetupView::kSave)->click();
+    QApplication::processEvents();
+    for (int row = 0; row < flags->rowCount(); ++row)
+        if (flags->item(row, 2) && flags->item(row, 2)->text() == QStringLiteral("Served abroad"))
+            flags->setCurrentCell(row, 2);
+    QApplication::processEvents();
+    SaveShot(view, "database-setup-new-flag");
+    context.doc->GetDatabase()->Execute(QStringLiteral("DELETE FROM [Flag Names] WHERE [Tag] = 'SERVED_ABROAD'"));
+    view->OnCloseSetup();
+    QApplication::processEvents();
 });
 
 } // namespace

@@ -93,7 +93,7 @@ CMyListCtrl::CMyListCtrl(QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(true);
-    setShowGrid(false);
+    ApplyGridLines();
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
@@ -211,6 +211,20 @@ void CMyListCtrl::SetDataList(bool on)
     const COptionsDoc& options = GetOptionsDoc();
     verticalHeader()->setDefaultSectionSize(
         QFontMetrics(MakePointFont(on ? options.PrimaryFont : options.ListsFont)).height() + 3);
+    ApplyGridLines();
+}
+
+void CMyListCtrl::ApplyGridLines()
+{
+    const COptionsDoc& options = GetOptionsDoc();
+    setShowGrid((IsDataList() ? options.DataGridlines : options.Gridlines) != 0);
+}
+
+void CMyListCtrl::ApplyGridLinesEverywhere()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* list = dynamic_cast<CMyListCtrl*>(widget))
+            list->ApplyGridLines();
 }
 
 void CMyListCtrl::SetListTexts(const QString& open, const QString& mark, const QString& notes,

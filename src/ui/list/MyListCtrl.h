@@ -102,6 +102,11 @@ public:
     int GetRowRecordKind() const { return m_model->GetRowRecordKind(); }
     // Data lists use the Primary font and the data grid-line preference.
     void SetDataList(bool on);
+    // Grid lines as the preferences ask: Gridlines for every list,
+    // DataGridlines for data lists.
+    void ApplyGridLines();
+    // The same for every list of the program, after the preferences changed.
+    static void ApplyGridLinesEverywhere();
     bool IsDataList() const { return m_model->IsDataList(); }
     void SetListTexts(const QString& open, const QString& mark, const QString& notes,
                       const QString& deleteText, const QString& choose, const QString& resolvePrompt);

@@ -48,6 +48,7 @@ constexpr int kVocabStrSecondDefault = 41606;
 constexpr int kVocabStrClassWords = 1916;
 constexpr int kVocabStrVersionButton = 2826;
 constexpr int kVocabStrTagTaken = 2882;
+constexpr int kVocabStrNameTaken = 2888;
 constexpr int kVocabStrDeleteTypeVersion = 2873;
 constexpr int kVocabStrDeleteFlagVersion = 2874;
 constexpr int kVocabStrDeleteType = 2495;
@@ -444,6 +445,9 @@ void CCustVocabularyPage::OnItemChanged(QTableWidgetItem* item)
         m_list->setRowCount(m_list->rowCount() + 1);
         AddNewRowLine();
         m_loading = false;
+        // The new entry's details (its definition first) can be typed now.
+        if (m_list->currentRow() == row)
+            ShowDetails();
     }
     VocabularyEntry& e = entries[index];
     switch (m_columns.at(item->column())) {
@@ -464,7 +468,17 @@ void CCustVocabularyPage::OnItemChanged(QTableWidgetItem* item)
         e.typeClass = word < 0 ? 0 : int(word) + 1;
         break;
     }
-    case kColName: e.name = item->text(); break;
+    case kColName:
+        if (m_rules->NameClashes(index, item->text())) {
+            // Two types or flags of one name could not be told apart.
+            WarnBox(ResString(kVocabStrNameTaken), item->text());
+            m_loading = true;
+            item->setText(e.name);
+            m_loading = false;
+            return;
+        }
+        e.name = item->text();
+        break;
     case kColFirst: e.flags = (e.flags & ~kIdentDefault1) | (item->checkState() == Qt::Checked ? kIdentDefault1 : 0); break;
     case kColSecond: e.flags = (e.flags & ~kIdentDefault2) | (item->checkState() == Qt::Checked ? kIdentDefault2 : 0); break;
     case kColPrivate: e.isPrivate = item->checkState() == Qt::Checked; break;

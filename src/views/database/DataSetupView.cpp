@@ -174,7 +174,10 @@ void CDataSetupView::OnSaveSetup()
         return;
     m_modified = false;
     AfterWrite();
-    CloseWindow();
+    // The window stays open on what is now stored: new entries with their
+    // tags, labels as kept.
+    ReloadPages();
+    m_save->setEnabled(false);
 }
 
 void CDataSetupView::OnCloseSetup()

@@ -63,8 +63,8 @@ public:
     // Every page writes, in the saving order; false at the first page that
     // failed (it said why).
     bool SavePages();
-    // Save: every page writes, caches are refilled, other windows told, the
-    // window closes (stays open after a failure).
+    // Save: every page writes, caches are refilled, other windows told; the
+    // window stays open with its pages showing what is now stored.
     void OnSaveSetup();
     // Close: asks when changes are pending; the shown page is not written.
     void OnCloseSetup();

@@ -12,6 +12,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/ViewKinds.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/prefs/PrefsColors.h"
 #include "views/prefs/PrefsDates.h"
 #include "views/prefs/PrefsFonts.h"
@@ -205,6 +206,8 @@ void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
     }
     if (flags & PrefsChange::kChangeFonts)
         m_application.CreateFonts();
+    if (flags & PrefsChange::kChangeGridLines)
+        CMyListCtrl::ApplyGridLinesEverywhere();
     if (flags & PrefsChange::kChangeStatusBar) {
         if (program.refreshStatusBar)
             program.refreshStatusBar();

@@ -310,7 +310,7 @@ void CRepIndividualsPage::LoadList()
     m_loadingList = true;
     m_list->setRowCount(0);
     const QList<RepSelectionRow> rows =
-        RepSelectionRules::RowsOf(options().GetLineage(), ReportDatabaseOf(options()), options().m_ReportType);
+        RepSelectionRules::RowsOf(options().GetLineage(), options().m_pDatabaseDoc, options().m_ReportType);
     for (const RepSelectionRow& row : rows) {
         const int r = m_list->rowCount();
         m_list->insertRow(r);

@@ -15,6 +15,7 @@
 #include "ui/ApplicationHost.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/RichMessageBox.h"
 #include "ui/ViewKinds.h"
 #include "views/reports/RepBodyPages.h"
 #include "views/reports/RepColumnDialog.h"
@@ -40,6 +41,9 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -344,6 +348,31 @@ void PrepareRunSections(CRepOptionsDoc& options, CTamrixDoc* document)
 
 } // namespace
 
+bool CRepOptionsView::ShownInOutsideViewer(CPageLayoutDocument& document)
+{
+    // A file of its own for each run, named after the report, in the
+    // program's folder for such files: the viewer may keep it open.
+    QString name = document.Title().trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[^\\w -]+")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("Tamrix reports"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile file(QDir(folder).filePath(name + QStringLiteral(" XXXXXX.rtf")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return false;
+    const QString path = file.fileName();
+    file.close();
+    if (!document.Save(path) || !OpenInOutsideViewer(path)) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
 void CRepOptionsView::OnRun()
 {
     if (m_running)
@@ -382,9 +411,14 @@ void CRepOptionsView::OnRun()
     const int built = report->Generate(std::move(copy), this);
     QApplication::restoreOverrideCursor();
     if (built == 1) {
+        auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
+        // Rich text goes to the outside viewer when the user chose it; the
+        // program's own window shows the report when that viewer cannot be
+        // started, so the report is never lost.
+        if (!options().m_WebOutput && GetOptionsDoc().RichTextViewer == 1 && ShownInOutsideViewer(*document))
+            return void(m_running = false);
         // The report window shows it; web output goes on to the web window.
-        LastReportWindow() =
-            LayoutViews::OpenReportDocument(std::make_unique<CPageLayoutDocument>(std::move(report)));
+        LastReportWindow() = LayoutViews::OpenReportDocument(std::move(document));
     }
     // A report refused, failed or cancelled is closed here: nothing of it stays.
     m_running = false;

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class CPageLayoutDocument;
 class CRepColumnDialog;
 class CRepIndividualsPage;
 class CRepOContentPage;
@@ -82,6 +83,10 @@ public:
     bool SettleWebSettings(WebTarget& target);
 
     void OnRun();
+    // The report written as rich text and opened in the desktop's viewer;
+    // false (and no file left) when it could not be written or the viewer
+    // did not start.
+    bool ShownInOutsideViewer(CPageLayoutDocument& document);
     bool OnSaveAs();
     bool OnRevert();
     void OnReset();

@@ -256,6 +256,9 @@ TEST_F(DataSetupListsTest, UnderTheEditingLockNothingCanBeEditedOrWritten)
     view->databasePage()->descriptionEdit()->setPlainText(QStringLiteral("Locked"));
     view->button(CDataSetupView::kSave)->click();
     Settle();
+    EXPECT_TRUE(guard) << "a save keeps the window open";
+    view->button(CDataSetupView::kClose)->click();
+    Settle();
     EXPECT_FALSE(guard) << "the buttons still close the window";
     EXPECT_EQ(SortedDump(*db), before);
 }
@@ -285,7 +288,7 @@ TEST_F(DataSetupListsTest, OnAReadOnlyDatabaseTheSaveWritesNothingAndSaysNothing
     view->button(CDataSetupView::kSave)->click();
     Settle();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(frame->findChild<CDataSetupView*>());
+    EXPECT_EQ(frame->findChild<CDataSetupView*>(), view) << "a save keeps the window open";
     EXPECT_EQ(SortedDump(*db), before);
 }
 

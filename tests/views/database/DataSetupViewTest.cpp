@@ -18,6 +18,7 @@
 #include "views/database/CustomizeDatabase.h"
 #include "views/database/CustomizeDefaults.h"
 #include "views/database/DataSetupView.h"
+#include "ui/WidgetInput.h"
 
 #include <QAction>
 #include <QMap>
@@ -135,22 +136,33 @@ TEST_F(DataSetupViewTest, EditsOnEveryPageAreSavedAndShownAgainAfterTheDatabaseI
     view->button(CDataSetupView::kSave)->click();
     Settle();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(frame->findChild<CDataSetupView*>()) << "the save closes the window";
+    // The window stays open on what is stored, with nothing left to save.
+    ASSERT_EQ(frame->findChild<CDataSetupView*>(), view) << "the save keeps the window open";
+    EXPECT_FALSE(view->isModified());
+    EXPECT_FALSE(view->button(CDataSetupView::kSave)->isEnabled());
+    EXPECT_EQ(view->defaultsPage()->suretyCombo(0)->currentText(), QStringLiteral("Certain"));
+    // Saved again, nothing is added twice.
+    view->button(CDataSetupView::kSave)->click();
+    Settle();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types] WHERE [Name] = 'Clan name'")).toInt(), 1);
+    view->button(CDataSetupView::kClose)->click();
+    Settle();
+    ASSERT_FALSE(frame->findChild<CDataSetupView*>());
 
     // Opened again, the database holds the edits, and nothing else changed.
     ASSERT_TRUE(database->ReopenDatabase());
     db = database->GetDatabase();
     EXPECT_EQ(rows(QStringLiteral("SELECT [ID], [Tag], [Name], [Flags] FROM [Identifier Types] "
-                                  "WHERE [Tag] NOT IN ('ALIAS', 'CLAN NAME') ORDER BY [ID]")),
+                                  "WHERE [Tag] NOT IN ('ALIAS', 'CLAN_NAME') ORDER BY [ID]")),
         otherTypes);
     EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name], [Type ID] = 8 FROM [Identifier Types] WHERE [Tag] = 'ALIAS'")),
         QStringLiteral("ALIAS|Alias or byname|1"));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name], [Type ID] = [ID] FROM [Identifier Types] WHERE [Name] = 'Clan name'")),
-        QStringLiteral("CLAN NAME|Clan name|1"));
+        QStringLiteral("CLAN_NAME|Clan name|1"));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name] FROM [Flag Names]")), QStringLiteral("RECENT|Recently changed"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Flags]")).toInt(), 29);
     EXPECT_EQ(rows(QStringLiteral("SELECT [Surety1], [Description], [Copyright] FROM [Tamrix]")),
-        QStringLiteral("certain|The sample family, customised.|null"));
+        QStringLiteral("Certain|The sample family, customised.|null"));
     EXPECT_TRUE(NoDanglingReferences(*db));
 
     // And the window shows them.
@@ -167,7 +179,7 @@ TEST_F(DataSetupViewTest, EditsOnEveryPageAreSavedAndShownAgainAfterTheDatabaseI
     EXPECT_EQ(view->databasePage()->descriptionEdit()->toPlainText(), QStringLiteral("The sample family, customised."));
     view->sheet()->SetActivePage(view->defaultsPage());
     Settle();
-    EXPECT_EQ(view->defaultsPage()->suretyCombo(0)->currentText(), QStringLiteral("certain"));
+    EXPECT_EQ(view->defaultsPage()->suretyCombo(0)->currentText(), QStringLiteral("Certain"));
 }
 
 TEST_F(DataSetupViewTest, ClosingWithPendingEditsAsksAndKeepsWhatWasNotLeft)
@@ -372,4 +384,74 @@ TEST_F(DataSetupViewTest, EveryNumberedControlHasAWordOfItsOwn)
     }
     EXPECT_GT(CheckControlsNamedByWords(*view), 20);
     EXPECT_TRUE(view->findChild<QTableWidget*>(QStringLiteral("placeFlagsList")));
+}
+
+// What a user types into the lists: a name another type has is refused on
+// the spot, a type or flag added by its name alone gets a tag of one word,
+// and the new flag's definition can be typed before anything is saved.
+TEST_F(DataSetupViewTest, NamesStayDistinctNewTagsAreOneWordAndANewFlagsDefinitionIsTyped)
+{
+    CDataSetupView* view = OpenSetup();
+    ASSERT_TRUE(view);
+    view->sheet()->SetActivePage(view->identTypesPage());
+    Settle();
+    QTableWidget* types = view->identTypesPage()->list();
+    constexpr int kTag = 0;
+    constexpr int kName = 3;
+    const int nick = RowShowing(types, kTag, QStringLiteral("NICK"));
+    ASSERT_GE(nick, 0);
+    const struct
+    {
+        const char* what;
+        QString typed;
+        bool refused;
+    } renames[] = {{"another type's name", QStringLiteral("Alias"), true},
+        {"in other letters, with blanks", QStringLiteral(" ALIAS "), true},
+        {"its own name in other letters", QStringLiteral("NICKNAME"), false},
+        {"a name of its own", QStringLiteral("Byname"), false}};
+    for (const auto& r : renames) {
+        SCOPED_TRACE(r.what);
+        messages.clear();
+        const QString before = types->item(nick, kName)->text();
+        types->item(nick, kName)->setText(r.typed);
+        EXPECT_EQ(types->item(nick, kName)->text(), r.refused ? before : r.typed);
+        EXPECT_EQ(messages.size(), r.refused ? 1 : 0);
+        if (r.refused && !messages.isEmpty())
+            EXPECT_TRUE(messages.first().contains(r.typed)) << messages.first().toStdString();
+    }
+    // A new type named like an existing one is refused as well.
+    const int last = types->rowCount() - 1;
+    types->setCurrentCell(last, kName);
+    messages.clear();
+    types->item(last, kName)->setText(QStringLiteral("Adopted name"));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(types->item(last, kName)->text().isEmpty());
+    types->item(types->rowCount() - 1, kName)->setText(QStringLiteral("Militia  number"));
+
+    // A new individual flag, named and then defined.
+    view->sheet()->SetActivePage(view->individualFlagsPage());
+    Settle();
+    CCustVocabularyPage* flagsPage = view->individualFlagsPage();
+    QTableWidget* flags = flagsPage->list();
+    const int newFlag = flags->rowCount() - 1;
+    flags->setCurrentCell(newFlag, 2);
+    Settle();
+    EXPECT_TRUE(flagsPage->definitionEdit()->isReadOnly()) << "nothing to define on the empty line";
+    flags->item(newFlag, 2)->setText(QStringLiteral("Served abroad"));
+    EXPECT_FALSE(flagsPage->definitionEdit()->isReadOnly());
+    flagsPage->definitionEdit()->setFocus();
+    Input::keyClicks(flagsPage->definitionEdit(), QStringLiteral("Served outside the country"));
+    Settle();
+    EXPECT_EQ(flagsPage->definitionEdit()->toPlainText(), QStringLiteral("Served outside the country"));
+
+    messages.clear();
+    view->button(CDataSetupView::kSave)->click();
+    Settle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name] FROM [Identifier Types] WHERE [Tag] IN ('NICK', 'MILITIA_NUMBER') "
+                                  "ORDER BY [Tag]")),
+        QStringLiteral("MILITIA_NUMBER|Militia  number;NICK|Byname"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types] WHERE [Name] IN ('Alias', 'Adopted name')")).toInt(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name], [Definition] FROM [Flag Names] WHERE [Tag] <> 'RECENT'")),
+        QStringLiteral("SERVED_ABROAD|Served abroad|Served outside the country"));
 }

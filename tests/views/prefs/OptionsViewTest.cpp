@@ -20,6 +20,7 @@
 #include "ui/ControlNames.h"
 #include "ui/MySheet.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/prefs/OptionsView.h"
 #include "views/prefs/PrefsColors.h"
 #include "views/prefs/PrefsDates.h"
@@ -692,4 +693,40 @@ TEST_F(OptionsViewTest, EveryNumberedControlHasAWordOfItsOwn)
         QApplication::processEvents();
     }
     EXPECT_GT(CheckControlsNamedByWords(*view), 20);
+}
+
+// The grid-line choices reach the lists once applied: every list follows
+// the first, data lists the second.
+TEST_F(OptionsViewTest, GridLinesReachTheListsOnApply)
+{
+    CMyListCtrl plain;
+    CMyListCtrl data;
+    data.SetDataList(true);
+    EXPECT_FALSE(plain.showGrid());
+    EXPECT_FALSE(data.showGrid());
+    CPrefsWindows* windows = Show<CPrefsWindows>();
+    ASSERT_NE(windows, nullptr);
+    const auto box = [windows](const QString& text) {
+        for (QCheckBox* check : windows->findChildren<QCheckBox*>())
+            if (check->text() == text)
+                return check;
+        return static_cast<QCheckBox*>(nullptr);
+    };
+    QCheckBox* grid = box(QStringLiteral("&Grid lines in lists"));
+    QCheckBox* dataGrid = box(QStringLiteral("Grid lines in &data lists"));
+    ASSERT_TRUE(grid && dataGrid);
+    grid->click();
+    EXPECT_FALSE(plain.showGrid()) << "not before Apply";
+    view->OnApply();
+    EXPECT_TRUE(plain.showGrid());
+    EXPECT_FALSE(data.showGrid());
+    dataGrid->click();
+    grid->click();
+    view->OnApply();
+    EXPECT_FALSE(plain.showGrid());
+    EXPECT_TRUE(data.showGrid());
+    // A list made afterwards starts as the preferences say.
+    CMyListCtrl later;
+    later.SetDataList(true);
+    EXPECT_TRUE(later.showGrid());
 }

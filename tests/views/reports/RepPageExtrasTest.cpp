@@ -9,7 +9,9 @@
 #include "reportdefs/ReportTypes.h"
 #include "shell/ShellPrefs.h"
 #include "ui/Commands.h"
+#include "database/BrowserCategories.h"
 #include "database/LineageStruct.h"
+#include "model/ListsSet.h"
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "reportdefs/RepSelectionRules.h"
@@ -424,6 +426,29 @@ TEST_F(RepPageExtrasTest, ListedRecordsOfEveryKindShowTheirNames)
     selection->TransferData(false);
     ASSERT_GE(selection->selectionList()->rowCount(), 1);
     EXPECT_EQ(selection->selectionList()->item(0, 0)->text(), placeName);
+}
+
+// Lists and categories in a report's selection are shown by their names:
+// a user list or flag between quotes, a category by its label.
+TEST_F(RepPageExtrasTest, ListsInTheSelectionAreShownByName)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (42, 'Emigrants', 'I', 0)"));
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepIndividualsPage* selection = view->page<CRepIndividualsPage>();
+    ASSERT_TRUE(view->sheet()->SetActivePage(selection));
+    Settle();
+    selection->findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
+    // As the browser's tree hands them over: the list, the marked people.
+    CLineageStruct& lineage = view->options().GetLineage();
+    lineage.SetMember(-1 - EncodeRefTypeCode(42, kSubtypeUserList), true);
+    lineage.SetMember(-1 - kCodeLists, true);
+    selection->TransferData(false);
+    QStringList shown;
+    for (int row = 0; row + 1 < selection->selectionList()->rowCount(); ++row)
+        shown << selection->selectionList()->item(row, 0)->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("\"Emigrants\""), CListsSet::GetListName(*database, kCodeLists)}));
+    EXPECT_FALSE(shown.join(u' ').contains(QStringLiteral("[List")));
 }
 
 TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
