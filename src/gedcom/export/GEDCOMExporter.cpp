@@ -815,6 +815,10 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 {
     if (!m_options.m_bCitations || m_cancelled)
         return false;
+    // Most items of most kinds are never cited: asked for each data item
+    // of every event, the table is looked into only for the kinds cited.
+    if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
+        return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())
         return false;
@@ -829,6 +833,8 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationId, int dataItemLevel)
 {
     if (!m_options.m_bCitations || CancelSeen())
+        return false;
+    if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
         return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())

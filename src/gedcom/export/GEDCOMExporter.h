@@ -325,6 +325,7 @@ private:
     QSet<int> m_extraSubmitters;                      // researchers named as correspondents
     QHash<int, QList<int>> m_individualFlags;
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
+    quint64 m_citedCodes = 0;                         // bit n: some item of code n (below 64) is cited
     QHash<quint64, Note> m_notes;                     // by NoteKey
     QHash<quint64, QList<ContactLink>> m_contactLinks; // by RefKey
     QHash<int, Contact> m_contacts;
