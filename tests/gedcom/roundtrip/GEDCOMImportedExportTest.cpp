@@ -98,8 +98,11 @@ public:
         CGEDCOMImportOptionsDoc importOptions;
         if (importOptions.OpenSource(path) != GedcomOpenResult::Analysed)
             return false;
+        importOptions.m_bNoteLineBreaks = noteLineBreaks ? 1 : 0;
         return importOptions.GetGEDCOMDoc()->ImportGEDCOM(importOptions, into, false);
     }
+    // The import option that keeps a note's CONT lines as line breaks.
+    bool noteLineBreaks = false;
     QStringList Differences()
     {
         QStringList out;
@@ -314,6 +317,13 @@ protected:
     }
 };
 
+// The same file imported with the option that keeps a note's line breaks.
+class EveryCaseWithLineBreaksRoundTripTest : public EveryCaseRoundTripTest
+{
+public:
+    EveryCaseWithLineBreaksRoundTripTest() { noteLineBreaks = true; }
+};
+
 // A dual year written in full and a date phrase after AFT, a second name
 // with a nickname in quotes and a suffix after a comma inside the surname
 // marks, and a note with a citation of its own.
@@ -359,6 +369,20 @@ TEST_F(EveryCaseRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
     EXPECT_TRUE(text.contains(QStringLiteral("2 PLAC Milford, Kent, Delaware, USA\r\n3 MAP\r\n4 LATI N38.9125\r\n"
                                              "4 LONG W75.427778\r\n")))
         << text.toStdString();
+}
+
+// By default a note's CONT lines are joined by blanks, as the import's
+// options first stand; with the option on, its lines stay lines through
+// the export and the second import.
+TEST_F(EveryCaseWithLineBreaksRoundTripTest, NoteLinesStayLines)
+{
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I'")),
+        QStringList{QStringLiteral("<p>First</p> and 3 < 4 > 2, <b>bold</b>\\line <i>Parish register</i>, Mary Hale[1]  the family")});
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Bytes()).contains(QStringLiteral("1 NOTE <p>First</p> and 3 < 4 > 2, <b>bold</b>\r\n"
+                                                                   "2 CONT <i>Parish register</i>, Mary Hale[1]  the family\r\n")))
+        << QString::fromUtf8(Bytes()).toStdString();
 }
 
 TEST_F(PhrasesCommasAndNoteCitationsRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
