@@ -319,7 +319,11 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Old.tdb"));
-        WriteFile(target, "the old file");
+        // An earlier family database of this program: only such a file is
+        // replaced by a new one.
+        QByteArray oldFile("SQLite format 3");
+        oldFile.append('\0').append(QByteArray(68 - 16, ' ')).append("TMRX the old file");
+        WriteFile(target, oldFile);
         WriteFile(target + QStringLiteral("-wal"), "the old file's journal");
         bool made = false, fired = false;
         GedcomNewDatabaseHooks hooks;
@@ -351,7 +355,7 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
             EXPECT_EQ(PeopleIn(target), 200);
             EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
         } else {
-            EXPECT_EQ(ReadFile(target), QByteArray("the old file"));
+            EXPECT_EQ(ReadFile(target), oldFile);
             EXPECT_EQ(ReadFile(target + QStringLiteral("-wal")), QByteArray("the old file's journal"));
         }
         services.messages().Clear();
