@@ -319,11 +319,12 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Old.tdb"));
-        // An earlier family database of this program: only such a file is
-        // replaced by a new one.
-        QByteArray oldFile("SQLite format 3");
-        oldFile.append('\0').append(QByteArray(68 - 16, ' ')).append("TMRX the old file");
-        WriteFile(target, oldFile);
+        // The old file carries a family database's head: only a database
+        // of this program may be replaced by a new one.
+        QByteArray oldBytes("SQLite format 3", 16);
+        oldBytes.resize(68, '\0');
+        oldBytes += "TMRX the old file";
+        WriteFile(target, oldBytes);
         WriteFile(target + QStringLiteral("-wal"), "the old file's journal");
         bool made = false, fired = false;
         GedcomNewDatabaseHooks hooks;
@@ -355,7 +356,7 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
             EXPECT_EQ(PeopleIn(target), 200);
             EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
         } else {
-            EXPECT_EQ(ReadFile(target), oldFile);
+            EXPECT_EQ(ReadFile(target), oldBytes);
             EXPECT_EQ(ReadFile(target + QStringLiteral("-wal")), QByteArray("the old file's journal"));
         }
         services.messages().Clear();

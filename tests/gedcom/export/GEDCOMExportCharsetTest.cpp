@@ -7,10 +7,6 @@
 
 namespace {
 
-// An earlier GEDCOM file at the export's target: only such a file is
-// replaced by an export.
-constexpr const char* kEarlierFile = "0 HEAD\r\n1 NOTE earlier\r\n0 TRLR\r\n";
-
 // Names written as the table gives them; the count is how many of their
 // characters ANSEL has no code for (ANSEL holds Latin letters with their
 // diacritics, Ł, Ø, Æ and a few signs, but no other script, no curly
@@ -113,11 +109,12 @@ TEST_F(GedcomExportCharsetTest, StoppingLeavesTheEarlierFile)
 {
     QFile earlier(options.m_strOutputPath);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write(kEarlierFile);
+    const QByteArray earlierExport("0 HEAD\r\n1 NOTE earlier\r\n0 TRLR\r\n");
+    earlier.write(earlierExport);
     earlier.close();
     services.messages().Script(std::initializer_list<int>{IDYES, IDCANCEL});
     EXPECT_FALSE(Export());
-    EXPECT_EQ(Bytes(), QByteArray(kEarlierFile));
+    EXPECT_EQ(Bytes(), earlierExport);
     // Only the replace question and the character-set question: no end
     // message, no work file left beside it.
     EXPECT_EQ(Texts().size(), 2);
