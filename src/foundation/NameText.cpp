@@ -629,8 +629,17 @@ void TakeCommaParts(QString& name, QList<EmbeddedName>& embedded)
     const qsizetype comma = name.indexOf(QLatin1Char(','));
     if (comma < 0)
         return;
-    const QString rest = name.mid(comma + 1);
+    QString rest = name.mid(comma + 1);
     name.truncate(comma);
+    // A comma inside the surname marks ("Kelly, Jr/"): the closing mark
+    // is the name's, which keeps its surname; the suffix is the words.
+    int marks = 0;
+    for (qsizetype at = FindNameSlash(name); at >= 0; at = FindNameSlash(name, at + 1))
+        ++marks;
+    if (marks % 2 == 1) {
+        if (const qsizetype close = FindNameSlash(rest); close >= 0)
+            rest.remove(close, 1);
+    }
     for (const QString& piece : rest.split(QLatin1Char(','))) {
         QString part = TrimLeadingBlanks(piece);
         if (part.trimmed().isEmpty())

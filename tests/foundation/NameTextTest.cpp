@@ -546,6 +546,8 @@ TEST(ParseTypedName, EmbeddedNamesBecomeExtraNamesOfTheirKind)
         {"William \"\" /Smith/", "William /Smith/ | set:Smith"},
         {"John /Smith/, Jr.", "John /Smith/ | set:Smith | suffix:Jr."},
         {"John /Smith/, Jr., aka Jack", "John /Smith/ | set:Smith | suffix:Jr. | alias:Jack"},
+        // The comma inside the surname marks: the closing mark stays the name's.
+        {"Ned /Kelly, Jr/", "Ned /Kelly/ | set:Kelly | suffix:Jr"},
         {"John /Smith/, ALIAS Jack ,", "John /Smith/ | set:Smith | alias:Jack"},
         {"Mary\u00A0Ann /Smith/", "Mary Ann /Smith/ | set:Smith | nick:Mary Ann"},
         {"Mary Ann\u00A0Lee /Smith/", "Mary Ann Lee /Smith/ | set:Smith"}, // not inside the first word

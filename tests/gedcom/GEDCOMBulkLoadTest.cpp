@@ -14,13 +14,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <memory>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -401,17 +406,99 @@ TEST_F(GedcomBulkLoadTest, ChildImportIntoANewDatabase)
     EXPECT_EQ(ImportAnalysedIntoNewDatabase(options, hooks), GedcomNewDatabaseResult::Imported);
 }
 
-// Runs this test program's child import in folder; mode "wait" or "complete".
-void StartChildImport(QProcess& child, const QString& folder, const char* mode)
+// This test program run again as a child, started as a copy of this
+// process (fork and exec). A start that runs the child inside this
+// process's memory until it execs (the vfork-like start of QProcess) also
+// runs the child's libc calls through ThreadSanitizer's bookkeeping of this
+// process, which it then no longer trusts: every later lock of a new mutex
+// is reported as a race.
+class ChildProcess
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TAMRIX_CHILD_IMPORT_FOLDER"), folder);
-    environment.insert(QStringLiteral("TAMRIX_CHILD_IMPORT_MODE"), QString::fromLatin1(mode));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=GedcomBulkLoadTest.ChildImportIntoANewDatabase")});
-}
+public:
+    ~ChildProcess()
+    {
+        if (m_pid > 0 && !m_finished) {
+            ::kill(m_pid, SIGKILL);
+            WaitForFinished(10000);
+        }
+        if (m_output >= 0)
+            ::close(m_output);
+    }
+    // Runs this test program's child import in folder; mode "wait" or "complete".
+    bool Start(const QString& folder, const char* mode)
+    {
+        std::vector<std::string> strings = {QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+            "--gtest_filter=GedcomBulkLoadTest.ChildImportIntoANewDatabase"};
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+            environment.emplace_back(*entry);
+        environment.push_back("TAMRIX_CHILD_IMPORT_FOLDER=" + QFile::encodeName(folder).toStdString());
+        environment.push_back(std::string("TAMRIX_CHILD_IMPORT_MODE=") + mode);
+        std::vector<char*> argv;
+        for (std::string& text : strings)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(ends[1], 1);
+            ::dup2(ends[1], 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        m_output = ends[0];
+        ::fcntl(m_output, F_SETFL, O_NONBLOCK);
+        return m_pid > 0;
+    }
+    bool Running()
+    {
+        Poll();
+        return m_pid > 0 && !m_finished;
+    }
+    bool WaitForFinished(int milliseconds)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (Running() && waited.elapsed() < milliseconds)
+            QThread::msleep(20);
+        return m_finished;
+    }
+    void Kill() { ::kill(m_pid, SIGKILL); }
+    bool Crashed() const { return m_finished && WIFSIGNALED(m_status); }
+    int ExitCode() const { return m_finished && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    QByteArray ReadAll()
+    {
+        Poll();
+        return std::exchange(m_read, QByteArray());
+    }
+
+private:
+    // Takes what the child wrote (a full pipe would stop it) and its end.
+    void Poll()
+    {
+        char buffer[4096];
+        for (ssize_t got; m_output >= 0 && (got = ::read(m_output, buffer, sizeof buffer)) > 0;)
+            m_read.append(buffer, got);
+        if (m_pid > 0 && !m_finished && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+            m_finished = true;
+            for (ssize_t got; m_output >= 0 && (got = ::read(m_output, buffer, sizeof buffer)) > 0;)
+                m_read.append(buffer, got);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_output = -1;
+    int m_status = 0;
+    bool m_finished = false;
+    QByteArray m_read;
+};
 
 // A process killed part-way through an import into a new database leaves
 // no file: nothing under the database's name and, soon after, no work file
@@ -423,21 +510,20 @@ TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoFile)
     const QString target = folder.filePath(QStringLiteral("Family.tdb"));
     const QString started = folder.filePath(QStringLiteral("started"));
     {
-        QProcess child;
-        StartChildImport(child, folder.path(), "wait");
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(folder.path(), "wait"));
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(started) && child.state() == QProcess::Running && waited.elapsed() < 60000)
-            child.waitForFinished(50);
-        ASSERT_TRUE(QFileInfo::exists(started)) << child.readAll().toStdString();
+        while (!QFileInfo::exists(started) && child.Running() && waited.elapsed() < 60000)
+            QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo::exists(started)) << child.ReadAll().toStdString();
         QThread::msleep(50); // the marker's text is written whole
         const QString work = QString::fromUtf8(ReadFile(started));
         EXPECT_TRUE(QFileInfo::exists(work)) << work.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        child.Kill();
+        ASSERT_TRUE(child.WaitForFinished(10000));
+        EXPECT_TRUE(child.Crashed());
         for (const char* suffix : {"", "-wal", "-journal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(target + QLatin1String(suffix))) << suffix;
         // The work file goes once the killed process is gone.
@@ -450,12 +536,12 @@ TEST_F(GedcomBulkLoadTest, AKilledImportLeavesNoFile)
     }
     QFile::remove(started);
     {
-        QProcess child;
-        StartChildImport(child, folder.path(), "complete");
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(folder.path(), "complete"));
+        ASSERT_TRUE(child.WaitForFinished(120000));
+        const QByteArray output = child.ReadAll();
+        ASSERT_FALSE(child.Crashed()) << output.toStdString();
+        ASSERT_EQ(child.ExitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains("[       OK ] GedcomBulkLoadTest.ChildImportIntoANewDatabase")) << output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(started));
         EXPECT_EQ(PeopleIn(target), 2000);

@@ -96,7 +96,8 @@ TEST(GEDCOMCharsets, HeaderLinesAreDecodedInTheSettledSet)
 
     CollectingReader ansel("0 HEAD\r\n1 SOUR Caf\xE2" "e\r\n1 CHAR ANSEL\r\n");
     ASSERT_EQ(ansel.ReadAll(2), 1);
-    EXPECT_EQ(ansel.reader.GetValue(), QStringLiteral("Cafe\u0301"));
+    // The mark and its letter are one composed character, as in UTF-8.
+    EXPECT_EQ(ansel.reader.GetValue(), QStringLiteral("Caf\u00E9"));
 
     CollectingReader utf8("0 HEAD\r\n1 SOUR Caf\xC3\xA9\r\n1 CHAR UTF-8\r\n");
     EXPECT_TRUE(utf8.reader.GetEncoding().charValue.switchToUtf8);

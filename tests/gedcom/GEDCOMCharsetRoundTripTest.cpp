@@ -28,12 +28,12 @@ QString AllScripts()
 }
 
 // ANSEL holds Latin letters, its special letters and combining marks; the
-// text is decomposed as ANSEL reads back.
+// text is composed, as a UTF-8 file holds it and as ANSEL reads back.
 QString AnselScripts()
 {
     return QStringLiteral("Łukasz łódka Ørsted øre Đorđe Þór þorn Æsir æble Œuvre œil £ © ® ° ± ¿ ¡ ß € ♭ ♯ "
                           "Dvořák Müller Ñandú façade Łąka Erdős Hạnh ʹ ʺ ℓ")
-        .normalized(QString::NormalizationForm_D);
+        .normalized(QString::NormalizationForm_C);
 }
 
 QList<CharSetSample> Samples()

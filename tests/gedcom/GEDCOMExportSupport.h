@@ -62,6 +62,9 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
         + QStringLiteral("( TO ") + date + QStringLiteral(")?|TO ") + date + QStringLiteral("|BEF ") + date
         + QStringLiteral("|AFT ") + date + QStringLiteral("|BET ") + date + QStringLiteral(" AND ") + date
         + QStringLiteral("|(ABT|CAL|EST) ") + date + QStringLiteral("|INT ") + date + u' ' + phrase + u'|' + phrase
+        // A date before, after or about another with its comment, as other
+        // programs write it: no form of the grammar keeps both.
+        + QStringLiteral("|(BEF|AFT|ABT|CAL|EST) ") + date + u' ' + phrase
         + QStringLiteral(")$"));
 
     QSet<QString> defined;

@@ -290,7 +290,8 @@ TEST(GEDCOMLineReader, AnOverlongLineIsCutBetweenCharacters)
     ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
     EXPECT_EQ(r.reader.GetValue(), QStringLiteral("next"));
 
-    // ANSEL: the cut counts characters after decoding.
+    // ANSEL: the cut counts characters after decoding, each mark composed
+    // with its letter.
     QByteArray ansel = "0 HEAD\r\n1 CHAR ANSEL\r\n1 NOTE ";
     for (int i = 0; i < 1200; ++i)
         ansel += "\xE2" "e";
@@ -298,7 +299,7 @@ TEST(GEDCOMLineReader, AnOverlongLineIsCutBetweenCharacters)
     ASSERT_EQ(a.ReadAll(3), 1);
     const QString v = a.reader.GetValue();
     EXPECT_EQ(v.size(), 993);
-    EXPECT_EQ(v.left(4), QStringLiteral("e\u0301e\u0301"));
+    EXPECT_EQ(v.left(4), QStringLiteral("\u00E9\u00E9\u00E9\u00E9"));
 }
 
 TEST(GEDCOMLineReader, LineEndsOfEveryKindReadAlike)

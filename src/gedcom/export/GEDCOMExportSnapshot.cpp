@@ -261,7 +261,10 @@ void CGEDCOMExporter::LoadSnapshot()
                 >> x.name3 >> x.flags >> x.researcher >> x.support >> x.credibility >> x.exclude >> x.where >> x.lead
                 >> x.excerpt >> x.changed;
         },
-        [this](ItemCitation&& r) { m_citations[ItemKey(r.code, r.item)].append(std::move(r.citation)); });
+        [this](ItemCitation&& r) {
+            m_citedCodes |= r.code >= 0 && r.code < 64 ? quint64(1) << r.code : 0;
+            m_citations[ItemKey(r.code, r.item)].append(std::move(r.citation));
+        });
     Scan(db, "SELECT [Ref Type], [Ref], [Note Type], [Note], [Researcher] FROM [Notes] ORDER BY [ID]",
         [&](const DbStatement& row) {
             const QString type = Text(row, 0);

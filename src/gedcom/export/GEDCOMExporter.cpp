@@ -7,6 +7,7 @@
 #include "database/OutputRun.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
 #include "foundation/EncodedTextFile.h"
 #include "foundation/RichText.h"
 #include "foundation/SortDate.h"
@@ -132,7 +133,28 @@ QString CGEDCOMExporter::GedcomDateValue(int sortDate, const QString& dateText)
         if (IsGedcomDateValue(value))
             return value;
     }
+    // A date before, after or about another with a comment of its own
+    // ("AFT 840 (or '92)"): the grammar has no form for both, and an
+    // interpreted date would hide the qualifier from every other reader.
+    // It goes out as written, when it reads back as stored.
+    const int qualifier = GetSortDateQualifier(sortDate, DQ_EXACT);
+    const QString comment = dateText.trimmed();
+    if (sortDate != 0 && sortDate != NO_VALUE
+        && (qualifier == DQ_BEFORE || qualifier == DQ_AFTER || qualifier == DQ_ABOUT || qualifier == DQ_ESTIMATED
+            || qualifier == DQ_CALCULATED)
+        && comment.size() > 2 && comment.front() == u'(' && comment.back() == u')'
+        && comment.count(u'(') == 1 && comment.count(u')') == 1) {
+        const QString value = FormatDate(sortDate, QString(), kDateGedcom).simplified() + u' ' + comment;
+        if (ReadsBackAs(value, sortDate, dateText))
+            return value;
+    }
     return GedcomGrammarDate(FormatDate(sortDate, dateText, kDateGedcom), dateText);
+}
+
+bool CGEDCOMExporter::ReadsBackAs(const QString& value, int sortDate, const QString& dateText)
+{
+    QString read = value;
+    return ParseDate(read, kParseSilent | kParseGedcom) == sortDate && read == dateText;
 }
 
 QString CGEDCOMExporter::PlainText(const QString& stored)
@@ -576,7 +598,10 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     // The sort date alone follows a phrase, unless it is interpreted: the
     // DATE line's "INT" then says all of it, and a second phrase made up
     // for the grammar would be read back into the text.
-    if (DateTextHasPhrase(date) && sortDate != 0 && GetSortDateQualifier(sortDate, DQ_EXACT) != DQ_INTERPRETED) {
+    // A value that reads back as stored needs no sort date: read after it,
+    // the sort date would be taken into the text a second time.
+    if (DateTextHasPhrase(date) && sortDate != 0 && GetSortDateQualifier(sortDate, DQ_EXACT) != DQ_INTERPRETED
+        && !ReadsBackAs(value, sortDate, date)) {
         const QString sortValue = GedcomGrammarDate(FormatDate(sortDate, QString(), kDateGedcom), QString());
         m_writer.WriteDateValueLine(level + 1, u"_SORTDATE", sortValue);
     }
@@ -790,6 +815,10 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 {
     if (!m_options.m_bCitations || m_cancelled)
         return false;
+    // Most items of most kinds are never cited: asked for each data item
+    // of every event, the table is looked into only for the kinds cited.
+    if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
+        return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())
         return false;
@@ -804,6 +833,8 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
 bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationId, int dataItemLevel)
 {
     if (!m_options.m_bCitations || CancelSeen())
+        return false;
+    if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
         return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())

@@ -67,6 +67,8 @@ public:
     // The GEDCOM 5.5 form of a stored date: the formatter's GEDCOM value
     // brought into the grammar (a phrase in parentheses where none fits).
     static QString GedcomDateValue(int sortDate, const QString& dateText);
+    // Whether a DATE value is read back by an import as this stored date.
+    static bool ReadsBackAs(const QString& value, int sortDate, const QString& dateText);
     // Stored rich text as the file carries it: plain text with CR LF line
     // breaks, the private-passage markers kept for the long-text writer.
     static QString PlainText(const QString& stored);
@@ -323,6 +325,7 @@ private:
     QSet<int> m_extraSubmitters;                      // researchers named as correspondents
     QHash<int, QList<int>> m_individualFlags;
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
+    quint64 m_citedCodes = 0;                         // bit n: some item of code n (below 64) is cited
     QHash<quint64, Note> m_notes;                     // by NoteKey
     QHash<quint64, QList<ContactLink>> m_contactLinks; // by RefKey
     QHash<int, Contact> m_contacts;

@@ -117,7 +117,10 @@ QString DecodeGedcomBytes(int charSet, QByteArrayView bytes, int* invalid)
     QString text;
     switch (charSet) {
     case kCharSetAnsel:
+        // ANSEL writes a mark before its letter: read, the pair is made the
+        // one composed character a UTF-8 file of the same text holds.
         AnselToUnicode(bytes, text, &badCount);
+        text = text.normalized(QString::NormalizationForm_C);
         break;
     case kCharSetUnicode:
     case kCharSetUtf8:

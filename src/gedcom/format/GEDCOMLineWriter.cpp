@@ -411,6 +411,21 @@ int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString
     if (m_textOptions.privateText && (flags & kTextRichNote))
         work = ConvertBraceMarkers(work, m_textOptions.destinationProgram);
 
+    // Without markers a note's citations are not lost: the markers leave
+    // the text and their citations follow it.
+    QList<std::pair<int, int>> citations;
+    if (!state.keepCitations && (flags & kTextRichNote) && contextKind >= 0) {
+        for (qsizetype at = FindCitationMarker(work, work.size()); at >= 0; at = FindCitationMarker(work, work.size())) {
+            int number = 0;
+            int suffix = 0;
+            TakeCitationMarker(work, at, number, suffix);
+            if (number > 0)
+                citations.append({number, suffix});
+        }
+        if (work.isEmpty() && citations.isEmpty())
+            return 0;
+    }
+
     QString tag = tagIn.toString();
     const bool research = tag == QLatin1String("NOTE-RES");
     if (research)
@@ -460,6 +475,10 @@ int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString
         else if (cont)
             WriteBareLine(contLevel, kCont);
         rest.remove(0, n + (state.nextIsCont ? 2 : 0));
+    }
+    if (m_writeCitations) {
+        for (const auto& [number, suffix] : std::as_const(citations))
+            m_writeCitations(contLevel, contextKind, contextId, number, suffix);
     }
     return 1;
 }
@@ -567,12 +586,23 @@ void CGEDCOMLineWriter::WriteFieldLines(int level, QString& rest, bool& valueFol
 // At a citation marker: "[S", the citation number, a suffix letter and "]".
 void CGEDCOMLineWriter::WriteCitationMarker(int level, QString& rest, int contextKind, int contextId)
 {
-    if (!rest.startsWith(QLatin1String("[S")))
+    int number = 0;
+    int suffix = 0;
+    if (!TakeCitationMarker(rest, 0, number, suffix))
         return;
-    qsizetype i = 2;
+    if (m_writeCitations)
+        m_writeCitations(level, contextKind, contextId, number, suffix);
+}
+
+// The marker at `at` is read and removed from the text.
+bool CGEDCOMLineWriter::TakeCitationMarker(QString& rest, qsizetype at, int& numberOut, int& suffixOut)
+{
+    if (QStringView(rest).mid(at, 2) != QLatin1String("[S"))
+        return false;
+    qsizetype i = at + 2;
     qint64 number = 0;
     while (i < rest.size() && rest[i].unicode() >= u'0' && rest[i].unicode() <= u'9') {
-        if (i - 2 < kMaxCitationDigits)
+        if (i - at - 2 < kMaxCitationDigits)
             number = number * 10 + (rest[i].unicode() - u'0');
         ++i;
     }
@@ -584,7 +614,8 @@ void CGEDCOMLineWriter::WriteCitationMarker(int level, QString& rest, int contex
     }
     if (i < rest.size() && rest[i] == u']')
         ++i;
-    rest.remove(0, i);
-    if (m_writeCitations)
-        m_writeCitations(level, contextKind, contextId, int(number), suffix);
+    rest.remove(at, i - at);
+    numberOut = int(number);
+    suffixOut = suffix;
+    return true;
 }

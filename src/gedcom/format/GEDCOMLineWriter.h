@@ -102,6 +102,7 @@ private:
     qsizetype TakeChunk(const QString& rest, int room, int lineLength, Chunk& state) const;
     void WriteFieldLines(int level, QString& rest, bool& valueFollows);
     void WriteCitationMarker(int level, QString& rest, int contextKind, int contextId);
+    static bool TakeCitationMarker(QString& rest, qsizetype at, int& number, int& suffix);
 
     CEncodedTextFile* m_pFile = nullptr;
     GedcomTextOptions m_textOptions;

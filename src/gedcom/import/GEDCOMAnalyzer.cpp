@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -113,8 +114,10 @@ bool CGEDCOMAnalyzer::OpenAndCheckHead()
     // a second thread while the records are counted.
     m_reader.SetReadAhead(true, CGEDCOMLineReader::kBatchLines);
     if (!m_reader.Open(m_doc.m_path, &error)) {
-        WriteLogLine(QStringLiteral("Unable to Open File"));
-        ErrorBox(QStringLiteral("Unable to open specified file"));
+        // The system's reason (no permission, no such file) goes with it:
+        // without it a user cannot tell what to change.
+        WriteLogLine(QStringLiteral("Unable to Open File\r\n") + error);
+        ErrorBox(QStringLiteral("Unable to open specified file\r\n") + QDir::toNativeSeparators(error));
         return false;
     }
     m_reader.BeginPass(true);

@@ -186,4 +186,26 @@ TEST_F(GedcomBrokenInputTest, ANamedPipeIsRefusedBeforeAnyRead)
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("not a regular file"))) << lastMessage().toStdString();
 }
 
+// A file that cannot be opened says why, beside the name the user chose: a
+// file without read permission (where the test runs without the power to
+// read it anyway) and a file that is not there.
+TEST_F(GedcomBrokenInputTest, AFileThatCannotBeOpenedIsReportedWithItsReason)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.ged"));
+    EXPECT_EQ(options.OpenSource(missing), GedcomOpenResult::Failed);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Unable to open specified file\r\n"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("gone.ged"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("No such file"))) << lastMessage().toStdString();
+    if (::geteuid() == 0)
+        return;
+    const QString locked = dir.filePath(QStringLiteral("locked.ged"));
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\r\n0 TRLR\r\n");
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    EXPECT_EQ(options.OpenSource(locked), GedcomOpenResult::Failed);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("ermission"))) << lastMessage().toStdString();
+}
+
 } // namespace

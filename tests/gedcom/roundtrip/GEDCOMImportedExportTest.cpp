@@ -98,8 +98,11 @@ public:
         CGEDCOMImportOptionsDoc importOptions;
         if (importOptions.OpenSource(path) != GedcomOpenResult::Analysed)
             return false;
+        importOptions.m_bNoteLineBreaks = noteLineBreaks ? 1 : 0;
         return importOptions.GetGEDCOMDoc()->ImportGEDCOM(importOptions, into, false);
     }
+    // The import option that keeps a note's CONT lines as line breaks.
+    bool noteLineBreaks = false;
     QStringList Differences()
     {
         QStringList out;
@@ -145,7 +148,7 @@ TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
     ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
     ASSERT_TRUE(Import(options.m_strOutputPath, target));
     const QStringList differences = Differences();
-    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << QString::fromUtf8(Bytes()).toStdString();
 }
 
 // Braces, backslashes and brackets a user typed in a note or a page come
@@ -249,7 +252,7 @@ TEST_F(NamesAndNotesRoundTripTest, NamesIdentifiersAndNotesComeBackFieldByField)
     }
     differences << Difference(QStringLiteral("names and identifiers"), names)
                 << Difference(QStringLiteral("coordinates"), coordinates) << Difference(QStringLiteral("notes"), notes);
-    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << QString::fromUtf8(Bytes()).toStdString();
 }
 
 
@@ -314,13 +317,33 @@ protected:
     }
 };
 
-// What other programs' files still show changed on a round trip: a dual
-// year, a date phrase after AFT, a surname with a comma, a citation of a
-// note, and a repository no source cites with a web address alone.
-class StillChangedRoundTripTest : public EveryCaseRoundTripTest
+// The same file imported with the option that keeps a note's line breaks.
+class EveryCaseWithLineBreaksRoundTripTest : public EveryCaseRoundTripTest
+{
+public:
+    EveryCaseWithLineBreaksRoundTripTest() { noteLineBreaks = true; }
+};
+
+// A dual year written in full and a date phrase after AFT, a second name
+// with a nickname in quotes and a suffix after a comma inside the surname
+// marks, and a note with a citation of its own.
+class PhrasesCommasAndNoteCitationsRoundTripTest : public EveryCaseRoundTripTest
 {
 protected:
-    QString FixturePath() const override { return QStringLiteral(TAMRIX_FIXTURES "/gedcom/StillChangedOnRoundTrip.ged"); }
+    QString FixturePath() const override
+    {
+        return QStringLiteral(TAMRIX_FIXTURES "/gedcom/PhrasesCommasAndNoteCitations.ged");
+    }
+};
+
+// A repository no source cites, with a web address and no postal address.
+class UncitedRepositoryRoundTripTest : public EveryCaseRoundTripTest
+{
+protected:
+    QString FixturePath() const override
+    {
+        return QStringLiteral(TAMRIX_FIXTURES "/gedcom/UncitedRepositoryWithWebAddress.ged");
+    }
 };
 
 } // namespace
@@ -348,8 +371,48 @@ TEST_F(EveryCaseRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
         << text.toStdString();
 }
 
-// Known to change still; run with --gtest_also_run_disabled_tests.
-TEST_F(StillChangedRoundTripTest, DISABLED_EveryFieldComesBackAsTheFirstImportHeldIt)
+// By default a note's CONT lines are joined by blanks, as the import's
+// options first stand; with the option on, its lines stay lines through
+// the export and the second import.
+TEST_F(EveryCaseWithLineBreaksRoundTripTest, NoteLinesStayLines)
+{
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I'")),
+        QStringList{QStringLiteral("<p>First</p> and 3 < 4 > 2, <b>bold</b>\\line <i>Parish register</i>, Mary Hale[1]  the family")});
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Bytes()).contains(QStringLiteral("1 NOTE <p>First</p> and 3 < 4 > 2, <b>bold</b>\r\n"
+                                                                   "2 CONT <i>Parish register</i>, Mary Hale[1]  the family\r\n")))
+        << QString::fromUtf8(Bytes()).toStdString();
+}
+
+TEST_F(PhrasesCommasAndNoteCitationsRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
+{
+    // The first import: the comma's part a suffix without the surname's
+    // closing mark, the dual year a phrase, the date after 840 with its
+    // comment, the note's citation a marker in its text.
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT n.[Name], t.[Tag] FROM [Individual Names] n JOIN [Identifier Types] t "
+                                           "ON t.[ID] = n.[Type] ORDER BY n.[ID]")),
+        (QStringList{"John /Whitby/|NAME", " Ned /Kelly/|_AKAN", "Red|NICK", "Jr|NSFX"}));
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT [Tag], [Sort Date], [Date] FROM [Events] ORDER BY [Tag]")),
+        (QStringList{"BIRT|136100002||S|1361/1362", "DEAT|84099999|(or '92)"}));
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString() << "\n"
+                                       << QString::fromUtf8(Bytes()).toStdString();
+    // Other programs read the qualifier; the phrase date needs no sort date
+    // of its own; the citation follows the note it was attached to.
+    const QString text = QString::fromUtf8(Bytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("1 DEAT\r\n2 DATE AFT 840 (or '92)\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2 DATE INT 1361 (1361/1362)\r\n1 "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("_SORTDATE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 NOTE A note with a citation of its own\r\n2 SOUR @S1@\r\n3 PAGE folio 9\r\n")))
+        << text.toStdString();
+}
+
+// Known to change still: the repository becomes a place at import, which
+// the export writes as a repository only when a source names it, and its
+// web address without a postal address is not read. Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(UncitedRepositoryRoundTripTest, DISABLED_EveryFieldComesBackAsTheFirstImportHeldIt)
 {
     const QStringList differences = RoundTripDifferences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
