@@ -1133,10 +1133,15 @@ DbTreeReading DbDatabase::ReadEveryTree()
         for (const QVariantList& index : indexes) {
             const QString name = index[0].toString();
             const bool partial = index[1].toLongLong() != 0;
+            // Always with a condition: the engine answers a bare count(*)
+            // from the table's smallest index, whichever index is named, and
+            // the named one would then go unread.
             QString sql = QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(DbQuoteName(table), DbQuoteName(name));
             if (partial) {
                 const QString where = SplitIndexDefinition(index[2].toString()).where;
                 sql += QStringLiteral(" WHERE (%1)").arg(where);
+            } else {
+                sql += QStringLiteral(" WHERE 1");
             }
             qint64 entries = 0;
             if (!count(sql, entries)) {
