@@ -1,8 +1,10 @@
 // Opening a family database through its document: the file test, the
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
-// the text index order check (only for a file another program wrote since
-// this program closed it, or one left by a crash) and the lookup caches. The
+// the whole text index order check (only for a file another program may
+// have written since this program closed it; a file left by a crash of the
+// program that its commit mark vouches for gets the sampled order check
+// alone) and the lookup caches. The
 // database holds 100,000 individuals with a name row each, made by SQL in one
 // transaction; the warm and cold opens use one of 200,000 (cold: the file
 // dropped from the page cache before each open, as after a reboot). The

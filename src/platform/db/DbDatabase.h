@@ -30,7 +30,9 @@
 //     key in a text order (on a column or an expression, at any place of the
 //     index) against its neighbour, so that no reorder by another tool's
 //     collation, however few entries it moved, passes. A file this program
-//     closed cleanly is not read. A check whose reading fails finds the file
+//     closed cleanly is not read; one left by a crash of this program whose
+//     commit mark shows nothing written since its last commit gets the
+//     sampled check (places spread over each index). A check whose reading fails finds the file
 //     damaged: a writable open then fails (3051, damaged) and is never
 //     stamped. A clean writable close stamps the file: the rest of
 //     user_version holds the low bits of the header's change counter, which
