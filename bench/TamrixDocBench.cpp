@@ -1,8 +1,10 @@
 // Opening a family database through its document: the file test, the
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
-// the text index order check (only for a file another program wrote since
-// this program closed it, or one left by a crash) and the lookup caches. The
+// the whole text index order check (only for a file another program may
+// have written since this program closed it; a file left by a crash of the
+// program that its commit mark vouches for gets the sampled order check
+// alone) and the lookup caches. The
 // database holds 100,000 individuals with a name row each, made by SQL in one
 // transaction; the warm and cold opens use one of 200,000 (cold: the file
 // dropped from the page cache before each open, as after a reboot). The
@@ -12,6 +14,7 @@
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "support/ForeignOrders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +118,12 @@ Database& Shared()
 Database& SharedLarge()
 {
     static Database database(kLargeIndividuals, true);
+    // A copy to look at or to time other work on, when asked for.
+    static const bool kept = [] {
+        const QString keep = qEnvironmentVariable("TAMRIX_DOC_KEEP");
+        return keep.isEmpty() || QFile::copy(database.path, keep);
+    }();
+    Q_UNUSED(kept);
     return database;
 }
 
@@ -265,6 +274,77 @@ void BM_RecordCountTest(benchmark::State& state)
 }
 BENCHMARK(BM_RecordCountTest)->Unit(benchmark::kMillisecond);
 
+// Another tool rebuilds every text index of the 200,000-person file with
+// real-style names in an order of its own (case-folding, Danish-like,
+// German-like): the open finds it and rebuilds them, and the lookups that
+// missed people find them all again. The time is the open's, the index
+// reorder and its proof left out.
+void BM_ReorderFoundAndMended200k(benchmark::State& state)
+{
+    using namespace foreign_orders;
+    const ForeignOrder order = kOrders[state.range(0)];
+    state.SetLabel(OrderName(order));
+    Database& database = SharedLarge();
+    const QString copy = database.dir.filePath(QStringLiteral("Reordered.tdb"));
+    // The people a lookup through an index by surname, or by whole name,
+    // misses: every key counted by reading the table once.
+    auto missed = [](DbDatabase& db) {
+        qint64 people = 0;
+        for (const char* column : {"[Surname]", "[Name]"}) {
+            const QString key = QString::fromLatin1(column);
+            for (const QVariantList& group : db.Query(
+                     QStringLiteral("SELECT %1, count(*) FROM [Individuals] NOT INDEXED GROUP BY %1").arg(key)))
+                people += group[1].toLongLong()
+                    - db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE %1 = ?").arg(key),
+                            {group[0]})
+                          .toLongLong();
+        }
+        return people;
+    };
+    qint64 hidden = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DbDatabase::RemoveWithJournals(copy);
+        if (!QFile::copy(database.path, copy) || !ToolRunsWithOrder(copy, order, "REINDEX").isEmpty()) {
+            state.SkipWithError("the reorder could not be made");
+            break;
+        }
+        {
+            DbDatabase db;
+            db.Open(copy, kDbOpenReadOnly);
+            if (db.CheckTextIndexOrder(true) != DbTextOrder::OutOfOrder) {
+                state.SkipWithError("the reorder was not made");
+                break;
+            }
+            // The reorder is real: lookups through the index miss people.
+            hidden = missed(db);
+            if (hidden == 0) {
+                state.SkipWithError("the reorder hides nobody");
+                break;
+            }
+        }
+        DropFromPageCache(copy);
+        state.ResumeTiming();
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(copy) || doc.OpenRecordsetCount() != 41) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        state.PauseTiming();
+        DbDatabase* db = doc.GetDatabase();
+        if (missed(*db) != 0 || db->CheckTextIndexOrder(true) != DbTextOrder::InOrder) {
+            state.SkipWithError("the reorder was missed");
+            break;
+        }
+        doc.OnCloseDocument();
+        state.ResumeTiming();
+    }
+    state.counters["individuals"] = kLargeIndividuals;
+    state.counters["missed_before"] = double(hidden);
+    DbDatabase::RemoveWithJournals(copy);
+}
+BENCHMARK(BM_ReorderFoundAndMended200k)->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(1);
+
 // What a process started for one measurement does, named by its first
 // argument; it prints the milliseconds it measured.
 constexpr const char* kOpenOnce = "--tamrix-open-once";
@@ -317,7 +397,10 @@ int RunRole(const char* role, const QString& path)
         auto* doc = new CTamrixDoc;
         if (!doc->OnOpenDocument(path))
             return 1;
-        doc->GetDatabase()->Execute(QStringLiteral("UPDATE [Individuals] SET [Sex] = [Sex] WHERE [ID] = 1"));
+        // A value that changes: the engine writes no page for one that
+        // stays as it was, and the crash would leave nothing behind.
+        doc->GetDatabase()->Execute(QStringLiteral(
+            "UPDATE [Individuals] SET [Sex] = CASE [Sex] WHEN 'M' THEN 'F' ELSE 'M' END WHERE [ID] = 1"));
         std::fflush(stdout);
         ::_exit(0);
     }

@@ -951,14 +951,11 @@ bool CTamrixDoc::CheckDatabaseVersion()
         return false;
     RestoreIndexesOfInterruptedImport(*d->m_pDatabase, IsQuiet());
 
-    if (!OpenRecordsets()) {
-        if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))
-            return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
-        return false;
-    }
     // The record-count test walks every table and index, most of a large
     // file: only a file another program may have written since this program
-    // closed it can hold tables and indexes that disagree.
+    // closed it can hold tables and indexes that disagree. It comes before
+    // the recordsets, which read some indexes as they open: a lost page of
+    // one is then mended instead of failing their open.
     const bool changedElsewhere = d->m_pDatabase->ChangedElsewhere();
     QString table;
     try {
@@ -968,6 +965,11 @@ bool CTamrixDoc::CheckDatabaseVersion()
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
         OfferDatabaseMaintenance(true, kMaintainRepair, QString());
+        return false;
+    }
+    if (!OpenRecordsets()) {
+        if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))
+            return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
         return false;
     }
     if (!table.isEmpty() && OfferDatabaseMaintenance(true, kMaintainCompact, table))
@@ -1184,7 +1186,7 @@ QString CTamrixDoc::CheckEveryTree()
     // is told. Not while only reading, nor unseen at a quiet reopen.
     if (reading.damagedIsIndex && !db->IsReadOnly() && !IsQuiet()) {
         const QString index = reading.damaged;
-        CloseRecordsets();
+        // No recordset stands on the file yet: the mending compacts it.
         try {
             db->MendDamagedIndex(index);
             reading = db->ReadEveryTree();
@@ -1193,8 +1195,6 @@ QString CTamrixDoc::CheckEveryTree()
         }
         if (reading.damaged.isEmpty())
             InfoBox(ResString(kStrIndexRebuilt), QDir::toNativeSeparators(db->GetName()), index);
-        if (!OpenRecordsets())
-            throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db->GetName());
     }
     if (!reading.damaged.isEmpty())
         throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db->GetName());

@@ -924,7 +924,7 @@ TEST_F(DatabaseOpenCheckTest, ACrashLeftFileOpenedThroughALinkKeepsNoJournalsAft
             QStringLiteral("Crash"));
         doc.OnCloseDocument();
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", "-tmrmark"}) {
         EXPECT_FALSE(QFileInfo::exists(target + QLatin1String(suffix))) << suffix;
         EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(suffix))) << suffix;
     }

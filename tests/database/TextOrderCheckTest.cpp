@@ -12,12 +12,17 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "support/DocumentFileFixture.h"
+#include "support/ForeignOrders.h"
 #include "support/PrivateFileSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,163 +31,13 @@
 
 namespace {
 
-// ---- The other tool's orders ------------------------------------------------
-
-enum class ForeignOrder { CaseFolding, DanishLike, GermanLike };
-
-const char* OrderName(ForeignOrder order)
-{
-    switch (order) {
-    case ForeignOrder::CaseFolding:
-        return "case-folding";
-    case ForeignOrder::DanishLike:
-        return "Danish-like";
-    case ForeignOrder::GermanLike:
-        return "German-like";
-    }
-    return "";
-}
-
-char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end)
-{
-    const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    char32_t cp = c & (0x3F >> more);
-    while (more-- > 0 && p < end)
-        cp = (cp << 6) | (*p++ & 0x3F);
-    return cp;
-}
-
-// The letters of a code point in the tool's order: up to two weights.
-int Weights(char32_t cp, ForeignOrder order, char32_t out[2])
-{
-    // Upper case of Latin-1 and ASCII to lower case.
-    if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
-        cp += 0x20;
-    if (order == ForeignOrder::CaseFolding || cp < 0x80) {
-        out[0] = cp;
-        return 1;
-    }
-    constexpr char32_t afterZ = U'z' + 1;
-    if (order == ForeignOrder::DanishLike) {
-        switch (cp) {
-        case U'æ':
-        case U'ä':
-            out[0] = afterZ;
-            return 1;
-        case U'ø':
-        case U'ö':
-            out[0] = afterZ + 1;
-            return 1;
-        case U'å':
-            out[0] = afterZ + 2;
-            return 1;
-        case U'ü':
-            out[0] = U'y';
-            return 1;
-        default:
-            break;
-        }
-    } else {
-        switch (cp) {
-        case U'ä':
-        case U'æ':
-            out[0] = U'a';
-            out[1] = U'e';
-            return 2;
-        case U'ö':
-        case U'ø':
-            out[0] = U'o';
-            out[1] = U'e';
-            return 2;
-        case U'ü':
-            out[0] = U'u';
-            out[1] = U'e';
-            return 2;
-        default:
-            break;
-        }
-    }
-    if (cp == U'ß') {
-        out[0] = U's';
-        out[1] = U's';
-        return 2;
-    }
-    // Other accented letters of Latin-1 count as their base letter.
-    static const char32_t kBase[] = {
-        U'a', U'a', U'a', U'a', U'a', U'a', U'a', U'c', U'e', U'e', U'e', U'e', U'i', U'i', U'i', U'i', // E0-EF
-        U'd', U'n', U'o', U'o', U'o', U'o', U'o', 0xF7, U'o', U'u', U'u', U'u', U'u', U'y', U't', U'y', // F0-FF
-    };
-    out[0] = cp >= 0xE0 && cp <= 0xFF ? kBase[cp - 0xE0] : cp;
-    return 1;
-}
-
-template <ForeignOrder order>
-int ForeignCompare(void*, int aLength, const void* a, int bLength, const void* b)
-{
-    const auto* pa = static_cast<const unsigned char*>(a);
-    const auto* pb = static_cast<const unsigned char*>(b);
-    const unsigned char* ea = pa + aLength;
-    const unsigned char* eb = pb + bLength;
-    char32_t wa[2];
-    char32_t wb[2];
-    int na = 0;
-    int nb = 0;
-    int ia = 0;
-    int ib = 0;
-    for (;;) {
-        if (ia == na && pa < ea) {
-            na = Weights(NextCodePoint(pa, ea), order, wa);
-            ia = 0;
-        }
-        if (ib == nb && pb < eb) {
-            nb = Weights(NextCodePoint(pb, eb), order, wb);
-            ib = 0;
-        }
-        const bool endA = ia == na;
-        const bool endB = ib == nb;
-        if (endA || endB) {
-            if (endA && endB)
-                break;
-            return endA ? -1 : 1;
-        }
-        if (wa[ia] != wb[ib])
-            return wa[ia] < wb[ib] ? -1 : 1;
-        ++ia;
-        ++ib;
-    }
-    // Ties broken by the bytes, as a total order must.
-    const int common = std::min(aLength, bLength);
-    const int c = common > 0 ? std::memcmp(a, b, size_t(common)) : 0;
-    return c != 0 ? c : aLength - bLength;
-}
+using namespace foreign_orders;
 
 // Another SQLite tool with its own collations under the program's names
 // runs reindex on the file.
 void ToolReindexes(const QString& path, ForeignOrder order, const char* reindex)
 {
-    sqlite3* tool = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    int (*compare)(void*, int, const void*, int, const void*) = nullptr;
-    switch (order) {
-    case ForeignOrder::CaseFolding:
-        compare = ForeignCompare<ForeignOrder::CaseFolding>;
-        break;
-    case ForeignOrder::DanishLike:
-        compare = ForeignCompare<ForeignOrder::DanishLike>;
-        break;
-    case ForeignOrder::GermanLike:
-        compare = ForeignCompare<ForeignOrder::GermanLike>;
-        break;
-    }
-    for (const char* name : {kTextCollation, kTextLettersCollation})
-        ASSERT_EQ(sqlite3_create_collation(tool, name, SQLITE_UTF8, nullptr, compare), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(tool, reindex, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(tool);
+    EXPECT_EQ(ToolRunsWithOrder(path, order, reindex), QString());
 }
 
 // ---- A family of real-style names ------------------------------------------
@@ -373,7 +228,22 @@ protected:
     }
 };
 
-constexpr ForeignOrder kOrders[] = {ForeignOrder::CaseFolding, ForeignOrder::DanishLike, ForeignOrder::GermanLike};
+// The program is killed after a commit, its WAL and commit mark beside the
+// file: the changed person keeps the name "Crash".
+void ProgramCrashesAfterACommit(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        DbDatabase db;
+        db.Open(path);
+        db.Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Crash /Hansen/' WHERE [ID] = 1"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(QFileInfo(DbDatabase::CompanionName(path, "-wal")).size(), 0);
+}
 
 } // namespace
 
@@ -392,5 +262,57 @@ TEST_F(TextOrderCheckTest, AReorderOfEveryTextIndexOf10000PeopleIsFoundInEveryOr
     for (const ForeignOrder order : kOrders) {
         DbDatabase::RemoveWithJournals(path());
         ReorderedFileIsFoundAndMended(10000, order, "REINDEX");
+    }
+}
+
+// The program killed with its last commit in the WAL: the next open trusts
+// the file as its own (the sampled check only) when nothing was written
+// after that commit; another tool's reindex after the crash, however it
+// leaves the WAL, is read whole and mended, and the crash's commit is kept.
+TEST_F(TextOrderCheckTest, AReorderByAnotherToolAfterTheProgramsCrashIsAlwaysFound)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tool; // nothing when no other tool writes
+        ForeignOrder order;
+    };
+    const Case cases[] = {
+        {"the program alone", nullptr, ForeignOrder::CaseFolding},
+        {"reindex added to the WAL", "REINDEX", ForeignOrder::CaseFolding},
+        {"name words reindexed", "REINDEX TMRLETTERS", ForeignOrder::DanishLike},
+        {"reindex, WAL folded in and cut", "REINDEX; PRAGMA wal_checkpoint(TRUNCATE)", ForeignOrder::DanishLike},
+        {"WAL folded in, reindex in rollback mode", "PRAGMA journal_mode=DELETE; REINDEX", ForeignOrder::GermanLike},
+        {"WAL begun again", "PRAGMA wal_checkpoint(TRUNCATE); REINDEX", ForeignOrder::CaseFolding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbDatabase::RemoveWithJournals(path());
+        MakeFamily(2000);
+        ProgramCrashesAfterACommit(path());
+        if (c.tool) {
+            ToolReindexes(path(), c.order, c.tool);
+            DbDatabase db;
+            db.Open(path(), kDbOpenReadOnly);
+            ASSERT_FALSE(MissedLookups(db).isEmpty());
+        }
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            DbDatabase* db = doc.GetDatabase();
+            EXPECT_EQ(db->ChangedElsewhere(), c.tool != nullptr);
+            EXPECT_EQ(MissedLookups(*db), QStringList());
+            EXPECT_EQ(db->CheckTextIndexOrder(true), DbTextOrder::InOrder);
+            EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = 1")).toString(),
+                QStringLiteral("Crash /Hansen/"));
+            EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 2000);
+            doc.OnCloseDocument();
+        }
+        for (const char* suffix : {"-wal", "-shm", "-tmrmark"})
+            EXPECT_FALSE(QFileInfo::exists(DbDatabase::CompanionName(path(), suffix))) << suffix;
+        // Closed cleanly: the next open has nothing to read.
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_FALSE(doc.GetDatabase()->ChangedElsewhere());
     }
 }

@@ -98,6 +98,114 @@ bool CarriesCloseStamp(const QString& path)
     return (counter & kStampMask) != 0 && userVersion == StampedUserVersion(userVersion, counter);
 }
 
+// The commit mark's record: what the WAL and the file are after a commit.
+constexpr char kMarkMagic[8] = {'T', 'M', 'R', 'M', 'A', 'R', 'K', '1'};
+constexpr int kWalHeaderBytes = 32;
+constexpr int kFrameHeaderBytes = 24;
+constexpr const char* kMarkSuffix = "-tmrmark";
+
+struct CommitState
+{
+    qint64 fileSize = -1;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 walSize = -1;
+    quint32 frames = 0;
+    QByteArray walHeader;   // the WAL's first 32 bytes (empty when it is shorter)
+    QByteArray frameHeader; // the header of the last frame (empty when none)
+    bool laterFrame = false; // a frame after the last one carries the WAL's salts
+
+    QByteArray Record() const
+    {
+        QByteArray record(kMarkMagic, sizeof kMarkMagic);
+        auto put = [&record](qint64 value) { record.append(reinterpret_cast<const char*>(&value), sizeof value); };
+        put(fileSize);
+        put(modifiedSeconds);
+        put(modifiedNanoseconds);
+        put(walSize);
+        put(frames);
+        record.append(walHeader.leftJustified(kWalHeaderBytes, '\0', true));
+        record.append(frameHeader.leftJustified(kFrameHeaderBytes, '\0', true));
+        return record;
+    }
+};
+
+// The state of the file at path and its WAL as they are on disk now, the
+// WAL read as holding `frames` frames. False when the file cannot be read.
+bool ReadCommitState(const QString& path, quint32 frames, CommitState& state)
+{
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    state.fileSize = file.st_size;
+    state.modifiedSeconds = file.st_mtim.tv_sec;
+    state.modifiedNanoseconds = file.st_mtim.tv_nsec;
+    state.frames = frames;
+    // The WAL is read through a descriptor of its own: the engine locks the
+    // file itself (or its shared memory), never the WAL.
+    const int wal = ::open(QFile::encodeName(DbDatabase::CompanionName(path, "-wal")).constData(), O_RDONLY | O_CLOEXEC);
+    if (wal < 0)
+        return true; // no WAL: walSize stays -1
+    struct stat walStat;
+    bool ok = ::fstat(wal, &walStat) == 0;
+    state.walSize = ok ? walStat.st_size : -1;
+    char header[kWalHeaderBytes];
+    if (ok && state.walSize >= kWalHeaderBytes && ::pread(wal, header, sizeof header, 0) == kWalHeaderBytes) {
+        state.walHeader = QByteArray(header, sizeof header);
+        const auto* bytes = reinterpret_cast<const uchar*>(header);
+        const qint64 frameSize = kFrameHeaderBytes + qint64(BigEndian32(bytes + 8));
+        char frame[kFrameHeaderBytes];
+        if (frames > 0) {
+            const qint64 at = kWalHeaderBytes + (qint64(frames) - 1) * frameSize;
+            if (::pread(wal, frame, sizeof frame, at) == kFrameHeaderBytes)
+                state.frameHeader = QByteArray(frame, sizeof frame);
+        }
+        // A frame after the last one with the salts of this WAL was written
+        // after it (frames of an earlier round of the WAL have other salts).
+        const qint64 next = kWalHeaderBytes + qint64(frames) * frameSize;
+        if (::pread(wal, frame, sizeof frame, next) == kFrameHeaderBytes)
+            state.laterFrame = std::memcmp(frame + 8, header + 16, 8) == 0;
+    }
+    ::close(wal);
+    return ok;
+}
+
+// Whether the mark beside a file that was not closed cleanly shows that
+// nothing was written to it since the last commit of a session of this
+// program that began from a file known whole.
+bool MarkShowsOwnWritesOnly(const QString& path)
+{
+    if (QFileInfo::exists(DbDatabase::CompanionName(path, "-journal")))
+        return false;
+    QFile markFile(DbDatabase::CompanionName(path, kMarkSuffix));
+    if (!markFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mark = markFile.read(4096);
+    const qsizetype frameAt = qsizetype(sizeof kMarkMagic) + 4 * qsizetype(sizeof(qint64));
+    if (mark.size() != CommitState().Record().size() || !mark.startsWith(QByteArray(kMarkMagic, sizeof kMarkMagic)))
+        return false;
+    qint64 frames = 0;
+    std::memcpy(&frames, mark.constData() + frameAt, sizeof frames);
+    if (frames < 0 || frames > 0x7FFFFFFF)
+        return false;
+    CommitState now;
+    if (!ReadCommitState(path, quint32(frames), now) || now.laterFrame)
+        return false;
+    // No frames: the WAL (which the engine makes at its first use) must be
+    // as empty as it was, or still not made; any write into it or around it
+    // (a switch out of WAL mode) would have moved the file's time.
+    if (frames == 0 ? now.walSize > 0 : now.walSize < 0)
+        return false;
+    if (frames > 0 && now.frameHeader.isEmpty())
+        return false;
+    // The WAL's size is not compared: a WAL begun again is written over
+    // from its start, and keeps its length.
+    now.walSize = 0;
+    QByteArray expected = mark;
+    std::memset(expected.data() + frameAt - qsizetype(sizeof(qint64)), 0, sizeof(qint64));
+    return now.Record() == expected;
+}
+
 bool StartsLikeSqlite(const QString& path)
 {
     return DbDatabase::ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
@@ -294,7 +402,7 @@ void DbDatabase::RemoveWithJournals(const QString& path)
 {
     // The journals lie beside the file the path's links lead to.
     QStringList companions;
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : {"-journal", "-wal", "-shm", kMarkSuffix})
         companions << CompanionName(path, suffix);
     QFile::remove(path);
     for (const QString& companion : companions)
@@ -315,6 +423,13 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     Close();
     const bool readOnly = (options & kDbOpenReadOnly) != 0;
     m_changedElsewhere = !create && !CarriesCloseStamp(path);
+    // A file left open by a crash of this program, with nothing written
+    // after its last commit: as trusted as one it closed, read by the
+    // sampled order check only.
+    m_ownCrashLeft = m_changedElsewhere && MarkShowsOwnWritesOnly(path);
+    if (m_ownCrashLeft)
+        m_changedElsewhere = false;
+    m_walFrames = -1;
     if (readOnly) {
         ConnectReadOnly(path);
     } else {
@@ -334,6 +449,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     }
     m_path = path;
     m_readOnly = readOnly;
+    m_readAhead = false;
     // Another file may be at the same schema version with other indexes.
     ForgetSchemaReadings();
     // A rollback, the engine's own included (a full disk), takes the schema
@@ -364,8 +480,12 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             // memory, and folded back into the file at close).
             ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
             ExecRaw("BEGIN EXCLUSIVE; COMMIT");
-            if (!create && !m_changedElsewhere)
+            if (!create && !m_changedElsewhere && !m_ownCrashLeft)
                 KeepOpeningState();
+            // A mark that shows nothing is stale, and nobody else may write
+            // the file now.
+            if (m_changedElsewhere)
+                RemoveCommitMark();
             // What the session wrote: a commit in WAL mode that changed a
             // page writes frames to the WAL (one that changed nothing writes
             // none, as a CREATE INDEX IF NOT EXISTS of an index that is
@@ -384,9 +504,12 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             sqlite3_wal_hook(
                 m_db,
                 [](void* self, sqlite3* db, const char* name, int pages) {
-                    ++static_cast<DbDatabase*>(self)->m_commits;
+                    auto* database = static_cast<DbDatabase*>(self);
+                    ++database->m_commits;
                     if (pages >= kAutoCheckpointPages)
                         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    database->m_walFrames = pages;
+                    database->WriteCommitMark();
                     return SQLITE_OK;
                 },
                 this);
@@ -413,6 +536,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         m_openHeader.clear();
         m_commits = 0;
         m_inWal = false;
+        m_ownCrashLeft = false;
         // A file of another program (no family mark) is refused as such.
         if (error.GetErrorCode() == kDbErrNotDatabase && error.GetSqliteCode() == 0)
             throw DbException(kDbErrNotDatabase, path);
@@ -540,6 +664,47 @@ void DbDatabase::EnterWalMode()
     }
     sqlite3_finalize(stmt);
     ExecRaw("PRAGMA synchronous=NORMAL");
+    // A WAL just begun holds nothing; one left by a crash keeps the frames
+    // the mark beside it already names.
+    if (m_inWal && QFileInfo(CompanionName(m_path, "-wal")).size() == 0)
+        m_walFrames = 0;
+    WriteCommitMark();
+}
+
+void DbDatabase::AcceptChecked()
+{
+    m_checked = true;
+    WriteCommitMark();
+}
+
+void DbDatabase::WriteCommitMark()
+{
+    // Only a session that began from a file known whole may vouch for it,
+    // and only once it knows the WAL's frames.
+    if (!m_db || m_readOnly || !m_inWal || m_writesDeferred || m_walFrames < 0 || (m_changedElsewhere && !m_checked))
+        return;
+    CommitState state;
+    if (!ReadCommitState(m_path, quint32(m_walFrames), state) || (m_walFrames > 0 && state.walSize < 0)) {
+        RemoveCommitMark();
+        return;
+    }
+    state.walSize = 0; // see MarkShowsOwnWritesOnly
+    const QByteArray record = state.Record();
+    // Written in place, not synced: a mark lost or half written by a crash
+    // of the system matches nothing, and the whole checks run.
+    const QString name = CompanionName(m_path, kMarkSuffix);
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (::pwrite(fd, record.constData(), size_t(record.size()), 0) != record.size())
+        ::ftruncate(fd, 0);
+    ::close(fd);
+}
+
+void DbDatabase::RemoveCommitMark()
+{
+    if (!m_path.isEmpty())
+        QFile::remove(CompanionName(m_path, kMarkSuffix));
 }
 
 void DbDatabase::BeginUnjournalledLoad()
@@ -582,9 +747,12 @@ bool DbDatabase::TextIndexesNeedRebuild()
     // a language sorts after z), which places read here and there miss.
     const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
     if ((version & kCollationVersionMask) == quint32(kTextCollationVersion)) {
-        if (!m_changedElsewhere)
+        if (!m_changedElsewhere && !m_ownCrashLeft)
             return false;
-        switch (CheckTextIndexOrder(true)) {
+        // Written by this program alone since it last found the file whole
+        // (a crash-left file its mark vouches for): places spread over each
+        // index are enough.
+        switch (CheckTextIndexOrder(m_changedElsewhere)) {
         case DbTextOrder::InOrder:
             return false;
         case DbTextOrder::Damaged:
@@ -638,7 +806,7 @@ bool DbDatabase::TextOrderDoubtful()
         // when its text indexes may be in another order.
         const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
         m_orderDoubtful = (version & kCollationVersionMask) != quint32(kTextCollationVersion)
-                || (m_changedElsewhere && CheckTextIndexOrder(true) != DbTextOrder::InOrder)
+                || ((m_changedElsewhere || m_ownCrashLeft) && CheckTextIndexOrder(m_changedElsewhere) != DbTextOrder::InOrder)
             ? 1
             : 0;
     }
@@ -947,6 +1115,7 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
 {
     RequireOpen();
     if (whole) {
+        ReadAheadWholeFile();
         QList<IndexWalk> walks;
         if (!PlanIndexWalks(*this, walks))
             return DbTextOrder::Damaged;
@@ -1086,6 +1255,7 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
 DbTreeReading DbDatabase::ReadEveryTree()
 {
     RequireOpen();
+    ReadAheadWholeFile();
     DbTreeReading reading;
     // One count, through a statement of its own: the texts name every
     // table and index, which the kept statements need not hold.
@@ -1133,10 +1303,15 @@ DbTreeReading DbDatabase::ReadEveryTree()
         for (const QVariantList& index : indexes) {
             const QString name = index[0].toString();
             const bool partial = index[1].toLongLong() != 0;
+            // Always with a condition: the engine answers a bare count(*)
+            // from the table's smallest index, whichever index is named, and
+            // the named one would then go unread.
             QString sql = QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(DbQuoteName(table), DbQuoteName(name));
             if (partial) {
                 const QString where = SplitIndexDefinition(index[2].toString()).where;
                 sql += QStringLiteral(" WHERE (%1)").arg(where);
+            } else {
+                sql += QStringLiteral(" WHERE 1");
             }
             qint64 entries = 0;
             if (!count(sql, entries)) {
@@ -1232,6 +1407,9 @@ bool DbDatabase::Close()
         // while the exclusive lock holds, and a closed file needs none.
         if (complete)
             QFile::remove(CompanionName(m_path, "-shm"));
+        // Closed (or left with its WAL by a failed checkpoint, which the
+        // whole checks then read): the mark has nothing to vouch for.
+        RemoveCommitMark();
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -1298,6 +1476,29 @@ sqlite3_file* DbDatabase::MainFile()
         || !file->pMethods)
         return nullptr;
     return file;
+}
+
+void DbDatabase::ReadAheadWholeFile()
+{
+    if (m_readAhead)
+        return;
+    m_readAhead = true;
+    sqlite3_file* file = MainFile();
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return;
+    // The checks that read a whole file jump about it page by page, which a
+    // cold disk answers one seek at a time: read in order once first, in
+    // large pieces, the file's pages come from the page cache after.
+    // Through the engine's own file: a descriptor of ours, closed, would
+    // drop the locks the connections of this process hold on the file.
+    constexpr int kPiece = 1 << 20;
+    std::vector<char> buffer(static_cast<size_t>(kPiece));
+    for (sqlite3_int64 offset = 0; offset < size; offset += kPiece) {
+        const int length = int(qMin<sqlite3_int64>(kPiece, size - offset));
+        if (file->pMethods->xRead(file, buffer.data(), length, offset) != SQLITE_OK)
+            return; // the checks themselves say what cannot be read
+    }
 }
 
 void DbDatabase::KeepOpeningState()

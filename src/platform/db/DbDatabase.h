@@ -30,7 +30,9 @@
 //     key in a text order (on a column or an expression, at any place of the
 //     index) against its neighbour, so that no reorder by another tool's
 //     collation, however few entries it moved, passes. A file this program
-//     closed cleanly is not read. A check whose reading fails finds the file
+//     closed cleanly is not read; one left by a crash of this program whose
+//     commit mark shows nothing written since its last commit gets the
+//     sampled check (places spread over each index). A check whose reading fails finds the file
 //     damaged: a writable open then fails (3051, damaged) and is never
 //     stamped. A clean writable close stamps the file: the rest of
 //     user_version holds the low bits of the header's change counter, which
@@ -159,13 +161,15 @@ public:
     // rows: the sampled check, run at the first call and only for a file
     // changed elsewhere. False for a writable open, which reindexes.
     bool TextOrderDoubtful();
-    // Whether the file may have been written by another program (or was not
-    // closed cleanly) since this program last closed it; a file just made by
-    // Create was not. The checks that read a whole file are needed only then.
+    // Whether the file may have been written by another program since this
+    // program last closed it or last found it whole; a file just made by
+    // Create was not, nor one this program left open at a crash whose commit
+    // mark (below) shows that nothing was written after its last commit.
+    // The checks that read a whole file are needed only then.
     bool ChangedElsewhere() const { return m_changedElsewhere; }
     // The opener's own checks of a file changed elsewhere passed: a clean
     // close stamps it as the program's own again.
-    void AcceptChecked() { m_checked = true; }
+    void AcceptChecked();
     // Why path cannot be opened when it is no file: a folder, a link to
     // nothing, or nothing at all (3024).
     static DbException MissingFileError(const QString& path);
@@ -285,6 +289,22 @@ private:
     quint32 ReadChangeCounter();
     void WriteCloseStamp();
     sqlite3_file* MainFile();
+    // The commit mark: a session that began from a file known whole (closed
+    // cleanly by this program, found whole by the checks, or left by a crash
+    // of such a session with nothing written after it) writes beside the
+    // file, after every commit, what the WAL and the file then are: the
+    // WAL's header, its number of frames and the header of its last frame,
+    // and the file's size and modification time. Any later write by another
+    // tool (new frames, a WAL begun again, checkpointed, cut or removed, the
+    // file written) leaves the mark stale. A clean close removes it.
+    void WriteCommitMark();
+    void RemoveCommitMark();
+    bool m_ownCrashLeft = false; // a crash-left file the mark proves ours
+    int m_walFrames = -1;        // the WAL's frames after the last commit; -1 unknown
+    // Reads the file once from start to end (once per connection), so
+    // that a check reading all of it finds its pages cached.
+    void ReadAheadWholeFile();
+    bool m_readAhead = false;
     // The header, size and modification time of a file opened as this
     // program left it; put back at a close when the session committed
     // nothing, so that such an open leaves the file's bytes and time alone.

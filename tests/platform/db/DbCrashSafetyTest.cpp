@@ -554,7 +554,11 @@ TEST_F(DbCrashSafetyTest, AFileChangedElsewhereIsStampedOnlyOnceItsOpenerAccepte
     EXPECT_EQ(FileSha256(path()), before);
 }
 
-TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsChangedElsewhere)
+// Killed with its commits in the WAL, the program's file is still its own
+// (its commit mark shows nothing written after them); an open that closes
+// it again without accepting it (writes deferred) folds the WAL in without
+// the stamp, and the next open reads it whole.
+TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsItsOwnUntilClosedUnaccepted)
 {
     CreateFamily(path());
     RunAndKill(
@@ -565,6 +569,7 @@ TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsChangedElsewhere)
             Report(fd);
         },
         1);
+    EXPECT_FALSE(OpensChangedElsewhere(path()));
     EXPECT_TRUE(OpensChangedElsewhere(path()));
     {
         DbDatabase db;

@@ -888,3 +888,123 @@ TEST_F(DbDatabaseTest, CallersLeavingACachedTextOnItsRowDoNotMakeStatementsWitho
     EXPECT_LE(handed.size(), 8);
     EXPECT_GT(handed.size(), 1);
 }
+
+namespace {
+
+// A process of the program opens the file, commits each statement and is
+// killed before it closes it.
+void CrashAfterCommits(const QString& path, const QStringList& statements)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        DbDatabase db;
+        db.Open(path);
+        for (const QString& sql : statements)
+            db.Execute(sql);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Another tool commits sql and is killed before it closes the file (its
+// commit stays in the WAL, after the program's).
+void ToolExecutesAndIsKilled(const QString& path, const char* sql)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* tool = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr);
+        RegisterTextCollation(tool);
+        _exit(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void ToolExecutes(const QString& path, const char* sql)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    EXPECT_EQ(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(tool);
+    sqlite3_close(tool);
+}
+
+} // namespace
+
+// A file left by a crash of the program is trusted as its own only when its
+// commit mark shows that nothing was written after the last commit of a
+// session that began from a file known whole: any write of another tool,
+// before or after the crash, or a lost mark, has the file read whole.
+TEST_F(DbDatabaseTest, TheCommitMarkVouchesOnlyForTheProgramsOwnWrites)
+{
+    enum Step { Crash, CrashIdle, SecondCrash, ToolUpdate, ToolUpdateKilled, ToolUpdateFirst, MarkLost, ToolCutsTheWal };
+    struct Case
+    {
+        const char* name;
+        QList<Step> steps;
+        bool changedElsewhere;
+        int rows;
+    };
+    const Case cases[] = {
+        {"the program's own commits", {Crash}, false, 3},
+        {"two crashes in a row", {Crash, SecondCrash}, false, 4},
+        {"a crash before any commit", {CrashIdle}, false, 2},
+        {"a crash before any commit, then a tool's update", {CrashIdle, ToolUpdate}, true, 2},
+        {"a tool's update after the crash", {Crash, ToolUpdate}, true, 3},
+        {"a tool's update left in the WAL", {Crash, ToolUpdateKilled}, true, 3},
+        {"the WAL folded in and cut by a tool", {Crash, ToolCutsTheWal}, true, 3},
+        {"a tool's update before the session", {ToolUpdateFirst, Crash}, true, 3},
+        {"the mark lost", {Crash, MarkLost}, true, 3},
+    };
+    const QString mark = DbDatabase::CompanionName(path(), "-tmrmark");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbDatabase::RemoveWithJournals(path());
+        {
+            DbDatabase db;
+            createPeople(db);
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Anna'), ('Bo')"));
+            ASSERT_TRUE(db.Close());
+        }
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Crash:
+                CrashAfterCommits(path(), {QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Carl')"),
+                                              QStringLiteral("UPDATE [People] SET [Age] = 7 WHERE [Name] = 'Anna'")});
+                ASSERT_TRUE(QFileInfo::exists(DbDatabase::CompanionName(path(), "-wal")));
+                break;
+            case CrashIdle:
+                CrashAfterCommits(path(), {});
+                break;
+            case SecondCrash:
+                CrashAfterCommits(path(), {QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Dora')")});
+                break;
+            case ToolUpdate:
+            case ToolUpdateFirst:
+                ToolExecutes(path(), "UPDATE [People] SET [Age] = 9 WHERE [Name] = 'Bo'");
+                break;
+            case ToolUpdateKilled:
+                ToolExecutesAndIsKilled(path(), "UPDATE [People] SET [Age] = 9 WHERE [Name] = 'Bo'");
+                break;
+            case MarkLost:
+                ASSERT_TRUE(QFile::remove(mark));
+                break;
+            case ToolCutsTheWal:
+                ToolExecutes(path(), "PRAGMA wal_checkpoint(TRUNCATE)");
+                break;
+            }
+        }
+        DbDatabase db;
+        db.Open(path());
+        EXPECT_EQ(db.ChangedElsewhere(), c.changedElsewhere);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), c.rows);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Age] FROM [People] WHERE [Name] = 'Anna'")).toInt(),
+            c.rows > 2 ? 7 : 0);
+        EXPECT_TRUE(db.Close());
+        EXPECT_FALSE(QFileInfo::exists(mark));
+    }
+}
