@@ -423,6 +423,8 @@ public:
     void RectToPolar(PageRect& rect) const;
     void OffsetOrigin(int dx, int dy);
     void LayoutCircular();
+    // Moves the boxes of each ring along it until no two overlap.
+    void SpreadRingsApart();
     double StartAngle() const;
     double SectorSpan() const;
     // The drawing's size and the origin for the quadrants shown.
