@@ -1,8 +1,15 @@
 // Circular and fan charts of the sample family and of a generated family of
 // six generations, for every quadrant set, sibling order and layout kind:
 // no two ring sectors share a piece of ring, and every box keeps inside the
-// rings the chart draws.
+// rings the chart draws; and whatever the ring text mode and the flip rule,
+// the texts of every box stay inside its sector.
 #include "ChartFamilies.h"
+
+#include "charts/ChartStyleSet.h"
+#include "layout/MyDC.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include "charts/ChartGenerationLayout.h"
 #include "charts/ChartRecords.h"
@@ -11,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 
 namespace {
@@ -184,6 +192,116 @@ TEST_F(GeneratedRingTest, TheFiveGenerationFamilyKeepsItsSectorsApart)
         const auto chart = MakeRingChart(*doc, options, c, person);
         ASSERT_TRUE(chart);
         EXPECT_TRUE(SectorsApart(*chart));
+    }
+}
+
+// The boxes alone drawn on the rings (no links: they run between the
+// sectors), their frames red, their texts black; every black pixel must lie
+// inside the sector of a box, give or take the width of a pen.
+struct RingInk {
+    int inside = 0;
+    int outside = 0;
+    QPoint firstOutside;
+};
+
+RingInk RingTextInk(CGenChartDoc& chart)
+{
+    constexpr double kZoom = 1.0;
+    QImage image(int(chart.m_nPagedWidth * kZoom) + 1, int(chart.m_nPagedHeight * kZoom) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CMyDC flat;
+    CMyDC ring;
+    {
+        QPainter painter(&image);
+        flat.Prepare(&painter, chart.m_nCircular);
+        flat.m_zoom = float(kZoom);
+        chart.PrepareRingContext(flat, ring);
+        for (CDrawObj* object : chart.GetObjects())
+            if (auto* box = dynamic_cast<CBox*>(object); box && !box->IsHidden())
+                box->Draw(ring, 0, 0);
+    }
+    const QList<Sector> sectors = SectorsOf(chart);
+    const QPoint centre = ring.ArcCentre();
+    const double scale = ring.m_zoom;
+    const double start = chart.StartAngle();
+    const double span = chart.SectorSpan();
+    RingInk ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 110 || qGreen(p) > 110 || qBlue(p) > 110)
+                continue;
+            const double dx = x + 0.5 - centre.x(), dy = centre.y() - (y + 0.5);
+            const double radius = std::hypot(dx, dy) / scale;
+            double angle = std::atan2(dy, dx) - start;
+            while (angle < 0)
+                angle += 2 * std::numbers::pi;
+            const double slack = 2.5 / scale; // pixels of pen and rounding
+            bool in = false;
+            for (const Sector& sector : sectors) {
+                if (radius < sector.r0 - slack || radius > sector.r1 + slack)
+                    continue;
+                const double reach = slack / std::max(radius, 1.0);
+                const double a0 = sector.r0 > 0 ? sector.a0 : 0.0, a1 = sector.r0 > 0 ? sector.a1 : span;
+                for (const double turn : {0.0, 2 * std::numbers::pi})
+                    in = in || (angle + turn >= a0 - reach && angle + turn <= a1 + reach);
+                if (in)
+                    break;
+            }
+            if (in) {
+                ++ink.inside;
+            } else {
+                if (ink.outside++ == 0)
+                    ink.firstOutside = QPoint(x, y);
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(GeneratedRingTest, RingTextStaysInsideItsSector)
+{
+    InsertFiveGenerationFamily(*db);
+    doc->FamilyGraph();
+    const RingCase charts[] = {
+        {CChartOptionsDoc::kDescendant, false, 15, 0, false},
+        {CChartOptionsDoc::kAncestor, true, 3, 0, false},
+        {CChartOptionsDoc::kAncestor, false, 15, 0, false},
+    };
+    for (const RingCase& c : charts) {
+        for (const int mode : {0, 1, 2, 3}) {
+            for (const int flip : {0, 1, 2, 3, 4, 5}) {
+                SCOPED_TRACE(testing::Message() << "kind " << c.kind << " fan " << c.fan << " ring text " << mode
+                                                << " flip " << flip);
+                CChartOptionsDoc options;
+                options.SetDefaults(c.kind);
+                for (const int value : {19, 20, 22})
+                    options.Value(value) = mode;
+                options.Value(23) = flip;
+                options.Value(32) = 0; // no markers beside the boxes
+                CChartStyleSet& style = options.StyleSets()[0];
+                style.m_crFrame = 0x0000FF; // red
+                style.m_crFill = 0xFFFFFF;
+                const RingCase kept = c;
+                // MakeRingChart sets its defaults first: set them, then ours.
+                auto chart = [&]() {
+                    options.m_pDatabaseDoc = doc.get();
+                    ResetLineageForChartKind(options.GetLineage(), kept.kind);
+                    options.GetLineage().m_Members = {kept.kind == CChartOptionsDoc::kAncestor ? 38 : 1};
+                    options.Value(15) = kept.quadrants & 1;
+                    options.Value(16) = (kept.quadrants >> 1) & 1;
+                    options.Value(18) = (kept.quadrants >> 2) & 1;
+                    options.Value(17) = (kept.quadrants >> 3) & 1;
+                    options.Value(24) = kept.fan ? 1 : 0;
+                    auto made = std::make_unique<CGenChartDoc>(doc.get(), &options);
+                    return GenerateChartLayout(*made) ? std::move(made) : nullptr;
+                }();
+                ASSERT_TRUE(chart);
+                const RingInk ink = RingTextInk(*chart);
+                EXPECT_GT(ink.inside, 300) << "the names are drawn";
+                EXPECT_EQ(ink.outside, 0) << "first at " << ink.firstOutside.x() << "," << ink.firstOutside.y();
+            }
+        }
     }
 }
 
