@@ -44,6 +44,8 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
 
@@ -56,6 +58,8 @@ namespace {
 constexpr int kStrChartLabel = 41675;
 constexpr int kStrReportLabel = 41676;
 constexpr int kStrPasteFailed = 41447;
+constexpr int kStrSaveChangesTo = 41744; // "Save changes to %s?"
+constexpr int kStrUntitledDocument = 688;
 constexpr int kMaxCaptionTitle = 200;
 
 CGenView::DialogRunner& InstalledDialogRunner()
@@ -801,6 +805,51 @@ bool CGenView::OnCommand(int command)
     default: return false;
     }
     return true;
+}
+
+bool CGenView::SaveDocument()
+{
+    const QString path = m_document->PathName();
+    if (!path.isEmpty())
+        return SaveAs(path);
+    return OnCommand(kCmdSaveAs);
+}
+
+bool CGenView::SaveModified()
+{
+    CGenDoc* doc = Doc();
+    if (!doc || !doc->IsModified())
+        return true;
+    QString name = QFileInfo(m_document->PathName()).fileName();
+    if (name.isEmpty())
+        name = m_document->Title();
+    if (name.isEmpty())
+        name = ResString(kStrUntitledDocument);
+    switch (YesNoCancelBox(ResString(kStrSaveChangesTo), name)) {
+    case IDCANCEL: return false;
+    case IDYES: return SaveDocument() && !doc->IsModified();
+    default:
+        doc->SetModifiedFlag(false);
+        return true;
+    }
+}
+
+void CGenView::closeEvent(QCloseEvent* event)
+{
+    // The window's frame passes one close on more than once: a close the
+    // user refused is refused again without asking until the event passed.
+    if (m_closeRefused) {
+        event->ignore();
+        return;
+    }
+    EndTextEntry();
+    if (!SaveModified()) {
+        m_closeRefused = true;
+        QTimer::singleShot(0, this, [this] { m_closeRefused = false; });
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::closeEvent(event);
 }
 
 bool CGenView::SaveAs(const QString& path)

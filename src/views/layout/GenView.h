@@ -153,6 +153,11 @@ public:
 
     // Saves the document (the prompt hook gives the path).
     bool SaveAs(const QString& path);
+    // Before a modified document's last window closes: asks whether to
+    // save it (Yes saves, No drops the changes, Cancel keeps the window).
+    // True when the window may close.
+    bool SaveModified();
+
 
     // How dialogs and prompts run (tests answer them).
     using DialogRunner = std::function<int(QDialog& dialog)>;
@@ -180,6 +185,9 @@ signals:
     void captionChanged(const QString& caption);
 
 protected:
+    // Saves the document where it came from, or asks where (Save As).
+    virtual bool SaveDocument();
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -224,6 +232,7 @@ protected:
     CPageEditState m_edit;
     CDrawToolSet m_tools;
     int m_nToolCommand = -1;
+    bool m_closeRefused = false;
     QPoint m_lastClickDevice, m_lastClickDoc, m_lastRightClickDoc;
     int m_nLastClickPage = 0;
     int m_nPageShadow = 2;

@@ -21,6 +21,7 @@
 #include "layout/DrawMediaObj.h"
 #include "prefs/OptionsDoc.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
 #include "foundation/SmallUtilities.h"
 #include "layout/Measurement.h"
@@ -34,6 +35,7 @@
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
 #include "views/charts/LayoutPage.h"
+#include "views/layout/DrawTools.h"
 #include "views/layout/GenView.h"
 #include "views/layout/PageLayoutDocument.h"
 
@@ -46,6 +48,7 @@
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -932,3 +935,131 @@ TEST_F(ChartWindowCommandsTest, WithTheFrameOnALevelLegendStandsInsideItsMarginA
     EXPECT_EQ(f.bottom, lowest + margin);
     EXPECT_GE(pagedHeight, l.bottom);
 }
+
+// --- Closing and exporting ---------------------------------------------------------
+
+namespace {
+
+// Closing a chart whose boxes were moved asks "Save changes to ...?":
+// Cancel keeps the window and the chart, No closes without a file, Yes
+// saves where the user says and then closes. An unchanged chart closes
+// without a question.
+TEST_F(ChartWindowCommandsTest, ClosingAModifiedChartAsksWhetherToSaveIt)
+{
+    const QString kept = dir.filePath(QStringLiteral("Kept.tct"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return kept; });
+    struct Case {
+        int answer;
+        bool closes;
+        bool written;
+    };
+    ASSERT_NE(GenerateDescendantChart(1), nullptr);
+    frame->ActiveChildFrame()->close();
+    Settle();
+    CChartOptionsView* options = nullptr;
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+        if (auto* found = qobject_cast<CChartOptionsView*>(sub->widget()))
+            options = found;
+    ASSERT_NE(options, nullptr);
+    for (const Case c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(kept);
+        ASSERT_TRUE(options->OnGenerate());
+        Settle();
+        QMdiSubWindow* window = frame->mdiArea()->subWindowList().value(frame->mdiArea()->subWindowList().size() - 1);
+        ASSERT_NE(window, nullptr);
+        auto* view = qobject_cast<CGenChartView*>(window->widget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(window, nullptr);
+        // A box moved by hand.
+        CBox* box = nullptr;
+        for (CDrawObj* object : view->Chart()->GetObjects())
+            if ((box = dynamic_cast<CBox*>(object)))
+                break;
+        ASSERT_NE(box, nullptr);
+        box->m_position = box->m_position.Translated(40, 0);
+        view->Chart()->SetModifiedFlag(true);
+        messages.clear();
+        answers = {c.answer};
+        window->close();
+        Settle();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+        EXPECT_EQ(!frame->mdiArea()->subWindowList().contains(window), c.closes);
+        EXPECT_EQ(QFile::exists(kept), c.written);
+        if (!c.closes) {
+            EXPECT_TRUE(view->Chart()->IsModified());
+            view->Chart()->SetModifiedFlag(false);
+            window->close();
+            Settle();
+        }
+    }
+    CGenView::SetPathPrompt(previous);
+    // Unchanged: no question.
+    ASSERT_TRUE(options->OnGenerate());
+    Settle();
+    QMdiSubWindow* last = frame->mdiArea()->subWindowList().value(frame->mdiArea()->subWindowList().size() - 1);
+    auto* view = last ? qobject_cast<CGenChartView*>(last->widget()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    view->Chart()->SetModifiedFlag(false);
+    messages.clear();
+    last->close();
+    Settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A picture of the chart is an export: the window keeps its name and the
+// chart stays unsaved.
+TEST_F(ChartWindowCommandsTest, SavingAPictureLeavesTheWindowsNameAndState)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    const QString caption = frame->ActiveChildFrame()->windowTitle();
+    view->Chart()->SetModifiedFlag(true);
+    const QString picture = dir.filePath(QStringLiteral("Picture.png"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return picture; });
+    EXPECT_TRUE(view->OnCommand(CGenView::kCmdSaveAs));
+    CGenView::SetPathPrompt(previous);
+    EXPECT_FALSE(QImage(picture).isNull());
+    EXPECT_TRUE(view->Document()->PathName().isEmpty());
+    EXPECT_TRUE(view->Chart()->IsModified());
+    EXPECT_EQ(frame->ActiveChildFrame()->windowTitle(), caption);
+    view->Chart()->SetModifiedFlag(false);
+}
+
+} // namespace
+
+namespace {
+
+// The picture tool of a chart window starts from the picture frame values
+// of the chart's options, each read from its own value: a frame width is a
+// width, a colour a colour.
+TEST_F(ChartWindowCommandsTest, ThePictureToolTakesTheFrameValuesOfTheChartOptions)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(155) = 3;        // shadow kind
+        options.Value(156) = 6;        // shadow offset
+        options.Value(157) = 2;        // side code
+        options.Value(158) = 1;        // corner code
+        options.Value(159) = 4;        // frame width
+        options.Value(168) = 0x0000FF; // frame colour
+        options.Value(169) = 0x808080; // shadow colour
+        options.Value(170) = 0xFFFFFF; // fill colour
+        options.Value(180) = 1;        // corner fill
+    });
+    ASSERT_NE(view, nullptr);
+    CMediaTool* media = view->Tools().Media();
+    ASSERT_NE(media, nullptr);
+    media->ApplyOptions(view->Chart()->GetOptions());
+    EXPECT_EQ(media->m_frame.shadowKind, 3);
+    EXPECT_EQ(media->m_frame.shadowOffset, 6);
+    EXPECT_EQ(media->m_frame.sideCode, 2);
+    EXPECT_EQ(media->m_frame.cornerCode, 1);
+    EXPECT_EQ(media->m_frame.frameWidth, 4);
+    EXPECT_EQ(media->m_frame.frameColour, 0x0000FFu);
+    EXPECT_EQ(media->m_frame.shadowColour, 0x808080u);
+    EXPECT_EQ(media->m_frame.fillColour, 0xFFFFFFu);
+    EXPECT_EQ(media->m_frame.cornerFill, 1);
+}
+
+} // namespace
