@@ -36,10 +36,6 @@ protected:
         ASSERT_TRUE(CopySampleFamily(samplePath));
         previousRunner = CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
             messages.append(box.messageControl()->toPlainText());
-            // The program's end asks to save each changed chart or report
-            // still open: the tests keep none.
-            if (closingProgram && answers.isEmpty() && messages.back().startsWith(QStringLiteral("Save changes to")))
-                return 7; // No
             return answers.isEmpty() ? box.defaultButtonId() : answers.takeFirst();
         });
         app = std::make_unique<CTamrixApp>();
@@ -53,7 +49,6 @@ protected:
     {
         if (app) {
             answers.clear();
-            closingProgram = true;
             if (app->mainFrame())
                 app->mainFrame()->close();
             app->ExitInstance();
@@ -78,7 +73,6 @@ protected:
     QString samplePath;
     QStringList messages;
     QList<int> answers;
-    bool closingProgram = false;
     CRichMessageBox::Runner previousRunner;
     std::unique_ptr<CTamrixApp> app;
     CTamrixDoc* database = nullptr;
