@@ -11,6 +11,8 @@
 // a text file cannot place anything.
 #include "reports/run/RepPedigreeChartRunner.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "reports/AncestorList.h"
 #include "reports/EventPhrases.h"
 #include "reports/GenRepDoc.h"
@@ -57,15 +59,11 @@ struct PedChartRecord {
     int partner = -1; // the record of the same person's other appearance
 };
 
-// The preferred parents: those of the person's first child link.
-std::pair<int, int> PedChartParents(DbDatabase& db, int child)
+// The parents of the person's preferred parent link.
+std::pair<int, int> PedChartParents(DbDatabase& db, int child, bool includePrivate)
 {
-    const QList<QVariantList> rows = db.Query(
-        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-        {child});
-    return rows.isEmpty() ? std::pair<int, int>(0, 0)
-                          : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
+    const RepParentLink link = PreferredParentLink(db, child, includePrivate);
+    return std::pair<int, int>(link.father, link.mother);
 }
 
 // The number shown with a chart person: with the pedigree's own numbering
@@ -221,7 +219,9 @@ int RepPedigreeChartRunner::Run(RepRunContext& context) const
 
     QList<RepAncestorEntry> ancestors;
     if (key > 0) {
-        CRepAncestorList list(2, numbering, false, [&db](int child) { return PedChartParents(db, child); });
+        const bool includePrivate = context.options.ContentSwitch(2) != 0;
+        CRepAncestorList list(2, numbering, false,
+                              [&db, includePrivate](int child) { return PedChartParents(db, child, includePrivate); });
         list.Build(key);
         ancestors = list.Entries();
     }
