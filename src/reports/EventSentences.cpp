@@ -467,6 +467,11 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
             m_report.SetParagraphText(paragraph);
         return namePending;
     }
+    // A sentence with neither date nor place ("died") has no place of its
+    // own where a stop may go; without one its full stop would land after
+    // an earlier sentence's date, or nowhere.
+    if (!text.contains(QLatin1String("[TMR*]")))
+        text += QStringLiteral("[TMR*]");
     // Joining: a trailing comma code gives way, and a blank separates.
     if (paragraph.endsWith(QLatin1String(", ")))
         paragraph.chop(2);

@@ -8,24 +8,10 @@
 // - the parent link marked preferred gives the parents of the clause and of
 //   the ancestor walk;
 // - a person who descends from itself stops the report with a message.
-#include "support/SampleDocumentFixture.h"
+#include "ReportReaderFixture.h"
 
 #include "reports/FamilyLinks.h"
-#include "reports/GenRepDoc.h"
 #include "reports/NarrativeRun.h"
-
-#include "database/LineageStruct.h"
-#include "database/LookupCaches.h"
-#include "foundation/RtfConverter.h"
-#include "foundation/StringLoader.h"
-#include "layout/GenDoc.h"
-#include "platform/db/DbDatabase.h"
-#include "reportdefs/RepOptionsDoc.h"
-#include "reportdefs/RepSection.h"
-#include "reportdefs/ReportTypes.h"
-
-#include <QRegularExpression>
-#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -35,99 +21,7 @@ constexpr int kThomas = 1, kWilliam = 3, kAnn = 5, kHenry = 7, kClara = 8, kArth
 // The link of William to Thomas and Eliza's family.
 constexpr int kWilliamsLink = 1;
 
-struct Output
-{
-    int format;
-    const char* name;
-};
-const Output kOutputs[] = {{CGenDoc::kRtf, "RTF"}, {CGenDoc::kHtml, "web pages"}, {CGenDoc::kText, "text"}};
-
-// What a reader of the output sees: the RTF's text, the pages' text
-// without their tags and entities, plain text as it is; runs of white space
-// as one blank.
-QString ReadableText(const QList<QByteArray>& files, int format)
-{
-    QString all;
-    for (const QByteArray& file : files) {
-        const QString text = QString::fromUtf8(file);
-        if (format == CGenDoc::kRtf)
-            all += TheRtfConverter().ToPlainText(text);
-        else if (format == CGenDoc::kHtml)
-            all += QTextDocumentFragment::fromHtml(text).toPlainText();
-        else
-            all += text;
-        all += QLatin1Char('\n');
-    }
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    return all.replace(space, QStringLiteral(" "));
-}
-
-class ReportFamilyLinksTest : public SampleDocumentTest
-{
-protected:
-    void SetUp() override
-    {
-        SampleDocumentTest::SetUp();
-        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
-        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
-    }
-
-    // A person with a birth on the given sort date (0: undated).
-    int AddPerson(const QString& name, const char* sex, int birthSortDate, int sequence = 0)
-    {
-        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [From Date], [Sequence]) "
-                                   "VALUES ((SELECT max([ID]) + 1 FROM [Individuals]), ?, ?, ?, ?, ?)"),
-                    {name, name.section(QLatin1Char('/'), 1, 1), QString::fromLatin1(sex), birthSortDate, sequence});
-        const int id = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
-        if (birthSortDate > 0) {
-            db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
-                                       "VALUES ('BIRT', ?, ?, ?, 0)"),
-                        {id, birthSortDate, QString::number(birthSortDate / 100000)});
-        }
-        return id;
-    }
-    int AddFamily(int father, int mother)
-    {
-        db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 0)"),
-                    {father, mother});
-        return int(db->GetLastInsertRowId());
-    }
-    int AddLink(int child, int family, int flags)
-    {
-        db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
-                                   "VALUES (?, ?, ?)"),
-                    {child, family, flags});
-        return int(db->GetLastInsertRowId());
-    }
-
-    // A report of the type about the key person, generated as the Reports
-    // menu does, in the output format, as a reader reads it.
-    QString Report(int type, int key, int format, bool includePrivate)
-    {
-        auto options = std::make_unique<CRepOptionsDoc>();
-        options->SetDefaults(type);
-        options->m_Sections.clear();
-        options->m_pDatabaseDoc = &doc;
-        options->GetLineage().m_Members = {key};
-        if (!options->m_ContentSets.isEmpty())
-            options->m_ContentSets[0].m_EventBits = 0x1;
-        options->m_CitationMode = 0;
-        options->m_IndexOn = 0;
-        options->ContentSwitch(2) = includePrivate ? 1 : 0;
-        options->m_WebOutput = format == CGenDoc::kHtml ? 1 : 0;
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = CRepSection::kKeyPerson;
-        section->m_KeyId = key;
-        section->m_NewPage = 1;
-        section->m_Title = QStringLiteral("Family of [KEY]");
-        options->m_Sections.push_back(std::move(section));
-        CGenRepDoc report;
-        report.m_plainTextOutput = format == CGenDoc::kText;
-        if (report.Generate(std::move(options), nullptr) != 1)
-            return QStringLiteral("(no report: %1)").arg(services.messages().LastText());
-        return ReadableText(report.OutputFiles(format), format);
-    }
-};
+using ReportFamilyLinksTest = ReportReaderTest;
 
 // Where each name first stands in the text (-1 when missing).
 QList<qsizetype> Positions(const QString& text, const QStringList& names)
