@@ -208,6 +208,9 @@ public:
                 event.place = m_events.m_Place;
                 event.sortDate = m_events.m_SortDate;
                 event.phrase = phrases.FormatDateAndPlace(m_events, flags);
+                // A sheet row is text of its own: its codes (the comma
+                // after a site) are resolved here.
+                m_report.ApplyMarkupCodes(event.phrase);
                 result.append(event);
             }
         }

@@ -191,7 +191,8 @@ void PedChartPersonFields(RepRunContext& context, int individualId, int position
             {tag, individualId});
         if (rows.isEmpty() || !events.FindByID(rows.first().at(0).toInt()))
             continue;
-        const QString phrase = phrases.FormatDateAndPlace(events, 0);
+        QString phrase = phrases.FormatDateAndPlace(events, 0);
+        context.report.ApplyMarkupCodes(phrase);
         if (phrase.isEmpty())
             continue;
         details << (found && !info.name.isEmpty() ? info.name : tag) + QStringLiteral(": ") + phrase;
