@@ -118,8 +118,11 @@ protected:
         report.m_plainTextOutput = format == CGenDoc::kText;
         if (report.Generate(std::move(options), nullptr) != 1)
             return QStringLiteral("(no report: %1)").arg(services.messages().LastText());
-        return ReadableText(report.OutputFiles(format), format);
+        lastFiles = report.OutputFiles(format);
+        return ReadableText(lastFiles, format);
     }
+    // The output files of the last report made.
+    QList<QByteArray> lastFiles;
 };
 
 // What no reader should meet in a report's text: a sentence left open

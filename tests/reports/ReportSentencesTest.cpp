@@ -3,11 +3,16 @@
 // marriage and inside a spouse's clause.
 #include "ReportReaderFixture.h"
 
+#include "support/RtfChecks.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kThomas = 1;
+constexpr int kThomas = 1, kPeter = 18;
 
 using ReportSentencesTest = ReportReaderTest;
 
@@ -38,6 +43,40 @@ TEST_F(ReportSentencesTest, EventsWithoutDateOrPlaceCloseTheirSentence)
                                                  "died. She was born in 1877. 3. Ann Hartwell")))
             << out.name << "\n" << text.toStdString();
         EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
+    }
+}
+
+// The sample family's descendant and ancestor narratives as RTF, read
+// whole: every sentence closed, no code, the groups balanced. With
+// TAMRIX_REPORT_OUT set the files are kept in that folder, to be opened in
+// a word processor.
+TEST_F(ReportSentencesTest, SampleFamilyNarrativesInRtfReadClosed)
+{
+    struct Case {
+        int type, key;
+        const char* file;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {ReportType::kDescendant, kThomas, "descendants-of-thomas.rtf",
+         "2. Ann Hartwell, daughter of Thomas Hartwell and Eliza Brook, was born 21 July 1879 in Ashby de la Zouch, "
+         "Leicestershire, England; she married there 2 September 1900, Joseph Carver."},
+        {ReportType::kAncestor, kPeter, "ancestors-of-peter.rtf",
+         "1. Peter Hartwell, son of Arthur Hartwell and Dorothy Lane, was born on 7 January 1931 in Leicester, "
+         "Leicestershire, England."},
+    };
+    const QString keep = qEnvironmentVariable("TAMRIX_REPORT_OUT");
+    for (const Case& c : cases) {
+        const QString text = Report(c.type, c.key, CGenDoc::kRtf, false);
+        ASSERT_EQ(lastFiles.size(), 1) << c.file;
+        EXPECT_TRUE(RtfGroupsBalanced(lastFiles.first())) << c.file;
+        EXPECT_EQ(ReaderFaults(text), QStringList()) << c.file;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.entry))) << c.file << "\n" << text.toStdString();
+        if (!keep.isEmpty()) {
+            QFile file(QDir(keep).filePath(QString::fromLatin1(c.file)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(lastFiles.first());
+        }
     }
 }
 
