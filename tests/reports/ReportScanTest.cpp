@@ -133,4 +133,21 @@ TEST_F(ReportScanTest, NoOpenSentenceRawCodeOrPrivateParentsInAnyReport)
     EXPECT_GT(scanned, 20);
 }
 
+// Standard events the new database had no tag for (christenings,
+// occupations, residences) are told in words, under their names.
+TEST_F(ReportScanTest, ImportedStandardEventsAreToldInWords)
+{
+    const int root = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt();
+    for (const char* tag : {"CHR", "OCCU", "RESI"})
+        EXPECT_GT(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = ?"),
+                                 {QString::fromLatin1(tag)}).toInt(), 0) << tag;
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [Tag] = 'CHR'")).toString(),
+              QStringLiteral("Christening"));
+    const QString text = Report(ReportType::kDescendant, {root}, root, CGenDoc::kText);
+    for (const char* told : {"was christened", " lived "})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(told))) << told << "\n" << text.toStdString();
+    for (const char* raw : {"participated in a", "occu", "resi", "CHR:", "RESI:"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(raw))) << raw << "\n" << text.toStdString();
+}
+
 } // namespace
