@@ -5,12 +5,19 @@
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
 
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
+
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// Asks whether to replace the options file named.
+constexpr int kStrOptionsReplaceFile = 2623;
 
 QHash<int, COptionsWindow::SavePrompt>& SavePrompts()
 {
@@ -110,4 +117,15 @@ COptionsWindow::SavePrompt COptionsWindow::InstallSavePrompt(int viewKind, SaveP
     else
         SavePrompts().remove(viewKind);
     return previous;
+}
+
+bool COptionsWindow::ConfirmFileReplaced(const QString& path, FileKind writing)
+{
+    if (!CheckSaveTarget(path, writing))
+        return false;
+    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
+        return true;
+    QString question;
+    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
+    return WarnConfirmBox(question, path);
 }

@@ -10,10 +10,15 @@
 //   the focus with the value the user typed.
 // - The save prompt installed for a window kind (tests answer it) stands in
 //   for the application's file dialog for every window of that kind.
+// - ConfirmFileReplaced never lets a save replace a file of another kind (a
+//   family database above all): the user is told what the file is, and is
+//   asked only before a file of the kind being written is replaced.
 #pragma once
 
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
+
+#include "platform/FileKinds.h"
 
 #include <QList>
 #include <QPair>
@@ -77,6 +82,10 @@ protected:
     // the user cancelled.
     bool AskSavePath(QString& path, const QString& title, int fileKind) const;
     static SavePrompt InstallSavePrompt(int viewKind, SavePrompt prompt);
+    // Before the options are saved at path as a file of kind writing: true
+    // when nothing is there, or a file of that kind is and the user agrees
+    // to replace it.
+    static bool ConfirmFileReplaced(const QString& path, FileKind writing);
 
 private:
     int m_viewKind = 0;

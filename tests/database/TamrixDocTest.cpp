@@ -171,10 +171,33 @@ TEST_F(TamrixDocTest, ATemplateBesideTheProgramTakesPrecedenceAndADamagedOneIsAs
     }
 }
 
+// A new database replaces only an earlier family database, and only once
+// the user agrees; a file of any other kind is refused without a question.
 TEST_F(TamrixDocTest, CreatingOverAnExistingFileAsksAndKeepsTheFileOnNo)
 {
     const QByteArray precious("my own notes, not a database");
     WriteFile(path(), precious);
+    {
+        CTamrixDoc doc;
+        messages().Script(IDYES);
+        EXPECT_FALSE(doc.OnNewDocument(path()));
+        ASSERT_EQ(messages().Messages().size(), 1);
+        EXPECT_EQ(messages().Messages().first().function, QStringLiteral("ErrorBox"));
+        EXPECT_TRUE(messages().LastText().contains(QStringLiteral("a text file")));
+        EXPECT_EQ(ReadFile(path()), precious);
+        EXPECT_EQ(doc.GetDatabase(), nullptr);
+    }
+    messages().Clear();
+    {
+        CTamrixDoc earlier;
+        ASSERT_TRUE(earlier.OnNewDocument(path() + QStringLiteral(".made")));
+        earlier.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('Ada')"));
+        earlier.OnCloseDocument();
+    }
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::rename(path() + QStringLiteral(".made"), path()));
+    const QByteArray family = ReadFile(path());
+    messages().Clear();
     {
         CTamrixDoc doc;
         messages().Script(IDNO);
@@ -182,13 +205,14 @@ TEST_F(TamrixDocTest, CreatingOverAnExistingFileAsksAndKeepsTheFileOnNo)
         ASSERT_EQ(messages().Messages().size(), 1);
         EXPECT_EQ(messages().Messages().first().function, QStringLiteral("YesNoBox"));
         EXPECT_TRUE(messages().LastText().contains(path()));
-        EXPECT_EQ(ReadFile(path()), precious);
+        EXPECT_EQ(ReadFile(path()), family);
         EXPECT_EQ(doc.GetDatabase(), nullptr);
     }
     CTamrixDoc doc;
     messages().Script(IDYES);
     ASSERT_TRUE(doc.OnNewDocument(path())) << allMessages().toStdString();
     EXPECT_EQ(ProbeFamilyFile(path()), FamilyFileKind::Family);
+    EXPECT_NE(ReadFile(path()), family);
 }
 
 TEST_F(TamrixDocTest, ADatabaseThatIsOpenIsNeverReplacedByANewOne)

@@ -314,7 +314,12 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Old.tdb"));
-        WriteFile(target, "the old file");
+        // The old file carries a family database's head: only a database
+        // of this program may be replaced by a new one.
+        QByteArray oldBytes("SQLite format 3", 16);
+        oldBytes.resize(68, '\0');
+        oldBytes += "TMRX the old file";
+        WriteFile(target, oldBytes);
         WriteFile(target + QStringLiteral("-wal"), "the old file's journal");
         bool made = false, fired = false;
         GedcomNewDatabaseHooks hooks;
@@ -346,7 +351,7 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
             EXPECT_EQ(PeopleIn(target), 200);
             EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
         } else {
-            EXPECT_EQ(ReadFile(target), QByteArray("the old file"));
+            EXPECT_EQ(ReadFile(target), oldBytes);
             EXPECT_EQ(ReadFile(target + QStringLiteral("-wal")), QByteArray("the old file's journal"));
         }
         services.messages().Clear();

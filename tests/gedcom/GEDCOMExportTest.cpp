@@ -613,14 +613,18 @@ TEST(GedcomExportDestination, LongProgramNamesGiveTheirCodes)
         EXPECT_EQ(SourceProgramCode(QString::fromLatin1(c.name)), c.code) << c.name;
 }
 
+// An earlier export at the output path: only a file of the kind being
+// written may be replaced.
+const QByteArray kEarlierExport("0 HEAD\r\n1 NOTE earlier\r\n0 TRLR\r\n");
+
 TEST_F(ExportFixture, CancelledRunLeavesTheEarlierFile)
 {
-    WriteFile(options.m_strOutputPath, "earlier");
+    WriteFile(options.m_strOutputPath, kEarlierExport);
     services.messages().Script(IDYES);
     AppServices::cancelAfterPumps(3);
     EXPECT_FALSE(Export());
     AppServices::cancelAfterPumps(-1);
-    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    EXPECT_EQ(Bytes(), kEarlierExport);
     // No work file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".ged")),
         QStringList{QStringLiteral("out.ged")});
@@ -629,10 +633,10 @@ TEST_F(ExportFixture, CancelledRunLeavesTheEarlierFile)
 
 TEST_F(ExportFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
-    WriteFile(options.m_strOutputPath, "earlier");
+    WriteFile(options.m_strOutputPath, kEarlierExport);
     services.messages().Script(IDNO);
     EXPECT_FALSE(Export());
-    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    EXPECT_EQ(Bytes(), kEarlierExport);
     services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
     EXPECT_TRUE(Export());
     EXPECT_TRUE(Bytes().contains("0 TRLR"));
@@ -1004,7 +1008,7 @@ TEST_F(ExportFixture, ACancelPressedWhileThePeopleAreWrittenIsTakenInTheirPass)
     Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 7 UNION ALL SELECT i + 1 FROM n WHERE i < 5006) "
                        "INSERT INTO [Individuals] ([ID], [Sex]) SELECT i, 'M' FROM n"));
     SelectEveryone();
-    WriteFile(options.m_strOutputPath, "earlier");
+    WriteFile(options.m_strOutputPath, kEarlierExport);
     services.messages().Script(IDYES);
     // The cancel button is pressed once the bar of the people's pass has
     // moved, in its first half: the events are looked at there, not only
@@ -1023,7 +1027,7 @@ TEST_F(ExportFixture, ACancelPressedWhileThePeopleAreWrittenIsTakenInTheirPass)
     AppServices::installPump(previous);
     EXPECT_FALSE(exported);
     EXPECT_GT(pressedAt, 0);
-    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    EXPECT_EQ(Bytes(), kEarlierExport);
 }
 
 } // namespace

@@ -87,9 +87,9 @@ TEST(GenWebDocTest, SaveAsCopiesEveryPageAndPicture)
 {
     QTemporaryDir dir;
     const QString from = dir.filePath(QStringLiteral("out"));
-    WriteFileWeb(from + QStringLiteral("/A.htm"), "page A");
-    WriteFileWeb(from + QStringLiteral("/B.htm"), "page B");
-    WriteFileWeb(from + QStringLiteral("/C.htm"), "page C");
+    WriteFileWeb(from + QStringLiteral("/A.htm"), "<p>page A</p>");
+    WriteFileWeb(from + QStringLiteral("/B.htm"), "<p>page B</p>");
+    WriteFileWeb(from + QStringLiteral("/C.htm"), "<p>page C</p>");
     WriteFileWeb(from + QStringLiteral("/images/p1.jpg"), "picture");
     CGenWebDoc doc;
     doc.m_pathName = from + QStringLiteral("/A.htm");
@@ -101,13 +101,13 @@ TEST(GenWebDocTest, SaveAsCopiesEveryPageAndPicture)
 
     const QString to = dir.filePath(QStringLiteral("copy"));
     QDir().mkpath(to);
-    WriteFileWeb(to + QStringLiteral("/B.htm"), "old B");
+    WriteFileWeb(to + QStringLiteral("/B.htm"), "<p>old B</p>");
     const CGenWebDoc::SaveResult saved = doc.SaveAs(to + QStringLiteral("/Family.htm"));
     EXPECT_TRUE(saved.saved);
     EXPECT_TRUE(saved.notCopied.isEmpty());
-    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/Family.htm")), QByteArray("page A"));
-    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/B.htm")), QByteArray("page B"));
-    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/C.htm")), QByteArray("page C"));
+    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/Family.htm")), QByteArray("<p>page A</p>"));
+    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/B.htm")), QByteArray("<p>page B</p>"));
+    EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/C.htm")), QByteArray("<p>page C</p>"));
     EXPECT_EQ(ReadFileWeb(to + QStringLiteral("/images/p1.jpg")), QByteArray("picture"));
     EXPECT_FALSE(QFileInfo::exists(to + QStringLiteral("/A.htm")));
 }
@@ -116,7 +116,7 @@ TEST(GenWebDocTest, SaveAsNamesWhatCouldNotBeCopied)
 {
     QTemporaryDir dir;
     const QString from = dir.filePath(QStringLiteral("out"));
-    WriteFileWeb(from + QStringLiteral("/A.htm"), "page A");
+    WriteFileWeb(from + QStringLiteral("/A.htm"), "<p>page A</p>");
     CGenWebDoc doc;
     doc.m_pathName = from + QStringLiteral("/A.htm");
     doc.m_pageFiles = {QStringLiteral("A"), QStringLiteral("B")}; // B is missing
@@ -126,7 +126,7 @@ TEST(GenWebDocTest, SaveAsNamesWhatCouldNotBeCopied)
     EXPECT_FALSE(result.saved);
     ASSERT_EQ(result.notCopied.size(), 1);
     EXPECT_TRUE(result.notCopied.first().endsWith(QStringLiteral("B.htm")));
-    EXPECT_EQ(ReadFileWeb(to), QByteArray("page A"));
+    EXPECT_EQ(ReadFileWeb(to), QByteArray("<p>page A</p>"));
 
     // A target that cannot be written: the opened page is named.
     const CGenWebDoc::SaveResult failed = doc.SaveAs(dir.filePath(QStringLiteral("no/such/folder/A.htm")));

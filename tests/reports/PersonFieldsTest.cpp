@@ -141,8 +141,9 @@ TEST_F(PersonFieldsTest, APrivateEventIsShownOnlyWithPrivateItems)
             [privateItems](CRepOptionsDoc& options) { options.ContentSwitch(2) = privateItems; });
         const QList<FamilySheetFact> couple = report->FieldCoupleEventRows(kFieldsThomas, kFieldsEliza, 1);
         ASSERT_EQ(couple.size(), privateItems);
-        if (privateItems)
+        if (privateItems) {
             EXPECT_EQ(couple[0].label, QStringLiteral("Marriage"));
+        }
     }
 }
 

@@ -300,22 +300,22 @@ TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put(first, "old first");
-        put(second, "old second");
+        put(first, "<p>old first</p>");
+        put(second, "<p>old second</p>");
         QFile::remove(site.filePath(start));
         c.block();
         const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
         EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
         EXPECT_FALSE(html->ErrorMessage().isEmpty());
-        EXPECT_EQ(content(first), QByteArray("old first"));
+        EXPECT_EQ(content(first), QByteArray("<p>old first</p>"));
         if (QFileInfo(site.filePath(second)).isFile()) {
-            EXPECT_EQ(content(second), QByteArray("old second"));
+            EXPECT_EQ(content(second), QByteArray("<p>old second</p>"));
         }
         EXPECT_FALSE(QFileInfo::exists(site.filePath(start)));
         EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
         c.unblock();
     }
-    put(second, "old second");
+    put(second, "<p>old second</p>");
 
     // Unblocked, every page is replaced; a page keeps its file's permissions.
     const QFileDevice::Permissions narrow = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -349,7 +349,7 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
     const QString first = QStringLiteral("family01.htm");
     const QString second = QStringLiteral("family02.htm");
     const QString otherSave = second + QStringLiteral(".new999999-0"); // another program's leftover
-    put(first, "an old first page that was longer than the new one will ever be, to show it is not kept in part");
+    put(first, "<p>an old first page that was longer than the new one will ever be, to show it is not kept in part");
     put(QStringLiteral("notes.txt"), "mine");
     put(otherSave, "left over");
     const QFileDevice::Permissions narrow = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -370,7 +370,7 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
     EXPECT_EQ(html->ErrorMessage(),
         QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(site.filePath(second))));
     EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
-    EXPECT_TRUE(content(first).startsWith("an old first page"));
+    EXPECT_TRUE(content(first).startsWith("<p>an old first page"));
     EXPECT_EQ(modeOf(first), narrow);
     for (int attempt = 0; attempt < 16; ++attempt)
         ASSERT_TRUE(site.rmdir(second + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));
@@ -412,7 +412,7 @@ TEST(RepDocumentOutput, AManyPagedSiteIsReplacedAsASet)
     {
         QFile old(site.filePath(QStringLiteral("p05.htm")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old page");
+        old.write("<p>old page</p>");
     }
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const auto pageName = [](int page) { return QStringLiteral("p%1.htm").arg(page, 2, 10, QLatin1Char('0')); };
@@ -428,7 +428,7 @@ TEST(RepDocumentOutput, AManyPagedSiteIsReplacedAsASet)
         EXPECT_EQ(html->ErrorMessage(), QStringLiteral("The file %1 could not be written.")
                                             .arg(QDir::toNativeSeparators(site.filePath(pageName(blocked.back())))));
         EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
-        EXPECT_EQ(content(QStringLiteral("p05.htm")), QByteArray("old page"));
+        EXPECT_EQ(content(QStringLiteral("p05.htm")), QByteArray("<p>old page</p>"));
         for (const int page : blocked)
             for (int attempt = 0; attempt < 16; ++attempt)
                 ASSERT_TRUE(site.rmdir(pageName(page) + QStringLiteral(".new%1-%2").arg(pid).arg(attempt)));

@@ -30,21 +30,6 @@
 
 namespace {
 
-constexpr int kStrOptionsReplaceFile = 2623;
-
-// Asks before a save replaces an existing file; true when there is none or
-// the user agrees.
-bool ConfirmOptionsFileReplaced(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
-    if (info.isDir())
-        return false;
-    QString question;
-    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
-    return WarnConfirmBox(question, path);
-}
 
 
 CChartOptionsView::Generator& InstalledGenerator()
@@ -209,7 +194,7 @@ bool CChartOptionsView::OnSave()
     // The prompt leaves an existing file to this question, asked once the
     // name is whole: nothing (a family database least of all) is replaced
     // unasked.
-    if (!ConfirmOptionsFileReplaced(path))
+    if (!ConfirmFileReplaced(path, FileKind::ChartOptions))
         return false;
     if (!m_options.OnSaveDocument(path))
         return false;

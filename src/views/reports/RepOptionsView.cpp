@@ -44,22 +44,6 @@
 
 namespace {
 
-constexpr int kStrOptionsReplaceFile = 2623;
-
-// Asks before a save replaces an existing file; true when there is none or
-// the user agrees.
-bool ConfirmOptionsFileReplaced(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
-    if (info.isDir())
-        return false;
-    QString question;
-    LoadResString(question, kStrOptionsReplaceFile, kResBoldQuoted);
-    return WarnConfirmBox(question, path);
-}
-
 // The file named cannot be opened.
 constexpr int kStrCannotOpenFile = 61697;
 
@@ -423,7 +407,7 @@ bool CRepOptionsView::OnSaveAs()
     // The prompt leaves an existing file to this question, asked once the
     // name is whole: nothing (a family database least of all) is replaced
     // unasked.
-    if (!ConfirmOptionsFileReplaced(path))
+    if (!ConfirmFileReplaced(path, FileKind::ReportOptions))
         return false;
     if (!options().OnSaveDocument(path))
         return false; // the document said why; the window keeps the settings

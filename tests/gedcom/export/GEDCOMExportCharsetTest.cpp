@@ -109,11 +109,12 @@ TEST_F(GedcomExportCharsetTest, StoppingLeavesTheEarlierFile)
 {
     QFile earlier(options.m_strOutputPath);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
+    const QByteArray earlierExport("0 HEAD\r\n1 NOTE earlier\r\n0 TRLR\r\n");
+    earlier.write(earlierExport);
     earlier.close();
     services.messages().Script(std::initializer_list<int>{IDYES, IDCANCEL});
     EXPECT_FALSE(Export());
-    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    EXPECT_EQ(Bytes(), earlierExport);
     // Only the replace question and the character-set question: no end
     // message, no work file left beside it.
     EXPECT_EQ(Texts().size(), 2);

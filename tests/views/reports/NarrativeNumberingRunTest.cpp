@@ -178,7 +178,12 @@ TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)
                                             "Leicester, Leicestershire, England, were:\n\t1\t    i.\tArthur Hartwell; Birth:");
     EXPECT_EQ(text.count(arthurs), 1) << text.toStdString();
     EXPECT_EQ(text.count(williams), 1) << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("children of")), 2) << text.toStdString();
+    // The last generation asked for, the grandparents', lists its children
+    // too, William numbered as the entry he has.
+    const QString thomass = QStringLiteral("\nThe children of Thomas and Eliza (Brook) Hartwell, all born in Ashby \n"
+                                           "de la Zouch, Leicestershire, England, were:\n\t2\t    i.\tWilliam Hartwell; Birth:");
+    EXPECT_EQ(text.count(thomass), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("children of")), 3) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\t\t  iii.\tGeorge Hartwell; Birth:")), 1);
     // The entries numbered in order: Arthur, his father, his mother.
     const qsizetype arthur = text.indexOf(QStringLiteral("\n1.  Arthur Hartwell, son of William Hartwell"));
@@ -186,6 +191,9 @@ TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)
     const qsizetype margaret = text.indexOf(QStringLiteral("\n3.  Margaret Fenn was born"));
     EXPECT_TRUE(arthur >= 0 && arthur < text.indexOf(arthurs) && text.indexOf(arthurs) < william) << text.toStdString();
     EXPECT_TRUE(william < text.indexOf(williams) && text.indexOf(williams) < margaret);
+    const qsizetype thomas = text.indexOf(QStringLiteral("\n4.  Thomas Hartwell was born"));
+    const qsizetype eliza = text.indexOf(QStringLiteral("\n5.  Eliza Brook was born"));
+    EXPECT_TRUE(margaret < thomas && thomas < text.indexOf(thomass) && text.indexOf(thomass) < eliza);
     EXPECT_FALSE(text.contains(QStringLiteral("Margaret Fenn and William Hartwell")));
 }
 

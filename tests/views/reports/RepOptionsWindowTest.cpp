@@ -631,41 +631,59 @@ TEST_F(RepOptionsWindowTest, AFailedSaveIsReportedAndTheWindowKeepsItsSettings)
     EXPECT_TRUE(QFile::exists(savePath));
 }
 
-// Saving the options onto a file that exists asks first: refused, the file
-// (here the family database itself) keeps every byte; agreed, it is replaced.
+// Saving options over a family database is refused with the reason and
+// keeps every byte, whatever the user answers. Over an earlier options file
+// the user is asked: cancelled, it keeps every byte; agreed, it is replaced.
 TEST_F(RepOptionsWindowTest, SavingOverAnExistingFileAsksFirst)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kFamily);
     ASSERT_NE(view, nullptr);
-    const QString existing = dir.filePath(QStringLiteral("Family.tdb"));
-    ASSERT_TRUE(QFile::copy(samplePath, existing));
-    QFile before(existing);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    before.close();
-    savePath = existing;
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString database = dir.filePath(QStringLiteral("Family.tdb"));
+    ASSERT_TRUE(QFile::copy(samplePath, database));
+    const QByteArray databaseBytes = bytesOf(database);
+    savePath = database;
+    messages.clear();
+    answers = {IDOK, IDOK};
+    EXPECT_FALSE(view->OnSaveAs());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("is a family database"))) << messages.first().toStdString();
+    EXPECT_EQ(bytesOf(database), databaseBytes);
+    EXPECT_TRUE(view->file().path.isEmpty());
+
+    // A new name asks nothing.
+    const QString earlier = dir.filePath(QStringLiteral("family.tro"));
+    savePath = earlier;
+    messages.clear();
+    EXPECT_TRUE(view->OnSaveAs());
+    EXPECT_TRUE(messages.isEmpty());
+    // The earlier file's bytes made other than the next save's, so a
+    // replacement shows.
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("earlier");
+    }
+    const QByteArray earlierBytes = bytesOf(earlier);
+    ASSERT_FALSE(earlierBytes.isEmpty());
+
     messages.clear();
     answers = {IDCANCEL};
     EXPECT_FALSE(view->OnSaveAs());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(existing)) << messages.first().toStdString();
-    QFile kept(existing);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bytes);
-    kept.close();
-    EXPECT_TRUE(view->file().path.isEmpty());
-    // A new name asks nothing.
-    savePath = dir.filePath(QStringLiteral("family.tro"));
-    messages.clear();
-    EXPECT_TRUE(view->OnSaveAs());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().contains(earlier)) << messages.first().toStdString();
+    EXPECT_EQ(bytesOf(earlier), earlierBytes);
+
     // Agreed: replaced.
-    savePath = existing;
+    messages.clear();
     answers = {IDOK};
     EXPECT_TRUE(view->OnSaveAs());
-    QFile replaced(existing);
-    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
-    EXPECT_NE(replaced.readAll(), bytes);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_NE(bytesOf(earlier), earlierBytes);
+    EXPECT_TRUE(bytesOf(earlier).startsWith("TMRX"));
 }
 
 } // namespace

@@ -715,6 +715,8 @@ TEST_F(ResearchViewsTest, ResearchersStampedAndMerged)
     page.NameFocused(true);
     page.nameEdit->setText(QStringLiteral("John Smith"));
     emit page.nameEdit->textEdited(QStringLiteral("John Smith"));
+    // The user leaves the field: New put the cursor there.
+    page.nameEdit->clearFocus();
     page.NameFocused(false);
     ASSERT_TRUE(Save(*view));
     const int added = view->GetShownID();
