@@ -9,6 +9,8 @@
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "support/TestLogFolder.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,8 +52,9 @@ protected:
         if (!options->m_ContentSets.isEmpty())
             options->m_ContentSets[0].m_EventBits = 0x1;
         options->m_WebOutput = format == CGenDoc::kHtml ? 1 : 0;
+        const bool list = type >= ReportType::kIndividualsList;
         auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = CRepSection::kKeyPerson;
+        section->m_SectionType = list ? CRepSection::kListBody : CRepSection::kKeyPerson;
         section->m_KeyId = key;
         section->m_NewPage = 1;
         section->m_Title = QStringLiteral("Family of [KEY]");
@@ -94,29 +97,53 @@ TEST_F(ReportScanTest, NoOpenSentenceRawCodeOrPrivateParentsInAnyReport)
     // What a report would say of such a child: "Anna Berg, daughter of
     // Olaf Berg".
     const auto shown = [](const QString& name) { return QString(name).remove(QLatin1Char('/')).simplified(); };
-    QStringList privateParents;
-    for (const QVariantList& row : db->Query(QStringLiteral(
-             "SELECT i.[Name], coalesce(p.[Name], m.[Name]) FROM [Child to Family Links] AS c JOIN [Families] AS f "
-             "ON f.[ID] = c.[Family Ref] JOIN [Individuals] AS i ON i.[ID] = c.[Child Ref] LEFT JOIN [Individuals] "
-             "AS p ON p.[ID] = f.[Father] LEFT JOIN [Individuals] AS m ON m.[ID] = f.[Mother] WHERE c.[Flags] & 1024 "
-             "AND coalesce(p.[Name], m.[Name]) IS NOT NULL"))) {
-        for (const char* word : {", son of ", ", daughter of ", ", child of "})
-            privateParents << shown(row.at(0).toString()) + QLatin1String(word) + shown(row.at(1).toString());
-    }
+    // (Names repeat in a generated family: what a link not marked private
+    // may say is left out of the check.)
+    const auto clauses = [&](bool privateLinks) {
+        QSet<QString> said;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT i.[Name], coalesce(p.[Name], m.[Name]) FROM [Child to Family Links] AS c JOIN [Families] "
+                 "AS f ON f.[ID] = c.[Family Ref] JOIN [Individuals] AS i ON i.[ID] = c.[Child Ref] LEFT JOIN "
+                 "[Individuals] AS p ON p.[ID] = f.[Father] LEFT JOIN [Individuals] AS m ON m.[ID] = f.[Mother] "
+                 "WHERE (coalesce(c.[Flags], 0) & 1024) = ? AND coalesce(p.[Name], m.[Name]) IS NOT NULL"),
+                 {privateLinks ? 1024 : 0})) {
+            for (const char* word : {", son of ", ", daughter of ", ", child of "})
+                said << shown(row.at(0).toString()) + QLatin1String(word) + shown(row.at(1).toString());
+        }
+        return said;
+    };
+    const QStringList privateParents = (clauses(true) - clauses(false)).values();
     ASSERT_FALSE(privateParents.isEmpty());
     QList<int> everyone;
     for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]")))
         everyone << row.at(0).toInt();
 
+    // The reports about people start from every couple's eldest line: each
+    // person without parents (descendants) and each person without
+    // children (ancestors), up to the number asked for.
+    const int keys = qEnvironmentVariableIntValue("TAMRIX_SCAN_KEYS") > 0
+        ? qEnvironmentVariableIntValue("TAMRIX_SCAN_KEYS") : 3;
+    const auto people = [&](const char* sql) {
+        QList<int> ids;
+        for (const QVariantList& row : db->Query(QString::fromLatin1(sql) + QStringLiteral(" LIMIT %1").arg(keys)))
+            ids << row.at(0).toInt();
+        return ids;
+    };
+    const QList<int> roots = QList<int>{root} + people("SELECT [ID] FROM [Individuals] WHERE [ID] > (SELECT min([ID]) "
+        "FROM [Individuals]) AND [ID] NOT IN (SELECT [Child Ref] FROM [Child to Family Links]) ORDER BY [ID]");
+    const QList<int> leaves = QList<int>{leaf} + people("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (SELECT "
+        "[Father] FROM [Families] UNION SELECT [Mother] FROM [Families]) ORDER BY [ID] DESC");
+    qint64 characters = 0;
     int scanned = 0;
     for (int type = ReportType::kFirst; type <= ReportType::kLast; ++type) {
         if (type == ReportType::kBare || type == ReportType::kCalendar)
             continue;
         const bool lineUp = type == ReportType::kAncestor || type == ReportType::kPedigree;
-        const int key = lineUp ? leaf : root;
         const bool list = type >= ReportType::kIndividualsList;
+        for (const int key : list ? QList<int>{root} : lineUp ? leaves : roots)
         for (const Output& out : kOutputs) {
             const QString text = Report(type, list ? everyone : QList<int>{key}, key, out.format);
+            characters += text.size();
             if (text.isEmpty())
                 continue;
             ++scanned;
@@ -131,6 +158,8 @@ TEST_F(ReportScanTest, NoOpenSentenceRawCodeOrPrivateParentsInAnyReport)
         }
     }
     EXPECT_GT(scanned, 20);
+    RecordProperty("scanned_reports", scanned);
+    RecordProperty("scanned_characters", QString::number(characters).toStdString());
 }
 
 // Standard events the new database had no tag for (christenings,
