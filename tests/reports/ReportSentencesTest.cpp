@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kThomas = 1, kPeter = 18;
+constexpr int kThomas = 1, kArthur = 9, kPeter = 18;
 
 using ReportSentencesTest = ReportReaderTest;
 
@@ -77,6 +77,48 @@ TEST_F(ReportSentencesTest, SampleFamilyNarrativesInRtfReadClosed)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(lastFiles.first());
         }
+    }
+}
+
+// With the preferences asking for it, a child's line shows the christening
+// in place of a missing birth, and the burial in place of a missing death.
+TEST_F(ReportSentencesTest, ChristeningAndBurialStandInForAMissingBirthAndDeath)
+{
+    constexpr int kWilliam = 3;
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                               "VALUES ('CHR', 9, 'Christening', '[P] was christened [D+L]')"));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    // William's birth and death are unknown; his christening and burial
+    // are recorded.
+    db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [Tag] IN ('BIRT', 'DEAT') AND (([Tag] = 'BIRT' AND "
+                               "[Other] = ?1) OR ([Tag] = 'DEAT' AND [Primary] = ?1))"),
+                {kWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
+                               "VALUES ('CHR', ?, 187703042, '', 1)"),
+                {kWilliam});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
+                               "VALUES ('BURI', ?, 195009012, '', 3)"),
+                {kWilliam});
+    for (const bool christening : {false, true}) {
+        options.Christening = christening ? 1 : 0;
+        for (const Output& out : kOutputs) {
+            const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
+            EXPECT_EQ(text.contains(QStringLiteral("i. William Hartwell; Christening: 4 March 1877, Ashby de la "
+                                                   "Zouch, Leicestershire, England; Burial: 1 September 1950")),
+                      christening)
+                << out.name << "\n" << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("i. William Hartwell; Burial: 1 September 1950")), !christening)
+                << out.name << "\n" << text.toStdString();
+        }
+    }
+    // The pedigree chart shows birth, marriage and death only: the burial
+    // stands for the death only when asked.
+    options.Christening = 1;
+    for (const bool burial : {false, true}) {
+        options.Burial = burial ? 1 : 0;
+        const QString text = Report(ReportType::kPedigree, kArthur, CGenDoc::kText, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("Christening: 4 March 1877, Ashby"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Burial: 1 September 1950, Leicester")), burial) << text.toStdString();
     }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "prefs/OptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
 #include <algorithm>
@@ -178,9 +179,12 @@ void PedChartPersonFields(RepRunContext& context, int individualId, int position
     // The content set of the person's generation within its chart.
     CRepEventPhrases phrases(report, db, CEventPhraseSettings::FromOptions(o, std::min(depth, 5)));
     const int language = phrases.Settings().language;
-    for (const QString& tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
-        EventTagInfo info;
-        const bool found = events.LookupTag(tag, language, kTagNearestLanguage, info);
+    // The person's first event of a tag; with the preferences asking for it
+    // a christening stands for a missing birth and a burial for a missing
+    // death.
+    const COptionsDoc& preferences = GetOptionsDoc();
+    const auto firstEvent = [&](const QString& tag, EventTagInfo& info, bool& found) {
+        found = events.LookupTag(tag, language, kTagNearestLanguage, info);
         // A birth names the child in [Other] where the tag says so.
         const bool inOther = found && info.secondary == 1;
         const QList<QVariantList> rows = db.Query(inOther
@@ -189,8 +193,28 @@ void PedChartPersonFields(RepRunContext& context, int individualId, int position
                 : QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR [Spouse] = ?2) "
                                  "ORDER BY [Sort Date], [ID] LIMIT 1"),
             {tag, individualId});
-        if (rows.isEmpty() || !events.FindByID(rows.first().at(0).toInt()))
-            continue;
+        return !rows.isEmpty() && events.FindByID(rows.first().at(0).toInt());
+    };
+    for (QString tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
+        EventTagInfo info;
+        bool found = false;
+        if (!firstEvent(tag, info, found)) {
+            QStringList standIns;
+            if (preferences.Christening && tag == QLatin1String("BIRT"))
+                standIns = {QStringLiteral("CHR"), QStringLiteral("BAPM")};
+            else if (preferences.Burial && tag == QLatin1String("DEAT"))
+                standIns = {QStringLiteral("BURI"), QStringLiteral("CREM")};
+            bool stood = false;
+            for (const QString& standIn : std::as_const(standIns)) {
+                if (firstEvent(standIn, info, found)) {
+                    tag = standIn;
+                    stood = true;
+                    break;
+                }
+            }
+            if (!stood)
+                continue;
+        }
         QString phrase = phrases.FormatDateAndPlace(events, 0);
         context.report.ApplyMarkupCodes(phrase);
         if (phrase.isEmpty())
