@@ -416,8 +416,9 @@ TEST_F(DataSetupViewTest, NamesStayDistinctNewTagsAreOneWordAndANewFlagsDefiniti
         types->item(nick, kName)->setText(r.typed);
         EXPECT_EQ(types->item(nick, kName)->text(), r.refused ? before : r.typed);
         EXPECT_EQ(messages.size(), r.refused ? 1 : 0);
-        if (r.refused && !messages.isEmpty())
+        if (r.refused && !messages.isEmpty()) {
             EXPECT_TRUE(messages.first().contains(r.typed)) << messages.first().toStdString();
+        }
     }
     // A new type named like an existing one is refused as well.
     const int last = types->rowCount() - 1;
