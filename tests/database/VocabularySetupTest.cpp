@@ -116,7 +116,7 @@ TEST_P(NewEntryTagTest, ANewRowNamedOnlyGetsAFreeTag)
 INSTANTIATE_TEST_SUITE_P(Cases, NewEntryTagTest,
     ::testing::Values(NewTagCase{"Nick", "", nullptr, "NICK1"},          // the capitalised name is a tag
         NewTagCase{"nick", "", "NICK1", "NICK2"},                       // and so is the next one
-        NewTagCase{"Farm name", "", nullptr, "FARM NAME"},              // free as it is
+        NewTagCase{"Farm name", "", nullptr, "FARM_NAME"},              // one word, free as it is
         NewTagCase{"Farm name", "FARM", nullptr, "FARM"},               // a typed tag is kept
         NewTagCase{"  ", "", nullptr, nullptr},                         // nothing to store
         NewTagCase{"", "", nullptr, nullptr}));

@@ -710,6 +710,9 @@ void DbDatabase::RemoveCommitMark()
 void DbDatabase::BeginUnjournalledLoad()
 {
     RequireOpen();
+    // A load without a journal leaves nothing a mark could vouch for, and a
+    // load killed midway must leave no file of it beside the work file.
+    RemoveCommitMark();
     m_inWal = false;
     ExecRaw("PRAGMA journal_mode=OFF");
     ExecRaw("PRAGMA synchronous=OFF");
