@@ -301,8 +301,14 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             the = QStringLiteral("the");
         // The parts are written one after the other into the phrase.
         QString& text = result;
-        if (afterSite)
+        // The comma between the site and its place stands right after the
+        // site, before its citations: their stop mark gives it its
+        // position, or one is set here.
+        if (afterSite) {
+            if (!text.contains(QLatin1String("[TMR*]")))
+                text += QStringLiteral("[TMR*]");
             text += QStringLiteral("[TMR,]");
+        }
         const QString shownPreposition = withPreposition ? preposition : QString();
         if (m_settings.relativeDates && (flags & kPhraseRelative) && tracker && tracker->lastPlaceId == row.id
             && tracker->lastPlacePreposition == preposition) {

@@ -1,5 +1,7 @@
 #include "reports/EventSentences.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "model/DataItems.h"
 
 #include "database/LookupCaches.h"
@@ -465,6 +467,11 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
             m_report.SetParagraphText(paragraph);
         return namePending;
     }
+    // A sentence with neither date nor place ("died") has no place of its
+    // own where a stop may go; without one its full stop would land after
+    // an earlier sentence's date, or nowhere.
+    if (!text.contains(QLatin1String("[TMR*]")))
+        text += QStringLiteral("[TMR*]");
     // Joining: a trailing comma code gives way, and a blank separates.
     if (paragraph.endsWith(QLatin1String(", ")))
         paragraph.chop(2);
@@ -554,17 +561,15 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
     const int sex = entry ? entry->sex : refs->persons.at(personIndex).sex;
     if (personId <= 0)
         return QString();
-    const QList<QVariantList> rows = m_db.Query(
-        QStringLiteral("SELECT f.[Father], f.[Mother], c.[ID] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-        {personId});
-    if (rows.isEmpty())
+    // The parents of the preferred link; a link marked private names no
+    // one unless the report includes private data.
+    const RepParentLink link = PreferredParentLink(m_db, personId, m_phrases.Settings().includePrivate);
+    if (link.linkId <= 0)
         return QString();
-    const int linkId = rows.first().at(2).toInt();
+    const int linkId = link.linkId;
     QStringList names;
-    for (int column = 0; column < 2; ++column) {
-        const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, rows.first().at(column).toInt(),
-                                                  personIndex);
+    for (const int parent : {link.father, link.mother}) {
+        const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, parent, personIndex);
         if (parentIndex < 0)
             continue;
         QString name = refs->GetReference(parentIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);

@@ -1,5 +1,6 @@
 #include "reports/FamilySheetBuilder.h"
 
+#include "reports/FamilyLinks.h"
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/RepIndividualEntry.h"
@@ -60,16 +61,15 @@ FamilySheetPerson CFamilySheetBuilder::Person(int id, int kind)
 QList<FamilySheetChild> CFamilySheetBuilder::Children(int familyId)
 {
     QList<FamilySheetChild> children;
-    for (const QVariantList& row : m_db.Query(
-             QStringLiteral("SELECT [Child Ref], [Flags] FROM [Child to Family Links] WHERE [Family Ref] = ? "
-                            "ORDER BY [ID]"),
-             {familyId})) {
-        if (row.at(0).toInt() <= 0)
-            continue;
+    // In birth order; a link marked private only when the report shows
+    // private data.
+    CRepOptionsDoc* options = m_report.Options();
+    const bool includePrivate = options && options->ContentSwitch(2) != 0;
+    for (const RepChildLink& link : ChildrenInBirthOrder(m_db, familyId, includePrivate)) {
         FamilySheetChild child;
-        child.person = Person(row.at(0).toInt(), kEntryKindChild);
+        child.person = Person(link.childId, kEntryKindChild);
         child.familyId = familyId;
-        child.relation = row.at(1).toInt() & 0xFF;
+        child.relation = link.flags & 0xFF;
         children.append(child);
     }
     return children;

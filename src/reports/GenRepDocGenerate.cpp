@@ -55,6 +55,7 @@ enum : int {
     kStrWritingSection = 2248,
     kStrNotWrittenHere = 2249,
     kStrNoPerson = 2250,
+    kStrAncestorLoop = 2928,
     kStrGeneratingReport = 2712,
 };
 
@@ -649,12 +650,24 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
         data.listKey = key;
         QList<QList<int>> lines;
         const int generations = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : kAllGenerations;
-        if (type == ReportType::kAncestor || type == ReportType::kPedigree)
-            lines = CRepNarrativeRun::CollectAncestors(*data.context.database, key, generations);
-        else if (type == ReportType::kDescendant || type == ReportType::kOutline)
-            lines = CRepNarrativeRun::CollectDescendants(*data.context.database, key, generations);
-        else if (key > 0)
+        const bool includePrivate = data.context.settings.includePrivate;
+        if (type == ReportType::kAncestor || type == ReportType::kPedigree) {
+            lines = CRepNarrativeRun::CollectAncestors(*data.context.database, key, generations, includePrivate);
+        } else if (type == ReportType::kDescendant || type == ReportType::kOutline) {
+            int loopPerson = 0;
+            lines = CRepNarrativeRun::CollectDescendants(*data.context.database, key, generations, includePrivate,
+                                                         &loopPerson);
+            if (loopPerson > 0) {
+                // A person who descends from itself: the walk would never
+                // end, so the run stops with the person named.
+                ErrorBox(QStringLiteral("%s"), FormatMessage(ResString(kStrAncestorLoop), loopPerson));
+                data.listKey = 0;
+                m_cancelled = 1;
+                return 0;
+            }
+        } else if (key > 0) {
             lines = {{key}};
+        }
         data.generationCounts = QList<int>(2, 0);
         int next = 1;
         for (int g = 0; g < lines.size(); ++g) {
@@ -691,7 +704,8 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
                 data.generationCounts.resize(g + 2);
             data.generationCounts[g + 1] = inGeneration;
         }
-        CRepNarrativeRun::NumberEntries(*data.context.database, data.list, type, data.context.settings.numberingScheme);
+        CRepNarrativeRun::NumberEntries(*data.context.database, data.list, type, data.context.settings.numberingScheme,
+                                        data.context.settings.includePrivate);
     }
 
     // Who gets an entry of their own in this section.

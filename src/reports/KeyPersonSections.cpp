@@ -1,5 +1,7 @@
 #include "reports/KeyPersonSections.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "database/LineageStruct.h"
 #include "database/OutputRun.h"
 #include "database/SelectionSource.h"
@@ -100,9 +102,7 @@ QList<int> KeyFamiliesReached(DbDatabase& db, int id, bool ancestors, int genera
             break;
         for (const int person : lines.at(g)) {
             const QList<QVariantList> rows = ancestors
-                ? db.Query(QStringLiteral("SELECT [Family Ref] FROM [Child to Family Links] WHERE [Child Ref] = ? "
-                                          "ORDER BY [ID] LIMIT 1"),
-                      {person})
+                ? QList<QVariantList>{{PreferredParentLink(db, person, false).familyId}}
                 : db.Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
                                           "ORDER BY [ID]"),
                       {person});

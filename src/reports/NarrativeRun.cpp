@@ -10,6 +10,7 @@
 #include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
 #include "reports/EventSentences.h"
+#include "reports/FamilyLinks.h"
 #include "reports/GenRepDoc.h"
 #include "reports/LineageEntries.h"
 #include "reports/MarriageSentences.h"
@@ -24,6 +25,8 @@
 #include "model/SpousetoFamSet.h"
 #include "reports/NarrativeTagFilter.h"
 #include "database/LookupCaches.h"
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,11 +55,55 @@ constexpr unsigned kChildLineFlags = 0x2000084u | 0x8u;
 constexpr unsigned kChildCountingFlags = 0x2000084u | CGenRepDoc::kFieldsSharedFacts;
 // Every level of a place name.
 constexpr int kAllPlaceLevels = 99;
+// "The ancestors of individual %d loop back to them."
+constexpr int kStrAncestorLoop = 2928;
 
-// The people generation by generation from the key person, each once: the
-// next generation is every positive id the query (bound to one person of
-// the current generation) gives in any of its columns, in order.
-QList<QList<int>> CollectGenerations(DbDatabase& db, int keyPerson, int generations, const QString& nextOf)
+} // namespace
+
+QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPerson, int generations,
+                                                       bool includePrivate, int* loopPerson)
+{
+    if (loopPerson)
+        *loopPerson = 0;
+    QList<QList<int>> result;
+    if (keyPerson <= 0 || generations <= 0)
+        return result;
+    // Each person once, by the first parent that reaches it; the value is
+    // that parent (0 for the key person), so that a person met again can be
+    // told from one who descends from itself.
+    QHash<int, int> reachedFrom{{keyPerson, 0}};
+    QList<int> current{keyPerson};
+    while (!current.isEmpty() && result.size() < generations) {
+        result.append(current);
+        QList<int> next;
+        for (const int person : std::as_const(current)) {
+            for (const RepChildLink& child : ChildrenOfParent(db, person, includePrivate)) {
+                const auto seen = reachedFrom.constFind(child.childId);
+                if (seen == reachedFrom.cend()) {
+                    reachedFrom.insert(child.childId, person);
+                    next.append(child.childId);
+                    continue;
+                }
+                // Met again: a cousin marriage brings a person in twice, but
+                // one who is among the parent's own ancestors is a loop in
+                // the data, which the report names and stops at.
+                int guard = int(reachedFrom.size());
+                for (int up = person; up > 0 && guard-- > 0; up = reachedFrom.value(up)) {
+                    if (up == child.childId) {
+                        if (loopPerson)
+                            *loopPerson = child.childId;
+                        return result;
+                    }
+                }
+            }
+        }
+        current = next;
+    }
+    return result;
+}
+
+QList<QList<int>> CRepNarrativeRun::CollectAncestors(DbDatabase& db, int keyPerson, int generations,
+                                                     bool includePrivate)
 {
     QList<QList<int>> result;
     if (keyPerson <= 0 || generations <= 0)
@@ -67,13 +114,12 @@ QList<QList<int>> CollectGenerations(DbDatabase& db, int keyPerson, int generati
         result.append(current);
         QList<int> next;
         for (const int person : std::as_const(current)) {
-            for (const QVariantList& row : db.Query(nextOf, {person})) {
-                for (const QVariant& value : row) {
-                    const int id = value.toInt();
-                    if (id > 0 && !seen.contains(id)) {
-                        seen.insert(id);
-                        next.append(id);
-                    }
+            // The parents of the person's preferred link: father, mother.
+            const RepParentLink link = PreferredParentLink(db, person, includePrivate);
+            for (const int parent : {link.father, link.mother}) {
+                if (parent > 0 && !seen.contains(parent)) {
+                    seen.insert(parent);
+                    next.append(parent);
                 }
             }
         }
@@ -82,25 +128,8 @@ QList<QList<int>> CollectGenerations(DbDatabase& db, int keyPerson, int generati
     return result;
 }
 
-} // namespace
-
-QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPerson, int generations)
-{
-    return CollectGenerations(db, keyPerson, generations,
-        QStringLiteral("SELECT c.[Child Ref] FROM [Families] AS f JOIN [Child to Family Links] AS c "
-                       "ON c.[Family Ref] = f.[ID] WHERE f.[Father] = ?1 OR f.[Mother] = ?1 "
-                       "ORDER BY f.[ID], c.[ID]"));
-}
-
-QList<QList<int>> CRepNarrativeRun::CollectAncestors(DbDatabase& db, int keyPerson, int generations)
-{
-    // The parents of the child's first family link: father, mother.
-    return CollectGenerations(db, keyPerson, generations,
-        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"));
-}
-
-void CRepNarrativeRun::NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering)
+void CRepNarrativeRun::NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering,
+                                     bool includePrivate)
 {
     if (list.isEmpty())
         return;
@@ -119,14 +148,11 @@ void CRepNarrativeRun::NumberEntries(DbDatabase& db, const QList<CRepIndividual*
             list.first()->label = QStringLiteral("1");
         }
         for (CRepIndividual* child : list) {
-            const QList<QVariantList> rows = db.Query(
-                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-                {child->id});
-            if (rows.isEmpty())
+            const RepParentLink link = PreferredParentLink(db, child->id, includePrivate);
+            if (link.linkId <= 0)
                 continue;
             for (int side = 0; side < 2; ++side) {
-                CRepIndividual* parent = byId.value(rows.first().at(side).toInt());
+                CRepIndividual* parent = byId.value(side == 0 ? link.father : link.mother);
                 // Each ancestor once, by the first line that reaches it.
                 if (!parent || numbered.contains(parent->id))
                     continue;
@@ -153,13 +179,9 @@ void CRepNarrativeRun::NumberEntries(DbDatabase& db, const QList<CRepIndividual*
     QSet<int> placed{list.first()->id};
     for (CRepIndividual* parent : list) {
         int ordinal = 0;
-        for (const QVariantList& row : db.Query(
-                 QStringLiteral("SELECT c.[Child Ref] FROM [Families] AS f JOIN [Child to Family Links] AS c "
-                                "ON c.[Family Ref] = f.[ID] WHERE f.[Father] = ?1 OR f.[Mother] = ?1 "
-                                "ORDER BY f.[ID], c.[ID]"),
-                 {parent->id})) {
+        for (const RepChildLink& link : ChildrenOfParent(db, parent->id, includePrivate)) {
             ++ordinal;
-            CRepIndividual* child = byId.value(row.at(0).toInt());
+            CRepIndividual* child = byId.value(link.childId);
             if (!child || placed.contains(child->id))
                 continue;
             placed.insert(child->id);
@@ -195,8 +217,17 @@ CRepNarrativeRun::Result CRepNarrativeRun::Generate(int keyPerson, int generatio
         m_error = QStringLiteral("The key person (%1) is not in the database.").arg(keyPerson);
         return Result::Failed;
     }
-    const QList<QList<int>> lines = ancestors ? CollectAncestors(m_db, keyPerson, generations)
-                                              : CollectDescendants(m_db, keyPerson, generations);
+    const bool includePrivate = m_context.settings.includePrivate;
+    int loopPerson = 0;
+    const QList<QList<int>> lines = ancestors ? CollectAncestors(m_db, keyPerson, generations, includePrivate)
+                                              : CollectDescendants(m_db, keyPerson, generations, includePrivate,
+                                                                   &loopPerson);
+    if (loopPerson > 0) {
+        // The data loops: the report would never end, so it does not start.
+        m_error = FormatMessage(ResString(kStrAncestorLoop), loopPerson);
+        ErrorBox(QStringLiteral("%s"), m_error);
+        return Result::Failed;
+    }
     int total = 0;
     for (const QList<int>& generation : lines)
         total += int(generation.size());
@@ -586,12 +617,9 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
         CRepIndividual* spouse = family.spouse > 0 ? entryOf(family.spouse, CRepIndividual::kRoleSpouse) : nullptr;
         QList<CLineageEntries::Child> links;
         QList<int> childIds;
-        for (const QVariantList& row : m_db.Query(
-                 QStringLiteral("SELECT [Child Ref], [Flags] FROM [Child to Family Links] WHERE [Family Ref] = ? "
-                                "ORDER BY [ID]"),
-                 {family.id})) {
-            childIds.append(row.at(0).toInt());
-            links.append(CLineageEntries::Child{family.id, row.at(1).toInt() & 0xFF, false});
+        for (const RepChildLink& link : ChildrenInBirthOrder(m_db, family.id, m_context.settings.includePrivate)) {
+            childIds.append(link.childId);
+            links.append(CLineageEntries::Child{family.id, link.flags & 0xFF, false});
         }
         for (const CLineageEntries::Group& group : CLineageEntries::ChildGroups(links, family.id)) {
             RelationLineGroup lineGroup;

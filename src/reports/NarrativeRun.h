@@ -56,19 +56,25 @@ public:
     std::function<QString(int dataItem, int recordId)> citations;
 
     // The descendants of the key person, generation by generation (the key
-    // person is generation 1); at most `generations` generations.
-    static QList<QList<int>> CollectDescendants(DbDatabase& db, int keyPerson, int generations);
+    // person is generation 1); at most `generations` generations. Each
+    // couple's children in birth order; links marked private only with
+    // includePrivate. A person who descends from itself ends the walk there
+    // and is named in loopPerson (else 0).
+    static QList<QList<int>> CollectDescendants(DbDatabase& db, int keyPerson, int generations,
+                                                bool includePrivate = false, int* loopPerson = nullptr);
 
     // The key person's ancestors, generation by generation: the parents of
-    // each person's first family (father, then mother).
-    static QList<QList<int>> CollectAncestors(DbDatabase& db, int keyPerson, int generations);
+    // each person's preferred parent link (father, then mother).
+    static QList<QList<int>> CollectAncestors(DbDatabase& db, int keyPerson, int generations,
+                                              bool includePrivate = false);
 
     // Numbers the entries of a report's list (the key person first, then
     // generation by generation) where the numbering follows the family
     // links: ancestors by their place in the line (numbering systems 3 and
     // 6), each marked when the line continues through it; descendants by
     // the parent's number and the place among its children (3 and 6).
-    static void NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering);
+    static void NumberEntries(DbDatabase& db, const QList<CRepIndividual*>& list, int reportType, int numbering,
+                              bool includePrivate = false);
 
     Result GenerateDescendants(int keyPerson, int generations);
     Result GenerateAncestors(int keyPerson, int generations);

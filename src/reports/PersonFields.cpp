@@ -25,6 +25,7 @@
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 
@@ -180,7 +181,8 @@ public:
         if (cite && m_report.m_fieldCitations)
             phrases.citations = m_report.m_fieldCitations;
         const unsigned flags = cite ? unsigned(kPhraseCite) : 0u;
-        for (const QString& tag : tags) {
+        const auto collect = [&](const QString& tag) {
+            const qsizetype before = result.size();
             const EventTagInfo& info = Tag(tag);
             const bool couple = info.IsCoupleTag() && info.secondary != 1;
             for (const CEventsSet::RowCopy& row : rows) {
@@ -208,8 +210,29 @@ public:
                 event.place = m_events.m_Place;
                 event.sortDate = m_events.m_SortDate;
                 event.phrase = phrases.FormatDateAndPlace(m_events, flags);
+                // A sheet row is text of its own: its codes (the comma
+                // after a site) are resolved here.
+                m_report.ApplyMarkupCodes(event.phrase);
                 result.append(event);
             }
+            return result.size() > before;
+        };
+        // With the preferences asking for it, a christening stands for a
+        // birth and a burial for a death the person has none of.
+        const COptionsDoc& preferences = GetOptionsDoc();
+        const auto standIn = [&](const QStringList& candidates) {
+            for (const QString& tag : candidates) {
+                if (!tags.contains(tag, Qt::CaseInsensitive) && collect(tag))
+                    return;
+            }
+        };
+        for (const QString& tag : tags) {
+            if (collect(tag))
+                continue;
+            if (preferences.Christening && tag.compare(QLatin1String("BIRT"), Qt::CaseInsensitive) == 0)
+                standIn({QStringLiteral("CHR"), QStringLiteral("BAPM")});
+            else if (preferences.Burial && tag.compare(QLatin1String("DEAT"), Qt::CaseInsensitive) == 0)
+                standIn({QStringLiteral("BURI"), QStringLiteral("CREM")});
         }
         return result;
     }

@@ -89,6 +89,8 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
         return {};
     if (m_html)
         style |= CCitationFormatter::kHtmlOutput;
+    // The citation's lead text and annotation tell of the record cited.
+    style |= CCitationFormatter::kExpandTexts;
     return service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
 }
 

@@ -1,12 +1,19 @@
 #include "sources/CitationFormatter.h"
 
+#include "eventtags/SentenceContext.h"
+#include "eventtags/SentenceFormatter.h"
+#include "eventtags/SentencePreview.h"
+#include "eventtags/SentenceRefs.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/RtfPlainTextReader.h"
 #include "foundation/InlineMarkup.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
+#include "model/EventsSet.h"
 #include "model/ContactsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
@@ -14,6 +21,8 @@
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "platform/db/DbDatabase.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -195,6 +204,7 @@ void CCitationFormatter::Begin(unsigned flags, const CitationRecords& records)
     m_noLayout = flags & kNoLayout;
     m_dash = flags & kBibliographyDash;
     m_noPlaceholders = flags & kNoPlaceholders;
+    m_expandTexts = flags & kExpandTexts;
     m_html = flags & kHtmlOutput;
     m_nameOption = (flags & kNameInitials) ? CIndividualsSet::kNameInitialsToo : 0;
     m_dateOption = (flags & kShortDates) ? 16 : 0;
@@ -634,6 +644,11 @@ int CCitationFormatter::EvaluateField(QString name, const QString& numberText, i
             // With a citation the field counts as written whatever it holds.
             if (m_records.citation)
                 flags |= kFieldWritten;
+            // In a report the citation's own texts tell of what it cites.
+            if (m_expandTexts && m_records.citation
+                && (code == kFieldAnnotation || code == kFieldLeadText || code == kFieldRationale)
+                && (value.contains(QLatin1Char('[')) || value.contains(QLatin1Char('\\'))))
+                value = ExpandCitedText(value);
             break;
         }
         default:
@@ -793,6 +808,53 @@ QString CCitationFormatter::RepositoryValue(int code)
     default:
         return QString();
     }
+}
+
+QString CCitationFormatter::ExpandCitedText(const QString& text) const
+{
+    CCitationsSet* citation = m_records.citation;
+    DbDatabase* db = citation ? citation->GetDatabase() : nullptr;
+    if (!db)
+        return text;
+    // The record cited: an event (its persons, date and place), a person,
+    // a child's link (the child) or a family (the husband, else the wife).
+    const int item = citation->m_DataItemCode;
+    const int ref = citation->m_DataItemRef;
+    CSentenceRefs narrative;
+    SentenceContext context;
+    CEventSentenceSource source(db, 0);
+    CEventsSet event(db);
+    int person = 0;
+    if (item >= kItemEvent && item <= kItemNameVariation) {
+        event.Open();
+        if (event.FindByID(ref)) {
+            const int principal = event.m_Primary > 0 ? event.m_Primary : event.m_Other;
+            source.Prepare(event, principal, narrative, context);
+        }
+    } else if (item >= kItemIndividual && item <= kItemIndividualNoteR) {
+        person = ref;
+    } else if (item >= kItemChildLink && item <= kItemChildLinkLast) {
+        person = db->QueryValue(QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [ID] = ?"), {ref})
+                     .toInt();
+    } else if (item >= kItemFamily && item <= kItemFamilyChildren) {
+        person = db->QueryValue(QStringLiteral("SELECT CASE WHEN [Father] > 0 THEN [Father] ELSE [Mother] END "
+                                               "FROM [Families] WHERE [ID] = ?"),
+                                {ref})
+                     .toInt();
+    }
+    if (person > 0)
+        source.AddIndividual(narrative, person);
+    context.sentenceTemplate = text;
+    CSentenceFormatter formatter;
+    formatter.SetDatabase(db);
+    QString out;
+    formatter.Format(out, context, &narrative, nullptr, 0);
+    // The formatter marks a sentence's full stop for a report to place;
+    // here it stands where it was written, and no other mark is left.
+    out.replace(QLatin1String("[TMRf]"), QLatin1String("."));
+    static const QRegularExpression marks(QStringLiteral("\\[TMR.\\]"));
+    out.remove(marks);
+    return CRtfPlainTextReader::ToPlainText(out).trimmed();
 }
 
 QString CCitationFormatter::CitationLevelValue(int code, bool& placeholder)

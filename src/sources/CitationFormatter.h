@@ -73,6 +73,8 @@ public:
         kPlaceOption = 0x40000,       // place option 2 instead of 0x10000
         kBibliographyDash = 0x100000, // repeated authors of a bibliography become a dash
         kNoPlaceholders = 0x200000,   // citation fields of a preview write nothing
+        kExpandTexts = 0x400000,      // a report's citation: its lead text, annotation and rationale
+                                      // speak of the cited record ([P] its person, [D] its date)
         kHtmlOutput = 0x40000000,     // the report writes HTML
     };
     // Status values of the scanner.
@@ -133,6 +135,9 @@ private:
     void WriteTextRun(QStringView run, bool colonFollows);
     void WriteValue(QString value, bool test, int code);
     void WriteError(int messageIndex, const QString& what);
+    // A citation's own text with its sentence codes expanded for the cited
+    // record, as plain text.
+    QString ExpandCitedText(const QString& text) const;
     void MarkSucceeded();
 
     // Values of the fields.
@@ -166,6 +171,7 @@ private:
     bool m_noLayout = false;
     bool m_dash = false;
     bool m_noPlaceholders = false;
+    bool m_expandTexts = false;
     bool m_tidySeparators = true;
     bool m_html = false;
     bool m_severalAuthors = false;

@@ -202,12 +202,12 @@ TEST_F(EventPhrasesTest, PlacePhraseByLevelSiteModifierAndArticle)
         // A site: left out without its bit, "at" it with the bit.
         {church, all & ~0x1000, "", kPhraseWithPreposition, " in Ashby de la Zouch, Leicestershire, England"},
         {church, all, "", kPhraseWithPreposition,
-         " at St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England"},
+         " at St Helen's Church[TMR*][TMR,] in Ashby de la Zouch, Leicestershire, England"},
         {church, 0x1000, "", kPhraseWithPreposition, " at St Helen's Church"},
         // The modifier goes before the place, or before the site.
         {town, all, "near", kPhraseWithPreposition, " in near Ashby de la Zouch, Leicestershire, England"},
         {church, all, "near", kPhraseWithPreposition,
-         " at near St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England"},
+         " at near St Helen's Church[TMR*][TMR,] in Ashby de la Zouch, Leicestershire, England"},
         // A name that takes the article.
         {netherlands, all, "", kPhraseWithPreposition, " in the Netherlands"},
         // An abbreviation period is kept out of the sentence's own stop.
@@ -600,7 +600,7 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
     EXPECT_TRUE(fresh[1].endsWith(QStringLiteral("| Ashby de la Zouch, Leicestershire, England")));
     EXPECT_TRUE(fresh[2].endsWith(QStringLiteral("| in near Ashby de la Zouch, Leicestershire, England")));
     EXPECT_TRUE(fresh[7].endsWith(
-        QStringLiteral("| at near St Helen's Church[TMR,] in Ashby de la Zouch, Leicestershire, England")));
+        QStringLiteral("| at near St Helen's Church[TMR*][TMR,] in Ashby de la Zouch, Leicestershire, England")));
     EXPECT_TRUE(fresh[11].endsWith(QStringLiteral(" Netherlands"))) << qPrintable(fresh[11]);
     EXPECT_FALSE(fresh[11].endsWith(QStringLiteral(" the Netherlands")));
     EXPECT_TRUE(fresh[13].endsWith(QStringLiteral("| in Ashby Co[TMRa]")));

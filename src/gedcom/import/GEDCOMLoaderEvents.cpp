@@ -461,13 +461,78 @@ bool CGEDCOMLoader::LookupEventTag(const QString& tag, EventTagInfo& info)
     return true;
 }
 
+namespace {
+
+// The standard GEDCOM events a database may lack a tag for: the name and
+// sentence a new tag of that code starts with, so that a report says "He
+// was christened" rather than "He participated in a chr".
+struct StandardEventTag
+{
+    const char* tag;
+    const char* name;
+    const char* sentence;
+};
+constexpr StandardEventTag kStandardEventTags[] = {
+    {"ADOP", "Adoption", "[P] was adopted [D+L]"},
+    {"ANUL", "Annulment", "[PP] marriage to [S] was annulled [D+L]"},
+    {"BAPM", "Baptism", "[P] was baptised [D+L]"},
+    {"BARM", "Bar mitzvah", "[P] celebrated his bar mitzvah [D+L]"},
+    {"BASM", "Bat mitzvah", "[P] celebrated her bat mitzvah [D+L]"},
+    {"BLES", "Blessing", "[P] was blessed [D+L]"},
+    {"CENS", "Census", "[P] was listed in the census [D+L]"},
+    {"CHR", "Christening", "[P] was christened [D+L]"},
+    {"CHRA", "Adult christening", "[P] was christened as an adult [D+L]"},
+    {"CONF", "Confirmation", "[P] was confirmed [D+L]"},
+    {"CREM", "Cremation", "[P] was cremated [D+L]"},
+    {"DIV", "Divorce", "[P] and [S] were divorced [D+L]"},
+    {"DIVF", "Divorce filed", "[P] filed for divorce from [S] [D+L]"},
+    {"EDUC", "Education", "<[P] was educated at [T]|[P] was educated> [D+L]"},
+    {"EMIG", "Emigration", "[P] emigrated [D+L]"},
+    {"ENGA", "Engagement", "[P] was engaged to [S] [D+L]"},
+    {"FCOM", "First communion", "[P] received first communion [D+L]"},
+    {"GRAD", "Graduation", "<[P] graduated from [T]|[P] graduated> [D+L]"},
+    {"IMMI", "Immigration", "[P] immigrated [D+L]"},
+    {"MARB", "Marriage banns", "The banns of [P] and [S] were read [D+L]"},
+    {"MARC", "Marriage contract", "[P] and [S] made a marriage contract [D+L]"},
+    {"MARL", "Marriage licence", "[P] and [S] obtained a marriage licence [D+L]"},
+    {"MARS", "Marriage settlement", "[P] and [S] made a marriage settlement [D+L]"},
+    {"NATU", "Naturalisation", "[P] was naturalised [D+L]"},
+    {"OCCU", "Occupation", "<[P] worked as [T]|[P] worked> [D+L]"},
+    {"ORDN", "Ordination", "[P] was ordained [D+L]"},
+    {"PROB", "Probate", "[PP] will was proved [D+L]"},
+    {"RELI", "Religion", "<[PP] religion was [T]|[P] practised a religion> [D+L]"},
+    {"RESI", "Residence", "[P] lived [D+L]"},
+    {"RETI", "Retirement", "[P] retired [D+L]"},
+    {"TITL", "Title", "<[P] held the title [T]|[P] held a title> [D+L]"},
+    {"WILL", "Will", "[P] made a will [D+L]"},
+};
+
+const StandardEventTag* FindStandardEventTag(const QString& tag)
+{
+    for (const StandardEventTag& standard : kStandardEventTags) {
+        if (tag.compare(QLatin1String(standard.tag), Qt::CaseInsensitive) == 0)
+            return &standard;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString CGEDCOMLoader::MakeEventTag(const QString& tagText)
 {
     CEventTagsSet tags(m_db);
     tags.Open();
-    const QString code = tags.AddUniqueTag(tagText, tagText, m_language, true);
+    const StandardEventTag* standard = FindStandardEventTag(tagText);
+    const QString code = tags.AddUniqueTag(tagText, standard ? QString::fromLatin1(standard->name) : tagText,
+                                           m_language, true);
     if (code.isEmpty())
         throw DbException(kDbErrGeneric, QStringLiteral("the event tag could not be saved"));
+    if (standard && code.compare(QLatin1String(standard->tag), Qt::CaseInsensitive) == 0) {
+        // The new tag tells its events in its own words.
+        m_db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Sentence] = ?1 WHERE [ID] = "
+                                     "(SELECT max([ID]) FROM [Event Tags] WHERE [Tag] = ?2)"),
+                      {QString::fromLatin1(standard->sentence), code});
+    }
     LogWarning(FormatText(ResString(kMsgNewEventTag), code));
     m_eventTags.remove(LoaderShortKey{code.toUpper()});
     m_eventRules.clear();

@@ -4,6 +4,8 @@
 // numbered along that line.
 #include "reports/run/RepConnectionRunner.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "reports/GenRepDoc.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/run/RepRunContext.h"
@@ -55,7 +57,7 @@ int RepConnectionRunner::SelectEntries(RepRunContext& context, const QList<CRepI
     // The second person must be a descendant reached from the first, and
     // not the first person himself.
     if (!second || entries.isEmpty() || second == entries.first()
-        || !MarkConnectionRoute(context.database, second, entries)) {
+        || !MarkConnectionRoute(context.database, second, entries, context.options.ContentSwitch(2) != 0)) {
         for (CRepIndividual* entry : entries)
             entry->flags &= ~kConnectionRouteBits;
         InfoBox(QStringLiteral("%s"), ResString(kStrConnectionNeedsTwo));
@@ -72,7 +74,7 @@ int RepConnectionRunner::SelectEntries(RepRunContext& context, const QList<CRepI
 }
 
 int RepConnectionRunner::MarkConnectionRoute(
-    DbDatabase& db, CRepIndividual* entry, const QList<CRepIndividual*>& entries)
+    DbDatabase& db, CRepIndividual* entry, const QList<CRepIndividual*>& entries, bool includePrivate)
 {
     if (!entry || entries.isEmpty())
         return 0;
@@ -90,13 +92,9 @@ int RepConnectionRunner::MarkConnectionRoute(
         // towards the first person, even in a database with a loop of
         // parents.
         int best = position.value(current->id);
-        const QList<QVariantList> rows = db.Query(
-            QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                           "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY f.[ID], c.[ID]"),
-            {current->id});
-        for (const QVariantList& row : rows) {
-            for (const QVariant& value : row) {
-                const auto found = position.constFind(value.toInt());
+        for (const RepParentLink& link : ParentLinks(db, current->id, includePrivate)) {
+            for (const int parent : {link.father, link.mother}) {
+                const auto found = position.constFind(parent);
                 if (found == position.cend() || *found >= best)
                     continue;
                 best = *found;

@@ -13,7 +13,8 @@ public:
     // Flags every entry on the chain from the second person back to the
     // first (bits 0x0201) and links each to the one before it; the count of
     // entries on the route, 0 when the chain breaks before the first entry.
-    static int MarkConnectionRoute(DbDatabase& db, CRepIndividual* entry, const QList<CRepIndividual*>& entries);
+    static int MarkConnectionRoute(DbDatabase& db, CRepIndividual* entry, const QList<CRepIndividual*>& entries,
+                                   bool includePrivate = false);
     // Numbers the entries on the route from 1, in list order from first.
     static void NumberConnectionRoute(CRepIndividual* first, const QList<CRepIndividual*>& entries);
 

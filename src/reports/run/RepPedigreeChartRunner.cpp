@@ -11,6 +11,8 @@
 // a text file cannot place anything.
 #include "reports/run/RepPedigreeChartRunner.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "reports/AncestorList.h"
 #include "reports/EventPhrases.h"
 #include "reports/GenRepDoc.h"
@@ -27,6 +29,7 @@
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "prefs/OptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
 #include <algorithm>
@@ -57,15 +60,11 @@ struct PedChartRecord {
     int partner = -1; // the record of the same person's other appearance
 };
 
-// The preferred parents: those of the person's first child link.
-std::pair<int, int> PedChartParents(DbDatabase& db, int child)
+// The parents of the person's preferred parent link.
+std::pair<int, int> PedChartParents(DbDatabase& db, int child, bool includePrivate)
 {
-    const QList<QVariantList> rows = db.Query(
-        QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                       "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-        {child});
-    return rows.isEmpty() ? std::pair<int, int>(0, 0)
-                          : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
+    const RepParentLink link = PreferredParentLink(db, child, includePrivate);
+    return std::pair<int, int>(link.father, link.mother);
 }
 
 // The number shown with a chart person: with the pedigree's own numbering
@@ -180,9 +179,12 @@ void PedChartPersonFields(RepRunContext& context, int individualId, int position
     // The content set of the person's generation within its chart.
     CRepEventPhrases phrases(report, db, CEventPhraseSettings::FromOptions(o, std::min(depth, 5)));
     const int language = phrases.Settings().language;
-    for (const QString& tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
-        EventTagInfo info;
-        const bool found = events.LookupTag(tag, language, kTagNearestLanguage, info);
+    // The person's first event of a tag; with the preferences asking for it
+    // a christening stands for a missing birth and a burial for a missing
+    // death.
+    const COptionsDoc& preferences = GetOptionsDoc();
+    const auto firstEvent = [&](const QString& tag, EventTagInfo& info, bool& found) {
+        found = events.LookupTag(tag, language, kTagNearestLanguage, info);
         // A birth names the child in [Other] where the tag says so.
         const bool inOther = found && info.secondary == 1;
         const QList<QVariantList> rows = db.Query(inOther
@@ -191,9 +193,30 @@ void PedChartPersonFields(RepRunContext& context, int individualId, int position
                 : QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = ?1 AND ([Primary] = ?2 OR [Spouse] = ?2) "
                                  "ORDER BY [Sort Date], [ID] LIMIT 1"),
             {tag, individualId});
-        if (rows.isEmpty() || !events.FindByID(rows.first().at(0).toInt()))
-            continue;
-        const QString phrase = phrases.FormatDateAndPlace(events, 0);
+        return !rows.isEmpty() && events.FindByID(rows.first().at(0).toInt());
+    };
+    for (QString tag : PedChartTags(position, o.m_NarrativeChoice[4] != 0)) {
+        EventTagInfo info;
+        bool found = false;
+        if (!firstEvent(tag, info, found)) {
+            QStringList standIns;
+            if (preferences.Christening && tag == QLatin1String("BIRT"))
+                standIns = {QStringLiteral("CHR"), QStringLiteral("BAPM")};
+            else if (preferences.Burial && tag == QLatin1String("DEAT"))
+                standIns = {QStringLiteral("BURI"), QStringLiteral("CREM")};
+            bool stood = false;
+            for (const QString& standIn : std::as_const(standIns)) {
+                if (firstEvent(standIn, info, found)) {
+                    tag = standIn;
+                    stood = true;
+                    break;
+                }
+            }
+            if (!stood)
+                continue;
+        }
+        QString phrase = phrases.FormatDateAndPlace(events, 0);
+        context.report.ApplyMarkupCodes(phrase);
         if (phrase.isEmpty())
             continue;
         details << (found && !info.name.isEmpty() ? info.name : tag) + QStringLiteral(": ") + phrase;
@@ -221,7 +244,9 @@ int RepPedigreeChartRunner::Run(RepRunContext& context) const
 
     QList<RepAncestorEntry> ancestors;
     if (key > 0) {
-        CRepAncestorList list(2, numbering, false, [&db](int child) { return PedChartParents(db, child); });
+        const bool includePrivate = context.options.ContentSwitch(2) != 0;
+        CRepAncestorList list(2, numbering, false,
+                              [&db, includePrivate](int child) { return PedChartParents(db, child, includePrivate); });
         list.Build(key);
         ancestors = list.Entries();
     }

@@ -9,6 +9,8 @@
 // from.
 #include "reports/run/RepTreeRunner.h"
 
+#include "reports/FamilyLinks.h"
+
 #include "reports/AncestorList.h"
 #include "reports/GenRepDoc.h"
 #include "reports/RepIndividualEntry.h"
@@ -41,7 +43,7 @@ struct TreeReportPerson {
 // families the spouse's line and, below it, the children of that family
 // with their own descendants. A person met again is not walked again.
 void TreeRunAddDescendants(DbDatabase& db, int id, int generation, int parent, int lastGeneration,
-    QSet<int>& walked, QList<TreeReportPerson>& out)
+    bool includePrivate, QSet<int>& walked, QList<TreeReportPerson>& out)
 {
     const int self = int(out.size());
     out.append(TreeReportPerson{id, generation, parent, QString::number(generation)});
@@ -61,13 +63,9 @@ void TreeRunAddDescendants(DbDatabase& db, int id, int generation, int parent, i
         }
         if (generation >= lastGeneration)
             continue;
-        for (const QVariantList& child : db.Query(
-                 QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [Family Ref] = ? ORDER BY [ID]"),
-                 {family.at(0)})) {
-            const int childId = child.at(0).toInt();
-            if (childId > 0)
-                TreeRunAddDescendants(db, childId, generation + 1, childParent, lastGeneration, walked, out);
-        }
+        for (const RepChildLink& child : ChildrenInBirthOrder(db, family.at(0).toInt(), includePrivate))
+            TreeRunAddDescendants(db, child.childId, generation + 1, childParent, lastGeneration, includePrivate,
+                                  walked, out);
     }
 }
 
@@ -115,18 +113,15 @@ int RepTreeRunner::Run(RepRunContext& context) const
         return 1; // nobody to start the tree from: the section stays empty
     const int lastGeneration = o.m_GenerationsMode == 1 ? std::max(o.m_LastGeneration, 1) : 1 << 20;
 
+    const bool includePrivate = o.ContentSwitch(2) != 0;
     QList<TreeReportPerson> persons;
     if (descendants) {
         QSet<int> walked;
-        TreeRunAddDescendants(db, key, 1, -1, lastGeneration, walked, persons);
+        TreeRunAddDescendants(db, key, 1, -1, lastGeneration, includePrivate, walked, persons);
     } else {
-        CRepAncestorList ancestors(2, o.m_NarrativeChoice[2], true, [&db](int child) {
-            const QList<QVariantList> rows = db.Query(
-                QStringLiteral("SELECT f.[Father], f.[Mother] FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                               "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID] LIMIT 1"),
-                {child});
-            return rows.isEmpty() ? std::pair<int, int>(0, 0)
-                                  : std::pair<int, int>(rows.first().at(0).toInt(), rows.first().at(1).toInt());
+        CRepAncestorList ancestors(2, o.m_NarrativeChoice[2], true, [&db, includePrivate](int child) {
+            const RepParentLink link = PreferredParentLink(db, child, includePrivate);
+            return std::pair<int, int>(link.father, link.mother);
         });
         ancestors.Build(key);
         for (const RepAncestorEntry& entry : ancestors.Entries()) {

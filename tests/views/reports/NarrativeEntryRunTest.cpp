@@ -357,7 +357,7 @@ TEST_F(NarrativeEntryRunTest, ADescendantReachedTwiceKeepsTheFirstNumber)
 {
     // Mary Carver linked as a child of William and Margaret too: reached
     // first through William, her number is William's with her place among
-    // his children after it.
+    // his children after it (born in 1901, she is the first of them).
     constexpr int kMary = 14;
     ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
                                          "SELECT ?, [ID], 0 FROM [Families] WHERE [Father] = ? AND [Mother] = ?"),
@@ -365,7 +365,7 @@ TEST_F(NarrativeEntryRunTest, ADescendantReachedTwiceKeepsTheFirstNumber)
         1);
     const QString text = RunReport(ReportType::kDescendant, kEntryThomas, 3, 3, QStringLiteral("twice.txt"));
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\n114.  Mary Carver, daughter of"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n111.  Mary Carver, daughter of"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("\n121.  "))) << text.toStdString();
     // Alfred keeps his place among Ann's children.
     EXPECT_TRUE(text.contains(QStringLiteral("\n122.  Alfred Carver, son of")));
