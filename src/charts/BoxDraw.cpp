@@ -991,9 +991,20 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
     dc.LPtoDPRect(device);
     if (m_position.top <= 0)
         return;
-    double angle = double(inner.left) / m_position.top;
-    const int r1 = flipped ? device.bottom : device.top;
-    const int r2 = flipped ? device.top : device.bottom;
+    // A line along the radius has its letters on its clockwise side when
+    // it reads outward, on the other side when it reads inward (flipped):
+    // the rows start at the sector's edge on the side the letters turn
+    // away from, and each row moves one line height into the sector, so
+    // that every row stays between the sector's two edges.
+    PageRect along = inner;
+    dc.LPtoDPRect(along);
+    const int r1 = std::max(along.top, device.top);
+    const int r2 = std::max(r1, std::min(along.bottom, device.bottom));
+    const double low = double(inner.left) / m_position.top;
+    const double high = double(inner.right) / m_position.top;
+    const double lineTurn = 1.0 / std::max(1, device.top);
+    double angle = flipped ? low : high;
+    const auto advance = [&](double height) { angle += (flipped ? height : -height) * lineTurn; };
     bool firstText = true;
     for (const auto& owned : m_parts) {
         const CBoxPart& part = *owned;
@@ -1020,6 +1031,12 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
             textFont.colour = DimColour(textFont.colour, Style().m_crFill);
         CLogFontEx labelFont = PartFont(part, 1);
         labelFont.lfHeight = int(labelFont.lfHeight * s);
+        const QStringList lines = RingLines(part);
+        const int lineHeight = int(std::lround(part.m_nLineHeight * z));
+        // Not one more row than the sector holds.
+        const double next = angle + (flipped ? lineHeight : -lineHeight) * lineTurn;
+        if (flipped ? next > high + 1e-9 : next < low - 1e-9)
+            break;
         double endAngle = angle;
         if (firstText && OptionValue(kDrawLinksToText)) {
             QPoint anchor;
@@ -1028,16 +1045,19 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
                 endAngle = double(anchor.x()) / anchor.y();
         }
         firstText = false;
-        const QStringList lines = RingLines(part);
         int indent = 0;
         if (!part.m_strLabel.isEmpty()) {
             DrawTextOnCircle(dc, part.m_strLabel, labelFont, 0, r1, r2, angle, endAngle, 0, flipped);
             indent = part.m_nLabelWidth;
         }
         for (const QString& line : lines) {
-            DrawTextOnCircle(dc, line, textFont, 0, r1, r2, angle, endAngle, indent, flipped);
+            const double after = angle + (flipped ? lineHeight : -lineHeight) * lineTurn;
+            if (flipped ? after > high + 1e-9 : after < low - 1e-9)
+                break;
+            // A line longer than the ring is thick goes on in the next row.
+            const int used = DrawTextOnCircle(dc, line, textFont, kCircleTextFit, r1, r2, angle, endAngle, indent, flipped);
             indent = 0;
-            angle += double(part.m_nLineHeight) * z / std::max(1, device.top);
+            advance(std::max(used, lineHeight));
             endAngle = angle;
         }
     }

@@ -4,6 +4,7 @@
 #include "charts/ChartLegend.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
 #include "charts/ChartTitle.h"
 #include "charts/GenChartDoc.h"
 #include "charts/GenerationLayout.h"
@@ -12,6 +13,7 @@
 #include "database/LineageStruct.h"
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
+#include "layout/Measurement.h"
 #include "layout/MyDC.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
@@ -460,24 +462,51 @@ bool LayOutChartByGeneration(CGenChartDoc& chart, CMyDC& dc, const ChartLayoutSe
         });
         const int rowStart = margin + settings.boxGap + kYearLabelHeight;
         int row = rowStart;
+        // A horizontal chart's boxes are measured with their two sides
+        // exchanged (the row axis first): the frame on the page has them
+        // the other way round.
+        const CGenOptionsDoc* base = chart.GetOptions();
+        const bool across = base && base->m_bHorizontal;
+        const auto frameSize = [&](const CBox& box) {
+            const int gap = std::max(0, chart.m_nHorzSpacing);
+            return across ? QSize(box.m_nHeight, std::max(1, box.m_nWidth - gap))
+                          : QSize(std::max(1, box.m_nWidth - gap), box.m_nHeight);
+        };
         for (size_t i : order) {
             CBox* box = boxes[i];
             const std::optional<TimelineBar> bar = ComputeTimelineBar(*span, DayOfSortDate(people[i].birth),
                 DayOfSortDate(people[i].end), people[i].living, SortDateToDayNumber(today), kYearLabelWidth);
-            const int g = bar ? bar->g : kYearLabelWidth / 2;
+            // The frame is the life span on the axis: from birth to death.
+            // Texts longer than the bar stand beside it, on the side of
+            // the line's start when there is room there, else after it.
+            int g = bar ? bar->g : kYearLabelWidth / 2;
             const int length = bar ? bar->length : 1;
-            // A bar long enough for the texts holds them; a shorter one
-            // leaves the box at its own width.
-            MeasureGenerationBox(*box, dc, 0);
-            if (length > box->m_nWidth)
-                MeasureGenerationBox(*box, dc, length);
-            const int x = margin + g;
-            box->m_position = PageRect{x, row, x + box->m_nWidth, row + box->m_nHeight};
-            row += box->m_nHeight + settings.boxGap;
+            MeasureGenerationBox(*box, dc, std::max(1, length));
+            QSize size = frameSize(*box);
+            size.setWidth(std::max(1, length));
+            int x = margin + g;
+            if (settings.direction == 3) // the line runs from right to left
+                x = margin + kYearLabelWidth / 2 + span->length - (g - kYearLabelWidth / 2) - size.width();
+            if (box->m_nOverflowSide != 0) {
+                const int m = std::max(MeasureToDeviceUnits(box->Style().m_nMarginA, 1.0),
+                    MeasureToDeviceUnits(box->Style().m_nMarginB, 1.0));
+                const int needed = box->m_nSavedWidth + m;
+                if (settings.direction == 3)
+                    box->m_nOverflowSide = x + size.width() + needed <= margin + kYearLabelWidth + span->length ? 1 : -1;
+                else
+                    box->m_nOverflowSide = x - needed >= margin ? -1 : 1;
+            }
+            box->m_position = PageRect{x, row, x + size.width(), row + size.height()};
+            row += size.height() + settings.boxGap;
         }
         chartWidth = margin + kYearLabelWidth + span->length;
-        for (const CBox* box : boxes)
+        for (const CBox* box : boxes) {
             chartWidth = std::max(chartWidth, box->m_position.right);
+            if (box->m_nOverflowSide == 1)
+                chartWidth = std::max(chartWidth, box->m_position.right + box->m_nSavedWidth
+                        + std::max(MeasureToDeviceUnits(box->Style().m_nMarginA, 1.0),
+                            MeasureToDeviceUnits(box->Style().m_nMarginB, 1.0)));
+        }
         chartHeight = row + kYearLabelHeight;
     }
 
@@ -540,11 +569,14 @@ ChartLayoutSettings TimelineSettingsOf(const CChartOptionsDoc& options)
     ChartLayoutSettings settings;
     settings.timeline = true;
     const int years = options.Value(kChartValueYearsPerStep);
-    const int length = options.Value(kChartValueStepLength);
+    // The step is stored as a measure (thousandths of an inch, or
+    // hundredths of a millimetre negated): 500 is half an inch.
+    const int length = MeasureToDeviceUnits(options.Value(kChartValueStepLength), 1.0);
     if (years > 0)
         settings.yearsPerStep = years;
     if (length > 0)
         settings.stepLength = length;
+    settings.direction = options.m_nOrientation;
     return settings;
 }
 
@@ -673,8 +705,11 @@ void DrawChartTimeScale(CGenChartDoc& chart, CMyDC& dc)
     font.setPixelSize(std::max(1, int(12 * dc.m_zoom)));
     painter->setFont(font);
     const QColor colour(0, 0, 128);
+    // A line running from right to left measures its marks from the far end.
+    const bool fromRight = chart.GetOptions() && chart.GetOptions()->m_nOrientation == 3;
     for (const TimelineMark& mark : TimelineMarks(span, kYearLabelWidth, false)) {
-        QPoint a(left + mark.offset, top), b(left + mark.offset, bottom);
+        const int offset = fromRight ? span.length - mark.offset : mark.offset;
+        QPoint a(left + offset, top), b(left + offset, bottom);
         dc.LPtoDPPoint(a);
         dc.LPtoDPPoint(b);
         painter->setPen(QPen(colour, mark.thick ? 2 : 0));

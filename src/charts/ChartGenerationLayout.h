@@ -31,6 +31,7 @@ struct ChartLayoutSettings {
     int yearsPerStep = 10;
     int stepLength = 50;     // page units between two year marks
     bool underParents = false; // each person centred under the parents
+    int direction = 1;       // of a time line: 3 runs from right to left
 };
 
 // Generates the chart from its options (the people chosen, the boxes built,

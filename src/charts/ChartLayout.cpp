@@ -453,6 +453,60 @@ void CGenChartDoc::PlaceLevelsOnPage()
             object->m_nPageY = LayoutRound(m_GenOffsets[level]);
         object->RecalcPosition(nullptr);
     }
+    if (m_pChartOptions && m_pChartOptions->Value(kValueKeepOffBreaks) != 0 && !m_nCircular)
+        for (CDrawObj* object : std::as_const(m_GenOrder))
+            KeepObjectOffPageBreak(object);
+}
+
+void CGenChartDoc::KeepObjectOffPageBreak(CDrawObj* object)
+{
+    auto* box = dynamic_cast<CBox*>(object);
+    if (!box || box->IsHidden() || m_nCircular || !m_pChartOptions)
+        return;
+    // Along the row axis: x in a vertical chart, y in a horizontal one.
+    const bool horizontal = m_pChartOptions->m_bHorizontal != 0;
+    const int paper = horizontal ? m_nPaperHeight : m_nPaperWidth;
+    const int usable = horizontal ? m_nUsableHeight : m_nUsableWidth;
+    const int overlap = PageOverlap(horizontal ? kValueVertOverlap : kValueHorzOverlap);
+    const int step = usable - overlap;
+    if (usable <= 0 || step <= 0)
+        return;
+    const PageRect r = box->m_position.Normalized();
+    const int near = horizontal ? r.top : r.left;
+    const int far = horizontal ? r.bottom : r.right;
+    // The frame's pen reaches half its width beyond the edges.
+    const int extra = std::max(0, MeasureToDeviceUnits(std::max(box->Style().m_nFrameWidth, 0), 1.0) / 2);
+    if (far - near + 2 * extra > step)
+        return; // wider than a page: no place keeps it off a break
+    for (long long pageBreak = (paper - usable) / 2 + usable; pageBreak - overlap < far + extra; pageBreak += step) {
+        if (far + extra <= pageBreak - overlap)
+            break;
+        if (near - extra >= pageBreak)
+            continue; // wholly past this break: the next one may matter
+        {
+            // The box and everything after it on its level move past the
+            // break, so that nothing on the level comes to overlap.
+            const int move = int(pageBreak + extra - near);
+            const int from = box->m_nPageX;
+            for (CDrawObj* other : std::as_const(m_GenOrder)) {
+                if (other->m_nLevel != box->m_nLevel || other->m_nPageX < from || other->IsHidden())
+                    continue;
+                other->m_nPageX += move;
+                other->RecalcPosition(nullptr);
+            }
+            // The drawing grows to hold the level's last object (the
+            // drawing counts from where row position 0 stands on the page).
+            const int origin = near - from;
+            int& rowSize = horizontal ? m_nDrawingHeight : m_nDrawingWidth;
+            for (const CDrawObj* other : std::as_const(m_GenOrder)) {
+                if (other->m_nLevel != box->m_nLevel || other->IsHidden())
+                    continue;
+                const PageRect o = other->m_position.Normalized();
+                rowSize = std::max(rowSize, (horizontal ? o.bottom : o.right) + extra - origin);
+            }
+        }
+        break;
+    }
 }
 
 void CGenChartDoc::UpdateDocumentExtent()

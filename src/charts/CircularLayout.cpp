@@ -220,6 +220,35 @@ void CGenChartDoc::LayoutCircular()
                 m_GenOffsets[level] = std::max(0.0, m_GenOffsets[level + 1] - m_GenDepths[level] - g);
             m_GenOffsets[count] = m_GenDepths[count - 1] + m_GenOffsets[count - 1];
         }
+        // Every ring must be long enough to hold its boxes side by side,
+        // or they would lie on top of each other however they are spread:
+        // a ring too short for them moves out, and the rings beyond it
+        // with it. A single box at the centre is a disc and needs none.
+        if (!m_bFan) {
+            std::vector<double> needed(size_t(count), 0.0);
+            std::vector<int> shown(size_t(count), 0);
+            for (const CDrawObj* object : std::as_const(m_GenOrder)) {
+                const int level = object->m_nLevel;
+                if (object->IsHidden() || level < 0 || level >= count)
+                    continue;
+                needed[size_t(level)] += object->m_nNaturalWidth;
+                ++shown[size_t(level)];
+            }
+            for (int step = 0; step < count; ++step) {
+                const int level = ancestor ? count - 1 - step : step;
+                const double radius = m_GenOffsets[level];
+                if (shown[size_t(level)] <= 1 && radius <= 0)
+                    continue;
+                const double delta = needed[size_t(level)] / span - radius;
+                if (delta <= 0)
+                    continue;
+                for (int outer = 0; outer < count; ++outer)
+                    if (ancestor ? outer <= level : outer >= level)
+                        m_GenOffsets[outer] += delta;
+            }
+            m_GenOffsets[count] = ancestor ? m_GenDepths[0] + m_GenOffsets[0]
+                                           : m_GenDepths[count - 1] + m_GenOffsets[count - 1];
+        }
         const double total = m_GenOffsets[count];
         if (pass > 0 && total == lastTotal)
             break;
@@ -310,6 +339,11 @@ void CGenChartDoc::LayoutCircular()
             }
             object->m_nPageX = PolarTruncate(span / double(v) * double(u - v) * radius + 0.5);
             object->m_nWidth = PolarTruncate(span / double(v) * radius) + gap;
+            // The box is drawn on the rounded radius: the last one of a
+            // ring must not run past the span there.
+            const int end = PolarTruncate(span * object->m_nPageY);
+            if (object->m_nPageX + object->m_nWidth - gap > end)
+                object->m_nWidth = std::max(0, end - object->m_nPageX) + gap;
             object->m_nHeight = level == 0 ? CircularRound(m_GenOffsets[count] - radius)
                                            : CircularRound(m_GenOffsets[level - 1] - radius);
             // Its sector is not the size it was measured at: its texts are
@@ -332,6 +366,34 @@ void CGenChartDoc::LayoutCircular()
                 arc = std::max(0.0, w * (object->m_nPageX - low + d / 2) - d / 2);
             object->m_nPageX = PolarTruncate(arc + 0.5);
         }
-        object->RecalcPosition(nullptr);
+    }
+    if (!m_bFan)
+        SpreadRingsApart();
+    for (CDrawObj* object : std::as_const(m_GenOrder))
+        if (!object->IsHidden())
+            object->RecalcPosition(nullptr);
+}
+
+void CGenChartDoc::SpreadRingsApart()
+{
+    // The arcs keep each box's relative place on its ring; where two came
+    // to overlap, the later one moves along just far enough, and a ring
+    // that then runs past its span is packed back from its end.
+    const double span = SectorSpan();
+    const int gap = m_nHorzSpacing;
+    QHash<int, QList<CDrawObj*>> rings;
+    for (CDrawObj* object : std::as_const(m_GenOrder))
+        if (!object->IsHidden() && object->m_nPageY > 0)
+            rings[object->m_nLevel].append(object);
+    for (QList<CDrawObj*>& ring : rings) {
+        std::stable_sort(ring.begin(), ring.end(),
+            [](const CDrawObj* a, const CDrawObj* b) { return a->m_nPageX < b->m_nPageX; });
+        for (qsizetype i = 1; i < ring.size(); ++i)
+            ring[i]->m_nPageX = std::max(ring[i]->m_nPageX, ring[i - 1]->m_nPageX + ring[i - 1]->m_nWidth);
+        int limit = PolarTruncate(span * ring.front()->m_nPageY) + gap;
+        for (qsizetype i = ring.size() - 1; i >= 0; --i) {
+            ring[i]->m_nPageX = std::max(0, std::min(ring[i]->m_nPageX, limit - ring[i]->m_nWidth));
+            limit = ring[i]->m_nPageX;
+        }
     }
 }

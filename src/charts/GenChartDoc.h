@@ -129,6 +129,15 @@ public:
     // Draws the chart into a picture and writes it in the format; false and
     // the reason in error when it could not be made or written.
     bool ExportPicture(const QString& path, int format, QString* error = nullptr);
+    // The page rectangle a picture of the chart shows: the whole drawing
+    // with a small edge, so that the outermost frame lines stay in it.
+    PageRect PictureExtent() const;
+    // Pixels per page unit of a picture of that extent: the screen's
+    // resolution, less when the picture would pass the largest side or the
+    // most pixels a picture of pixels is made with.
+    static constexpr double kPictureMaxSide = 30000;
+    static constexpr double kPictureMaxPixels = 120e6;
+    static double PictureScale(const PageRect& extent, int dpi);
     QString m_strPathName;
     QString m_strTitle;
 
@@ -423,6 +432,8 @@ public:
     void RectToPolar(PageRect& rect) const;
     void OffsetOrigin(int dx, int dy);
     void LayoutCircular();
+    // Moves the boxes of each ring along it until no two overlap.
+    void SpreadRingsApart();
     double StartAngle() const;
     double SectorSpan() const;
     // The drawing's size and the origin for the quadrants shown.
@@ -529,6 +540,9 @@ private:
     void ComputeLevelPositions();
     void PlaceLevelsOnPage();
     int PageOverlap(int value) const;
+    // Moves a box lying across a page break (and what follows it on its
+    // level) past the break, when it fits on a page at all.
+    void KeepObjectOffPageBreak(CDrawObj* object);
     void FitToPagesAcross();
     void AlignOnPageGrid();
     QSet<std::pair<const CDrawObj*, const CDrawObj*>> m_ChildParentPairs;

@@ -14,13 +14,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
+#include <QSvgGenerator>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -403,6 +406,8 @@ int CGenChartDoc::OutputFormatOfPath(const QString& path)
         return kBmp;
     if (extension == QLatin1String("png"))
         return kPng;
+    if (extension == QLatin1String("svg"))
+        return kSvg;
     return kNative;
 }
 
@@ -424,6 +429,7 @@ bool CGenChartDoc::OnSaveDocument(const QString& path)
     const FileKind kind = m_nOutputFormat == kJpeg ? FileKind::Jpeg
         : m_nOutputFormat == kBmp                  ? FileKind::Bmp
         : m_nOutputFormat == kPng                  ? FileKind::Png
+        : m_nOutputFormat == kSvg                  ? FileKind::Svg
                                                    : FileKind::ChartDocument;
     if (!CheckSaveTarget(path, kind))
         return false;
@@ -448,6 +454,37 @@ bool CGenChartDoc::OnSaveDocument(const QString& path)
     return true;
 }
 
+PageRect CGenChartDoc::PictureExtent() const
+{
+    PageRect extent{0, 0, m_nDrawingWidth, m_nDrawingHeight};
+    // The rings of a circular chart fill its paged size; their boxes' polar
+    // places say nothing of the page.
+    if (m_nCircular)
+        extent = {0, 0, std::max(m_nPagedWidth, m_nDrawingWidth), std::max(m_nPagedHeight, m_nDrawingHeight)};
+    for (const CDrawObj* object : GetObjects()) {
+        if (IsPolarObject(object) || object->IsHidden())
+            continue;
+        const PageRect r = object->m_position.Normalized();
+        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
+            std::max(extent.bottom, r.bottom)};
+    }
+    // Frames drawn on the outermost edges, and shadows beside them, keep
+    // their lines in the picture.
+    constexpr int kEdge = 8;
+    return {extent.left - kEdge, extent.top - kEdge, extent.right + kEdge, extent.bottom + kEdge};
+}
+
+double CGenChartDoc::PictureScale(const PageRect& extent, int dpi)
+{
+    double scale = dpi / 100.0;
+    const double width = extent.Width() * scale, height = extent.Height() * scale;
+    if (width <= 0 || height <= 0)
+        return scale;
+    double fit = std::min({1.0, kPictureMaxSide / width, kPictureMaxSide / height,
+        std::sqrt(kPictureMaxPixels / (width * height))});
+    return scale * fit;
+}
+
 bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error)
 {
     const auto fail = [&](const QString& message) {
@@ -455,41 +492,63 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
             *error = message;
         return false;
     };
-    const char* kind = format == kJpeg ? "JPEG" : format == kBmp ? "BMP" : format == kPng ? "PNG" : nullptr;
+    const char* kind = format == kJpeg ? "JPEG" : format == kBmp ? "BMP" : format == kPng ? "PNG"
+        : format == kSvg ? "SVG" : nullptr;
     if (!kind)
         return fail(FormatText(ResString(kStrPictureWriteFailed), path));
     // The whole drawing at the screen's resolution (96 pixels per inch off
     // screen), page units being hundredths of an inch.
     constexpr int kDpi = 96;
-    PageRect extent{0, 0, m_nDrawingWidth, m_nDrawingHeight};
-    // The rings of a circular chart fill its paged size; their boxes' polar
-    // places say nothing of the page.
-    if (m_nCircular)
-        extent = {0, 0, std::max(m_nPagedWidth, m_nDrawingWidth), std::max(m_nPagedHeight, m_nDrawingHeight)};
-    for (const CDrawObj* object : GetObjects()) {
-        if (IsPolarObject(object))
-            continue;
-        const PageRect r = object->m_position.Normalized();
-        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
-            std::max(extent.bottom, r.bottom)};
-    }
-    const qint64 width = qint64(extent.Width()) * kDpi / 100;
-    const qint64 height = qint64(extent.Height()) * kDpi / 100;
-    if (width <= 0 || height <= 0 || width > 30000 || height > 30000)
+    const PageRect extent = PictureExtent();
+    if (extent.Width() <= 0 || extent.Height() <= 0)
         return fail(ResString(kStrPictureNotMade));
-    QImage image(int(width), int(height), QImage::Format_RGB888);
-    if (image.isNull())
-        return fail(ResString(kStrPictureNotMade));
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.scale(kDpi / 100.0, kDpi / 100.0);
+    const auto draw = [&](QPainter& painter, double scale) {
+        painter.scale(scale, scale);
         painter.translate(-extent.left, -extent.top);
         CMyDC dc;
         dc.Prepare(&painter);
         // The shadows, the links, then the boxes over them; a circular
         // chart's boxes around its centre.
         DrawChart(dc, nullptr, false);
+    };
+    if (format == kSvg) {
+        // Lines and texts stay lines and texts: a chart of any size.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&buffer);
+            generator.setResolution(kDpi);
+            const QSize size(int(qint64(extent.Width()) * kDpi / 100), int(qint64(extent.Height()) * kDpi / 100));
+            generator.setSize(size);
+            generator.setViewBox(QRect(QPoint(0, 0), size));
+            generator.setTitle(m_DocText);
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return fail(ResString(kStrPictureNotMade));
+            painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+            draw(painter, kDpi / 100.0);
+            painter.end();
+        }
+        if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Svg, &existing))
+            return fail(SaveTargetRefusal(path, existing));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
+            return fail(FormatText(ResString(kStrPictureWriteFailed), path));
+        return true;
+    }
+    // A picture of pixels has its limits: a chart larger than they allow is
+    // scaled down to fit them whole.
+    const double scale = PictureScale(extent, kDpi);
+    const qint64 width = std::max<qint64>(1, qint64(extent.Width() * scale + 0.5));
+    const qint64 height = std::max<qint64>(1, qint64(extent.Height() * scale + 0.5));
+    QImage image(int(width), int(height), QImage::Format_RGB888);
+    if (image.isNull())
+        return fail(ResString(kStrPictureNotMade));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        draw(painter, scale);
     }
     // The encoder writes into a temporary file; only a complete picture is
     // renamed over the target, and only a picture of the format is replaced.

@@ -12,6 +12,7 @@
 
 #include "platform/LogFontEx.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -19,6 +20,20 @@
 #include <memory>
 
 class CTamrixDoc;
+
+// One item a content check-combo offers: the text shown, the bit it stores,
+// its depth in the tree (an item holds the deeper ones after it), the code
+// its tick writes into the stored list (";code;"), and 2 for a group item.
+struct CContentChoice
+{
+    QString text;
+    int idBit = 0;
+    int level = 0;
+    QString code;
+    int data = 0;
+    friend bool operator==(const CContentChoice&, const CContentChoice&) = default;
+};
+using CContentChoices = QList<CContentChoice>;
 
 class CGenOptionsDoc
 {
@@ -42,6 +57,22 @@ public:
     // selection cannot be gathered or the person is not in it.
     int CountAncestorGenerations(int personId);
     int CountDescendantGenerations(int personId);
+
+    // The items of the content check-combos, with the bits the box and
+    // report builders read: names; details (with the attribute and flag
+    // groups when withGroups); events (mode -4 leaves out the two name
+    // options); the pieces of an event line; notes; and the further choice
+    // lists. Report options differ from chart options where noted.
+    virtual bool IsReportOptions() const { return false; }
+    CContentChoices FillTagCombo() const;
+    CContentChoices FillTagGroupCombo(bool withGroups) const;
+    CContentChoices FillEventCombo(int mode) const;
+    CContentChoices FillFixedCombo() const;
+    CContentChoices FillFixedComboByKind() const;
+    CContentChoices FillSixChoiceCombo() const;
+    CContentChoices FillSevenChoiceCombo() const;
+    CContentChoices FillFlagCombo() const;
+    CContentChoices FillSecondFlagCombo() const;
 
     // Size value n (1 to 19).
     int& Size(int n) { return m_sizes[size_t(n - 1)]; }

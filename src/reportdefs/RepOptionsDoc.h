@@ -178,6 +178,7 @@ public:
     // The base page metrics, then the report type name in the report
     // language.
     void CalcPageMetrics() override;
+    bool IsReportOptions() const override { return true; }
     // Makes the document the application's default options of its type and
     // sets the type.
     void ChangeKind(int type) override;

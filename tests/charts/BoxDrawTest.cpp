@@ -671,8 +671,8 @@ TEST(BoxDrawTest, RadialRowsDrawAlongTheRadius)
     part->m_strText = QStringLiteral("Thomas Hartwell");
     part->m_nLineHeight = 14;
     drawn.box->m_parts.push_back(std::move(part));
-    // Radius 60 to 190 around angle 1.0.
-    drawn.box->m_position = PageRect{54, 60, 66, 190};
+    // Radius 60 to 190 from angle 0.5 to 1.5: room for rows of text.
+    drawn.box->m_position = PageRect{30, 60, 90, 190};
     const QImage image = drawn.Draw(1.0);
     int ink = 0, inkOutside = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -682,7 +682,7 @@ TEST(BoxDrawTest, RadialRowsDrawAlongTheRadius)
                 continue; // not the black of the text (the frame is red)
             const double dx = x - 250, dy = 200 - y;
             const double radius = std::hypot(dx, dy), angle = std::atan2(dy, dx);
-            ++(radius > 55 && radius < 200 && angle > 0.6 && angle < 1.6 ? ink : inkOutside);
+            ++(radius > 58 && radius < 192 && angle > 0.48 && angle < 1.52 ? ink : inkOutside);
         }
     }
     EXPECT_GT(ink, 30) << "the name lies along the radius inside the sector";

@@ -209,7 +209,9 @@ TEST_F(ChartBuildTest, ChartFileRoundTripAndPictures)
         ASSERT_TRUE(chart->OnSaveDocument(path)) << name;
         QImageReader reader(path);
         EXPECT_EQ(reader.format(), QByteArray(format)) << name;
-        EXPECT_EQ(reader.size().width(), x * 96 / 100 - 50 * 96 / 100 + 0) << name;
+        // The objects and an edge of 8 units on each side (for the frame
+        // lines on the outermost edges), at 96 pixels an inch.
+        EXPECT_EQ(reader.size().width(), int((x - 50 + 16) * 0.96 + 0.5)) << name;
     }
     const QString gif = dir.filePath(QStringLiteral("c.gif"));
     ASSERT_TRUE(chart->OnSaveDocument(gif));

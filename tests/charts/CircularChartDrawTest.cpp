@@ -294,15 +294,17 @@ TEST_F(CircularChartDrawTest, APictureOfTheChartHoldsTheWholeCircle)
     ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPng, &error)) << error.toStdString();
     const QImage picture(path);
     ASSERT_FALSE(picture.isNull());
-    // The paged size at 96 pixels an inch.
-    EXPECT_EQ(picture.width(), chart->m_nPagedWidth * 96 / 100);
-    EXPECT_EQ(picture.height(), chart->m_nPagedHeight * 96 / 100);
+    // The paged size and an edge of 8 units round it, at 96 pixels an inch.
+    const PageRect extent = chart->PictureExtent();
+    EXPECT_EQ(extent, (PageRect{-8, -8, chart->m_nPagedWidth + 8, chart->m_nPagedHeight + 8}));
+    EXPECT_EQ(picture.width(), int((chart->m_nPagedWidth + 16) * 0.96 + 0.5));
+    EXPECT_EQ(picture.height(), int((chart->m_nPagedHeight + 16) * 0.96 + 0.5));
     // The outer ring's frame at its top, bottom, left and right.
     const QPointF centre = chart->CircleCentreOnPage();
     const double outer = chart->m_GenOffsets[chart->LevelCount()] / chartOptions->m_dLayoutScale;
     for (const QPointF& step : {QPointF(0, -1), QPointF(0, 1), QPointF(-1, 0), QPointF(1, 0)}) {
         const QPointF page = centre + step * outer;
-        const QPoint at(int(page.x() * 0.96), int(page.y() * 0.96));
+        const QPoint at(int((page.x() - extent.left) * 0.96), int((page.y() - extent.top) * 0.96));
         EXPECT_GT(InkAround(picture, at, 2), 0) << step.x() << "," << step.y();
     }
 }

@@ -2,6 +2,7 @@
 // and a pedigree fan, drawn as the chart's picture export draws them.
 #include "Shots.h"
 
+#include "charts/ChartGenerationLayout.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartRecords.h"
 #include "charts/GenChartDoc.h"
@@ -22,6 +23,7 @@ struct ChartShot {
     int sectors; // 0 flat
     bool fan;
     int orientation;
+    int arrangement = 0; // 2: along a time line
 };
 
 // A person with children and no parents (a tree's top), and the person
@@ -98,9 +100,12 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
         options.GetLineage().m_DownwardMode = 1;
         options.GetLineage().m_AncestorMode = 0;
     }
+    if (shot.arrangement)
+        options.Value(13) = shot.arrangement;
     CGenChartDoc chart(context.doc, &options);
+    const bool made = shot.arrangement == 2 ? GenerateChartLayout(chart) : chart.Generate();
     const QString path = QDir(*context.scratch).filePath(QString::fromLatin1(shot.name) + QStringLiteral(".png"));
-    if (!chart.Generate() || !chart.ExportPicture(path, CGenDoc::kPng)) {
+    if (!made || !chart.ExportPicture(path, CGenDoc::kPng)) {
         SaveShot(nullptr, shot.name);
         return;
     }
@@ -123,6 +128,8 @@ const ChartShot kChartShots[] = {
     {"chart-everyone", CChartOptionsDoc::kEveryone, 0, false, 2},
     {"chart-circular", CChartOptionsDoc::kDescendant, 15, false, 2},
     {"chart-fan", CChartOptionsDoc::kAncestor, 3, true, 0},
+    {"chart-timeline", CChartOptionsDoc::kEveryone, 0, false, 1, 2},
+    {"chart-timeline-leftward", CChartOptionsDoc::kEveryone, 0, false, 3, 2},
 };
 
 const ShotRegistration chartAncestor("chart-ancestor", [](const ShotContext& c) { TakeChartShot(c, kChartShots[0]); });
@@ -134,5 +141,8 @@ const ShotRegistration chartConvergent("chart-convergent", [](const ShotContext&
 const ShotRegistration chartEveryone("chart-everyone", [](const ShotContext& c) { TakeChartShot(c, kChartShots[5]); });
 const ShotRegistration chartCircular("chart-circular", [](const ShotContext& c) { TakeChartShot(c, kChartShots[6]); });
 const ShotRegistration chartFan("chart-fan", [](const ShotContext& c) { TakeChartShot(c, kChartShots[7]); });
+const ShotRegistration chartTimeline("chart-timeline", [](const ShotContext& c) { TakeChartShot(c, kChartShots[8]); });
+const ShotRegistration chartTimelineLeftward(
+    "chart-timeline-leftward", [](const ShotContext& c) { TakeChartShot(c, kChartShots[9]); });
 
 } // namespace

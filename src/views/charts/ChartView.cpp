@@ -320,7 +320,8 @@ bool CGenChartView::SaveChartAs()
         return false;
     EndTextEntry();
     COptionsDoc* prefs = AppServices::options();
-    const QStringList known{QStringLiteral("tct"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")};
+    const QStringList known{QStringLiteral("tct"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp"),
+        QStringLiteral("svg")};
     QString start = Document()->PathName();
     QString extension = QFileInfo(start).suffix().toLower();
     if (extension.isEmpty())
@@ -338,8 +339,15 @@ bool CGenChartView::SaveChartAs()
         chosen = installed(title, start);
     } else {
         // The chart and its pictures, in the order of known.
-        const QList<SaveFileType> types{SaveFileTypes::Chart(), SaveFileTypes::Png(), SaveFileTypes::Jpeg(),
-            SaveFileTypes::Bmp()};
+        // Pictures of pixels of a chart too large for them are scaled
+        // down to fit; an SVG picture keeps every size.
+        const auto scaled = [](SaveFileType type) {
+            type.filter.replace(QLatin1Char('('), tr("(scaled down when very large) ("));
+            return type;
+        };
+        const QList<SaveFileType> types{SaveFileTypes::Chart(), scaled(SaveFileTypes::Png()),
+            scaled(SaveFileTypes::Jpeg()), scaled(SaveFileTypes::Bmp()),
+            MakeSaveFileType(tr("SVG picture"), QStringLiteral("svg"), FileKind::Svg)};
         int selected = qMax(0, int(known.indexOf(extension)));
         chosen = AskSaveFileName(this, title, start, types, &selected);
     }

@@ -47,12 +47,6 @@ CContentPage::QueryPrompt& InstalledQueryPrompt()
 }
 
 // One content choice: its items as text, bit and (for tags) code.
-struct ContentItem
-{
-    const char* text;
-    int bit;
-    const char* code;
-};
 
 } // namespace
 
@@ -135,16 +129,6 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     for (QAbstractButton* radio : contentModes->buttons())
         contentGrid->addWidget(radio, 0, contentModes->id(radio));
     BindChoice(contentModes, m_contentMode, ChangeShape::StoreNotifyReload);
-    const QList<QList<ContentItem>> items = {
-        {{QT_TR_NOOP("Full name"), 0x8, ""}, {QT_TR_NOOP("Given names"), 0x1, ""}, {QT_TR_NOOP("Surname"), 0x2, ""},
-            {QT_TR_NOOP("Nickname"), 0x4, ""}, {QT_TR_NOOP("Titles"), 0x10, ""}},
-        {{QT_TR_NOOP("Record ID"), 0x1, ""}, {QT_TR_NOOP("Age"), 0x2, ""}, {QT_TR_NOOP("Occupation"), 0x4, ""},
-            {QT_TR_NOOP("Flags"), 0x8, ""}},
-        {{QT_TR_NOOP("Birth"), 0x1, "BIRT"}, {QT_TR_NOOP("Death"), 0x2, "DEAT"}, {QT_TR_NOOP("Marriage"), 0x4, "MARR"},
-            {QT_TR_NOOP("Main events"), 0x400, ""}},
-        {{QT_TR_NOOP("Date"), 0x1, ""}, {QT_TR_NOOP("Place"), 0x2, ""}, {QT_TR_NOOP("Text"), 0x4, ""}},
-        {{QT_TR_NOOP("Notes"), 0x1, ""}, {QT_TR_NOOP("Citations"), 0x2, ""}},
-    };
     const int contentIds[5] = {1499, 1204, 1500, 1503, 1205};
     const char16_t* const contentWords[5] = {
         u"namesCombo", u"detailsCombo", u"eventsCombo", u"eventPartsCombo", u"notesCombo"};
@@ -152,8 +136,6 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         auto* combo = new CCheckComboBox(this);
         NameControl(combo, contentWords[i], contentIds[i]);
-        for (const ContentItem& item : items[i])
-            combo->AddItem(tr(item.text), item.bit, 0, QString::fromLatin1(item.code));
         connect(combo, &CCheckComboBox::selectionChanged, this, [this, i] {
             if (m_busy)
                 return;
@@ -260,11 +242,29 @@ void CContentPage::LoadOptions()
     m_busy = false;
 }
 
+void CContentPage::FillContentCombos()
+{
+    // Filled once, when the page is first shown: the database's tags and
+    // flags are known by then.
+    if (m_content[0]->Items().Count() > 0)
+        return;
+    const CChartOptionsDoc& options = *chartOptions();
+    const CContentChoices choices[5] = {options.FillTagCombo(), options.FillTagGroupCombo(true),
+        options.FillEventCombo(0), options.FillFixedCombo(), options.FillFixedComboByKind()};
+    for (int i = 0; i < 5; ++i) {
+        const bool blocked = m_content[size_t(i)]->blockSignals(true);
+        for (const CContentChoice& choice : choices[i])
+            m_content[size_t(i)]->AddItem(choice.text, choice.idBit, choice.level, choice.code);
+        m_content[size_t(i)]->blockSignals(blocked);
+    }
+}
+
 void CContentPage::ShowContent()
 {
     const CChartStyleSet* set = SelectedSet();
     if (!set)
         return;
+    FillContentCombos();
     const bool partner = m_contentModeInForce == kPartner;
     const CChartStyleSet::Content& shown = partner ? set->m_partner : set->m_person;
     m_definite = m_contentModeInForce == kBoth

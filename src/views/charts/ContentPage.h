@@ -75,6 +75,8 @@ public:
 
 protected:
     void LoadOptions() override;
+    // The five content check-combos filled from the options' item lists.
+    void FillContentCombos();
     void StoreOptions() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -778,17 +778,36 @@ void CMediaTool::ApplyOptions(CGenOptionsDoc* options)
     if (!options)
         return;
     const auto& v = options->m_further11;
-    m_frame.frameColour = quint32(v[8]);
-    m_frame.shadowColour = quint32(v[9]);
-    m_frame.fillColour = quint32(v[10]);
-    m_frame.shadowKind = v[3];
-    m_frame.shadowOffset = v[4];
-    m_frame.sideCode = v[5];
-    m_frame.cornerCode = v[6];
-    m_frame.frameWidth = v[7];
-    m_frame.cornerFill = v[2];
-    m_frame.margin = v[1];
-    m_frame.cornerRadius = v[0];
+    if (options->IsReportOptions()) {
+        m_frame.frameColour = quint32(v[8]);
+        m_frame.shadowColour = quint32(v[9]);
+        m_frame.fillColour = quint32(v[10]);
+        m_frame.shadowKind = v[3];
+        m_frame.shadowOffset = v[4];
+        m_frame.sideCode = v[5];
+        m_frame.cornerCode = v[6];
+        m_frame.frameWidth = v[7];
+        m_frame.cornerFill = v[2];
+        m_frame.margin = v[1];
+        m_frame.cornerRadius = v[0];
+    } else {
+        // Chart options keep the picture frame values in the order of
+        // their value numbers: 155 shadow kind, 156 shadow offset, 157 side
+        // code, 158 corner code, 159 frame width, 168 frame colour, 169
+        // shadow colour, 170 fill colour, 180 corner fill, 185 margin and
+        // 186 corner radius.
+        m_frame.shadowKind = v[0];
+        m_frame.shadowOffset = v[1];
+        m_frame.sideCode = v[2];
+        m_frame.cornerCode = v[3];
+        m_frame.frameWidth = v[4];
+        m_frame.frameColour = quint32(v[5]);
+        m_frame.shadowColour = quint32(v[6]);
+        m_frame.fillColour = quint32(v[7]);
+        m_frame.cornerFill = v[8];
+        m_frame.margin = v[9];
+        m_frame.cornerRadius = v[10];
+    }
     m_frame.textGap = options->Size(18);
     m_frame.titlePosition = 0;
     m_frame.captionPosition = 0;

@@ -44,6 +44,8 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
 
@@ -56,6 +58,8 @@ namespace {
 constexpr int kStrChartLabel = 41675;
 constexpr int kStrReportLabel = 41676;
 constexpr int kStrPasteFailed = 41447;
+constexpr int kStrSaveChangesTo = 41744; // "Save changes to %s?"
+constexpr int kStrUntitledDocument = 688;
 constexpr int kMaxCaptionTitle = 200;
 
 CGenView::DialogRunner& InstalledDialogRunner()
@@ -801,6 +805,33 @@ bool CGenView::OnCommand(int command)
     default: return false;
     }
     return true;
+}
+
+bool CGenView::SaveDocument()
+{
+    const QString path = m_document->PathName();
+    if (!path.isEmpty())
+        return SaveAs(path);
+    return OnCommand(kCmdSaveAs);
+}
+
+bool CGenView::SaveModified()
+{
+    CGenDoc* doc = Doc();
+    if (!doc || !doc->IsModified())
+        return true;
+    QString name = QFileInfo(m_document->PathName()).fileName();
+    if (name.isEmpty())
+        name = m_document->Title();
+    if (name.isEmpty())
+        name = ResString(kStrUntitledDocument);
+    switch (YesNoCancelBox(ResString(kStrSaveChangesTo), name)) {
+    case IDCANCEL: return false;
+    case IDYES: return SaveDocument() && !doc->IsModified();
+    default:
+        doc->SetModifiedFlag(false);
+        return true;
+    }
 }
 
 bool CGenView::SaveAs(const QString& path)

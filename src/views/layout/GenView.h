@@ -153,6 +153,11 @@ public:
 
     // Saves the document (the prompt hook gives the path).
     bool SaveAs(const QString& path);
+    // Before a modified document's last window closes: asks whether to
+    // save it (Yes saves, No drops the changes, Cancel keeps the window).
+    // True when the window may close.
+    bool SaveModified();
+
 
     // How dialogs and prompts run (tests answer them).
     using DialogRunner = std::function<int(QDialog& dialog)>;
@@ -180,6 +185,8 @@ signals:
     void captionChanged(const QString& caption);
 
 protected:
+    // Saves the document where it came from, or asks where (Save As).
+    virtual bool SaveDocument();
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

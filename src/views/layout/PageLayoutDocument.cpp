@@ -63,9 +63,13 @@ bool CPageLayoutDocument::Save(const QString& path)
         m_error = QStringLiteral("This document cannot be saved as a file.");
         return false;
     }
+    // Exports (written-out reports and pictures of a chart) leave the
+    // document's own file and its saved state alone.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("rtf") && suffix != QLatin1String("htm") && suffix != QLatin1String("html")
-        && suffix != QLatin1String("txt")) {
+    static const QStringList kExports{QStringLiteral("rtf"), QStringLiteral("htm"), QStringLiteral("html"),
+        QStringLiteral("txt"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("bmp"), QStringLiteral("svg"), QStringLiteral("pdf")};
+    if (!kExports.contains(suffix)) {
         m_pathName = path;
         m_document->SetModifiedFlag(false);
     }

@@ -183,8 +183,8 @@ TEST_F(ChartPagesWindowTest, ContentForBothKeepsWhatDiffers)
     CChartOptionsView* view = Open(CChartOptionsDoc::kDescendant);
     ASSERT_NE(view, nullptr);
     CChartStyleSet& set = view->options().StyleSets().front();
-    set.m_person.NoteFlags = 1;
-    set.m_partner.NoteFlags = 2;
+    set.m_person.NoteFlags = 0x8;   // the individual's general note
+    set.m_partner.NoteFlags = 0x10; // the names' general notes
     set.m_person.EventFlags = set.m_partner.EventFlags = 0x1;
     set.m_person.EventTags = set.m_partner.EventTags = QStringLiteral("BIRT;");
     auto* page = Show<CContentPage>(view);
@@ -193,17 +193,17 @@ TEST_F(ChartPagesWindowTest, ContentForBothKeepsWhatDiffers)
     EXPECT_FALSE(page->isUndecided(2));
     // Only the names changed: both get them, the notes stay their own.
     CCheckComboBox* names = page->contentCombo(0);
-    names->SetSelection(0x2, QString());
+    names->SetSelection(0x10, QString()); // the primary name
     emit names->selectionChanged();
-    EXPECT_EQ(set.m_person.NameFlags, 0x2);
-    EXPECT_EQ(set.m_partner.NameFlags, 0x2);
-    EXPECT_EQ(set.m_person.NoteFlags, 1);
-    EXPECT_EQ(set.m_partner.NoteFlags, 2);
+    EXPECT_EQ(set.m_person.NameFlags, 0x10);
+    EXPECT_EQ(set.m_partner.NameFlags, 0x10);
+    EXPECT_EQ(set.m_person.NoteFlags, 0x8);
+    EXPECT_EQ(set.m_partner.NoteFlags, 0x10);
     EXPECT_EQ(set.m_person.EventFlags, 0x1);
     EXPECT_EQ(set.m_partner.EventTags, QStringLiteral("BIRT;"));
     // The partner group on its own.
     page->control<QRadioButton>(1502)->click();
-    EXPECT_EQ(page->contentCombo(4)->GetCheckedMask(), 2);
+    EXPECT_EQ(page->contentCombo(4)->GetCheckedMask(), 0x10);
     // A rule set's unheld content stays unheld when only stored.
     page->control<QPushButton>(2588)->click();
     ASSERT_EQ(view->options().StyleSets().size(), 3u);

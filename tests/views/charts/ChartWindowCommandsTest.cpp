@@ -21,6 +21,7 @@
 #include "layout/DrawMediaObj.h"
 #include "prefs/OptionsDoc.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
 #include "foundation/SmallUtilities.h"
 #include "layout/Measurement.h"
@@ -34,6 +35,7 @@
 #include "views/charts/ChartView.h"
 #include "views/charts/ChartWindows.h"
 #include "views/charts/LayoutPage.h"
+#include "views/layout/DrawTools.h"
 #include "views/layout/GenView.h"
 #include "views/layout/PageLayoutDocument.h"
 
@@ -46,6 +48,7 @@
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -932,3 +935,63 @@ TEST_F(ChartWindowCommandsTest, WithTheFrameOnALevelLegendStandsInsideItsMarginA
     EXPECT_EQ(f.bottom, lowest + margin);
     EXPECT_GE(pagedHeight, l.bottom);
 }
+
+// --- Closing and exporting ---------------------------------------------------------
+
+namespace {
+
+// A picture of the chart is an export: the window keeps its name and the
+// chart stays unsaved.
+TEST_F(ChartWindowCommandsTest, SavingAPictureLeavesTheWindowsNameAndState)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    const QString caption = frame->ActiveChildFrame()->windowTitle();
+    view->Chart()->SetModifiedFlag(true);
+    const QString picture = dir.filePath(QStringLiteral("Picture.png"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return picture; });
+    EXPECT_TRUE(view->OnCommand(CGenView::kCmdSaveAs));
+    CGenView::SetPathPrompt(previous);
+    EXPECT_FALSE(QImage(picture).isNull());
+    EXPECT_TRUE(view->Document()->PathName().isEmpty());
+    EXPECT_TRUE(view->Chart()->IsModified());
+    EXPECT_EQ(frame->ActiveChildFrame()->windowTitle(), caption);
+    view->Chart()->SetModifiedFlag(false);
+}
+
+} // namespace
+
+namespace {
+
+// The picture tool of a chart window starts from the picture frame values
+// of the chart's options, each read from its own value: a frame width is a
+// width, a colour a colour.
+TEST_F(ChartWindowCommandsTest, ThePictureToolTakesTheFrameValuesOfTheChartOptions)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(155) = 3;        // shadow kind
+        options.Value(156) = 6;        // shadow offset
+        options.Value(157) = 2;        // side code
+        options.Value(158) = 1;        // corner code
+        options.Value(159) = 4;        // frame width
+        options.Value(168) = 0x0000FF; // frame colour
+        options.Value(169) = 0x808080; // shadow colour
+        options.Value(170) = 0xFFFFFF; // fill colour
+        options.Value(180) = 1;        // corner fill
+    });
+    ASSERT_NE(view, nullptr);
+    CMediaTool* media = view->Tools().Media();
+    ASSERT_NE(media, nullptr);
+    media->ApplyOptions(view->Chart()->GetOptions());
+    EXPECT_EQ(media->m_frame.shadowKind, 3);
+    EXPECT_EQ(media->m_frame.shadowOffset, 6);
+    EXPECT_EQ(media->m_frame.sideCode, 2);
+    EXPECT_EQ(media->m_frame.cornerCode, 1);
+    EXPECT_EQ(media->m_frame.frameWidth, 4);
+    EXPECT_EQ(media->m_frame.frameColour, 0x0000FFu);
+    EXPECT_EQ(media->m_frame.shadowColour, 0x808080u);
+    EXPECT_EQ(media->m_frame.fillColour, 0xFFFFFFu);
+    EXPECT_EQ(media->m_frame.cornerFill, 1);
+}
+
+} // namespace

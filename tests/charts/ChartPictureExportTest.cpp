@@ -1,0 +1,126 @@
+// Pictures of a chart: the whole drawing with the frame lines of its
+// outermost boxes, as PNG and as SVG, and a chart larger than a picture of
+// pixels allows scaled down to fit instead of refused.
+#include "ChartFamilies.h"
+
+#include "charts/ChartGenerationLayout.h"
+#include "charts/ChartRecords.h"
+#include "charts/ChartStyleSet.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <climits>
+
+namespace {
+
+class ChartPictureExportTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        InsertFiveGenerationFamily(*db);
+        doc->FamilyGraph();
+        options.SetDefaults(CChartOptionsDoc::kDescendant);
+        options.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kDescendant);
+        options.GetLineage().m_Members = {1};
+        CChartStyleSet& style = options.StyleSets()[0];
+        style.m_crFrame = 0x0000FF; // red frames
+        style.m_nFrameStyle = 1;
+        chart = std::make_unique<CGenChartDoc>(doc.get(), &options);
+        ASSERT_TRUE(GenerateChartLayout(*chart));
+        ASSERT_TRUE(out.isValid());
+    }
+    CChartOptionsDoc options;
+    std::unique_ptr<CGenChartDoc> chart;
+    QTemporaryDir out;
+};
+
+bool IsRed(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 120 && qBlue(p) < 120;
+}
+
+TEST_F(ChartPictureExportTest, APictureHoldsTheFramesOfTheOutermostBoxes)
+{
+    const QString path = out.filePath(QStringLiteral("chart.png"));
+    QString error;
+    ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPng, &error)) << error.toStdString();
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    // The lowest box's bottom frame line and the rightmost box's right
+    // one stand in the picture, with white beyond them.
+    const PageRect extent = chart->PictureExtent();
+    PageRect lowest{0, 0, 0, INT_MIN}, rightmost{0, 0, INT_MIN, 0};
+    for (const CDrawObj* object : chart->GetObjects()) {
+        const auto* box = dynamic_cast<const CBox*>(object);
+        if (!box || box->IsHidden())
+            continue;
+        const PageRect r = box->m_position.Normalized();
+        if (r.bottom > lowest.bottom)
+            lowest = r;
+        if (r.right > rightmost.right)
+            rightmost = r;
+    }
+    const auto px = [&](int x) { return int((x - extent.left) * 0.96); };
+    const auto py = [&](int y) { return int((y - extent.top) * 0.96); };
+    int bottomLine = 0, rightLine = 0;
+    for (int x = px(lowest.left) + 3; x < px(lowest.right) - 3; ++x)
+        for (int y = py(lowest.bottom) - 2; y <= py(lowest.bottom) + 2 && y < image.height(); ++y)
+            bottomLine += IsRed(image.pixel(x, y)) ? 1 : 0;
+    for (int y = py(rightmost.top) + 3; y < py(rightmost.bottom) - 3; ++y)
+        for (int x = px(rightmost.right) - 2; x <= px(rightmost.right) + 2 && x < image.width(); ++x)
+            rightLine += IsRed(image.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(bottomLine, px(lowest.right) - px(lowest.left) - 10) << "the bottom frame line of the lowest box";
+    EXPECT_GT(rightLine, py(rightmost.bottom) - py(rightmost.top) - 10) << "the right frame line of the rightmost box";
+    EXPECT_GE(image.height(), py(lowest.bottom) + 4);
+    // Nothing is cut: the very edge stays white.
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_FALSE(IsRed(image.pixel(x, image.height() - 1)));
+}
+
+TEST_F(ChartPictureExportTest, AnSvgPictureHoldsTheNamesAsText)
+{
+    const QString path = out.filePath(QStringLiteral("chart.svg"));
+    QString error;
+    ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kSvg, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("Adam Stone") || (svg.contains("Adam") && svg.contains("Stone")));
+    EXPECT_TRUE(svg.contains("Leo"));
+    EXPECT_EQ(CGenChartDoc::OutputFormatOfPath(path), CGenDoc::kSvg);
+}
+
+TEST_F(ChartPictureExportTest, AChartTooLargeForPixelsIsScaledDownWhole)
+{
+    struct Case {
+        int width, height; // page units
+        bool scaled;
+    };
+    // 82832 units wide is 79519 pixels: scaled to the largest side; a
+    // square of 20000 units is 19200 pixels a side, too many in all.
+    for (const Case c : {Case{1000, 800, false}, Case{82832, 2000, true}, Case{20000, 20000, true}}) {
+        SCOPED_TRACE(c.width);
+        const PageRect extent{0, 0, c.width, c.height};
+        const double scale = CGenChartDoc::PictureScale(extent, 96);
+        EXPECT_EQ(scale < 0.96 - 1e-9, c.scaled);
+        EXPECT_LE(c.width * scale, CGenChartDoc::kPictureMaxSide + 0.5);
+        EXPECT_LE(double(c.width) * scale * c.height * scale, CGenChartDoc::kPictureMaxPixels * 1.001);
+    }
+    // A chart that wide gives a picture, the whole of it.
+    chart->m_nDrawingWidth = 82832;
+    const QString path = out.filePath(QStringLiteral("wide.png"));
+    QString error;
+    ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPng, &error)) << error.toStdString();
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 30000);
+    EXPECT_GT(image.width(), 29000);
+}
+
+} // namespace
