@@ -55,9 +55,11 @@ protected:
                     EXPECT_FALSE(level[i].left < level[j].right && level[j].left < level[i].right
                         && level[i].top < level[j].bottom && level[j].top < level[i].bottom);
         // The chart holds its boxes.
-        for (const CDrawObj* object : chart.GetObjects())
-            if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden())
+        for (const CDrawObj* object : chart.GetObjects()) {
+            if (const auto* box = dynamic_cast<const CBox*>(object); box && !box->IsHidden()) {
                 EXPECT_LE(box->m_position.right, chart.m_nPagedWidth);
+            }
+        }
         return straddling;
     }
 };
