@@ -56,7 +56,7 @@ constexpr unsigned kChildCountingFlags = 0x2000084u | CGenRepDoc::kFieldsSharedF
 // Every level of a place name.
 constexpr int kAllPlaceLevels = 99;
 // "The ancestors of individual %d loop back to them."
-constexpr int kStrAncestorLoop = 2928;
+constexpr int kStrNarrativeAncestorLoop = 2928;
 
 } // namespace
 
@@ -224,7 +224,7 @@ CRepNarrativeRun::Result CRepNarrativeRun::Generate(int keyPerson, int generatio
                                                                    &loopPerson);
     if (loopPerson > 0) {
         // The data loops: the report would never end, so it does not start.
-        m_error = FormatMessage(ResString(kStrAncestorLoop), loopPerson);
+        m_error = FormatMessage(ResString(kStrNarrativeAncestorLoop), loopPerson);
         ErrorBox(QStringLiteral("%s"), m_error);
         return Result::Failed;
     }

@@ -5,12 +5,12 @@
 
 #include "model/SourceTemplateSet.h"
 #include "sources/CitationEntry.h"
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kThomas = 1;
 // The citation of Thomas's birth (14 March 1851).
 constexpr int kBirthCitation = 1;
 

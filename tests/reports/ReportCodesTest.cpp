@@ -2,12 +2,13 @@
 // local site is told with a comma between the two in every report type
 // about people, in every output.
 #include "ReportReaderFixture.h"
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kThomas = 1, kAshby = 1;
+constexpr int kAshby = 1;
 
 using ReportCodesTest = ReportReaderTest;
 

@@ -12,12 +12,12 @@
 
 #include "reports/FamilyLinks.h"
 #include "reports/NarrativeRun.h"
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kThomas = 1, kWilliam = 3, kAnn = 5, kHenry = 7, kClara = 8, kArthur = 9;
 // The link of William to Thomas and Eliza's family.
 constexpr int kWilliamsLink = 1;
 

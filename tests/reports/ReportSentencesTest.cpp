@@ -4,6 +4,7 @@
 #include "ReportReaderFixture.h"
 
 #include "support/RtfChecks.h"
+#include "support/SamplePeople.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kThomas = 1, kArthur = 9, kPeter = 18;
 
 using ReportSentencesTest = ReportReaderTest;
 
@@ -84,7 +83,6 @@ TEST_F(ReportSentencesTest, SampleFamilyNarrativesInRtfReadClosed)
 // in place of a missing birth, and the burial in place of a missing death.
 TEST_F(ReportSentencesTest, ChristeningAndBurialStandInForAMissingBirthAndDeath)
 {
-    constexpr int kWilliam = 3;
     db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
                                "VALUES ('CHR', 9, 'Christening', '[P] was christened [D+L]')"));
     ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));

@@ -29,6 +29,7 @@
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
+#include "support/SamplePeople.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int kThomas = 1, kEliza = 2, kWilliam = 3, kMargaret = 4, kArthur = 9;
 const QString kHostileSpouseName = QStringLiteral("Margaret {\\}<& Fenn");
 
 void ExpectNarrativeGolden(const QByteArray& actual, const char* name)

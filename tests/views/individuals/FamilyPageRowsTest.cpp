@@ -17,13 +17,11 @@
 #include "views/individuals/IndividualsView.h"
 #include "IndividualPagesFixture.h"
 #include "support/WriteFaults.h"
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kWilliam = 3;
-constexpr int kHenry = 7;
 
 class FamilyPageRowsTest : public IndividualPagesTest
 {

@@ -34,6 +34,7 @@
 #include "IndividualPagesFixture.h"
 #include "RecordViewStandIn.h"
 #include "support/WriteFaults.h"
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,7 @@
 
 namespace {
 
-constexpr int kWilliam = 3;
-constexpr int kMargaret = 4;
 constexpr int kWilliamsFamily = 2;
-constexpr int kThomas = 1;
-constexpr int kEliza = 2;
-constexpr int kHenry = 7;
 // The parish register, the sample's one source.
 constexpr int kRegister = 1;
 

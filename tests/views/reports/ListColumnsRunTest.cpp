@@ -12,13 +12,13 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
+#include "support/SamplePeople.h"
 
 #include <QImage>
 #include <QListWidget>
 
 namespace {
 
-constexpr int kThomas = 1;
 constexpr int kPortrait = 9001;
 
 class ListColumnsRunTest : public ReportRunFixture

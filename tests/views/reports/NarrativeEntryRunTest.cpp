@@ -11,6 +11,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 #include "views/reports/RepBodyPages.h"
+#include "support/SamplePeople.h"
 
 #include <QButtonGroup>
 #include <QColor>
@@ -256,7 +257,6 @@ TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
     AddDivorce(2, kEntryThomas, QString(), 190006152);
     // Clara's birth names her parents as its first and second party: it is
     // hers, not a further event of the couple.
-    constexpr int kClara = 8;
     ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = ?, [Spouse] = 2 WHERE [Tag] = 'BIRT' AND "
                                          "[Other] = ?"),
                   {kEntryThomas, kClara}),

@@ -7,14 +7,13 @@
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/RichMessageBox.h"
+#include "support/SamplePeople.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-constexpr int kThomas = 1;
 
 class OutsideViewerRunTest : public ReportRunFixture
 {
