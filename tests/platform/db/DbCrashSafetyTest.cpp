@@ -106,6 +106,15 @@ void Report(int fd)
     (void)!::write(fd, &byte, 1);
 }
 
+// The writer's last kill point: it reports and waits there for the kill,
+// so that nothing it holds (an open database) is closed in between.
+[[noreturn]] void ReportAndAwaitKill(int fd)
+{
+    Report(fd);
+    for (;;)
+        ::pause();
+}
+
 // Another SQLite tool (with the collation, without this program's layer)
 // runs `before`, inserts `rows` rows, runs `after`, and is killed.
 void ToolWritesAndIsKilled(const QByteArray& file, const char* before, int rows, const char* after)
@@ -158,7 +167,7 @@ TEST_F(DbCrashSafetyTest, KilledWriterLeavesAllOrNoneOfItsTransaction)
                         Report(fd);
                 }
                 db.CommitTrans();
-                Report(fd);
+                ReportAndAwaitKill(fd);
             },
             c.killAfter);
         // The read-only look comes first: it is what the program does before
@@ -557,13 +566,10 @@ TEST_F(DbCrashSafetyTest, AFileChangedElsewhereIsStampedOnlyOnceItsOpenerAccepte
 // Killed with its commits in the WAL, the program's file is still its own
 // (its commit mark shows nothing written after them); an open that closes
 // it again without accepting it (writes deferred) folds the WAL in without
-// the stamp, and the next open reads it whole.
-//
-// Off for now: about one run in thirty-six, with a dozen copies running at
-// once, the first open finds the mark no longer matching and takes the file
-// as changed elsewhere (the safe side: the whole checks run). Why the mark
-// stops matching under load is not yet known.
-TEST_F(DbCrashSafetyTest, DISABLED_AFileLeftOpenByAKilledProgramIsItsOwnUntilClosedUnaccepted)
+// the stamp, and the next open reads it whole. The program is killed with
+// the file open: a writer that closed it before the kill would leave a file
+// closed cleanly, or a close cut short.
+TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsItsOwnUntilClosedUnaccepted)
 {
     CreateFamily(path());
     RunAndKill(
@@ -571,9 +577,10 @@ TEST_F(DbCrashSafetyTest, DISABLED_AFileLeftOpenByAKilledProgramIsItsOwnUntilClo
             DbDatabase db;
             db.Open(path());
             db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ours')"));
-            Report(fd);
+            ReportAndAwaitKill(fd);
         },
         1);
+    EXPECT_TRUE(QFileInfo::exists(DbDatabase::CompanionName(path(), "-wal")));
     EXPECT_FALSE(OpensChangedElsewhere(path()));
     EXPECT_TRUE(OpensChangedElsewhere(path()));
     {
