@@ -216,15 +216,6 @@ QString CGEDCOMExporter::PlainText(const QString& stored)
     return work;
 }
 
-CGEDCOMExporter::CGEDCOMExporter(CGEDCOMExportOptionsDoc& options, CTamrixDoc& database, CGEDCOMRecordsets& sets)
-    : m_options(options)
-    , m_database(database)
-    , m_sets(sets)
-{
-}
-
-CGEDCOMExporter::~CGEDCOMExporter() = default;
-
 bool CGEDCOMExporter::Cancelled()
 {
     if (!m_cancelled && (AppServices::pumpMessages() != 0 || AppServices::progress().IsCancelled()))
@@ -360,7 +351,10 @@ QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id,
     case 1:
     case 2: person = id; break;
     case 4:
-    case 5: person = m_nameIndex.value(id); break;
+    case 5:
+        if (const Name* name = FindName(id))
+            person = name->individual;
+        break;
     case 17:
     case 18:
         if (m_sets.m_pEvents && m_sets.m_pEvents->FindByID(id)) {

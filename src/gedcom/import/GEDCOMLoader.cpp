@@ -838,6 +838,15 @@ void CGEDCOMLoader::OpenRecord()
     m_recordChange = m_now;
     m_changeSortDate = 0;
     const int tag = m_recordTag;
+    // Two records of one kind under one key are reported where the keys
+    // are given numbers; two kinds sharing a key, here.
+    if (const QString& key = m_reader.GetXrefText(); !key.isEmpty()) {
+        const auto kind = m_recordKinds.constFind(key);
+        if (kind == m_recordKinds.cend())
+            m_recordKinds.insert(key, tag);
+        else if (*kind != tag)
+            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+    }
     if (tag == kTagTrlr) {
         m_trailerRead = true;
         return;
