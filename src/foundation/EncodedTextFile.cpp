@@ -55,7 +55,12 @@ QString DecomposeForAnsel(QStringView text)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = composed[i];
         if (ch.unicode() <= 127) {
-            result.append(ch);
+            // A run of ASCII goes over whole: most text is nothing else.
+            qsizetype end = i + 1;
+            while (end < n && composed[end].unicode() <= 127)
+                ++end;
+            result.append(QStringView(composed).mid(i, end - i));
+            i = end - 1;
             continue;
         }
         qsizetype len = 1;

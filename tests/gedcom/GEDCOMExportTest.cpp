@@ -1063,3 +1063,23 @@ TEST_F(ExportFixture, EachRecordHoldsItsOwnRowsWhenOthersAreLeftOut)
     EXPECT_FALSE(text.contains(QStringLiteral("@I5@ INDI")));
     EXPECT_EQ(text.count(QStringLiteral("Peter /Cole/")), 1) << text.toStdString();
 }
+
+// A name has no continuation lines in the grammar: a long one is written
+// whole on its line, without its pointer when the pointer would make the
+// line pass 255 characters; shorter names keep theirs.
+TEST_F(ExportFixture, ALongNameIsOneLineAndDropsItsPointerToFit)
+{
+    QString given = QStringLiteral("Bartholomew");
+    while (given.size() < 230)
+        given += QStringLiteral(" Bartholomew");
+    const QString longName = given + QStringLiteral(" /Ashby/");
+    ASSERT_GT(longName.size() + 9, 255);
+    Sql(QStringLiteral("UPDATE [Individual Names] SET [Name] = ? WHERE [ID] = 10"), {longName});
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    const QStringList john = Record(QStringLiteral("0 @I1@ INDI"));
+    ASSERT_GE(john.size(), 3);
+    EXPECT_EQ(john[1], QStringLiteral("1 NAME ") + longName);
+    EXPECT_FALSE(john[2].startsWith(QStringLiteral("2 CONC"))) << john[2].toStdString();
+    EXPECT_TRUE(Lines().contains(QStringLiteral("1 @N20@ NAME Mary /Brown/")));
+}

@@ -349,10 +349,14 @@ void CGEDCOMExporter::WriteNames(int person, bool)
         QString value = text;
         if (!value.contains(u'/'))
             value += QStringLiteral(" //");
-        if (full)
-            m_writer.WritePointerValueLine(1, u"NAME", u"N", row.id, value);
+        // A name has no continuation lines: it is written whole, without
+        // its own pointer when the line would pass the grammar's 255
+        // characters with it.
+        const qsizetype pointerLine = 13 + QString::number(row.id).size() + value.size() + value.count(u'@');
+        if (full && pointerLine <= CGEDCOMLineWriter::kMaxLineLength)
+            m_writer.WritePointerValueLine(1, u"NAME", u"N", row.id, value, CGEDCOMLineWriter::kLineWhole);
         else
-            m_writer.WriteGEDCOMLine(1, u"NAME", value);
+            m_writer.WriteGEDCOMLine(1, u"NAME", value, CGEDCOMLineWriter::kLineWhole);
         const QString tag = typeTag(row);
         if (tag != QLatin1String("NAME"))
             m_writer.WriteGEDCOMLine(2, u"_TYPE", tag);
@@ -392,9 +396,9 @@ void CGEDCOMExporter::WriteNames(int person, bool)
         const QString tag = typeTag(row);
         if (written && (tag == QLatin1String("NSFX") || tag == QLatin1String("NICK") || tag == QLatin1String("NPFX"))) {
             if (full)
-                m_writer.WritePointerValueLine(2, tag, u"N", row.id, text);
+                m_writer.WritePointerValueLine(2, tag, u"N", row.id, text, CGEDCOMLineWriter::kLineWhole);
             else
-                m_writer.WriteGEDCOMLine(2, tag, text);
+                m_writer.WriteGEDCOMLine(2, tag, text, CGEDCOMLineWriter::kLineWhole);
             WriteNameSubLines(row, 3, written);
         } else if (!(written && !alternates)) {
             writeName(row, text);

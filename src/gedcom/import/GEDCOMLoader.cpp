@@ -781,7 +781,10 @@ void CGEDCOMLoader::CompleteStructures(int level)
     EndFieldCodes(level);
     if (level <= 2 && m_witnessOpen)
         CompleteWitness();
-    if (m_addressLevel >= 0 && level <= m_addressLevel)
+    // The contact lines of a repository without an ADDR stand side by side
+    // at one level: the next of them adds to the same contact.
+    const bool sameContact = m_addressWithoutText && level == m_addressLevel && IsContactTag(m_reader.GetTagCode());
+    if (m_addressLevel >= 0 && level <= m_addressLevel && !sameContact)
         CompleteAddress();
     if (level <= 2 && m_context[2].ref == Ref::Name && !m_pendingNameComment.isEmpty())
         CloseNameComment(2);

@@ -210,6 +210,8 @@ private:
     // The line loop.
     bool ReadLines();
     void CompleteStructures(int level);
+    // A telephone, e-mail, fax or web line.
+    bool IsContactTag(int tag) const;
     void CompleteRecord(int previousTag);
     void OpenRecord();
     void HandleLine();
@@ -774,6 +776,10 @@ private:
         bool preferred = false;
     } m_address;
     int m_addressLevel = -1;
+    // The open address was begun by a telephone, e-mail, fax or web line
+    // of a repository with no ADDR before it: the lines beside it at its
+    // level belong to it.
+    bool m_addressWithoutText = false;
 
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
     int m_contextTop = 0;   // no level deeper than this holds a context since the last completion
