@@ -198,7 +198,16 @@ bool UnicodeToAnsel(QStringView in, QByteArray& out, int* unmappable)
             ++i;
         }
         if (c <= 127) {
-            out.append(char(c));
+            // A run of ASCII is copied byte for byte in one piece.
+            qsizetype end = i + 1;
+            while (end < n && in[end].unicode() <= 127)
+                ++end;
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* bytes = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *bytes++ = char(in[k].unicode());
+            i = end - 1;
             continue;
         }
         const int b = FindAnselByte(c);

@@ -55,7 +55,12 @@ QString DecomposeForAnsel(QStringView text)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = composed[i];
         if (ch.unicode() <= 127) {
-            result.append(ch);
+            // A run of ASCII goes over whole: most text is nothing else.
+            qsizetype end = i + 1;
+            while (end < n && composed[end].unicode() <= 127)
+                ++end;
+            result.append(QStringView(composed).mid(i, end - i));
+            i = end - 1;
             continue;
         }
         qsizetype len = 1;
@@ -86,6 +91,27 @@ int CountUnmappable(int codePage, QStringView text)
     }
     return count;
 }
+
+} // namespace
+
+int CEncodedTextFile::UnwritableCount(unsigned flags, int codePage, QStringView text)
+{
+    if (flags & (encodingUtf16 | encodingUtf8))
+        return 0;
+    if (flags & encodingAnsel) {
+        QByteArray ansel;
+        int lost = 0;
+        UnicodeToAnsel(DecomposeForAnsel(text), ansel, &lost);
+        return lost;
+    }
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    const int cp = IsCodePageSupported(codePage) ? codePage : kDefaultFileCodePage;
+    bool lossy = false;
+    CodePageFromUnicode(cp, composed, &lossy);
+    return lossy ? CountUnmappable(cp, composed) : 0;
+}
+
+namespace {
 
 // UTF-16 without a byte-order mark, from the zero bytes of the header line:
 // every character of a GEDCOM header ("0 HEAD", "0 @...") is below 256, so

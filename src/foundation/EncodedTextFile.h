@@ -102,6 +102,10 @@ public:
     // Characters written so far that the file's encoding cannot hold (each
     // written as a replacement character).
     int UnmappableCount() const { return m_unmappable; }
+    // The characters of text that a file opened with these flags (and this
+    // ANSI code page) cannot hold: what writing it would count, without
+    // writing.
+    static int UnwritableCount(unsigned flags, int codePage, QStringView text);
 
 private:
     bool FillBuffer();

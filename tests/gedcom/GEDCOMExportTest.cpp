@@ -1031,3 +1031,55 @@ TEST_F(ExportFixture, ACancelPressedWhileThePeopleAreWrittenIsTakenInTheirPass)
 }
 
 } // namespace
+
+// Each person's names and events are read as his record is written: with
+// people left out between the chosen, every record holds its own rows and
+// nobody else's, an event he is the other person of among his own, and a
+// citation may name someone not written.
+TEST_F(ExportFixture, EachRecordHoldsItsOwnRowsWhenOthersAreLeftOut)
+{
+    CLineageStruct& selection = options.GetSelection();
+    selection.m_Members = {4, 6};
+    selection.m_AncestorMode = CLineageStruct::kModeStartOnly;
+    selection.m_DescendantMode = CLineageStruct::kModeStartOnly;
+    AddName(41, 4, "Thomas /Ashby/", 6, 0, 1);
+    Event(4002, "CHR", 1, 2, "1 JUL 1870", 4);
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title]) VALUES (1, 'Register', 'Register')"));
+    Sql(QStringLiteral("INSERT INTO [Citations] ([ID], [Source Ref], [Data Item Code], [Data Item Ref], [Name Ref]) "
+                       "VALUES (1, 1, 16, 4000, 50)"));
+    ExportChecked();
+    EXPECT_EQ(written, 2);
+    const QStringList tom = Record(QStringLiteral("0 @I4@ INDI"));
+    const QStringList heads = tom.filter(QRegularExpression(QStringLiteral("^1 (NAME|BIRT|CHR|DEAT)")));
+    EXPECT_EQ(heads, (QStringList{"1 NAME Tom /Ashby/", "1 NAME Thomas /Ashby/", "1 BIRT", "1 CHR", "1 DEAT"}))
+        << tom.join(u'\n').toStdString();
+    EXPECT_TRUE(tom.join(u'\n').contains(QStringLiteral("2 SOUR @S1@\n3 _DETAIL\n4 NAME Peter /Cole/")))
+        << tom.join(u'\n').toStdString();
+    const QStringList jane = Record(QStringLiteral("0 @I6@ INDI"));
+    EXPECT_EQ(jane.filter(QRegularExpression(QStringLiteral("^1 (NAME|BIRT|CHR|DEAT)"))),
+        (QStringList{"1 NAME Jane /Hill/", "1 BIRT", "1 DEAT"}))
+        << jane.join(u'\n').toStdString();
+    const QString text = Lines().join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("@I5@ INDI")));
+    EXPECT_EQ(text.count(QStringLiteral("Peter /Cole/")), 1) << text.toStdString();
+}
+
+// A name has no continuation lines in the grammar: a long one is written
+// whole on its line, without its pointer when the pointer would make the
+// line pass 255 characters; shorter names keep theirs.
+TEST_F(ExportFixture, ALongNameIsOneLineAndDropsItsPointerToFit)
+{
+    QString given = QStringLiteral("Bartholomew");
+    while (given.size() < 230)
+        given += QStringLiteral(" Bartholomew");
+    const QString longName = given + QStringLiteral(" /Ashby/");
+    ASSERT_GT(longName.size() + 9, 255);
+    Sql(QStringLiteral("UPDATE [Individual Names] SET [Name] = ? WHERE [ID] = 10"), {longName});
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    const QStringList john = Record(QStringLiteral("0 @I1@ INDI"));
+    ASSERT_GE(john.size(), 3);
+    EXPECT_EQ(john[1], QStringLiteral("1 NAME ") + longName);
+    EXPECT_FALSE(john[2].startsWith(QStringLiteral("2 CONC"))) << john[2].toStdString();
+    EXPECT_TRUE(Lines().contains(QStringLiteral("1 @N20@ NAME Mary /Brown/")));
+}

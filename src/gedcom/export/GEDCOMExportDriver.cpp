@@ -14,7 +14,9 @@
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,77 @@ bool ReplaceWith(const QString& work, const QString& target)
     return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+// The texts an export writes, by table: what the character-set question
+// counts. Columns made from others (search and sound-alike forms, the
+// surname kept beside the whole name) are left out, so that no character
+// is counted twice.
+const struct
+{
+    const char* table;
+    const char* columns[16];
+} kExportTextColumns[] = {
+    {"Individual Names", {"Name"}},
+    {"Events", {"Type", "Date", "Place Modifier", "Text", "Sentence", "Reverse", "Age Primary", "Age Spouse", "Age Other"}},
+    {"Place Names", {"Name"}},
+    {"Notes", {"Note"}},
+    {"Citations", {"Where In Source", "Lead Text", "Excerpt Text"}},
+    {"Contacts", {"Name", "Address 1", "Address 2", "Zip/Postal Code", "Telephone", "Fax", "E-Mail", "Web Link"}},
+    {"Contact Links", {"Mailing Name"}},
+    {"Multimedia", {"Title", "File Name", "Name", "Location", "Condition", "Description", "Media Format", "Creation Date"}},
+    {"Witnesses", {"Role", "Template"}},
+    {"Sources", {"Name", "Title", "Short Name", "Agency", "Author", "Qualifier", "Publisher", "Date", "Pub Original Date",
+                    "Locater", "Media Type", "Source Text", "Citation Text", "Secondary Citation Text",
+                    "Bibliography Text", "External Storage"}},
+    {"Source Contents", {"Event", "Date"}},
+    {"Researchers", {"Name"}},
+};
+
+// Whether UTF-8 text holds a character outside ASCII or a rich-text
+// escape, which may stand for one: only such a text can hold a character
+// that an 8-bit set lacks.
+bool MayHoldUnwritable(const unsigned char* bytes, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (bytes[i] >= 0x80 || bytes[i] == '\\')
+            return true;
+    }
+    return false;
+}
+
+// The characters of the database's texts that a file of these open flags
+// cannot hold, counted before anything is written. The texts are looked at
+// as the engine holds them, and only those that may hold such a character
+// are made into strings and counted.
+int CountUnwritableCharacters(DbDatabase& db, unsigned fileFlags, int codePage)
+{
+    if (fileFlags & (CEncodedTextFile::encodingUtf8 | CEncodedTextFile::encodingUtf16))
+        return 0;
+    int count = 0;
+    for (const auto& table : kExportTextColumns) {
+        QStringList columns;
+        for (const char* column : table.columns) {
+            if (!column)
+                break;
+            columns << u'[' + QLatin1String(column) + u']';
+        }
+        DbStatement statement(db.Handle(),
+            QStringLiteral("SELECT %1 FROM [%2]").arg(columns.join(QStringLiteral(", ")), QLatin1String(table.table)));
+        sqlite3_stmt* row = statement.Handle();
+        while (statement.Step()) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const unsigned char* bytes = sqlite3_column_text(row, i);
+                if (!bytes || !MayHoldUnwritable(bytes, sqlite3_column_bytes(row, i)))
+                    continue;
+                QString text = statement.Text(i);
+                if (text.contains(u'\\'))
+                    text = CGEDCOMExporter::PlainText(text);
+                count += CEncodedTextFile::UnwritableCount(fileFlags, codePage, text);
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
@@ -86,65 +159,51 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     if (target.exists() && !YesNoBox(ResString(kMsgExportReplace), QDir::toNativeSeparators(m_path)))
         return false;
 
+    // Characters the chosen set cannot hold are counted before anything is
+    // written, and the user chooses UTF-8, the replacements or no file.
+    try {
+        const int unwritable
+            = CountUnwritableCharacters(*database->GetDatabase(), ExportFileFlags(options.m_nCharSet), GedcomAnsiCodePage());
+        if (unwritable > 0) {
+            const int answer = AskCharacterSet(options, unwritable);
+            if (answer != IDYES && answer != IDNO)
+                return false;
+        }
+    } catch (const DbException& error) {
+        ShowOperationError(error);
+        return false;
+    }
+
+    // The file is written into a work file first, so that a run that does
+    // not complete never touches the target.
     CGEDCOMExporter::Result result = CGEDCOMExporter::Result::Done;
     bool failed = false;
     int written = 0;
-    QString work;
-    // The file is written into a work file first; when the chosen character
-    // set cannot hold some characters the user is asked before the target
-    // is touched, and the run is made again in UTF-8 when so chosen.
-    bool asked = false;
-    for (bool again = true; again;) {
-        again = false;
-        work = MakeWorkFile(m_path);
-        CEncodedTextFile file;
-        if (work.isEmpty() || !file.Open(work, ExportFileFlags(options.m_nCharSet))) {
-            if (!work.isEmpty())
-                QFile::remove(work);
-            ErrorBox(ResString(kMsgExportCannotCreate), QDir::toNativeSeparators(m_path));
-            return false;
-        }
-        file.SetCodePage(GedcomAnsiCodePage());
-        result = CGEDCOMExporter::Result::Done;
-        failed = false;
-        written = 0;
-        try {
-            OpenImportRecordsets(*database, false);
-            CGEDCOMExporter exporter(options, *database, *m_recordsets);
-            result = exporter.Run(file, m_path);
-            written = exporter.IndividualsWritten();
-            failed = exporter.WriteFailed();
-        } catch (const DbException& error) {
-            AppServices::progress().Close();
-            ShowOperationError(error);
-            failed = true;
-        }
-        const int lost = file.UnmappableCount();
-        file.Close();
-        CloseImportRecordsets();
-        AppServices::progress().Close();
-        if (failed || result != CGEDCOMExporter::Result::Done || lost <= 0)
-            break;
-        // Asked once: a run in the set chosen then is final, and says what
-        // it replaced.
-        if (asked) {
-            m_charactersReplaced = lost;
-            break;
-        }
-        asked = true;
-        switch (AskCharacterSet(options, lost)) {
-        case IDYES:
+    const QString work = MakeWorkFile(m_path);
+    CEncodedTextFile file;
+    if (work.isEmpty() || !file.Open(work, ExportFileFlags(options.m_nCharSet))) {
+        if (!work.isEmpty())
             QFile::remove(work);
-            again = true;
-            break;
-        case IDNO:
-            m_charactersReplaced = lost;
-            break;
-        default:
-            QFile::remove(work);
-            return false;
-        }
+        ErrorBox(ResString(kMsgExportCannotCreate), QDir::toNativeSeparators(m_path));
+        return false;
     }
+    file.SetCodePage(GedcomAnsiCodePage());
+    try {
+        OpenImportRecordsets(*database, false);
+        CGEDCOMExporter exporter(options, *database, *m_recordsets);
+        result = exporter.Run(file, m_path);
+        written = exporter.IndividualsWritten();
+        failed = exporter.WriteFailed();
+    } catch (const DbException& error) {
+        AppServices::progress().Close();
+        ShowOperationError(error);
+        failed = true;
+    }
+    // What the set could not hold, as written: the end message says it.
+    m_charactersReplaced = file.UnmappableCount();
+    file.Close();
+    CloseImportRecordsets();
+    AppServices::progress().Close();
     m_individualsExported = written;
 
     if (!failed && result == CGEDCOMExporter::Result::Done && !ReplaceWith(work, m_path))

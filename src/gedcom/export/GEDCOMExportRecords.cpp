@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -223,23 +224,6 @@ bool CGEDCOMExporter::IsParentLinkWritten(const ChildLink& link) const
     return IsFamilyWritten(link.family);
 }
 
-const CGEDCOMExporter::Name* CGEDCOMExporter::FindName(int nameId) const
-{
-    if (nameId <= 0)
-        return nullptr;
-    const auto owner = m_nameIndex.constFind(nameId);
-    if (owner == m_nameIndex.cend())
-        return nullptr;
-    const auto names = m_names.constFind(*owner);
-    if (names == m_names.cend())
-        return nullptr;
-    for (const Name& name : *names) {
-        if (name.id == nameId)
-            return &name;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Individuals
 
@@ -306,18 +290,22 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
     // short.
     QList<int> unknownPartner;
     if ((m_options.m_bAttributes || m_options.m_nEvents > 0) && !limited) {
-        QList<int> own = m_individualEvents.value(id);
+        std::vector<Event> own;
+        TakeOwnEvents(id, own);
         for (int at : m_unknownPartnerEvents.value(id)) {
             const Event& event = m_events[size_t(at)];
             if (!IsFamilyEventTag(event.tag))
-                own.append(at);
+                own.push_back(event);
             else if (!m_placedEvents.contains(at))
                 unknownPartner.append(at);
         }
-        if (own.size() > 1)
-            std::sort(own.begin(), own.end(), m_individualOrder);
-        for (int at : std::as_const(own))
-            WriteEvent(m_events[size_t(at)], 0, id);
+        // In the order his record shows them: estimate, sequence, date.
+        std::sort(own.begin(), own.end(), [](const Event& x, const Event& y) {
+            return std::tie(x.estimate, x.sequence, x.sortDate, x.date, x.id)
+                < std::tie(y.estimate, y.sequence, y.sortDate, y.date, y.id);
+        });
+        for (const Event& event : own)
+            WriteEvent(event, 0, id);
     }
     const bool fiRecord = m_options.m_nEvents > 0 && !unknownPartner.isEmpty();
     if (m_options.m_bIndividualFlags && !limited)
@@ -349,7 +337,7 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
 
 void CGEDCOMExporter::WriteNames(int person, bool)
 {
-    const QList<Name> rows = m_names.value(person);
+    const QList<Name> rows = NamesOf(person);
     const bool full = m_options.m_nForm != 1;
     const bool alternates = m_options.m_bAlternateNames != 0;
     auto usable = [this](const Name& row) { return !(row.flags & kNamePrivate) || m_options.m_bExcludedItems; };
@@ -361,10 +349,14 @@ void CGEDCOMExporter::WriteNames(int person, bool)
         QString value = text;
         if (!value.contains(u'/'))
             value += QStringLiteral(" //");
-        if (full)
-            m_writer.WritePointerValueLine(1, u"NAME", u"N", row.id, value);
+        // A name has no continuation lines: it is written whole, without
+        // its own pointer when the line would pass the grammar's 255
+        // characters with it.
+        const qsizetype pointerLine = 13 + QString::number(row.id).size() + value.size() + value.count(u'@');
+        if (full && pointerLine <= CGEDCOMLineWriter::kMaxLineLength)
+            m_writer.WritePointerValueLine(1, u"NAME", u"N", row.id, value, CGEDCOMLineWriter::kLineWhole);
         else
-            m_writer.WriteGEDCOMLine(1, u"NAME", value);
+            m_writer.WriteGEDCOMLine(1, u"NAME", value, CGEDCOMLineWriter::kLineWhole);
         const QString tag = typeTag(row);
         if (tag != QLatin1String("NAME"))
             m_writer.WriteGEDCOMLine(2, u"_TYPE", tag);
@@ -404,9 +396,9 @@ void CGEDCOMExporter::WriteNames(int person, bool)
         const QString tag = typeTag(row);
         if (written && (tag == QLatin1String("NSFX") || tag == QLatin1String("NICK") || tag == QLatin1String("NPFX"))) {
             if (full)
-                m_writer.WritePointerValueLine(2, tag, u"N", row.id, text);
+                m_writer.WritePointerValueLine(2, tag, u"N", row.id, text, CGEDCOMLineWriter::kLineWhole);
             else
-                m_writer.WriteGEDCOMLine(2, tag, text);
+                m_writer.WriteGEDCOMLine(2, tag, text, CGEDCOMLineWriter::kLineWhole);
             WriteNameSubLines(row, 3, written);
         } else if (!(written && !alternates)) {
             writeName(row, text);
@@ -431,7 +423,7 @@ void CGEDCOMExporter::WriteNameSubLines(const Name& row, int level, bool written
 void CGEDCOMExporter::WriteIdentifiers(int person)
 {
     const bool full = m_options.m_nForm != 1;
-    for (const Name& row : m_names.value(person)) {
+    for (const Name& row : NamesOf(person)) {
         if ((row.flags & kNamePrivate) && !m_options.m_bExcludedItems)
             continue;
         if (TrimRight(row.name).isEmpty())

@@ -93,7 +93,133 @@ void Load(DbDatabase& db, const char* sql, Fields&& fields, Keep&& keep)
     });
 }
 
+// An event's columns as the writers read them (ReadExportEvent).
+constexpr const char* kExportEventColumns =
+    "[ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], [Flags], "
+    "[Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], [Reverse], "
+    "[Age Primary], [Age Spouse], [Age Other], [Surety]";
+constexpr int kExportEventOwnerColumn = 24;
+
+void ReadExportEvent(const DbStatement& row, CGEDCOMExporter::Event& r)
+{
+    Columns c(row);
+    c >> r.id >> r.primary >> r.spouse >> r.other >> r.nameVar >> r.sortDate >> r.place >> r.contact >> r.alternate
+        >> r.flags >> r.estimate >> r.sequence >> r.researcher >> r.tag >> r.type >> r.date >> r.placeModifier >> r.text
+        >> r.sentence >> r.reverse >> r.agePrimary >> r.ageSpouse >> r.ageOther >> r.surety;
+}
+
+constexpr const char* kExportNameColumns =
+    "[ID], [Ind ID], [Type], [Defining Event], [Flags], [Researcher], [Principal], [Name], [Surname], [Surety]";
+
+void ReadExportName(const DbStatement& row, CGEDCOMExporter::Name& r)
+{
+    Columns c(row);
+    c >> r.id >> r.individual >> r.type >> r.definingEvent >> r.flags >> r.researcher >> r.principal >> r.name >> r.surname
+        >> r.surety;
+}
+
 } // namespace
+
+// Rows read in step with the individuals pass, which asks for the owners
+// in the order of their ids: the query gives its rows in owner order (the
+// owner in the column named), through an index of that column, so that no
+// more than one owner's rows are in memory at a time.
+template <class Row>
+class CGEDCOMExporter::RowsByOwner
+{
+public:
+    using Reader = void (*)(const DbStatement&, Row&);
+    RowsByOwner(DbDatabase& db, const QByteArray& sql, int ownerColumn, Reader read)
+        : m_statement(db.Handle(), QString::fromLatin1(sql))
+        , m_ownerColumn(ownerColumn)
+        , m_read(read)
+    {
+    }
+    // Adds the rows of the owner to out; owners asked for out of order
+    // (below one asked before) find nothing.
+    template <class Container>
+    void Take(int owner, Container& out)
+    {
+        if (!m_started) {
+            m_started = true;
+            Next();
+        }
+        while (m_has && m_owner < owner)
+            Next();
+        while (m_has && m_owner == owner) {
+            Row row;
+            m_read(m_statement, row);
+            out.push_back(std::move(row));
+            Next();
+        }
+    }
+
+private:
+    void Next()
+    {
+        m_has = m_statement.Step();
+        m_owner = m_has ? Id(m_statement, m_ownerColumn) : 0;
+    }
+    DbStatement m_statement;
+    int m_ownerColumn = 0;
+    Reader m_read = nullptr;
+    bool m_started = false;
+    bool m_has = false;
+    int m_owner = 0;
+};
+
+// Here, where the event stream is a whole type.
+CGEDCOMExporter::CGEDCOMExporter(CGEDCOMExportOptionsDoc& options, CTamrixDoc& database, CGEDCOMRecordsets& sets)
+    : m_options(options)
+    , m_database(database)
+    , m_sets(sets)
+{
+}
+
+CGEDCOMExporter::~CGEDCOMExporter() = default;
+
+void CGEDCOMExporter::TakeOwnEvents(int individualId, std::vector<Event>& out)
+{
+    // Those he is the principal of without a partner, and those he is the
+    // other person of.
+    if (m_eventsByPrimary)
+        m_eventsByPrimary->Take(individualId, out);
+    if (m_eventsByOther)
+        m_eventsByOther->Take(individualId, out);
+}
+
+const QList<CGEDCOMExporter::Name>& CGEDCOMExporter::NamesOf(int individualId)
+{
+    if (m_currentNamesOwner != individualId) {
+        m_currentNames.clear();
+        m_currentNamesOwner = individualId;
+        if (m_namesByOwner)
+            m_namesByOwner->Take(individualId, m_currentNames);
+    }
+    return m_currentNames;
+}
+
+const CGEDCOMExporter::Name* CGEDCOMExporter::FindName(int nameId) const
+{
+    if (nameId <= 0)
+        return nullptr;
+    for (const Name& name : m_currentNames) {
+        if (name.id == nameId)
+            return &name;
+    }
+    // A name of someone else (a citation's, an event's): read once.
+    auto found = m_otherNames.find(nameId);
+    if (found == m_otherNames.end()) {
+        Name name;
+        DbStatement statement(m_database.GetDatabase()->Handle(),
+            QStringLiteral("SELECT %1 FROM [Individual Names] WHERE [ID] = ?").arg(QLatin1String(kExportNameColumns)));
+        statement.BindInt64(1, nameId);
+        if (statement.Step())
+            ReadExportName(statement, name);
+        found = m_otherNames.emplace(nameId, std::move(name)).first;
+    }
+    return found->second.id == nameId ? &found->second : nullptr;
+}
 
 void CGEDCOMExporter::LoadSnapshot()
 {
@@ -103,10 +229,8 @@ void CGEDCOMExporter::LoadSnapshot()
     const auto rows = [&db](const char* table) {
         return qsizetype(db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toLongLong());
     };
-    m_events.reserve(size_t(rows("Events")));
+    m_eventLevels.reserve(size_t(rows("Events")));
     m_individuals.reserve(rows("Individuals"));
-    m_names.reserve(rows("Individuals"));
-    m_nameIndex.reserve(rows("Individual Names"));
     m_citations.reserve(rows("Citations"));
     m_notes.reserve(rows("Notes"));
 
@@ -122,18 +246,16 @@ void CGEDCOMExporter::LoadSnapshot()
             keepSurety(kItemIndividual, r.id, r.surety);
             m_individuals.insert(r.id, std::move(r));
         });
-    Load<Name>(db,
-        "SELECT [ID], [Ind ID], [Type], [Defining Event], [Flags], [Researcher], [Principal], [Name], [Surname], "
-        "[Surety] FROM [Individual Names] ORDER BY [Ind ID], [Sequence], [ID]",
-        [](Columns& c, Name& r) {
-            c >> r.id >> r.individual >> r.type >> r.definingEvent >> r.flags >> r.researcher >> r.principal >> r.name
-                >> r.surname >> r.surety;
-        },
-        [&](Name&& r) {
-            keepSurety(kItemName, r.id, r.surety);
-            m_nameIndex.insert(r.id, r.individual);
-            m_names[r.individual].append(std::move(r));
-        });
+    // An individual's names are read as his record is written; of every
+    // name only a level that is not 0 is kept.
+    m_namesByOwner = std::make_unique<RowsByOwner<Name>>(db,
+        QByteArray("SELECT ") + kExportNameColumns + " FROM [Individual Names] ORDER BY [Ind ID], [Sequence], [ID]", 1,
+        ReadExportName);
+    m_currentNames.clear();
+    m_currentNamesOwner = 0;
+    m_otherNames.clear();
+    Scan(db, "SELECT [ID], [Surety] FROM [Individual Names] WHERE ifnull([Surety], 0) <> 0",
+        [&](const DbStatement& row) { keepSurety(kItemName, Id(row, 0), Id(row, 1)); });
     Load<Family>(db,
         "SELECT [ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date], [Surety] FROM [Families]",
         [](Columns& c, Family& r) {
@@ -160,45 +282,42 @@ void CGEDCOMExporter::LoadSnapshot()
         [](Columns& c, SpouseLink& r) { c >> r.family >> r.spouse >> r.flags >> r.researcher; },
         [this](SpouseLink&& r) { m_spouseLinks[r.spouse].append(r); });
 
-    Load<Event>(db,
-        "SELECT [ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], "
-        "[Flags], [Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], "
-        "[Reverse], [Age Primary], [Age Spouse], [Age Other], [Surety] FROM [Events] ORDER BY [ID]",
-        [](Columns& c, Event& r) {
-            c >> r.id >> r.primary >> r.spouse >> r.other >> r.nameVar >> r.sortDate >> r.place >> r.contact
-                >> r.alternate >> r.flags >> r.estimate >> r.sequence >> r.researcher >> r.tag >> r.type >> r.date
-                >> r.placeModifier >> r.text >> r.sentence >> r.reverse >> r.agePrimary >> r.ageSpouse >> r.ageOther
-                >> r.surety;
-        },
-        [this](Event&& r) { m_events.push_back(std::move(r)); });
+    // Only the couple events are held: the family records are written
+    // after every individual, and which family carries each is known only
+    // then. An individual's own events are read in step with his record
+    // (OwnEventStream); of every event only what the level of a cited item
+    // needs is kept.
+    m_eventsByPrimary = std::make_unique<RowsByOwner<Event>>(db,
+        QByteArray("SELECT ") + kExportEventColumns
+            + ", [Primary] FROM [Events] WHERE [Primary] > 0 AND ifnull([Spouse], 0) = 0 ORDER BY [Primary]",
+        kExportEventOwnerColumn, ReadExportEvent);
+    m_eventsByOther = std::make_unique<RowsByOwner<Event>>(db,
+        QByteArray("SELECT ") + kExportEventColumns
+            + ", [Other] FROM [Events] WHERE [Other] > 0 AND [Other] <> ifnull([Primary], 0) ORDER BY [Other]",
+        kExportEventOwnerColumn, ReadExportEvent);
+    Scan(db, "SELECT [ID], [Surety], [Flags] FROM [Events] ORDER BY [ID]", [&](const DbStatement& row) {
+        m_eventLevels.push_back(EventLevel{Id(row, 0), Id(row, 1), Id(row, 2)});
+    });
+    Scan(db,
+        (QByteArray("SELECT ") + kExportEventColumns
+            + " FROM [Events] WHERE ifnull([Other], 0) = 0 AND ifnull([Spouse], 0) <> 0 ORDER BY [ID]")
+            .constData(),
+        [this](const DbStatement& row) {
+            Event event;
+            ReadExportEvent(row, event);
+            m_events.push_back(std::move(event));
+        });
     for (int i = 0; i < int(m_events.size()); ++i) {
         const Event& event = m_events[size_t(i)];
-        if (event.primary != 0 && event.spouse == 0)
-            m_individualEvents[event.primary].append(i);
-        if (event.other != 0 && event.other != event.primary)
-            m_individualEvents[event.other].append(i);
-        if (event.other == 0 && event.spouse != 0) {
-            m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
-            // The partner known, the other not (a placeholder, or none at
-            // all as in a family of one partner): the family it goes in is
-            // chosen when the run knows which families are written.
-            if (event.primary > 0 && event.spouse < 0)
-                m_unknownPartnerEvents[event.primary].append(i);
-            else if (event.spouse > 0 && event.primary <= 0)
-                m_unknownPartnerEvents[event.spouse].append(i);
-        }
+        m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
+        // The partner known, the other not (a placeholder, or none at
+        // all as in a family of one partner): the family it goes in is
+        // chosen when the run knows which families are written.
+        if (event.primary > 0 && event.spouse < 0)
+            m_unknownPartnerEvents[event.primary].append(i);
+        else if (event.spouse > 0 && event.primary <= 0)
+            m_unknownPartnerEvents[event.spouse].append(i);
     }
-    // An individual's events in the order his record shows them: estimate,
-    // sequence, date; a couple's by date first, as a family shows them.
-    const auto individualOrder = [this](int a, int b) {
-        const Event& x = m_events[size_t(a)];
-        const Event& y = m_events[size_t(b)];
-        return std::tie(x.estimate, x.sequence, x.sortDate, x.date, x.id)
-            < std::tie(y.estimate, y.sequence, y.sortDate, y.date, y.id);
-    };
-    m_individualOrder = individualOrder;
-    for (QList<int>& list : m_individualEvents)
-        std::sort(list.begin(), list.end(), individualOrder);
     for (QList<int>& list : m_coupleEvents) {
         std::sort(list.begin(), list.end(), [this](int a, int b) {
             const Event& x = m_events[size_t(a)];
@@ -454,8 +573,8 @@ int CGEDCOMExporter::DataItemLevel(int code, int ref) const
     if (!kEventItems.Contains(code))
         return 0;
     const auto event = std::lower_bound(
-        m_events.cbegin(), m_events.cend(), ref, [](const Event& row, int id) { return row.id < id; });
-    if (event == m_events.cend() || event->id != ref)
+        m_eventLevels.cbegin(), m_eventLevels.cend(), ref, [](const EventLevel& row, int id) { return row.id < id; });
+    if (event == m_eventLevels.cend() || event->id != ref)
         return 0;
     return CEventsSet::StoredSurety(code, event->surety, event->flags);
 }

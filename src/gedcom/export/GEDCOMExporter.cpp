@@ -216,15 +216,6 @@ QString CGEDCOMExporter::PlainText(const QString& stored)
     return work;
 }
 
-CGEDCOMExporter::CGEDCOMExporter(CGEDCOMExportOptionsDoc& options, CTamrixDoc& database, CGEDCOMRecordsets& sets)
-    : m_options(options)
-    , m_database(database)
-    , m_sets(sets)
-{
-}
-
-CGEDCOMExporter::~CGEDCOMExporter() = default;
-
 bool CGEDCOMExporter::Cancelled()
 {
     if (!m_cancelled && (AppServices::pumpMessages() != 0 || AppServices::progress().IsCancelled()))
@@ -360,7 +351,10 @@ QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id,
     case 1:
     case 2: person = id; break;
     case 4:
-    case 5: person = m_nameIndex.value(id); break;
+    case 5:
+        if (const Name* name = FindName(id))
+            person = name->individual;
+        break;
     case 17:
     case 18:
         if (m_sets.m_pEvents && m_sets.m_pEvents->FindByID(id)) {
@@ -1048,7 +1042,28 @@ void CGEDCOMExporter::WriteSourceRecord(int sourceId)
 
 void CGEDCOMExporter::WriteRepositories()
 {
-    if (m_repositories.isEmpty() || Cancelled())
+    if (Cancelled())
+        return;
+    // A repository no source or search names is still a record of the file
+    // it came from: a local site without a place above it that nothing
+    // else uses (no event, source, address or lower place) is written as
+    // one, after those named, unless the place records carry it.
+    if (!m_options.m_bPlaces) {
+        for (const QVariantList& row : Rows(
+                 "SELECT n.[ID] FROM [Place Names] n WHERE n.[Level] = 6 AND ifnull(n.[Parent ID], 0) = 0 "
+                 "AND NOT EXISTS (SELECT 1 FROM [Events] e WHERE e.[Place] = n.[ID]) "
+                 "AND NOT EXISTS (SELECT 1 FROM [Sources] s WHERE s.[Place] = n.[ID] "
+                 "OR (s.[Repository Ref] = n.[ID] AND s.[Repository Type] = 34)) "
+                 "AND NOT EXISTS (SELECT 1 FROM [Contacts] c WHERE c.[Place] = n.[ID] OR c.[Local Site] = n.[ID]) "
+                 "AND NOT EXISTS (SELECT 1 FROM [Source Contents] j WHERE j.[Jurisdiction] = n.[ID]) "
+                 "AND NOT EXISTS (SELECT 1 FROM [Place Names] k WHERE k.[Parent ID] = n.[ID]) "
+                 "ORDER BY n.[ID]")) {
+            const int id = row.value(0).toInt();
+            if (m_placeNames.contains(id))
+                RepositoryNumber(id);
+        }
+    }
+    if (m_repositories.isEmpty())
         return;
     QList<QPair<int, int>> pairs;
     for (auto it = m_repositories.cbegin(); it != m_repositories.cend(); ++it)

@@ -34,6 +34,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CEncodedTextFile;
@@ -302,15 +304,32 @@ private:
 
     // The snapshot, keyed as the writers ask.
     QHash<int, Individual> m_individuals;
-    QHash<int, QList<Name>> m_names;                  // by individual, in [Sequence] order
-    QHash<int, int> m_nameIndex;                      // name id -> individual
+    // The rows of one owner at a time, read as the individuals are written.
+    template <class Row>
+    class RowsByOwner;
+    std::unique_ptr<RowsByOwner<Name>> m_namesByOwner;
+    // The names of the individual being written, in [Sequence] order.
+    const QList<Name>& NamesOf(int individualId);
+    QList<Name> m_currentNames;
+    int m_currentNamesOwner = 0;
+    // Names of others that citations and events point to, read when asked
+    // (an id not found keeps a name of id 0).
+    mutable std::unordered_map<int, Name> m_otherNames;
     QHash<int, Family> m_families;
     QHash<int, QList<ChildLink>> m_childLinksByChild;
     QHash<int, QList<int>> m_childrenByFamily;
     QHash<int, QList<SpouseLink>> m_spouseLinks;
-    std::vector<Event> m_events;                      // in [ID] order
-    std::function<bool(int, int)> m_individualOrder;  // of positions in m_events
-    QHash<int, QList<int>> m_individualEvents;        // by individual: positions in m_events
+    std::vector<Event> m_events;                      // the couple events, in [ID] order
+    // An individual's other events, read as he is written.
+    std::unique_ptr<RowsByOwner<Event>> m_eventsByPrimary;
+    std::unique_ptr<RowsByOwner<Event>> m_eventsByOther;
+    void TakeOwnEvents(int individualId, std::vector<Event>& out);
+    // What the level of a cited event needs, of every event in [ID] order.
+    struct EventLevel
+    {
+        int id = 0, surety = 0, flags = 0;
+    };
+    std::vector<EventLevel> m_eventLevels;
     QHash<quint64, QList<int>> m_coupleEvents;        // by partner pair
     QHash<int, QList<int>> m_unknownPartnerEvents;    // by the known partner: couple events of an unknown one
     // Couple events by the family record that carries them (filled when

@@ -277,27 +277,29 @@ int CGEDCOMLineWriter::WritePointerLine(int level, QStringView tag, QStringView 
     return 1;
 }
 
-int CGEDCOMLineWriter::WritePointerValueLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& value)
+int CGEDCOMLineWriter::WritePointerValueLine(
+    int level, QStringView tag, QStringView prefix, qint32 id, const QString& value, unsigned flags)
 {
     // The value gets the rules of every other value: a line break or a
     // single "@" in it would make the file read back as other lines.
     if (value.isEmpty())
         return 0;
-    return WritePointerTextLine(level, tag, prefix, id, value);
+    return WritePointerTextLine(level, tag, prefix, id, value, flags);
 }
 
-int CGEDCOMLineWriter::WritePointerTextLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& text)
+int CGEDCOMLineWriter::WritePointerTextLine(
+    int level, QStringView tag, QStringView prefix, qint32 id, const QString& text, unsigned flags)
 {
     const QString tagText = u'@' + prefix.toString() + QString::number(id) + QStringLiteral("@ ") + tag.toString();
-    return WriteTagOrTextLine(level, tagText, text);
+    return WriteTagOrTextLine(level, tagText, text, flags);
 }
 
-int CGEDCOMLineWriter::WriteTagOrTextLine(int level, QStringView tag, const QString& text)
+int CGEDCOMLineWriter::WriteTagOrTextLine(int level, QStringView tag, const QString& text, unsigned flags)
 {
     if (text.isEmpty())
         WriteBareLine(level, tag);
     else
-        WriteGEDCOMLine(level, tag, text, 0);
+        WriteGEDCOMLine(level, tag, text, flags);
     return 1;
 }
 
@@ -349,7 +351,7 @@ int CGEDCOMLineWriter::WriteGEDCOMLine(int level, QStringView tag, const QString
     const qsizetype crlf = value.count(QStringLiteral("\r\n"));
     // Length after the rules: a CR LF pair becomes one blank, "@" doubles.
     const qsizetype length = LinePrefixSize(level, tag) + value.size() - crlf + CountAtSigns(value) + 2;
-    if (length > kMaxLineLength)
+    if (length > kMaxLineLength && !(flags & kLineWhole))
         return WriteLongText(level, tag, value, -1, 0, 0);
     WriteValueLine(level, tag, value, flags);
     return 1;

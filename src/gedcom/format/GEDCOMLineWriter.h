@@ -40,7 +40,9 @@ class CGEDCOMLineWriter
 {
 public:
     // Flags of WriteGEDCOMLine.
-    enum : unsigned { kLineRtfEscapes = 0x1 };
+    // kLineWhole: a value the grammar gives no continuation lines (a
+    // name): written on one line whatever its length.
+    enum : unsigned { kLineRtfEscapes = 0x1, kLineWhole = 0x2 };
     // Flags of WriteLongText.
     enum : unsigned { kTextRichNote = 0x1, kTextFieldCodes = 0x2 };
     enum : int { kMaxLineLength = 255 };
@@ -76,9 +78,11 @@ public:
     int WriteWordLine(int level, QStringView tag, const QStringList& words, int index);
     void WriteRecordHead(QStringView tag, QStringView prefix, qint32 id);
     int WritePointerLine(int level, QStringView tag, QStringView prefix, qint32 id);
-    int WritePointerValueLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& value);
-    int WritePointerTextLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& text);
-    int WriteTagOrTextLine(int level, QStringView tag, const QString& text);
+    int WritePointerValueLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& value,
+        unsigned flags = 0);
+    int WritePointerTextLine(int level, QStringView tag, QStringView prefix, qint32 id, const QString& text,
+        unsigned flags = 0);
+    int WriteTagOrTextLine(int level, QStringView tag, const QString& text, unsigned flags = 0);
     int WriteSubmitterPointer(int level, qint32 researcherId, bool extension);
     int WriteGEDCOMLine(int level, QStringView tag, const QString& value, unsigned flags = 0);
     // A DATE value: its calendar escapes ("@#DJULIAN@") stay as they are,

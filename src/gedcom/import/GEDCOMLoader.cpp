@@ -781,7 +781,10 @@ void CGEDCOMLoader::CompleteStructures(int level)
     EndFieldCodes(level);
     if (level <= 2 && m_witnessOpen)
         CompleteWitness();
-    if (m_addressLevel >= 0 && level <= m_addressLevel)
+    // The contact lines of a repository without an ADDR stand side by side
+    // at one level: the next of them adds to the same contact.
+    const bool sameContact = m_addressWithoutText && level == m_addressLevel && IsContactTag(m_reader.GetTagCode());
+    if (m_addressLevel >= 0 && level <= m_addressLevel && !sameContact)
         CompleteAddress();
     if (level <= 2 && m_context[2].ref == Ref::Name && !m_pendingNameComment.isEmpty())
         CloseNameComment(2);
@@ -838,6 +841,15 @@ void CGEDCOMLoader::OpenRecord()
     m_recordChange = m_now;
     m_changeSortDate = 0;
     const int tag = m_recordTag;
+    // Two records of one kind under one key are reported where the keys
+    // are given numbers; two kinds sharing a key, here.
+    if (const QString& key = m_reader.GetXrefText(); !key.isEmpty()) {
+        const auto kind = m_recordKinds.constFind(key);
+        if (kind == m_recordKinds.cend())
+            m_recordKinds.insert(key, tag);
+        else if (*kind != tag)
+            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+    }
     if (tag == kTagTrlr) {
         m_trailerRead = true;
         return;

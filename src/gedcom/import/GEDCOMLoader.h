@@ -210,6 +210,8 @@ private:
     // The line loop.
     bool ReadLines();
     void CompleteStructures(int level);
+    // A telephone, e-mail, fax or web line.
+    bool IsContactTag(int tag) const;
     void CompleteRecord(int previousTag);
     void OpenRecord();
     void HandleLine();
@@ -593,6 +595,9 @@ private:
     };
     QHash<QString, PlaceEntry> m_placeCache;
     QHash<QString, int> m_repositoryIds; // key -> place name id
+    // The record kind (tag code) of every record key read so far: a key
+    // that two kinds share is reported, each record imported as its own.
+    QHash<QString, int> m_recordKinds;
     QHash<QString, int> m_filePlaceNames; // a _PLACE name's own text -> its first name id
     int m_repositoryPlace = 0;
 
@@ -771,6 +776,10 @@ private:
         bool preferred = false;
     } m_address;
     int m_addressLevel = -1;
+    // The open address was begun by a telephone, e-mail, fax or web line
+    // of a repository with no ADDR before it: the lines beside it at its
+    // level belong to it.
+    bool m_addressWithoutText = false;
 
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
     int m_contextTop = 0;   // no level deeper than this holds a context since the last completion

@@ -42,6 +42,13 @@ QString ExtractPostalCode(QString& text)
 
 } // namespace
 
+bool CGEDCOMLoader::IsContactTag(int tag) const
+{
+    const GedcomImportTags& t = m_tags;
+    return tag == t.phon || tag == t.email || tag == t.emailExt || tag == t.emal || tag == t.fax || tag == t.faxExt
+        || t.IsWebTag(tag);
+}
+
 bool CGEDCOMLoader::HandleAddressLine(int tag)
 {
     const GedcomImportTags& t = m_tags;
@@ -50,6 +57,33 @@ bool CGEDCOMLoader::HandleAddressLine(int tag)
     const bool cont = m_continuation != 0;
     CContactsSet& contact = *m_contacts;
     const bool opening = tag == t.addr || tag == t.addrExt || tag == t.contact;
+    // A repository's telephone, e-mail, fax or web address may stand
+    // without an ADDR (GEDCOM 5.5.1): they make its contact all the same.
+    if (IsContactTag(tag) && level == 1 && m_recordTag == t.repo && m_recordId > 0
+        && (m_addressLevel < 0 ? !cont : m_addressWithoutText && level == m_addressLevel)) {
+        if (m_addressLevel < 0) {
+            contact.AddNew();
+            for (QString* text : {&contact.m_Address1, &contact.m_Address2, &contact.m_ZipPostalCode,
+                     &contact.m_Telephone, &contact.m_Fax, &contact.m_EMail, &contact.m_WebLink, &contact.m_Name})
+                text->clear();
+            contact.m_Place = 0;
+            contact.m_LocalSite = 0;
+            m_address = PendingAddress();
+            m_addressLevel = level;
+            m_addressWithoutText = true;
+            m_context[size_t(level)] = {Ref::Contact, 0, -1};
+        }
+        QString& column = tag == t.phon ? contact.m_Telephone
+            : tag == t.fax || tag == t.faxExt ? contact.m_Fax
+            : t.IsWebTag(tag) ? contact.m_WebLink
+                              : contact.m_EMail;
+        if (cont)
+            column += m_joiner;
+        else if (!column.isEmpty())
+            column += QStringLiteral("; ");
+        column += value;
+        return true;
+    }
     if (opening && !cont && level >= 1) {
         if (m_addressLevel >= 0)
             return false; // one address at a time
@@ -212,6 +246,7 @@ void CGEDCOMLoader::CompleteAddress()
 {
     const int level = m_addressLevel;
     m_addressLevel = -1;
+    m_addressWithoutText = false;
     m_reader.SetAddressLevel(-1);
     CContactsSet& contact = *m_contacts;
     if (contact.GetEditMode() == dbEditNone)

@@ -22,8 +22,11 @@ namespace {
 
 constexpr int kNameDataItem = 3;
 constexpr int kNameSlotPrefix = 2;
-// A name row holds 255 characters; its search forms are made from them.
-constexpr int kMaxNameChars = 255;
+// A name row holds 255 characters; its search forms are made from them. An
+// imported name is fitted to what one NAME line of a file carries (a line
+// is 255 characters with "1 NAME " and its line end), so that it goes out
+// again whole: the grammar gives a name no continuation lines.
+constexpr int kFittedNameChars = 246;
 constexpr int kShownChars = 40;
 
 
@@ -85,11 +88,27 @@ void CGEDCOMLoader::SaveName(int options)
 
 QString CGEDCOMLoader::FittedName(const QString& text)
 {
-    if (text.size() <= kMaxNameChars)
+    if (text.size() <= kFittedNameChars)
         return text;
-    const QString kept = text.left(kMaxNameChars);
+    // The surname and what follows it stay whole: given names are left out
+    // from the last, word by word, until the name fits the row. Only a
+    // surname part too long by itself is cut.
+    QString kept;
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash >= 0) {
+        QString given = text.left(slash).trimmed();
+        const QString rest = text.mid(slash);
+        while (!given.isEmpty() && given.size() + 1 + rest.size() > kFittedNameChars) {
+            const qsizetype blank = given.lastIndexOf(u' ');
+            given = blank < 0 ? QString() : given.left(blank).trimmed();
+        }
+        kept = given.isEmpty() ? rest : given + u' ' + rest;
+    }
+    if (kept.isEmpty() || kept.size() > kFittedNameChars)
+        kept = text.left(kFittedNameChars);
+    // The warning names what is stored.
     LogWarning(FormatText(ResString(kMsgValueClamped), m_reader.GetTag().toString(),
-        text.left(kShownChars) + QStringLiteral("..."), QString::number(kMaxNameChars)));
+        text.left(kShownChars) + QStringLiteral("..."), kept));
     return kept;
 }
 

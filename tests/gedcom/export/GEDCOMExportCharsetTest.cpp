@@ -3,7 +3,14 @@
 // replacements or no file, and the end message says what was replaced.
 #include "gedcom/GEDCOMExportSupport.h"
 
+#include "foundation/StringLoader.h"
+#include "gedcom/export/GEDCOMExportMessages.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RecordingProgressView.h"
+
+#include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -130,4 +137,62 @@ TEST_F(GedcomExportCharsetTest, NothingToReplaceAsksNothing)
     EXPECT_FALSE(Texts()[0].contains(QStringLiteral("written as")));
     EXPECT_EQ(options.m_nCharSet, kExportAnsel);
     EXPECT_TRUE(Bytes().contains("1 CHAR ANSEL\r\n"));
+}
+
+TEST_F(GedcomExportCharsetTest, TheQuestionComesBeforeAnythingIsWrittenAndTheFileIsWrittenOnce)
+{
+    // A message service that notes, at each message, whether the export
+    // had begun: a work file beside the target, the progress window shown.
+    struct NotingService : ScriptedMessageService
+    {
+        QString folder;
+        RecordingProgressView* view = nullptr;
+        QStringList seen;
+        int Show(const MessageRequest& request) override
+        {
+            const QStringList work =
+                QDir(folder).entryList({QStringLiteral(".out.ged*")}, QDir::Files | QDir::Hidden);
+            seen << QStringLiteral("%1 work files, %2 shows").arg(work.size()).arg(view->ShowCount());
+            return ScriptedMessageService::Show(request);
+        }
+    };
+    auto noting = std::make_unique<NotingService>();
+    NotingService* asked = noting.get();
+    asked->folder = dir.path();
+    asked->view = &services.progressView();
+    asked->Script(std::initializer_list<int>{IDYES, IDOK});
+    services.progressView().Clear();
+    std::unique_ptr<MessageService> previous = AppServices::installMessageService(std::move(noting));
+    const bool done = Export();
+    const QStringList seen = asked->seen;
+    const QList<MessageRequest> messages = asked->Messages();
+    AppServices::installMessageService(std::move(previous));
+    ASSERT_TRUE(done);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("28 characters of this export"))) << messages[0].text.toStdString();
+    EXPECT_EQ(seen[0], QStringLiteral("0 work files, 0 shows"));
+    // One pass over the individuals: the file was written once, in UTF-8.
+    EXPECT_EQ(services.progressView().Messages().count(ResString(kMsgExportIndividuals)), 1)
+        << services.progressView().Messages().join(u'|').toStdString();
+    EXPECT_TRUE(Lines().contains(QStringLiteral("1 CHAR UTF-8")));
+    EXPECT_TRUE(Lines().contains(QStringLiteral("1 NAME ") + QString::fromUtf16(kRows[0].name)));
+}
+
+TEST_F(GedcomExportCharsetTest, RichTextAndEveryTextTableAreCountedOnce)
+{
+    // A note in rich text whose escapes stand for Cyrillic letters, an event
+    // text and a source title: each character ANSEL lacks counts once, and
+    // the surname kept beside the name does not count again.
+    Sql(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) "
+                       "VALUES (1, 'I', 1, 'G', '{\\rtf1 \\u1048?\\u1074? note}')"));
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title]) VALUES (1, 'Register', ?)"), {QStringLiteral("Book \u2014 one")});
+    services.messages().Script(std::initializer_list<int>{IDNO, IDOK});
+    CGEDCOMDoc gedcom;
+    doc.FamilyGraph().ClearGraphBuilt();
+    ASSERT_TRUE(gedcom.ExportGEDCOM(options));
+    const QStringList texts = Texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("31 characters of this export"))) << texts[0].toStdString();
+    // What the file lost, as written.
+    EXPECT_EQ(gedcom.GetCharactersReplaced(), 31);
 }

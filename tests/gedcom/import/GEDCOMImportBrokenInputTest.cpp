@@ -61,6 +61,24 @@ TEST_F(GedcomBrokenInputTest, TwoRecordsWithOneKeyAreReportedAndCounted)
     EXPECT_TRUE(log().contains(QStringLiteral("\t     7:  0 @F1@ FAM"))) << logText();
 }
 
+TEST_F(GedcomBrokenInputTest, AKeyTwoRecordKindsShareIsReportedAndBothAreKept)
+{
+    // A person and a source under one key: the person cites the source,
+    // and each is imported as its own.
+    ASSERT_TRUE(ImportShown("0 HEAD\r\n1 CHAR UTF-8\r\n0 @X1@ INDI\r\n1 NAME Ann /Bell/\r\n1 SOUR @X1@\r\n"
+                            "0 @X1@ SOUR\r\n1 TITL Parish register\r\n0 @S2@ SOUR\r\n1 TITL Census\r\n0 TRLR\r\n"));
+    EXPECT_EQ(NamesOf(*db), QStringList{"1 Ann /Bell/"});
+    EXPECT_EQ(value(QStringLiteral("SELECT s.[Title] FROM [Citations] c JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
+                                   "WHERE c.[Data Item Code] = 0 AND c.[Data Item Ref] = 1"))
+                  .toString(),
+        QStringLiteral("Parish register"));
+    // Once, at the second record's line (6); the other keys are not named.
+    EXPECT_EQ(log().count(QStringLiteral("is used by more than one record")), 1) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("@X1@ is used by more than one record"))) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("\t     6:  0 @X1@ SOUR"))) << logText();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warnings"))) << lastMessage().toStdString();
+}
+
 TEST_F(GedcomBrokenInputTest, NulBytesAreDroppedReportedAndTheLineKept)
 {
     const QByteArray bytes("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME An\0na /Be\0\0ll/\r\n1 SEX F\r\n0 TRLR\r\n", 67);

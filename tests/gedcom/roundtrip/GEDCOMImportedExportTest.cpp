@@ -336,13 +336,25 @@ protected:
     }
 };
 
-// A repository no source cites, with a web address and no postal address.
+// A repository no source cites, with a web address and a telephone and no
+// postal address.
 class UncitedRepositoryRoundTripTest : public EveryCaseRoundTripTest
 {
 protected:
     QString FixturePath() const override
     {
         return QStringLiteral(TAMRIX_FIXTURES "/gedcom/UncitedRepositoryWithWebAddress.ged");
+    }
+};
+
+// A name of 296 characters, its surname on a continuation line: more than
+// a name row holds.
+class LongNameRoundTripTest : public EveryCaseRoundTripTest
+{
+protected:
+    QString FixturePath() const override
+    {
+        return QStringLiteral(TAMRIX_FIXTURES "/gedcom/LongNameWithContinuation.ged");
     }
 };
 
@@ -408,12 +420,44 @@ TEST_F(PhrasesCommasAndNoteCitationsRoundTripTest, EveryFieldComesBackAsTheFirst
         << text.toStdString();
 }
 
-// Known to change still: the repository becomes a place at import, which
-// the export writes as a repository only when a source names it, and its
-// web address without a postal address is not read. Run with
-// --gtest_also_run_disabled_tests.
-TEST_F(UncitedRepositoryRoundTripTest, DISABLED_EveryFieldComesBackAsTheFirstImportHeldIt)
+// A repository becomes a place at import, its web address the place's
+// contact though no ADDR comes before it; no source names it, and it is
+// written as a repository all the same, its web address in 5.5.1 form.
+TEST_F(UncitedRepositoryRoundTripTest, EveryFieldComesBackAsTheFirstImportHeldIt)
 {
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT n.[Name], l.[Ref Type], c.[Web Link], c.[Telephone] FROM [Contact Links] l "
+                                           "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] "
+                                           "JOIN [Place Names] n ON n.[Place ID] = l.[Ref]")),
+        QStringList{QStringLiteral("Web Archive|P|https://example.org/archive|555-0100")});
     const QStringList differences = RoundTripDifferences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    const QString text = QString::fromUtf8(Bytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("0 @RP1@ REPO\r\n1 NAME Web Archive\r\n1 PHON 555-0100\r\n"
+                                             "1 WWW https://example.org/archive\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(CheckGedcom55(Bytes()).isEmpty()) << CheckGedcom55(Bytes()).join(u'\n').toStdString();
+}
+
+// The given names that do not fit one NAME line are left out from the
+// last, the surname kept whole, and the log says what is stored; the
+// export writes the name on one line (without its pointer, which would
+// make the line too long), as the grammar has no continuation of a name,
+// and it comes back the same.
+TEST_F(LongNameRoundTripTest, TheSurnameIsKeptTheLogSaysWhatIsStoredAndTheNameIsOneLine)
+{
+    QString stored = QStringLiteral("Bartholomew");
+    for (int i = 1; i < 19; ++i)
+        stored += QStringLiteral(" Bartholomew");
+    stored += QStringLiteral(" /Whitby/");
+    // What one line holds after "1 NAME ", and no more given names.
+    ASSERT_LE(stored.size(), 246);
+    ASSERT_GT(stored.size() + 12, 246);
+    EXPECT_EQ(DumpRows(*db, QStringLiteral("SELECT [Name], [Surname] FROM [Individual Names]")),
+        QStringList{stored + QStringLiteral("|Whitby")});
+    const QString log = logs.Text(QStringLiteral("LongNameWithContinuation"));
+    EXPECT_TRUE(log.contains(QStringLiteral("does not fit; ") + stored + QStringLiteral(" is stored."))) << log.toStdString();
+    const QStringList differences = RoundTripDifferences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    const QString text = QString::fromUtf8(Bytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1 NAME ") + stored + QStringLiteral("\r\n1 SEX M\r\n"))) << text.toStdString();
 }
