@@ -114,7 +114,7 @@ TEST(RtfImportTest, ThreeParagraphsBecomeThreeBoxesInOrder)
 TEST(RtfImportTest, APageBreakMarksTheNextBoxAndCountsThePage)
 {
     // As a character, and as the break before the next paragraph.
-    for (const char* rtf : {"\\pard One\\par\\page\\pard Two\\par", "\\pard One\\par\\pard\\pagebb Two\\par"}) {
+    for (const char* rtf : {"\\pard One\\par\\page\\pard Two\\par", "\\pard One\\par\\pard\\pagebb\\par\\pard Two\\par"}) {
         SCOPED_TRACE(rtf);
         TestTarget target;
         ASSERT_TRUE(Import(target, QString::fromLatin1(rtf)));

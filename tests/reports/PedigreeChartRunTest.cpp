@@ -559,10 +559,10 @@ TEST_F(PedigreeChartRunTest, InAWordProcessorTheBoxesKeepTheirPlacesAndTheNextSe
     static const QRegularExpression pageCharacter(QStringLiteral(R"(\\page(?![a-z]))"));
     EXPECT_EQ(rtf.count(pageCharacter), rtf.count(QStringLiteral("\\sect\\sectd\\page")));
     EXPECT_EQ(rtf.count(QStringLiteral("\\sect\\sectd\\page")), 1);
-    EXPECT_EQ(rtf.count(QStringLiteral("\\pard\\pagebb ")), 1);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\pard\\pagebb\\par")), 1);
     // The first chart's boxes hang on a paragraph of their own page, not on
     // the next chart's first one.
-    const qsizetype chartBreak = rtf.indexOf(QStringLiteral("\\pard\\pagebb "));
+    const qsizetype chartBreak = rtf.indexOf(QStringLiteral("\\pard\\pagebb\\par"));
     const qsizetype anchor = rtf.lastIndexOf(QStringLiteral("\\par\\pard \n"), chartBreak);
     EXPECT_GT(anchor, rtf.lastIndexOf(QStringLiteral("\\posx"), chartBreak));
     EXPECT_LT(rtf.lastIndexOf(QStringLiteral("\\posx")), rtf.indexOf(QStringLiteral("\\sect\\sectd\\page")));
