@@ -140,7 +140,9 @@ void CRichBox::SetFrame(int firstPage, int width, int fixed, int y, int x, int h
     }
     m_prefix.clear();
     if (m_nXOnPage >= 1 || m_nYOnPage >= 1) {
-        m_prefix = QStringLiteral("\n\\par\\pard");
+        // Placed from the margins, as the report's lines are: a frame
+        // placed from its own paragraph moves with the text before it.
+        m_prefix = QStringLiteral("\n\\par\\pard\\pvmrg\\phmrg");
         if (m_nXOnPage > 0)
             m_prefix += QStringLiteral("\\posx%1").arg(ToTwips(m_nXOnPage));
         if (m_nYOnPage > 0)

@@ -480,7 +480,8 @@ void CRtfImporter::OnWord(const Token& token)
         m_sectionApplied = false;
         return;
     }
-    if (word == u"page") {
+    // A page break, as a character or as the break before a paragraph.
+    if (word == u"page" || word == u"pagebb") {
         if (m_seenBody) {
             FlushTextObject();
             m_target.pageBreakBefore = true;

@@ -93,6 +93,10 @@ constexpr ColumnGroupRow kColumnGroupRows[] = {
 // clang-format on
 
 // The names that make a column the default one of a new report.
+// The kinds of the first column groups of the events and citations lists.
+constexpr int kEventColumnsKind = 33;
+constexpr int kCitationColumnsKind = 36;
+
 bool IsDefaultColumnName(const QString& label)
 {
     for (const char* name : {"Name", "Short Title", "Reference Name", "Citation", "Mailing Name"}) {
@@ -218,6 +222,23 @@ QList<int> CRepColumnCatalogue::DefaultColumns(int subtype) const
         }
         return columns;
     }
+    // An event or a citation has no name to stand beside its number: the
+    // list opens with what tells one from another.
+    const auto columnsOf = [&](int kind, std::initializer_list<int> variants) {
+        for (const int variant : variants) {
+            for (const int entry : listed) {
+                if (m_entries[entry].m_FieldKind == kind && m_entries[entry].m_Variant == variant) {
+                    columns.append(entry);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    if (m_type == ReportType::kEventsList)
+        return columnsOf(kEventColumnsKind, {0, 3, 5, 6, 1}); // number, event, date, place, participants
+    if (m_type == ReportType::kCitationsList)
+        return columnsOf(kCitationColumnsKind, {0, 2, 3}); // number, citation, cited item
     const int defaultRow = DefaultRow(0);
     if (!listed.isEmpty())
         columns.append(listed[0]);

@@ -229,6 +229,12 @@ QString CRepOptionsDoc::ExpandHeaderTokens(const QString& pattern) const
     text.replace(QLatin1String("[SUBTITLE]"), m_SubtitleText);
     text.replace(QLatin1String("[AUTHORTITLE]"), m_AuthorTitleText);
     const QString typeName = GetTypeName(m_ReportType);
+    // A header or title that begins with the type word begins as a heading
+    // does ("Family", where a section title reads "Thomas Hartwell family").
+    for (const QLatin1String token : {QLatin1String("[TYPE]"), QLatin1String("[DATATYPE]")}) {
+        if (text.startsWith(token) && !typeName.isEmpty())
+            text.replace(0, token.size(), typeName.at(0).toUpper() + typeName.mid(1));
+    }
     text.replace(QLatin1String("[TYPE]"), typeName);
     text.replace(QLatin1String("[DATATYPE]"), typeName);
     text.replace(QLatin1String("[REPTYPE]"), GetReportTypeName(m_ReportType));

@@ -6,6 +6,8 @@
 #include "reports/RepIndividualEntry.h"
 
 #include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 
@@ -55,7 +57,51 @@ FamilySheetPerson CFamilySheetBuilder::Person(int id, int kind)
     const int row = entry ? m_tracker.MarkPerson(CNarrativeRefs::kPrincipal, entry, -1) : -1;
     person.sex = entry ? entry->sex : 2;
     person.facts = m_report.PersonFieldRows(row, m_tracker, kind);
+    // A partner's parents follow the partner's own facts; a child's are the
+    // sheet's couple.
+    if (kind != kEntryKindChild && id > 0)
+        person.facts += ParentRows(id);
     return person;
+}
+
+QList<FamilySheetFact> CFamilySheetBuilder::ParentRows(int id)
+{
+    constexpr int kStrSheetFatherLabel = 41549;
+    constexpr int kStrSheetMotherLabel = 41550;
+    QList<FamilySheetFact> rows;
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options)
+        return rows;
+    // The labels read as the sheet's other labels: capitalised, no colon.
+    const auto label = [](int stringId) {
+        QString text = ResString(stringId, kResOutput).trimmed();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text;
+    };
+    const QString fatherLabel = label(kStrSheetFatherLabel), motherLabel = label(kStrSheetMotherLabel);
+    CIndividualsSet individuals(&m_db);
+    individuals.Open();
+    // A living parent the report leaves out leaves the row empty.
+    const auto nameOf = [&](int parent) {
+        if (parent <= 0)
+            return QString();
+        if (const CRepIndividual* entry = m_report.GetIndividual(parent);
+            entry && entry->living != 0 && entry->Context() && entry->Context()->settings.livingMode == 0)
+            return QString();
+        return individuals.FindByID(parent) ? individuals.FormatDisplayName(0, 3, QString()) : QString();
+    };
+    for (const RepParentLink& link : ParentLinks(m_db, id, options->ContentSwitch(2) != 0)) {
+        rows.append({fatherLabel, nameOf(link.father)});
+        rows.append({motherLabel, nameOf(link.mother)});
+    }
+    if (rows.isEmpty() && FamilySheetFormStyle(*options)) {
+        rows.append({fatherLabel, QString()});
+        rows.append({motherLabel, QString()});
+    }
+    return rows;
 }
 
 QList<FamilySheetChild> CFamilySheetBuilder::Children(int familyId)

@@ -39,6 +39,11 @@ public:
     QList<FamilySheetChild> Children(int familyId);
     FamilySheetSpouse Spouse(int principal, const EntryFamilyRow& family, int kind);
     FamilySheetSettings Settings();
+    // The rows naming a partner's father and mother, a pair for each family
+    // the person is a child of (a link marked private only when the report
+    // shows private data); a form keeps the pair empty for someone without
+    // parents.
+    QList<FamilySheetFact> ParentRows(int id);
 
 private:
     CGenRepDoc& m_report;

@@ -203,10 +203,12 @@ void CGenRepDoc::SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int o
 // --- Section output ---------------------------------------------------------------------------
 
 // The person a section's headers name: a calendar month's key is its month,
-// so its pages name the report's own person.
+// and the contents, sources, notes and index have none, so their pages name
+// the report's own person.
 int CGenRepDoc::HeaderKeyOf(const CRepSection& section) const
 {
-    return section.m_SectionType == CRepSection::kCalendarMonth ? m_keyIndividual : section.m_KeyId;
+    return section.m_SectionType == CRepSection::kCalendarMonth || section.m_KeyId <= 0 ? m_keyIndividual
+                                                                                         : section.m_KeyId;
 }
 
 // A part stands on its own in a header cell: it opens its style and, in

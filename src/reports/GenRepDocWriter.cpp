@@ -181,8 +181,17 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
     const QString keyName = (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
     if (hasKey && keyName.isEmpty()) {
         // Nobody to name (a list of the whole file): "Individuals of" with
-        // nothing after it would read as a fault, so the joining word goes.
-        static const QRegularExpression joined(QStringLiteral(R"(\s*\[(?:OF|FOR)\]\s*(\\n)?\s*\[KEY\])"));
+        // nothing after it would read as a fault, so the joining word goes,
+        // as a token or as the word it became when the run began.
+        QStringList words{QStringLiteral("\\[OF\\]"), QStringLiteral("\\[FOR\\]")};
+        if (m_options) {
+            for (const char* token : {"[OF]", "[FOR]"}) {
+                const QString word = m_options->ExpandHeaderTokens(QString::fromLatin1(token));
+                if (!word.isEmpty() && !word.startsWith(u'['))
+                    words << QStringLiteral("\\b") + QRegularExpression::escape(word);
+            }
+        }
+        const QRegularExpression joined(QStringLiteral(R"(\s*(?:%1)\s*(\\n)?\s*\[KEY\])").arg(words.join(u'|')));
         text.replace(joined, QStringLiteral("[KEY]"));
     }
     if (m_options && text.contains(u'['))

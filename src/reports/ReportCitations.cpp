@@ -25,11 +25,21 @@ bool CitationValuesCovered(const QStringList& earlier, const QStringList& now)
 
 // A note written in the text: in parentheses, its own parentheses made
 // brackets, without trailing blanks and stops.
+// "Ibid." is written with its dot wherever it stands: before the next
+// citation of a note and inside parentheses alike.
+bool EndsWithIbid(const QString& text)
+{
+    const QString ibid = ResString(kIbidString, kResOutput);
+    return !ibid.isEmpty() && text.endsWith(ibid);
+}
+
 QString InTextCitation(QString text)
 {
     text.replace(QLatin1Char('('), QLatin1Char('['));
     text.replace(QLatin1Char(')'), QLatin1Char(']'));
-    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('.')))
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char('.') && !EndsWithIbid(text))
         text.chop(1);
     return QStringLiteral(" (") + text + QLatin1Char(')');
 }
@@ -177,7 +187,7 @@ QString CRepCitationNotes::FormatCitationNote(int index, bool insideNote)
         if (!note.isEmpty()) {
             // The separator takes the place of the end mark of the note
             // before; a note without one is followed by a blank.
-            if (TidySentencePunctuation(note, kTidyStripOnly))
+            if (EndsWithIbid(note) || TidySentencePunctuation(note, kTidyStripOnly))
                 note += m_settings.separator;
             else
                 note += QStringLiteral("{ }");

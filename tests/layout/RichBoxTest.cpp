@@ -94,10 +94,10 @@ TEST(RichBoxTest, SetFrameSetsWhatIsGivenAndPositionsTheFrameInRtf)
         const char* prefix;
         int flags;
     } cases[] = {
-        {"x, y and width", 0, 300, -1, 50, 100, -1, "\n\\par\\pard\\posx1440\\posy720\\absw4320 ", CRichBox::kFixedWidth},
-        {"with a height", 0, 300, -1, 50, 100, 200, "\n\\par\\pard\\posx1440\\posy720\\absw4320\\absh-2880 ",
+        {"x, y and width", 0, 300, -1, 50, 100, -1, "\n\\par\\pard\\pvmrg\\phmrg\\posx1440\\posy720\\absw4320 ", CRichBox::kFixedWidth},
+        {"with a height", 0, 300, -1, 50, 100, 200, "\n\\par\\pard\\pvmrg\\phmrg\\posx1440\\posy720\\absw4320\\absh-2880 ",
             CRichBox::kFixedWidth | CRichBox::kFixedHeight},
-        {"x only, no width", 0, -1, -1, -1, 100, -1, "\n\\par\\pard\\posx1440 ", 0},
+        {"x only, no width", 0, -1, -1, -1, 100, -1, "\n\\par\\pard\\pvmrg\\phmrg\\posx1440 ", 0},
         {"at the corner: no frame", 0, 300, 1, 0, 0, -1, "", CRichBox::kFixedWidth},
         {"nothing given", 0, -1, -1, -1, -1, -1, "", 0},
     };

@@ -113,13 +113,18 @@ TEST(RtfImportTest, ThreeParagraphsBecomeThreeBoxesInOrder)
 
 TEST(RtfImportTest, APageBreakMarksTheNextBoxAndCountsThePage)
 {
-    TestTarget target;
-    ASSERT_TRUE(Import(target, QStringLiteral("\\pard One\\par\\page\\pard Two\\par")));
-    const auto boxes = target.Objects<CRichBox>();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1]->m_bNewOutputPage, 1);
-    EXPECT_EQ(target.pageNumber, 2);
-    EXPECT_EQ(Plain(boxes[1]->m_text), QStringLiteral("Two"));
+    // As a character, and as the break before the next paragraph.
+    for (const char* rtf : {"\\pard One\\par\\page\\pard Two\\par", "\\pard One\\par\\pard\\pagebb\\par\\pard Two\\par"}) {
+        SCOPED_TRACE(rtf);
+        TestTarget target;
+        ASSERT_TRUE(Import(target, QString::fromLatin1(rtf)));
+        const auto boxes = target.Objects<CRichBox>();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(Plain(boxes[0]->m_text), QStringLiteral("One"));
+        EXPECT_EQ(boxes[1]->m_bNewOutputPage, 1);
+        EXPECT_EQ(target.pageNumber, 2);
+        EXPECT_EQ(Plain(boxes[1]->m_text), QStringLiteral("Two"));
+    }
 }
 
 TEST(RtfImportTest, HeaderPartsFollowTheTabStops)

@@ -405,8 +405,9 @@ TEST(RepColumnCatalogue, DefaultColumnsOfNewReports)
         {ReportType::kResearchList, {"ID number=23/0", "Name=23/1"}},
         {ReportType::kProjectsList, {"ID number=25/0", "Name=25/1"}},
         {ReportType::kListsList, {"ID number=18/0", "Name=18/2"}},
-        {ReportType::kEventsList, {"ID number=33/0"}},
-        {ReportType::kCitationsList, {"ID number=36/0", "Citation=36/2"}},
+        // An event and a citation are told apart by more than a name.
+        {ReportType::kEventsList, {"ID number=33/0", "Event=33/3", "Date=33/5", "Place=33/6", "Participants=33/1"}},
+        {ReportType::kCitationsList, {"ID number=36/0", "Citation=36/2", "Cited item=36/3"}},
     };
     for (const auto& [type, labels] : cases) {
         CRepColumnCatalogue other;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -526,3 +527,43 @@ TEST_F(PedigreeChartRunTest, CancelPartWayGivesNoReport)
 }
 
 } // namespace
+
+// In a word processor the charts stay where the report drew them: each box
+// is placed from the margins as the lines are, and the section after the
+// charts begins a page of its own. (A page-break character inside a section
+// makes a word processor drop the next section's break and print that
+// section over the last chart.)
+TEST_F(PedigreeChartRunTest, InAWordProcessorTheBoxesKeepTheirPlacesAndTheNextSectionItsPage)
+{
+    MakeLine(17);
+    auto options = Chart(kChartBase + 1, 4, 1);
+    auto index = std::make_unique<CRepSection>();
+    index->m_SectionType = CRepSection::kIndex;
+    index->m_NewPage = 1;
+    index->m_Title = QStringLiteral("Index");
+    options->m_Sections.push_back(std::move(index));
+    options->m_IndexOn = 1;
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QString rtf = SavedText(report, QStringLiteral("charts.rtf"));
+    static const QRegularExpression frame(QStringLiteral(R"(\\pard(\\[a-z]+)*\\posx)"));
+    int frames = 0;
+    for (auto it = frame.globalMatch(rtf); it.hasNext();) {
+        const QString start = it.next().captured(0);
+        ++frames;
+        EXPECT_TRUE(start.contains(QLatin1String("\\pvmrg")) && start.contains(QLatin1String("\\phmrg"))) << qPrintable(start);
+    }
+    EXPECT_GT(frames, 10);
+    // Two charts and the index: the second chart's page begins with the
+    // break before its first paragraph, the index's with its section.
+    static const QRegularExpression pageCharacter(QStringLiteral(R"(\\page(?![a-z]))"));
+    EXPECT_EQ(rtf.count(pageCharacter), rtf.count(QStringLiteral("\\sect\\sectd\\page")));
+    EXPECT_EQ(rtf.count(QStringLiteral("\\sect\\sectd\\page")), 1);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\pard\\pagebb\\par")), 1);
+    // The first chart's boxes hang on a paragraph of their own page, not on
+    // the next chart's first one.
+    const qsizetype chartBreak = rtf.indexOf(QStringLiteral("\\pard\\pagebb\\par"));
+    const qsizetype anchor = rtf.lastIndexOf(QStringLiteral("\\par\\pard \n"), chartBreak);
+    EXPECT_GT(anchor, rtf.lastIndexOf(QStringLiteral("\\posx"), chartBreak));
+    EXPECT_LT(rtf.lastIndexOf(QStringLiteral("\\posx")), rtf.indexOf(QStringLiteral("\\sect\\sectd\\page")));
+}

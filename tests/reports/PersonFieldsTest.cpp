@@ -391,11 +391,12 @@ TEST_F(FamilyListsTest, EveryFamilyOnceInTheOrderEntered)
     const QString text = FieldsPlain(QString::fromUtf8(file.readAll()));
     // William's, Ann's, the mother's alone and the parentless family, each
     // headed by its first parent (the mother alone leads hers; the
-    // parentless sheet has blank rows in her place), each once.
+    // parentless sheet has blank rows in her place), each once. A form
+    // keeps a pair of rows for the parents of a partner without them.
     const QString annAlone = QStringLiteral(
         "\tWife\tAnn Hartwell\n\tBirth\t21 July 1879, Ashby de la Zouch, Leicestershire, England\n"
-        "\tDeath\t9 December 1958, Nottingham, Nottinghamshire, England\n\tSpouse\t\n\tBirth\t\n\tDeath\t\n"
-        "\tChildren\n\t1. Son\tThomas Hartwell\n");
+        "\tDeath\t9 December 1958, Nottingham, Nottinghamshire, England\n\tFather\t\n\tMother\t\n"
+        "\tSpouse\t\n\tBirth\t\n\tDeath\t\n\tChildren\n\t1. Son\tThomas Hartwell\n");
     const QString parentless = QStringLiteral(
         "\tSpouse\t\n\tBirth\t\n\tDeath\t\n\tSpouse\t\n\tBirth\t\n\tDeath\t\n"
         "\tChildren\n\t1. Daughter\tEliza Brook\n");

@@ -63,7 +63,7 @@ TEST(RepFormat, TokensPerFormat)
         const char* text;
     };
     const Case cases[] = {
-        {RepFormat::kPageBreak, "\n\\par\\pard\\page ", "\n<hr>\n<p>", "\f"},
+        {RepFormat::kPageBreak, "\n\\par\\pard\\pagebb\\par\\pard ", "\n<hr>\n<p>", "\f"},
         {RepFormat::kDocumentEnd, "\n\\par }", "</body></html>", ""},
         {RepFormat::kFirstIndentReset, "\\fi0 ", "", ""},
         {RepFormat::kLineBreak, "\n\\line ", "\n<br>", "\n"},

@@ -272,3 +272,15 @@ TEST_F(ReportCitationsTest, ListOfSourcesSortedWithoutRepeats)
     EXPECT_EQ(list.styles, QList<unsigned>({11u | 0x10u | 0x10000u, 11u | 0x10000u}));
     EXPECT_TRUE(BuildSourcesList(list, {}, settings, QString()).isEmpty());
 }
+
+TEST_F(ReportCitationsTest, IbidKeepsItsDotBeforeTheNextCitationAndInParentheses)
+{
+    // First in a note of two: the separator follows the dot.
+    Resolve(QStringLiteral("A[TMR+]11;[TMR-]"));
+    EXPECT_EQ(Resolve(QStringLiteral("B[TMR+]13;31;[TMR-]")), QStringLiteral("B<N>Ibid.; Full S3.</N>"));
+    // In the text, in parentheses: the dot stays; other citations lose
+    // their end mark there.
+    notes.m_settings.inText = true;
+    EXPECT_EQ(Resolve(QStringLiteral("C[TMR+]21;[TMR-]")), QStringLiteral("C (Full S2, folio 3)"));
+    EXPECT_EQ(Resolve(QStringLiteral("D[TMR+]21;[TMR-]")), QStringLiteral("D (Ibid.)"));
+}

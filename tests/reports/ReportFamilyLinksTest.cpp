@@ -142,3 +142,42 @@ TEST_F(ReportFamilyLinksTest, PersonWhoDescendsFromItselfStopsTheReportNamingThe
 }
 
 } // namespace
+
+namespace {
+
+// A family sheet names each partner's father and mother after the
+// partner's own facts; a link marked private names them only when the
+// report includes private data; a child's parents are the sheet's couple.
+TEST_F(ReportFamilyLinksTest, AFamilySheetNamesThePartnersParents)
+{
+    for (const Output& out : kOutputs) {
+        SCOPED_TRACE(out.name);
+        // William's family: William is Thomas and Eliza's son; Margaret has
+        // no parents in the file.
+        const QString sheet = Report(ReportType::kFamily, kWilliam, out.format, false);
+        const qsizetype william = sheet.indexOf(QStringLiteral("William Hartwell"));
+        const qsizetype father = sheet.indexOf(QStringLiteral("Father Thomas Hartwell"));
+        const qsizetype mother = sheet.indexOf(QStringLiteral("Mother Eliza Brook"));
+        const qsizetype wife = sheet.indexOf(QStringLiteral("Margaret Fenn"));
+        ASSERT_GE(william, 0) << sheet.toStdString();
+        EXPECT_GT(father, william) << sheet.toStdString();
+        EXPECT_GT(mother, father) << sheet.toStdString();
+        EXPECT_GT(wife, mother) << sheet.toStdString();
+        // One pair: nobody else's parents, and no empty pair for Margaret.
+        EXPECT_EQ(sheet.count(QStringLiteral("Father ")), 1) << sheet.toStdString();
+        EXPECT_EQ(sheet.count(QStringLiteral("Mother ")), 1) << sheet.toStdString();
+    }
+    db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = [Flags] | 1024 WHERE [ID] = ?"),
+                {kWilliamsLink});
+    for (const Output& out : kOutputs) {
+        SCOPED_TRACE(out.name);
+        const QString closed = Report(ReportType::kFamily, kWilliam, out.format, false);
+        EXPECT_TRUE(closed.contains(QStringLiteral("William Hartwell"))) << closed.toStdString();
+        for (const char* hidden : {"Thomas Hartwell", "Eliza Brook", "Father ", "Mother "})
+            EXPECT_FALSE(closed.contains(QString::fromLatin1(hidden))) << hidden << "\n" << closed.toStdString();
+        const QString open = Report(ReportType::kFamily, kWilliam, out.format, true);
+        EXPECT_TRUE(open.contains(QStringLiteral("Father Thomas Hartwell Mother Eliza Brook"))) << open.toStdString();
+    }
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "support/TestLogFolder.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,20 @@ protected:
         report.m_plainTextOutput = format == CGenDoc::kText;
         if (report.Generate(std::move(options), nullptr) != 1)
             return QString();
-        return ReadableText(report.OutputFiles(format), format);
+        const QList<QByteArray> files = report.OutputFiles(format);
+        // TAMRIX_SCAN_DUMP names a folder that receives every output, to be
+        // opened in a word processor or a browser.
+        const QString dump = qEnvironmentVariable("TAMRIX_SCAN_DUMP");
+        if (!dump.isEmpty()) {
+            static const char* const kScanDumpEndings[] = {"rtf", "html", "txt"};
+            for (int i = 0; i < files.size(); ++i) {
+                QFile out(QStringLiteral("%1/type%2-key%3-%4.%5").arg(dump).arg(type).arg(key).arg(i).arg(
+                    QString::fromLatin1(kScanDumpEndings[format == CGenDoc::kRtf ? 0 : format == CGenDoc::kHtml ? 1 : 2])));
+                if (out.open(QIODevice::WriteOnly))
+                    out.write(files.at(i));
+            }
+        }
+        return ReadableText(files, format);
     }
 
     QTemporaryDir dir;

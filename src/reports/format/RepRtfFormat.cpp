@@ -29,7 +29,11 @@ int RepRtfFormat::Code() const
 QString RepRtfFormat::TokenText(Token token) const
 {
     switch (token) {
-    case kPageBreak: return QStringLiteral("\n\\par\\pard\\page ");
+    // The break before an empty paragraph of its own (a table may follow):
+    // a word processor that met a page-break character inside a section
+    // loses the break of the next section, which then prints over this
+    // page.
+    case kPageBreak: return QStringLiteral("\n\\par\\pard\\pagebb\\par\\pard ");
     case kDocumentEnd: return QStringLiteral("\n\\par }");
     case kFirstIndentReset: return QStringLiteral("\\fi0 ");
     case kLineBreak: return QStringLiteral("\n\\line ");

@@ -395,6 +395,10 @@ int RepPedigreeChartRunner::Run(RepRunContext& context) const
                         pages.rowY[p], 0, 0);
                 }
             }
+            // A word processor hangs the boxes on the paragraph that follows
+            // them: an empty one keeps them on this chart's page.
+            report.m_text += report.SwitchStyle(CGenRepDoc::kStyleBody, 0) + report.GetParagraphEnd();
+            report.FlushText(true, true);
         }
         report.m_hasContent = 1;
         names.fill(QString());
