@@ -14,6 +14,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
 #include "model/ViewKind.h"
+#include "ui/MyFileDialog.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
@@ -348,8 +349,12 @@ bool CGenChartView::SaveChartAs()
         const QList<SaveFileType> types{SaveFileTypes::Chart(), scaled(SaveFileTypes::Png()),
             scaled(SaveFileTypes::Jpeg()), scaled(SaveFileTypes::Bmp()),
             MakeSaveFileType(tr("SVG picture"), QStringLiteral("svg"), FileKind::Svg)};
-        int selected = qMax(0, int(known.indexOf(extension)));
-        chosen = AskSaveFileName(this, title, start, types, &selected);
+        // Run through the page view's dialog seam, so that a test can
+        // answer it instead of a user.
+        const std::unique_ptr<CMyFileDialog> dialog =
+            MakeSaveFileDialog(this, title, start, types, qMax(0, int(known.indexOf(extension))));
+        if (RunDialog(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
     }
     // A name typed without an extension is saved as a chart.
     chosen = WithSaveExtension(chosen, SaveFileTypes::Chart());

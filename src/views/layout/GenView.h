@@ -187,6 +187,7 @@ signals:
 protected:
     // Saves the document where it came from, or asks where (Save As).
     virtual bool SaveDocument();
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -231,6 +232,7 @@ protected:
     CPageEditState m_edit;
     CDrawToolSet m_tools;
     int m_nToolCommand = -1;
+    bool m_closeRefused = false;
     QPoint m_lastClickDevice, m_lastClickDoc, m_lastRightClickDoc;
     int m_nLastClickPage = 0;
     int m_nPageShadow = 2;

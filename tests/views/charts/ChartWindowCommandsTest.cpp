@@ -42,9 +42,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -939,6 +941,102 @@ TEST_F(ChartWindowCommandsTest, WithTheFrameOnALevelLegendStandsInsideItsMarginA
 // --- Closing and exporting ---------------------------------------------------------
 
 namespace {
+
+// A box dragged by the mouse in the chart window, as a user moves it.
+void DragChartBox(CGenChartView& view, CBox& box, QPoint by)
+{
+    view.SetZoomFactor(1.0f, false, true);
+    view.ScrollToDocPoint(box.m_position.Normalized().ToQRect().center(), 0, true);
+    QApplication::processEvents();
+    const QPoint from = view.DocRectToDevice(box.m_position, 0).ToQRect().normalized().center();
+    QWidget* target = view.viewport();
+    const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + by / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, from + by, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// A chart just generated and shown closes without a question. Once a box was
+// moved by hand, closing asks "Save changes to ...?": Cancel keeps the window
+// and the moved box, No closes without a file, Yes saves where the user says
+// and then closes.
+TEST_F(ChartWindowCommandsTest, ClosingAChartAsksOnlyWhenTheUserChangedIt)
+{
+    const QString kept = dir.filePath(QStringLiteral("Kept.tct"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return kept; });
+    struct Case {
+        int answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(kept);
+        CGenChartView* view = GenerateDescendantChart(1);
+        ASSERT_NE(view, nullptr);
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        ASSERT_NE(window, nullptr);
+        view->grab();
+        EXPECT_FALSE(view->Chart()->IsModified()) << "a chart as it was generated";
+        QList<CBox*> boxes = PersonBoxes(*view->Chart());
+        ASSERT_FALSE(boxes.isEmpty());
+        CBox* box = boxes.front();
+        const PageRect before = box->m_position;
+        DragChartBox(*view, *box, QPoint(60, 0));
+        ASSERT_NE(box->m_position.left, before.left) << "the drag moved the box";
+        EXPECT_TRUE(view->Chart()->IsModified());
+        const PageRect moved = box->m_position;
+        messages.clear();
+        answers = {c.answer};
+        window->close();
+        Settle();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+        EXPECT_EQ(!frame->mdiArea()->subWindowList().contains(window), c.closes);
+        EXPECT_EQ(QFile::exists(kept), c.written);
+        if (!c.closes) {
+            EXPECT_TRUE(view->Chart()->IsModified());
+            EXPECT_EQ(box->m_position.left, moved.left);
+            view->Chart()->SetModifiedFlag(false);
+            window->close();
+            Settle();
+        }
+    }
+    CGenView::SetPathPrompt(previous);
+    // Unchanged: no question, also when the whole program ends.
+    ASSERT_NE(GenerateDescendantChart(1), nullptr);
+    messages.clear();
+    frame->ActiveChildFrame()->close();
+    Settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A changed chart still open when the program ends asks the same question;
+// Yes writes the file the user names.
+TEST_F(ChartWindowCommandsTest, EndingTheProgramAsksToSaveAChangedChart)
+{
+    const QString kept = dir.filePath(QStringLiteral("AtEnd.tct"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return kept; });
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    view->grab();
+    QList<CBox*> boxes = PersonBoxes(*view->Chart());
+    ASSERT_FALSE(boxes.isEmpty());
+    DragChartBox(*view, *boxes.front(), QPoint(0, 50));
+    messages.clear();
+    answers = {IDYES};
+    frame->close();
+    Settle();
+    CGenView::SetPathPrompt(previous);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+    EXPECT_TRUE(QFile::exists(kept));
+}
 
 // A picture of the chart is an export: the window keeps its name and the
 // chart stays unsaved.
