@@ -76,6 +76,11 @@ constexpr int kStrHideEndBoxesSelected = 2020;
 constexpr int kStrHidePartnerBoxes = 2925;
 constexpr int kStrHidePartnerBoxesSelected = 2926;
 constexpr int kStrChartProperties = 2239;
+constexpr int kStrObjectProperties = 2238;
+constexpr int kStrTextFontCommand = 2991;
+constexpr int kStrFreehandPenCommand = 2992;
+constexpr int kStrLineToolA = 2993;
+constexpr int kStrLineToolB = 2994;
 constexpr int kValueChartFrameSwitch = 187;
 
 } // namespace
@@ -367,7 +372,20 @@ bool CGenChartView::SaveChartAs()
 
 QList<int> CGenChartView::ContextCommands() const
 {
-    return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties};
+    // The chart's own commands, then the drawing tools' settings.
+    return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties,
+        kCmdTextFont, kCmdFreehandPen, kCmdToolLineA, kCmdToolLineB};
+}
+
+void CGenChartView::OpenObject(CDrawObj& object)
+{
+    const auto* box = dynamic_cast<const CBox*>(&object);
+    if (box && IsCommandEnabled(kCmdOpenPerson)) {
+        OpenSelectedPerson();
+        return;
+    }
+    if (Selection().size() == 1 && Selection().front() == &object)
+        ShowObjectProperties();
 }
 
 QString CGenChartView::CommandLabel(int command)
@@ -382,9 +400,13 @@ QString CGenChartView::CommandLabel(int command)
         return ResString(Selection().isEmpty() ? kStrHidePartnerBoxes : kStrHidePartnerBoxesSelected);
     case kCmdFitChart: return ResString(kCmdFitChart).section(u'\n', 2, 2);
     case kCmdObjectProperties:
-        if (Selection().size() != 1)
-            return ResString(kStrChartProperties);
-        return CGenView::CommandLabel(command);
+        return ResString(Selection().size() == 1 ? kStrObjectProperties : kStrChartProperties);
+    // The place fields' F5 text keeps the string of the text font's command
+    // number: the chart's menu names the command with its own.
+    case kCmdTextFont: return ResString(kStrTextFontCommand);
+    case kCmdFreehandPen: return ResString(kStrFreehandPenCommand);
+    case kCmdToolLineA: return ResString(kStrLineToolA);
+    case kCmdToolLineB: return ResString(kStrLineToolB);
     default: return CGenView::CommandLabel(command);
     }
 }

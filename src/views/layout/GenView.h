@@ -151,6 +151,10 @@ public:
     // Draws one printed page with the painter set to page units.
     virtual void DrawPrintedPage(QPainter& painter, int page);
 
+    // A double click on the one selected object opens it: a chart box its
+    // person's record, other objects their properties. Nothing here.
+    virtual void OpenObject(CDrawObj& object) { Q_UNUSED(object); }
+
     // Saves the document (the prompt hook gives the path).
     bool SaveAs(const QString& path);
     // Before a modified document's last window closes: asks whether to
