@@ -533,6 +533,17 @@ int CBoxGroup::CalcExtent()
         start = m_pHead->m_nPageX;
         end = start + m_pHead->m_nWidth;
     }
+    // What moves with the head (a picture in the generation before) stands
+    // centred on it.
+    if (m_pHead && !m_pHead->IsHidden()) {
+        for (CBoxGroup* attached : std::as_const(m_Attached)) {
+            if (!attached->m_pHead)
+                continue;
+            attached->m_pHead->m_nPageX = m_pHead->m_nPageX + (m_pHead->m_nWidth - attached->m_pHead->m_nWidth) / 2;
+            attached->m_nRowStart = attached->m_pHead->m_nPageX;
+            attached->m_nExtent = attached->m_pHead->m_nWidth;
+        }
+    }
     int sideStart = start;
     int sideEnd = end;
     const auto widen = [&](const QList<CBoxGroup*>& list, bool sides) {

@@ -825,27 +825,14 @@ bool CGenChartDoc::SearchDescendants(CIndividualNode* node, int familyIndex, int
 
 void CGenChartDoc::BuildLevelBoxes()
 {
-    auto* root = dynamic_cast<CBoxGroup*>(m_pRootGroup);
-    if (!root || !m_pChartOptions || m_pChartOptions->Value(kOptionLevelBoxes) == 0 || m_nCircular)
+    if (!m_pRootGroup || !m_pChartOptions || m_pChartOptions->Value(kOptionLevelBoxes) == 0 || m_nCircular)
         return;
-    CBoxGroup* above = nullptr;
-    for (int level = m_nLeadingLevels; level < m_nLevelCount; ++level) {
-        auto* box = static_cast<CBox*>(
-            AddObject(std::make_unique<CBox>(nullptr, nullptr, 0, m_pChartOptions, this)));
-        box->m_nFlags |= CBox::kLevelBox;
-        box->m_nLevel = level;
-        auto* group = static_cast<CBoxGroup*>(NewBuildGroup(nullptr, box));
-        if (above) {
-            above->AddBox(group, CBoxGroup::kMembers);
-        } else {
-            root->AddBox(group, CBoxGroup::kMembers);
-            // The column stands at the start of the chart.
-            root->m_Members.removeOne(group);
-            root->m_Members.prepend(group);
-        }
-        box->FillParts();
-        above = group;
-    }
+    const qsizetype before = GetObjects().size();
+    AddSpacerBoxes(m_pRootGroup, m_nLeadingLevels);
+    const QList<CDrawObj*> objects = GetObjects();
+    for (qsizetype i = before; i < objects.size(); ++i)
+        if (auto* box = dynamic_cast<CBox*>(objects[i]))
+            box->FillParts();
 }
 
 int CGenChartDoc::PersonLevelCount() const

@@ -179,7 +179,8 @@ void CGenChartDoc::NumberLevels()
         auto* group = dynamic_cast<CBoxGroup*>(object->m_pGroup);
         const CBoxGroup* parent = group ? group->Parent() : nullptr;
         if (parent && parent->m_pHead && numbered.contains(parent->m_pHead))
-            level = parent->m_pHead->m_nLevel + ((group->m_nFlags & CBoxGroup::kSide) ? 0 : 1);
+            level = parent->m_pHead->m_nLevel
+                + ((group->m_nFlags & CBoxGroup::kSide) ? 0 : parent->m_Attached.contains(group) ? -1 : 1);
         object->m_nLevel = level;
         numbered.insert(object);
         queue.push_back(object);
@@ -280,6 +281,11 @@ bool CGenChartDoc::FillBoxes()
                 return false;
         }
     }
+    // The pictures beside the boxes, once every box knows its sections.
+    const QList<CDrawObj*> boxes = GetObjects();
+    for (CDrawObj* object : boxes)
+        if (auto* box = dynamic_cast<CBox*>(object); box && !(box->m_nFlags & CBox::kLabelMask))
+            AddBoxPictures(box);
     return true;
 }
 

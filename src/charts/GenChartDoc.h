@@ -44,6 +44,7 @@
 #include <optional>
 #include <vector>
 
+class CBoxGroup;
 class CBox;
 class CDrawObj;
 class CLink;
@@ -268,6 +269,15 @@ public:
     CBox* SetFamilyBox(CIndividualNode* person, CFamilyNode* family, CBox* box);
     int GetSpouseFlags(CIndividualNode* person, CFamilyNode* family) const;
     CBox* AddFamilyBoxes(CLayoutGroup* parent, CIndividualNode* person);
+    // With the options' person pictures on: the picture of each section's
+    // person, partner or family whose style places it beside the box
+    // (placements 1 to 5) as a picture box of its own group, above, below,
+    // before or after the box's group; linked to the box when the options
+    // link pictures.
+    void AddBoxPictures(CBox* box);
+    // An empty box per generation from the given one to the last, each
+    // under the one before, the first at the start of the group's members.
+    void AddSpacerBoxes(CLayoutGroup* group, int generation);
     // The box of the person and boxes of the ancestors the walk kept, with
     // couple links between parents and child links to them.
     CBox* AddAncestorBoxes(CLayoutGroup* parent, CIndividualNode* person);
@@ -532,6 +542,11 @@ public:
     void ReleaseDatabase() override;
 
 private:
+    // The media record of the picture shown for a person ("I") or family
+    // ("F"): the link marked primary, else the first; only pictures and
+    // videos whose file is there. 0 for none.
+    int BoxPictureMedia(const QString& refType, int ref) const;
+    void AddBoxPicture(CBox* box, CBoxGroup* boxGroup, int mediaId, int kind, int place);
     void CollectChildLinks();
     void AdoptLooseGroups();
     void NumberLevels();

@@ -30,7 +30,7 @@ namespace {
 constexpr int kStrChartNotOurFile = 41803;
 constexpr int kStrNotChartFile = 2235;
 constexpr int kStrChartVersion = 2237;
-constexpr int kStrChartSaveFailed = 2238;
+constexpr int kStrChartSaveFailed = 2990;
 constexpr int kStrPictureNotMade = 2016;
 constexpr int kStrPictureWriteFailed = 2019;
 

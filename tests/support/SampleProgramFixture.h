@@ -1,7 +1,9 @@
 // The whole program started on a scratch copy of the sample family, for the
 // tests that go through the real main window. Message dialogs are recorded
 // and answered from a queue (else with their default button); the profile
-// sections the program writes are emptied before and after.
+// sections the program writes are emptied before and after. The question
+// whether to save a changed chart or report is answered No unless a test
+// queued its own answer.
 //
 // Only for test programs that link the shell.
 #pragma once
@@ -36,6 +38,11 @@ protected:
         ASSERT_TRUE(CopySampleFamily(samplePath));
         previousRunner = CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
             messages.append(box.messageControl()->toPlainText());
+            // A chart or report changed by a test and still open asks at its
+            // close whether to save it: unless the test queued its answer,
+            // the change is dropped (Yes would wait at a Save As dialog).
+            if (answers.isEmpty() && messages.back().startsWith(QStringLiteral("Save changes to")))
+                return 7; // No
             return answers.isEmpty() ? box.defaultButtonId() : answers.takeFirst();
         });
         app = std::make_unique<CTamrixApp>();

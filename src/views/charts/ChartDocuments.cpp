@@ -98,7 +98,9 @@ QWidget* GenerateChart(std::unique_ptr<CChartOptionsDoc> options, CTamrixDoc* da
     // The options' background picture behind the chart, in its frame.
     chart->MakeBackgroundPicture();
     chart->m_DocText = ResString(options->CaptionStringId());
-    chart->SetModifiedFlag(true);
+    // A chart just made holds nothing the user did: closing it asks nothing
+    // until it is changed by hand.
+    chart->SetModifiedFlag(false);
     return OpenChart(std::move(chart), std::move(options));
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
 #include "model/ViewKind.h"
+#include "ui/MyFileDialog.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
@@ -75,6 +76,11 @@ constexpr int kStrHideEndBoxesSelected = 2020;
 constexpr int kStrHidePartnerBoxes = 2925;
 constexpr int kStrHidePartnerBoxesSelected = 2926;
 constexpr int kStrChartProperties = 2239;
+constexpr int kStrObjectProperties = 2238;
+constexpr int kStrTextFontCommand = 2991;
+constexpr int kStrFreehandPenCommand = 2992;
+constexpr int kStrLineToolA = 2993;
+constexpr int kStrLineToolB = 2994;
 constexpr int kValueChartFrameSwitch = 187;
 
 } // namespace
@@ -348,8 +354,12 @@ bool CGenChartView::SaveChartAs()
         const QList<SaveFileType> types{SaveFileTypes::Chart(), scaled(SaveFileTypes::Png()),
             scaled(SaveFileTypes::Jpeg()), scaled(SaveFileTypes::Bmp()),
             MakeSaveFileType(tr("SVG picture"), QStringLiteral("svg"), FileKind::Svg)};
-        int selected = qMax(0, int(known.indexOf(extension)));
-        chosen = AskSaveFileName(this, title, start, types, &selected);
+        // Run through the page view's dialog seam, so that a test can
+        // answer it instead of a user.
+        const std::unique_ptr<CMyFileDialog> dialog =
+            MakeSaveFileDialog(this, title, start, types, qMax(0, int(known.indexOf(extension))));
+        if (RunDialog(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
     }
     // A name typed without an extension is saved as a chart.
     chosen = WithSaveExtension(chosen, SaveFileTypes::Chart());
@@ -362,7 +372,20 @@ bool CGenChartView::SaveChartAs()
 
 QList<int> CGenChartView::ContextCommands() const
 {
-    return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties};
+    // The chart's own commands, then the drawing tools' settings.
+    return {kCmdOpenPerson, kCmdRelayout, kCmdHideEndBoxes, kCmdHidePartnerBoxes, kCmdFitChart, kCmdObjectProperties,
+        kCmdTextFont, kCmdFreehandPen, kCmdToolLineA, kCmdToolLineB};
+}
+
+void CGenChartView::OpenObject(CDrawObj& object)
+{
+    const auto* box = dynamic_cast<const CBox*>(&object);
+    if (box && IsCommandEnabled(kCmdOpenPerson)) {
+        OpenSelectedPerson();
+        return;
+    }
+    if (Selection().size() == 1 && Selection().front() == &object)
+        ShowObjectProperties();
 }
 
 QString CGenChartView::CommandLabel(int command)
@@ -377,9 +400,13 @@ QString CGenChartView::CommandLabel(int command)
         return ResString(Selection().isEmpty() ? kStrHidePartnerBoxes : kStrHidePartnerBoxesSelected);
     case kCmdFitChart: return ResString(kCmdFitChart).section(u'\n', 2, 2);
     case kCmdObjectProperties:
-        if (Selection().size() != 1)
-            return ResString(kStrChartProperties);
-        return CGenView::CommandLabel(command);
+        return ResString(Selection().size() == 1 ? kStrObjectProperties : kStrChartProperties);
+    // The place fields' F5 text keeps the string of the text font's command
+    // number: the chart's menu names the command with its own.
+    case kCmdTextFont: return ResString(kStrTextFontCommand);
+    case kCmdFreehandPen: return ResString(kStrFreehandPenCommand);
+    case kCmdToolLineA: return ResString(kStrLineToolA);
+    case kCmdToolLineB: return ResString(kStrLineToolB);
     default: return CGenView::CommandLabel(command);
     }
 }

@@ -68,6 +68,9 @@ public:
     void DeleteSelection() override;
     // Opens the record of the individual in the one selected box.
     bool OpenSelectedPerson();
+    // A double click: a box of a person opens the person's record, any
+    // other object its properties.
+    void OpenObject(CDrawObj& object) override;
     // Shows the one selected object in the object properties dialog (made
     // on first use, kept with the view).
     bool ShowObjectProperties();

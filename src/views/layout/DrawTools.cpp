@@ -377,7 +377,10 @@ void CPointerTool::OnLButtonDblClk(CGenView& view, Qt::KeyboardModifiers flags, 
     if (flags & Qt::ShiftModifier) {
         if (CDrawObj* hit = view.ObjectAtDevicePoint(point))
             view.Deselect(hit);
+        return;
     }
+    if (view.Selection().size() == 1)
+        view.OpenObject(*view.Selection().front());
 }
 
 // --- Zoom --------------------------------------------------------------------------------------

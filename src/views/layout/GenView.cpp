@@ -834,6 +834,24 @@ bool CGenView::SaveModified()
     }
 }
 
+void CGenView::closeEvent(QCloseEvent* event)
+{
+    // The window's frame passes one close on more than once: a close the
+    // user refused is refused again without asking until the event passed.
+    if (m_closeRefused) {
+        event->ignore();
+        return;
+    }
+    EndTextEntry();
+    if (!SaveModified()) {
+        m_closeRefused = true;
+        QTimer::singleShot(0, this, [this] { m_closeRefused = false; });
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::closeEvent(event);
+}
+
 bool CGenView::SaveAs(const QString& path)
 {
     if (!m_document->Save(path)) {

@@ -151,6 +151,10 @@ public:
     // Draws one printed page with the painter set to page units.
     virtual void DrawPrintedPage(QPainter& painter, int page);
 
+    // A double click on the one selected object opens it: a chart box its
+    // person's record, other objects their properties. Nothing here.
+    virtual void OpenObject(CDrawObj& object) { Q_UNUSED(object); }
+
     // Saves the document (the prompt hook gives the path).
     bool SaveAs(const QString& path);
     // Before a modified document's last window closes: asks whether to
@@ -187,6 +191,7 @@ signals:
 protected:
     // Saves the document where it came from, or asks where (Save As).
     virtual bool SaveDocument();
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -231,6 +236,7 @@ protected:
     CPageEditState m_edit;
     CDrawToolSet m_tools;
     int m_nToolCommand = -1;
+    bool m_closeRefused = false;
     QPoint m_lastClickDevice, m_lastClickDoc, m_lastRightClickDoc;
     int m_nLastClickPage = 0;
     int m_nPageShadow = 2;

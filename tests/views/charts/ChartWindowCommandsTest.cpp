@@ -24,9 +24,11 @@
 #include "platform/MessageBoxes.h"
 #include "queries/QueryDoc.h"
 #include "foundation/SmallUtilities.h"
+#include "foundation/StringLoader.h"
 #include "layout/Measurement.h"
 #include "layout/MyDC.h"
 #include "ui/Commands.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
 #include "views/charts/ChartLineagePage.h"
 #include "views/charts/ChartObjectDlg.h"
@@ -42,9 +44,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -936,9 +941,240 @@ TEST_F(ChartWindowCommandsTest, WithTheFrameOnALevelLegendStandsInsideItsMarginA
     EXPECT_GE(pagedHeight, l.bottom);
 }
 
+// --- Opening objects and the drawing tools' settings ------------------------------
+
+namespace {
+
+// A double click as the mouse gives it, on a page object of the chart.
+void DoubleClickObject(CGenChartView& view, const CDrawObj& object)
+{
+    view.SetZoomFactor(1.0f, false, true);
+    view.ScrollToDocPoint(object.m_position.Normalized().ToQRect().center(), 0, true);
+    QApplication::processEvents();
+    const QPoint at = view.DocRectToDevice(object.m_position, 0).ToQRect().normalized().center();
+    QWidget* target = view.viewport();
+    const auto send = [target, at](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// A double click on a person's box opens the person's record; on any other
+// object (the chart's title) its properties.
+TEST_F(ChartWindowCommandsTest, ADoubleClickOpensTheObject)
+{
+    CGenChartView* view = GenerateDescendantChart(1, [](CChartOptionsDoc& options) {
+        options.Value(CChartOptionsDoc::kValueTitlePlacement) = 1;
+    });
+    ASSERT_NE(view, nullptr);
+    CGenChartDoc* chart = view->Chart();
+    view->OnCommand(CGenView::kCmdPointerTool);
+    CBox* child = chart->BoxOf(chart->DatabaseDoc()->FamilyGraph().FindIndividual(3));
+    ASSERT_NE(child, nullptr);
+    QMdiSubWindow* chartWindow = frame->ActiveChildFrame();
+    DoubleClickObject(*view, *child);
+    Settle();
+    QMdiSubWindow* window = frame->ActiveChildFrame();
+    ASSERT_NE(window, chartWindow) << "another window came to the front";
+    auto* record = window ? qobject_cast<CMyDaoRecordView*>(window->widget()) : nullptr;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetShownID(), 3);
+    EXPECT_TRUE(view->ObjectDialog() == nullptr || !view->ObjectDialog()->isVisible());
+    // The title: its properties.
+    frame->mdiArea()->setActiveSubWindow(chartWindow);
+    Settle();
+    CDrawObj* title = nullptr;
+    for (CDrawObj* object : chart->GetObjects())
+        if (QString::fromLatin1(object->GetClassName()) == QStringLiteral("CTitleBox") && !object->IsHidden())
+            title = object;
+    ASSERT_NE(title, nullptr);
+    DoubleClickObject(*view, *title);
+    Settle();
+    ASSERT_EQ(view->Selection().size(), 1);
+    EXPECT_EQ(view->Selection().front(), title);
+    ASSERT_NE(view->ObjectDialog(), nullptr);
+    EXPECT_TRUE(view->ObjectDialog()->isVisible());
+    EXPECT_EQ(frame->ActiveChildFrame(), chartWindow);
+    view->ObjectDialog()->CloseTool();
+}
+
+// The right button's menu labels the properties of one object, and offers
+// the drawing tools' settings; the text font chosen there is the text
+// tool's, and the place fields keep their own F5 text.
+TEST_F(ChartWindowCommandsTest, TheRightButtonMenuReachesTheDrawingToolsSettings)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    CBox* child = view->Chart()->BoxOf(view->Chart()->DatabaseDoc()->FamilyGraph().FindIndividual(3));
+    ASSERT_NE(child, nullptr);
+    view->Select(child, false);
+    const auto menuTexts = [view](int choose) {
+        QStringList texts;
+        QTimer::singleShot(0, view, [&texts, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (choose > 0 && action->data().toInt() == choose && action->isEnabled())
+                    chosen = action;
+            }
+            if (!chosen) {
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(chosen);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        const QPoint at = view->DocRectToDevice(view->Selection().isEmpty() ? PageRect{0, 0, 1, 1}
+                                                                            : view->Selection().front()->m_position,
+            0).ToQRect().normalized().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        Settle();
+        return texts;
+    };
+    const QStringList texts = menuTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Object &properties..."))) << texts.join(u'|').toStdString();
+    for (const char* label : {"Text &font...", "Freehand &pen...", "&Line tool", "&Second line tool"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(label))) << label;
+    EXPECT_FALSE(texts.contains(QStringLiteral("Place details..."))) << "the F5 text is no chart command";
+    // The text font: the dialog answered with a font of the test's.
+    const CGenView::DialogRunner previous = CGenView::SetDialogRunner([](QDialog& dialog) {
+        if (auto* fonts = qobject_cast<QFontDialog*>(&dialog)) {
+            QFont chosen(QStringLiteral("Liberation Serif"));
+            chosen.setPointSize(17);
+            chosen.setBold(true);
+            fonts->setCurrentFont(chosen);
+            fonts->accept(); // as OK takes the font
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    menuTexts(CGenView::kCmdTextFont);
+    CGenView::SetDialogRunner(previous);
+    const CLogFontEx& font = view->Tools().Text()->m_font;
+    EXPECT_EQ(font.lfFaceName, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(font.lfHeight, -170);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdTextTool);
+    // A line tool from the menu is the current tool command.
+    menuTexts(CGenView::kCmdToolLineB);
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdToolLineB);
+    menuTexts(CGenView::kCmdToolLineA);
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdToolLineA);
+    // The F5 text of a place field is still its own.
+    EXPECT_EQ(ResString(32836), QStringLiteral("Place details..."));
+}
+
+} // namespace
+
 // --- Closing and exporting ---------------------------------------------------------
 
 namespace {
+
+// A box dragged by the mouse in the chart window, as a user moves it.
+void DragChartBox(CGenChartView& view, CBox& box, QPoint by)
+{
+    view.SetZoomFactor(1.0f, false, true);
+    view.ScrollToDocPoint(box.m_position.Normalized().ToQRect().center(), 0, true);
+    QApplication::processEvents();
+    const QPoint from = view.DocRectToDevice(box.m_position, 0).ToQRect().normalized().center();
+    QWidget* target = view.viewport();
+    const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + by / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, from + by, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// A chart just generated and shown closes without a question. Once a box was
+// moved by hand, closing asks "Save changes to ...?": Cancel keeps the window
+// and the moved box, No closes without a file, Yes saves where the user says
+// and then closes.
+TEST_F(ChartWindowCommandsTest, ClosingAChartAsksOnlyWhenTheUserChangedIt)
+{
+    const QString kept = dir.filePath(QStringLiteral("Kept.tct"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return kept; });
+    struct Case {
+        int answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(kept);
+        CGenChartView* view = GenerateDescendantChart(1);
+        ASSERT_NE(view, nullptr);
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        ASSERT_NE(window, nullptr);
+        view->grab();
+        EXPECT_FALSE(view->Chart()->IsModified()) << "a chart as it was generated";
+        QList<CBox*> boxes = PersonBoxes(*view->Chart());
+        ASSERT_FALSE(boxes.isEmpty());
+        CBox* box = boxes.front();
+        const PageRect before = box->m_position;
+        DragChartBox(*view, *box, QPoint(60, 0));
+        ASSERT_NE(box->m_position.left, before.left) << "the drag moved the box";
+        EXPECT_TRUE(view->Chart()->IsModified());
+        const PageRect moved = box->m_position;
+        messages.clear();
+        answers = {c.answer};
+        window->close();
+        Settle();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+        EXPECT_EQ(!frame->mdiArea()->subWindowList().contains(window), c.closes);
+        EXPECT_EQ(QFile::exists(kept), c.written);
+        if (!c.closes) {
+            EXPECT_TRUE(view->Chart()->IsModified());
+            EXPECT_EQ(box->m_position.left, moved.left);
+            view->Chart()->SetModifiedFlag(false);
+            window->close();
+            Settle();
+        }
+    }
+    CGenView::SetPathPrompt(previous);
+    // Unchanged: no question, also when the whole program ends.
+    ASSERT_NE(GenerateDescendantChart(1), nullptr);
+    messages.clear();
+    frame->ActiveChildFrame()->close();
+    Settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A changed chart still open when the program ends asks the same question;
+// Yes writes the file the user names.
+TEST_F(ChartWindowCommandsTest, EndingTheProgramAsksToSaveAChangedChart)
+{
+    const QString kept = dir.filePath(QStringLiteral("AtEnd.tct"));
+    const CGenView::PathPrompt previous = CGenView::SetPathPrompt([&](const QString&, const QString&) { return kept; });
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    view->grab();
+    QList<CBox*> boxes = PersonBoxes(*view->Chart());
+    ASSERT_FALSE(boxes.isEmpty());
+    DragChartBox(*view, *boxes.front(), QPoint(0, 50));
+    messages.clear();
+    answers = {IDYES};
+    frame->close();
+    Settle();
+    CGenView::SetPathPrompt(previous);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+    EXPECT_TRUE(QFile::exists(kept));
+}
 
 // A picture of the chart is an export: the window keeps its name and the
 // chart stays unsaved.
