@@ -106,8 +106,9 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
             return false;
         // A report of a few hundred people in a file of many thousands asks
         // about a small part of its citations: one indexed query a fact
-        // costs it less than reading them all. The one pass pays once the
-        // facts asked about come near the citations there are.
+        // costs it less than reading them all (with their sources, in their
+        // order). The one pass pays once the facts asked about come near the
+        // citations there are.
         if (m_readAllAfter < 0)
             m_readAllAfter = int(std::min<qint64>(INT_MAX,
                 m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toLongLong() / kCitationsPerAsk));

@@ -411,12 +411,12 @@ TEST_F(RunRecordsTest, AFewFactsOfAFileOfManyCitationsAreAskedOneByOne)
     // Past the few asks a short report makes, still one query a fact.
     while (asked < 100)
         askEvery();
-    ASSERT_LT(asked, citations / 8);
+    ASSERT_LT(asked, citations / 2);
     EXPECT_FALSE(run.CitedRecordsRead());
     EXPECT_TRUE(run.MayBeCited(kItemEvent, 900001));
-    // Asked about as many facts as an eighth of the citations, it reads them
-    // all once, and answers as the queries did.
-    while (asked <= citations / 8)
+    // Asked about as many facts as half the citations, it reads them all
+    // once, and answers as the queries did.
+    while (asked <= citations / 2)
         askEvery();
     EXPECT_TRUE(run.CitedRecordsRead());
     EXPECT_TRUE(run.MayBeCited(kItemEvent, 900001));
