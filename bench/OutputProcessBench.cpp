@@ -5,8 +5,8 @@
 // installs before its first window), opens the family database, makes the
 // chart, report or site, writes its file and exits. The parent times each
 // process from start to exit and takes its peak memory from the kernel
-// (wait4), five runs a job, and prints the medians with the machine's load
-// beside them. Every run's output is counted (boxes, entries, pages) and a
+// (wait4), five runs a job, and prints the medians (wall and processor
+// time) with the machine's load before and after beside them. Every run's output is counted (boxes, entries, pages) and a
 // run whose count falls short of the people it must show fails, so a fast
 // empty output cannot pass.
 //
@@ -518,6 +518,7 @@ QString LoadNow()
 struct ProcessResult {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0; // user and system, all threads
     double peakMb = 0;
     QString count;
 };
@@ -553,6 +554,8 @@ ProcessResult RunChild(const QString& program, const QString& job, const QString
         return result;
     result.seconds = clock.nsecsElapsed() / 1e9;
     result.peakMb = usage.ru_maxrss / 1024.0;
+    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+                        + usage.ru_stime.tv_usec / 1e6;
     QFile counted(countFile);
     if (counted.open(QIODevice::ReadOnly)) {
         const QStringList words = QString::fromLatin1(counted.readAll()).trimmed().split(u' ');
@@ -587,10 +590,10 @@ int Bench(const QString& program, const QString& cache, QStringList jobs, int ru
     qputenv("XDG_CONFIG_HOME", profile.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::printf("%d people; median of %d whole processes\n", keys.people, runs);
-    std::printf("%-18s %9s %9s %9s  %-8s %s\n", "job", "median s", "min s", "peak MB", "load", "output");
+    std::printf("%-18s %9s %9s %9s %9s  %-11s %s\n", "job", "median s", "min s", "cpu s", "peak MB", "load", "output");
     bool allOk = true;
     for (const QString& job : std::as_const(jobs)) {
-        QList<double> times, peaks;
+        QList<double> times, cpu, peaks;
         QString count, load = LoadNow();
         bool ok = true;
         for (int run = 0; run < runs; ++run) {
@@ -600,12 +603,14 @@ int Bench(const QString& program, const QString& cache, QStringList jobs, int ru
             if (!result.ok)
                 break;
             times.append(result.seconds);
+            cpu.append(result.cpuSeconds);
             peaks.append(result.peakMb);
         }
         load += QStringLiteral("-") + LoadNow();
         allOk = allOk && ok;
-        std::printf("%-18s %9.3f %9.3f %9.0f  %-8s %s%s\n", qPrintable(job), Median(times),
-            times.isEmpty() ? 0.0 : *std::min_element(times.begin(), times.end()), Median(peaks), qPrintable(load),
+        std::printf("%-18s %9.3f %9.3f %9.3f %9.0f  %-11s %s%s\n", qPrintable(job), Median(times),
+            times.isEmpty() ? 0.0 : *std::min_element(times.begin(), times.end()), Median(cpu), Median(peaks),
+            qPrintable(load),
             qPrintable(count), ok ? "" : "  FAILED");
         std::fflush(stdout);
     }
