@@ -621,7 +621,8 @@ bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width,
     return fit.end == full.end && std::abs(fit.height - full.height) < 0.5;
 }
 
-int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full)
+int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full,
+    const std::function<int(int)>& answer)
 {
     // The narrowest width that keeps the characters and the height, found
     // by halving between nothing and the full width. For a whole text whose
@@ -631,7 +632,10 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     // and its upper end keeping them ends where the halving ends. There a
     // model of the paragraphs guesses the answer and the layouts only
     // confirm it (or, when the model is off by the rounding of a glyph edge,
-    // walk to it); any other text is halved.
+    // walk to it); any other text is halved. The search ends as soon as
+    // every width left in the bracket gives the caller the same answer (its
+    // width in page units, at most the full one): the probes it saves would
+    // not change what the caller gets, whatever they found.
     int lower = 0;
     int upper = width;
     const bool whole = from == 0 && (to < 0 || to >= loaded.characters);
@@ -643,8 +647,9 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     // The lines of the full width are kept aside: placing the text on a
     // page usually asks for them next.
     std::vector<Line> fullLines = loaded.lines;
+    const auto settled = [&answer, &lower, &upper] { return answer(lower + 1) == answer(upper); };
     bool guessKept = true;
-    if (guess > 0 && guess < upper) {
+    if (guess > 0 && guess < upper && !settled()) {
         guessKept = KeepsLines(loaded, from, to, guess, full, breaker);
         (guessKept ? upper : lower) = guess;
     }
@@ -652,7 +657,7 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     // bracketed, then halving.
     int step = 1;
     bool outward = guess > 0;
-    while (lower + 1 < upper) {
+    while (lower + 1 < upper && !settled()) {
         int probe = (lower + upper) / 2;
         if (outward) {
             const int near = guessKept ? upper - step : lower + step;
@@ -710,8 +715,10 @@ int CRichTextFormatter::MeasureLoaded(Loaded& loaded, int from, int cpLast, Page
     const Fit fit = FitLines(loaded, from, cpLast, kMeasureBottom * d);
     int measuredWidth = width;
     if (!(flags & kKeepWidth) && fit.lines > 0 && fit.height < kNarrowingLimitInches * d * kPageUnitsPerInch) {
-        const int narrow = NarrowestWidth(loaded, from, cpLast, widthDevice, fit);
-        measuredWidth = std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
+        const auto pageWidth = [width, d](int narrow) {
+            return std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
+        };
+        measuredWidth = pageWidth(NarrowestWidth(loaded, from, cpLast, widthDevice, fit, pageWidth));
     }
     const int height = DeviceHeightToPageUnits(fit.height);
     rect->right = rect->left + measuredWidth;
@@ -755,15 +762,29 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
     const bool fits = handedOver && handedOver->lineWidth >= 0 && handedOver->from == from
                       && handedOver->width == rect->Width() && handedOver->flags == flags
                       && handedOver->device == ReferenceDevice() && handedOver->text == text;
-    if (!fits || Find(text))
+    if (!fits)
         return DrawRichText(nullptr, text, from, -1, rect, flags, 0xFFFFFF);
-    auto loaded = std::make_unique<Loaded>();
-    loaded->text = text;
-    loaded->device = handedOver->device;
-    loaded->width = handedOver->lineWidth;
-    loaded->lines = std::move(handedOver->lines);
-    loaded->characters = handedOver->characters;
-    Keep(std::move(loaded));
+    if (Loaded* known = Find(text)) {
+        // Laid out here before (its document read for an earlier page or
+        // pass): it takes the handed-over lines beside its own rather than
+        // being measured a second time.
+        if (known->width != handedOver->lineWidth) {
+            if (known->width >= 0) {
+                known->keptLines = std::move(known->lines);
+                known->keptWidth = known->width;
+            }
+            known->lines = std::move(handedOver->lines);
+            known->width = handedOver->lineWidth;
+        }
+    } else {
+        auto loaded = std::make_unique<Loaded>();
+        loaded->text = text;
+        loaded->device = handedOver->device;
+        loaded->width = handedOver->lineWidth;
+        loaded->lines = std::move(handedOver->lines);
+        loaded->characters = handedOver->characters;
+        Keep(std::move(loaded));
+    }
     rect->right = rect->left + handedOver->measuredWidth;
     rect->bottom = rect->top + handedOver->height;
     m_nAverageLineHeight = handedOver->averageLineHeight;

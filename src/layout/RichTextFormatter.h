@@ -196,7 +196,11 @@ private:
     int PredictNarrowestWidth(const Loaded& loaded, int width) const;
     struct Rebreaker;
     bool KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full, Rebreaker* rebreaker);
-    int NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full);
+    // The narrowest width (device units) that keeps the text's characters
+    // and height, or any other width of the bracket once every width left
+    // in it gives the same answer.
+    int NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full,
+        const std::function<int(int)>& answer);
     void Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit, const PageRect* clip);
 
     std::vector<std::unique_ptr<Loaded>> m_loaded; // most recent first

@@ -15,6 +15,9 @@
 #include "platform/db/DbStatement.h"
 #include "sources/CitationFormatter.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int kNameItemCode = 3;
@@ -100,6 +103,16 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         return false;
     if (!m_citedRecordsRead) {
         if (++m_factsAsked < CRepRunRecords::kAsksBeforeReadingAll)
+            return false;
+        // A report of a few hundred people in a file of many thousands asks
+        // about a small part of its citations: one indexed query a fact
+        // costs it less than reading them all (with their sources, in their
+        // order). The one pass pays once the facts asked about come near the
+        // citations there are.
+        if (m_readAllAfter < 0)
+            m_readAllAfter = int(std::min<qint64>(INT_MAX,
+                m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toLongLong() / kCitationsPerAsk));
+        if (m_factsAsked < m_readAllAfter)
             return false;
         m_citedRecordsRead = true;
         // In the order each record's own query gives: by sequence, then id.

@@ -61,6 +61,10 @@ private:
     bool m_html;
     bool m_keepCitedRecords = false;
     int m_factsAsked = 0;
+    // The facts asked about before every citation is read in one pass: a
+    // share of the file's citations (-1 until counted).
+    static constexpr int kCitationsPerAsk = 2;
+    int m_readAllAfter = -1;
     bool m_citedRecordsRead = false;
     // The citations of each cited record in their order, once read.
     struct CitedRow

@@ -219,14 +219,32 @@ TEST(RichBoxMeasurerTest, AMeasurementOfAnythingElseIsNotAdopted)
     CRichTextFormatter adopting;
     PageRect rect{0, 0, 600, 0};
     EXPECT_EQ(adopting.MeasureAdopting(text, 0, &rect, flags, &measured), plainEnd);
-    // A text laid out here already keeps its own lines.
-    measured = MeasuredOnAWorker(text, 0, 600, flags);
+}
+
+TEST(RichBoxMeasurerTest, ATextLoadedHereAlreadyAdoptsTheMeasurementAndPlacesAsBefore)
+{
+    // A text read here before (an earlier pass) is not measured a second
+    // time: the measurement made ahead is taken, the end marked so that
+    // taking it shows, and its lines still place pieces as measuring here
+    // places them.
+    const QString text = AheadRtf(AheadWords(3, 60));
+    const unsigned flags = CRichTextFormatter::kMeasure;
+    CRichTextFormatter here;
+    PageRect plain{0, 0, 600, 0};
+    const int plainEnd = here.DrawRichText(nullptr, text, 0, -1, &plain, flags, 0xFFFFFF);
+    CRichTextFormatter::Measured measured = MeasuredOnAWorker(text, 0, 600, flags);
     measured.end = 12345;
     CRichTextFormatter loaded;
     EXPECT_EQ(loaded.CharacterCount(text), plainEnd);
     PageRect again{0, 0, 600, 0};
-    EXPECT_EQ(loaded.MeasureAdopting(text, 0, &again, flags, &measured), plainEnd);
+    EXPECT_EQ(loaded.MeasureAdopting(text, 0, &again, flags, &measured), 12345);
     EXPECT_EQ(again, plain);
+    for (const int width : {600, 380}) {
+        SCOPED_TRACE(width);
+        PageRect piece{0, 0, width, 120}, expected{0, 0, width, 120};
+        EXPECT_EQ(loaded.MeasureRichText(text, 0, -1, &piece), here.MeasureRichText(text, 0, -1, &expected));
+        EXPECT_EQ(piece, expected);
+    }
 }
 
 class AheadReportDoc : public CGenDoc, public CReportState

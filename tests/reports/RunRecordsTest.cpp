@@ -384,6 +384,46 @@ TEST_F(RunRecordsTest, CitedRecordsReadOnceAnswerAsTheQueries)
     EXPECT_EQ(next.CitationIdsOf(kItemEvent, uncited, false), QList<qint32>{added});
 }
 
+TEST_F(RunRecordsTest, AFewFactsOfAFileOfManyCitationsAreAskedOneByOne)
+{
+    const QList<int> events = Ids(QStringLiteral("SELECT [ID] FROM [Events] ORDER BY [ID]"));
+    ASSERT_GE(events.size(), 10);
+    // A file of some 2,000 citations, most of them of records no report
+    // here asks about.
+    db->BeginTrans();
+    for (int i = 0; i < 2000; ++i)
+        db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) VALUES (?, ?, 1)"),
+                    {int(kItemEvent), 900000 + i});
+    db->CommitTrans();
+    const int citations = Ids(QStringLiteral("SELECT count(*) FROM [Citations]")).value(0);
+    CRepDbCitations plain(*db, false);
+    CRepDbCitations run(*db, false);
+    run.KeepCitedRecordsForRun();
+    int asked = 0;
+    const auto askEvery = [&] {
+        for (const int id : events) {
+            for (const int kind : {int(kItemEvent), int(kItemDate), int(kItemPlace)}) {
+                ++asked;
+                EXPECT_EQ(run.CitationIdsOf(kind, id, false), plain.CitationIdsOf(kind, id, false)) << kind << " " << id;
+            }
+        }
+    };
+    // Past the few asks a short report makes, still one query a fact.
+    while (asked < 100)
+        askEvery();
+    ASSERT_LT(asked, citations / 2);
+    EXPECT_FALSE(run.CitedRecordsRead());
+    EXPECT_TRUE(run.MayBeCited(kItemEvent, 900001));
+    // Asked about as many facts as half the citations, it reads them all
+    // once, and answers as the queries did.
+    while (asked <= citations / 2)
+        askEvery();
+    EXPECT_TRUE(run.CitedRecordsRead());
+    EXPECT_TRUE(run.MayBeCited(kItemEvent, 900001));
+    EXPECT_FALSE(run.MayBeCited(kItemEvent, 899999));
+    askEvery();
+}
+
 TEST_F(RunRecordsTest, AnEventsOwnCitationsFollowItsDateInTheReport)
 {
     ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));

@@ -1,0 +1,652 @@
+// Charts, reports and web pages as a user waits for them, measured from
+// outside as whole processes: for each job a fresh process does the
+// program's start-up (the string files, the preferences, the one RTF
+// converter, the citation formatting and the footnote builder the program
+// installs before its first window), opens the family database, makes the
+// chart, report or site, writes its file and exits. The parent times each
+// process from start to exit and takes its peak memory from the kernel
+// (wait4), five runs a job, and prints the medians (wall and processor
+// time) with the machine's load before and after beside them. Every run's output is counted (boxes, entries, pages) and a
+// run whose count falls short of the people it must show fails, so a fast
+// empty output cannot pass.
+//
+//   bench_OutputProcessBench import <file.ged> <cache folder>
+//       imports the GEDCOM file once, by the program's own import, into
+//       <cache folder>/family.tdb, and finds the key people (the root of the
+//       largest descendant tree, the person with the most ancestors) and the
+//       counts each job must reach (<cache folder>/keys.txt);
+//   bench_OutputProcessBench bench <cache folder> [job...] [--runs N]
+//       the measured runs (every job without a list);
+//   bench_OutputProcessBench run <job> <cache folder> <output folder>
+//       one run, as the parent starts it.
+//
+// Run it pinned to the cores builds leave free: taskset -c 2-7.
+#include "platform/FontFaces.h"
+
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartRecords.h"
+#include "charts/GenChartDoc.h"
+#include "database/FamilyGraph.h"
+#include "database/LineageStruct.h"
+#include "database/TamrixDoc.h"
+#include "eventtags/FootnoteSection.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/LanguageResources.h"
+#include "foundation/RtfConverter.h"
+#include "foundation/RtfPlainTextReader.h"
+#include "foundation/StringLoader.h"
+#include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "layout/DrawObj.h"
+#include "layout/MyDC.h"
+#include "platform/AppServices.h"
+#include "platform/Profile.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
+#include "reports/GenRepDoc.h"
+#include "reports/KeyPersonSections.h"
+#include "sources/CitationEntry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSet>
+#include <QTextStream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace {
+
+// --- The key people and the counts each job must reach ---------------------------
+
+struct OutputKeys {
+    int descendantRoot = 0, descendants = 0; // the largest descendant tree (its people, root included)
+    int ancestorKey = 0, ancestors = 0;      // the most ancestors (its people, the key included)
+    int people = 0, places = 0;
+    // The distinct names (surname and given names) of the two trees' people:
+    // a report of a tree indexes at least these.
+    int descendantNames = 0, ancestorNames = 0, familyNames = 0;
+};
+
+QString KeysPath(const QString& cache)
+{
+    return QDir(cache).filePath(QStringLiteral("keys.txt"));
+}
+
+const char* const kDescendantNames = "descendants.names";
+const char* const kAncestorNames = "ancestors.names";
+const char* const kFamilyNames = "family.names";
+
+QString NamesPath(const QString& cache, const char* name)
+{
+    return QDir(cache).filePath(QString::fromLatin1(name));
+}
+
+QString DatabasePath(const QString& cache)
+{
+    return QDir(cache).filePath(QStringLiteral("family.tdb"));
+}
+
+bool WriteKeys(const QString& cache, const OutputKeys& keys)
+{
+    QFile file(KeysPath(cache));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    out << keys.descendantRoot << ' ' << keys.descendants << ' ' << keys.ancestorKey << ' ' << keys.ancestors << ' '
+        << keys.people << ' ' << keys.places << ' '
+        << keys.descendantNames << ' ' << keys.ancestorNames << ' ' << keys.familyNames << '\n';
+    return true;
+}
+
+bool ReadKeys(const QString& cache, OutputKeys& keys)
+{
+    QFile file(KeysPath(cache));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&file);
+    in >> keys.descendantRoot >> keys.descendants >> keys.ancestorKey >> keys.ancestors >> keys.people >> keys.places >> keys.descendantNames
+        >> keys.ancestorNames >> keys.familyNames;
+    return keys.people > 0;
+}
+
+// The distinct names of the people as reports print them ("Given names
+// Surname"), one a line in the cache folder's file of that name: a report
+// of those people must print every one. Their number is returned.
+int WriteDistinctNames(CTamrixDoc& doc, const QList<int>& people, const QString& path)
+{
+    QSet<QString> names;
+    for (const int id : people) {
+        const QString name = doc.GetDatabase()
+                                 ->Query(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {id})
+                                 .value(0).value(0).toString();
+        names.insert(name.section(u'/', 0, 0).simplified() + u' ' + name.section(u'/', 1, 1).simplified());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QStringList(names.begin(), names.end()).join(u'\n').toUtf8());
+    return int(names.size());
+}
+
+QList<int> IdsOf(const QSet<const CIndividualNode*>& people)
+{
+    QList<int> ids;
+    for (const CIndividualNode* node : people)
+        ids.append(node->m_ID);
+    return ids;
+}
+
+// The people of the largest descendant tree and of the largest ancestry, as
+// the family graph links them (each person once, however often met).
+void FindKeyPeople(CTamrixDoc& doc, const QString& cache, OutputKeys& keys)
+{
+    QSet<const CIndividualNode*> descendantTree, ancestry;
+    CFamilyGraph& graph = doc.FamilyGraph();
+    if (!graph.BuildFamilyGraph(0, true))
+        qFatal("cannot load the family graph");
+    for (const CIndividualNode* node : graph.IndividualMap()) {
+        if (node->m_ID <= 0 || !node->m_ParentFamilies.empty())
+            continue;
+        QSet<const CIndividualNode*> seen{node};
+        std::deque<const CIndividualNode*> queue{node};
+        while (!queue.empty()) {
+            const CIndividualNode* at = queue.front();
+            queue.pop_front();
+            for (const CFamilyNode* family : at->m_SpouseFamilies)
+                for (const CIndividualNode* child : family->m_Children)
+                    if (child->m_ID > 0 && !seen.contains(child)) {
+                        seen.insert(child);
+                        queue.push_back(child);
+                    }
+        }
+        if (int(seen.size()) > keys.descendants) {
+            keys.descendants = int(seen.size());
+            keys.descendantRoot = node->m_ID;
+            descendantTree = seen;
+        }
+    }
+    for (const CIndividualNode* node : graph.IndividualMap()) {
+        if (node->m_ID <= 0)
+            continue;
+        QSet<const CIndividualNode*> seen{node};
+        std::deque<const CIndividualNode*> queue{node};
+        while (!queue.empty()) {
+            const CIndividualNode* at = queue.front();
+            queue.pop_front();
+            for (const CParentLink& link : at->m_ParentFamilies)
+                for (const CIndividualNode* parent : {link.family->m_pFather, link.family->m_pMother})
+                    if (parent && parent->m_ID > 0 && !seen.contains(parent)) {
+                        seen.insert(parent);
+                        queue.push_back(parent);
+                    }
+        }
+        if (int(seen.size()) > keys.ancestors) {
+            keys.ancestors = int(seen.size());
+            keys.ancestorKey = node->m_ID;
+            ancestry = seen;
+        }
+    }
+    keys.people = doc.GetDatabase()->Query(QStringLiteral("SELECT COUNT(*) FROM [Individuals]")).value(0).value(0).toInt();
+    keys.descendantNames = WriteDistinctNames(doc, IdsOf(descendantTree), NamesPath(cache, kDescendantNames));
+    keys.ancestorNames = WriteDistinctNames(doc, IdsOf(ancestry), NamesPath(cache, kAncestorNames));
+    // The family sheet of the root: he, his partners and their children.
+    QList<int> family{keys.descendantRoot};
+    if (const CIndividualNode* root = graph.FindIndividual(keys.descendantRoot))
+        for (const CFamilyNode* spouseFamily : root->m_SpouseFamilies) {
+            for (const CIndividualNode* partner : {spouseFamily->m_pFather, spouseFamily->m_pMother})
+                if (partner && partner->m_ID > 0)
+                    family.append(partner->m_ID);
+            for (const CIndividualNode* child : spouseFamily->m_Children)
+                if (child->m_ID > 0)
+                    family.append(child->m_ID);
+        }
+    keys.familyNames = WriteDistinctNames(doc, family, NamesPath(cache, kFamilyNames));
+    keys.places = doc.GetDatabase()->Query(QStringLiteral("SELECT COUNT(*) FROM [Places]")).value(0).value(0).toInt();
+}
+
+int Import(const QString& gedcom, const QString& cache)
+{
+    QDir().mkpath(cache);
+    const QString database = DatabasePath(cache);
+    QFile::remove(database);
+    OutputKeys keys;
+    {
+        CTamrixDoc doc;
+        doc.SetTemplateFile(QDir(cache).filePath(QStringLiteral("none.tdz")));
+        CGEDCOMImportOptionsDoc import;
+        import.m_bNewDatabase = 1;
+        import.m_bTargetRemovedOnFailure = true;
+        if (!doc.OnNewDocument(database) || import.OpenSource(gedcom) != GedcomOpenResult::Analysed
+            || !import.GetGEDCOMDoc()->ImportGEDCOM(import, doc, false)) {
+            std::fprintf(stderr, "the import failed\n");
+            return 1;
+        }
+        FindKeyPeople(doc, cache, keys);
+        doc.OnCloseDocument();
+    }
+    if (!WriteKeys(cache, keys)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(KeysPath(cache)));
+        return 1;
+    }
+    std::printf("%d people, %d places; largest descendant tree: %d people from %d; most ancestors: %d people of %d\n",
+        keys.people, keys.places, keys.descendants, keys.descendantRoot, keys.ancestors, keys.ancestorKey);
+    return 0;
+}
+
+// --- One run -------------------------------------------------------------------------
+
+// What a run made: the count checked and how much it must at least be.
+struct RunCount {
+    qint64 count = 0;
+    qint64 expected = 0;
+    QString what;
+};
+
+// The program's start-up as far as the output needs it, in the order the
+// application makes it before its first window: the string files, the
+// language resources, the one RTF converter, the citation formatting and the
+// footnote builder, the preferences from the profile, the output language
+// and the calendar names.
+struct ProgramStartup {
+    CRtfConverter converter;
+    COptionsDoc options;
+
+    ProgramStartup()
+    {
+        InstallFontFaces();
+        QGuiApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
+        QGuiApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
+        InstallStringLoader();
+        InstallLanguageResources();
+        AppServices::setRtfConverter(&converter);
+        InstallCitationFormatting();
+        InstallFootnoteBuilder();
+        options.LoadFromProfile();
+        SetOptionsDoc(&options);
+        AppServices::setOptions(&options);
+        if (!LoadOutputLanguageFile(QStringLiteral("ENU")))
+            qFatal("no output language");
+        InitCalendarNameCache(true);
+    }
+    ~ProgramStartup()
+    {
+        AppServices::setOptions(nullptr);
+        SetOptionsDoc(nullptr);
+        AppServices::setRtfConverter(nullptr);
+    }
+};
+
+// The chart on one PDF page as large as the drawing (scaled down past 200
+// inches), every object drawing itself as it prints.
+bool WriteChartPdf(CGenChartDoc& chart, const QString& path)
+{
+    PageRect extent{0, 0, std::max(chart.m_nDrawingWidth, 1), std::max(chart.m_nDrawingHeight, 1)};
+    for (const CDrawObj* object : chart.GetObjects()) {
+        const PageRect r = object->m_position.Normalized();
+        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
+            std::max(extent.bottom, r.bottom)};
+    }
+    const double fit = std::min({1.0, 20000.0 / extent.Width(), 20000.0 / extent.Height()});
+    QPdfWriter pdf(path);
+    pdf.setResolution(100);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setPageSize(QPageSize(QSizeF(extent.Width() * fit / 100.0, extent.Height() * fit / 100.0), QPageSize::Inch));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.scale(fit, fit);
+    painter.translate(-extent.left, -extent.top);
+    CMyDC dc;
+    dc.Prepare(&painter, chart.m_nCircular, 0, true);
+    dc.m_zoom = 1.0f;
+    for (CDrawObj* object : chart.GetObjects())
+        if (!object->IsHidden())
+            object->Draw(dc, 0, 0);
+    return painter.end();
+}
+
+bool RunChart(const QString& job, CTamrixDoc& doc, const OutputKeys& keys, const QString& out, RunCount& count)
+{
+    const bool descendant = job == QLatin1String("descendant-chart");
+    const bool fan = job == QLatin1String("fan-chart");
+    const int kind = descendant ? CChartOptionsDoc::kDescendant : CChartOptionsDoc::kAncestor;
+    CChartOptionsDoc options;
+    options.SetDefaults(kind);
+    options.m_pDatabaseDoc = &doc;
+    ResetLineageForChartKind(options.GetLineage(), kind);
+    options.GetLineage().m_Members = {descendant ? keys.descendantRoot : keys.ancestorKey};
+    if (!descendant)
+        options.GetLineage().m_AncestorMode = 0; // every generation
+    if (fan) {
+        options.Value(15) = options.Value(16) = 1;
+        options.Value(24) = 1;
+        options.GetLineage().m_UpwardMode = 1;
+        options.GetLineage().m_DownwardMode = 1;
+    }
+    CGenChartDoc chart(&doc, &options);
+    if (!chart.Generate())
+        return false;
+    count = {chart.m_nIndividualsShown, descendant ? keys.descendants : keys.ancestors, QStringLiteral("boxes")};
+    return WriteChartPdf(chart, QDir(out).filePath(QStringLiteral("chart.pdf")));
+}
+
+// Every record of the table, the members of a whole-file report.
+QList<int> EveryId(CTamrixDoc& doc, const QString& table)
+{
+    QList<int> ids;
+    for (const QVariantList& row : doc.GetDatabase()->Query(QStringLiteral("SELECT [ID] FROM [%1] ORDER BY [ID]").arg(table)))
+        ids.append(row.value(0).toInt());
+    return ids;
+}
+
+// The text of an RTF report as the program's reader extracts it.
+QString ReportPlainText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return CRtfPlainTextReader::ToPlainText(QString::fromLatin1(file.readAll()));
+}
+
+// How many of the names listed in the file the text prints.
+qint64 CountNamesPrinted(const QString& text, const QString& namesPath)
+{
+    QFile file(namesPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 printed = 0;
+    for (const QString& name : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (text.contains(name))
+            ++printed;
+    return printed;
+}
+
+struct ReportJob {
+    int type;
+    enum Subject { kDescendantRoot, kAncestorKey, kEveryone } subject;
+    bool web = false;
+};
+
+const std::map<QString, ReportJob>& ReportJobs()
+{
+    static const std::map<QString, ReportJob> jobs{
+        {QStringLiteral("descendant-report"), {ReportType::kDescendant, ReportJob::kDescendantRoot}},
+        {QStringLiteral("register-report"), {ReportType::kOutline, ReportJob::kDescendantRoot}},
+        {QStringLiteral("family-sheet"), {ReportType::kFamily, ReportJob::kDescendantRoot}},
+        {QStringLiteral("ancestral-report"), {ReportType::kAncestor, ReportJob::kAncestorKey}},
+        {QStringLiteral("calendar"), {ReportType::kCalendar, ReportJob::kEveryone}},
+        {QStringLiteral("place-report"), {ReportType::kPlacesList, ReportJob::kEveryone}},
+        {QStringLiteral("all-person-report"), {ReportType::kIndividual, ReportJob::kEveryone}},
+        {QStringLiteral("web-site"), {ReportType::kIndividual, ReportJob::kEveryone, true}},
+        {QStringLiteral("list-report"), {ReportType::kIndividualsList, ReportJob::kEveryone}},
+    };
+    return jobs;
+}
+
+bool RunReport(const QString& job, CTamrixDoc& doc, const QString& cache, const OutputKeys& keys, const QString& out,
+    RunCount& count)
+{
+    const ReportJob& kind = ReportJobs().at(job);
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->SetDefaults(kind.type);
+    options->m_pDatabaseDoc = &doc;
+    QList<int>& members = options->GetLineage().m_Members;
+    switch (kind.subject) {
+    case ReportJob::kDescendantRoot: members = {keys.descendantRoot}; break;
+    case ReportJob::kAncestorKey: members = {keys.ancestorKey}; break;
+    case ReportJob::kEveryone:
+        members = EveryId(doc, kind.type == ReportType::kPlacesList ? QStringLiteral("Places") : QStringLiteral("Individuals"));
+        break;
+    }
+    if (kind.type == ReportType::kCalendar)
+        options->m_CalendarYear = 1900;
+    if (kind.type == ReportType::kIndividual) {
+        options->m_Sections.clear();
+        options->m_NewPagePerPerson = 1;
+        options->m_TitleText = QStringLiteral("Everyone");
+    }
+    options->m_WebOutput = kind.web ? 1 : 0;
+    // As the report window's Run does: the sections for the people chosen,
+    // then the report.
+    KeyPersonSections::PrepareSections(*options, doc, false);
+    const qint64 sections = options->m_Sections.size();
+    CGenRepDoc report;
+    report.SetDatabaseDoc(&doc);
+    if (report.Generate(std::move(options), nullptr) != 1)
+        return false;
+    const QString file = QDir(out).filePath(kind.web ? QStringLiteral("everyone.htm") : QStringLiteral("report.rtf"));
+    if (!report.OnSaveDocument(file))
+        return false;
+    const qint64 pages = report.PageRecordCount();
+    switch (kind.type) {
+    case ReportType::kIndividual:
+        if (kind.web)
+            count = {QDir(out).entryList({QStringLiteral("*.htm")}, QDir::Files).size(), keys.people,
+                QStringLiteral("pages")};
+        else
+            count = {sections, keys.people, QStringLiteral("entries")};
+        break;
+    case ReportType::kCalendar: count = {pages, 12, QStringLiteral("pages")}; break;
+    case ReportType::kPlacesList:
+        count = {ReportPlainText(file).count(u'\n'), keys.places, QStringLiteral("lines")};
+        break;
+    case ReportType::kIndividualsList:
+        count = {ReportPlainText(file).count(u'\n'), keys.people, QStringLiteral("lines")};
+        break;
+    case ReportType::kFamily:
+        count = {CountNamesPrinted(ReportPlainText(file), NamesPath(cache, kFamilyNames)), keys.familyNames,
+            QStringLiteral("names printed")};
+        break;
+    default: {
+        const bool ancestry = kind.subject == ReportJob::kAncestorKey;
+        count = {CountNamesPrinted(ReportPlainText(file), NamesPath(cache, ancestry ? kAncestorNames : kDescendantNames)),
+            ancestry ? keys.ancestorNames : keys.descendantNames, QStringLiteral("names printed")};
+        break;
+    }
+    }
+    std::fprintf(stderr, "%lld pages, %lld sections\n", pages, sections);
+    return true;
+}
+
+int RunJob(const QString& job, const QString& cache, const QString& out)
+{
+    ProgramStartup startup;
+    OutputKeys keys;
+    if (!ReadKeys(cache, keys)) {
+        std::fprintf(stderr, "no keys in %s: run import first\n", qPrintable(cache));
+        return 1;
+    }
+    QDir().mkpath(out);
+    CTamrixDoc doc;
+    if (!doc.OnOpenDocument(DatabasePath(cache))) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(DatabasePath(cache)));
+        return 1;
+    }
+    AppServices::setActiveDatabase(&doc);
+    RunCount count;
+    bool done = false;
+    if (job.endsWith(QLatin1String("-chart")))
+        done = RunChart(job, doc, keys, out, count);
+    else if (ReportJobs().count(job))
+        done = RunReport(job, doc, cache, keys, out, count);
+    else
+        std::fprintf(stderr, "no job %s\n", qPrintable(job));
+    AppServices::setActiveDatabase(nullptr);
+    doc.OnCloseDocument();
+    std::printf("count %lld %lld %s\n", count.count, count.expected, qPrintable(count.what));
+    return done ? 0 : 1;
+}
+
+// --- The measured runs -----------------------------------------------------------
+
+const QStringList& AllJobs()
+{
+    static const QStringList jobs{QStringLiteral("descendant-chart"), QStringLiteral("ancestor-chart"),
+        QStringLiteral("fan-chart"), QStringLiteral("descendant-report"), QStringLiteral("register-report"),
+        QStringLiteral("family-sheet"), QStringLiteral("ancestral-report"), QStringLiteral("calendar"),
+        QStringLiteral("place-report"), QStringLiteral("all-person-report"), QStringLiteral("web-site"),
+        QStringLiteral("list-report")};
+    return jobs;
+}
+
+QString LoadNow()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 0);
+}
+
+struct ProcessResult {
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0; // user and system, all threads
+    double peakMb = 0;
+    QString count;
+};
+
+// One child: started, waited for with its resource use (its own peak
+// memory, not the parent's), its output count read from its standard output.
+ProcessResult RunChild(const QString& program, const QString& job, const QString& cache, const QString& out)
+{
+    QDir(out).removeRecursively();
+    const QString countFile = QDir(cache).filePath(QStringLiteral("count.txt"));
+    QFile::remove(countFile);
+    ProcessResult result;
+    QElapsedTimer clock;
+    clock.start();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray programBytes = program.toLocal8Bit(), jobBytes = job.toLocal8Bit(),
+                         cacheBytes = cache.toLocal8Bit(), outBytes = out.toLocal8Bit(),
+                         countBytes = countFile.toLocal8Bit();
+        if (!freopen(countBytes.constData(), "w", stdout))
+            _exit(127);
+        execl(programBytes.constData(), programBytes.constData(), "run", jobBytes.constData(), cacheBytes.constData(),
+            outBytes.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.seconds = clock.nsecsElapsed() / 1e9;
+    result.peakMb = usage.ru_maxrss / 1024.0;
+    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+                        + usage.ru_stime.tv_usec / 1e6;
+    QFile counted(countFile);
+    if (counted.open(QIODevice::ReadOnly)) {
+        const QStringList words = QString::fromLatin1(counted.readAll()).trimmed().split(u' ');
+        if (words.size() >= 4 && words[0] == QLatin1String("count")) {
+            const qint64 made = words[1].toLongLong(), expected = words[2].toLongLong();
+            result.count = QStringLiteral("%1/%2 %3").arg(made).arg(expected).arg(words.mid(3).join(u' '));
+            result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && made >= expected && made > 0;
+        }
+    }
+    return result;
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+int Bench(const QString& program, const QString& cache, QStringList jobs, int runs)
+{
+    if (jobs.isEmpty())
+        jobs = AllJobs();
+    OutputKeys keys;
+    if (!ReadKeys(cache, keys)) {
+        std::fprintf(stderr, "no keys in %s: run import first\n", qPrintable(cache));
+        return 1;
+    }
+    // The children read a profile of their own, made fresh, never the user's.
+    const QString profile = QDir(cache).filePath(QStringLiteral("profile"));
+    QDir(profile).removeRecursively();
+    QDir().mkpath(profile);
+    qputenv("XDG_CONFIG_HOME", profile.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::printf("%d people; median of %d whole processes\n", keys.people, runs);
+    std::printf("%-18s %9s %9s %9s %9s  %-11s %s\n", "job", "median s", "min s", "cpu s", "peak MB", "load", "output");
+    bool allOk = true;
+    for (const QString& job : std::as_const(jobs)) {
+        QList<double> times, cpu, peaks;
+        QString count, load = LoadNow();
+        bool ok = true;
+        for (int run = 0; run < runs; ++run) {
+            const ProcessResult result = RunChild(program, job, cache, QDir(cache).filePath(QStringLiteral("out")));
+            ok = ok && result.ok;
+            count = result.count;
+            if (!result.ok)
+                break;
+            times.append(result.seconds);
+            cpu.append(result.cpuSeconds);
+            peaks.append(result.peakMb);
+        }
+        load += QStringLiteral("-") + LoadNow();
+        allOk = allOk && ok;
+        std::printf("%-18s %9.3f %9.3f %9.3f %9.0f  %-11s %s%s\n", qPrintable(job), Median(times),
+            times.isEmpty() ? 0.0 : *std::min_element(times.begin(), times.end()), Median(cpu), Median(peaks),
+            qPrintable(load),
+            qPrintable(count), ok ? "" : "  FAILED");
+        std::fflush(stdout);
+    }
+    return allOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command == QLatin1String("bench") && argc >= 3) {
+        QStringList jobs;
+        int runs = 5;
+        for (int i = 3; i < argc; ++i) {
+            const QString word = QString::fromLocal8Bit(argv[i]);
+            if (word == QLatin1String("--runs") && i + 1 < argc)
+                runs = std::max(1, atoi(argv[++i]));
+            else
+                jobs.append(word);
+        }
+        return Bench(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), jobs, runs);
+    }
+    // The pages and charts measure their text with the fonts of a GUI
+    // application, as the program does.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (command == QLatin1String("import") && args.size() == 4) {
+        ProgramStartup startup;
+        return Import(args[2], args[3]);
+    }
+    if (command == QLatin1String("run") && args.size() == 5)
+        return RunJob(args[2], args[3], args[4]);
+    std::fprintf(stderr,
+        "usage: %s import <file.ged> <cache> | bench <cache> [job...] [--runs N] | run <job> <cache> <out>\n", argv[0]);
+    return 2;
+}
