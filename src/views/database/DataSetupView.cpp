@@ -15,10 +15,8 @@
 #include "views/database/CustomizeDefaults.h"
 #include "ui/ControlNames.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,7 +38,7 @@ constexpr int kHintSetupSaved = 2;
 } // namespace
 
 CDataSetupView::CDataSetupView(CTamrixDoc* document, QWidget* parent)
-    : CMyDaoRecordView(document, kViewDatabaseSetup, parent)
+    : COptionsWindow(document, kViewDatabaseSetup, parent)
 {
     SetOptionsView(true);
     SetFullSheet(true);
@@ -51,24 +49,12 @@ CDataSetupView::CDataSetupView(CTamrixDoc* document, QWidget* parent)
     m_defaults = new CCustomizeDefaults(document);
     m_database = new CCustomizeDatabase(document);
     for (CMyPage* page : std::initializer_list<CMyPage*>{m_identTypes, m_individualFlags, m_mediaFlags, m_placeFlags,
-             m_defaults, m_database}) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
-    m_close = new QPushButton(tr("&Close"), this);
-    NameControl(m_close, u"closeButton", 1248);
-    m_save = new QPushButton(tr("&Save"), this);
-    NameControl(m_save, u"saveButton", 1114);
+             m_defaults, m_database})
+        AddOptionsPage(page);
+    m_save = AddButton(kSave, u"saveButton", tr("&Save"), [this] { OnSaveSetup(); });
+    m_close = AddButton(kClose, u"closeButton", tr("&Close"), [this] { OnCloseSetup(); });
     m_save->setEnabled(false);
-    connect(m_save, &QPushButton::clicked, this, &CDataSetupView::OnSaveSetup);
-    connect(m_close, &QPushButton::clicked, this, &CDataSetupView::OnCloseSetup);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(10, 6, 10, 10);
-    row->addStretch(1);
-    row->addWidget(m_save);
-    row->addWidget(m_close);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        column->addLayout(row);
+    PlaceButtons(ButtonRow::BelowSheet);
 }
 
 CDataSetupView::~CDataSetupView() = default;
@@ -101,7 +87,7 @@ void CDataSetupView::OnInitialUpdate()
     if (isInitialised())
         return;
     m_languageFilter = GetOptionsDoc().Language;
-    CMyDaoRecordView::OnInitialUpdate();
+    COptionsWindow::OnInitialUpdate();
     SetBackColor(ToQColor(GetOptionsDoc().DataSetup), 0);
     const QString title = database()->GetTitle() + QStringLiteral(": ") + ResString(kSetupStrSetupCaption);
     SetFrameTitle(title);
@@ -113,7 +99,7 @@ void CDataSetupView::OnInitialUpdate()
 
 bool CDataSetupView::ShowRecord()
 {
-    return CMyDaoRecordView::ShowRecord();
+    return COptionsWindow::ShowRecord();
 }
 
 void CDataSetupView::OnPageChanged(int, int)
@@ -124,8 +110,8 @@ void CDataSetupView::OnPageChanged(int, int)
 
 bool CDataSetupView::SavePages()
 {
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_identTypes, m_individualFlags, m_mediaFlags, m_placeFlags,
-             m_defaults, m_database}) {
+    // The pages were added in the saving order.
+    for (CMyPage* page : optionPages()) {
         // The failing page said why; what follows it is not written.
         if (!page->SaveRecord())
             return false;
@@ -205,7 +191,7 @@ bool CDataSetupView::IsCommandEnabled(int commandId)
         return GetOptionsDoc().Editing != 1
             && (page == m_individualFlags || page == m_mediaFlags || page == m_placeFlags);
     }
-    return CMyDaoRecordView::IsCommandEnabled(commandId);
+    return COptionsWindow::IsCommandEnabled(commandId);
 }
 
 bool CDataSetupView::OnCommand(int commandId)
@@ -215,7 +201,7 @@ bool CDataSetupView::OnCommand(int commandId)
             sheet()->GetActivePage()->OnDeleteItem();
         return true;
     }
-    return CMyDaoRecordView::OnCommand(commandId);
+    return COptionsWindow::OnCommand(commandId);
 }
 
 QString CDataSetupView::CommandLabel(int commandId)
@@ -228,5 +214,5 @@ QString CDataSetupView::CommandLabel(int commandId)
                                                    : kSetupStrDeleteItemCmd;
         return ResString(text);
     }
-    return CMyDaoRecordView::CommandLabel(commandId);
+    return COptionsWindow::CommandLabel(commandId);
 }

@@ -15,14 +15,13 @@
 //   window is told.
 #pragma once
 
-#include "ui/MyDaoRecordView.h"
+#include "ui/OptionsWindow.h"
 
 class CCustVocabularyPage;
 class CCustomizeDatabase;
 class CCustomizeDefaults;
-class QPushButton;
 
-class CDataSetupView : public CMyDaoRecordView
+class CDataSetupView : public COptionsWindow
 {
     Q_OBJECT
 
@@ -37,7 +36,6 @@ public:
     static void RegisterView();
 
     bool isModified() const { return m_modified; }
-    QPushButton* button(Button id) const { return id == kSave ? m_save : m_close; }
     CCustVocabularyPage* identTypesPage() const { return m_identTypes; }
     CCustVocabularyPage* individualFlagsPage() const { return m_individualFlags; }
     CCustVocabularyPage* mediaFlagsPage() const { return m_mediaFlags; }
