@@ -126,12 +126,13 @@ TEST_F(BoxPicturesBesideTest, EachPlacementPutsThePictureWhereItSays)
         const PageRect b = tom->m_position.Normalized();
         EXPECT_EQ(p.Width(), p.Height()) << "a square";
         EXPECT_EQ(p.Width(), 50) << "half an inch, the default measure";
-        if (c.side < 0)
+        if (c.side < 0) {
             EXPECT_LE(p.right, b.left);
-        else if (c.side == 1)
+        } else if (c.side == 1) {
             EXPECT_GE(p.left, b.right);
-        else if (c.side == 0)
+        } else if (c.side == 0) {
             EXPECT_LE(std::abs((p.left + p.right) / 2 - (b.left + b.right) / 2), 1) << "centred on the box";
+        }
         // No box of the chart is covered by the picture.
         for (const CDrawObj* object : chart->GetObjects()) {
             const auto* box = dynamic_cast<const CBox*>(object);
