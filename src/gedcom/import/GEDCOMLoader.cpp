@@ -844,9 +844,10 @@ void CGEDCOMLoader::OpenRecord()
     // Two records of one kind under one key are reported where the keys
     // are given numbers; two kinds sharing a key, here.
     if (const QString& key = m_reader.GetXrefText(); !key.isEmpty()) {
-        const auto kind = m_recordKinds.constFind(key);
+        const quint64 hashed = quint64(qHash(key, size_t(0x9E3779B97F4A7C15ULL)));
+        const auto kind = m_recordKinds.constFind(hashed);
         if (kind == m_recordKinds.cend())
-            m_recordKinds.insert(key, tag);
+            m_recordKinds.insert(hashed, tag);
         else if (*kind != tag)
             LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
     }

@@ -595,9 +595,10 @@ private:
     };
     QHash<QString, PlaceEntry> m_placeCache;
     QHash<QString, int> m_repositoryIds; // key -> place name id
-    // The record kind (tag code) of every record key read so far: a key
-    // that two kinds share is reported, each record imported as its own.
-    QHash<QString, int> m_recordKinds;
+    // The record kind (tag code) of every record key read so far, by the
+    // key's 64-bit hash (a large file holds a key per record): a key that
+    // two kinds share is reported, each record imported as its own.
+    QHash<quint64, int> m_recordKinds;
     QHash<QString, int> m_filePlaceNames; // a _PLACE name's own text -> its first name id
     int m_repositoryPlace = 0;
 
