@@ -161,8 +161,13 @@ void CTextTree::Build(CGenRepDoc& report, QList<TextTreeEntry>& entries, Kind ki
         const QString prefix = entry.prefix;
         entry.prefix.clear();
         if (report.Format().WritesRtfFile()) {
-            if (prefix.isEmpty())
+            // A line without tree cells (the first person's) opens the body
+            // style itself: it would go on in the heading's font, its large
+            // letters crowding the body's line spacing.
+            if (prefix.isEmpty()) {
+                entry.box->m_text.prepend(report.SwitchStyle(CGenRepDoc::kStyleBody, 1));
                 continue;
+            }
             // Only the character formatting changes around the lines.
             const QString lines = QLatin1Char('{') + report.SwitchStyle(1, 1) + RtfFirstLine(prefix)
                 + QLatin1Char('}') + report.SwitchStyle(CGenRepDoc::kStyleBody, 1);

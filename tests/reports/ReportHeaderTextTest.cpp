@@ -138,3 +138,24 @@ TEST_F(ReportHeaderTextTest, AReportOfNobodyLeavesTheJoiningWordOut)
 }
 
 } // namespace
+
+namespace {
+
+// The outline's first person reads in the body's letters, not in the
+// section title's large ones that would crowd the body's line spacing.
+TEST_F(ReportHeaderTextTest, TheOutlinesFirstLineIsInTheBodyStyle)
+{
+    Report(ReportType::kOutline, kThomas, CGenDoc::kRtf, false);
+    ASSERT_FALSE(lastFiles.isEmpty());
+    const QString rtf = QString::fromUtf8(lastFiles.first());
+    for (const char* name : {"1. Thomas Hartwell", "+ Eliza Brook", "2. William Hartwell"}) {
+        const qsizetype at = rtf.indexOf(QString::fromLatin1(name));
+        ASSERT_GE(at, 0) << name << "\n" << rtf.toStdString();
+        const qsizetype line = rtf.lastIndexOf(QStringLiteral("\\par"), at);
+        const QString opening = rtf.mid(line, at - line);
+        EXPECT_TRUE(opening.contains(QStringLiteral("\\plain"))) << name << ": " << opening.toStdString();
+        EXPECT_FALSE(opening.contains(QStringLiteral("\\fs36"))) << name << ": " << opening.toStdString();
+    }
+}
+
+} // namespace

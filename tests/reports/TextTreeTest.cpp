@@ -147,7 +147,7 @@ TEST(TextTree, BoxesRewrittenByFormat)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(entries[i].box->m_text, c.texts[i]) << c.format << " " << i;
     }
-    // RTF: the root unchanged, the others with their lines in front.
+    // RTF: the root in the body style, the others with their lines in front.
     auto options = std::make_unique<CRepOptionsDoc>();
     options->m_TreeLineStyle = 1;
     CGenRepDoc rtf;
@@ -157,7 +157,7 @@ TEST(TextTree, BoxesRewrittenByFormat)
     for (int i = 0; i < 3; ++i)
         entries[i].box->m_text = QStringLiteral("x");
     CTextTree::Build(rtf, entries, CTextTree::kDescendant);
-    EXPECT_EQ(entries[0].box->m_text, QStringLiteral("x"));
+    EXPECT_EQ(entries[0].box->m_text, rtf.SwitchStyle(CGenRepDoc::kStyleBody, 1) + QStringLiteral("x"));
     EXPECT_TRUE(entries[1].box->m_text.contains(QStringLiteral("\\u9500?\\u9472?}"))) << qPrintable(entries[1].box->m_text);
     EXPECT_TRUE(entries[2].box->m_text.contains(QStringLiteral("\\u9492?\\u9472?}"))) << qPrintable(entries[2].box->m_text);
     EXPECT_TRUE(entries[2].box->m_text.endsWith(QStringLiteral("x")));
