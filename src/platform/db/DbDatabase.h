@@ -70,6 +70,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbRecordset;
@@ -300,6 +301,22 @@ private:
     void WriteCommitMark();
     void RemoveCommitMark();
     bool m_ownCrashLeft = false; // a crash-left file the mark proves ours
+    // The whole order check, every text index read against its neighbours;
+    // inParallel on connections of their own too (only while this one holds
+    // no more than a shared lock).
+    DbTextOrder WalkEveryTextIndex(bool inParallel);
+    // Every table and index read and counted (ReadEveryTree); inParallel
+    // as above.
+    DbTreeReading ReadTrees(bool inParallel);
+    // At a writable open of a file changed elsewhere, before the lock is
+    // made exclusive: the reading of every tree and the whole order check,
+    // read in parallel, kept in m_treeReading and m_wholeOrder until the
+    // first commit. Nothing when the file is in WAL mode or has a journal
+    // beside it (the checks are then made later, on this connection alone).
+    void ReadWholeUnderSharedLock();
+    std::optional<DbTreeReading> m_treeReading;
+    QHash<QString, qint64> m_indexEntries; // by index, as the last reading of the trees counted them
+    std::optional<DbTextOrder> m_wholeOrder;
     int m_walFrames = -1;        // the WAL's frames after the last commit; -1 unknown
     // Reads the file once from start to end (once per connection), so
     // that a check reading all of it finds its pages cached.
