@@ -32,7 +32,12 @@
 //     collation, however few entries it moved, passes. A file this program
 //     closed cleanly is not read; one left by a crash of this program whose
 //     commit mark shows nothing written since its last commit gets the
-//     sampled check (places spread over each index). A check whose reading fails finds the file
+//     sampled check (places spread over each index). A writable open of a
+//     file written elsewhere in rollback-journal mode reads every table and
+//     index (ReadEveryTree) and walks every text index on several
+//     connections at once, while it holds only a shared lock (nobody can
+//     write), before it makes the lock exclusive; what they found holds
+//     until the first commit. A check whose reading fails finds the file
 //     damaged: a writable open then fails (3051, damaged) and is never
 //     stamped. A clean writable close stamps the file: the rest of
 //     user_version holds the low bits of the header's change counter, which
