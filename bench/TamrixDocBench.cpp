@@ -2,7 +2,8 @@
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
 // the whole text index order check (only for a file another program may
-// have written since this program closed it; a file left by a crash of the
+// have written since this program closed it, read on several connections at
+// once when that program closed it; a file left by a crash of the
 // program that its commit mark vouches for gets the sampled order check
 // alone) and the lookup caches. The
 // database holds 100,000 individuals with a name row each, made by SQL in one
@@ -405,9 +406,10 @@ int RunRole(const char* role, const QString& path)
         ::_exit(0);
     }
     if (std::strcmp(role, kOrderOnce) == 0) {
-        // The whole order check an open after a crash or another tool's
-        // write runs, on a new connection to a file dropped from the page
-        // cache.
+        // The whole order check on one connection (as a read-only open, or
+        // a writable open of a file left in WAL mode, runs it), on a new
+        // connection to a file dropped from the page cache; a writable open
+        // of a file another tool closed reads its indexes on several.
         DbDatabase db;
         db.Open(path, kDbOpenReadOnly);
         DropFromPageCache(path);

@@ -13,12 +13,15 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -479,6 +482,11 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             // writing a byte (a WAL left beside the file is recovered in
             // memory, and folded back into the file at close).
             ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
+            // The whole checks of a file written elsewhere read every table
+            // and index; with only a shared lock held, several connections
+            // read them at once.
+            if (!create && m_changedElsewhere)
+                ReadWholeUnderSharedLock();
             ExecRaw("BEGIN EXCLUSIVE; COMMIT");
             if (!create && !m_changedElsewhere && !m_ownCrashLeft)
                 KeepOpeningState();
@@ -496,6 +504,9 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
                     auto* db = static_cast<DbDatabase*>(self);
                     if (!db->m_inWal)
                         ++db->m_commits;
+                    // The file changes: what was read of it before no longer holds.
+                    db->m_wholeOrder.reset();
+                    db->m_treeReading.reset();
                     return 0;
                 },
                 this);
@@ -537,6 +548,8 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         m_commits = 0;
         m_inWal = false;
         m_ownCrashLeft = false;
+        m_wholeOrder.reset();
+        m_treeReading.reset();
         // A file of another program (no family mark) is refused as such.
         if (error.GetErrorCode() == kDbErrNotDatabase && error.GetSqliteCode() == 0)
             throw DbException(kDbErrNotDatabase, path);
@@ -901,6 +914,34 @@ struct IndexWalk
     QList<WalkedKey> keys;
 };
 
+// A key's value as the engine gives it for the current row, read once: the
+// engine's accessors cost more than the comparison of most entries.
+struct KeyCell
+{
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    const void* data = nullptr;
+    int length = 0;
+
+    void Read(sqlite3_stmt* stmt, int column)
+    {
+        sqlite3_value* value = sqlite3_column_value(stmt, column);
+        type = sqlite3_value_type(value);
+        if (type == SQLITE_INTEGER) {
+            integer = sqlite3_value_int64(value);
+        } else if (type == SQLITE_FLOAT) {
+            real = sqlite3_value_double(value);
+        } else if (type == SQLITE_TEXT) {
+            data = sqlite3_value_text(value);
+            length = sqlite3_value_bytes(value);
+        } else if (type == SQLITE_BLOB) {
+            data = sqlite3_value_blob(value);
+            length = sqlite3_value_bytes(value);
+        }
+    }
+};
+
 // A key's value of the row before, kept in buffers that grow to the
 // longest value once: no allocation per entry.
 struct KeptKey
@@ -910,20 +951,15 @@ struct KeptKey
     double real = 0;
     QByteArray bytes;
 
-    void Take(sqlite3_stmt* stmt, int column)
+    void Take(const KeyCell& cell)
     {
-        type = sqlite3_column_type(stmt, column);
-        if (type == SQLITE_INTEGER) {
-            integer = sqlite3_column_int64(stmt, column);
-        } else if (type == SQLITE_FLOAT) {
-            real = sqlite3_column_double(stmt, column);
-        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
-                                                   : sqlite3_column_blob(stmt, column);
-            const int length = sqlite3_column_bytes(stmt, column);
-            bytes.resize(length);
-            if (length > 0)
-                std::memcpy(bytes.data(), data, size_t(length));
+        type = cell.type;
+        integer = cell.integer;
+        real = cell.real;
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            bytes.resize(cell.length);
+            if (cell.length > 0)
+                std::memcpy(bytes.data(), cell.data, size_t(cell.length));
         }
     }
 };
@@ -948,35 +984,32 @@ int StorageRank(int type)
 // above 0 out of order. Texts of another order are judged equal or not
 // only: their order is not this program's to check, and differing ones
 // settle the pair.
-int CompareKey(const KeptKey& before, sqlite3_stmt* stmt, int column, const WalkedKey& key)
+int CompareKey(const KeptKey& before, const KeyCell& cell, const WalkedKey& key)
 {
-    const int type = sqlite3_column_type(stmt, column);
+    const int type = cell.type;
     int order = 0;
     if (StorageRank(before.type) != StorageRank(type)) {
         order = StorageRank(before.type) < StorageRank(type) ? -1 : 1;
     } else if (type == SQLITE_NULL) {
         order = 0;
     } else if (type == SQLITE_INTEGER && before.type == SQLITE_INTEGER) {
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
-        order = before.integer < value ? -1 : before.integer > value ? 1 : 0;
+        order = before.integer < cell.integer ? -1 : before.integer > cell.integer ? 1 : 0;
     } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         const double left = before.type == SQLITE_INTEGER ? double(before.integer) : before.real;
-        const double value = sqlite3_column_double(stmt, column);
+        const double value = type == SQLITE_INTEGER ? double(cell.integer) : cell.real;
         order = left < value ? -1 : left > value ? 1 : 0;
     } else {
-        const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, column))
-                                               : sqlite3_column_blob(stmt, column);
-        const int length = sqlite3_column_bytes(stmt, column);
+        const int length = cell.length;
         if (type == SQLITE_TEXT && key.order != KeyOrder::Other) {
             const auto compare = key.order == KeyOrder::Letters ? CollateTextLettersUtf8 : CollateTextUtf8;
-            order = compare(nullptr, int(before.bytes.size()), before.bytes.constData(), length, data);
+            order = compare(nullptr, int(before.bytes.size()), before.bytes.constData(), length, cell.data);
         } else if (type == SQLITE_TEXT) {
             const bool same = length == before.bytes.size()
-                && (length == 0 || std::memcmp(data, before.bytes.constData(), size_t(length)) == 0);
+                && (length == 0 || std::memcmp(cell.data, before.bytes.constData(), size_t(length)) == 0);
             return same ? 0 : -1;
         } else {
             const int common = std::min(int(before.bytes.size()), length);
-            order = common > 0 ? std::memcmp(before.bytes.constData(), data, size_t(common)) : 0;
+            order = common > 0 ? std::memcmp(before.bytes.constData(), cell.data, size_t(common)) : 0;
             if (order == 0)
                 order = int(before.bytes.size()) - length;
         }
@@ -1009,9 +1042,12 @@ DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
         return DbTextOrder::Damaged;
     const int count = int(walk.keys.size());
     std::vector<KeptKey> before(static_cast<size_t>(count));
+    std::vector<KeyCell> cells(static_cast<size_t>(count));
     bool first = true;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int k = 0; k < count; ++k)
+            cells[size_t(k)].Read(stmt, k);
         if (first) {
             // An engine that sorted the rows read them in no index's order:
             // the walk proves nothing, and the indexes are made again.
@@ -1019,7 +1055,7 @@ DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
                 return DbTextOrder::OutOfOrder;
         } else {
             for (int k = 0; k < count; ++k) {
-                const int order = CompareKey(before[size_t(k)], stmt, k, walk.keys[k]);
+                const int order = CompareKey(before[size_t(k)], cells[size_t(k)], walk.keys[k]);
                 if (order > 0)
                     return DbTextOrder::OutOfOrder;
                 if (order < 0)
@@ -1027,7 +1063,7 @@ DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
             }
         }
         for (int k = 0; k < count; ++k)
-            before[size_t(k)].Take(stmt, k);
+            before[size_t(k)].Take(cells[size_t(k)]);
         first = false;
     }
     return rc == SQLITE_DONE ? DbTextOrder::InOrder : DbTextOrder::Damaged;
@@ -1112,22 +1148,133 @@ constexpr int kTailEntries = 256;
 constexpr int kSamplePlaces = 32;
 constexpr int kSampleEntries = 64;
 
+// How many connections read indexes at once: one per processor this
+// process may run on, and a few at most (each holds its own page cache).
+int ParallelWalkers()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int processors = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(processors, 1, 6);
+}
+
+// Runs work(connection, i) for i below jobs on connections of their own to
+// the file at path, opened for reading, one thread each; a job whose
+// connection could not be made is not run.
+void RunOnReadingConnections(const QString& path, qsizetype jobs, const std::function<void(sqlite3*, qsizetype)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    const QByteArray file = QFile::encodeName(path);
+    auto worker = [&]() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | kOneThreadAtATime, nullptr) != SQLITE_OK
+            || RegisterTextCollation(db) != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_extended_result_codes(db, 1);
+        for (qsizetype i = next++; i < jobs; i = next++)
+            work(db, i);
+        sqlite3_close(db);
+    };
+    const int count = int(std::min<qsizetype>(ParallelWalkers(), jobs));
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(count));
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(worker);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 } // namespace
+
+DbTextOrder DbDatabase::WalkEveryTextIndex(bool inParallel)
+{
+    ReadAheadWholeFile();
+    QList<IndexWalk> walks;
+    if (!PlanIndexWalks(*this, walks))
+        return DbTextOrder::Damaged;
+    std::vector<DbTextOrder> found;
+    if (inParallel && walks.size() > 1) {
+        // Unread walks stay Damaged, and are read again below.
+        found.assign(size_t(walks.size()), DbTextOrder::Damaged);
+        // A walk after one found out of order is not needed: the first one
+        // in the plan's order that is not in order decides.
+        std::atomic<qsizetype> firstOutOfOrder{walks.size()};
+        // The largest indexes first (by the entries the reading of the
+        // trees counted), so that none of them is begun last.
+        std::vector<qsizetype> dispatch(size_t(walks.size()));
+        for (qsizetype i = 0; i < walks.size(); ++i)
+            dispatch[size_t(i)] = i;
+        std::stable_sort(dispatch.begin(), dispatch.end(), [&](qsizetype a, qsizetype b) {
+            return m_indexEntries.value(walks.at(a).name) > m_indexEntries.value(walks.at(b).name);
+        });
+        RunOnReadingConnections(m_path, walks.size(), [&](sqlite3* db, qsizetype job) {
+            const qsizetype i = dispatch[size_t(job)];
+            if (i > firstOutOfOrder.load())
+                return;
+            found[size_t(i)] = WalkIndexInOrder(db, walks.at(i));
+            if (found[size_t(i)] == DbTextOrder::OutOfOrder) {
+                qsizetype seen = firstOutOfOrder.load();
+                while (i < seen && !firstOutOfOrder.compare_exchange_weak(seen, i)) {
+                }
+            }
+        });
+    }
+    for (qsizetype i = 0; i < walks.size(); ++i) {
+        // Out of order as read elsewhere is out of order; anything else not
+        // in order is read again here.
+        DbTextOrder order = size_t(i) < found.size() ? found[size_t(i)] : DbTextOrder::Damaged;
+        if (order == DbTextOrder::Damaged)
+            order = WalkIndexInOrder(m_db, walks.at(i));
+        if (order != DbTextOrder::InOrder)
+            return order;
+    }
+    return DbTextOrder::InOrder;
+}
+
+void DbDatabase::ReadWholeUnderSharedLock()
+{
+    // Only a file in rollback-journal mode with nothing beside it: other
+    // connections of this process then read it with a shared lock of their
+    // own beside this one's, and see exactly what this one sees.
+    m_wholeOrder.reset();
+    m_treeReading.reset();
+    for (const char* suffix : {"-wal", "-journal"}) {
+        if (QFileInfo::exists(CompanionName(m_path, suffix)))
+            return;
+    }
+    quint32 version = 0;
+    try {
+        // The first read takes the shared lock, which the exclusive locking
+        // mode then holds until the lock is made exclusive.
+        version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
+    } catch (const DbException&) {
+        return; // the open's own steps say what is wrong
+    }
+    sqlite3_file* file = MainFile();
+    uchar mode[2] = {0, 0};
+    if (!file || file->pMethods->xRead(file, mode, 2, 18) != SQLITE_OK || mode[0] != 1 || mode[1] != 1
+        || QFileInfo::exists(CompanionName(m_path, "-wal")) || QFileInfo::exists(CompanionName(m_path, "-journal")))
+        return;
+    // Indexes of another collation version are rebuilt without a reading.
+    if ((version & kCollationVersionMask) != quint32(kTextCollationVersion)) {
+        m_treeReading = ReadTrees(true);
+        return;
+    }
+    m_treeReading = ReadTrees(true);
+    m_wholeOrder = WalkEveryTextIndex(true);
+}
 
 DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
 {
     RequireOpen();
     if (whole) {
-        ReadAheadWholeFile();
-        QList<IndexWalk> walks;
-        if (!PlanIndexWalks(*this, walks))
-            return DbTextOrder::Damaged;
-        for (const IndexWalk& walk : walks) {
-            const DbTextOrder order = WalkIndexInOrder(m_db, walk);
-            if (order != DbTextOrder::InOrder)
-                return order;
-        }
-        return DbTextOrder::InOrder;
+        // Found at the open, and nothing committed since.
+        if (m_wholeOrder)
+            return *m_wholeOrder;
+        return WalkEveryTextIndex(false);
     }
     // Indexes whose first key (a column or an expression) is compared with
     // TMRTEXT or TMRLETTERS. The schema is read through its own statement:
@@ -1255,78 +1402,155 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
     return DbTextOrder::InOrder;
 }
 
-DbTreeReading DbDatabase::ReadEveryTree()
+namespace {
+
+// One count of the reading of every tree: a table's rows through its own
+// b-tree, or an index's entries.
+struct TreeCount
 {
-    RequireOpen();
-    ReadAheadWholeFile();
-    DbTreeReading reading;
-    // One count, through a statement of its own: the texts name every
-    // table and index, which the kept statements need not hold.
-    auto count = [this](const QString& sql, qint64& value) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &tail);
-        // An index's condition comes from the file: it must make one
-        // reading statement.
-        if (rc == SQLITE_OK && (!stmt || !sqlite3_stmt_readonly(stmt) || (tail && QByteArray(tail).trimmed().size() > 0)))
-            rc = SQLITE_ERROR;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(stmt);
-            if (rc == SQLITE_ROW) {
-                value = sqlite3_column_int64(stmt, 0);
-                rc = SQLITE_OK;
-            }
+    QString table;
+    QString index; // empty for the table's own count
+    bool partial = false;
+    QString sql;
+    qint64 value = 0;
+    bool read = false;
+};
+
+// One count, through a statement of its own: the texts name every table and
+// index, which the kept statements need not hold.
+bool CountOnce(sqlite3* db, const QString& sql, qint64& value)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
+    // An index's condition comes from the file: it must make one reading
+    // statement.
+    if (rc == SQLITE_OK && (!stmt || !sqlite3_stmt_readonly(stmt) || (tail && QByteArray(tail).trimmed().size() > 0)))
+        rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(stmt, 0);
+            rc = SQLITE_OK;
         }
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_OK;
-    };
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+// The counts of every table and index in the order they are judged; when
+// the list of a table's indexes (or of the tables) cannot be read, the
+// counts up to there and the name of what could not be listed.
+struct TreeCountPlan
+{
+    std::vector<TreeCount> counts;
+    QString unlisted; // read after the counts, and found damaged
+};
+
+TreeCountPlan PlanTreeCounts(DbDatabase& db)
+{
+    TreeCountPlan plan;
     QList<QVariantList> tables;
     try {
-        tables = Query(QStringLiteral(
+        tables = db.Query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY name"));
     } catch (const DbException&) {
-        reading.damaged = QStringLiteral("sqlite_master");
-        return reading;
+        plan.unlisted = QStringLiteral("sqlite_master");
+        return plan;
     }
     for (const QVariantList& row : tables) {
         const QString table = row[0].toString();
-        qint64 rows = 0;
+        TreeCount own;
+        own.table = table;
+        own.sql = QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(DbQuoteName(table));
+        plan.counts.push_back(own);
         QList<QVariantList> indexes;
         try {
-            if (!count(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(DbQuoteName(table)), rows))
-                throw DbException(kDbErrGeneric, table);
-            indexes = Query(QStringLiteral("SELECT l.name, l.partial, m.sql FROM pragma_index_list(?) AS l "
-                                           "LEFT JOIN sqlite_master AS m ON m.name = l.name ORDER BY l.name"),
+            indexes = db.Query(QStringLiteral("SELECT l.name, l.partial, m.sql FROM pragma_index_list(?) AS l "
+                                              "LEFT JOIN sqlite_master AS m ON m.name = l.name ORDER BY l.name"),
                 {table});
         } catch (const DbException&) {
-            reading.damaged = table;
-            return reading;
+            plan.unlisted = table;
+            return plan;
         }
         for (const QVariantList& index : indexes) {
-            const QString name = index[0].toString();
-            const bool partial = index[1].toLongLong() != 0;
+            TreeCount count;
+            count.table = table;
+            count.index = index[0].toString();
+            count.partial = index[1].toLongLong() != 0;
             // Always with a condition: the engine answers a bare count(*)
             // from the table's smallest index, whichever index is named, and
             // the named one would then go unread.
-            QString sql = QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2").arg(DbQuoteName(table), DbQuoteName(name));
-            if (partial) {
+            count.sql = QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2")
+                            .arg(DbQuoteName(table), DbQuoteName(count.index));
+            if (count.partial) {
                 const QString where = SplitIndexDefinition(index[2].toString()).where;
-                sql += QStringLiteral(" WHERE (%1)").arg(where);
+                count.sql += QStringLiteral(" WHERE (%1)").arg(where);
             } else {
-                sql += QStringLiteral(" WHERE 1");
+                count.sql += QStringLiteral(" WHERE 1");
             }
-            qint64 entries = 0;
-            if (!count(sql, entries)) {
-                reading.damaged = name;
-                reading.damagedIsIndex = true;
-                return reading;
-            }
-            if (!partial && entries != rows && reading.countsDiffer.isEmpty())
-                reading.countsDiffer = table;
+            plan.counts.push_back(count);
         }
     }
+    return plan;
+}
+
+// What the counts found, judged in their order: the first object that could
+// not be read, the first table one of whose whole indexes holds another
+// number of entries than it has rows.
+DbTreeReading JudgeTreeCounts(const TreeCountPlan& plan)
+{
+    DbTreeReading reading;
+    qint64 rows = 0;
+    for (const TreeCount& count : plan.counts) {
+        if (!count.read) {
+            reading.damaged = count.index.isEmpty() ? count.table : count.index;
+            reading.damagedIsIndex = !count.index.isEmpty();
+            return reading;
+        }
+        if (count.index.isEmpty())
+            rows = count.value;
+        else if (!count.partial && count.value != rows && reading.countsDiffer.isEmpty())
+            reading.countsDiffer = count.table;
+    }
+    reading.damaged = plan.unlisted;
     return reading;
+}
+
+} // namespace
+
+DbTreeReading DbDatabase::ReadEveryTree()
+{
+    RequireOpen();
+    // Read at the open, and nothing committed since.
+    if (m_treeReading)
+        return *m_treeReading;
+    return ReadTrees(false);
+}
+
+DbTreeReading DbDatabase::ReadTrees(bool inParallel)
+{
+    ReadAheadWholeFile();
+    TreeCountPlan plan = PlanTreeCounts(*this);
+    if (inParallel && plan.counts.size() > 1) {
+        RunOnReadingConnections(m_path, qsizetype(plan.counts.size()), [&plan](sqlite3* db, qsizetype i) {
+            TreeCount& count = plan.counts[size_t(i)];
+            count.read = CountOnce(db, count.sql, count.value);
+        });
+    }
+    // Anything not read elsewhere is read here, where a failure is damage;
+    // the judgement stops at the first.
+    m_indexEntries.clear();
+    for (TreeCount& count : plan.counts) {
+        if (!count.read)
+            count.read = CountOnce(m_db, count.sql, count.value);
+        if (!count.read)
+            break;
+        if (!count.index.isEmpty())
+            m_indexEntries.insert(count.index, count.value);
+    }
+    return JudgeTreeCounts(plan);
 }
 
 void DbDatabase::MendDamagedIndex(const QString& index)
@@ -1436,6 +1660,8 @@ bool DbDatabase::Close()
     m_changedElsewhere = true;
     m_checked = false;
     m_orderDoubtful = -1;
+    m_wholeOrder.reset();
+    m_treeReading.reset();
     return complete;
 }
 

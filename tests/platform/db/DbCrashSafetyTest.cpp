@@ -592,6 +592,100 @@ TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsItsOwnUntilClosedUnacce
     EXPECT_FALSE(OpensChangedElsewhere(path()));
 }
 
+// A file of nine text indexes (more than the connections that read them at
+// once), each named so that the check reads it at its own place.
+constexpr int kOrderTestIndexes = 9;
+
+void CreateFileOfManyTextIndexes(const QString& path)
+{
+    DbDatabase db;
+    db.Create(path);
+    QStringList columns;
+    for (int c = 0; c < kOrderTestIndexes; ++c)
+        columns << QStringLiteral("[T%1] TEXT COLLATE TMRTEXT").arg(c);
+    db.Execute(QStringLiteral("CREATE TABLE [Names] (%1)").arg(columns.join(QStringLiteral(", "))));
+    for (int c = 0; c < kOrderTestIndexes; ++c)
+        db.Execute(QStringLiteral("CREATE INDEX [Names.%1] ON [Names] ([T%1])").arg(c));
+    const QStringList names = {QStringLiteral("abel"), QStringLiteral("Zeller"), QStringLiteral("Émile"),
+        QStringLiteral("baker"), QStringLiteral("Adams"), QStringLiteral("Müller"), QStringLiteral("mann")};
+    db.BeginTrans();
+    for (int i = 0; i < 700; ++i) {
+        QVariantList row;
+        for (int c = 0; c < kOrderTestIndexes; ++c)
+            row << names.at((i + c) % names.size()) + QString::number(i % 10);
+        db.Execute(QStringLiteral("INSERT INTO [Names] VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"), row);
+    }
+    db.CommitTrans();
+}
+
+// Another tool rebuilds one index by its name in byte order.
+void ToolReindexesInByteOrder(const QString& path, const QString& index)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(tool, kTextCollation, SQLITE_UTF8, nullptr, &ByteOrder);
+    const QByteArray sql = "REINDEX [" + index.toUtf8() + "]";
+    EXPECT_EQ(sqlite3_exec(tool, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+}
+
+// The values of column T<c> whose rows a lookup through its index does not
+// all find.
+int MissedLookups(DbDatabase& db, int c)
+{
+    return db.QueryValue(QStringLiteral(
+        "SELECT count(*) FROM (SELECT DISTINCT [T%1] AS v FROM [Names] NOT INDEXED) AS d WHERE "
+        "(SELECT count(*) FROM [Names] INDEXED BY [Names.%1] WHERE [T%1] = d.v) "
+        "!= (SELECT count(*) FROM [Names] NOT INDEXED WHERE [T%1] = d.v)").arg(c)).toInt();
+}
+
+// The open of a file written elsewhere reads its text indexes on several
+// connections at once: a reorder of any one of them, wherever it comes in
+// the reading, is found, and the open rebuilds it; the other indexes and
+// the rows stay as they were.
+TEST_F(DbCrashSafetyTest, AReorderOfAnyOneOfManyIndexesIsFoundByTheOpen)
+{
+    for (int reordered = 0; reordered < kOrderTestIndexes; ++reordered) {
+        SCOPED_TRACE(reordered);
+        DbDatabase::RemoveWithJournals(path());
+        CreateFileOfManyTextIndexes(path());
+        const QString index = QStringLiteral("Names.%1").arg(reordered);
+        ToolReindexesInByteOrder(path(), index);
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        ASSERT_TRUE(db.ChangedElsewhere());
+        EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::OutOfOrder);
+        // The reorder is real: lookups through that index miss rows.
+        EXPECT_GT(MissedLookups(db, reordered), 0);
+        EXPECT_TRUE(db.CompleteOpen());
+        EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+        for (int c = 0; c < kOrderTestIndexes; ++c)
+            EXPECT_EQ(MissedLookups(db, c), 0) << c;
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Names]")).toInt(), 700);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    // Nothing of the reading is left beside the file.
+    for (const char* suffix : {"-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(suffix))) << suffix;
+}
+
+// What the open found of the order holds only while nothing is committed:
+// an index put out of order after it (here by the connection itself, with
+// another order under the name) is found by the next check.
+TEST_F(DbCrashSafetyTest, TheOrderFoundAtTheOpenHoldsOnlyUntilTheNextCommit)
+{
+    CreateFileOfManyTextIndexes(path());
+    ToolRuns(path(), "INSERT INTO Names (T0) VALUES ('Another tool')");
+    DbDatabase db;
+    db.Open(path());
+    ASSERT_TRUE(db.ChangedElsewhere());
+    EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+    sqlite3_create_collation(db.Handle(), kTextCollation, SQLITE_UTF8, nullptr, &ByteOrder);
+    db.Execute(QStringLiteral("REINDEX [Names.4]"));
+    RegisterTextCollation(db.Handle());
+    EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::OutOfOrder);
+}
+
 TEST_F(DbCrashSafetyTest, TheTextIndexesOfAStampedFileAreNotReadAtOpen)
 {
     // Out of order, yet stamped as if the program had closed it last: only
