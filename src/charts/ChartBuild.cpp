@@ -10,9 +10,11 @@
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
 #include "layout/LayoutGroup.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -27,6 +29,14 @@ constexpr int kOptionLevelBoxes = 132;
 // Messages of a chart that cannot be built.
 constexpr int kStrChartBuildNotGenerated = 2230;
 constexpr int kStrChartBuildAllLiving = 2232;
+// Messages of a relationship chart.
+constexpr int kStrRelatedTwoPeople = 2227;
+constexpr int kStrRelatedNoPair = 2228;
+constexpr int kStrRelatedNobodyJoined = 2229;
+constexpr int kStrRelatedSomePairs = 2995;
+constexpr int kStrRelatedSomePeople = 2996;
+// The target mark of the person a route search looks for.
+constexpr quint32 kNodeRelatedTarget = 0x10;
 
 bool IsIncluded(const CIndividualNode* node)
 {
@@ -468,10 +478,13 @@ bool CGenChartDoc::BuildChart()
     if (kind == CChartOptionsDoc::kEveryone) {
         graph.ForEachIndividual([](CIndividualNode& node) { node.m_WalkMarks |= kNodeIncluded; });
         graph.ForEachFamily([](CFamilyNode& family) { family.m_Flags |= kFamilyIncluded; });
+    } else if (kind == CChartOptionsDoc::kRelated) {
+        if (!IncludeRelatedRoutes(starters))
+            return false;
     } else {
         // A convergent chart shows the chosen people with their ancestors
         // and their descendants together.
-        const bool both = kind == CChartOptionsDoc::kRelated || kind == CChartOptionsDoc::kConvergent;
+        const bool both = kind == CChartOptionsDoc::kConvergent;
         for (CIndividualNode* start : std::as_const(starters)) {
             if (kind == CChartOptionsDoc::kAncestor || both)
                 IncludeAncestors(start, 0);
@@ -504,7 +517,27 @@ bool CGenChartDoc::BuildChart()
         for (CIndividualNode* start : std::as_const(starters))
             AddFamilyBoxes(m_pRootGroup, start);
         break;
-    case CChartOptionsDoc::kRelated:
+    case CChartOptionsDoc::kRelated: {
+        // Each route is drawn down from the people at its top: those shown
+        // whose parents are not.
+        QList<CIndividualNode*> tops;
+        graph.ForEachIndividual([&tops](CIndividualNode& node) {
+            if (!IsIncluded(&node))
+                return;
+            const bool parentShown = std::any_of(node.m_ParentFamilies.cbegin(), node.m_ParentFamilies.cend(),
+                [](const CParentLink& link) {
+                    return IsIncludedFamily(link.family)
+                        && (IsIncluded(link.family->m_pFather) || IsIncluded(link.family->m_pMother));
+                });
+            if (!parentShown)
+                tops.append(&node);
+        });
+        std::sort(tops.begin(), tops.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
+        for (CIndividualNode* top : std::as_const(tops))
+            if (!BoxOf(top))
+                AddFamilyBoxes(m_pRootGroup, top);
+        break;
+    }
     case CChartOptionsDoc::kConvergent:
         for (CIndividualNode* start : std::as_const(starters)) {
             AddFamilyBoxes(m_pRootGroup, start);
@@ -572,6 +605,93 @@ bool CGenChartDoc::BuildChart()
 }
 
 // --- Relationship searches ------------------------------------------------------
+
+bool CGenChartDoc::IncludeRelatedRoutes(const QList<CIndividualNode*>& starters)
+{
+    CFamilyGraph& graph = m_pDatabaseDoc->FamilyGraph();
+    if (starters.size() < 2) {
+        ShowInfoText(LoadMessageString(kStrRelatedTwoPeople));
+        return false;
+    }
+    // With "join to the first" each further person is joined to the first;
+    // otherwise every pair is tried.
+    const bool joinToFirst = (m_pChartOptions->GetLineage().m_OptionBits & 0x2) != 0;
+    int pairs = 0;
+    int connected = 0;
+    QSet<const CIndividualNode*> joined;
+    for (qsizetype i = 0; i < starters.size(); ++i) {
+        for (qsizetype j = i + 1; j < starters.size(); ++j) {
+            if (joinToFirst && i != 0)
+                break;
+            if (AppServices::pumpMessages() != 0)
+                return false;
+            graph.ClearMarks(kNodeVisited | kNodeRelatedTarget);
+            starters[j]->m_WalkMarks |= kNodeRelatedTarget;
+            ++pairs;
+            if (SearchConnection(starters[i], 0, 0, 0, kNodeRelatedTarget)) {
+                ++connected;
+                joined.insert(starters[i]);
+                joined.insert(starters[j]);
+            }
+        }
+    }
+    graph.ClearMarks(kNodeVisited | kNodeRelatedTarget);
+    if (connected == 0) {
+        ShowErrorText(LoadMessageString(kStrChartBuildNotGenerated) + QLatin1Char('\n')
+            + LoadMessageString(joinToFirst ? kStrRelatedNobodyJoined : kStrRelatedNoPair));
+        return false;
+    }
+    if (connected < pairs) {
+        // The chart is made of the routes found; the user learns what is missing.
+        const QString text = joinToFirst
+            ? FormatMessage(LoadMessageString(kStrRelatedSomePeople), int(starters.size() - joined.size()), int(starters.size()))
+            : FormatMessage(LoadMessageString(kStrRelatedSomePairs), connected, pairs);
+        ShowInfoText(text);
+    }
+    // The chosen people stand in the chart with their first family.
+    for (CIndividualNode* start : starters) {
+        start->m_WalkMarks |= kNodeIncluded;
+        if (!start->m_SpouseFamilies.empty())
+            start->m_SpouseFamilies.front()->m_Flags |= kFamilyIncluded;
+    }
+    // Generations along the routes, counted from the first person: a
+    // parent one before, a child one after, a partner the same.
+    std::deque<CIndividualNode*> queue;
+    for (CIndividualNode* start : starters) {
+        if (start->m_Generation != CIndividualNode::kNoGeneration)
+            continue;
+        start->m_Generation = 0;
+        queue.push_back(start);
+        while (!queue.empty()) {
+            CIndividualNode* node = queue.front();
+            queue.pop_front();
+            const auto reach = [&queue](CIndividualNode* next, int generation) {
+                if (IsIncluded(next) && next->m_Generation == CIndividualNode::kNoGeneration) {
+                    next->m_Generation = generation;
+                    queue.push_back(next);
+                }
+            };
+            for (const CParentLink& link : node->m_ParentFamilies) {
+                if (!IsIncludedFamily(link.family))
+                    continue;
+                if (link.family->m_Generation == CIndividualNode::kNoGeneration)
+                    link.family->m_Generation = node->m_Generation - 1;
+                reach(link.family->m_pFather, node->m_Generation - 1);
+                reach(link.family->m_pMother, node->m_Generation - 1);
+            }
+            for (CFamilyNode* family : node->m_SpouseFamilies) {
+                if (!IsIncludedFamily(family))
+                    continue;
+                if (family->m_Generation == CIndividualNode::kNoGeneration)
+                    family->m_Generation = node->m_Generation;
+                reach(family->OtherPartner(node), node->m_Generation);
+                for (CIndividualNode* child : family->m_Children)
+                    reach(child, node->m_Generation + 1);
+            }
+        }
+    }
+    return true;
+}
 
 bool CGenChartDoc::IsUnlimitedSearch() const
 {

@@ -570,6 +570,10 @@ private:
     CLayoutGroup* NewSpouseGroup(CBox* personBox, CBox* spouseBox);
     void AddChildBoxes(CBox* parentBox, CFamilyNode* family);
     void AddToOutputSet(CIndividualNode* node);
+    // A relationship chart's people: the routes that join the chosen people
+    // (each to the first, or each pair), found by the connection search;
+    // false, having said why, when nothing joins them.
+    bool IncludeRelatedRoutes(const QList<CIndividualNode*>& starters);
     void IncludeAncestors(CIndividualNode* node, int generation);
     void IncludeDescendants(CIndividualNode* node, int generation);
     bool AncestorLimitReached(int depth) const;

@@ -93,8 +93,10 @@ TEST_F(ChartBuildTest, BoxesAndLinksOfEachKind)
             "201 8>3; 211 12>8; 211 3>1 [|1]; 8 1>2 [1|]; 8 3>7; 8 8>11"},
         {2, {3}, "11/105,12/107,15,16/107,3/103,41/130,40,42/130,7/103,8/105",
             ""},
-        {3, {12}, "1/101,11/105,12/107,15,16/107,2/101,3/103,7/103,8/105",
-            "11 15>12; 201 8>3; 211 12>8; 211 3>1 [|1]; 8 12>16; 8 1>2 [1|]; 8 3>7; 8 8>11"},
+        // Relationship: Luke and his second cousin Ruth joined through their
+        // great-grandparents, with the partners of the families on the way.
+        {3, {12, 14}, "1/101,10/106,11/105,12/107,13/106,14/108,2/101,3/103,4/104,7/103,8/105,9/104",
+            "1 4>1 [|1]; 11 10>4; 11 12>8; 11 14>10; 11 3>1 [|1]; 11 8>3; 8 10>13; 8 1>2 [1|]; 8 3>7; 8 4>9; 8 8>11"},
         // Convergent: the person's ancestors and descendants together.
         {4, {12}, "1/101,11/105,12/107,15,16/107,2/101,3/103,7/103,8/105",
             "11 15>12; 201 8>3; 211 12>8; 211 3>1 [|1]; 8 12>16; 8 1>2 [1|]; 8 3>7; 8 8>11"},
@@ -431,7 +433,8 @@ TEST_F(ChartBuildTest, TreesAndPersonLevelsOfEachKind)
 {
     // Luke's ancestors have four people at the top (Adam, Eve, Jane and
     // Rose) over four generations; John's descendants one tree of four
-    // generations, and Carl's starts a second; Adam's relatives (his descendants and his ancestors) one tree.
+    // generations, and Carl's starts a second; the route from Adam down to his
+    // great-great-great-grandson Leo one tree of six generations.
     struct Case {
         int kind;
         QList<int> members;
@@ -441,7 +444,7 @@ TEST_F(ChartBuildTest, TreesAndPersonLevelsOfEachKind)
         {1, {12}, 4, 4},
         {2, {3}, 1, 4},
         {2, {3, 30}, 2, 4},
-        {3, {1}, 1, 6},
+        {3, {1, 20}, 1, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -428,7 +428,7 @@ TEST_F(ChartLayoutTest, SampleFamilyOfEveryKindAndOrientation)
         int kind;
         QList<int> members;
     } cases[] = {
-        {CChartOptionsDoc::kAncestor, {15}}, {CChartOptionsDoc::kDescendant, {1}}, {CChartOptionsDoc::kRelated, {12}},
+        {CChartOptionsDoc::kAncestor, {15}}, {CChartOptionsDoc::kDescendant, {1}}, {CChartOptionsDoc::kRelated, {12, 14}},
         {CChartOptionsDoc::kConvergent, {8, 10}}, {CChartOptionsDoc::kEveryone, {}},
     };
     for (const Case& c : cases) {
@@ -467,8 +467,12 @@ TEST_F(ChartLayoutTest, LayoutGoldensOfTheSampleFamily)
             "12:415,25 13:285,425 14:415,345 15:545,25 16:415,105 17:415,425 18:545,345 19:545,425 20:675,345 "
             "21:155,585 22:285,505 40:415,185 41:285,185 42:285,265",
             1, 1},
-        {CChartOptionsDoc::kRelated, {12}, 2,
-            "1:25,25 2:155,25 3:25,105 7:155,105 8:25,185 11:155,185 12:25,265 15:25,345 16:155,265", 1, 1},
+        // Luke and his second cousin Ruth: the route through their great-
+        // grandparents, with the partners on the way.
+        {CChartOptionsDoc::kRelated, {12, 14}, 2,
+            "1:155,25 2:285,25 3:25,105 4:285,105 7:155,105 8:25,185 9:415,105 10:285,185 11:155,185 12:25,265 "
+            "13:415,185 14:285,265",
+            1, 1},
         // Peter and his cousin Anna with their ancestors (Anna's parents as
         // the database orders them: the father first, as in every
         // pedigree) and their descendants, each beside the partner.
@@ -514,6 +518,48 @@ TEST_F(ChartLayoutTest, BoxesSizeThemselvesFromTheirContents)
     EXPECT_GT(r.Height(), 0);
     EXPECT_NE(r.Width() * 1000 + r.Height(), 100 * 1000 + 50);
     expectSoundLayout();
+}
+
+// A relationship chart shows the routes between the people chosen, not
+// everyone's ancestors: Peter and his cousin Anna through their
+// grandparents, with the partners of the families on the way.
+TEST_F(ChartLayoutTest, ARelationshipChartShowsOnlyTheRouteBetweenThePeople)
+{
+    struct Case {
+        const char* name;
+        QList<int> members;
+        int joinBits; // the selection's option bits
+        const char* shown;
+        bool generated;
+    };
+    const Case cases[] = {
+        {"first cousins, joined to the first", {8, 10}, 2, "1 2 3 4 7 8 9 10", true},
+        {"first cousins, every pair", {8, 10}, 0, "1 2 3 4 7 8 9 10", true},
+        {"a man and his great-grandson", {1, 15}, 2, "1 2 3 7 8 11 12 15 16", true},
+        {"three people joined to the first", {8, 10, 6}, 2, "1 2 3 4 5 6 7 8 9 10", true},
+        {"related to nobody", {8, 30}, 2, "", false},
+        {"one person", {8}, 2, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(CChartOptionsDoc::kRelated, c.members);
+        chartOptions->GetLineage().m_OptionBits = c.joinBits;
+        messages().Script(1);
+        const qsizetype before = allMessages().size();
+        ASSERT_EQ(generate(), c.generated);
+        QStringList shown;
+        QList<int> ids;
+        for (const CBox* box : placedBoxes())
+            if (box->m_pPerson)
+                ids.append(box->m_pPerson->m_ID);
+        std::sort(ids.begin(), ids.end());
+        for (const int id : ids)
+            shown.append(QString::number(id));
+        EXPECT_EQ(shown.join(QLatin1Char(' ')), QString::fromLatin1(c.shown));
+        EXPECT_EQ(allMessages().size() > before, !c.generated) << "a refusal says why";
+        if (c.generated)
+            expectSoundLayout();
+    }
 }
 
 TEST_F(ChartLayoutTest, NobodyToStartFromIsRefusedWithAMessage)
@@ -845,7 +891,8 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
     } cases[] = {
         {CChartOptionsDoc::kAncestor, {deepest}, 39, {2, 2, 4, 1}},
         {CChartOptionsDoc::kDescendant, {1}, 2000, {94, 2, 4, 44}},
-        {CChartOptionsDoc::kRelated, {deepest}, 39, {2, 2, 4, 1}},
+        // The route between two cousins of the last generations.
+        {CChartOptionsDoc::kRelated, {deepest, other}, 36, {1, 1, 2, 1}},
         // Both people with their ancestors and their descendants.
         {CChartOptionsDoc::kConvergent, {deepest, other}, 57, {3, 2, 4, 1}},
         // Doubled levels: every second childless sibling of a long row

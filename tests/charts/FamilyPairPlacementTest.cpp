@@ -377,8 +377,8 @@ TEST_F(FamilyPairOptionsTest, LaidOutAgainTheCouplesStandAsBefore)
 {
     // A second first-pass layout orders the members afresh and untangles
     // again: the pins and partners of the first must not turn couples
-    // round.
-    for (const auto& [kind, member] : {std::pair{CChartOptionsDoc::kAncestor, 15}, std::pair{CChartOptionsDoc::kRelated, 12},
+    // round. (Luke's convergent chart: his ancestors' trees and his own.)
+    for (const auto& [kind, member] : {std::pair{CChartOptionsDoc::kAncestor, 15}, std::pair{CChartOptionsDoc::kConvergent, 12},
              std::pair{CChartOptionsDoc::kEveryone, 38}}) {
         SCOPED_TRACE(kind);
         CChartOptionsDoc options;

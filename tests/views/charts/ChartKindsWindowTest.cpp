@@ -4,6 +4,7 @@
 // one), no two boxes overlap, every box lies on the chart's paper and is
 // drawn where it stands.
 #include "support/SampleProgramFixture.h"
+#include "support/SamplePeople.h"
 
 #include "charts/Box.h"
 #include "charts/BoxGroup.h"
@@ -162,7 +163,9 @@ TEST_F(ChartKindsWindowTest, EveryKindIsGeneratedByItsGroupsWithoutOverlaps)
     const Case cases[] = {
         {CChartOptionsDoc::kAncestor, {middle}, {middle, kParent}, {kChild}},
         {CChartOptionsDoc::kDescendant, {middle}, {middle, kChild, kGrandchild}, {kParent}},
-        {CChartOptionsDoc::kRelated, {middle}, {middle}, {}},
+        // The line from a man to his great-grandson, without his other
+        // children (Ann).
+        {CChartOptionsDoc::kRelated, {kParent, kGrandchild}, {kParent, middle, kChild, kGrandchild}, {kAnn}},
         {CChartOptionsDoc::kConvergent, {kParent, kGrandchild}, {kParent, kGrandchild}, {}},
         // One person with ancestors and descendants: all of them.
         {CChartOptionsDoc::kConvergent, {middle}, {kParent, middle, kChild, kGrandchild}, {}},
