@@ -44,7 +44,8 @@ QString CPickDialog::EmptyListText() const
 {
     constexpr int kStrFoundNoOne = 416;
     constexpr int kStrFoundNoRecords = 2976;
-    return ResString(m_RecordType.isEmpty() || m_RecordType == QStringLiteral("I") ? kStrFoundNoOne : kStrFoundNoRecords);
+    const bool people = m_RecordType.isEmpty() || m_RecordType == QStringLiteral("I") || m_RecordType == QStringLiteral("R");
+    return ResString(people ? kStrFoundNoOne : kStrFoundNoRecords);
 }
 
 CPickDialog::CPickDialog(int templateId, QWidget* parent)

@@ -186,7 +186,8 @@ public:
 
     void accept() override;
     void reject() override;
-    // What the list says when nothing is found: "no one" for people only.
+    // What the list says when nothing is found: "no one" for people
+    // (individuals and researchers) only.
     QString EmptyListText() const;
 
 protected:
