@@ -401,18 +401,22 @@ CIndividualsSet::VitalSummary CIndividualsSet::VitalSummaryOf(int person, int se
     return summary;
 }
 
-int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
+CIndividualsSet::VitalSummary CIndividualsSet::CurrentVitalSummary()
 {
-    if (!CanUpdate() || IsEOF() || IsBOF())
-        return 0;
     const int person = m_ID;
     const QList<QVariantList> rows = GetDatabase()->Query(
         QStringLiteral("SELECT %1 FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 "
                        "ORDER BY [Sort Date], [ID]")
             .arg(QLatin1String(kVitalEventColumns)),
         {person});
-    const VitalSummary summary =
-        VitalSummaryOf(person, LongOrZero(m_Sequence), LongOrZero(m_Generation), rows);
+    return VitalSummaryOf(person, LongOrZero(m_Sequence), LongOrZero(m_Generation), rows);
+}
+
+int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
+{
+    if (!CanUpdate() || IsEOF() || IsBOF())
+        return 0;
+    const VitalSummary summary = CurrentVitalSummary();
     const VitalSummary stored{LongOrZero(m_FromDate), LongOrZero(m_Sequence), LongOrZero(m_ToDate),
         LongOrZero(m_Generation)};
     if (summary == stored)
@@ -1323,7 +1327,7 @@ bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask
     return true;
 }
 
-QString CIndividualsSet::GetBirthDateText(int family)
+QString CIndividualsSet::GetBirthDateText(int family, unsigned dateFlags)
 {
     if (!IsOpen() || IsEOF() || IsBOF())
         return QString();
@@ -1333,7 +1337,7 @@ QString CIndividualsSet::GetBirthDateText(int family)
     events.OpenIndividualEvents(m_ID, 1, 0, 1);
     if (events.FindOrAddByTag(QStringLiteral("BIRT"), parents.father, parents.mother, m_ID, false) == 0)
         return QString();
-    return FormatDate(events.m_SortDate, events.m_Date, kDateSecondRow);
+    return FormatDate(events.m_SortDate, events.m_Date, dateFlags);
 }
 
 // ---- Copying to another database ------------------------------------------------

@@ -117,6 +117,9 @@ public:
     // [Sort Date], [ID]), given the stored [Sequence] and [Generation] whose
     // last digit chooses how a range end is read.
     static VitalSummary VitalSummaryOf(int person, int sequence, int generation, const QList<QVariantList>& events);
+    // The current row's summary as its events give it now, before the
+    // stored columns are brought up to date.
+    VitalSummary CurrentVitalSummary();
     QString GetSurnameNaturalForm();
     QString GetSurnameFirstKey();
     QString GetFirstGivenName(int nameOptions, int styleOptions, const QString& text);
@@ -139,8 +142,9 @@ public:
     // to these parents instead (the date is then left alone). False when the
     // set cannot be updated or a database error was shown.
     bool SetBirthDate(const QString& dateText, int family, bool ask);
-    // The date of that birth event in the short style; empty when none.
-    QString GetBirthDateText(int family);
+    // The date of that birth event, formatted with dateFlags (by default
+    // the second row of the date styles); empty when none.
+    QString GetBirthDateText(int family, unsigned dateFlags = 0x10);
     // Adds a copy of the source's current person with the new ID for another
     // database: sex, change date, surety and the range key of the birth date
     // copied, the researcher through the map. Mode 3 or 4 writes a

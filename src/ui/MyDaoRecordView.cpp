@@ -743,6 +743,10 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
         return GetOptionsDoc().Editing != 1 && recordset != nullptr;
     case kCmdCancelRecord:
         return GetOptionsDoc().Editing != 1;
+    case kCmdCancel: {
+        const CMyPage* page = m_sheet->GetActivePage();
+        return page && page->CanCancelNewItem();
+    }
     case kCmdFind:
     case kCmdFindNext:
         // Find searches the focused text field or the database's notes: a
@@ -779,6 +783,8 @@ bool CMyDaoRecordView::OnCommand(int command)
     case kCmdCancelRecord:
         OnRecordCancel();
         return true;
+    case kCmdCancel:
+        return m_sheet->GetActivePage()->CancelNewItem();
     case kCmdToggleMark:
         m_sheet->GetActivePage()->ToggleMark();
         return true;

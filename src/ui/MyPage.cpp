@@ -295,6 +295,11 @@ void CMyPage::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CanCancelNewItem()) {
+        CancelNewItem();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

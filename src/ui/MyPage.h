@@ -102,6 +102,10 @@ public:
     virtual void OnAddItem();
     virtual void OnItemResearch();
     virtual void NewSubItem() {}
+    // Escape: whether the page holds a new item it started and has not
+    // written, and dropping it (the item shown before comes back).
+    virtual bool CanCancelNewItem() const { return false; }
+    virtual bool CancelNewItem() { return false; }
     virtual void CiteSource() {}
     // Whether the page can cite a source for its current item.
     virtual bool OnUpdateCiteSource() { return false; }

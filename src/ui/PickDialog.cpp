@@ -40,6 +40,14 @@ QString WithAccelerator(const QString& text)
 
 } // namespace
 
+QString CPickDialog::EmptyListText() const
+{
+    constexpr int kStrFoundNoOne = 416;
+    constexpr int kStrFoundNoRecords = 2976;
+    const bool people = m_RecordType.isEmpty() || m_RecordType == QStringLiteral("I") || m_RecordType == QStringLiteral("R");
+    return ResString(people ? kStrFoundNoOne : kStrFoundNoRecords);
+}
+
 CPickDialog::CPickDialog(int templateId, QWidget* parent)
     : CPickDialog(templateId, Controls{}, parent)
 {
@@ -229,7 +237,7 @@ bool CPickDialog::OnInitDialog()
     if (m_VirtualList)
         m_List->SetOwnerData([this](int row, int column) -> QString {
             if (m_Empty)
-                return (m_List->GetColumnFlags(column) & LinkFlags::kStretch) ? ResString(416) : QString();
+                return (m_List->GetColumnFlags(column) & LinkFlags::kStretch) ? EmptyListText() : QString();
             return GetItemText(row, column);
         });
     // Step 4.

@@ -186,6 +186,9 @@ public:
 
     void accept() override;
     void reject() override;
+    // What the list says when nothing is found: "no one" for people
+    // (individuals and researchers) only.
+    QString EmptyListText() const;
 
 protected:
     // The row that shows the chosen id; -1 when none does. Variants whose

@@ -77,22 +77,22 @@ TEST_F(PreferencesAcrossRunsTest, ADateFormatChangedInOneRunIsShownInTheNext)
         // preferences.
         COptionsDoc working;
         working.CopyFrom(GetOptionsDoc());
-        // The summary lists dates in the output style.
-        working.DateSep1 = QStringLiteral("/");
-        working.DateSecondSep1 = QStringLiteral("/");
+        // The summary lists dates in the screen's style.
+        working.DateSep = QStringLiteral("/");
+        working.DateSecondSep = QStringLiteral("/");
         GetOptionsDoc().CopyFrom(working);
     });
     ASSERT_FALSE(before.isEmpty()) << "the individual window shows dated events";
     for (const QString& date : before)
         EXPECT_FALSE(date.contains(QLatin1Char('/'))) << date.toStdString();
-    EXPECT_EQ(Profile::GetProfileString(QStringLiteral("Dates"), QStringLiteral("DateSep1")), QStringLiteral("/"))
+    EXPECT_EQ(Profile::GetProfileString(QStringLiteral("Dates"), QStringLiteral("DateSep")), QStringLiteral("/"))
         << "written when the program closed";
     EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("CleanExit"), 0), 1);
 
     const QStringList after = Run([](CTamrixApp&) {});
     ASSERT_EQ(after.size(), before.size());
-    // Every separator of the date is the new one ("14 Mar 1851" becomes
-    // "14/Mar/1851").
+    // Every separator of the date is the new one ("14 March 1851" becomes
+    // "14/March/1851").
     for (qsizetype i = 0; i < after.size(); ++i) {
         QString expected = before.at(i);
         expected.replace(QChar(0x00A0), QLatin1Char('/')).replace(QLatin1Char(' '), QLatin1Char('/'));

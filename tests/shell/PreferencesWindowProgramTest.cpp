@@ -86,8 +86,8 @@ protected:
         }
         return nullptr;
     }
-    // The dates the individual's summary lists, after the user comes back
-    // to its window.
+    // The dates the individual's summary lists, events then children, after
+    // the user comes back to its window.
     QStringList SummaryDates()
     {
         auto* view = qobject_cast<CIndividualsView*>(
@@ -103,6 +103,12 @@ protected:
             if (!date.isEmpty())
                 dates.append(date);
         }
+        const CMyListCtrl* children = view->summaryPage()->childrenList();
+        for (int row = 0; row < children->GetItemCount(); ++row) {
+            const QString date = children->GetItemText(row, CSummaryPage::kChildBirth);
+            if (!date.isEmpty())
+                dates.append(QStringLiteral("child ") + date);
+        }
         return dates;
     }
     static void TypeSeparator(QComboBox* combo, const QString& text)
@@ -112,10 +118,11 @@ protected:
     }
 };
 
-TEST_F(PreferencesWindowProgramTest, AnAppliedDateFormatReachesTheIndividualsWindowAndCancelTakesItBack)
+TEST_F(PreferencesWindowProgramTest, AnAppliedScreenDateFormatReachesTheIndividualsListsAndCancelTakesItBack)
 {
     const QStringList before = SummaryDates();
     ASSERT_FALSE(before.isEmpty()) << "the individual's window lists dated events";
+    ASSERT_TRUE(before.last().startsWith(QStringLiteral("child "))) << "and dated children";
     for (const QString& date : before)
         ASSERT_FALSE(date.contains(u'/')) << date.toStdString();
 
@@ -124,21 +131,30 @@ TEST_F(PreferencesWindowProgramTest, AnAppliedDateFormatReachesTheIndividualsWin
     EXPECT_EQ(frame->ActiveChildFrame()->widget(), view);
     CPrefsDates* dates = Show<CPrefsDates>(view);
     ASSERT_NE(dates, nullptr);
-    // The summary shows dates in the output format.
+    // The output format is not what the lists on the screen show...
     dates->formatSetGroup()->button(1)->click();
+    TypeSeparator(dates->separatorCombo(), QStringLiteral("-"));
+    view->button(COptionsView::kApply)->click();
+    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral("-"));
+    EXPECT_EQ(SummaryDates(), before);
+    // ...the screen's is.
+    frame->OpenView(kViewPreferences, nullptr, CMainFrame::kViewActivate);
+    Settle();
+    dates->formatSetGroup()->button(0)->click();
     TypeSeparator(dates->separatorCombo(), QStringLiteral("/"));
     TypeSeparator(dates->secondSeparatorCombo(), QStringLiteral("/"));
-    EXPECT_TRUE(dates->sampleLabel(1)->text().endsWith(QStringLiteral("/1962")));
-    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral(" ")) << "nothing reaches the program before Apply";
+    EXPECT_TRUE(dates->sampleLabel(0)->text().endsWith(QStringLiteral("/1962")));
+    EXPECT_EQ(GetOptionsDoc().DateSep, QStringLiteral(" ")) << "nothing reaches the program before Apply";
     view->button(COptionsView::kApply)->click();
-    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral("/"));
+    EXPECT_EQ(GetOptionsDoc().DateSep, QStringLiteral("/"));
 
     const QStringList applied = SummaryDates();
     ASSERT_EQ(applied.size(), before.size());
     for (qsizetype i = 0; i < applied.size(); ++i) {
-        QString expected = before.at(i);
+        const QString prefix = before.at(i).startsWith(QStringLiteral("child ")) ? QStringLiteral("child ") : QString();
+        QString expected = before.at(i).mid(prefix.size());
         expected.replace(QChar(0x00A0), u'/').replace(u' ', u'/');
-        EXPECT_EQ(applied.at(i), expected);
+        EXPECT_EQ(applied.at(i), prefix + expected);
     }
 
     frame->OpenView(kViewPreferences, nullptr, CMainFrame::kViewActivate);
@@ -146,6 +162,7 @@ TEST_F(PreferencesWindowProgramTest, AnAppliedDateFormatReachesTheIndividualsWin
     view->button(COptionsView::kCancel)->click();
     Settle();
     EXPECT_EQ(frame->OpenView(kViewPreferences, nullptr, 0), nullptr) << "Cancel closed the window";
+    EXPECT_EQ(GetOptionsDoc().DateSep, QStringLiteral(" "));
     EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral(" "));
     EXPECT_EQ(SummaryDates(), before);
 }

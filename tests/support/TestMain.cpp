@@ -21,7 +21,9 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless a walk through the windows is to be seen on a real
+    // X server (TAMRIX_TEST_PLATFORM=xcb).
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("TAMRIX_TEST_PLATFORM") ? qgetenv("TAMRIX_TEST_PLATFORM") : QByteArray("offscreen"));
     // The same locale on every machine: dates, numbers and the order of
     // texts written by the tests' reports must not follow the user's.
     qputenv("LC_ALL", "C.UTF-8");

@@ -356,7 +356,10 @@ void CMyComboBox::keyPressEvent(QKeyEvent* event)
         QComboBox::keyPressEvent(event);
         return;
     case Qt::Key_Escape:
+        // An open list takes the key itself; a closed one passes it on to
+        // the page or dialog, whose cancel it is.
         hidePopup();
+        event->ignore();
         return;
     case Qt::Key_Delete:
         if (locked)

@@ -1,7 +1,9 @@
 #include "ui/list/MyListCtrl.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/RtfTextDocument.h"
+#include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
@@ -170,6 +172,37 @@ void CMyListCtrl::OnRowMoved(int from, int to)
 
 // ---------------------------------------------------------------- Columns
 
+double CMyListCtrl::FontWidthFactor(bool dataList)
+{
+    // The widths the lists are given fit their fonts as first set (ten
+    // points for data lists, nine for the others, both Arial); a font
+    // drawn wider makes them as much wider, a narrower one leaves them.
+    CLogFontEx first;
+    first.Reset();
+    first.lfHeight = dataList ? -100 : -90;
+    first.lfFaceName = QStringLiteral("Arial");
+    const COptionsDoc& options = GetOptionsDoc();
+    const CLogFontEx& now = dataList ? options.PrimaryFont : options.ListsFont;
+    if (now.IsEqual(first))
+        return 1.0;
+    const QString sample = QStringLiteral("28 September 2000 Hartwell, Eliza Mary");
+    const double firstWidth = QFontMetricsF(MakePointFont(first)).horizontalAdvance(sample);
+    const double nowWidth = QFontMetricsF(MakePointFont(now)).horizontalAdvance(sample);
+    return firstWidth > 0 && nowWidth > firstWidth ? nowWidth / firstWidth : 1.0;
+}
+
+int CMyListCtrl::DateColumnWidth(int least) const
+{
+    // The longest month name in the longest date the screen's form gives,
+    // drawn in the list's own font, with room for the cell's margins. It
+    // is a width before the font's factor, as the columns are given.
+    const COptionsDoc& options = GetOptionsDoc();
+    const QFontMetrics metrics(MakePointFont(IsDataList() ? options.PrimaryFont : options.ListsFont));
+    const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString());
+    const int fitting = metrics.horizontalAdvance(longDate) + 4 * metrics.averageCharWidth();
+    return qMax(least, qRound(fitting / FontWidthFactor(IsDataList())));
+}
+
 int CMyListCtrl::InsertTypedColumn(int type, unsigned linkFlags, const QString& header, int width,
                                    const QString& tooltip, Qt::Alignment alignment, const QStringList& choices)
 {
@@ -177,7 +210,7 @@ int CMyListCtrl::InsertTypedColumn(int type, unsigned linkFlags, const QString& 
     if (index < 0)
         return -1;
     ColumnWidth widths;
-    widths.width = type == kCellHidden ? 0 : width;
+    widths.width = type == kCellHidden ? 0 : qRound(width * FontWidthFactor(IsDataList()));
     widths.defaultWidth = widths.width;
     m_widths.push_back(widths);
     ApplyHeaderWidth(index);
@@ -1519,8 +1552,16 @@ bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event)
                 const int code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : 9;
                 const bool back = shift || key == Qt::Key_Backtab;
                 m_textEditor->SetLastKey(back ? -code : code);
-                if (EndEdit(false))
+                const int column = m_editColumn;
+                if (EndEdit(false)) {
+                    // An owner that fills the list again on the change puts
+                    // the edited row back (a placeholder row as the record
+                    // it became), but not the cell: the move starts from the
+                    // cell that was edited.
+                    if (IsValidRow(m_currentRow) && IsValidColumn(column))
+                        m_currentColumn = column;
                     MoveByKey(back ? -code : code);
+                }
                 return true;
             }
             if (key == Qt::Key_Escape) {

@@ -49,7 +49,14 @@ public:
     ~CMyListCtrl() override;
 
     // ---- Columns
+    // How much wider the list font of the preferences draws than the font
+    // the columns' first widths are given for (never below 1).
+    static double FontWidthFactor(bool dataList);
+    // A width for a column of dates: at least least, and wide enough for a
+    // long date of the screen's form in the list's font.
+    int DateColumnWidth(int least) const;
     // Appends a column; its index, or -1 when the list holds kMaxColumns.
+    // Its width grows by the font's width factor.
     int InsertTypedColumn(int type, unsigned linkFlags, const QString& header, int width,
                           const QString& tooltip = {}, Qt::Alignment alignment = Qt::AlignLeft,
                           const QStringList& choices = {});

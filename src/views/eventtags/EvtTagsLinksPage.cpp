@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kEvtTagsLinksTemplateId = 1721;
 constexpr int kStrEvtTagsLinksCaption = 41867;
-constexpr unsigned kDateOption = 16;
+// The dates in the form the preferences give the screen.
+constexpr unsigned kDateOption = 0;
 
 // The events of the shown tag code (rows unless counting); their number,
 // at most one when stopping at the first.

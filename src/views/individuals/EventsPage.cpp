@@ -1476,6 +1476,28 @@ void CEventsPage::AfterSave(int eventId)
     m_view->RefreshEvents(eventId);
 }
 
+bool CEventsPage::CanCancelNewItem() const
+{
+    // A person without events is offered a birth whatever he does: there is
+    // no event to go back to.
+    return IsNewPending() && m_ownerLoaded > 0 && m_eventCount > 0;
+}
+
+bool CEventsPage::CancelNewItem()
+{
+    if (!CanCancelNewItem())
+        return false;
+    m_events->CancelUpdate();
+    m_dirty = false;
+    m_changeType = false;
+    if (m_shownEvent > 0)
+        m_events->FindByID(m_shownEvent);
+    LoadRecord();
+    if (m_eventList)
+        m_eventList->setFocus();
+    return !IsNewPending();
+}
+
 void CEventsPage::CancelEdit()
 {
     m_dirty = false;

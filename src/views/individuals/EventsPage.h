@@ -85,12 +85,16 @@ public:
     int GetSubItemID() override { return GetSelectedEventID(); }
     // The shown event's id; 0 while a new event is pending.
     int GetSelectedEventID() const;
+    // A new event is started and not yet written.
+    bool IsNewPending() const;
     // A new event holding what the user gave is pending.
     bool HasPendingInput() const;
 
     // ---- Item commands -------------------------------------------------------------
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnAddItem() override { AddItem(); }
+    bool CanCancelNewItem() const override;
+    bool CancelNewItem() override;
     void OnDeleteItem() override { DeleteItem(); }
     void OnItemResearch() override { DuplicateItem(); }
     // Marks: the shown event's mark toggles; every listed event's.
@@ -234,7 +238,6 @@ private:
     void ShowResearchStatus();
     void ConnectControls();
     int OwnerId() const;
-    bool IsNewPending() const;
     const CEventTagEntry* CurrentEntry() const;
     EventRole CurrentRole() const;
     int ResolveEntry() const;

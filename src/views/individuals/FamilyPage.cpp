@@ -322,9 +322,7 @@ void CFamilyPage::LoadFields()
         m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
         // A long date shows whole in the list's font; the place takes the
         // width the list has over.
-        const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString());
-        const int dateWidth = qMax(110, m_events->fontMetrics().horizontalAdvance(longDate)
-                                            + 4 * m_events->fontMetrics().averageCharWidth());
+        const int dateWidth = m_events->DateColumnWidth(110);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrFamilyDate), dateWidth);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink | LinkFlags::kStretch,
             ResString(kStrFamilyPlace), 104);

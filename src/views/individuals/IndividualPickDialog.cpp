@@ -198,8 +198,7 @@ bool CIndividualPickDialog::OnInitDialog()
     // The date columns hold a long date whole in the list's font (80 pixels
     // fit the narrower font the widths were first given for); the name
     // column takes what is left.
-    const QString longDate = FormatDate(MakeSortDate(2000, 9, 28, DQ_EXACT), QString(), kDateSecondRow);
-    const int dateWidth = qMax(80, list.fontMetrics().horizontalAdvance(longDate) + 4 * list.fontMetrics().averageCharWidth());
+    const int dateWidth = list.DateColumnWidth(80);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 270);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, dateWidth);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, dateWidth);
@@ -472,9 +471,9 @@ QString CIndividualPickDialog::GetItemText(int row, int column)
     case 0:
         return QString::number(row_.individual);
     case 2:
-        return row_.born ? FormatDate(row_.born, QString(), kDateSecondRow) : QString();
+        return row_.born ? FormatDate(row_.born, QString()) : QString();
     case 3:
-        return row_.died ? FormatDate(row_.died, QString(), kDateSecondRow) : QString();
+        return row_.died ? FormatDate(row_.died, QString()) : QString();
     case 1:
         break;
     default:

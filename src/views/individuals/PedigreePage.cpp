@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -76,6 +77,25 @@ const QList<int> kSiblingWidthSlots{85, 86, 87, 88};
 const QList<int> kChildWidthSlots{89, 90, 91, 92};
 // The generation of each slot, for the indent of its field.
 constexpr std::array<int, PedigreeSlot::Count> kGeneration {2, 1, 2, 0, 2, 1, 2, 2, 1, 2, 0, 2, 1, 2};
+// Each person of the tree with the slots of his father and mother, the
+// shown individual (slot -1, who has no field) first.
+struct PedigreeBranch
+{
+    int child;
+    int father;
+    int mother;
+};
+constexpr std::array<PedigreeBranch, 7> kPedigreeBranches {{
+    {-1, PedigreeSlot::Father, PedigreeSlot::Mother},
+    {PedigreeSlot::Father, PedigreeSlot::FathersFather, PedigreeSlot::FathersMother},
+    {PedigreeSlot::FathersFather, PedigreeSlot::FathersFathersFather, PedigreeSlot::FathersFathersMother},
+    {PedigreeSlot::FathersMother, PedigreeSlot::FathersMothersFather, PedigreeSlot::FathersMothersMother},
+    {PedigreeSlot::Mother, PedigreeSlot::MothersFather, PedigreeSlot::MothersMother},
+    {PedigreeSlot::MothersFather, PedigreeSlot::MothersFathersFather, PedigreeSlot::MothersFathersMother},
+    {PedigreeSlot::MothersMother, PedigreeSlot::MothersMothersFather, PedigreeSlot::MothersMothersMother},
+}};
+// How far left of the parents' fields their bracket runs.
+constexpr int kPedigreeBracketGap = 6;
 
 } // namespace
 
@@ -142,6 +162,39 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
     }
     grid->addWidget(splitter, 0, 5, PedigreeSlot::Count + 1, 1);
     grid->setColumnStretch(5, 1);
+    // Room left of the parents' fields for the bracket that joins them.
+    grid->setContentsMargins(grid->contentsMargins() + QMargins(kPedigreeBracketGap + 4, 0, 0, 0));
+}
+
+QList<QLine> CPedigreePage::ConnectingLines() const
+{
+    // A bracket left of each couple's fields: from the father's middle down
+    // to the child's field, on from below it to the mother's middle, with a
+    // stub into each parent's field.
+    QList<QLine> lines;
+    for (const PedigreeBranch& branch : kPedigreeBranches) {
+        const QRect father = m_fields[branch.father]->geometry();
+        const QRect mother = m_fields[branch.mother]->geometry();
+        const int x = father.left() - kPedigreeBracketGap;
+        const int top = father.center().y();
+        const int bottom = mother.center().y();
+        lines << QLine(x, top, father.left() - 1, top) << QLine(x, bottom, mother.left() - 1, bottom);
+        if (branch.child < 0) {
+            lines << QLine(x, top, x, bottom);
+            continue;
+        }
+        const QRect child = m_fields[branch.child]->geometry();
+        lines << QLine(x, top, x, child.top() - 1) << QLine(x, child.bottom() + 1, x, bottom);
+    }
+    return lines;
+}
+
+void CPedigreePage::paintEvent(QPaintEvent* event)
+{
+    CMyPage::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.drawLines(ConnectingLines());
 }
 
 CPedigreePage::~CPedigreePage() = default;

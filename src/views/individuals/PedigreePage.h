@@ -9,6 +9,9 @@
 #include "individuals/PedigreeSlots.h"
 #include "ui/MyPage.h"
 
+#include <QLine>
+#include <QList>
+
 #include <array>
 #include <memory>
 
@@ -53,9 +56,13 @@ public:
     CMyListCtrl* siblings() const { return m_siblings; }
     CMyListCtrl* children() const { return m_children; }
     const PedigreeSlots& pedigreeSlots() const { return m_slots; }
+    // The lines that join each person's field to his parents' fields, in
+    // the page's coordinates.
+    QList<QLine> ConnectingLines() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int ShownId() const;

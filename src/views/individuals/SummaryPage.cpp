@@ -58,6 +58,7 @@
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -235,9 +236,13 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     layout->addWidget(m_outer);
     ResetLayout();
 
+    // Out of editing the field shows the name as the lists do; the text
+    // with its surname marks comes back when it takes the focus.
+    m_nameEdit->installEventFilter(this);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, [this] {
-        if (!m_busy && m_nameEdit->text() != m_shownName)
+        if (!m_busy && m_nameChanged && m_nameEdit->text() != m_shownName)
             CommitName(m_nameEdit->text());
+        QTimer::singleShot(0, this, [this] { ShowNameForm(); });
     });
     connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { m_nameChanged = true; });
     connect(m_sexBox, &QComboBox::activated, this, [this](int index) {
@@ -368,14 +373,14 @@ void CSummaryPage::OpenSets()
     // its first widths fit the three columns into a third of the page.
     m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 140);
     m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChildSex), 32);
-    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrBirthDate), 100);
+    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrBirthDate), m_children->DateColumnWidth(100));
     m_children->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QStringLiteral("Family ID"), 0);
     const auto compare = [this](int left, int right, int parameter) { return CompareChildren(left, right, parameter); };
     m_children->SetColumnCompare(kChildName, compare, kSortByName);
     m_children->SetColumnCompare(kChildBirth, compare, kSortByBirth);
     m_children->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateSummaryPage, kChildName));
     m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 100, {}, Qt::AlignLeft, m_typeNames);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
+    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), m_events->DateColumnWidth(110));
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrPlace), 290);
     // The other participant or the description takes the room the list has over.
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrOther), 90);
@@ -472,8 +477,42 @@ void CSummaryPage::ShowName()
     m_shownName = text;
     m_nameChanged = false;
     m_nameEdit->SetText(text);
+    ShowNameForm();
     m_nameEdit->SetRecordState(ShownId() > 0
         && m_view->database()->SetRecordMark(ShownId(), kIndividualMarkKind, CRecordsetOwner::kMarkQuery) > 0);
+}
+
+bool CSummaryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the field takes the focus, so that the click or the tab that
+    // brought it lands in the text with its marks.
+    if (watched == m_nameEdit && event->type() == QEvent::FocusIn)
+        ShowNameForm();
+    return CMyPage::eventFilter(watched, event);
+}
+
+QString CSummaryPage::NameDisplayForm() const
+{
+    CIndividualsSet* individuals = m_view->individuals();
+    if (m_shownName.isEmpty() || !individuals || IsNewRow() || individuals->GetEditMode() == dbEditAdd)
+        return m_shownName;
+    return individuals->FormatDisplayName(0, 1, m_shownName);
+}
+
+void CSummaryPage::ShowNameForm()
+{
+    // Only an untouched field changes its form: typing is never replaced.
+    if (m_nameChanged)
+        return;
+    const QString wanted = m_nameEdit->hasFocus() ? m_shownName : NameDisplayForm();
+    if (m_nameEdit->text() == wanted)
+        return;
+    // A word selected in one form (a match Find chose) stays selected.
+    const QString selected = m_nameEdit->selectedText();
+    m_nameEdit->SetText(wanted);
+    const qsizetype at = selected.isEmpty() ? -1 : wanted.indexOf(selected);
+    if (at >= 0)
+        m_nameEdit->setSelection(int(at), int(selected.size()));
 }
 
 void CSummaryPage::ShowParents()
@@ -610,7 +649,8 @@ void CSummaryPage::FillChildRow(int row, int child, int family)
     links.OpenChecked();
     const QString name = m_people->FormatDisplayName(0, 1, QString());
     const QString sex = m_people->m_Sex;
-    const QString birth = m_people->GetBirthDateText(family);
+    // In the form the preferences give the screen, as every list shows dates.
+    const QString birth = m_people->GetBirthDateText(family, 0);
     m_children->SetItemText(row, kChildName, (links.HasChildren(child) ? QStringLiteral("+ ") : QStringLiteral("   ")) + name);
     m_children->SetItemText(row, kChildSex, ChildSexWord(sex));
     m_children->SetItemText(row, kChildBirth, birth);
@@ -658,8 +698,13 @@ void CSummaryPage::FillEvents()
 
         CEventsSet event(events->GetDatabase());
         event.OpenChecked();
+        // The birth as the events give it now: a date just typed on this
+        // page counts before the person's stored dates are brought up to
+        // date.
         CIndividualsSet* individuals = m_view->individuals();
-        const int birth = individuals ? LongOrZero(individuals->m_FromDate) : 0;
+        int birth = individuals ? LongOrZero(individuals->m_FromDate) : 0;
+        if (m_people && m_people->FindByID(owner))
+            birth = m_people->CurrentVitalSummary().fromDate;
         for (const int value : grid) {
             if (IsBlankEventPlaceholder(value)) {
                 const int entry = value - kBlankEventBase;
@@ -678,7 +723,7 @@ void CSummaryPage::FillEvents()
             if (witnessed)
                 type = FormatMessage(ResString(kStrWitnessOf), type);
             const int row = m_events->InsertItem(m_events->GetItemCount(), type, value);
-            m_events->SetItemText(row, kEventDate, FormatDate(LongOrZero(event.m_SortDate), event.m_Date, 16));
+            m_events->SetItemText(row, kEventDate, FormatDate(LongOrZero(event.m_SortDate), event.m_Date));
             m_events->SetItemText(row, kEventPlace, EventPlaceText(event));
             const int primary = LongOrZero(event.m_Primary);
             const int spouse = LongOrZero(event.m_Spouse);
@@ -777,6 +822,7 @@ bool CSummaryPage::SaveRecord()
         if (SavesWithRecord()) {
             m_renameDue = true;
             m_nameBeforeSave = m_shownName;
+            m_nameTypedForSave = m_nameEdit->text();
         }
         CommitName(m_nameEdit->text());
     }
@@ -793,8 +839,12 @@ void CSummaryPage::PendingRowsLost()
     if (!m_renameDue)
         return;
     m_renameDue = false;
+    // The name that was not written is the user's typing again, with its
+    // marks, ready for the next save.
     m_shownName = m_nameBeforeSave;
     m_nameChanged = true;
+    if (m_nameEdit->text() != m_nameTypedForSave)
+        m_nameEdit->SetText(m_nameTypedForSave);
 }
 
 bool CSummaryPage::CommitName(const QString& text)

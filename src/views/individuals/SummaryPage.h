@@ -175,6 +175,9 @@ public:
     int parentsFamily() const { return m_parentsFamily; }
     const QStringList& typeNames() const { return m_typeNames; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int ShownId() const;
     bool IsNewRow() const;
@@ -191,6 +194,11 @@ private:
     int FindPerson(const QString& text, int excluded, int promptId, const QString& sex);
     void ChooseCurrentFamily();
     void ShowName();
+    // The name as the lists show it, without the surname marks.
+    QString NameDisplayForm() const;
+    // The name field in its form: the text with its marks while it has the
+    // focus, the display form otherwise.
+    void ShowNameForm();
     void ShowParents();
     void FillSpouses();
     void FillChildren();
@@ -246,6 +254,7 @@ private:
     bool m_nameChanged = false;
     bool m_renameDue = false;   // the name was written in the view's change
     QString m_nameBeforeSave;   // ... over this one
+    QString m_nameTypedForSave; // ... as it was typed
     bool m_busy = false;
     bool m_committingName = false;
 };

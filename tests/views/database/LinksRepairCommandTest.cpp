@@ -109,6 +109,29 @@ TEST_F(LinksRepairCommandTest, TheToolsMenuChecksShowsTheLogAndRepairsWhenAsked)
     EXPECT_EQ(messages.at(0), ResString(41780));
 }
 
+// A father without his link to his family: the repair adds it, and the log
+// says so in words rather than with a heading that nothing follows.
+TEST_F(LinksRepairCommandTest, ALinkTheRepairAddedIsSaidSoInTheLog)
+{
+    const QVariantList couple = db->Query(QStringLiteral("SELECT [ID], [Father] FROM [Families] WHERE [Father] > 0 "
+                                                         "AND [Mother] > 0 ORDER BY [ID] LIMIT 1"))
+                                    .value(0);
+    ASSERT_EQ(couple.size(), 2);
+    const QString links = QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Family Ref] = ? AND [Spouse Ref] = ?");
+    db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ? AND [Spouse Ref] = ?"), couple);
+    ASSERT_EQ(db->QueryValue(links, couple).toInt(), 0);
+    messages.clear();
+    answers = {IDOK, IDYES, IDOK};
+    frame->action(kCmdVerifyLinks)->trigger();
+    Settle();
+    ASSERT_EQ(shownTexts.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    const QString log = shownTexts.at(1);
+    EXPECT_TRUE(log.contains(FormatText(ResString(2528), couple.at(1).toInt()) + QLatin1Char(' ') + ResString(2975)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(ResString(41796))) << log.toStdString();
+    EXPECT_EQ(db->QueryValue(links, couple).toInt(), 1);
+}
+
 TEST_F(LinksRepairCommandTest, DecliningTheRepairLeavesTheFileAsItWas)
 {
     db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 987654, 'G', 'x')"));

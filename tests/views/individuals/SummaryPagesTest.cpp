@@ -107,7 +107,8 @@ TEST_F(SummaryPagesTest, LoadingShowsTheParentsOfTheLastLinkAndWritesNothing)
     const QStringList before = SortedDump(*db);
     CSummaryPage* page = view->summaryPage();
     ASSERT_EQ(view->sheet()->GetActivePage(), page);
-    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Henry /Hartwell/"));
+    // Shown as the lists show it; the marks come when the field is entered.
+    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Henry Hartwell"));
     EXPECT_EQ(page->sexBox()->currentIndex(), 0);
     EXPECT_EQ(page->fatherField()->text(), QStringLiteral("Thomas Hartwell"));
     EXPECT_EQ(page->motherField()->text(), QStringLiteral("Eliza Brook"));

@@ -145,7 +145,9 @@ TEST_F(MediaPickDialogTest, EachFilterAsATableOfCases)
         test.set(*picker);
         EXPECT_EQ(Listed(*picker), test.listed);
         if (test.listed.isEmpty()) {
-            EXPECT_EQ(picker->List().GetItemText(0, 3), ResString(416));
+            // Media are no one: the list says it found no records.
+            EXPECT_EQ(picker->List().GetItemText(0, 3), ResString(2976));
+            EXPECT_NE(ResString(2976), ResString(416));
         }
     }
 }

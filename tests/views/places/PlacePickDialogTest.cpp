@@ -129,7 +129,7 @@ TEST_F(PlacePickDialogTest, EachFilterAsATableOfCases)
         if (test.names.isEmpty()) {
             ASSERT_EQ(picker->List().GetItemCount(), 1);
             EXPECT_TRUE(picker->List().IsRowDisabled(0));
-            EXPECT_EQ(picker->List().GetItemText(0, 1), ResString(416));
+            EXPECT_EQ(picker->List().GetItemText(0, 1), ResString(2976)) << "places are no one";
         } else {
             EXPECT_EQ(Names(*picker), test.names);
             EXPECT_TRUE(picker->m_FilterActive);
