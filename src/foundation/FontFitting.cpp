@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstdlib>
@@ -202,16 +203,29 @@ QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& tex
     if (metrics.horizontalAdvance(text) + extraWidth <= width)
         return out;
 
-    qsizetype best = -1;
-    for (qsizetype end = nextBreakEnd(text, 0); end > 0; end = nextBreakEnd(text, end)) {
+    // The longest part up to a break that fits. A longer part is never
+    // narrower, so a binary search over the break points finds it with a
+    // few measurements where trying each break in turn measured every
+    // prefix of a long text.
+    QVarLengthArray<qsizetype, 32> ends;
+    for (qsizetype end = nextBreakEnd(text, 0); end > 0; end = nextBreakEnd(text, end))
+        ends.append(end);
+    const auto fitsUpTo = [&](qsizetype end) {
         const double w = metrics.horizontalAdvance(text.left(end));
         bool fits = w <= width;
         if (fits && end >= text.size() && extraWidth > 0)
             fits = w + extraWidth <= width;
-        if (!fits)
-            break;
-        best = end;
+        return fits;
+    };
+    qsizetype low = 0, high = ends.size();  // ends[0, low) fit, ends[high, size) do not
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (fitsUpTo(ends[middle]))
+            low = middle + 1;
+        else
+            high = middle;
     }
+    const qsizetype best = low > 0 ? ends[low - 1] : -1;
     if (best > 0) {
         out = text.mid(best);
         text.truncate(best);

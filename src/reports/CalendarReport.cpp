@@ -148,7 +148,7 @@ QList<int> CCalendarReport::SelectedIndividuals(CTamrixDoc& database, const QLis
 }
 
 QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
-    const std::function<QString(int id)>& nameOf)
+    const std::function<QString(int id)>& nameOf, const CCalendarReport* shownBy)
 {
     QList<CalendarPerson> people;
     if (!database)
@@ -182,9 +182,9 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
             continue;
         CalendarPerson person;
         person.id = id;
-        person.name = nameOf ? nameOf(id) : QString();
         person.male = found->male;
         person.birthDate = found->birth;
+        bool shown = !shownBy || shownBy->ShowsBirthday(person.birthDate);
         QList<SpouseFamilyEntry> families;
         links.GetFamiliesOfSpouse(id, families, false);
         for (const SpouseFamilyEntry& family : families) {
@@ -194,11 +194,37 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
             const int date = marriageDates.value((quint64(std::min(a, b)) << 32) | std::max(a, b));
             if (date == 0)
                 continue;
-            person.marriages.append({family.partner, nameOf ? nameOf(family.partner) : QString(), date});
+            const bool marriageShown = !shownBy || shownBy->ShowsAnniversary(date);
+            shown = shown || marriageShown;
+            person.marriages.append(
+                {family.partner, nameOf && marriageShown ? nameOf(family.partner) : QString(), date});
         }
+        if (nameOf && shown)
+            person.name = nameOf(id);
         people.append(person);
     }
     return people;
+}
+
+bool CCalendarReport::ShowsBirthday(int birthDate) const
+{
+    const CRepOptionsDoc* options = m_report.Options();
+    if (!options || !options->m_ShowBirthdays)
+        return false;
+    int bornYear = 0, month = 0, day = 0, q = 0;
+    SplitSortDate(birthDate, bornYear, month, day, q);
+    return day > 0 && month > 0 && month <= 12 && !(bornYear != 0 && bornYear > options->m_CalendarYear);
+}
+
+bool CCalendarReport::ShowsAnniversary(int marriageDate) const
+{
+    const CRepOptionsDoc* options = m_report.Options();
+    if (!options || !options->m_ShowAnniversaries)
+        return false;
+    const int year = options->m_CalendarYear;
+    int married = 0, month = 0, day = 0, q = 0;
+    SplitSortDate(marriageDate, married, month, day, q);
+    return day > 0 && month > 0 && month <= 12 && !(married != 0 && married > year) && day <= DaysInMonth(year, month);
 }
 
 void CCalendarReport::CollectCalendarEntries(const QList<CalendarPerson>& people)
@@ -212,34 +238,30 @@ void CCalendarReport::CollectCalendarEntries(const QList<CalendarPerson>& people
     QString word;
     const QString join = QLatin1Char(' ') + GetSentenceWord(word, 6, 0, 2).trimmed() + QLatin1Char(' ');
     for (const CalendarPerson& person : people) {
-        if (options->m_ShowBirthdays) {
+        if (ShowsBirthday(person.birthDate)) {
             int bornYear = 0, month = 0, day = 0, q = 0;
             SplitSortDate(person.birthDate, bornYear, month, day, q);
-            if (day > 0 && month > 0 && month <= 12 && !(bornYear != 0 && bornYear > year)) {
-                QString line = person.name;
-                if (bornYear != 0 && options->m_BirthdayAnnotation == 1) {
-                    line += QStringLiteral(" (%1)").arg(CalendarYearText(bornYear));
-                } else if (bornYear != 0 && options->m_BirthdayAnnotation == 2) {
-                    int age = year - bornYear;
-                    // There is no year 0 between 1 BC and AD 1.
-                    if (bornYear < 0 && year > 0)
-                        --age;
-                    if (!(options->m_AgeLimit > 0 && age >= options->m_AgeLimit))
-                        line += QStringLiteral(" (%1)").arg(age);
-                }
-                // A leap-day birthday shows on the last day of a short February.
-                const int shown = std::min(day, DaysInMonth(year, month));
-                AddLine(month, shown, line, false);
+            QString line = person.name;
+            if (bornYear != 0 && options->m_BirthdayAnnotation == 1) {
+                line += QStringLiteral(" (%1)").arg(CalendarYearText(bornYear));
+            } else if (bornYear != 0 && options->m_BirthdayAnnotation == 2) {
+                int age = year - bornYear;
+                // There is no year 0 between 1 BC and AD 1.
+                if (bornYear < 0 && year > 0)
+                    --age;
+                if (!(options->m_AgeLimit > 0 && age >= options->m_AgeLimit))
+                    line += QStringLiteral(" (%1)").arg(age);
             }
+            // A leap-day birthday shows on the last day of a short February.
+            const int shown = std::min(day, DaysInMonth(year, month));
+            AddLine(month, shown, line, false);
         }
         if (options->m_ShowAnniversaries) {
             for (const CalendarMarriage& marriage : person.marriages) {
+                if (!ShowsAnniversary(marriage.marriageDate))
+                    continue;
                 int married = 0, month = 0, day = 0, q = 0;
                 SplitSortDate(marriage.marriageDate, married, month, day, q);
-                if (day <= 0 || month <= 0 || month > 12 || (married != 0 && married > year))
-                    continue;
-                if (day > DaysInMonth(year, month))
-                    continue;
                 QString line;
                 if (marriage.partnerName.isEmpty())
                     line = person.name;

@@ -59,9 +59,13 @@ public:
     // The chosen individuals read from the database, in order: sex, birth
     // sort date ([From Date]) and, for every family, the partner and the
     // couple's marriage date. Ids that name no individual are passed over;
-    // names come from nameOf (the report's name style, plain text).
+    // names come from nameOf (the report's name style, plain text). With
+    // shownBy, only the names its calendar shows are made: a person's when
+    // the birthday or an anniversary shows, a partner's when that
+    // anniversary shows; the others stay empty (formatting a name costs far
+    // more than the rest of the row, and a calendar shows few of them).
     static QList<CalendarPerson> ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
-        const std::function<QString(int id)>& nameOf);
+        const std::function<QString(int id)>& nameOf, const CCalendarReport* shownBy = nullptr);
     // The individuals a calendar's selection names, in order and each once:
     // an id of its own, every individual of a list or category (all records
     // among them) and every individual a saved query (a -1 member, paired
@@ -73,6 +77,10 @@ public:
     // calendar options (year, birthdays and their annotation, age limit,
     // anniversaries and their annotation).
     void CollectCalendarEntries(const QList<CalendarPerson>& people);
+    // Whether a birthday or a marriage of this sort date has a line in the
+    // calendar year by the report's options.
+    bool ShowsBirthday(int birthDate) const;
+    bool ShowsAnniversary(int marriageDate) const;
     // The lines of a day's cell.
     const QStringList& CellLines(int month, int day) const { return m_cells[CellIndex(month, day)]; }
 

@@ -387,10 +387,12 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
                 InfoBox(QStringLiteral("%s"), problem);
         }
         const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
-            data.context.database, chosen, [this](int id) {
+            data.context.database, chosen,
+            [this](int id) {
                 CRepIndividual* entry = GetIndividual(id);
                 return entry ? entry->plainName : QString();
-            });
+            },
+            data.calendar.get());
         data.calendar->CollectCalendarEntries(people);
     }
 

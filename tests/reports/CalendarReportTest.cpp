@@ -439,6 +439,61 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     EXPECT_TRUE(CCalendarReport::ReadCalendarPeople(nullptr, {john}, nameOf).isEmpty());
 }
 
+TEST_F(CalendarDatabaseTest, OnlyTheNamesTheCalendarShowsAreMade)
+{
+    const int john = AddCalendarPerson(QStringLiteral("John /Smith/"), QStringLiteral("M"), CalendarDay(1920, 3, 14));
+    const int mary = AddCalendarPerson(QStringLiteral("Mary /Brown/"), QStringLiteral("F"), CalendarDay(1922, 7, 2));
+    const int anne = AddCalendarPerson(QStringLiteral("Anne /Smith/"), QStringLiteral("F"), CalendarDay(1948, 2, 29));
+    const int ruth = AddCalendarPerson(QStringLiteral("Ruth /Doe/"), QStringLiteral("F"), CalendarDay(1930, 0, 0));
+    CSpousetoFamSet links(db);
+    ASSERT_GT(links.AddSpouseToFamily(john, mary, nullptr, true), 0);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Flags], [Sort Date]) "
+                               "VALUES (900, 'MARR', ?, ?, 0, 0, ?)"),
+        {john, mary, CalendarDay(1945, 6, 9)});
+    const QMap<int, QString> names{{john, QStringLiteral("John Smith")}, {mary, QStringLiteral("Mary Brown")},
+        {anne, QStringLiteral("Anne Smith")}, {ruth, QStringLiteral("Ruth Doe")}};
+    struct Case {
+        const char* what;
+        int year;
+        bool birthdays, anniversaries;
+        QList<int> named;  // the people whose names are made, in order
+    };
+    const Case cases[] = {
+        {"birthdays up to the year, no wedding yet", 1921, true, true, {john}},
+        {"everyone dated, the wedding from both sides", 2024, true, true, {john, mary, mary, john, anne}},
+        {"anniversaries only", 2024, false, true, {john, mary, mary, john}},
+        {"birthdays only", 1948, true, false, {mary, john, anne}},
+        {"nothing shown", 2024, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        CalendarWorld world(c.year);
+        world.options->m_ShowBirthdays = c.birthdays;
+        world.options->m_ShowAnniversaries = c.anniversaries;
+        QList<int> named;
+        const auto nameOf = [&](int id) {
+            named.append(id);
+            return names.value(id);
+        };
+        const QList<int> chosen{mary, john, anne, ruth};
+        const QList<CalendarPerson> some = CCalendarReport::ReadCalendarPeople(db, chosen, nameOf, world.calendar.get());
+        EXPECT_EQ(named, c.named) << c.what;
+        ASSERT_EQ(some.size(), 4) << c.what;
+        // The cells are those of the calendar made with every name.
+        world.calendar->CollectCalendarEntries(some);
+        QStringList cellsOfSome;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day)
+                cellsOfSome.append(world.calendar->CellLines(month, day).join(u'|'));
+        world.calendar->CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, chosen, nameOf));
+        QStringList cellsOfAll;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day)
+                cellsOfAll.append(world.calendar->CellLines(month, day).join(u'|'));
+        EXPECT_EQ(cellsOfSome, cellsOfAll) << c.what;
+        EXPECT_EQ(cellsOfSome.join(QString()).isEmpty(), c.named.isEmpty()) << c.what;
+    }
+}
+
 namespace {
 
 // The fixed-position boxes of a drawn month whose text holds the marker.
