@@ -125,7 +125,7 @@ struct VocabularyWriteRefused
 
 } // namespace
 
-CVocabularySetup::CVocabularySetup(DbDatabase& database, VocabularyKind kind) : m_database(database), m_kind(kind) {}
+CVocabularySetup::CVocabularySetup(DbDatabase& database, VocabularyKind kind) : m_database(&database), m_kind(kind) {}
 
 QString CVocabularySetup::table() const
 {
@@ -153,7 +153,7 @@ void CVocabularySetup::Load(int language)
     const bool ident = m_kind == VocabularyKind::IdentifierTypes;
 
     QHash<int, int> uses;
-    for (const QVariantList& row : m_database.Query(
+    for (const QVariantList& row : m_database->Query(
              QStringLiteral("SELECT [%1], count(*) FROM [%2] GROUP BY [%1]")
                  .arg(QLatin1String(t.usesColumn), QLatin1String(t.usesTable))))
         uses.insert(row.at(0).toInt(), row.at(1).toInt());
@@ -166,7 +166,7 @@ void CVocabularySetup::Load(int language)
     const QString order = ident ? QStringLiteral("[Sequence], [Tag], [Name], [ID]") : QStringLiteral("[Name], [Tag], [ID]");
     QList<VocabularyEntry> all;
     for (const QVariantList& row :
-        m_database.Query(QStringLiteral("SELECT %1 FROM [%2] ORDER BY %3").arg(columns, QLatin1String(t.table), order))) {
+        m_database->Query(QStringLiteral("SELECT %1 FROM [%2] ORDER BY %3").arg(columns, QLatin1String(t.table), order))) {
         VocabularyEntry e;
         e.recordId = row.at(0).toInt();
         e.tag = row.at(1).toString();
@@ -212,7 +212,7 @@ bool CVocabularySetup::TagExists(const QString& tag) const
     const VocabularyTables t = TablesOf(m_kind);
     // The table's own text order ignores letter case, as its tag index does.
     for (const QVariantList& row :
-        m_database.Query(QStringLiteral("SELECT [Tag] FROM [%1] WHERE [Tag] IS NOT NULL").arg(QLatin1String(t.table)))) {
+        m_database->Query(QStringLiteral("SELECT [Tag] FROM [%1] WHERE [Tag] IS NOT NULL").arg(QLatin1String(t.table)))) {
         if (SameCode(row.at(0).toString(), tag))
             return true;
     }
@@ -445,30 +445,30 @@ bool CVocabularySetup::SaveWith(Set& set)
 
 bool CVocabularySetup::Save(QString* error)
 {
-    if (m_database.IsReadOnly())
+    if (m_database->IsReadOnly())
         return true;
     const QList<VocabularyEntry> before = m_entries;
     try {
         CarryEditsToOtherVersions();
-        CRecordTransaction transaction(&m_database);
+        CRecordTransaction transaction(m_database);
         switch (m_kind) {
         case VocabularyKind::IdentifierTypes: {
-            CIdentTypesSet set(&m_database);
+            CIdentTypesSet set(m_database);
             SaveWith(set);
             break;
         }
         case VocabularyKind::IndividualFlags: {
-            CFlagNamesSet set(&m_database);
+            CFlagNamesSet set(m_database);
             SaveWith(set);
             break;
         }
         case VocabularyKind::MediaFlags: {
-            CMediaFlagNamesSet set(&m_database);
+            CMediaFlagNamesSet set(m_database);
             SaveWith(set);
             break;
         }
         case VocabularyKind::PlaceFlags: {
-            CPlaceFlagNamesSet set(&m_database);
+            CPlaceFlagNamesSet set(m_database);
             SaveWith(set);
             break;
         }

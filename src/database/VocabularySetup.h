@@ -101,6 +101,9 @@ public:
     // Writes every entry in list order, then the held deletions; one
     // transaction. On failure error holds the engine's text.
     bool Save(QString* error = nullptr);
+    // The same file's connection after it was opened again (another editing
+    // mode): the entries held are written there.
+    void Rebind(DbDatabase& database) { m_database = &database; }
 
     // The entry's language abbreviation, as the list shows it.
     static QString LanguageAbbrev(int language);
@@ -111,7 +114,7 @@ private:
     // Whether a row of the table has the tag, letter case ignored.
     bool TagExists(const QString& tag) const;
 
-    DbDatabase& m_database;
+    DbDatabase* m_database;
     VocabularyKind m_kind;
     int m_language = 0;
     int m_newRowLanguage = 0;

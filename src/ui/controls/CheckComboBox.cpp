@@ -10,6 +10,8 @@
 #include <QStylePainter>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStrNothingChosen = 41673;
@@ -39,14 +41,20 @@ CCheckComboBox::CCheckComboBox(QWidget* parent)
 
 CCheckComboBox::~CCheckComboBox()
 {
-    delete m_tree;
+    DeleteDropDown();
+}
+
+void CCheckComboBox::DeleteDropDown()
+{
+    // The tree's own destruction still sends its viewport events this box
+    // filters: the filter must no longer take it for the live drop-down.
+    delete std::exchange(m_tree, nullptr);
 }
 
 void CCheckComboBox::AddItem(const QString& text, int idBit, int level, const QString& code, int flags)
 {
     m_items.AddItem(text, idBit, level, code, flags);
-    delete m_tree;
-    m_tree = nullptr;
+    DeleteDropDown();
     Refresh();
 }
 
@@ -90,8 +98,7 @@ void CCheckComboBox::SetMarked(bool marked)
 void CCheckComboBox::RemoveAllItems()
 {
     hidePopup();
-    delete m_tree;
-    m_tree = nullptr;
+    DeleteDropDown();
     m_items.RemoveAll();
     Refresh();
 }

@@ -58,6 +58,8 @@ private:
     void BuildTree();
 
     CCheckComboItems m_items;
+    void DeleteDropDown();
+
     QTreeWidget* m_tree = nullptr;
     bool m_changed = false;
     bool m_syncing = false;

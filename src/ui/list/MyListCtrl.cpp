@@ -107,7 +107,9 @@ CMyListCtrl::CMyListCtrl(QWidget* parent)
     horizontalHeader()->setMinimumSectionSize(0);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CMyListCtrl::OnHeaderClick);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
-        if (m_applyingWidths || !IsValidColumn(column))
+        // While a column is being added the header resizes before the
+        // column has its widths: that is no user's resize.
+        if (m_applyingWidths || !IsValidColumn(column) || std::ssize(m_widths) < GetColumnCount())
             return;
         if (!ResizeColumnByUser(column, newSize))
             ApplyHeaderWidth(column);
