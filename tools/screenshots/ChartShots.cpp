@@ -6,6 +6,7 @@
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartRecords.h"
 #include "charts/GenChartDoc.h"
+#include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
@@ -70,8 +71,10 @@ QList<int> ChartShotCousins(DbDatabase& db, int top)
     return cousins;
 }
 
-void TakeChartShot(const ShotContext& context, const ChartShot& shot)
+void TakeChartShot(const ShotContext& context, const ChartShot& shot, const char* name = nullptr, int topPerson = 0)
 {
+    if (!name)
+        name = shot.name;
     DbDatabase& db = *context.doc->GetDatabase();
     CChartOptionsDoc options;
     options.SetDefaults(shot.kind);
@@ -79,10 +82,13 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
     ResetLineageForChartKind(options.GetLineage(), shot.kind);
     // The sample's child links carry no preferred mark.
     options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
-    const int top = ChartShotTop(db);
+    const int top = topPerson > 0 ? topPerson : ChartShotTop(db);
     const int bottom = ChartShotBottom(db);
     if (shot.kind == CChartOptionsDoc::kDescendant)
         options.GetLineage().m_Members = {top};
+    else if (shot.kind == CChartOptionsDoc::kRelated)
+        // The line from the tree's top down to its last-born.
+        options.GetLineage().m_Members = {top, bottom};
     else if (shot.kind == CChartOptionsDoc::kConvergent) {
         options.GetLineage().m_Members = ChartShotCousins(db, top);
     } else if (shot.kind != CChartOptionsDoc::kEveryone)
@@ -104,9 +110,9 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
         options.Value(13) = shot.arrangement;
     CGenChartDoc chart(context.doc, &options);
     const bool made = shot.arrangement == 2 ? GenerateChartLayout(chart) : chart.Generate();
-    const QString path = QDir(*context.scratch).filePath(QString::fromLatin1(shot.name) + QStringLiteral(".png"));
+    const QString path = QDir(*context.scratch).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     if (!made || !chart.ExportPicture(path, CGenDoc::kPng)) {
-        SaveShot(nullptr, shot.name);
+        SaveShot(nullptr, name);
         return;
     }
     QImage image(path);
@@ -116,7 +122,75 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot)
     label.setPixmap(QPixmap::fromImage(image));
     label.resize(image.size());
     label.show();
-    SaveShot(&label, shot.name);
+    SaveShot(&label, name);
+}
+
+// A family of 300 grown from one founder couple (ids from 10001), each
+// couple with up to four children a year apart, half of the children
+// married to someone from outside; the same people on every run.
+void InsertChartShotFamily(DbDatabase& db, int size)
+{
+    unsigned state = 12345;
+    const auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    int made = 0;
+    int nextFamily = 10000;
+    const auto person = [&](bool male, int year) {
+        const int id = 10001 + made++;
+        db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex], [From Date], [To Date]) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+            {id, QStringLiteral("Given%1 /Line%2/").arg(id - 10000).arg((id - 10000) % 37),
+                male ? QStringLiteral("M") : QStringLiteral("F"), year * 100000 + 1012,
+                (year + 55 + int(next() % 30)) * 100000 + 1012});
+        return id;
+    };
+    const auto family = [&](int father, int mother) {
+        const int id = ++nextFamily;
+        db.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, ?)"), {id, father, mother});
+        for (const int spouse : {father, mother})
+            db.Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
+                {spouse, id});
+        return id;
+    };
+    struct Couple {
+        int family;
+        int year;
+    };
+    std::vector<Couple> queue{{family(person(true, 1700), person(false, 1702)), 1700}};
+    size_t at = 0;
+    while (made < size && at < queue.size()) {
+        const Couple couple = queue[at++];
+        const int children = 1 + int(next() % 4);
+        const bool lastCouple = at == queue.size();
+        for (int c = 0; c < children && made < size; ++c) {
+            const bool male = next() % 2 == 0;
+            const int child = person(male, couple.year + 25 + c);
+            db.Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                      "VALUES (?, ?, 256)"),
+                {child, couple.family});
+            if (made < size && (next() % 2 == 0 || (lastCouple && c == children - 1))) {
+                const int spouse = person(!male, couple.year + 26 + c);
+                queue.push_back({male ? family(child, spouse) : family(spouse, child), couple.year + 25 + c});
+            }
+        }
+    }
+}
+
+// The charts of the 300-person family: written into the sample for the
+// shot and taken out again, so that the other shots see the sample alone.
+void TakeLargeChartShot(const ShotContext& context, const ChartShot& shot, const char* name)
+{
+    DbDatabase& db = *context.doc->GetDatabase();
+    db.BeginTrans();
+    InsertChartShotFamily(db, 300);
+    context.doc->FamilyGraph().ClearGraphBuilt();
+    context.doc->FamilyGraph().BuildFamilyGraph(0, true);
+    TakeChartShot(context, shot, name, 10001);
+    db.Rollback();
+    context.doc->FamilyGraph().ClearGraphBuilt();
+    context.doc->FamilyGraph().BuildFamilyGraph(0, true);
 }
 
 const ChartShot kChartShots[] = {
@@ -146,3 +220,13 @@ const ShotRegistration chartTimelineLeftward(
     "chart-timeline-leftward", [](const ShotContext& c) { TakeChartShot(c, kChartShots[9]); });
 
 } // namespace
+
+// The same kinds on the 300-person family.
+const ShotRegistration largeAncestor("chart-300-ancestor", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[0], "chart-300-ancestor"); });
+const ShotRegistration largeDescendant("chart-300-descendant", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[1], "chart-300-descendant"); });
+const ShotRegistration largeRelated("chart-300-related", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[3], "chart-300-related"); });
+const ShotRegistration largeConvergent("chart-300-convergent", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[4], "chart-300-convergent"); });
+const ShotRegistration largeEveryone("chart-300-everyone", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[5], "chart-300-everyone"); });
+const ShotRegistration largeCircular("chart-300-circular", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[6], "chart-300-circular"); });
+const ShotRegistration largeFan("chart-300-fan", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[7], "chart-300-fan"); });
+const ShotRegistration largeTimeline("chart-300-timeline", [](const ShotContext& c) { TakeLargeChartShot(c, kChartShots[8], "chart-300-timeline"); });

@@ -151,7 +151,11 @@ int main(int argc, char** argv)
 
     const QString scratchPath = scratch.path();
     const ShotContext context{frame, tamrix.databases().front().get(), &scratchPath};
+    // TAMRIX_SHOTS=prefix takes only the shots whose names begin with it.
+    const QString only = QString::fromLocal8Bit(qgetenv("TAMRIX_SHOTS"));
     for (const auto& [name, shot] : Registered()) {
+        if (!only.isEmpty() && !QString::fromStdString(name).startsWith(only))
+            continue;
         shot(context);
         QApplication::processEvents();
     }

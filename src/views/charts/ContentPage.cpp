@@ -166,7 +166,11 @@ CContentPage::CContentPage(CChartOptionsDoc* options, QWidget* parent)
     const int pictureIds[3] = {1193, 2593, 2591};
     const char16_t* const pictureWords[3] = {u"pictureCombo", u"pictureSizeCombo", u"picturePlaceCombo"};
     const QStringList pictureLabels = {tr("Picture:"), tr("Size:"), tr("Place:")};
-    const QList<QStringList> pictureItems = {{tr("None"), tr("Primary picture"), tr("First picture")},
+    // The picture's place, stored as its number: beside the box (a
+    // generation above or below it, before or after it) or inside it.
+    const QList<QStringList> pictureItems = {{tr("None"), tr("Above the box"), tr("Below the box"),
+                                                 tr("Before the box"), tr("After the box"), tr("Before the box (2)"),
+                                                 tr("Inside the box")},
         {tr("Small"), tr("Medium"), tr("Large")}, {tr("Left"), tr("Right"), tr("Top")}};
     for (int i = 0; i < 3; ++i) {
         QComboBox* combo = MakeCombo(pictureWords[i], pictureIds[i], pictureItems[i]);

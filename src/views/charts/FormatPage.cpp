@@ -124,7 +124,7 @@ CFormatPage::CFormatPage(CChartOptionsDoc* options, QWidget* parent)
         QString text;
     };
     const Switch switches[] = {
-        {u"picturesLeftCheck", 1480, 66, tr("Pictures on the left")},
+        {u"pictureLinesCheck", 1480, 66, tr("Lines from pictures to their boxes")},
         {u"levelNumbersCheck", 1666, 71, tr("Level numbers")},
         {u"idWithNameCheck", 1321, CChartOptionsDoc::kValueIdWithName, tr("ID with the name")},
         {u"plainNotesCheck", 1667, 62, tr("Notes as plain text")},
