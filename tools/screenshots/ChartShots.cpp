@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -115,6 +116,8 @@ void TakeChartShot(const ShotContext& context, const ChartShot& shot, const char
         SaveShot(nullptr, name);
         return;
     }
+    // A time line of 300 lives is a picture wider than Qt reads by default.
+    QImageReader::setAllocationLimit(1024);
     QImage image(path);
     if (image.width() > 1400 || image.height() > 1000)
         image = image.scaled(1400, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation);

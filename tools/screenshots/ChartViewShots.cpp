@@ -62,6 +62,8 @@ CGenChartView* ShowChart(const ShotContext& context, std::unique_ptr<CChartOptio
     if (!GenerateChartLayout(*chart))
         return nullptr;
     chart->m_DocText = settings.timeline ? QStringLiteral("Time line") : QStringLiteral("Descendant chart");
+    // As the options window's Generate leaves it: nothing to save yet.
+    chart->SetModifiedFlag(false);
     auto* view = qobject_cast<CGenChartView*>(ChartDocuments::OpenChart(std::move(chart), std::move(options)));
     if (!view)
         return nullptr;

@@ -88,6 +88,8 @@ const ShotRegistration reportViewShots("report-view", [](const ShotContext& cont
     report->m_nPagesDown = 4;
     for (int page = 1; page <= 4; ++page)
         AddSampleObjects(*report, page, 100 + 40 * page);
+    // As the report generator leaves it: nothing to save yet.
+    report->SetModifiedFlag(false);
     auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
     auto* view = qobject_cast<CGenRepView*>(LayoutViews::OpenReportDocument(std::move(document)));
     if (!view) {

@@ -50,6 +50,8 @@ std::unique_ptr<CGenRepDoc> NewLayoutReport(int type)
 
 void ShowLayoutReport(const ShotContext& context, std::unique_ptr<CGenRepDoc> report, const char* name)
 {
+    // As the report generator leaves it: nothing to save yet.
+    report->SetModifiedFlag(false);
     auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
     auto* view = qobject_cast<CGenRepView*>(LayoutViews::OpenReportDocument(std::move(document)));
     if (!view) {

@@ -11,6 +11,7 @@
 #include "views/database/StartupDlg.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/MessageService.h"
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
@@ -30,12 +31,29 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
 QString g_folder;
 int g_failures = 0;
+const char* g_currentShot = "";
+
+// No one is there to answer a box: a shot that shows one would wait for
+// ever. The box is answered as Escape would (the answer least likely to
+// open another window) and the run fails, naming it.
+class UnattendedMessages : public MessageService
+{
+public:
+    int Show(const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "tamrix_screenshots: %s showed a message: %s\n", g_currentShot,
+            qPrintable(request.text));
+        ++g_failures;
+        return request.escapeButton;
+    }
+};
 
 std::map<std::string, std::function<void(const ShotContext&)>>& Registered()
 {
@@ -153,14 +171,18 @@ int main(int argc, char** argv)
     const ShotContext context{frame, tamrix.databases().front().get(), &scratchPath};
     // TAMRIX_SHOTS=prefix takes only the shots whose names begin with it.
     const QString only = QString::fromLocal8Bit(qgetenv("TAMRIX_SHOTS"));
+    std::unique_ptr<MessageService> windowed = AppServices::installMessageService(std::make_unique<UnattendedMessages>());
     for (const auto& [name, shot] : Registered()) {
         if (!only.isEmpty() && !QString::fromStdString(name).startsWith(only))
             continue;
+        g_currentShot = name.c_str();
         shot(context);
         QApplication::processEvents();
     }
 
+    // Still unattended: a window left with a question asks it on closing.
     frame->close();
+    AppServices::installMessageService(std::move(windowed));
     tamrix.ExitInstance();
     Profile::useFile(QString());
     return g_failures == 0 ? 0 : 1;
