@@ -72,7 +72,7 @@ void CDrawAnnotate::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative)
+        if (!archive.Form().KeepsRecords())
             return; // the base's output form only
         archive.WriteString(m_text);
         QByteArray font;

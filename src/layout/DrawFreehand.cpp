@@ -202,7 +202,7 @@ void CDrawFreehand::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() == CGenDoc::kNative)
+        if (archive.Form().KeepsRecords())
             WriteLineRecord(archive);
     } else if (!archive.Failed()) {
         ReadLineRecord(archive);
@@ -247,7 +247,7 @@ void CDrawFreehand::ReadLineRecord(CLayoutArchive& archive)
 
 void CDrawFreehand::WriteOutputForm(CLayoutArchive& archive)
 {
-    if (archive.OutputFormat() != CGenDoc::kRtf) {
+    if (!archive.Form().WritesRtfFile()) {
         CDrawObj::WriteOutputForm(archive);
         return;
     }

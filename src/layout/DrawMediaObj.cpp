@@ -347,7 +347,7 @@ void CDrawMediaObj::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative)
+        if (!archive.Form().KeepsRecords())
             return;
         archive.WriteInt(m_nMediaId);
         archive.WriteString(m_Path);
@@ -402,8 +402,8 @@ void CDrawMediaObj::ReloadAfterRead()
 
 void CDrawMediaObj::WriteOutputForm(CLayoutArchive& archive)
 {
-    if (archive.OutputFormat() != CGenDoc::kRtf) {
-        if (archive.OutputFormat() == CGenDoc::kText)
+    if (!archive.Form().WritesRtfFile()) {
+        if (archive.Form().IsPlainText())
             CDrawObj::WriteOutputForm(archive);
         return;
     }

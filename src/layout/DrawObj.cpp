@@ -514,7 +514,7 @@ void CDrawObj::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
 void CDrawObj::Serialize(CLayoutArchive& archive)
 {
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative)
+        if (!archive.Form().KeepsRecords())
             WriteOutputForm(archive);
         else
             WriteRecord(archive);
@@ -546,7 +546,7 @@ void CDrawObj::WriteRecord(CLayoutArchive& archive)
     archive.WriteInt(m_bBrush);
     for (int value : {m_brush.style, int(m_brush.colour), m_brush.hatch})
         archive.WriteInt(value);
-    if (archive.FileVersion() >= kVersionLinkedId && archive.OutputFormat() == CGenDoc::kNative)
+    if (archive.FileVersion() >= kVersionLinkedId && archive.Form().KeepsRecords())
         archive.WriteInt(m_pLinked ? m_pLinked->m_nId : m_nStoredLinkedId);
     archive.WriteInt(m_pGroup ? m_pGroup->m_nGroupId : m_nStoredGroupId);
 }
@@ -593,7 +593,7 @@ void CDrawObj::ReadRecord(CLayoutArchive& archive)
     m_brush.hatch = archive.ReadInt();
     m_pLinked = nullptr;
     m_nStoredLinkedId = 0;
-    if (archive.FileVersion() >= kVersionLinkedId && archive.OutputFormat() == CGenDoc::kNative)
+    if (archive.FileVersion() >= kVersionLinkedId && archive.Form().KeepsRecords())
         m_nStoredLinkedId = archive.ReadInt();
     m_nStoredGroupId = archive.ReadInt();
     m_pGroup = nullptr;
@@ -610,12 +610,12 @@ void CDrawObj::AfterLoad(CGenDoc* document)
 
 void CDrawObj::WriteOutputForm(CLayoutArchive& archive)
 {
-    const int format = archive.OutputFormat();
-    if (format == CGenDoc::kHtml) {
+    const COutputForm& form = archive.Form();
+    if (form.WritesWebPages()) {
         archive.WriteOutputText(QStringLiteral("\n<p>"));
         return;
     }
-    if (format != CGenDoc::kRtf) {
+    if (!form.WritesRtfFile()) {
         archive.WriteOutputText(QStringLiteral("\n"));
         return;
     }

@@ -49,7 +49,7 @@ void CDrawOleObj::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative)
+        if (!archive.Form().KeepsRecords())
             return;
         archive.WriteInt(m_extent.width());
         archive.WriteInt(m_extent.height());

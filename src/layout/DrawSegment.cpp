@@ -190,7 +190,7 @@ void CDrawSegment::Serialize(CLayoutArchive& archive)
             Place(&temporary);
         }
         CDrawFreehand::Serialize(archive);
-        if (archive.OutputFormat() == CGenDoc::kNative && archive.FileVersion() >= kVersionLinkedId) {
+        if (archive.Form().KeepsRecords() && archive.FileVersion() >= kVersionLinkedId) {
             archive.WriteInt(m_pStart ? m_pStart->m_nId : 0);
             archive.WriteInt(m_pEnd ? m_pEnd->m_nId : 0);
         }

@@ -996,7 +996,7 @@ CTableBox* CTableBox::BeingRead(const CGenDoc* document)
 void CTableBox::Serialize(CLayoutArchive& archive)
 {
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative) {
+        if (!archive.Form().KeepsRecords()) {
             WriteOutputForm(archive);
             return;
         }

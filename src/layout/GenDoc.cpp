@@ -579,7 +579,7 @@ void CGenDoc::ReadPageBase(CLayoutArchive& archive)
     const int nextSection = archive.ReadInt();
     if (failed())
         return;
-    if (m_nOutputFormat < kRtf || m_nOutputFormat > kPng) {
+    if (!COutputForm::IsStoredCode(m_nOutputFormat)) {
         archive.Fail(QStringLiteral("The file names an unknown output format %1.").arg(m_nOutputFormat));
         failed();
         return;

@@ -20,6 +20,7 @@
 //     offsets; the missing printer is logged once, never asked about.
 #pragma once
 
+#include "layout/OutputForm.h"
 #include "layout/PageRect.h"
 
 #include <QList>
@@ -179,6 +180,8 @@ public:
     int m_nPageFlag4 = 0;
     int m_nReserved = 0;
     int m_nOutputFormat = kNative;
+    // What the document is written as: the form of its output format.
+    const COutputForm& Form() const { return COutputForm::Of(m_nOutputFormat); }
     int m_bPrinterMetricsKnown = 0;
     int m_nStartOfPage = 0, m_nNoSeparator = 0, m_nOutputState = 0;
     QList<int> m_tagCounts;

@@ -82,6 +82,11 @@ int CLayoutArchive::OutputFormat() const
     return m_pDocument ? m_pDocument->m_nOutputFormat : kNativeFormat;
 }
 
+const COutputForm& CLayoutArchive::Form() const
+{
+    return COutputForm::Of(OutputFormat());
+}
+
 void CLayoutArchive::Fail(const QString& message)
 {
     if (!m_failed)

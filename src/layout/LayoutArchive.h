@@ -22,6 +22,8 @@
 //   * A writer always writes strings in the UTF-16 form.
 #pragma once
 
+#include "layout/OutputForm.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -52,6 +54,8 @@ public:
     // and native (3) without one.
     int FileVersion() const;
     int OutputFormat() const;
+    // What the archive writes: the output form of its output format.
+    const COutputForm& Form() const;
 
     // The bytes written so far.
     const QByteArray& Bytes() const { return m_bytes; }

@@ -335,7 +335,7 @@ int CPictureBox::NumberCaptionFootnotes(bool renumber)
         return 0;
     if (renumber || m_nFirstFootnote == 0)
         m_nFirstFootnote = std::max(report->m_nRunningFootnote, 1);
-    const bool html = m_pOwner->m_nOutputFormat == CGenDoc::kHtml;
+    const bool html = m_pOwner->Form().WritesWebPages();
     const int endnotePage = report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     QList<Footnote> footnotes;
     QString references;
@@ -930,7 +930,7 @@ void CPictureBox::PlaceBesideText(CFlowPage& page, int width, int height)
 void CPictureBox::Serialize(CLayoutArchive& archive)
 {
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative) {
+        if (!archive.Form().KeepsRecords()) {
             WriteOutputForm(archive);
             return;
         }
@@ -1072,11 +1072,13 @@ QImage CPictureBox::RenderImage(QPoint* offset)
 
 void CPictureBox::WriteOutputForm(CLayoutArchive& archive)
 {
-    switch (archive.OutputFormat()) {
-    case CGenDoc::kRtf: WriteRtf(archive); break;
-    case CGenDoc::kHtml: WriteHtml(archive); break;
-    default: archive.WriteOutputText(QStringLiteral("\n")); break;
-    }
+    const COutputForm& form = archive.Form();
+    if (form.WritesRtfFile())
+        WriteRtf(archive);
+    else if (form.WritesWebPages())
+        WriteHtml(archive);
+    else
+        archive.WriteOutputText(QStringLiteral("\n"));
 }
 
 void CPictureBox::WriteHtml(CLayoutArchive& archive)

@@ -185,7 +185,7 @@ QString CRichBox::GetNumberedText(bool update)
     if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
         return m_text;
     int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
-    const bool html = m_pOwner && m_pOwner->m_nOutputFormat == CGenDoc::kHtml;
+    const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
     const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     QString numbered;
     QList<Footnote> footnotes;
@@ -275,9 +275,9 @@ bool CRichBox::ContainsText(const QString& text, bool matchCase) const
 
 void CRichBox::SplitIntoLines(CMyDC*, const QString& firstPrefix, const QString& otherPrefix, int indent)
 {
-    const int format = m_pOwner ? m_pOwner->m_nOutputFormat : CGenDoc::kRtf;
-    const QString separator = format == CGenDoc::kHtml ? QStringLiteral("<br>") : QStringLiteral("\\line");
-    if (format == CGenDoc::kHtml || format == CGenDoc::kText) {
+    const COutputForm& form = m_pOwner ? m_pOwner->Form() : COutputForm::Of(CGenDoc::kRtf);
+    const QString separator = form.WritesWebPages() ? QStringLiteral("<br>") : QStringLiteral("\\line");
+    if (form.WritesWebPages() || form.IsPlainText()) {
         m_text = separator + firstPrefix + m_text;
         return;
     }
@@ -313,7 +313,7 @@ void CRichBox::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() == CGenDoc::kNative)
+        if (archive.Form().KeepsRecords())
             WriteRecord(archive);
     } else if (!archive.Failed()) {
         ReadRecord(archive);
@@ -457,8 +457,8 @@ void CRichBox::AfterLoad(CGenDoc* document)
 void CRichBox::WriteOutputForm(CLayoutArchive& archive)
 {
     CGenDoc* doc = archive.GetDocument();
-    const int format = archive.OutputFormat();
-    if (format == CGenDoc::kRtf) {
+    const COutputForm& form = archive.Form();
+    if (form.WritesRtfFile()) {
         archive.WriteOutputText(m_prefix);
         QString text = m_text;
         ExpandCharsetRuns(text);
@@ -492,7 +492,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
         archive.WriteOutputText(m_suffix);
         return;
     }
-    if (format == CGenDoc::kHtml) {
+    if (form.WritesWebPages()) {
         QString numbered = GetNumberedText(true);
         // A box of an HTML report holds HTML; RTF is turned into escaped
         // HTML (its footnotes numbered as RTF first) rather than written as
@@ -509,7 +509,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
             doc->m_nOutputState = 0;
         return;
     }
-    if (format == CGenDoc::kText) {
+    if (form.IsPlainText()) {
         if (!m_text.isEmpty()) {
             // Note marks stand as their numbers; the notes themselves are
             // written where the report gathers them. Plain text has no

@@ -485,7 +485,7 @@ void CTableRow::Layout()
     for (auto& cell : m_cells)
         if (!cell->Is(CTableCell::kSpanLead))
             m_nHeight = std::max(m_nHeight, cell->m_nHeight);
-    if (table.m_pOwner && table.m_pOwner->m_nOutputFormat == CGenDoc::kRtf && !span.fit && span.height > 0
+    if (table.m_pOwner && table.m_pOwner->Form().WritesRtfFile() && !span.fit && span.height > 0
         && span.height < m_nHeight - CTableBox::kSpanSlack) {
         table.SplitRowAtHeight(index, span.height + CTableBox::kSpanSlack);
         m_nHeight = 0;
@@ -876,7 +876,7 @@ void CTableBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
         page->flow = -1;
         return;
     }
-    if (m_pOwner && m_pOwner->m_nOutputFormat == CGenDoc::kHtml) {
+    if (m_pOwner && m_pOwner->Form().WritesWebPages()) {
         if (pass1)
             page->flow = std::max(page->flow, 0) + m_nHeight;
         return;

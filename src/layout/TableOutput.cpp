@@ -88,17 +88,13 @@ void CTableBox::WriteOutputForm(CLayoutArchive& archive)
     if (m_nHeight == 0)
         LayoutTable();
     m_nLastOutputFormat = archive.OutputFormat();
-    switch (archive.OutputFormat()) {
-    case CGenDoc::kRtf:
+    const COutputForm& form = archive.Form();
+    if (form.WritesRtfFile())
         WriteRtf(archive);
-        break;
-    case CGenDoc::kHtml:
+    else if (form.WritesWebPages())
         WriteHtml(archive);
-        break;
-    default:
+    else
         WriteText(archive);
-        break;
-    }
 }
 
 // --- RTF ----------------------------------------------------------------------------------

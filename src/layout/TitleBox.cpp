@@ -74,7 +74,7 @@ void CTitleBox::Serialize(CLayoutArchive& archive)
 {
     CDrawObj::Serialize(archive);
     if (archive.IsStoring()) {
-        if (archive.OutputFormat() != CGenDoc::kNative)
+        if (!archive.Form().KeepsRecords())
             return;
         archive.WriteInt(m_nTitleHeight);
         archive.WriteInt(m_nTitleWidth);

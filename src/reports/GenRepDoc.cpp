@@ -686,10 +686,7 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     else if (extension == QLatin1String("txt"))
         format = kText;
     // A report, a document or a text replaces only a file of its own kind.
-    const FileKind kind = format == kRtf ? FileKind::Rtf
-        : format == kText                ? FileKind::Text
-        : format == kHtml                ? FileKind::Html
-                                         : FileKind::ReportDocument;
+    const FileKind kind = COutputForm::Of(format).FileKindOr(FileKind::ReportDocument);
     if (FileKind existing = FileKind::Missing; !MayWriteOver(path, kind, &existing)) {
         m_error = SaveTargetRefusal(path, existing);
         return false;

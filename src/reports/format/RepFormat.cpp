@@ -13,23 +13,19 @@ const RepFormat& RepFormat::Of(int outputFormat)
     static const RepHtmlFormat html;
     static const RepTextFormat text;
     static const RepNativeFormat native;
-    switch (outputFormat) {
-    case CGenDoc::kRtf: return rtf;
-    case CGenDoc::kHtml: return html;
-    case CGenDoc::kText: return text;
-    default: return native;
-    }
+    const COutputForm& form = COutputForm::Of(outputFormat);
+    if (form.WritesRtfFile())
+        return rtf;
+    if (form.WritesWebPages())
+        return html;
+    if (form.IsPlainText())
+        return text;
+    return native;
 }
 
 QString RepFormat::EscapeIn(int outputFormat, const QString& text)
 {
-    switch (outputFormat) {
-    case CGenDoc::kRtf:
-    case CGenDoc::kHtml:
-    case CGenDoc::kText:
-    case CGenDoc::kNative: return Of(outputFormat).Escape(text);
-    default: return text;
-    }
+    return COutputForm::Of(outputFormat).IsDocument() ? Of(outputFormat).Escape(text) : text;
 }
 
 QString RepFormat::Repeat(const QString& token, int count)

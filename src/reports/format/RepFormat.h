@@ -12,6 +12,8 @@
 //   * Numbers inside CSS and RTF are written in the C locale.
 #pragma once
 
+#include "layout/OutputForm.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +21,7 @@ class CGenRepDoc;
 class CLogFontEx;
 class CRepSection;
 
-class RepFormat
+class RepFormat : public COutputForm
 {
 public:
     virtual ~RepFormat() = default;
@@ -39,24 +41,18 @@ public:
     // picture formats take no markup, so their texts stay as they are.
     static QString EscapeIn(int outputFormat, const QString& text);
 
-    // The page-layout document's output format code of this format.
-    virtual int Code() const = 0;
-
-    // What the output is, for the decisions that are the report's rather
+    // What the output is (the output form: its own records, an RTF file
+    // read back and measured as the report's own RTF, linked web pages with
+    // their page names, notes at the foot of each page and the contents and
+    // index built as linked text, or plain text that draws no lines and
+    // keeps no formatting), and the decisions that are the report's rather
     // than a piece of markup:
-    // a set of linked web pages (page names, notes at the foot of each
-    // page, the contents and index built as linked text);
-    virtual bool WritesWebPages() const { return false; }
     // text boxes that keep RTF fields (contents and index entries, the
     // endnotes' place) for the word processor to fill in;
     virtual bool KeepsFields() const { return true; }
     // the contents, index and gathered endnotes the report builds as text
     // written into the file (RTF leaves them to its fields);
     virtual bool WritesBuiltLists() const { return false; }
-    // an RTF file, read back and measured as the report's own RTF;
-    virtual bool WritesRtfFile() const { return true; }
-    // plain text, which draws no lines and keeps no formatting.
-    virtual bool IsPlainText() const { return false; }
     virtual QString TokenText(Token token) const = 0;
 
     // The line break and paragraph end inside a text box (count of them, at
@@ -129,5 +125,9 @@ public:
     virtual QByteArray FinishPage(const QByteArray& page) const { return page; }
 
 protected:
+    explicit RepFormat(int outputFormat)
+        : COutputForm(outputFormat)
+    {
+    }
     static QString Repeat(const QString& token, int count);
 };

@@ -15,11 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-int RepHtmlFormat::Code() const
-{
-    return CGenDoc::kHtml;
-}
-
 QString RepHtmlFormat::TokenText(Token token) const
 {
     switch (token) {

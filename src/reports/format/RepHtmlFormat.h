@@ -4,14 +4,17 @@
 
 #include "reports/format/RepFormat.h"
 
+#include "layout/GenDoc.h"
+
 class RepHtmlFormat : public RepFormat
 {
 public:
-    int Code() const override;
-    bool WritesWebPages() const override { return true; }
+    RepHtmlFormat()
+        : RepFormat(CGenDoc::kHtml)
+    {
+    }
     bool KeepsFields() const override { return false; }
     bool WritesBuiltLists() const override { return true; }
-    bool WritesRtfFile() const override { return false; }
     QString TokenText(Token token) const override;
     QString Escape(const QString& text) const override;
     QString NeutralCodeStart() const override;

@@ -8,8 +8,10 @@
 class RepNativeFormat : public RepRtfFormat
 {
 public:
-    int Code() const override;
-    bool WritesRtfFile() const override { return false; }
+    RepNativeFormat()
+        : RepRtfFormat(CGenDoc::kNative)
+    {
+    }
     QString FileHead(CGenRepDoc& report, int pageIndex) const override;
     QString SectionStart(CGenRepDoc& report, CRepSection& section) const override;
 };

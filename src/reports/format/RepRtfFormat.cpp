@@ -21,11 +21,6 @@ int Twips(int units)
 
 } // namespace
 
-int RepRtfFormat::Code() const
-{
-    return CGenDoc::kRtf;
-}
-
 QString RepRtfFormat::TokenText(Token token) const
 {
     switch (token) {

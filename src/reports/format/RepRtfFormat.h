@@ -4,10 +4,15 @@
 
 #include "reports/format/RepFormat.h"
 
+#include "layout/GenDoc.h"
+
 class RepRtfFormat : public RepFormat
 {
 public:
-    int Code() const override;
+    RepRtfFormat()
+        : RepFormat(CGenDoc::kRtf)
+    {
+    }
     QString TokenText(Token token) const override;
     QString Escape(const QString& text) const override;
     QString NeutralCodeStart() const override;
@@ -25,4 +30,11 @@ public:
     bool ShowsText(const QString& text, const QString& prolog) const override;
     QString FileHead(CGenRepDoc& report, int pageIndex) const override;
     QString SectionStart(CGenRepDoc& report, CRepSection& section) const override;
+
+protected:
+    // The formats that keep RTF inside their boxes.
+    explicit RepRtfFormat(int outputFormat)
+        : RepFormat(outputFormat)
+    {
+    }
 };

@@ -1,12 +1,5 @@
 #include "reports/format/RepTextFormat.h"
 
-#include "layout/GenDoc.h"
-
-int RepTextFormat::Code() const
-{
-    return CGenDoc::kText;
-}
-
 QString RepTextFormat::TokenText(Token token) const
 {
     switch (token) {

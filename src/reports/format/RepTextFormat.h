@@ -9,10 +9,11 @@
 class RepTextFormat : public RepRtfFormat
 {
 public:
-    int Code() const override;
+    RepTextFormat()
+        : RepRtfFormat(CGenDoc::kText)
+    {
+    }
     bool WritesBuiltLists() const override { return true; }
-    bool WritesRtfFile() const override { return false; }
-    bool IsPlainText() const override { return true; }
     QString TokenText(Token token) const override;
     QString LineBreak(int count = 1) const override;
     QString ParagraphEnd(int count = 1) const override;

@@ -225,7 +225,7 @@ void CGenRepView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
 {
     CGenView::OnUpdate(sender, hint, object);
     // Another printer, other pages.
-    if (hint == kHintPrinter && dynamic_cast<CGenRepDoc*>(Doc()) && Doc()->m_nOutputFormat != CGenDoc::kHtml) {
+    if (hint == kHintPrinter && dynamic_cast<CGenRepDoc*>(Doc()) && !Doc()->Form().WritesWebPages()) {
         PaginateReport();
         UpdateScrollSizes();
         InvalidateAll();

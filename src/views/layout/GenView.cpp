@@ -877,7 +877,7 @@ void CGenView::OnUpdate(QObject* sender, int hint, CDrawObj* object)
         }
         break;
     case kHintPrinter:
-        if (Doc()->m_nOutputFormat != CGenDoc::kHtml) {
+        if (!Doc()->Form().WritesWebPages()) {
             Doc()->m_bPrinterMetricsKnown = 0;
             Doc()->CalcPrintableArea();
             Doc()->CalcPageGrid();
