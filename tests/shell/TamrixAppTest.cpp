@@ -40,7 +40,9 @@
 #include "ui/ViewKinds.h"
 #include "ui/AddIndividual.h"
 #include "ui/Commands.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/LinkFlags.h"
+#include "ui/MySheet.h"
 #include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
 #include "views/RecordPickers.h"
@@ -444,11 +446,11 @@ TEST_F(TamrixAppTest, TheExportCommandsOpenTheExportView)
         QList<CExportView*> views = frame->findChildren<CExportView*>();
         ASSERT_EQ(views.size(), 1);
         EXPECT_TRUE(views.front()->caption().endsWith(QStringLiteral(": GEDCOM export")));
-        EXPECT_TRUE(views.front()->sheet()->isTabEnabled(CExportView::kGedcomPage));
+        EXPECT_TRUE(views.front()->sheet()->GetTabControl()->IsTabEnabled(CExportView::kGedcomPage));
         ASSERT_TRUE(frame->RunCommand(kCmdExportDatabase));
         views = frame->findChildren<CExportView*>();
         ASSERT_EQ(views.size(), 2);
-        CExportView* database = views.front()->sheet()->isTabEnabled(CExportView::kGedcomPage) ? views.back() : views.front();
+        CExportView* database = views.front()->sheet()->GetTabControl()->IsTabEnabled(CExportView::kGedcomPage) ? views.back() : views.front();
         EXPECT_TRUE(database->caption().endsWith(QStringLiteral(": Export to a new database")));
         CExportView* gedcom = database == views.front() ? views.back() : views.front();
         QPointer<CExportView> exporting(gedcom);

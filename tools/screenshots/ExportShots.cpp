@@ -4,9 +4,9 @@
 
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "views/gedcom/ExportView.h"
+#include "ui/MySheet.h"
 
 #include <QApplication>
-#include <QTabWidget>
 
 namespace {
 
@@ -25,7 +25,7 @@ const ShotRegistration exportView("gedcom-export", [](const ShotContext& context
         {CExportView::kContentPage, "gedcom-export_content"}, {CExportView::kOtherContentPage, "gedcom-export_other"},
         {CExportView::kOptionsPage, "gedcom-export_options"}};
     for (const auto& [page, name] : pages) {
-        view.sheet()->setCurrentIndex(page);
+        view.sheet()->SetActivePage(page);
         QApplication::processEvents();
         SaveShot(&view, name);
     }
@@ -38,7 +38,7 @@ const ShotRegistration databaseExportView("database-export", [](const ShotContex
     CExportView view(options, context.doc, QString(), {});
     view.resize(720, 520);
     view.OnInitialUpdate();
-    view.sheet()->setCurrentIndex(CExportView::kOptionsPage);
+    view.sheet()->SetActivePage(CExportView::kOptionsPage);
     view.show();
     QApplication::processEvents();
     SaveShot(&view, "database-export_options");

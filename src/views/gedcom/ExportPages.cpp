@@ -35,6 +35,8 @@
 namespace {
 
 enum : int {
+    // The titles of the five pages, in sheet order.
+    kStrFirstPageTitle = 43400,
     kStrStartList = 43405,
     kStrPlaceholder = 43406,
     kStrAncestors = 43407,
@@ -149,8 +151,9 @@ QPushButton* FindButton(const QList<QPair<int, QPushButton*>>& buttons, int id)
 // ---------------------------------------------------------------------------
 // Shared
 
-CExportPage::CExportPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
-    : QWidget(parent)
+CExportPage::CExportPage(
+    int titleId, CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
+    : COptionsPage(0, ResString(titleId), parent)
     , m_options(options)
     , m_changed(std::move(changed))
 {
@@ -200,7 +203,7 @@ void CExportPage::Notify()
 
 CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, Actions actions,
     std::function<void()> changed, QWidget* parent)
-    : CExportPage(options, std::move(changed), parent)
+    : CExportPage(kStrFirstPageTitle + 0, options, std::move(changed), parent)
     , m_database(database)
     , m_actions(std::move(actions))
 {
@@ -572,7 +575,7 @@ QRadioButton* CExportGeneralPage::descendantButton(int mode) const
 
 CExportGEDCOMPage::CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
     std::function<void()> changed, QWidget* parent)
-    : CExportPage(options, std::move(changed), parent)
+    : CExportPage(kStrFirstPageTitle + 1, options, std::move(changed), parent)
     , m_database(database)
 {
     m_submitter = new QComboBox;
@@ -617,7 +620,7 @@ bool CExportGEDCOMPage::TransferData(bool save)
 // Content page
 
 CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
-    : CExportPage(options, std::move(changed), parent)
+    : CExportPage(kStrFirstPageTitle + 2, options, std::move(changed), parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
     auto* details = new QVBoxLayout;
@@ -777,7 +780,7 @@ QPushButton* CExportContentPage::button(int id) const
 
 CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
     std::function<void()> changed, QWidget* parent)
-    : CExportPage(options, std::move(changed), parent)
+    : CExportPage(kStrFirstPageTitle + 3, options, std::move(changed), parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
     auto* column = new QVBoxLayout(this);
@@ -865,7 +868,7 @@ QPushButton* CExportOtherContentPage::button(int id) const
 // Options page
 
 CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
-    : CExportPage(options, std::move(changed), parent)
+    : CExportPage(kStrFirstPageTitle + 4, options, std::move(changed), parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
     m_destination = new QComboBox;

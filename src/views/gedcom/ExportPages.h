@@ -16,7 +16,7 @@
 //   - The start list always ends in one empty row that takes new entries.
 #pragma once
 
-#include <QWidget>
+#include "ui/OptionsPage.h"
 
 #include <functional>
 
@@ -34,16 +34,17 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class CExportPage : public QWidget
+class CExportPage : public COptionsPage
 {
     Q_OBJECT
 public:
-    // changed: tells the view that the options changed.
-    CExportPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
+    // titleId: the string of the page's tab; changed: tells the view that
+    // the options changed.
+    CExportPage(int titleId, CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
 
     // false: load the options into the controls; true: save the controls
     // into the options.
-    virtual bool TransferData(bool save) = 0;
+    bool TransferData(bool save) override = 0;
     // The check box of a switch of the options; nullptr for another field.
     QCheckBox* box(const int* value) const;
 
@@ -104,7 +105,7 @@ public:
     static constexpr int kDefaultStartListWidth = 300;
     // Gives the column the stored width again (after a saved window layout
     // put the widths back).
-    void ApplyColumnWidths();
+    void ApplyColumnWidths() override;
     QPushButton* button(int id) const;
     QRadioButton* ancestorButton(int mode) const;
     QRadioButton* descendantButton(int mode) const;

@@ -1,88 +1,81 @@
 #include "views/gedcom/ExportView.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/GEDCOMDoc.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
-#include "database/TamrixDoc.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
-#include "gedcom/format/GEDCOMMessages.h"
+#include "platform/MessageBoxes.h"
+#include "ui/ApplicationHost.h"
+#include "ui/MySheet.h"
+#include "ui/ViewKinds.h"
+#include "ui/controls/ColorTabCtrl.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
-namespace {
-
-// The titles of the five pages, in tab order.
-constexpr int kFirstPageTitle = 43400;
-
-} // namespace
+CExportView::SavePrompt CExportView::SetSavePrompt(SavePrompt prompt)
+{
+    return InstallSavePrompt(kViewExportOptions, std::move(prompt));
+}
 
 CExportView::CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, const QString& optionsPath,
     Actions actions, QWidget* parent)
-    : QWidget(parent)
+    : COptionsWindow(database, kViewExportOptions, parent)
     , m_options(options)
-    , m_database(database)
     , m_optionsPath(optionsPath)
     , m_actions(std::move(actions))
 {
-    const auto changed = [this] { OnPageChanged(); };
-    m_general = new CExportGeneralPage(m_options, m_database, m_actions.general, changed);
-    m_gedcom = new CExportGEDCOMPage(m_options, m_database, changed);
+    SetOptionsView(true);
+    SetFullSheet(true);
+    const auto changed = [this] { OnPageChanged(0, 0); };
+    m_general = new CExportGeneralPage(m_options, database, m_actions.general, changed);
+    m_gedcom = new CExportGEDCOMPage(m_options, database, changed);
     m_content = new CExportContentPage(m_options, changed);
-    m_otherContent = new CExportOtherContentPage(m_options, m_database, changed);
+    m_otherContent = new CExportOtherContentPage(m_options, database, changed);
     m_optionsPage = new CExportOptionsPage(m_options, changed);
-    m_sheet = new QTabWidget;
-    int title = kFirstPageTitle;
-    for (CExportPage* page : Pages())
-        m_sheet->addTab(page, ResString(title++));
-    // A page that is left keeps what it shows.
-    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int) {
-        if (!m_loading)
-            SavePages();
-    });
-    m_export = new QPushButton(ResString(kMsgExportButton));
-    m_save = new QPushButton;
-    m_revert = new QPushButton(ResString(kMsgExportRevert));
-    m_defaults = new QPushButton(ResString(kMsgExportDefaults));
-    m_close = new QPushButton(ResString(kMsgExportClose));
-    connect(m_export, &QPushButton::clicked, this, [this] { OnExport(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { OnSaveOptions(); });
-    connect(m_revert, &QPushButton::clicked, this, [this] { OnRevertOptions(); });
-    connect(m_defaults, &QPushButton::clicked, this, [this] { OnResetOptions(); });
-    connect(m_close, &QPushButton::clicked, this, [this] { OnSaveAndClose(); });
-    // The buttons keep the bottom margin and share the width.
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_export, m_save, m_revert, m_defaults, m_close})
-        buttons->addWidget(b, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_sheet, 1);
-    layout->addLayout(buttons);
+    // In the order of the page enumeration.
+    for (CMyPage* page :
+        std::initializer_list<CMyPage*>{m_general, m_gedcom, m_content, m_otherContent, m_optionsPage})
+        AddOptionsPage(page);
+    m_export = AddButton(kExport, u"exportButton", ResString(kMsgExportButton), [this] { OnExport(); });
+    m_save = AddButton(kSaveOptions, u"saveButton", QString(), [this] { OnSaveOptions(); });
+    m_revert = AddButton(kRevert, u"revertButton", ResString(kMsgExportRevert), [this] { OnRevertOptions(); });
+    m_defaults = AddButton(kDefaults, u"defaultsButton", ResString(kMsgExportDefaults), [this] { OnResetOptions(); });
+    m_close = AddButton(kClose, u"closeButton", ResString(kMsgExportClose), [this] { OnSaveAndClose(); });
+    PlaceButtons(ButtonRow::BelowSheet);
 }
 
-QList<CExportPage*> CExportView::Pages() const
-{
-    return {m_general, m_gedcom, m_content, m_otherContent, m_optionsPage};
-}
+CExportView::~CExportView() = default;
 
 void CExportView::SetSaveLabel(bool withDots)
 {
     m_save->setText(u'&' + ResString(kMsgExportSaveOptions) + (withDots ? QStringLiteral(" ...") : QString()));
 }
 
-void CExportView::OnUpdate(QObject* sender, int /*hint*/, QObject* /*object*/)
+void CExportView::OnUpdate(QObject* sender, int hint, QObject* object)
 {
     if (sender && sender->inherits("CDataListView"))
         m_general->EnableSelectionButton();
+    COptionsWindow::OnUpdate(sender, hint, object);
+}
+
+int CExportView::KindCaptionString() const
+{
+    if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom)
+        return kMsgExportViewGedcom;
+    if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindDatabase)
+        return kMsgExportViewDatabase;
+    return 0;
 }
 
 void CExportView::OnInitialUpdate()
 {
+    if (isInitialised())
+        return;
     const bool gedcom = m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom;
-    if (m_database && m_options.m_pDatabase != m_database) {
-        m_options.m_pDatabase = m_database;
+    if (database() && m_options.m_pDatabase != database()) {
+        m_options.m_pDatabase = database();
         m_options.LoadDatabaseDefaults();
     }
     // The start list is rebuilt from the saved one when the options say so.
@@ -97,16 +90,12 @@ void CExportView::OnInitialUpdate()
             selection.m_MemberNames = m_options.m_SavedMemberNames;
         }
     }
-    m_sheet->setTabEnabled(kGedcomPage, gedcom);
-    QString caption;
-    if (m_database)
-        caption = m_database->GetTitle();
-    const int suffix = gedcom ? kMsgExportViewGedcom
-        : m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindDatabase ? kMsgExportViewDatabase
-                                                                        : 0;
-    if (suffix != 0)
-        caption += (caption.isEmpty() ? QString() : QStringLiteral(": ")) + ResString(suffix);
-    setWindowTitle(caption);
+    m_loading = true;
+    m_optionsPage->ApplyKind();
+    COptionsWindow::OnInitialUpdate();
+    m_loading = false;
+    sheet()->EnablePage(kGedcomPage, gedcom);
+    UpdateCaption(false);
     SetSaveLabel(m_optionsPath.isEmpty());
     LoadPages();
     m_export->setFocus();
@@ -115,22 +104,25 @@ void CExportView::OnInitialUpdate()
     m_save->setEnabled(m_optionsPath.isEmpty());
 }
 
+bool CExportView::SaveRecord()
+{
+    return StorePages();
+}
+
 void CExportView::LoadPages()
 {
     m_loading = true;
     m_optionsPage->ApplyKind();
-    for (CExportPage* page : Pages())
-        page->TransferData(false);
+    COptionsWindow::LoadPages();
     m_loading = false;
 }
 
-void CExportView::SavePages()
+bool CExportView::SavePages()
 {
-    for (CExportPage* page : Pages())
-        page->TransferData(true);
+    return StorePages();
 }
 
-void CExportView::OnPageChanged()
+void CExportView::OnPageChanged(int, int)
 {
     if (m_loading)
         return;
@@ -144,7 +136,8 @@ void CExportView::OnPageChanged()
 
 bool CExportView::OnExport()
 {
-    SavePages();
+    if (!SavePages())
+        return false;
     // The export lets the program's events run (progress and cancel), and a
     // command they run may close this window: nothing of it is touched
     // after the export unless it is still there.
@@ -180,17 +173,26 @@ bool CExportView::OnExport()
 
 void CExportView::OnSaveOptions()
 {
-    SavePages();
+    if (!SavePages())
+        return;
+    QString error;
     if (m_optionsPath.isEmpty()) {
         // The application's own options are saved as a copy; they keep no
         // file of their own.
         QString path = QStringLiteral("ExportOptions.txo");
-        if (m_actions.promptOptionsFile && m_actions.promptOptionsFile(path) && !path.isEmpty())
-            m_options.SaveFile(path);
+        const QString title = ResString(kMsgExportSaveOptions).remove(u'&');
+        if (!AskSavePath(path, title, CApplicationHost::kFileExportOptions) || path.isEmpty())
+            return;
+        if (!ConfirmFileReplaced(path, FileKind::ExportOptions))
+            return;
+        if (!m_options.SaveFile(path, &error))
+            ShowErrorText(error);
         return;
     }
-    if (!m_options.SaveFile(m_optionsPath))
+    if (!m_options.SaveFile(m_optionsPath, &error)) {
+        ShowErrorText(error);
         return;
+    }
     m_modified = false;
     m_save->setEnabled(false);
     m_save->setText(ResString(kMsgExportSaveOptions));
@@ -210,7 +212,8 @@ void CExportView::OnRevertOptions()
 
 void CExportView::OnResetOptions()
 {
-    SavePages();
+    if (!SavePages())
+        return;
     m_options.Initialize(m_options.m_nKind);
     LoadPages();
     m_defaults->setEnabled(false);
@@ -223,19 +226,8 @@ void CExportView::OnResetOptions()
 
 void CExportView::OnSaveAndClose()
 {
-    SavePages();
+    if (!SavePages())
+        return;
     if (m_actions.close)
         m_actions.close();
-}
-
-QPushButton* CExportView::button(int id) const
-{
-    switch (id) {
-    case kExport: return m_export;
-    case kSaveOptions: return m_save;
-    case kRevert: return m_revert;
-    case kDefaults: return m_defaults;
-    case kClose: return m_close;
-    default: return nullptr;
-    }
 }

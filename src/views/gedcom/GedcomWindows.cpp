@@ -153,10 +153,6 @@ QWidget* CGedcomWindows::MakeExportView(QObject* document)
         actions.promptOutputFile = [](QString& path) {
             return PromptFileName(path, ResString(kMsgExportFileTitle), false, CApplicationHost::kFileGedcom);
         };
-        actions.promptOptionsFile = [](QString& path) {
-            return PromptFileName(
-                path, ResString(kMsgExportSaveOptions).remove(u'&'), false, CApplicationHost::kFileExportOptions);
-        };
         // A saved query file joins the start list.
         actions.general.promptQueryFile = [](QString& path) {
             return PromptFileName(path, ResString(kStrChooseQuery), true, CApplicationHost::kFileQuery);

@@ -2,11 +2,12 @@
 
 #include "../../gedcom/GEDCOMExportSupport.h"
 #include "views/gedcom/ExportView.h"
+#include "ui/MySheet.h"
+#include "ui/controls/ColorTabCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(ExportViewTest, ExportsFromTheButtonAndClosesAfterwards)
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
     EXPECT_TRUE(view.caption().endsWith(QStringLiteral(": GEDCOM export")));
-    EXPECT_TRUE(view.sheet()->isTabEnabled(CExportView::kGedcomPage));
+    EXPECT_TRUE(view.sheet()->GetTabControl()->IsTabEnabled(CExportView::kGedcomPage));
     BoxNamed(view, QStringLiteral("General notes"))->setChecked(false);
 
     // A cancelled file question changes nothing.
@@ -138,7 +139,7 @@ TEST_F(ExportViewTest, TheDatabaseKindTakesTheDatabaseRoad)
     options.Initialize(CGEDCOMExportOptionsDoc::kKindDatabase);
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
-    EXPECT_FALSE(view.sheet()->isTabEnabled(CExportView::kGedcomPage));
+    EXPECT_FALSE(view.sheet()->GetTabControl()->IsTabEnabled(CExportView::kGedcomPage));
     EXPECT_TRUE(view.caption().endsWith(QStringLiteral(": Export to a new database")));
     EXPECT_TRUE(view.OnExport());
     EXPECT_EQ(databaseRuns, 1);
@@ -149,7 +150,7 @@ TEST_F(ExportViewTest, TheDatabaseKindTakesTheDatabaseRoad)
     CExportView other(options, &doc, QString(), actions);
     other.OnInitialUpdate();
     EXPECT_EQ(other.caption(), doc.GetTitle());
-    EXPECT_FALSE(other.sheet()->isTabEnabled(CExportView::kGedcomPage));
+    EXPECT_FALSE(other.sheet()->GetTabControl()->IsTabEnabled(CExportView::kGedcomPage));
     other.OnExport();
     EXPECT_EQ(databaseRuns, 2);
 }

@@ -11,6 +11,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/gedcom/ExportView.h"
+#include "ui/MySheet.h"
 #include "views/gedcom/ImportPages.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTabWidget>
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(ExportPagesTest, OptionsPageByKindAndDestination)
 {
     auto gedcom = View(CGEDCOMExportOptionsDoc::kKindGedcom);
     CExportOptionsPage* page = gedcom->optionsPage();
-    gedcom->sheet()->setCurrentIndex(CExportView::kOptionsPage);
+    gedcom->sheet()->SetActivePage(CExportView::kOptionsPage);
     gedcom->show();
     EXPECT_TRUE(page->destination()->isVisibleTo(gedcom.get()));
     EXPECT_TRUE(page->charSet()->isVisibleTo(gedcom.get()));
@@ -238,7 +238,7 @@ TEST_F(ExportPagesTest, OptionsPageByKindAndDestination)
     EXPECT_TRUE(page->formButton(1)->isChecked());
 
     auto database = View(CGEDCOMExportOptionsDoc::kKindDatabase);
-    database->sheet()->setCurrentIndex(CExportView::kOptionsPage);
+    database->sheet()->SetActivePage(CExportView::kOptionsPage);
     database->show();
     CExportOptionsPage* other = database->optionsPage();
     EXPECT_FALSE(other->destination()->isVisibleTo(database.get()));
