@@ -384,10 +384,9 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
     const int migration = int(db->GetLastInsertRowId());
     Run run(*this, kTellWilliam);
     EXPECT_TRUE(run.Tell(db, migration, kSentenceNoSelection));
-    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell: xmig "))) << qPrintable(run.Text());
+    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell had an event xmig "))) << qPrintable(run.Text());
     EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
     EXPECT_TRUE(run.refs.persons[run.row].toldEventIds.contains(migration));
-    EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
 }
 
 TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)

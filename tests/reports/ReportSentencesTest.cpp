@@ -120,4 +120,51 @@ TEST_F(ReportSentencesTest, ChristeningAndBurialStandInForAMissingBirthAndDeath)
     }
 }
 
+// Sentences whose first choice fails ("worked as [T]" without a text) fall
+// back to the next with their subject: understood after the opening's
+// parents, a pronoun in a sentence of its own. A tag the file has no
+// definition for is told in words, and an event that gives no words
+// leaves the sentence before it to be closed, not run on into the next
+// entry.
+TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                               "VALUES ('OCCU', 9, 'Occupation', '<[P] worked as [T]|[P] worked> [D+L]')"));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    const auto event = [&](int person, const char* tag, int sortDate, const char* text, const char* sentence) {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place], [Text], "
+                                   "[Sentence]) VALUES (?, ?, ?, '', 0, ?, ?)"),
+                    {QString::fromLatin1(tag), person, sortDate, QString::fromLatin1(text),
+                     QString::fromLatin1(sentence)});
+    };
+    // Zed, undated: an occupation without its text, then an event of a tag
+    // no one defined.
+    const int zed = AddPerson(QStringLiteral("Zed /Hartwell/"), "M", 0);
+    AddLink(zed, 1, 0);
+    event(zed, "OCCU", 0, "", "");
+    event(zed, "ZZUNTOLD", 189000002, "", "");
+    // Walt, born 1877: a farmer in 1890, working in 1895.
+    const int walt = AddPerson(QStringLiteral("Walt /Hartwell/"), "M", 187703152);
+    AddLink(walt, 1, 0);
+    event(walt, "OCCU", 189000002, "farmer", "");
+    event(walt, "OCCU", 189500002, "", "");
+    // Yan, born 1880: an event whose own sentence needs a text it lacks.
+    const int yan = AddPerson(QStringLiteral("Yan /Hartwell/"), "M", 188000002);
+    AddLink(yan, 1, 0);
+    event(yan, "OCCU", 189000002, "", "<[P] was christened [T]>");
+    for (const Output& out : kOutputs) {
+        const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
+        for (const char* entry : {
+                 "1. Zed Hartwell, son of Thomas Hartwell and Eliza Brook, worked. He had an event zzuntold in 1890. "
+                 "2. William Hartwell, son of",
+                 "3. Walt Hartwell, son of Thomas Hartwell and Eliza Brook, was born 15 March 1877. He worked as "
+                 "farmer in 1890. He worked in 1895. 4. Ann Hartwell, daughter of",
+                 "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880. 6. Henry Hartwell, son of",
+             })
+            EXPECT_TRUE(text.contains(QString::fromLatin1(entry))) << out.name << ": " << entry << "\n"
+                                                                   << text.toStdString();
+        EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
+    }
+}
+
 } // namespace
