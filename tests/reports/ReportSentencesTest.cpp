@@ -152,6 +152,20 @@ TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
     const int yan = AddPerson(QStringLiteral("Yan /Hartwell/"), "M", 188000002);
     AddLink(yan, 1, 0);
     event(yan, "OCCU", 189000002, "", "<[P] was christened [T]>");
+    // Yan married Mary Cole, daughter of John Cole and Ann Bell, in 1905;
+    // an event of 1910 gives no words before Mary's entry follows in
+    // the same paragraph.
+    const int mary = AddPerson(QStringLiteral("Mary /Cole/"), "F", 188200002);
+    AddLink(mary, AddFamily(AddPerson(QStringLiteral("John /Cole/"), "M", 0), AddPerson(QStringLiteral("Ann /Bell/"), "F", 0)), 0);
+    const int family = AddFamily(yan, mary);
+    for (const int spouse : {yan, mary})
+        db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) "
+                                   "VALUES (?, ?, 2)"),
+                    {spouse, family});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Sort Date], [Date], [Place]) "
+                               "VALUES ('MARR', ?, ?, 190506092, '', 0)"),
+                {yan, mary});
+    event(yan, "OCCU", 191000002, "", "<Occupation: [T]>");
     for (const Output& out : kOutputs) {
         const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
         for (const char* entry : {
@@ -159,7 +173,8 @@ TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
                  "2. William Hartwell, son of",
                  "3. Walt Hartwell, son of Thomas Hartwell and Eliza Brook, was born 15 March 1877. He worked as "
                  "farmer in 1890. He worked in 1895. 4. Ann Hartwell, daughter of",
-                 "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880. 6. Henry Hartwell, son of",
+                 "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880; he married 9 June 1905, "
+                 "Mary Cole. Mary Cole, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
              })
             EXPECT_TRUE(text.contains(QString::fromLatin1(entry))) << out.name << ": " << entry << "\n"
                                                                    << text.toStdString();
