@@ -17,6 +17,7 @@
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
+#include "reports/ParagraphBuffer.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportSentenceRefs.h"
 #include "reports/RunRecords.h"
@@ -497,6 +498,15 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     else if (!paragraph.isEmpty() && !paragraph.endsWith(QLatin1Char(' ')) && !text.startsWith(QLatin1Char(' '))
              && paragraph != m_report.ParagraphOpening())
         paragraph += QLatin1Char(' ');
+    // The first further event of a person after the basic ones opens a
+    // paragraph of the entry.
+    if (const QString paragraphEnd = TakePendingParagraphEnd(m_report, text); !paragraphEnd.isEmpty()) {
+        while (paragraph.endsWith(QLatin1Char(' ')))
+            paragraph.chop(1);
+        paragraph += paragraphEnd;
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+    }
     paragraph += text;
     if (breaks > 0)
         paragraph += m_report.GetLineBreak(breaks);
