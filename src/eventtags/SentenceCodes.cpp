@@ -287,7 +287,8 @@ int CSentenceFormatter::EvaluateField(const Code& code, int codeNumber, int numb
 int CSentenceFormatter::PersonReference(const Code& code, int person, int usedRole, QString& value)
 {
     m_narrative->GetReference(value, person, RequestFlags(code), code.mode, code.gender, code.nameForm);
-    if (!value.isEmpty() && person >= 0)
+    m_referenceUnderstood = value.isEmpty() && person >= 0 && m_narrative->LastReferenceUnderstood();
+    if ((!value.isEmpty() || m_referenceUnderstood) && person >= 0)
         m_roleUsed[size_t(usedRole)] = true;
     return kStatusOk;
 }

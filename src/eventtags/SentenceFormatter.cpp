@@ -450,6 +450,8 @@ int CSentenceFormatter::OpenGroup()
     group.alternativeStart = group.start;
     group.lastChar = LastChar();
     group.skippedWhole = IsSkipping();
+    group.wordListCleared = m_wordListCleared;
+    group.knownWord = IsKnownWord();
     m_groups.push_back(group);
     m_narrative->PushState();
     return kStatusOk;
@@ -478,6 +480,7 @@ void CSentenceFormatter::NextAlternative()
         if (!(group.groupFlags & kSucceeded))
             RestoreDestination(kDestNormal);
         RestoreLastChar(out.size() > start ? out.back() : group.lastChar);
+        RestoreWordBefore(group);
         m_narrative->PopState(true);
     } else if (group.alternativeFlags & kSucceeded) {
         out.remove(start, alternativeStart - start);
@@ -486,11 +489,18 @@ void CSentenceFormatter::NextAlternative()
         m_narrative->PopState(false);
     } else {
         out.remove(start, alternativeStart - start);
+        RestoreWordBefore(group);
         m_narrative->PopState(false);
     }
     m_narrative->PushState();
     group.alternativeFlags &= ~kSucceeded;
     group.alternativeStart = out.size();
+}
+
+void CSentenceFormatter::RestoreWordBefore(const Group& group)
+{
+    m_wordListCleared = group.wordListCleared;
+    SetKnownWord(group.knownWord);
 }
 
 int CSentenceFormatter::CloseGroup()
@@ -518,6 +528,7 @@ int CSentenceFormatter::CloseGroup()
         // The text now ends where the failed alternative began.
         const QString& out = Output();
         RestoreLastChar(out.size() > group.start ? out.back() : group.lastChar);
+        RestoreWordBefore(group);
     }
     if (significant && !IsSkipping()) {
         if (!m_groups.empty())
@@ -847,6 +858,7 @@ int CSentenceFormatter::ExpandField(const Code& code, const SentenceCodeEntry& e
     const bool silenced = (code.onlyOnce && (codeFlags & kCodeWritten)) || (codeFlags & kCodeSuppressed);
     QString value;
     bool immediate = false;
+    m_referenceUnderstood = false;
     if (m_flags & kKeepCodes) {
         if (codeNumber == kCodeS && number > 0 && m_report)
             m_report->AddCitedCitation(number);
@@ -856,8 +868,15 @@ int CSentenceFormatter::ExpandField(const Code& code, const SentenceCodeEntry& e
         if (status != kStatusOk)
             return status;
     }
-    if (!immediate)
+    if (m_referenceUnderstood && !code.test) {
+        // The subject understood after a clause's opening ("..., son of
+        // Thomas, worked") is told as nothing: its alternative holds.
+        m_referenceUnderstood = false;
+        if (!m_groups.empty())
+            m_groups.back().alternativeFlags |= kSucceeded;
+    } else if (!immediate) {
         WriteValue(code, codeNumber, value, !(codeNumber == kCodeP && number == 0));
+    }
     if (code.suppressAfter && number == 0)
         codeFlags |= kCodeSuppressed;
     return kStatusOk;

@@ -116,6 +116,10 @@ private:
         int groupFlags = 0;
         QChar lastChar;
         bool skippedWhole = false;
+        // Whether the word before the group is one after which a pronoun
+        // is avoided ("as", "and"): each alternative starts after it.
+        bool wordListCleared = true;
+        bool knownWord = false;
     };
     enum : int { kSucceeded = 0x1, kSignificant = 0x4 };
     // The codes of one scanned text as read at their positions: a text is
@@ -137,6 +141,7 @@ private:
     int OpenGroup();
     int CloseGroup();
     void NextAlternative();
+    void RestoreWordBefore(const Group& group);
     void FailAlternative();
     bool IsSkipping() const { return Destination() == kDestSkip; }
 
@@ -188,6 +193,8 @@ private:
     bool m_witnessUsed = false;
     bool m_significant = false;
     bool m_wordListCleared = true;
+    // The person code just read is the understood subject of a clause.
+    bool m_referenceUnderstood = false;
     std::vector<Group> m_groups;
     Code m_code;
     QString m_errorTexts[4];

@@ -96,6 +96,10 @@ public:
     virtual void PushState();
     virtual void PopState(bool restore);
     int StateDepth() const { return int(m_saved.size()); }
+    // Whether the last reference was the subject understood after a
+    // clause's opening: written as nothing, yet told.
+    bool LastReferenceUnderstood() const { return m_lastUnderstood; }
+    void SetLastReferenceUnderstood(bool understood) { m_lastUnderstood = understood; }
 
     CEventsSet* CurrentEvent() const { return m_event; }
     void SetCurrentEvent(CEventsSet* event) { m_event = event; }
@@ -104,6 +108,7 @@ public:
     PlacePhraseContext& Places() { return m_places; }
 
 private:
+    bool m_lastUnderstood = false;
     QString Pronoun(const SentencePerson& person, int nameForm) const;
 
     QList<SentencePerson> m_persons;

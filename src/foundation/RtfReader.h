@@ -80,6 +80,7 @@ public:
     // ";"-separated lower-case words; PutText notes whether its text is one.
     void SetKnownWords(const QString& words) { m_knownWords = words; }
     bool IsKnownWord() const { return m_knownWord; }
+    void SetKnownWord(bool known) { m_knownWord = known; }
     void SetVerbatimStarted(bool on) { m_verbatimStarted = on; }
 
     int Depth() const { return m_depth; }

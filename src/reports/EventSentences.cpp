@@ -17,6 +17,7 @@
 #include "reports/GenRepDoc.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
+#include "reports/ParagraphBuffer.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportSentenceRefs.h"
 #include "reports/RunRecords.h"
@@ -65,9 +66,12 @@ bool IsReversedFor(const CEventTagEntry& entry, int individualId, const CEventsS
         || (entry.secondary == 3 && individualId == event.m_Other);
 }
 
+// Reads as a sentence of its own and as the member of a clause whose
+// subject is understood ("William Hartwell, son of ..., had an event xmig
+// in 1890").
 QString NeutralEventSentence()
 {
-    return QStringLiteral("[P]: [1E] [D+L]");
+    return QStringLiteral("[P] had an event [1E] [D+L]");
 }
 
 } // namespace
@@ -391,6 +395,11 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     // A sentence ends the one before. A member of a clause ("who was born
     // ... and died ...") follows its opening word, or the one before it
     // after "and", with the subject understood.
+    // An event that gives no words leaves the sentence before it as it
+    // was: still open, to be closed by what follows or by the entry's end.
+    const int inSentenceBefore = refs->inSentence, punctuationBefore = refs->lastPunctuation;
+    const int conjunctionBefore = refs->conjunctionUsed, subjectBefore = refs->lastSubject;
+    const QString clauseLabelBefore = refs->clauseLabel;
     const bool clauseMember = (flags & kSentenceClauseMember) && refs->inSentence
         && (refs->conjunctionUsed || refs->lastPunctuation == kPunctuationWhoClause || refs->lastPunctuation == kPunctuationAnd);
     if (clauseMember) {
@@ -463,9 +472,16 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
 
     if (text.trimmed().isEmpty()) {
         // The name given before a brief form stays, told or not.
-        if (namePending)
+        if (namePending) {
             m_report.SetParagraphText(paragraph);
-        return namePending;
+            return true;
+        }
+        refs->inSentence = inSentenceBefore;
+        refs->lastPunctuation = punctuationBefore;
+        refs->conjunctionUsed = conjunctionBefore;
+        refs->lastSubject = subjectBefore;
+        refs->clauseLabel = clauseLabelBefore;
+        return false;
     }
     // A sentence with neither date nor place ("died") has no place of its
     // own where a stop may go; without one its full stop would land after
@@ -482,6 +498,15 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     else if (!paragraph.isEmpty() && !paragraph.endsWith(QLatin1Char(' ')) && !text.startsWith(QLatin1Char(' '))
              && paragraph != m_report.ParagraphOpening())
         paragraph += QLatin1Char(' ');
+    // The first further event of a person after the basic ones opens a
+    // paragraph of the entry.
+    if (const QString paragraphEnd = TakePendingParagraphEnd(m_report, text); !paragraphEnd.isEmpty()) {
+        while (paragraph.endsWith(QLatin1Char(' ')))
+            paragraph.chop(1);
+        paragraph += paragraphEnd;
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+    }
     paragraph += text;
     if (breaks > 0)
         paragraph += m_report.GetLineBreak(breaks);

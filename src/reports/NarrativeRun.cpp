@@ -5,6 +5,7 @@
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/RepSection.h"
 #include "reports/ChildRelationLine.h"
 #include "reports/EntryNotes.h"
@@ -324,6 +325,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     narrative.items = items;
     narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
     narrative.includePrivate = phrases.Settings().includePrivate;
+    narrative.paragraphAfterBasicEvents = !ReportKindHas(options->m_ReportType, ReportKindFlag::kFamilySheet);
 
     m_report.BeginParagraph(false);
     // The entry opens in the body style, as its relation lines do, with its

@@ -116,17 +116,21 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         return m_marriages.WriteMarriages(personIndex, refs, role, 0);
     };
 
+    bool basicsTold = false;
     if (eventOrder == 1) {
-        tellTag("BIRT");
-        marriages();
-        tellTag("DEAT");
-        tellTag("BURI");
+        basicsTold |= tellTag("BIRT");
+        basicsTold |= marriages();
+        basicsTold |= tellTag("DEAT");
+        basicsTold |= tellTag("BURI");
     } else if (eventOrder != 2) {
-        tellTag("BIRT");
-        tellTag("DEAT");
-        tellTag("BURI");
-        marriages();
+        basicsTold |= tellTag("BIRT");
+        basicsTold |= tellTag("DEAT");
+        basicsTold |= tellTag("BURI");
+        basicsTold |= marriages();
     }
+    // The first further event after the basic ones begins a new paragraph
+    // of the entry; the switch is dropped once they are told.
+    m_report.m_pendingParagraphEnd = basicsTold && paragraphAfterBasicEvents && role >= 0 && role <= 2 ? 1 : 0;
     CPersonEventsWriter writer;
     writer.eventBits = eventBits;
     writer.includePrivate = includePrivate;
@@ -151,6 +155,7 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     };
     if (entry)
         writer.Write(m_db, entry, id, 1, 0);
+    m_report.m_pendingParagraphEnd = 0;
     if (pendingSubject)
         openAlone();
     else

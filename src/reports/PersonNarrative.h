@@ -36,6 +36,9 @@ public:
     // The event selection bits of the role (witnessed events: 0x1000).
     int eventBits = 0x1;
     bool includePrivate = false;
+    // The further events after the basic ones open a paragraph of their
+    // own (not in a family sheet's table).
+    bool paragraphAfterBasicEvents = false;
     CPersonItemSettings items;
 
     // "son of Thomas Hartwell and Eliza Brook", once per person (with

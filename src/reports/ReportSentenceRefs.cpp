@@ -113,6 +113,7 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
     if (index >= m_mirrored)
         return CSentenceRefs::GetReference(out, index, request, mode, genderFilter, nameForm);
     out.clear();
+    SetLastReferenceUnderstood(false);
     if (index < 0 && !(request & kRequestKeepUnknown))
         return out;
     m_refs.inSentence = IsFreshSentence() ? 0 : 1;
@@ -134,6 +135,7 @@ QString& CReportSentenceRefs::GetReference(QString& out, int index, int request,
     if (understood) {
         // Nothing is written, but the person was referred to.
         markMentioned(index);
+        SetLastReferenceUnderstood(out.isEmpty());
         return out;
     }
     if (!out.isEmpty() && !(request & kRequestKeepState))
@@ -151,6 +153,7 @@ void CReportSentenceRefs::PushState()
         m_savedForms.push_back(person.lastForm);
     }
     m_savedSubjects.push_back(m_refs.lastSubject);
+    m_savedUnderstood.push_back(m_understood);
 }
 
 void CReportSentenceRefs::PopState(bool restore)
@@ -162,9 +165,12 @@ void CReportSentenceRefs::PopState(bool restore)
     const size_t start = m_savedStarts.back();
     const qsizetype count = qsizetype(m_savedForms.size() - start);
     const int subject = m_savedSubjects.back();
+    const int understood = m_savedUnderstood.back();
     m_savedStarts.pop_back();
     m_savedSubjects.pop_back();
+    m_savedUnderstood.pop_back();
     if (restore) {
+        m_understood = understood;
         // A failed alternative takes back how its persons were named.
         const int* forms = m_savedForms.data() + start;
         for (qsizetype i = 0; 2 * i + 1 < count && i < m_refs.persons.size(); ++i) {

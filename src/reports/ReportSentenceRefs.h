@@ -42,4 +42,7 @@ private:
     std::vector<int> m_savedForms;
     std::vector<size_t> m_savedStarts;
     std::vector<int> m_savedSubjects;
+    // The understood subject at each push: an alternative that failed
+    // after writing it as nothing gives it back to the next one.
+    std::vector<int> m_savedUnderstood;
 };

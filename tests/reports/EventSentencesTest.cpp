@@ -376,6 +376,27 @@ TEST_F(EventSentencesTest, EventsLeftOutOrToldAnyway)
     }
 }
 
+// An event that gives no words (its sentence needs a text it lacks)
+// leaves the sentence told before it open, so that the entry's end or the
+// next sentence still closes it; the paragraph is not touched.
+TEST_F(EventSentencesTest, EventWithoutWordsLeavesTheSentenceBeforeOpen)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place], [Sentence]) "
+                               "VALUES ('OCCU', ?, 189000002, '', 0, '<Occupation: [T]>')"),
+                {kTellWilliam});
+    const int silent = int(db->GetLastInsertRowId());
+    Run run(*this, kTellWilliam);
+    ASSERT_TRUE(run.Tell(db, EventOf("BIRT", kTellWilliam), kSentenceNoSelection));
+    const QString told = run.Text();
+    EXPECT_FALSE(run.Tell(db, silent, kSentenceNoSelection));
+    EXPECT_EQ(run.Text().toStdString(), told.toStdString());
+    EXPECT_FALSE(run.refs.persons[run.row].toldEventIds.contains(silent));
+    // The entry's end closes the birth's sentence.
+    QString closed = told;
+    run.refs.AppendPunctuation(closed, 0, QString(), 0);
+    EXPECT_EQ(closed.toStdString(), (told + QStringLiteral("[TMR.][TMR#] ")).toStdString());
+}
+
 TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
 {
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
@@ -384,10 +405,9 @@ TEST_F(EventSentencesTest, TagWithoutDefinitionIsToldPlainly)
     const int migration = int(db->GetLastInsertRowId());
     Run run(*this, kTellWilliam);
     EXPECT_TRUE(run.Tell(db, migration, kSentenceNoSelection));
-    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell: xmig "))) << qPrintable(run.Text());
+    EXPECT_TRUE(run.Text().startsWith(QStringLiteral("William Hartwell had an event xmig "))) << qPrintable(run.Text());
     EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
     EXPECT_TRUE(run.refs.persons[run.row].toldEventIds.contains(migration));
-    EXPECT_TRUE(run.Text().contains(QStringLiteral("Leicester"))) << qPrintable(run.Text());
 }
 
 TEST_F(EventSentencesTest, BriefFormDropsAnEventWithoutDataUnlessTheLabelIsKept)

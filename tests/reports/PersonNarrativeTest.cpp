@@ -139,6 +139,38 @@ TEST_F(PersonNarrativeTest, EventOrders)
     }
 }
 
+// After the basic events (birth, death, burial, marriages) the first
+// further event opens a paragraph of the entry: for the entry's own
+// person and a partner, not for another relation, nor when every event is
+// told in date order.
+TEST_F(PersonNarrativeTest, FurtherEventsOpenAParagraphAfterTheBasicOnes)
+{
+    struct Case {
+        int order, role;
+        bool paragraph;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 0, true}, {0, 2, true}, {0, 3, false}, {2, 0, false}};
+    for (const Case& c : cases) {
+        Run run(*this, kThomasHartwell);
+        run.narrative.eventOrder = c.order;
+        run.narrative.paragraphAfterBasicEvents = true;
+        EXPECT_TRUE(run.narrative.WritePersonNarrative(run.row, &run.refs, c.role));
+        const QString text = run.Text();
+        const QString breaks = run.world.report->GetLineBreak(2);
+        const qsizetype at = text.indexOf(breaks);
+        EXPECT_EQ(at >= 0, c.paragraph) << c.order << " " << c.role << "\n" << qPrintable(text);
+        EXPECT_EQ(text.count(breaks), c.paragraph ? 1 : 0) << qPrintable(text);
+        if (c.paragraph) {
+            // The basic events' last sentence is closed before it; the
+            // witnessed baptism follows it.
+            EXPECT_TRUE(text.left(at).endsWith(QStringLiteral("[TMR.][TMR#]"))) << qPrintable(text);
+            EXPECT_TRUE(text.mid(at + breaks.size()).contains(QStringLiteral("godfather"))) << qPrintable(text);
+            EXPECT_FALSE(text.left(at).contains(QStringLiteral("godfather"))) << qPrintable(text);
+        }
+        EXPECT_EQ(run.world.report->m_pendingParagraphEnd, 0);
+    }
+}
+
 TEST_F(PersonNarrativeTest, ParentsOpenTheNarrativeOnce)
 {
     Run run(*this, kWilliamHartwell);

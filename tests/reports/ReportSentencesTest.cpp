@@ -120,4 +120,66 @@ TEST_F(ReportSentencesTest, ChristeningAndBurialStandInForAMissingBirthAndDeath)
     }
 }
 
+// Sentences whose first choice fails ("worked as [T]" without a text) fall
+// back to the next with their subject: understood after the opening's
+// parents, a pronoun in a sentence of its own. A tag the file has no
+// definition for is told in words, and an event that gives no words
+// leaves the sentence before it to be closed, not run on into the next
+// entry.
+TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                               "VALUES ('OCCU', 9, 'Occupation', '<[P] worked as [T]|[P] worked> [D+L]')"));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    const auto event = [&](int person, const char* tag, int sortDate, const char* text, const char* sentence) {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place], [Text], "
+                                   "[Sentence]) VALUES (?, ?, ?, '', 0, ?, ?)"),
+                    {QString::fromLatin1(tag), person, sortDate, QString::fromLatin1(text),
+                     QString::fromLatin1(sentence)});
+    };
+    // Zed, undated: an occupation without its text, then an event of a tag
+    // no one defined.
+    const int zed = AddPerson(QStringLiteral("Zed /Hartwell/"), "M", 0);
+    AddLink(zed, 1, 0);
+    event(zed, "OCCU", 0, "", "");
+    event(zed, "ZZUNTOLD", 189000002, "", "");
+    // Walt, born 1877: a farmer in 1890, working in 1895.
+    const int walt = AddPerson(QStringLiteral("Walt /Hartwell/"), "M", 187703152);
+    AddLink(walt, 1, 0);
+    event(walt, "OCCU", 189000002, "farmer", "");
+    event(walt, "OCCU", 189500002, "", "");
+    // Yan, born 1880: an event whose own sentence needs a text it lacks.
+    const int yan = AddPerson(QStringLiteral("Yan /Hartwell/"), "M", 188000002);
+    AddLink(yan, 1, 0);
+    event(yan, "OCCU", 189000002, "", "<[P] was christened [T]>");
+    // Yan married Mary Cole, daughter of John Cole and Ann Bell, in 1905;
+    // an event of 1910 gives no words before Mary's entry follows in
+    // the same paragraph.
+    const int mary = AddPerson(QStringLiteral("Mary /Cole/"), "F", 188200002);
+    AddLink(mary, AddFamily(AddPerson(QStringLiteral("John /Cole/"), "M", 0), AddPerson(QStringLiteral("Ann /Bell/"), "F", 0)), 0);
+    const int family = AddFamily(yan, mary);
+    for (const int spouse : {yan, mary})
+        db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) "
+                                   "VALUES (?, ?, 2)"),
+                    {spouse, family});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Sort Date], [Date], [Place]) "
+                               "VALUES ('MARR', ?, ?, 190506092, '', 0)"),
+                {yan, mary});
+    event(yan, "OCCU", 191000002, "", "<Occupation: [T]>");
+    for (const Output& out : kOutputs) {
+        const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
+        for (const char* entry : {
+                 "1. Zed Hartwell, son of Thomas Hartwell and Eliza Brook, worked. He had an event zzuntold in 1890. "
+                 "2. William Hartwell, son of",
+                 "3. Walt Hartwell, son of Thomas Hartwell and Eliza Brook, was born 15 March 1877. He worked as "
+                 "farmer in 1890. He worked in 1895. 4. Ann Hartwell, daughter of",
+                 "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880; he married 9 June 1905, "
+                 "Mary Cole. Mary Cole, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
+             })
+            EXPECT_TRUE(text.contains(QString::fromLatin1(entry))) << out.name << ": " << entry << "\n"
+                                                                   << text.toStdString();
+        EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
+    }
+}
+
 } // namespace
