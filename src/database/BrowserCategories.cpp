@@ -3,6 +3,7 @@
 #include "database/LookupCaches.h"
 #include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
+#include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "foundation/StringLoader.h"
@@ -394,6 +395,11 @@ QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool give
             break;
         }
         case kTextAsStored: shown << texts.value(next++); break;
+        case kTextLanguage: {
+            QString code;
+            shown << GetLanguageAbbrev(code, texts.value(next++).toInt());
+            break;
+        }
         }
     }
     return shown;
@@ -581,17 +587,19 @@ std::unique_ptr<CIDNameSet> OpenLinkMembers(DbDatabase* db, int recordType, cons
 }
 
 // The event tags of the database as rows of an in-memory list (the tag as
-// the surname, the language code as the description), so that the list's
-// own orders sort them by tag, name or language.
+// the surname, the language's three-letter code as the description), so
+// that the list's own orders sort them by tag, name or language.
 std::unique_ptr<CIDNameSet> OpenEventTagRows(DbDatabase* db)
 {
     auto set = std::make_unique<CMemorySet>(db);
     const QList<QVariantList> rows
-        = db->Query(QStringLiteral("SELECT [ID], [Name], [Tag], CAST([Language] AS TEXT) FROM [Event Tags] ORDER BY [ID]"));
+        = db->Query(QStringLiteral("SELECT [ID], [Name], [Tag], [Language] FROM [Event Tags] ORDER BY [ID]"));
     set->SetRowCount(int(rows.size()));
     for (int n = 0; n < rows.size(); ++n) {
         const QVariantList& row = rows.at(n);
-        set->SetRow(n + 1, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString());
+        QString language;
+        GetLanguageAbbrev(language, row.value(3).toInt());
+        set->SetRow(n + 1, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), language);
     }
     set->m_RecordKind = kKindEventTag;
     set->m_UpdateOptions |= CMemorySet::kNamesLoaded;

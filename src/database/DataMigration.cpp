@@ -1,5 +1,6 @@
 #include "database/DataMigration.h"
 
+#include "foundation/CountStrings.h"
 #include "database/TemplateDatabase.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
@@ -363,7 +364,7 @@ bool MigrateDatabaseData(DbDatabase& db, int dataVersion, QString& report)
     if (changed > 0) {
         if (!report.isEmpty())
             report += QStringLiteral("; ");
-        report += FormatText(ResString(kStrRecordsConverted), changed);
+        report += FormatText(ResCountString(kStrRecordsConverted, {changed}), changed);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "database/DatabaseReports.h"
 
+#include "foundation/CountStrings.h"
 #include "database/FieldCodeCheck.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -543,7 +544,7 @@ bool DataStructure(DbDatabase& database)
     try {
         LogText(FormatText(QStringLiteral("\n%s\n\n"), db->GetName()));
         const QStringList tables = db->GetTableNames();
-        LogText(FormatText(QStringLiteral("%s: %d\n"), ResString(kStrTables, kResUpper), int(tables.size())));
+        LogText(FormatText(QStringLiteral("%s: %d\n"), ResCountString(kStrTables, {tables.size()}, kResUpper), int(tables.size())));
         for (const QString& table : tables)
             WriteTable(*db, table);
         const QStringList queries = db->GetQueryNames();

@@ -1,5 +1,6 @@
 #include "database/DatabaseStructure.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/StringLoader.h"
 #include "model/FamilySchema.h"
 #include "platform/FormatText.h"
@@ -188,7 +189,7 @@ private:
     static void AddCount(QStringList& list, int count, int stringId)
     {
         if (count > 0)
-            list << QStringLiteral("%1 %2").arg(count).arg(ResString(stringId));
+            list << QStringLiteral("%1 %2").arg(count).arg(ResCountString(stringId, {count}));
     }
 
     // Runs one engine step; its failure ends the run with the step's message.
@@ -375,7 +376,7 @@ private:
             listed << row.first().toString();
         if (rows.size() > kListedNullRows)
             listed << QStringLiteral("...");
-        if (!YesNoBox(ResString(kStrAskNullKeys), index.info.name, table.name, int(rows.size()),
+        if (!YesNoBox(ResCountString(kStrAskNullKeys, {rows.size()}), index.info.name, table.name, int(rows.size()),
                 listed.join(QStringLiteral(", ")))) {
             m_indexesLeftOut << FormatText(ResString(kStrIndexLeftOut), index.info.name, table.name);
             return false;

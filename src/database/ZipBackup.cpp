@@ -1,5 +1,6 @@
 #include "database/ZipBackup.h"
 
+#include "platform/CountWords.h"
 #include "platform/AppServices.h"
 #include "platform/FileKinds.h"
 #include "platform/FilePaths.h"
@@ -170,7 +171,7 @@ CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
     }
 
     CProgressWnd& progress = AppServices::progress();
-    progress.SetCaption(FormatText(LoadMessageString(kStrBackupCaption), m_fileCount, GetFileNameFromPath(archivePath)));
+    progress.SetCaption(FormatText(ChooseCountWords(LoadMessageString(kStrBackupCaption), {m_fileCount}), m_fileCount, GetFileNameFromPath(archivePath)));
     progress.SetRange(m_fileCount * 10);
     progress.SetAnimation(kFileCopyAnimation);
     progress.Reset();
@@ -218,7 +219,7 @@ CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
     }
     if (cancelled && m_filesHandled < m_files.size()) {
         ShowMessage(kMessageStop, LoadMessageString(kStrBackupCancelledHeading),
-                    FormatText(LoadMessageString(kStrBackupCancelled), 0, m_fileCount));
+                    FormatText(ChooseCountWords(LoadMessageString(kStrBackupCancelled), {m_fileCount}), 0, m_fileCount));
         QFile::remove(work);
         return BackupResult::Cancelled;
     }
@@ -228,11 +229,11 @@ CZipBackup::BackupResult CZipBackup::BackupTo(const QString& archivePath)
         ErrorBox("%s", archivePath);
         return BackupResult::Stopped;
     }
-    QString text = FormatText(LoadMessageString(kStrBackupDone), m_filesAdded, m_fileCount, archivePath);
+    QString text = FormatText(ChooseCountWords(LoadMessageString(kStrBackupDone), {m_fileCount}), m_filesAdded, m_fileCount, archivePath);
     if (m_filesFailed > 0) {
         text += QStringLiteral("\r\n");
         text += m_filesFailed == 1 ? LoadMessageString(kStrOneFileFailed)
-                                   : FormatText(LoadMessageString(kStrFilesFailed), m_filesFailed);
+                                   : FormatText(ChooseCountWords(LoadMessageString(kStrFilesFailed), {m_filesFailed}), m_filesFailed);
     }
     MessageBoxRes(m_filesAdded == 0 ? kMessageStop : 0, kStrBackupHeading, text);
     return BackupResult::Completed;
@@ -342,7 +343,7 @@ bool CZipBackup::Restore(const QString& archivePath, const QString& destinationF
     }
 
     CProgressWnd& progress = AppServices::progress();
-    progress.SetCaption(FormatText(LoadMessageString(kStrRestoreCaption), m_fileCount, GetFileNameFromPath(archivePath)));
+    progress.SetCaption(FormatText(ChooseCountWords(LoadMessageString(kStrRestoreCaption), {m_fileCount}), m_fileCount, GetFileNameFromPath(archivePath)));
     progress.SetRange(m_fileCount);
     progress.SetAnimation(kFileCopyAnimation);
     progress.Reset();
@@ -414,7 +415,7 @@ bool CZipBackup::Restore(const QString& archivePath, const QString& destinationF
     progress.Close();
 
     // One summary: how many were restored, then which entries were not.
-    QString summary = FormatText(LoadMessageString(kStrRestoreDone), m_filesRestored, m_fileCount);
+    QString summary = FormatText(ChooseCountWords(LoadMessageString(kStrRestoreDone), {m_fileCount}), m_filesRestored, m_fileCount);
     if (refusedCount > 0) {
         summary += QStringLiteral("\r\n") + LoadMessageString(kStrNotRestored) + QStringLiteral("\r\n")
             + refused.join(QStringLiteral("\r\n"));

@@ -1,4 +1,5 @@
 #include "foundation/StringLoader.h"
+#include "foundation/CountStrings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,14 +84,11 @@ constexpr int kEnglishUs = 1033;
 
 // --- Loading and shaping -----------------------------------------------------
 
-QString& LoadResString(QString& out, int id, unsigned options, int part)
-{
-    out = lookup(id, (options & kResOutput) != 0);
-    if (part >= 0) {
-        QString item;
-        out = GetStringPart(item, out, part);
-    }
+namespace {
 
+// Shapes a loaded text in place by the options of LoadResString.
+QString& ShapeLoadedResText(QString& out, unsigned options)
+{
     if (!out.isEmpty()) {
         if (options & kResUpper)
             out = out.toUpper();
@@ -129,10 +127,30 @@ QString& LoadResString(QString& out, int id, unsigned options, int part)
     return out;
 }
 
+} // namespace
+
+QString& LoadResString(QString& out, int id, unsigned options, int part)
+{
+    out = lookup(id, (options & kResOutput) != 0);
+    if (part >= 0) {
+        QString item;
+        out = GetStringPart(item, out, part);
+    }
+    return ShapeLoadedResText(out, options);
+}
+
 QString ResString(int id, unsigned options, int part)
 {
     QString text;
     return LoadResString(text, id, options, part);
+}
+
+QString ResCountString(int id, std::initializer_list<long long> counts, unsigned options)
+{
+    // The choice is made before the shaping: "&" removal and case work on
+    // the words chosen, and a first word is the count's own.
+    QString text = ChooseCountWords(lookup(id, (options & kResOutput) != 0), counts);
+    return ShapeLoadedResText(text, options);
 }
 
 QString ResMessageWord(int id)

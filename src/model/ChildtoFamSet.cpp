@@ -8,6 +8,7 @@
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
+#include "foundation/CountStrings.h"
 #include "foundation/StringLoader.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
@@ -202,11 +203,11 @@ int CChildtoFamSet::DeleteLink(int flags)
             return true;
         })) {
         if (flags & 0x01)
-            MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResString(kStrChildRowsDeleted), 0));
+            MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResCountString(kStrChildRowsDeleted, {0}), 0));
         return 0;
     }
     if (flags & 0x01)
-        MessageBoxRes(0, kStrChildDeleteCaption, FormatText(ResString(kStrChildRowsDeleted), count));
+        MessageBoxRes(0, kStrChildDeleteCaption, FormatText(ResCountString(kStrChildRowsDeleted, {count}), count));
     return count;
 }
 

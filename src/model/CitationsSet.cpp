@@ -1,5 +1,6 @@
 #include "model/CitationsSet.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
@@ -181,7 +182,7 @@ int CCitationsSet::DeleteRecord(int id, int flags)
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     }
     if (flags & kAskFirst)
-        MessageBoxRes(0, kStrCitationDeleteCaption, FormatText(ResString(kStrCitationRowsDeleted), count));
+        MessageBoxRes(0, kStrCitationDeleteCaption, FormatText(ResCountString(kStrCitationRowsDeleted, {count}), count));
     return count;
 }
 

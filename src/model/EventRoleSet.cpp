@@ -1,5 +1,6 @@
 #include "model/EventRoleSet.h"
 
+#include "foundation/CountStrings.h"
 #include "model/RecordTransaction.h"
 
 #include "foundation/Languages.h"
@@ -118,7 +119,7 @@ int CEventRoleSet::DeleteRole(const QString& tag, const QString& role, int langu
         kStrConfirmDeleteRoleAll, tag, role, LongOrZero(language));
     if (deleted < 0)
         return -1;
-    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResString(kStrRolesDeleted), deleted));
+    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResCountString(kStrRolesDeleted, {deleted}), deleted));
     return deleted;
 }
 
@@ -163,7 +164,7 @@ int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int la
     });
     if (!done)
         return finish(-1);
-    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResString(kStrRolesRenamed), changed, witnessesChanged));
+    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResCountString(kStrRolesRenamed, {changed, witnessesChanged}), changed, witnessesChanged));
     return finish(changed);
 }
 

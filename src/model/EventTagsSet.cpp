@@ -1,5 +1,6 @@
 #include "model/EventTagsSet.h"
 
+#include "platform/CountWords.h"
 #include "model/RecordTransaction.h"
 
 #include "model/RecordsetOwner.h"
@@ -10,6 +11,7 @@
 #include "model/EventTemplatesSet.h"
 #include "model/LanguageRows.h"
 #include "model/RecordKinds.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDateTime.h"
 #include "platform/db/DbException.h"
@@ -473,8 +475,10 @@ int CEventTagsSet::DeleteTag(bool cascade)
     const bool lastRow = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = ?"), {tag}).toInt() <= 1;
     const int inUse = lastRow ? db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = ?"), {tag}).toInt() : 0;
     if (inUse > 0
-        && !YesNoBox(QStringLiteral("%d events are of the type {||b %s}, and this is its last definition. Delete it? "
-                                    "The events keep the definition in every language."),
+        && !YesNoBox(ChooseCountWords(QStringLiteral("%d {{event is|events are}} of the type {||b %s}, and this is its last "
+                                                     "definition. Delete it? The {{event keeps|events keep}} the "
+                                                     "definition in every language."),
+                          {inUse}),
             inUse, tag))
         return 0;
     int deleted = 0;
@@ -565,7 +569,7 @@ int CEventTagsSet::FillBlankLanguages(int language, bool ask)
     SetBookmarkSafe(here);
     if (!done)
         return -1;
-    MessageBoxRes(0, kStrUpdateHeading, FormatText(QStringLiteral("Language settings updated in %d records"), changed));
+    MessageBoxRes(0, kStrUpdateHeading, FormatText(ChooseCountWords(QStringLiteral("Language settings updated in %d {{record|records}}"), {changed}), changed));
     return changed;
 }
 

@@ -1,5 +1,6 @@
 #include "model/EventTemplatesSet.h"
 
+#include "foundation/CountStrings.h"
 #include "model/RecordTransaction.h"
 
 #include "foundation/Languages.h"
@@ -172,7 +173,7 @@ int CEventTemplatesSet::DeleteTemplate(const QString& tag, const QString& name, 
         eventCount = 0;
         return -1;
     }
-    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
+    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResCountString(kStrTemplatesDeleted, {deleted, eventCount}), deleted, eventCount));
     return deleted;
 }
 
@@ -207,7 +208,7 @@ int CEventTemplatesSet::RenameTemplate(const QString& tag, const QString& oldNam
         eventCount = 0;
         return finish(-1);
     }
-    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
+    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResCountString(kStrTemplatesRenamed, {changed, eventCount}), changed, eventCount));
     return finish(changed);
 }
 

@@ -3,6 +3,7 @@
 // person's undated events and the event test of the link report.
 #include "model/EventsSet.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/SortDate.h"
@@ -774,7 +775,7 @@ int CEventsSet::CheckConsistency(bool repair)
             Update();
             note = ResString(kStrEventRepaired);
         }
-        m_consistencyLog += FormatText(QStringLiteral("%s: ") + ResString(kStrParticipantProblems) + QStringLiteral(" %s\n"),
+        m_consistencyLog += FormatText(QStringLiteral("%s: ") + ResCountString(kStrParticipantProblems, {problems}) + QStringLiteral(" %s\n"),
             header, problems, note);
     }
     if (LongOrZero(m_Place) > 0) {

@@ -1,5 +1,6 @@
 #include "model/EventsSet.h"
 
+#include "foundation/CountStrings.h"
 #include "model/RecordTransaction.h"
 
 #include "model/RecordsetOwner.h"
@@ -686,7 +687,7 @@ int CEventsSet::DeleteEvent(int individual, int flags)
     if (!deleted)
         return 0;
     if (flags & kDeleteAsk)
-        ShowMessage(0, FormatText(ResString(kStrEventRowsDeleted), count), QString(), ResString(kStrEventDeleteCaption));
+        ShowMessage(0, FormatText(ResCountString(kStrEventRowsDeleted, {count}), count), QString(), ResString(kStrEventDeleteCaption));
     return count;
 }
 

@@ -1,5 +1,6 @@
 #include "model/FamSet.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
@@ -549,7 +550,7 @@ int CFamSet::DeleteFamily(int familyId, int flags)
             return 0;
         const QString text = FormatText(ResString(kStrFamAskDelete, kResBoldQuoted), GetDisplayName())
             + QStringLiteral("||par||par {||pntext||'B7||tab}{||*||pn||pnlvlblt||pnindent0{||pntxtb||'B7}}||fi-360||li360 ")
-            + FormatText(ResString(kStrAskDeleteEvents) + QStringLiteral("||par "), int(events.size()))
+            + FormatText(ResCountString(kStrAskDeleteEvents, {events.size()}) + QStringLiteral("||par "), int(events.size()))
             + FormatText(ResString(kStrAskDeleteChildren) + QStringLiteral("||par||pard "), children)
             + QStringLiteral("||par ") + ResString(kStrAskDeleteEnd) + QStringLiteral("||par ");
         if (!ConfirmBox(QStringLiteral("%s"), text))
@@ -591,6 +592,6 @@ int CFamSet::DeleteFamily(int familyId, int flags)
     if (!done)
         return 0;
     if (flags & kAskFirst)
-        MessageBoxRes(0, kStrFamDeleteCaption, FormatText(ResString(kStrFamRowsDeleted), count));
+        MessageBoxRes(0, kStrFamDeleteCaption, FormatText(ResCountString(kStrFamRowsDeleted, {count}), count));
     return count;
 }

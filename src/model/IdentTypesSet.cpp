@@ -1,5 +1,6 @@
 #include "model/IdentTypesSet.h"
 
+#include "foundation/CountStrings.h"
 #include "model/RecordTransaction.h"
 
 #include "model/RecordsetOwner.h"
@@ -177,7 +178,7 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
     if (CRecordsetOwner* document = GetRecordsetDocument(this))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     if (ask)
-        MessageBoxRes(0, kStrDeleteHeading, FormatText(ResString(kStrIdentRowsDeleted), deleted));
+        MessageBoxRes(0, kStrDeleteHeading, FormatText(ResCountString(kStrIdentRowsDeleted, {deleted}), deleted));
     return deleted;
 }
 

@@ -1,4 +1,5 @@
 #include "model/DataItems.h"
+#include "foundation/CountStrings.h"
 #include "model/IndNamesSet.h"
 #include "model/FamilySchema.h"
 #include "model/FieldCodesLinkSet.h"
@@ -916,7 +917,7 @@ int CIndNamesSet::DeleteName(int options)
             document->QueueSummaryRefresh(person);
     }
     if (options & 0x01)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResCountString(kStrRowsDeleted, {count}), count));
     return count;
 }
 

@@ -1,4 +1,5 @@
 #include "model/DataItems.h"
+#include "foundation/CountStrings.h"
 #include "model/IndividualsSet.h"
 
 #include "model/RecentFlag.h"
@@ -1215,7 +1216,7 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
     }
     const int result = count + 1;
     if (options & 0x01)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), result));
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResCountString(kStrRowsDeleted, {result}), result));
     return result;
 }
 

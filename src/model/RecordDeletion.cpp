@@ -1,5 +1,6 @@
 #include "model/RecordDeletion.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/StringLoader.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/IDNameSet.h"
@@ -280,6 +281,6 @@ int DeleteWithCatalogue(CIDNameSet& set, int id, int options, const RecordDeleti
             document->SetRecordMark(id, rules.markType, CRecordsetOwner::kMarkRemove);
     }
     if (options & kAskFirst)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResCountString(kStrRowsDeleted, {count}), count));
     return count;
 }

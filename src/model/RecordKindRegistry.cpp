@@ -106,12 +106,12 @@ constexpr BrowserColumns kEventColumns{
 // The browser lists event tags from memory: the sort indexes name that
 // list's own orders.
 constexpr BrowserColumns kEventTagColumns{
-    "SELECT [Tag], [Name], CAST([Language] AS TEXT) FROM [Event Tags] WHERE [ID] = ?1",
+    "SELECT [Tag], [Name], [Language] FROM [Event Tags] WHERE [ID] = ?1",
     "r.[Name] AS [Name], NULL AS [Surname]",
     3,
     {{614, kTextAsStored, "Tag", nullptr, false, "r.[Tag], r.[Language]", nullptr},
         {kStrName, kTextAsStored, "Name", nullptr, false, "r.[Name]", nullptr},
-        {2312, kTextAsStored, "Language", nullptr, false, "r.[Language], r.[Tag]", nullptr}}};
+        {2312, kTextLanguage, "Language", nullptr, false, "r.[Language], r.[Tag]", nullptr}}};
 
 // A kind with a table and no columns of its own shows the table's [Name];
 // a kind without a table has the column and nothing to read it.

@@ -63,6 +63,7 @@ enum BrowserTextShape : unsigned char {
     kTextAsStored,   // one column of the kind's columns SQL as it stands
     kTextPersonName, // two columns, [Name] and [Surname], shown as a name
     kTextRich,       // one column that may hold rich text, shown plain
+    kTextLanguage,   // one column holding a language id, shown as its three-letter code
 };
 
 struct BrowserColumn

@@ -1,5 +1,6 @@
 #include "model/SourceTemplateSet.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/RichText.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordTransaction.h"
@@ -331,7 +332,7 @@ int CSourceTemplateSet::DeleteRecord(int id, int flags)
         db->Query(QStringLiteral("SELECT [ID] FROM [Sources] WHERE [Type] = ? ORDER BY [Name], [ID]"), {id}))
         sources.append(row.value(0).toInt());
     if ((flags & kTemplateAskFirst)
-        && !ConfirmBox(ResString(kStrAskDeleteTemplate, 128), id, GetDisplayName(), int(sources.size())))
+        && !ConfirmBox(ResCountString(kStrAskDeleteTemplate, {sources.size()}, 128), id, GetDisplayName(), int(sources.size())))
         return 0;
     int reassigned = 0;
     const bool done = RunAllOrNothing(db, [&] {
@@ -359,8 +360,8 @@ int CSourceTemplateSet::DeleteRecord(int id, int flags)
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     if (flags & kTemplateAskFirst)
         MessageBoxRes(0, kStrTemplateDeleteCaption,
-            FormatText(ResString(kStrTemplateRowsDeleted), 1) + QStringLiteral("; ")
-                + FormatText(ResString(kStrTemplateDeleted), 1, reassigned));
+            FormatText(ResCountString(kStrTemplateRowsDeleted, {1}), 1) + QStringLiteral("; ")
+                + FormatText(ResCountString(kStrTemplateDeleted, {1, reassigned}), 1, reassigned));
     return 1;
 }
 

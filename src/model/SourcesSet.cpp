@@ -1,5 +1,6 @@
 #include "model/SourcesSet.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "foundation/Languages.h"
@@ -548,7 +549,7 @@ int CSourcesSet::DeleteRecord(int id, int flags)
     if (!done)
         return 0;
     if (flags & kSourceAskFirst)
-        MessageBoxRes(0, kStrSourceDeleteCaption, FormatText(ResString(kStrSourceRowsDeleted), count));
+        MessageBoxRes(0, kStrSourceDeleteCaption, FormatText(ResCountString(kStrSourceRowsDeleted, {count}), count));
     return count;
 }
 

@@ -1,7 +1,9 @@
 #include "prefs/SpellDictionary.h"
 
+#include "platform/CountWords.h"
 #include "platform/FileKinds.h"
 #include "platform/AppServices.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "prefs/SpellWordMatching.h"
@@ -485,7 +487,7 @@ int CSpellDictionary::Compile(const QString& textPath, const QString& dictPath)
 
 int CSpellDictionary::ShowListResult(int messageId, int count, bool cancelled) const
 {
-    const QString details = FormatMessage(LoadMessageString(messageId), count);
+    const QString details = FormatMessage(ChooseCountWords(LoadMessageString(messageId), {count}), count);
     MessageBoxRes(cancelled ? 2 : 1, cancelled ? kStrListCancelled : kStrListDone, details, QString());
     return count;
 }

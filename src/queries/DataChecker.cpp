@@ -1,5 +1,6 @@
 #include "queries/DataChecker.h"
 
+#include "foundation/CountStrings.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Calendars.h"
 #include "foundation/Languages.h"
@@ -273,11 +274,11 @@ std::optional<QString> CDataChecker::CheckLifeAndEvents(int id, const Person& pe
     }
     if (eventOrder) {
         if (beforeBirth > 0 && birthDate != 0)
-            return FormatMessage(ResString(kStrEventsBeforeBirth), beforeBirth);
+            return FormatMessage(ResCountString(kStrEventsBeforeBirth, {beforeBirth}), beforeBirth);
         if (lateBeforeDeath > 0 && deathDate != 0)
-            return FormatMessage(ResString(kStrLateEventsBeforeDeath), lateBeforeDeath);
+            return FormatMessage(ResCountString(kStrLateEventsBeforeDeath, {lateBeforeDeath}), lateBeforeDeath);
         if (afterDeath > 0 && deathDate != 0)
-            return FormatMessage(ResString(kStrEventsAfterDeath), afterDeath);
+            return FormatMessage(ResCountString(kStrEventsAfterDeath, {afterDeath}), afterDeath);
     }
     if (On(kMaxMarriages) && m_options[kMaxMarriages] < marriages)
         return FormatMessage(ResString(kStrTooManyMarriages), m_options[kMaxMarriages], marriages);
@@ -389,8 +390,8 @@ int CDataChecker::Run(const Options& options)
 
 QString CDataChecker::SummaryText() const
 {
-    QString text = FormatMessage(ResString(kStrNothingFound), m_checked);
+    QString text = FormatMessage(ResCountString(kStrNothingFound, {m_checked}), m_checked);
     if (m_excluded > 0)
-        text += QStringLiteral("\n(") + FormatMessage(ResString(kStrLeftOut), m_excluded) + QLatin1Char(')');
+        text += QStringLiteral("\n(") + FormatMessage(ResCountString(kStrLeftOut, {m_excluded}), m_excluded) + QLatin1Char(')');
     return text;
 }

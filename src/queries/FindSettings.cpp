@@ -1,5 +1,6 @@
 #include "queries/FindSettings.h"
 
+#include "platform/CountWords.h"
 #include "database/TamrixDoc.h"
 #include "foundation/RegexFind.h"
 #include "foundation/RtfTextDocument.h"
@@ -7,6 +8,7 @@
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/AppServices.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -617,6 +619,6 @@ int CFindSettings::ReplaceAllInNotes(CTamrixDoc* document)
     }
     if (notesChanged > 0)
         document->InvalidateCaches(0);
-    InfoBox(LoadMessageString(kStrReplaced), replaced, notesChanged);
+    InfoBox(ChooseCountWords(LoadMessageString(kStrReplaced), {replaced, notesChanged}), replaced, notesChanged);
     return replaced;
 }

@@ -1,4 +1,5 @@
 #include "ui/MyDaoRecordView.h"
+#include "foundation/CountStrings.h"
 #include "ui/ControlNames.h"
 
 #include "database/MarkedRecords.h"
@@ -10,6 +11,7 @@
 #include "model/RecordTransaction.h"
 #include "ui/ViewKinds.h"
 #include "platform/AppServices.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -911,7 +913,8 @@ void CMyDaoRecordView::OnRecordDelete()
             ShowRecord(); // the reason was shown; the record stays
             return;
         }
-        MessageBoxRes(1, kStrRecordsDeleted, QString::number(removed), ResString(kStrDeleteCaption));
+        MessageBoxRes(1, kStrDeleteCaption, FormatText(ResCountString(kStrRecordsDeleted, {removed}), removed),
+            ResString(kStrDeleteCaption));
         if (m_browseActive && !m_browseIDs.isEmpty()) {
             if (m_browseCursor >= 0 && m_browseCursor < m_browseIDs.size()) {
                 m_browseIDs.removeAt(m_browseCursor);

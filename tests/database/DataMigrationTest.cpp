@@ -158,7 +158,7 @@ TEST_F(DataMigrationTest, TheReportGetsTheCountOnlyWhenSomethingChanged)
     db.Open(file);
     QString report = QStringLiteral("structure");
     EXPECT_TRUE(MigrateDatabaseData(db, 20060524, report));
-    EXPECT_EQ(report, QStringLiteral("structure; ") + FormatText(ResString(2266), 1));
+    EXPECT_EQ(report, QStringLiteral("structure; ") + QStringLiteral("1 record was converted"));
     report = QStringLiteral("structure");
     EXPECT_TRUE(MigrateDatabaseData(db, 20060601, report));
     EXPECT_EQ(report, QStringLiteral("structure"));

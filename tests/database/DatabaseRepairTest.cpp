@@ -93,11 +93,11 @@ TEST_F(DatabaseRepairTest, ACheckWithDifferencesAsksAndRepairsOnOk)
     messages().Script(IDOK);
     EXPECT_TRUE(RepairDatabase(file(), 0));
     ASSERT_EQ(messages().Messages().size(), 2);
-    const QString report = ResString(1903) + QStringLiteral(" 1 ") + ResString(47644);
+    const QString report = ResString(1903) + QStringLiteral(" 1 index");
     EXPECT_EQ(messages().Messages().first().text,
         FormatText(ResString(41782) + QStringLiteral(": %s\r\n%s"), report, ResString(41783)));
     EXPECT_EQ(messages().Messages().last().heading, ResString(41777));
-    EXPECT_EQ(messages().LastText(), ResString(41796) + QStringLiteral(" 1 ") + ResString(47644));
+    EXPECT_EQ(messages().LastText(), ResString(41796) + QStringLiteral(" 1 index"));
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Individuals.Name'")).toInt(), 1);
 }
 

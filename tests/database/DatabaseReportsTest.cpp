@@ -62,7 +62,7 @@ TEST_F(DatabaseReportsTest, TheStructureListsTablesFieldsIndexesAndQueries)
     ASSERT_TRUE(DataStructure(*doc));
     const QStringList lines = logs.Lines(QStringLiteral("DataStructure"));
     const QString all = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("%1: %2").arg(ResString(47642, kResUpper)).arg(db->GetTableNames().size())));
+    EXPECT_TRUE(lines.contains(QStringLiteral("%1: %2").arg(QStringLiteral("TABLES")).arg(db->GetTableNames().size())));
     // A counter shows AUTO with its size; the primary index comes first, starred.
     EXPECT_TRUE(lines.contains(QStringLiteral("\tID                       \tAUTO    4"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("\fWitnesses                \n\n\t%1: 9\n").arg(ResString(41729, kResUpper))))

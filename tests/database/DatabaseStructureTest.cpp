@@ -121,7 +121,14 @@ protected:
     QString Changed(const QString& list) { return list + QLatin1Char(' ') + ResString(2531, kResUpper); }
     QString Added(const QString& list) { return ResString(41796) + QLatin1Char(' ') + list; }
     QString Replaced(const QString& list) { return ResString(1934) + QLatin1Char(' ') + list; }
-    QString Count(int count, int stringId) { return QStringLiteral("%1 %2").arg(count).arg(ResString(stringId)); }
+    // "1 index", "2 indexes": the word the count takes.
+    QString Count(int count, int stringId)
+    {
+        const QString words[][2] = {{QStringLiteral("table"), QStringLiteral("tables")},
+            {QStringLiteral("field"), QStringLiteral("fields")}, {QStringLiteral("index"), QStringLiteral("indexes")},
+            {QStringLiteral("query"), QStringLiteral("queries")}};
+        return QStringLiteral("%1 %2").arg(count).arg(words[stringId - 47642][count == 1 ? 0 : 1]);
+    }
 
     QTemporaryDir dir;
     ScopedAppServices services;
@@ -388,8 +395,8 @@ TEST_F(NullKeyIndexTest, YesGivesTheKeyItsDefaultAndMakesTheIndex)
     EXPECT_EQ(report, Added(Count(1, 47644)));
     ASSERT_EQ(messages().Messages().size(), 1);
     EXPECT_EQ(messages().LastText(),
-        FormatText(ResString(2517), QStringLiteral("PrimaryKey"), QStringLiteral("Contact Links"), 2,
-            QStringLiteral("3, 4")));
+        QStringLiteral("The index PrimaryKey of the table Contact Links cannot be created: 2 records have no value "
+                       "in its key (records 3, 4). Give them the key's default value and create the index?"));
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt(), 4);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat([Ref Type] || [Ref], ',') FROM "
                                            "(SELECT * FROM [Contact Links] ORDER BY [Ref])"))

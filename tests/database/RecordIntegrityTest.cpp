@@ -536,7 +536,7 @@ TEST_F(RecordIntegrityTest, TheLastDefinitionOfATagInUseStaysForItsEvents)
     // The last row of a tag that events use: asked with their count.
     EXPECT_EQ(deleteRow("DEAT", 1033, IDNO), 0);
     ASSERT_EQ(messages().Messages().size(), 1);
-    EXPECT_TRUE(messages().LastText().startsWith(QLatin1String("1 events are of the type"))) << messages().LastText().toStdString();
+    EXPECT_TRUE(messages().LastText().startsWith(QLatin1String("1 event is of the type"))) << messages().LastText().toStdString();
     EXPECT_EQ(column("SELECT group_concat([Language]) FROM [Event Tags] WHERE [Tag] = 'DEAT'"), QStringLiteral("1033"));
     EXPECT_EQ(deleteRow("DEAT", 1033, IDYES), 1);
     EXPECT_EQ(column("SELECT group_concat([Language]) FROM [Event Tags] WHERE [Tag] = 'DEAT'"), QStringLiteral("0"));

@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 #include "foundation/StringLoader.h"
+#include "foundation/CountStrings.h"
 #include "foundation/StringTable.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 
@@ -33,6 +35,9 @@ const char kUiFile[] =
     "108=line\\nbreak\\\\x\r\n"
     "109=a;b;c\n"
     "110=  two leading blanks\n"
+    "111=%d {{record|records}} deleted, %d {{source|sources}} changed.\n"
+    "112={{index|indexes}}\n"
+    "113=%d {{item|items}} of {{it|them}} and {{unclosed|\n"
     "483=Individuals\n"
     "41523=Families\n"
     "41500=Mac\n"
@@ -136,6 +141,37 @@ TEST_F(StringLoaderTest, ShapesTextByOptionsInTheirFixedOrder)
             << "id " << c.id << " options 0x" << std::hex << c.options << std::dec << " part " << c.part;
         EXPECT_EQ(ResString(c.id, c.options, c.part), QString::fromUtf8(c.expected));
     }
+}
+
+TEST_F(StringLoaderTest, CountsChooseTheWordForOneOrForMany)
+{
+    struct CountCase
+    {
+        int id;
+        std::initializer_list<long long> counts;
+        unsigned options;
+        const char* expected;
+    };
+    const CountCase cases[] = {
+        {111, {1, 1}, 0, "%d record deleted, %d source changed."},
+        {111, {1, 2}, 0, "%d record deleted, %d sources changed."},
+        {111, {0, 1}, 0, "%d records deleted, %d source changed."},
+        {111, {12, 0}, 0, "%d records deleted, %d sources changed."},
+        {111, {-1, 21}, 0, "%d record deleted, %d sources changed."},
+        {112, {1}, 0, "index"},
+        {112, {3}, kResUpper, "INDEXES"},
+        {112, {1}, kResParens, "(index)"},
+        // The last count serves the groups beyond the counts; an unclosed
+        // group stays as written.
+        {113, {1}, 0, "%d item of it and {{unclosed|"},
+        {113, {5}, 0, "%d items of them and {{unclosed|"},
+        {113, {}, 0, "%d items of them and {{unclosed|"},
+        {100, {1}, 0, "Name"},
+        {999, {1}, 0, ""},
+    };
+    for (const CountCase& c : cases)
+        EXPECT_EQ(ResCountString(c.id, c.counts, c.options), QString::fromUtf8(c.expected)) << "id " << c.id;
+    EXPECT_EQ(FormatText(ResCountString(111, {1, 4}), 1, 4), QStringLiteral("1 record deleted, 4 sources changed."));
 }
 
 TEST_F(StringLoaderTest, OutputLanguageFindsNothingUntilLoaded)

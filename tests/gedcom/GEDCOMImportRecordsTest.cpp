@@ -3,6 +3,7 @@
 // repositories and citations, notes, places and media.
 #include "GEDCOMImportSupport.h"
 
+#include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "foundation/Languages.h"
 #include "model/EventTagsSet.h"
@@ -187,6 +188,33 @@ TEST_F(GedcomImportRecordsTest, DatesThatDoNotParseAreKeptAndWarned)
     EXPECT_GT(about, 0);
     EXPECT_GT(plain, 0);
     EXPECT_NE(about, plain);
+}
+
+// A day the month does not have is what the file says: it stays, marked, and
+// the log names it on its line; neither the day nor its neighbours move.
+TEST_F(GedcomImportRecordsTest, ADayTheMonthDoesNotHaveIsKeptAndWarned)
+{
+    ImportClean(File({"0 @I1@ INDI", "1 BIRT", "2 DATE 31 FEB 1931", "1 DEAT", "2 DATE 28 FEB 1931", "1 BURI",
+        "2 DATE 1 MAR 1931"}));
+    // The day is stored as written, and shown with its mark.
+    const QString birth = FormatDate(event(QStringLiteral("BIRT"), QStringLiteral("[Sort Date]")).toInt(),
+        event(QStringLiteral("BIRT"), QStringLiteral("ifnull([Date], '')")));
+    EXPECT_TRUE(birth.startsWith(QStringLiteral("31"))) << birth.toStdString();
+    EXPECT_TRUE(birth.contains(QStringLiteral("Feb"), Qt::CaseInsensitive)) << birth.toStdString();
+    EXPECT_TRUE(birth.contains(QStringLiteral("1931"))) << birth.toStdString();
+    EXPECT_TRUE(birth.endsWith(QStringLiteral("[sic]"))) << birth.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("The date 31 FEB 1931 names a day its month does not have"))) << logText();
+    // The possible dates around it are read without a word and keep their order.
+    EXPECT_EQ(log().count(QStringLiteral("names a day its month does not have")), 1) << logText();
+    EXPECT_FALSE(event(QStringLiteral("DEAT"), QStringLiteral("[Date]")).contains(QStringLiteral("[sic]")));
+    const int born = event(QStringLiteral("BIRT"), QStringLiteral("[Sort Date]")).toInt();
+    const int died = event(QStringLiteral("DEAT"), QStringLiteral("[Sort Date]")).toInt();
+    const int buried = event(QStringLiteral("BURI"), QStringLiteral("[Sort Date]")).toInt();
+    EXPECT_GT(born, died);
+    EXPECT_LT(born, buried);
+    // A file that marks the date itself is not warned again.
+    ImportClean(File({"0 @I1@ INDI", "1 BIRT", "2 DATE 30 FEB 1931 [sic]"}));
+    EXPECT_FALSE(log().contains(QStringLiteral("names a day its month does not have"))) << logText();
 }
 
 TEST_F(GedcomImportRecordsTest, FamilyEventsAdoptionAndWitnesses)

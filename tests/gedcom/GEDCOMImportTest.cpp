@@ -40,7 +40,7 @@ TEST_F(GedcomImportTest, ImportsPeopleFamiliesAndLinks)
     // The indexes taken off for the load are back.
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_TRUE(db->GetIndex(QStringLiteral("Spouse to Family Links"), QStringLiteral("SpouseKey")).fields.size() > 0);
-    EXPECT_TRUE(log().contains(QStringLiteral("4 individuals, 1 families, 0 errors, 0 warnings"))) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("4 individuals, 1 family, 0 errors, 0 warnings"))) << logText();
     // The new database says where its data came from.
     const QString description = value(QStringLiteral("SELECT [Description] FROM [Tamrix]")).toString();
     EXPECT_TRUE(description.startsWith(QStringLiteral("FAMILY.TDB:  Created on "))) << description.toStdString();
@@ -241,7 +241,7 @@ TEST_F(GedcomImportTest, AFailedWriteIsLoggedAndCounted)
     EXPECT_TRUE(text.contains(QStringLiteral("Error 1")) && text.contains(QStringLiteral("The import failed:")))
         << logText();
     EXPECT_TRUE(text.contains(QStringLiteral("The import failed and was undone"))) << logText();
-    EXPECT_TRUE(text.contains(QStringLiteral("1 errors"))) << logText();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 1 error,"))) << logText();
     EXPECT_EQ(count(QStringLiteral("Individuals")), 0);
 }
 

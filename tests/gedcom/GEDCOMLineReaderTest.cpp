@@ -234,7 +234,7 @@ TEST(GEDCOMLineReader, ALevelJumpIsReportedAndClearsTheSkippedLevels)
         EXPECT_TRUE(r.reader.GetTagAt(level).isEmpty());
     }
     ASSERT_EQ(r.reports.size(), 1);
-    EXPECT_TRUE(r.reports.front().contains(ResString(kMsgLevelJump).arg(2)));
+    EXPECT_TRUE(r.reports.front().contains(QStringLiteral("The line is 2 levels deeper than the structure it follows; the skipped levels are empty.")));
     EXPECT_EQ(r.reader.GetWarningCount(), 1);
     ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
     EXPECT_FALSE(r.reader.LevelJumped());
@@ -250,7 +250,7 @@ TEST(GEDCOMLineReader, AJumpOfTwoLevelsIsReported)
     EXPECT_TRUE(r.reader.LevelJumped());
     EXPECT_EQ(r.reader.GetTagCodeAt(2), 0);
     ASSERT_EQ(r.reports.size(), 1);
-    EXPECT_TRUE(r.reports.front().contains(ResString(kMsgLevelJump).arg(1)));
+    EXPECT_TRUE(r.reports.front().contains(QStringLiteral("The line is 1 level deeper than the structure it follows; the skipped level is empty.")));
 }
 
 TEST(GEDCOMLineReader, PreviousTagCodesKeepWhatTheClosedLevelsHeld)

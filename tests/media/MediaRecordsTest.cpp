@@ -226,7 +226,7 @@ TEST_F(MediaRecordsTest, AskingFirstCanBeDeclined)
     EXPECT_TRUE(messages().LastText().contains(QStringLiteral("Barn")));
     messages().Script(IDOK);
     EXPECT_EQ(media->DeleteMedia(id, CMediaSet::kAskFirst), 1);
-    EXPECT_EQ(messages().LastText(), QStringLiteral("1 records deleted."));
+    EXPECT_EQ(messages().LastText(), QStringLiteral("1 record deleted."));
 }
 
 TEST_F(MediaRecordsTest, LinksKeepOnePrimaryAndDeleteByRecordOrMedia)

@@ -118,7 +118,7 @@ TEST_F(ShellImportCommandsTest, AGedcomFileGoesIntoTheActiveDatabaseFromTheImpor
     EXPECT_EQ(Count(db, QStringLiteral("SELECT count(*) FROM [Child to Family Links]")), childLinks + 1);
     // One message: what was imported; the import's log names the file.
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 families"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 family"))) << messages.first().toStdString();
     const QString log = ReadAll(CurrentLogPath());
     EXPECT_TRUE(log.contains(gedcom)) << log.toStdString();
     EXPECT_TRUE(log.contains(database->GetPathName())) << log.toStdString();
@@ -149,7 +149,7 @@ TEST_F(ShellImportCommandsTest, AGedcomFileFillsANewDatabaseFromTheImportView)
     EXPECT_EQ(Count(made->GetDatabase(), QStringLiteral("SELECT count(*) FROM [Families]")), 1);
     EXPECT_EQ(People(db), 0);
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 families")));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 family")));
     EXPECT_FALSE(shown);
 }
 

@@ -406,7 +406,7 @@ TEST_F(TamrixAppTest, AGedcomFileOnTheCommandLineFillsANewDatabase)
         EXPECT_EQ(imported->GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Child to Family Links]")).toInt(), 1);
         // One message at the end: what was imported.
         ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-        EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 families"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 family"))) << messages.first().toStdString();
     });
     CTamrixApp::SetFilePrompt(previous);
 }

@@ -247,7 +247,7 @@ TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
         ASSERT_EQ(services.messages().Messages().size(), 1);
         const MessageRequest& shown = services.messages().Messages().last();
         EXPECT_EQ(shown.heading, QStringLiteral("Field code problems"));
-        EXPECT_EQ(shown.text, QStringLiteral("1 field codes name a record that does not exist; the log lists them."));
+        EXPECT_EQ(shown.text, QStringLiteral("1 field code names a record that does not exist; the log lists them."));
         EXPECT_EQ(shown.buttons.last().id, IDEXTRA); // the log is a button away
         const QString log = QString::fromUtf8(ReadFile(dir.filePath(QStringLiteral("CheckFields.log"))));
         EXPECT_TRUE(log.contains(QStringLiteral("**\t[I2] individual not found **"))) << log.toStdString();
@@ -401,7 +401,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
     messages().Clear();
     ASSERT_TRUE(frame->RunCommand(kCmdDataProblems));
     EXPECT_EQ(messages().LastText(),
-        QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individuals were left out)"));
+        QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individual was left out)"));
     EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "nothing to show: no browser opened";
 
     CFrameHost::SetDialogRunner([](QDialog& dialog) {

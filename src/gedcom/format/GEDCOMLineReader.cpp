@@ -1,5 +1,6 @@
 #include "gedcom/format/GEDCOMLineReader.h"
 
+#include "foundation/CountStrings.h"
 #include "foundation/EncodedTextFile.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/format/GEDCOMMessages.h"
@@ -757,7 +758,7 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
     m_rawStart = raw;
     m_rawLength = line.rawLength;
     if (line.nulBytes > 0)
-        LogImportWarning(ResString(kMsgNulBytes).arg(line.nulBytes));
+        LogImportWarning(ResCountString(kMsgNulBytes, {line.nulBytes}).arg(line.nulBytes));
     m_rawIsUtf8 = line.rawIsUtf8;
     if (line.tooLong)
         LogImportWarning(kMsgLineTooLong);
@@ -1038,7 +1039,7 @@ void CGEDCOMLineReader::ClearSkippedLevels(int level)
         m_tagCodes[size_t(lv)] = 0;
         m_previousTagCodes[size_t(lv)] = 0;
     }
-    LogImportWarning(ResString(kMsgLevelJump).arg(level - m_previousLevel - 1));
+    LogImportWarning(ResCountString(kMsgLevelJump, {level - m_previousLevel - 1}).arg(level - m_previousLevel - 1));
 }
 
 // A contact line after an address at the same level goes one level down

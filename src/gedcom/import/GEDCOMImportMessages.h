@@ -58,6 +58,7 @@ enum GedcomImportMessage : int {
     kMsgDateRangeOrder = 2223,
     kMsgDateDayWithoutMonth = 2224,
     kMsgDateNotRead = 2225,
+    kMsgDateNoSuchDay = 62300,
     kMsgImportStatistics = 2215,
     kMsgNothingImported = 2216,
     kMsgCancelledStatistics = 2217,

@@ -1,5 +1,6 @@
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/CountStrings.h"
 #include "database/IndexSuspension.h"
 #include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
@@ -433,11 +434,14 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
 void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
 {
     if (m_numbersNotKept > 0)
-        WriteImportLog(QStringLiteral("\n") + FormatText(ResString(kMsgNumbersNotKept), m_numbersNotKept));
+        WriteImportLog(QStringLiteral("\n") + FormatText(ResCountString(kMsgNumbersNotKept, {m_numbersNotKept}), m_numbersNotKept));
     if (m_numbersCapped > 0)
-        WriteImportLog(FormatText(ResString(kMsgNumbersCapped), m_numbersCapped));
-    m_statistics = FormatText(ResString(kMsgImportStatistics), m_individualsOpened, m_familiesOpened,
-        m_errorsBeforeLines + m_reader.GetErrorCount(), m_warningsBeforeLines + m_reader.GetWarningCount());
+        WriteImportLog(FormatText(ResCountString(kMsgNumbersCapped, {m_numbersCapped}), m_numbersCapped));
+    m_statistics = FormatText(ResCountString(kMsgImportStatistics, {m_individualsOpened, m_familiesOpened,
+                                                 m_errorsBeforeLines + m_reader.GetErrorCount(),
+                                                 m_warningsBeforeLines + m_reader.GetWarningCount()}),
+        m_individualsOpened, m_familiesOpened, m_errorsBeforeLines + m_reader.GetErrorCount(),
+        m_warningsBeforeLines + m_reader.GetWarningCount());
     // A file that stops short says so where the user reads the outcome, not
     // only in the log.
     if (result == GedcomLoadResult::Completed && !m_trailerRead)
@@ -738,9 +742,11 @@ bool CGEDCOMLoader::ReadLines()
     progress.Reset();
     progress.SetRange(m_options.m_nLines);
     progress.SetMessage(m_options.m_bIndividuals
-            ? FormatText(ResString(kMsgImportingPeople), m_options.m_nCounts[kCountIndividuals],
+            ? FormatText(ResCountString(kMsgImportingPeople, {m_options.m_nCounts[kCountIndividuals],
+                                                                 m_options.m_nCounts[kCountFamilies], m_options.m_nLines}),
+                  m_options.m_nCounts[kCountIndividuals],
                   m_options.m_nCounts[kCountFamilies], m_options.m_nLines)
-            : FormatText(ResString(kMsgImportingLines), m_options.m_nLines));
+            : FormatText(ResCountString(kMsgImportingLines, {m_options.m_nLines}), m_options.m_nLines));
     progress.Show();
     m_recordTag = 0;
     while (true) {

@@ -961,8 +961,14 @@ bool CGEDCOMLoader::ConvertDate(QString& text, int& sortDate)
     const QString written = text;
     int error = kDateErrorNone;
     sortDate = ParseDate(text, kParseSilent | kParseGedcom, &error, m_reader.GetPointerText());
-    if (error == kDateErrorNone)
+    if (error == kDateErrorNone) {
+        // A day the month does not have is kept as written, marked "[sic]";
+        // the user hears of it, as typing it would have told him.
+        const QLatin1String sic("[sic]");
+        if (text.endsWith(sic) && !written.contains(sic, Qt::CaseInsensitive))
+            LogWarning(FormatText(ResString(kMsgDateNoSuchDay), written));
         return true;
+    }
     const int message = error == kDateErrorRangeOrder ? kMsgDateRangeOrder
         : error == kDateErrorUnknownWord                ? kMsgDateDayWithoutMonth
                                                         : kMsgDateNotRead;

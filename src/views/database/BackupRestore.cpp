@@ -1,4 +1,5 @@
 #include "ui/SaveFileDialog.h"
+#include "foundation/CountStrings.h"
 #include "views/database/BackupRestore.h"
 
 #include "database/TamrixDoc.h"
@@ -126,7 +127,7 @@ bool CBackupRestore::Backup(CZipBackup& zip, QWidget* parent)
     KeepFolder(&COptionsDoc::BackupSrcPath, "BackupSrcPath", FolderOf(first));
     QString archive = ProposedArchiveName(options.BackupDestPath, first);
     const QString title = zip.FileCount() == 1 ? ResString(kStrBackupOneTitle)
-                                               : FormatText(ResString(kStrBackupManyTitle), zip.FileCount());
+                                               : FormatText(ResCountString(kStrBackupManyTitle, {zip.FileCount()}), zip.FileCount());
     if (!AskArchive(archive, title, false, parent))
         return false;
     if (GetFileExtension(archive).isEmpty())
@@ -159,7 +160,7 @@ bool CBackupRestore::Restore(CZipBackup& zip, QWidget* parent)
         options.RestoreDestPath = options.BackupSrcPath;
     const QString title = entries == 1
         ? ResString(kStrRestoreTitle)
-        : FormatText(ResString(kStrRestoreManyTitle), entries) + QLatin1Char(' ') + GetFileNameFromPath(archive);
+        : FormatText(ResCountString(kStrRestoreManyTitle, {entries}), entries) + QLatin1Char(' ') + GetFileNameFromPath(archive);
     CRestoreFolderDlg dialog(options.RestoreDestPath, title, parent);
     dialog.SetCaptions(ResString(kStrFolderCaption), ResString(kStrOptionsCaption));
     if (Run(dialog) != QDialog::Accepted || dialog.GetFolderPath().isEmpty())

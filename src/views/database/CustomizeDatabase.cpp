@@ -1,5 +1,6 @@
 #include "views/database/CustomizeDatabase.h"
 
+#include "foundation/CountStrings.h"
 #include "database/TamrixDoc.h"
 #include "database/VocabularySetup.h"
 #include "foundation/Languages.h"
@@ -170,8 +171,8 @@ void CCustomizeDatabase::DeleteSelectedLanguages()
     if (view && !view->SaveRecord())
         return;
     const bool agreed = languages.size() == 1
-        ? ConfirmBox(ResString(kDbPageStrDeleteOneLanguage), total, m_list->item(rows.first(), 0)->text())
-        : ConfirmBox(ResString(kDbPageStrDeleteLanguages), total);
+        ? ConfirmBox(ResCountString(kDbPageStrDeleteOneLanguage, {total}), total, m_list->item(rows.first(), 0)->text())
+        : ConfirmBox(ResCountString(kDbPageStrDeleteLanguages, {total}), total);
     if (!agreed)
         return;
     QString blocker;
@@ -187,7 +188,7 @@ void CCustomizeDatabase::DeleteSelectedLanguages()
     }
     m_document->ReloadLookupTables();
     emit m_document->updateHint(view, 0x40002, m_document);
-    MessageBoxRes(1, kDbPageStrDatabaseUpdated, FormatText(ResString(kDbPageStrRowsDeleted), deleted));
+    MessageBoxRes(1, kDbPageStrDatabaseUpdated, FormatText(ResCountString(kDbPageStrRowsDeleted, {deleted}), deleted));
     if (view)
         view->CloseWindow();
 }

@@ -1,5 +1,6 @@
 #include "views/database/DataListView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/BrowserCategories.h"
 #include "database/BrowserQueries.h"
 #include "database/BrowserRecordDeletion.h"
@@ -530,7 +531,7 @@ bool CDataListView::PasteCopies()
         offeredKeys.insert({member.ref, member.ref2});
     const int offered = int(offeredKeys.size());
     if (added.size() < offered)
-        MessageBoxRes(1, 0, FormatText(ResString(kStrAlreadyPresent), offered - int(added.size()), offered));
+        MessageBoxRes(1, 0, FormatText(ResCountString(kStrAlreadyPresent, {offered - added.size()}), offered - int(added.size()), offered));
     return true;
 }
 
@@ -608,7 +609,7 @@ bool CDataListView::RemoveSelection()
     if (RefTypeGroup(m_model->Code()) == kGroupOtherPacked) {
         const QString question = rows.size() == 1
             ? FormatText(ResString(kStrRemoveOne), m_model->RecordIdOfRow(rows.first()), m_captionName)
-            : FormatText(ResString(kStrRemoveMany), int(rows.size()), m_captionName);
+            : FormatText(ResCountString(kStrRemoveMany, {rows.size()}), int(rows.size()), m_captionName);
         if (!Confirm(question, false))
             return false;
     }
@@ -769,7 +770,7 @@ int CDataListView::DeleteRecords()
     m_lastOperation = 0;
     AfterChange();
     scrollToTop();
-    MessageBoxRes(1, kStrDataListDatabaseUpdated, FormatText(ResString(kStrRecordsDeleted), deleted));
+    MessageBoxRes(1, kStrDataListDatabaseUpdated, FormatText(ResCountString(kStrRecordsDeleted, {deleted}), deleted));
     return deleted;
 }
 

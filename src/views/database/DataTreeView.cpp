@@ -1,4 +1,5 @@
 #include "views/database/DataTreeView.h"
+#include "foundation/CountStrings.h"
 #include "views/prefs/ListDropDialog.h"
 
 #include "database/BrowserCategories.h"
@@ -572,7 +573,7 @@ bool CDataTreeView::DeleteSelected()
         int subtype = 0;
         DecodeRefTypeCode(code, &id, &subtype);
         const QString prompt = QString::asprintf(
-            qPrintable(ResString(kStrDeleteList)), id, name.toUtf8().constData(), members);
+            qPrintable(ResCountString(kStrDeleteList, {members})), id, name.toUtf8().constData(), members);
         if (m_confirmer ? !m_confirmer(prompt) : !ConfirmText(prompt))
             return false;
     }

@@ -1,5 +1,6 @@
 #include "views/database/DatabaseTools.h"
 
+#include "foundation/CountStrings.h"
 #include "database/DatabaseMaintenance.h"
 #include "database/DatabaseReports.h"
 #include "database/DocumentTables.h"
@@ -119,7 +120,7 @@ void ShowLogReportResult(int problems, const LogReportTexts& texts)
         return;
     if (problems > 0)
         ShowMessage(kMessageExtraButton, ResString(texts.problemsHeading),
-            FormatMessage(ResString(texts.problemsText), problems), ResString(texts.caption));
+            FormatMessage(ResCountString(texts.problemsText, {problems}), problems), ResString(texts.caption));
     else
         ShowMessage(texts.noneFlags, ResString(texts.noneHeading), ResString(kStrToolsNoProblems), ResString(texts.caption));
 }
@@ -328,7 +329,7 @@ int CDatabaseTools::ClearCheckMarks()
         RequeryFlagSets(*document);
         return -1;
     }
-    ShowMessage(0, ResString(kStrDatabaseUpdated), FormatMessage(ResString(kStrCheckMarksCleared), cleared));
+    ShowMessage(0, ResString(kStrDatabaseUpdated), FormatMessage(ResCountString(kStrCheckMarksCleared, {cleared}), cleared));
     return cleared;
 }
 
@@ -347,7 +348,7 @@ void CDatabaseTools::RunVerifyLinks()
     // A failed repair was shown and undone.
     if (repaired >= 0)
         ShowMessage(kMessageExtraButton, ResString(kStrCheckedAndRepaired),
-            FormatMessage(ResString(kStrLinkProblemsFound), repaired), ResString(kStrVerifyLinksTitle));
+            FormatMessage(ResCountString(kStrLinkProblemsFound, {repaired}), repaired), ResString(kStrVerifyLinksTitle));
 }
 
 void CDatabaseTools::RunCheckFields()
@@ -367,7 +368,7 @@ void CDatabaseTools::RunRebuildDerivedFields()
     if (rebuilt < 0)
         return;
     ShowMessage(0, ResString(kStrDerivedFieldsRebuilt),
-        FormatMessage(ResString(kStrRecordsBroughtUpToDate), rebuilt));
+        FormatMessage(ResCountString(kStrRecordsBroughtUpToDate, {rebuilt}), rebuilt));
 }
 
 void CDatabaseTools::RunDatabaseInfo()

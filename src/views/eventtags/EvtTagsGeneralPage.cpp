@@ -1,5 +1,6 @@
 #include "views/eventtags/EvtTagsGeneralPage.h"
 
+#include "foundation/CountStrings.h"
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "foundation/ColorHelpers.h"
@@ -518,7 +519,7 @@ bool CEvtTagsGeneralPage::ValidateTag()
     }
     const int events = CountTagEvents(set.GetDatabase(), m_previousTag);
     const QString described = FormatMessage(QStringLiteral("%s {||b %s}"), m_previousTag, set.m_Name);
-    if (!ConfirmBox(ResString(kStrConfirmRename), MarkedText{described}, set.m_Tag, events)) {
+    if (!ConfirmBox(ResCountString(kStrConfirmRename, {events}), MarkedText{described}, set.m_Tag, events)) {
         restore(m_previousTag);
         return false;
     }
@@ -804,7 +805,7 @@ void CEvtTagsGeneralPage::DeleteSelected()
         m_view->ShowRecord();
         return;
     }
-    MessageBoxRes(1, kStrEvtTagsGeneralDatabaseUpdated, FormatMessage(ResString(kStrRowsDeleted), deleted));
+    MessageBoxRes(1, kStrEvtTagsGeneralDatabaseUpdated, FormatMessage(ResCountString(kStrRowsDeleted, {deleted}), deleted));
     FillLanguageCombo(languageCombo, kLangComboAll | kLangComboEventTags | kLangComboNeutral | kLangComboShowCounts);
     m_view->RefreshTagCaches();
     set.Reopen();

@@ -1,5 +1,6 @@
 #include "views/eventtags/EvtTagsView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "eventtags/EventTagChanges.h"
@@ -470,7 +471,8 @@ bool CEvtTagsView::RenameTag(const QString& oldCode, const QString& newCode)
     m_general->MarkListForRefill();
     RefreshTagCaches();
     if (done) {
-        const QString details = FormatMessage(ResString(kStrRenameDone) + QStringLiteral("\r\n") + ResString(kStrRenameCounts),
+        const QString details = FormatMessage(ResString(kStrRenameDone) + QStringLiteral("\r\n")
+                + ResCountString(kStrRenameCounts, {counts.definitionRows, counts.events}),
             oldCode, newCode, counts.definitionRows, counts.events);
         ShowMessage(1, ResString(kStrRenameHeading), details);
     }
@@ -503,7 +505,7 @@ bool CEvtTagsView::MergeTag()
     const int events = CountTagEvents(m_set->GetDatabase(), merged);
     const QString mergedText = FormatMessage(QStringLiteral("%s {||b %s}"), other.m_Tag, other.m_Name);
     const QString keptText = FormatMessage(QStringLiteral("%s {||b %s}"), kept, m_set->m_Name);
-    if (!ConfirmBox(ResString(kStrEvtTagsConfirmMerge), MarkedText{mergedText}, MarkedText{keptText}, events)) {
+    if (!ConfirmBox(ResCountString(kStrEvtTagsConfirmMerge, {events}), MarkedText{mergedText}, MarkedText{keptText}, events)) {
         ShowRecord();
         return false;
     }
@@ -516,7 +518,8 @@ bool CEvtTagsView::MergeTag()
     m_general->MarkListForRefill();
     RefreshTagCaches();
     if (done) {
-        const QString details = FormatMessage(ResString(kStrEvtTagsMergeDone) + QStringLiteral("\r\n") + ResString(kStrMergeCounts),
+        const QString details = FormatMessage(ResString(kStrEvtTagsMergeDone) + QStringLiteral("\r\n")
+                + ResCountString(kStrMergeCounts, {counts.definitionRows, counts.events}),
             counts.definitionRows, counts.events);
         MessageBoxRes(1, kStrMergeHeading, details);
     }

@@ -1,5 +1,6 @@
 #include "views/individuals/IndividualsView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/FamilyGraph.h"
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
@@ -506,7 +507,7 @@ bool CIndividualsView::OnCommand(int command)
             return false;
         const bool mark = command == kCmdMarkAll;
         const int count = SetAllMarks(mark ? 1 : 2);
-        InfoBox(ResString(mark ? kStrMarked : kStrUnmarked), count);
+        InfoBox(ResCountString(mark ? kStrMarked : kStrUnmarked, {count}), count);
         return true;
     }
     case kCmdMoveMarkedItems:
@@ -631,7 +632,7 @@ int CIndividualsView::MergeIndividuals(int kept)
     GoToRecord(kept, true);
     ShowRecord();
     if (count > 0)
-        MessageBoxRes(1, kStrIndividualsMergedCaption, FormatMessage(ResString(kStrIndividualsMerged), count));
+        MessageBoxRes(1, kStrIndividualsMergedCaption, FormatMessage(ResCountString(kStrIndividualsMerged, {count}), count));
     return count > 0 ? count : -1;
 }
 
@@ -646,7 +647,7 @@ int CIndividualsView::MoveMarkedItems()
         return -1;
     }
     const QString who = FormatMessage(QStringLiteral("{||b %d %s}"), shown, ShownDisplayName(m_individuals.get()));
-    if (!ConfirmText(FormatMessage(ResString(kStrConfirmMoveMarked), marked, who)))
+    if (!ConfirmText(FormatMessage(ResCountString(kStrConfirmMoveMarked, {marked}), marked, who)))
         return -1;
     if (!SaveRecord())
         return -1;
@@ -661,7 +662,7 @@ int CIndividualsView::MoveMarkedItems()
         MessageBoxRes(2, kStrNothingMovedCaption, ResString(kStrNothingMoved));
         return -1;
     }
-    MessageBoxRes(1, kStrMovedCaption, FormatMessage(ResString(kStrMovedCount), moved));
+    MessageBoxRes(1, kStrMovedCaption, FormatMessage(ResCountString(kStrMovedCount, {moved}), moved));
     return moved;
 }
 
@@ -704,7 +705,7 @@ int CIndividualsView::SetPrincipalByType()
         GoToRecord(shown, true);
     ShowRecord();
     RefreshHeader();
-    MessageBoxRes(1, kStrPrincipalCaption, FormatMessage(ResString(kStrPrincipalChanged), qMax(0, changed)));
+    MessageBoxRes(1, kStrPrincipalCaption, FormatMessage(ResCountString(kStrPrincipalChanged, {qMax(0, changed)}), qMax(0, changed)));
     return qMax(0, changed);
 }
 

@@ -1,5 +1,6 @@
 #include "views/individuals/SummaryPage.h"
 
+#include "foundation/CountStrings.h"
 #include "database/LookupCaches.h"
 #include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
@@ -1084,7 +1085,7 @@ bool CSummaryPage::RemoveSpouse()
         const long events = couple.OpenCoupleEvents(person, m_partner, false);
         QString question = FormatMessage(ResString(children > 0 ? kStrRemoveParentSpouse : kStrRemoveSpouse),
             DisplayName(m_partner), DisplayName(person));
-        question += QStringLiteral("\n\n\u2022 ") + FormatMessage(ResString(kStrCoupleEvents), int(events));
+        question += QStringLiteral("\n\n\u2022 ") + FormatMessage(ResCountString(kStrCoupleEvents, {int(events)}), int(events));
         question += QStringLiteral("\n\u2022 ") + FormatMessage(ResString(kStrCoupleChildren), children);
         if (children > 0)
             question += QStringLiteral("\n\n(") + ResString(kStrChildrenStay) + QLatin1Char(')');

@@ -1,5 +1,6 @@
 #include "views/places/PlacesView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
@@ -365,6 +366,6 @@ int CPlacesView::MergeAnotherPlace()
     GoToRecord(kept, true);
     if (count <= 0)
         return 0;
-    ShowMessage(0, QString(), FormatMessage(ResString(kStrPlacesChanged), count), ResString(kStrPlacesMergedCaption));
+    ShowMessage(0, QString(), FormatMessage(ResCountString(kStrPlacesChanged, {count}), count), ResString(kStrPlacesMergedCaption));
     return count;
 }

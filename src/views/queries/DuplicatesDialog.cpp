@@ -1,5 +1,6 @@
 #include "views/queries/DuplicatesDialog.h"
 
+#include "foundation/CountStrings.h"
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -263,7 +264,7 @@ int CDuplicatesDialog::Search()
         CIndividualsSet people(db);
         people.Open();
         const int individuals = int(people.GetRecordCount());
-        ShowMessage(0, QString(), FormatMessage(ResString(kStrDuplicatesNoneFound), individuals), ResString(kStrNoDuplicatesTitle));
+        ShowMessage(0, QString(), FormatMessage(ResCountString(kStrDuplicatesNoneFound, {individuals}), individuals), ResString(kStrNoDuplicatesTitle));
     }
     return groups;
 }

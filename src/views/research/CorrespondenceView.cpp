@@ -1,5 +1,6 @@
 #include "views/research/CorrespondenceView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
@@ -136,7 +137,7 @@ bool CCorrespondenceView::DeleteRecords(const QList<int>& ids)
 {
     if (ids.isEmpty() || GetOptionsDoc().Editing == 1)
         return false;
-    if (!ConfirmBox(ResString(kStrCorrespondenceDeleteSeveral), int(ids.size())))
+    if (!ConfirmBox(ResCountString(kStrCorrespondenceDeleteSeveral, {ids.size()}), int(ids.size())))
         return false;
     const int shown = GetShownID();
     if (m_set->GetEditMode() != dbEditNone)

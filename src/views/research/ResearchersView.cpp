@@ -1,5 +1,6 @@
 #include "views/research/ResearchersView.h"
 
+#include "foundation/CountStrings.h"
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -117,7 +118,7 @@ int CResearchersView::StampUnstampedRecords()
     ShowRecord();
     if (!done)
         return -1;
-    MessageBoxRes(1, kStrUpdated, FormatMessage(ResString(kStrRowsChanged), count));
+    MessageBoxRes(1, kStrUpdated, FormatMessage(ResCountString(kStrRowsChanged, {count}), count));
     return count;
 }
 
@@ -157,7 +158,7 @@ int CResearchersView::MergeResearcher()
     ShowRecord();
     if (count < 0)
         return -1;
-    MessageBoxRes(1, kStrResearchersMergeDone, FormatMessage(ResString(kStrRowsChanged), count));
+    MessageBoxRes(1, kStrResearchersMergeDone, FormatMessage(ResCountString(kStrRowsChanged, {count}), count));
     return count;
 }
 

@@ -51,7 +51,7 @@ TEST_F(GedcomBrokenInputTest, TwoRecordsWithOneKeyAreReportedAndCounted)
     // The warning points at the second record's own line (line 5).
     EXPECT_TRUE(log().contains(QStringLiteral("\t     5:  0 @I1@ INDI"))) << logText();
     // The warning counts in the outcome the user reads.
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warnings"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warning"))) << lastMessage().toStdString();
 
     // The same for families: the third record of one key at its line (7).
     services.messages().Clear();
@@ -76,7 +76,7 @@ TEST_F(GedcomBrokenInputTest, AKeyTwoRecordKindsShareIsReportedAndBothAreKept)
     EXPECT_EQ(log().count(QStringLiteral("is used by more than one record")), 1) << logText();
     EXPECT_TRUE(log().contains(QStringLiteral("@X1@ is used by more than one record"))) << logText();
     EXPECT_TRUE(log().contains(QStringLiteral("\t     6:  0 @X1@ SOUR"))) << logText();
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warnings"))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("0 errors, 1 warning"))) << lastMessage().toStdString();
 }
 
 TEST_F(GedcomBrokenInputTest, NulBytesAreDroppedReportedAndTheLineKept)
@@ -88,7 +88,7 @@ TEST_F(GedcomBrokenInputTest, NulBytesAreDroppedReportedAndTheLineKept)
     EXPECT_EQ(value(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = 1")).toString(), QStringLiteral("F"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE instr([Name], char(0)) > 0")).toInt(), 0);
     // Reported once, at the line that held them (line 4).
-    EXPECT_TRUE(log().contains(QStringLiteral("3 NUL byte(s)"))) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("3 NUL bytes; they were removed"))) << logText();
     EXPECT_TRUE(log().contains(QStringLiteral("     4:  1 NAME"))) << logText();
     EXPECT_EQ(log().count(QStringLiteral("NUL byte")), 1);
 }

@@ -140,7 +140,7 @@ TEST_F(BackupRestoreDlgTest, BackupThenRestoreGivesIdenticalFiles)
     EXPECT_FALSE(restored.isEmpty());
     EXPECT_EQ(restored, ReadFile(family));
     EXPECT_EQ(options.RestoreDestPath, restoreFolder);
-    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("1 of 1 files were restored")))
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("1 of 1 file was restored")))
         << services.messages().LastText().toStdString();
 }
 

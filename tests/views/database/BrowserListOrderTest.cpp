@@ -178,7 +178,7 @@ TEST_F(BrowserListOrderTest, EventTagsSortByTagNameAndLanguage)
         {0, {101, 102, 103}},
         {1, {102, 101, 103}}, // ADOP, BIRT, MARR
         {2, {103, 102, 101}}, // Adoption, Birth, Zygote
-        {3, {101, 103, 102}}, // 1031, 1033, 1036
+        {3, {101, 103, 102}}, // DEU, ENU, FRA
     };
     for (const auto& c : cases) {
         model->SetSortOrder(c.column, false);
@@ -187,7 +187,8 @@ TEST_F(BrowserListOrderTest, EventTagsSortByTagNameAndLanguage)
     model->SetSortOrder(1, false);
     EXPECT_EQ(column(1), QStringList({QStringLiteral("ADOP"), QStringLiteral("BIRT"), QStringLiteral("MARR")}));
     EXPECT_EQ(column(2), QStringList({QStringLiteral("Birth"), QStringLiteral("Zygote"), QStringLiteral("Adoption")}));
-    EXPECT_EQ(column(3), QStringList({QStringLiteral("1036"), QStringLiteral("1031"), QStringLiteral("1033")}));
+    // The language shows as its code, never as the number stored.
+    EXPECT_EQ(column(3), QStringList({QStringLiteral("FRA"), QStringLiteral("DEU"), QStringLiteral("ENU")}));
 }
 
 TEST_F(BrowserListOrderTest, AUserListIsOpenedAgainInTheNewOrder)

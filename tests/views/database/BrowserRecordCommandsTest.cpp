@@ -146,7 +146,7 @@ TEST_F(BrowserRecordCommandsTest, EveryRecordCategoryDeletesItsSelectionWithItsL
         EXPECT_EQ(ids(c.table, shown.first()), 0) << c.table;
         EXPECT_EQ(count(QLatin1String(c.table)), before - 1) << c.table;
         EXPECT_FALSE(listed().contains(shown.first())) << c.table;
-        EXPECT_EQ(messages().LastText(), QStringLiteral("1 records deleted.")) << c.table;
+        EXPECT_EQ(messages().LastText(), QStringLiteral("1 record deleted.")) << c.table;
         EXPECT_TRUE(NoDanglingReferences(*db)) << c.table;
     }
 }

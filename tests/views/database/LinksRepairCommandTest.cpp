@@ -74,9 +74,9 @@ TEST_F(LinksRepairCommandTest, TheToolsMenuChecksShowsTheLogAndRepairsWhenAsked)
     // The check's result with its log, the question, the repair's result
     // with its log.
     ASSERT_EQ(messages.size(), 3) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(messages.at(0), FormatMessage(ResString(2094), 3));
+    EXPECT_EQ(messages.at(0), QStringLiteral("3 link problems were found; the log lists them."));
     EXPECT_EQ(messages.at(1), ResString(41783));
-    EXPECT_EQ(messages.at(2), FormatMessage(ResString(2094), 3));
+    EXPECT_EQ(messages.at(2), QStringLiteral("3 link problems were found; the log lists them."));
     ASSERT_EQ(shownLogs, QStringList({QStringLiteral("VerifyLinks.log"), QStringLiteral("VerifyLinks.log")}));
     EXPECT_TRUE(QFile::exists(logs.filePath(QStringLiteral("VerifyLinks.log"))));
     // The check's log names the faults and mends nothing.

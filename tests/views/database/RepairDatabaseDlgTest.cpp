@@ -71,6 +71,10 @@ TEST_F(RepairDatabaseDlgTest, APlantedStructureFaultIsRepairedAndTheCompactionRe
     ASSERT_EQ(services.messages().Messages().size(), 2);
     EXPECT_TRUE(services.messages().Messages().first().text.startsWith(ResString(41782)));
     EXPECT_EQ(services.messages().Messages().last().heading, ResString(41777));
+    // One index is "1 index", in the question and in the report.
+    const QString question = services.messages().Messages().first().text;
+    EXPECT_TRUE(question.contains(QStringLiteral(" 1 index\r\n"))) << question.toStdString();
+    EXPECT_TRUE(services.messages().LastText().endsWith(QStringLiteral(" 1 index"))) << services.messages().LastText().toStdString();
     EXPECT_EQ(Sql(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Individuals.Name'")).toInt(), 1);
 
     // A second check finds nothing to repair.
