@@ -3,6 +3,7 @@
 // delete key, and the calendar pictures' column widths kept for the next
 // time the page is shown.
 #include "ReportRunFixture.h"
+#include "views/reports/RepColumnDialog.h"
 
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -486,6 +487,48 @@ TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
     EXPECT_GT(fields[0].m_SelectBits, 1) << "a list report writes only births into it";
+}
+
+// The column dialog offers an event column the database's event tags, as
+// the page does: a column added for every event is narrowed to births there.
+TEST_F(RepPageExtrasTest, TheColumnDialogOffersTheDatabasesEventTags)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    columns->button(CRepOContentPage::kClear)->click();
+    columns->SelectGroup(2);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    columns->availableList()->item(0)->setSelected(true);
+    columns->button(CRepOContentPage::kAdd)->click();
+    columns->SelectChosenRow(0);
+    view->OpenColumnDialog();
+    CRepColumnDialog* dialog = view->columnDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* choices = dialog->findChild<CCheckComboBox*>(QStringLiteral("columnChoicesCombo"));
+    ASSERT_NE(choices, nullptr);
+    const QList<QVariantList> tags = db->Query(QStringLiteral(
+        "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' GROUP BY [Tag] ORDER BY 2"));
+    ASSERT_EQ(choices->Items().Count(), 1 + tags.size()) << "the default, then each event tag";
+    EXPECT_TRUE(choices->isEnabled());
+    int birth = -1;
+    for (int i = 0; i < tags.size(); ++i) {
+        EXPECT_EQ(choices->Items().At(1 + i).code, tags[i].value(0).toString());
+        if (tags[i].value(0).toString() == QStringLiteral("BIRT"))
+            birth = 1 + i;
+    }
+    ASSERT_GT(birth, 0);
+    choices->ToggleItem(birth);
+    emit choices->selectionChanged();
+    dialog->hide();
+    ASSERT_TRUE(view->StorePages());
+    const QList<CRepField>& fields = view->options().m_Fields;
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
+    EXPECT_GT(fields[0].m_SelectBits, 1);
 }
 
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
