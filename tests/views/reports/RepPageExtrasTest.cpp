@@ -531,6 +531,48 @@ TEST_F(RepPageExtrasTest, TheColumnDialogOffersTheDatabasesEventTags)
     EXPECT_GT(fields[0].m_SelectBits, 1);
 }
 
+// A flags column offers the database's individual flags; the flag chosen
+// is the one its cells mark.
+TEST_F(RepPageExtrasTest, AFlagsColumnOffersTheDatabasesFlagsAndMarksTheOneChosen)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Name], [Ref Type], [Language]) VALUES "
+                               "(9, 'Emigrant', 'I', 1033), (11, 'Soldier', 'I', 1033)"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 9), (1, 11), (2, 11)"));
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, 1);
+    view->individualsPage()->TypeIntoRow(1, QStringLiteral("2"));
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    // The flags group of the individuals list (after all columns, names,
+    // events and details).
+    columns->SelectGroup(4);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    CCheckComboBox* choices = columns->choicesCombo();
+    ASSERT_EQ(choices->Items().Count(), 3) << "the default, then each flag";
+    EXPECT_EQ(choices->Items().At(1).text, QStringLiteral("Emigrant"));
+    EXPECT_EQ(choices->Items().At(2).text, QStringLiteral("Soldier"));
+    choices->ToggleItem(1);
+    columns->availableList()->item(0)->setSelected(true);
+    columns->button(CRepOContentPage::kAdd)->click();
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("flags.txt")));
+    const QStringList lines = text.split(u'\n');
+    const auto rowOf = [&lines](const QString& name) {
+        for (const QString& line : lines)
+            if (line.contains(name))
+                return line;
+        return QString();
+    };
+    // Thomas is an emigrant, Eliza only a soldier.
+    EXPECT_TRUE(rowOf(QStringLiteral("Thomas Hartwell")).trimmed().endsWith(u'*')) << text.toStdString();
+    EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).contains(u'*')) << text.toStdString();
+    EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).isEmpty()) << text.toStdString();
+}
+
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kAncestor);
