@@ -1,5 +1,7 @@
 #include "reportdefs/RepColumnCatalogue.h"
 
+#include "platform/db/DbException.h"
+
 #include "reportdefs/RepOptionLookups.h"
 
 #include "foundation/StringLoader.h"
@@ -268,11 +270,22 @@ QList<RepColumnChoice> CRepColumnCatalogue::ChoicesOf(int group) const
 
 QList<RepColumnChoice> CRepColumnCatalogue::DatabaseChoicesOf(int group, DbDatabase* db) const
 {
-    if (group < 0 || group >= m_groups.size() || m_groups[group].optionSource != kTags || !db)
+    const int source = group >= 0 && group < m_groups.size() ? m_groups[group].optionSource : 0;
+    if (!db || (source != kTags && source != kIndividualFlags && source != kMediaFlags))
         return ChoicesOf(group);
     QList<RepColumnChoice> choices{{ResString(RepStr::kDefaultChoice), 1, QString()}};
-    for (const auto& [tag, name] : RepEventTagChoices(*db))
-        choices.append({name, 2, tag});
+    if (source == kTags) {
+        for (const auto& [tag, name] : RepEventTagChoices(*db))
+            choices.append({name, 2, tag});
+        return choices;
+    }
+    // A flag column keeps the flags whose codes are chosen.
+    try {
+        for (const auto& [code, name] : RepFlagColumnChoices(*db, source == kMediaFlags))
+            choices.append({name, 512, code});
+    } catch (const DbException&) {
+        // A database without the flag names offers the default only.
+    }
     return choices;
 }
 

@@ -70,7 +70,9 @@ public:
     QList<RepColumnChoice> ChoicesOf(int group) const;
     // What a group offers when its choices come from the database: the
     // default first, then the event tags by name, each with its tag as its
-    // code (chosen ones read as ";TAG;..."). For other groups ChoicesOf.
+    // code (chosen ones read as ";TAG;..."), or the individual or media
+    // flags by name, each with the code its cells look for ("%" first).
+    // For other groups ChoicesOf.
     QList<RepColumnChoice> DatabaseChoicesOf(int group, DbDatabase* db) const;
     // The text of the options label of a group; empty when it takes none.
     QString OptionsLabel(int group) const;

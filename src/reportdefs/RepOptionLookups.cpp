@@ -11,6 +11,27 @@ QList<std::pair<int, QString>> RepMediaFlagChoices(DbDatabase& db)
     return flags;
 }
 
+QList<std::pair<QString, QString>> RepFlagColumnChoices(DbDatabase& db, bool media)
+{
+    // The name (and tag) a flag's cells read: the first by language and row.
+    const QString sql = media
+        ? QStringLiteral("SELECT (SELECT n.[Name] FROM [Media Flag Names] AS n WHERE n.[Flag ID] = f.[Flag ID] "
+                         "ORDER BY n.[Language], n.[ID] LIMIT 1), (SELECT n.[Tag] FROM [Media Flag Names] AS n "
+                         "WHERE n.[Flag ID] = f.[Flag ID] ORDER BY n.[Language], n.[ID] LIMIT 1) "
+                         "FROM (SELECT DISTINCT [Flag ID] FROM [Media Flag Names]) AS f ORDER BY 1")
+        : QStringLiteral("SELECT (SELECT n.[Name] FROM [Flag Names] AS n WHERE n.[Flag ID] = f.[Flag ID] "
+                         "ORDER BY n.[Language], n.[ID] LIMIT 1) FROM (SELECT DISTINCT [Flag ID] FROM [Flag Names]) AS f "
+                         "ORDER BY 1");
+    QList<std::pair<QString, QString>> flags;
+    for (const QVariantList& r : db.Query(sql)) {
+        const QString name = r.value(0).toString();
+        const QString key = media ? r.value(1).toString() : name;
+        if (!key.isEmpty())
+            flags.append({QLatin1Char('%') + key, name.isEmpty() ? key : name});
+    }
+    return flags;
+}
+
 QList<std::pair<QString, QString>> RepEventTagChoices(DbDatabase& db)
 {
     QList<std::pair<QString, QString>> tags;

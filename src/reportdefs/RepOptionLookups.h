@@ -12,6 +12,11 @@ class DbDatabase;
 
 // The media flags by name: their [Flag ID] and one name each.
 QList<std::pair<int, QString>> RepMediaFlagChoices(DbDatabase& db);
+// The individual flags (or, with media, the media flags) as a list column
+// chooses them: the code its cells look for ("%" and the name the cells
+// show of an individual flag, "%" and the tag of a media flag) and the
+// name, by name.
+QList<std::pair<QString, QString>> RepFlagColumnChoices(DbDatabase& db, bool media);
 // The event tags that can be chosen (not of class 6), by name: code, name.
 QList<std::pair<QString, QString>> RepEventTagChoices(DbDatabase& db);
 // A media record's name and stored file name; empty when there is none.

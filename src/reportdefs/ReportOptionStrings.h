@@ -139,6 +139,8 @@ enum : int {
     kNotANumber = 49549,
     kMediaKinds = 49550,
     kListMediaKinds = 49551,
+    kCalendarGridStyles = 49552, // the calendar's month grid, then its label
+    kSelectionChoices = 49553,   // the selection page's further choices
     // The content page's event items (its own block).
     kContentEventItems = 49558,
 };

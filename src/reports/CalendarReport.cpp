@@ -17,7 +17,9 @@
 #include "foundation/SortDate.h"
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
+#include "layout/DrawMediaObj.h"
 #include "layout/DrawTable.h"
+#include "layout/PictureBox.h"
 #include "layout/RichBox.h"
 #include "model/ListsSet.h"
 #include "model/RecordKinds.h"
@@ -375,6 +377,7 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     if (!options)
         return;
     m_report.m_currentSection = &section;
+    AddCalendarPicture(section.m_KeyId);
     if (section.m_NewPage)
         m_report.StartNewPage(options->m_SectionSwitch1280 != 0);
     m_report.BeginParagraph(false);
@@ -397,6 +400,61 @@ void CCalendarReport::WriteCalendarSection(CRepSection& section, int gridStyle)
     } else if (gridStyle == kGridFull || gridStyle == kGridCompact) {
         WriteMonthTable(section.m_KeyId, gridStyle == kGridCompact);
     }
+}
+
+int CCalendarReport::GridStyleOf(const CRepOptionsDoc& options)
+{
+    return options.m_BoxSetting[1];
+}
+
+CPictureBox* CCalendarReport::AddCalendarPicture(int month)
+{
+    CRepOptionsDoc* options = m_report.Options();
+    if (!options || options->PictureMode() == 0 || month < 1 || month > 12)
+        return nullptr;
+    const QString name = options->m_CalendarPictureTexts.value(month).trimmed();
+    if (name.isEmpty())
+        return nullptr;
+    // The picture area: the page less the picture margins across, less
+    // the top and bottom margins down.
+    const int width = m_report.m_nPaperWidth - m_report.m_pictureLeft - m_report.m_pictureRight;
+    const int height = m_report.m_nPaperHeight - m_report.m_marginTop - m_report.m_marginBottom;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    PageRect area(0, 0, width, height);
+    auto media = std::make_unique<CDrawMediaObj>(area, m_report.m_pOptions, &m_report);
+    CTamrixDoc* database = m_report.GetDatabaseDoc();
+    DbDatabase* db = database ? database->GetDatabase() : nullptr;
+    bool fromRecord = false;
+    if (db) {
+        try {
+            const QList<QVariantList> rows = db->Query(
+                QStringLiteral("SELECT [ID], [File Name], [Title], [Caption] FROM [Multimedia] WHERE [File Name] = ? "
+                               "ORDER BY [ID] LIMIT 1"),
+                {name});
+            if (!rows.isEmpty()) {
+                const QVariantList& row = rows.first();
+                media->SetMedia(row.at(0).toInt(), database->ResolveFilePath(row.at(1).toString()), row.at(2).toString(),
+                    row.at(3).toString(), CDrawMediaObj::kPicture);
+                fromRecord = true;
+            }
+        } catch (const DbException&) {
+            // An unreadable media table leaves the file as it is.
+        }
+    }
+    if (!fromRecord)
+        media->SetMediaFile(database ? database->ResolveFilePath(name) : name, CDrawMediaObj::kPicture, QString());
+    auto box = std::make_unique<CPictureBox>(area, m_report.m_pOptions, &m_report, PictureFrame());
+    box->SetPicture(std::move(media), -1, true);
+    box->FitPicture(&area, true, true, true);
+    box->m_bFixedPosition = 1;
+    // The picture has its page: what came before ends there, and the month
+    // starts on the page after it.
+    m_report.StartNewPage(options->m_SectionSwitch1280 != 0);
+    m_report.PlaceAtFlow(*box);
+    box->m_nPageValue = m_report.m_pageIndex;
+    m_report.m_hasContent = 1;
+    return static_cast<CPictureBox*>(m_report.AddObject(std::move(box)));
 }
 
 CCalendarReport::GridRect CCalendarReport::DrawMonthGrid(int month)

@@ -22,7 +22,9 @@
 #include <functional>
 
 class CGenRepDoc;
+class CPictureBox;
 class DbDatabase;
+class CRepOptionsDoc;
 class CRepSection;
 class CTableBox;
 class CTamrixDoc;
@@ -84,9 +86,17 @@ public:
     // The lines of a day's cell.
     const QStringList& CellLines(int month, int day) const { return m_cells[CellIndex(month, day)]; }
 
-    // Writes the section of one month (its key is the month): the heading
-    // and the month grid by the grid style.
+    // Writes the section of one month (its key is the month): the month's
+    // picture page, the heading and the month grid by the grid style.
     void WriteCalendarSection(CRepSection& section, int gridStyle);
+    // The grid style the options ask for (the calendar's second box
+    // setting): drawn, a compact table, or the heading only.
+    static int GridStyleOf(const CRepOptionsDoc& options);
+    // The month's picture on a page of its own before the month, when the
+    // picture mode is on and the month has a picture: the media record
+    // that names the file gives its title and caption, else the file is
+    // shown as it is. None otherwise.
+    CPictureBox* AddCalendarPicture(int month);
     // The month as a table added to the report; compact leaves empty days
     // with their number only.
     CTableBox* WriteMonthTable(int month, bool compact);

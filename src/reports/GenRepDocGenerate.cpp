@@ -542,7 +542,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         case CRepSection::kSecondContents: WriteContentsListSection(); break;
         case CRepSection::kCalendarMonth:
             if (data.calendar)
-                data.calendar->WriteCalendarSection(*section, CCalendarReport::kGridDrawn);
+                data.calendar->WriteCalendarSection(*section, CCalendarReport::GridStyleOf(o));
             break;
         default: break;
         }

@@ -116,10 +116,13 @@ const ShotRegistration reportOptions("report-options-window", [](const ShotConte
 });
 
 // The selection page of the reports with charts or family sheets: the
-// pedigree report's generations per chart, the family report's spouses.
+// pedigree report's generations per chart and text, the family report's
+// spouses and relatives; the individual report's relatives and the
+// projects list's objectives.
 const ShotRegistration reportSelections("report-options-selections", [](const ShotContext& context) {
     const std::pair<int, const char*> shots[] = {{2, "report-options-selection-pedigree"},
-        {5, "report-options-selection-family"}};
+        {5, "report-options-selection-family"}, {6, "report-options-selection-individual"},
+        {15, "report-options-selection-projects"}};
     for (const auto& [type, name] : shots) {
         CRepOptionsView* view = OpenReportOptions(context, type);
         if (!view) {

@@ -86,8 +86,10 @@ void CRepColumnDialog::Load()
     const CRepColumnGroup* group = m_column ? catalogue.GroupOf(*m_column) : nullptr;
     if (m_column && m_column->m_SourceId != m_shownGroup) {
         m_choices->RemoveAllItems();
-        for (const RepColumnChoice& choice : catalogue.ChoicesOf(m_column->m_SourceId))
-            m_choices->AddItem(choice.text, choice.bit, 0);
+        // The same choices as the list columns page offers: the database's
+        // where the group lists the database's values.
+        for (const RepColumnChoice& choice : catalogue.DatabaseChoicesOf(m_column->m_SourceId, m_page->ChoicesDatabase()))
+            m_choices->AddItem(choice.text, choice.bit, 0, choice.code);
         m_shownGroup = m_column->m_SourceId;
     }
     const bool options = edit.editable && group && group->hasOptions;

@@ -183,6 +183,10 @@ void CRepFramesPage::BindOptions()
         QStringList items = settings;
         if (calendar && i == 2)
             items = items.mid(0, 4); // the grid lines of the month grid
+        // A calendar's second box setting is how its month grid is made.
+        const QStringList gridStyles = Items(RepStr::kCalendarGridStyles);
+        if (calendar && i == 1)
+            items = gridStyles.mid(0, 3);
         QComboBox* combo = MakeCombo(QStringLiteral("boxSetting%1Combo").arg(i + 1), settingIds[i], items);
         BindIndex(combo, o.m_BoxSetting[size_t(i)]);
         QLineEdit* value = MakeEdit(QStringLiteral("boxValue%1Edit").arg(i + 1), valueIds[i], 50);
@@ -190,6 +194,8 @@ void CRepFramesPage::BindOptions()
         QString label = Text(8 + i);
         if (calendar && i == 2)
             label = Text(23);
+        else if (calendar && i == 1)
+            label = gridStyles.value(3);
         grid->addWidget(MakeLabel(QStringLiteral("boxSetting%1Label").arg(i + 1),
                                   i == 1 ? 1985 : i == 2 ? 1986 : 1990 + i, label), row, 0);
         grid->addWidget(combo, row, 1);

@@ -135,6 +135,54 @@ CRepIndividualsPage::CRepIndividualsPage()
     m_address = new QLineEdit(m_addressBox);
     address->addRow(ResString(RepStr::kReturnAddress), m_address);
 
+    // The report kind's further choices; which are shown and usable
+    // follows the report type (ApplyEnabling).
+    const QStringList choiceTexts = ResString(RepStr::kSelectionChoices).split(u';');
+    auto* choices = new QFormLayout;
+    const auto addCombo = [&](int id, const char16_t* name, int label, int firstItem, int itemCount) {
+        auto* combo = new QComboBox(this);
+        NameControl(combo, QStringView(name).toString(), id);
+        combo->addItems(choiceTexts.mid(firstItem, itemCount));
+        auto* caption = new QLabel(choiceTexts.value(label), this);
+        choices->addRow(caption, combo);
+        m_choices.insert(id, combo);
+        m_choiceLabels.insert(id, caption);
+    };
+    const auto addEdit = [&](int id, const char16_t* name, int label) {
+        auto* edit = new QLineEdit(this);
+        NameControl(edit, QStringView(name).toString(), id);
+        auto* caption = new QLabel(choiceTexts.value(label), this);
+        choices->addRow(caption, edit);
+        m_choices.insert(id, edit);
+        m_choiceLabels.insert(id, caption);
+    };
+    const auto addCheck = [&](int id, const char16_t* name, int label) {
+        auto* box = new QCheckBox(choiceTexts.value(label), this);
+        NameControl(box, QStringView(name).toString(), id);
+        choices->addRow(box);
+        m_choices.insert(id, box);
+    };
+    addCombo(1741, u"entriesCombo", 0, 17, 3);
+    addCombo(1740, u"relationCombo", 1, 20, 4);
+    m_relatives = new QButtonGroup(this);
+    for (int mode = 0; mode < 3; ++mode) {
+        auto* radio = new QRadioButton(choiceTexts.value(5 + mode), this);
+        NameControl(radio, QStringLiteral("relativesRadio%1").arg(mode), 1748 + mode);
+        m_relatives->addButton(radio, mode);
+        choices->addRow(radio);
+        m_choices.insert(1748 + mode, radio);
+    }
+    addCheck(1269, u"generationSwitchCheck", 10);
+    addCheck(1151, u"chartSwitchCheck", 11);
+    addCheck(1275, u"blankChildRowsCheck", 12);
+    addEdit(1915, u"familyCountEdit", 2);
+    addCheck(1279, u"listOption1279Check", 13);
+    addCheck(1280, u"listOption1280Check", 14);
+    addCheck(1282, u"listOption1282Check", 15);
+    addCheck(2557, u"projectHierarchyCheck", 16);
+    addEdit(1916, u"rowLimitEdit", 3);
+    addEdit(1097, u"pedigreeTextEdit", 4);
+
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_label, 0, 0, 1, 2);
     grid->addWidget(m_list, 1, 0, 6, 1);
@@ -153,6 +201,7 @@ CRepIndividualsPage::CRepIndividualsPage()
         side->addRow(box);
     side->addRow(m_labelBox);
     side->addRow(m_addressBox);
+    side->addRow(choices);
     side->addRow(m_pick);
     side->addRow(m_fromBrowser);
     side->addRow(m_queryFile);
@@ -267,6 +316,20 @@ bool CRepIndividualsPage::OnInitDialog()
     connect(m_pedigree, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
     BindNumber(m_pedigreeNumber, doc.m_PedigreeNumber, 0, 99999);
     BindIndex(m_family, doc.m_FamilyChoice);
+    BindIndex(static_cast<QComboBox*>(m_choices.value(1741)), doc.m_FirstChoice);
+    BindIndex(static_cast<QComboBox*>(m_choices.value(1740)), doc.m_SecondChoice);
+    // These change what else can be chosen: the page stores, sets the
+    // enabling again and tells the view.
+    BindChoice(m_relatives, doc.m_FamilyIndividualMode, ChangeShape::StoreReloadNotify);
+    BindCheck(static_cast<QCheckBox*>(m_choices.value(1275)), doc.m_Switch1275, ChangeShape::StoreReloadNotify);
+    const std::pair<int, int*> switches[] = {{1269, &doc.m_Switch1269}, {1151, &doc.m_Switch1151},
+        {1279, &doc.m_ListOption1279}, {1280, &doc.m_ListOption1280}, {1282, &doc.m_ListOption1282},
+        {2557, &doc.m_ProjectOption}};
+    for (const auto& [id, member] : switches)
+        BindCheck(static_cast<QCheckBox*>(m_choices.value(id)), *member);
+    BindNumber(static_cast<QLineEdit*>(m_choices.value(1915)), doc.m_FamilyCount, 0, 99);
+    BindNumber(static_cast<QLineEdit*>(m_choices.value(1916)), doc.m_ListOptionNumber, 0, 999999);
+    BindText(static_cast<QLineEdit*>(m_choices.value(1097)), doc.m_PedigreeText);
     return true;
 }
 
@@ -289,6 +352,46 @@ void CRepIndividualsPage::ApplyEnabling()
     m_queryFile->setEnabled(!list || doc.m_ReportType == ReportType::kIndividualsList);
     // The third pedigree form draws no separate charts.
     m_pedigreeBox->setEnabled(!(doc.m_ReportType == ReportType::kPedigree && doc.m_ReportSubtype == 2));
+
+    // The further choices: shown for the report types that read them,
+    // usable while the rest of the page makes them mean something.
+    const int type = doc.m_ReportType;
+    const int subtype = doc.m_ReportSubtype;
+    const bool plain = type == 0 || type == ReportType::kDescendant || type == 18;
+    const bool familyOrIndividual = type == ReportType::kFamily || type == ReportType::kIndividual;
+    const bool generationsRule = !familyOrIndividual || doc.m_FamilyIndividualMode != 0;
+    const bool chartChoices = type != ReportType::kAncestor && type != ReportType::kFamily
+        && !(type == ReportType::kPedigree && subtype == 2);
+    const auto show = [this](int id, bool visible, bool enabled) {
+        if (QWidget* control = m_choices.value(id)) {
+            control->setVisible(visible);
+            control->setEnabled(enabled);
+        }
+        if (QLabel* caption = m_choiceLabels.value(id))
+            caption->setVisible(visible);
+    };
+    show(1740, type == ReportType::kAncestor || plain, true);
+    show(1741, type == ReportType::kOutline || plain, type != ReportType::kOutline);
+    for (int id : {1748, 1749, 1750})
+        show(id, familyOrIndividual, true);
+    show(1269, !list && type != ReportType::kCalendar, generationsRule);
+    show(1151, type == ReportType::kPedigree, chartChoices);
+    show(1097, type == ReportType::kPedigree, chartChoices);
+    show(1275, !list && type != ReportType::kPedigree && type != ReportType::kOutline
+            && type != ReportType::kIndividual && type != ReportType::kCalendar, true);
+    show(1915, type == ReportType::kFamily, type == ReportType::kFamily && subtype == 0 && doc.m_Switch1275 != 0);
+    show(1279, list, list && subtype == 2);
+    show(1280, list, list && subtype >= 0 && subtype <= 4);
+    show(1282, list, list && subtype == 2);
+    show(1916, list, list);
+    show(2557, type == ReportType::kProjectsList, true);
+    // The first mode's wording names what the report is of.
+    const QStringList choiceTexts = ResString(RepStr::kSelectionChoices).split(u';');
+    if (auto* onlyChosen = qobject_cast<QAbstractButton*>(m_choices.value(1748)))
+        onlyChosen->setText(choiceTexts.value(type == ReportType::kFamily ? 8 : type == ReportType::kIndividual ? 9 : 5));
+    // The empty-values switch says what it leaves out in the list's layout.
+    if (auto* empty = qobject_cast<QAbstractButton*>(m_choices.value(1280)))
+        empty->setText(choiceTexts.value(subtype == 0 ? 14 : subtype == 2 ? 24 : 25));
 }
 
 void CRepIndividualsPage::StoreOptions()

@@ -4,6 +4,8 @@
 // add members, and the label and envelope values of list reports.
 #pragma once
 
+#include <QHash>
+
 #include <functional>
 
 #include "reportdefs/RepSelectionRules.h"
@@ -58,6 +60,10 @@ public:
     QLineEdit* labelsAcrossEdit() const { return m_across; }
     QLineEdit* labelWidthEdit() const { return m_width; }
     QLabel* selectionLabel() const { return m_label; }
+    // The report kind's further choices, by their control numbers (1741,
+    // 1740, 1748 to 1750, 1151, 1269, 1275, 1915, 1279, 1280, 1282, 2557,
+    // 1916, 1097); null for any other number.
+    QWidget* choiceControl(int id) const { return m_choices.value(id); }
 
     // Types a name or an id into a row (the last row adds one).
     void TypeIntoRow(int row, const QString& text);
@@ -102,4 +108,8 @@ private:
     QWidget* m_addressBox = nullptr;
     QLineEdit* m_address = nullptr;
     bool m_loadingList = false;
+    // The further choices and their labels, by control number.
+    QHash<int, QWidget*> m_choices;
+    QHash<int, QLabel*> m_choiceLabels;
+    QButtonGroup* m_relatives = nullptr;
 };

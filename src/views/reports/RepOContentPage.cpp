@@ -166,14 +166,18 @@ void CRepOContentPage::FillAvailable()
     button(kNext)->setEnabled(m_groupIndex + 1 < m_catalogue.groups().size());
 }
 
+DbDatabase* CRepOContentPage::ChoicesDatabase()
+{
+    return attached() && options().m_pDatabaseDoc ? options().m_pDatabaseDoc->GetDatabase() : nullptr;
+}
+
 void CRepOContentPage::ShowGroupChoices(int group)
 {
     if (group == m_shownGroup || group < 0 || group >= m_catalogue.groups().size())
         return;
     m_shownGroup = group;
     m_choices->RemoveAllItems();
-    DbDatabase* db = attached() && options().m_pDatabaseDoc ? options().m_pDatabaseDoc->GetDatabase() : nullptr;
-    for (const RepColumnChoice& choice : m_catalogue.DatabaseChoicesOf(group, db))
+    for (const RepColumnChoice& choice : m_catalogue.DatabaseChoicesOf(group, ChoicesDatabase()))
         m_choices->AddItem(choice.text, choice.bit, 0, choice.code);
     const CRepColumnGroup& entry = m_catalogue.groups()[group];
     m_choices->setEnabled(entry.hasOptions && entry.hasChoices);

@@ -3,6 +3,8 @@
 // columns in order, each with its qualifier, marker and choices.
 #pragma once
 
+class DbDatabase;
+
 #include "reportdefs/RepColumnCatalogue.h"
 #include "views/reports/RepOptionsPage.h"
 
@@ -27,6 +29,9 @@ public:
 
     void Attach(CRepOptionsView* view) override;
     const CRepColumnCatalogue& catalogue() const { return m_catalogue; }
+    // The open database the choices of its groups come from; none before
+    // the page is attached.
+    DbDatabase* ChoicesDatabase();
     const CRepColumnList& columns() const { return m_columns; }
 
     QListWidget* availableList() const { return m_available; }

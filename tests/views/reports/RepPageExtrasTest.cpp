@@ -3,6 +3,7 @@
 // delete key, and the calendar pictures' column widths kept for the next
 // time the page is shown.
 #include "ReportRunFixture.h"
+#include "views/reports/RepColumnDialog.h"
 
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -486,6 +487,90 @@ TEST_F(RepPageExtrasTest, EventColumnsOfferTheDatabasesEventTags)
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
     EXPECT_GT(fields[0].m_SelectBits, 1) << "a list report writes only births into it";
+}
+
+// The column dialog offers an event column the database's event tags, as
+// the page does: a column added for every event is narrowed to births there.
+TEST_F(RepPageExtrasTest, TheColumnDialogOffersTheDatabasesEventTags)
+{
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    columns->button(CRepOContentPage::kClear)->click();
+    columns->SelectGroup(2);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    columns->availableList()->item(0)->setSelected(true);
+    columns->button(CRepOContentPage::kAdd)->click();
+    columns->SelectChosenRow(0);
+    view->OpenColumnDialog();
+    CRepColumnDialog* dialog = view->columnDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* choices = dialog->findChild<CCheckComboBox*>(QStringLiteral("columnChoicesCombo"));
+    ASSERT_NE(choices, nullptr);
+    const QList<QVariantList> tags = db->Query(QStringLiteral(
+        "SELECT [Tag], MIN([Name]) FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' GROUP BY [Tag] ORDER BY 2"));
+    ASSERT_EQ(choices->Items().Count(), 1 + tags.size()) << "the default, then each event tag";
+    EXPECT_TRUE(choices->isEnabled());
+    int birth = -1;
+    for (int i = 0; i < tags.size(); ++i) {
+        EXPECT_EQ(choices->Items().At(1 + i).code, tags[i].value(0).toString());
+        if (tags[i].value(0).toString() == QStringLiteral("BIRT"))
+            birth = 1 + i;
+    }
+    ASSERT_GT(birth, 0);
+    choices->ToggleItem(birth);
+    emit choices->selectionChanged();
+    dialog->hide();
+    ASSERT_TRUE(view->StorePages());
+    const QList<CRepField>& fields = view->options().m_Fields;
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0].m_SelectList, QStringLiteral(";BIRT;"));
+    EXPECT_GT(fields[0].m_SelectBits, 1);
+}
+
+// A flags column offers the database's individual flags; the flag chosen
+// is the one its cells mark.
+TEST_F(RepPageExtrasTest, AFlagsColumnOffersTheDatabasesFlagsAndMarksTheOneChosen)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Name], [Ref Type], [Language]) VALUES "
+                               "(9, 'Emigrant', 'I', 1033), (11, 'Soldier', 'I', 1033)"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 9), (1, 11), (2, 11)"));
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, 1);
+    view->individualsPage()->TypeIntoRow(1, QStringLiteral("2"));
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    // The flags group of the individuals list (after all columns, names,
+    // events and details).
+    columns->SelectGroup(4);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    CCheckComboBox* choices = columns->choicesCombo();
+    ASSERT_EQ(choices->Items().Count(), 3) << "the default, then each flag";
+    EXPECT_EQ(choices->Items().At(1).text, QStringLiteral("Emigrant"));
+    EXPECT_EQ(choices->Items().At(2).text, QStringLiteral("Soldier"));
+    choices->ToggleItem(1);
+    columns->availableList()->item(0)->setSelected(true);
+    columns->button(CRepOContentPage::kAdd)->click();
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("flags.txt")));
+    const QStringList lines = text.split(u'\n');
+    const auto rowOf = [&lines](const QString& name) {
+        for (const QString& line : lines)
+            if (line.contains(name))
+                return line;
+        return QString();
+    };
+    // Thomas is an emigrant, Eliza only a soldier.
+    EXPECT_TRUE(rowOf(QStringLiteral("Thomas Hartwell")).trimmed().endsWith(u'*')) << text.toStdString();
+    EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).contains(u'*')) << text.toStdString();
+    EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).isEmpty()) << text.toStdString();
 }
 
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)

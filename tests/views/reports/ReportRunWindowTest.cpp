@@ -4,6 +4,8 @@
 // compared with the files expected.
 #include "ReportRunFixture.h"
 
+#include <QComboBox>
+
 #include "database/LineageStruct.h"
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -353,7 +355,13 @@ TEST_F(ReportRunWindowTest, ConnectionFromThomasToDavidCarver)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
-    view->options().m_SecondChoice = 3;
+    {
+        // "Outline connections", chosen on the selection page.
+        auto* relation = qobject_cast<QComboBox*>(view->individualsPage()->choiceControl(1740));
+        ASSERT_NE(relation, nullptr);
+        relation->setCurrentIndex(3);
+        emit relation->activated(3);
+    }
     ChoosePerson(view, kRunThomas);
     view->individualsPage()->TypeIntoRow(1, QStringLiteral("28"));
     CGenRepView* window = Run(view);
@@ -376,7 +384,13 @@ TEST_F(ReportRunWindowTest, ConnectionToSomeoneNotDescendedOpensNoReport)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
     ASSERT_NE(view, nullptr);
-    view->options().m_SecondChoice = 3;
+    {
+        // "Outline connections", chosen on the selection page.
+        auto* relation = qobject_cast<QComboBox*>(view->individualsPage()->choiceControl(1740));
+        ASSERT_NE(relation, nullptr);
+        relation->setCurrentIndex(3);
+        emit relation->activated(3);
+    }
     ChoosePerson(view, kRunThomas);
     view->individualsPage()->TypeIntoRow(1, QStringLiteral("2"));
     CGenRepView* window = Run(view);

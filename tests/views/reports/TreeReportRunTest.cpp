@@ -211,7 +211,10 @@ TEST_F(TreeReportRunTest, OutlineConnectionFromThomasToDavidShowsOnlyTheLine)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
     ASSERT_NE(view, nullptr);
+    // An outline's relation comes from its option file: the page shows
+    // the options it holds.
     view->options().m_SecondChoice = 3;
+    view->individualsPage()->TransferData(false);
     ChoosePerson(view, kTreeThomas);
     view->individualsPage()->TypeIntoRow(1, QString::number(kTreeDavid));
     CGenRepView* window = Run(view);
@@ -237,7 +240,10 @@ TEST_F(TreeReportRunTest, OutlineConnectionToSomeoneNotDescendedOpensNoReport)
 {
     CRepOptionsView* view = OpenFromReportsMenu(ReportType::kOutline);
     ASSERT_NE(view, nullptr);
+    // An outline's relation comes from its option file: the page shows
+    // the options it holds.
     view->options().m_SecondChoice = 3;
+    view->individualsPage()->TransferData(false);
     ChoosePerson(view, kTreeThomas);
     view->individualsPage()->TypeIntoRow(1, QStringLiteral("2")); // his wife
     const int windows = int(frame->mdiArea()->subWindowList().size());
