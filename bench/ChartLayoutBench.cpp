@@ -12,6 +12,7 @@
 // benchmark data, imported); the generated one is made on first use.
 #include "platform/FontFaces.h"
 #include "FamilyTreeGenerator.h"
+#include "ChartPdf.h"
 #include "PeakMemory.h"
 
 #include "charts/ChartLink.h"
@@ -130,43 +131,6 @@ ChartDatabase& SmallChartDatabase()
 {
     static ChartDatabase database(5000);
     return database;
-}
-
-// The chart on one PDF page as large as the drawing (up to the format's
-// 200 inches, scaled down beyond): the boxes as they draw themselves and the
-// links as lines between their boxes.
-bool WriteChartPdf(CGenChartDoc& chart, const QString& path)
-{
-    PageRect extent{0, 0, std::max(chart.m_nDrawingWidth, 1), std::max(chart.m_nDrawingHeight, 1)};
-    for (const CDrawObj* object : chart.GetObjects()) {
-        const PageRect r = object->m_position.Normalized();
-        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
-            std::max(extent.bottom, r.bottom)};
-    }
-    const double fit = std::min({1.0, 20000.0 / extent.Width(), 20000.0 / extent.Height()});
-    QPdfWriter pdf(path);
-    pdf.setResolution(100);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setPageSize(QPageSize(QSizeF(extent.Width() * fit / 100.0, extent.Height() * fit / 100.0), QPageSize::Inch));
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    painter.scale(fit, fit);
-    painter.translate(-extent.left, -extent.top);
-    CMyDC dc;
-    dc.Prepare(&painter);
-    for (CDrawObj* object : chart.GetObjects())
-        object->Draw(dc, 0, 1);
-    painter.setPen(QPen(Qt::black, 1));
-    for (const auto& link : chart.Links()) {
-        if (!link->m_pFirst || !link->m_pSecond)
-            continue;
-        const PageRect a = link->m_pFirst->m_position.Normalized();
-        const PageRect b = link->m_pSecond->m_position.Normalized();
-        painter.drawLine(QPointF((a.left + a.right) / 2.0, (a.top + a.bottom) / 2.0),
-            QPointF((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0));
-    }
-    return painter.end();
 }
 
 enum class Kind { Descendant, Ancestor, Fan, Everyone };

@@ -22,6 +22,7 @@
 //
 // Run it pinned to the cores builds leave free: taskset -c 2-7.
 #include "platform/FontFaces.h"
+#include "ChartPdf.h"
 
 #include "charts/ChartOptionsDoc.h"
 #include "charts/ChartRecords.h"
@@ -154,6 +155,26 @@ QList<int> IdsOf(const QSet<const CIndividualNode*>& people)
     return ids;
 }
 
+// Everyone reached from the person by repeated steps, the person too: each
+// step calls `reach` for each next person of one person.
+using PersonStep = std::function<void(const CIndividualNode*, const std::function<void(const CIndividualNode*)>&)>;
+QSet<const CIndividualNode*> ReachedFrom(const CIndividualNode* person, const PersonStep& step)
+{
+    QSet<const CIndividualNode*> seen{person};
+    std::deque<const CIndividualNode*> queue{person};
+    while (!queue.empty()) {
+        const CIndividualNode* at = queue.front();
+        queue.pop_front();
+        step(at, [&](const CIndividualNode* next) {
+            if (next && next->m_ID > 0 && !seen.contains(next)) {
+                seen.insert(next);
+                queue.push_back(next);
+            }
+        });
+    }
+    return seen;
+}
+
 // The people of the largest descendant tree and of the largest ancestry, as
 // the family graph links them (each person once, however often met).
 void FindKeyPeople(CTamrixDoc& doc, const QString& cache, OutputKeys& keys)
@@ -162,46 +183,34 @@ void FindKeyPeople(CTamrixDoc& doc, const QString& cache, OutputKeys& keys)
     CFamilyGraph& graph = doc.FamilyGraph();
     if (!graph.BuildFamilyGraph(0, true))
         qFatal("cannot load the family graph");
-    for (const CIndividualNode* node : graph.IndividualMap()) {
-        if (node->m_ID <= 0 || !node->m_ParentFamilies.empty())
-            continue;
-        QSet<const CIndividualNode*> seen{node};
-        std::deque<const CIndividualNode*> queue{node};
-        while (!queue.empty()) {
-            const CIndividualNode* at = queue.front();
-            queue.pop_front();
-            for (const CFamilyNode* family : at->m_SpouseFamilies)
-                for (const CIndividualNode* child : family->m_Children)
-                    if (child->m_ID > 0 && !seen.contains(child)) {
-                        seen.insert(child);
-                        queue.push_back(child);
-                    }
+    const PersonStep children = [](const CIndividualNode* at, const auto& reach) {
+        for (const CFamilyNode* family : at->m_SpouseFamilies)
+            for (const CIndividualNode* child : family->m_Children)
+                reach(child);
+    };
+    const PersonStep parents = [](const CIndividualNode* at, const auto& reach) {
+        for (const CParentLink& link : at->m_ParentFamilies) {
+            reach(link.family->m_pFather);
+            reach(link.family->m_pMother);
         }
-        if (int(seen.size()) > keys.descendants) {
-            keys.descendants = int(seen.size());
-            keys.descendantRoot = node->m_ID;
-            descendantTree = seen;
-        }
-    }
+    };
     for (const CIndividualNode* node : graph.IndividualMap()) {
         if (node->m_ID <= 0)
             continue;
-        QSet<const CIndividualNode*> seen{node};
-        std::deque<const CIndividualNode*> queue{node};
-        while (!queue.empty()) {
-            const CIndividualNode* at = queue.front();
-            queue.pop_front();
-            for (const CParentLink& link : at->m_ParentFamilies)
-                for (const CIndividualNode* parent : {link.family->m_pFather, link.family->m_pMother})
-                    if (parent && parent->m_ID > 0 && !seen.contains(parent)) {
-                        seen.insert(parent);
-                        queue.push_back(parent);
-                    }
+        // Only those without parents start a descendant tree.
+        if (node->m_ParentFamilies.empty()) {
+            QSet<const CIndividualNode*> seen = ReachedFrom(node, children);
+            if (int(seen.size()) > keys.descendants) {
+                keys.descendants = int(seen.size());
+                keys.descendantRoot = node->m_ID;
+                descendantTree = std::move(seen);
+            }
         }
+        QSet<const CIndividualNode*> seen = ReachedFrom(node, parents);
         if (int(seen.size()) > keys.ancestors) {
             keys.ancestors = int(seen.size());
             keys.ancestorKey = node->m_ID;
-            ancestry = seen;
+            ancestry = std::move(seen);
         }
     }
     keys.people = doc.GetDatabase()->Query(QStringLiteral("SELECT COUNT(*) FROM [Individuals]")).value(0).value(0).toInt();
@@ -293,35 +302,6 @@ struct ProgramStartup {
         AppServices::setRtfConverter(nullptr);
     }
 };
-
-// The chart on one PDF page as large as the drawing (scaled down past 200
-// inches), every object drawing itself as it prints.
-bool WriteChartPdf(CGenChartDoc& chart, const QString& path)
-{
-    PageRect extent{0, 0, std::max(chart.m_nDrawingWidth, 1), std::max(chart.m_nDrawingHeight, 1)};
-    for (const CDrawObj* object : chart.GetObjects()) {
-        const PageRect r = object->m_position.Normalized();
-        extent = {std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
-            std::max(extent.bottom, r.bottom)};
-    }
-    const double fit = std::min({1.0, 20000.0 / extent.Width(), 20000.0 / extent.Height()});
-    QPdfWriter pdf(path);
-    pdf.setResolution(100);
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setPageSize(QPageSize(QSizeF(extent.Width() * fit / 100.0, extent.Height() * fit / 100.0), QPageSize::Inch));
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    painter.scale(fit, fit);
-    painter.translate(-extent.left, -extent.top);
-    CMyDC dc;
-    dc.Prepare(&painter, chart.m_nCircular, 0, true);
-    dc.m_zoom = 1.0f;
-    for (CDrawObj* object : chart.GetObjects())
-        if (!object->IsHidden())
-            object->Draw(dc, 0, 0);
-    return painter.end();
-}
 
 bool RunChart(const QString& job, CTamrixDoc& doc, const OutputKeys& keys, const QString& out, RunCount& count)
 {

@@ -1225,18 +1225,25 @@ bool CTamrixDoc::ReloadLookupTables()
 
 bool CTamrixDoc::ReopenDatabase()
 {
-    const QString path = d->m_pDatabase ? d->m_pDatabase->GetName() : d->m_strPathName;
+    // A connection that is closed (or failed to open again) no longer
+    // names its file.
+    const QString path = d->m_pDatabase && !d->m_pDatabase->GetName().isEmpty() ? d->m_pDatabase->GetName()
+                                                                                 : d->m_strPathName;
     FlushPendingChanges();
     CloseRecordsets();
-    CloseConnection();
+    // The same database object is opened again: windows, pages and
+    // formatters hold it by address, and a new object would leave them on
+    // freed memory (or, at the same address, on a closed connection).
+    if (d->m_pDatabase && d->m_pDatabase->IsOpen() && !d->m_pDatabase->Close())
+        ErrorBox(QStringLiteral("%s"), d->m_pDatabase->CloseError());
     d->m_bVersionTested = false;
     d->m_bGraphBuilt = false;
     int options = kDbOpenRequireFamilyId;
     if (GetOptionsDoc().Editing == 1)
         options |= kDbOpenReadOnly;
-    auto database = std::make_unique<DbDatabase>();
-    database->Open(path, options);
-    d->m_pDatabase = std::move(database);
+    if (!d->m_pDatabase)
+        d->m_pDatabase = std::make_unique<DbDatabase>();
+    d->m_pDatabase->Reopen(path, options);
     return true;
 }
 

@@ -101,9 +101,6 @@ public:
     // Writes every entry in list order, then the held deletions; one
     // transaction. On failure error holds the engine's text.
     bool Save(QString* error = nullptr);
-    // The same file's connection after it was opened again (another editing
-    // mode): the entries held are written there.
-    void Rebind(DbDatabase& database) { m_database = &database; }
 
     // The entry's language abbreviation, as the list shows it.
     static QString LanguageAbbrev(int language);

@@ -254,6 +254,38 @@ TEST_F(TamrixDocTest, AClosedDatabaseOpensAgainAndReopens)
     EXPECT_THROW(doc.ExecuteSQL(QStringLiteral("UPDATE [No Such Table] SET x = 1")), DbException);
 }
 
+// Windows and formatters hold the database by address: opening the file
+// again (a save onto itself, another editing mode) must leave that address
+// valid, on the new connection, knowing nothing of the old one.
+TEST_F(TamrixDocTest, AReopenKeepsTheDatabaseObjectAndForgetsWhatItKnew)
+{
+    MakeDatabase(path());
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    DbDatabase* held = doc.GetDatabase();
+    const qsizetype columns = held->GetFields(QStringLiteral("Individuals")).size();
+    ASSERT_GT(columns, 0);
+
+    // Read-only editing: the same object, now refusing writes.
+    options.Editing = 1;
+    ASSERT_TRUE(doc.ReloadDatabase(false)) << allMessages().toStdString();
+    EXPECT_EQ(doc.GetDatabase(), held);
+    EXPECT_TRUE(held->IsReadOnly());
+    EXPECT_THROW(held->Execute(QStringLiteral("UPDATE [Individuals] SET [Sex] = 'F'")), DbException);
+
+    // Changed by another program while closed: the column read again.
+    options.Editing = 0;
+    doc.CloseRecordsets();
+    ASSERT_TRUE(held->Close());
+    Sql(path(), QStringLiteral("ALTER TABLE [Individuals] ADD COLUMN [Extra] TEXT"));
+    ASSERT_TRUE(doc.ReloadDatabase(false)) << allMessages().toStdString();
+    EXPECT_EQ(doc.GetDatabase(), held);
+    EXPECT_FALSE(held->IsReadOnly());
+    EXPECT_EQ(held->GetFields(QStringLiteral("Individuals")).size(), columns + 1);
+    EXPECT_EQ(held->Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('Ada /Lovelace/')")), 1);
+    EXPECT_EQ(held->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 1);
+}
+
 TEST_F(TamrixDocTest, ASecondOpenOfTheSameFileIsRefusedInThisProcess)
 {
     MakeDatabase(path());

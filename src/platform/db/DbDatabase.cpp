@@ -390,6 +390,14 @@ void DbDatabase::Open(const QString& path, int options)
     Connect(path, options, false);
 }
 
+void DbDatabase::Reopen(const QString& path, int options)
+{
+    if (m_db)
+        throw DbException(kDbErrGeneric, QStringLiteral("The database must be closed before it is opened again."));
+    *this = DbDatabase();
+    Open(path, options);
+}
+
 bool DbDatabase::IsWritableFile(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);

@@ -115,6 +115,12 @@ public:
     // leaves it open.
     void Create(const QString& path);
     void Open(const QString& path, int options = 0);
+    // Opens the file again on this same object, forgetting everything the
+    // last connection knew (statements, schema readings, checks): whoever
+    // holds the database keeps a valid one. The connection must be closed
+    // first (Close, whose error the caller reports). Throws as Open does,
+    // leaving the object closed.
+    void Reopen(const QString& path, int options);
     // After an open with kDbOpenDeferWrites, once the caller accepts the
     // file: WAL journal mode and the text index check (reindexing when
     // needed). Returns whether the text indexes were rebuilt. Nothing to do
@@ -385,4 +391,6 @@ private:
     quint64 m_schemaReadings = 0; // moves each time the readings are forgotten
     void ForgetSchemaReadings();
     void ForgetSchemaReadingsOfOtherVersions();
+    // Only for Reopen: a closed object takes a fresh object's state.
+    DbDatabase& operator=(DbDatabase&&) = default;
 };

@@ -616,8 +616,6 @@ bool CCustVocabularyPage::SaveRecord()
     if (!m_built || GetOptionsDoc().Editing == 1)
         return true;
     StoreDetails();
-    // The file may have been opened again since the page read it.
-    m_rules->Rebind(*m_document->GetDatabase());
     QString error;
     if (!m_rules->Save(&error)) {
         ErrorBox(QStringLiteral("%s"), error);
