@@ -29,6 +29,7 @@
 
 #include "layout/DrawObj.h"
 
+#include <QPainterPath>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -284,6 +285,9 @@ private:
     void PlaceFinalPictures(CMyDC& dc, int width, int height, int pictureGap);
     void DrawFrame(CMyDC& dc, bool shadowPass, bool noFrame, int sideCode, int cornersA, int cornersB);
     void DrawMarkers(CMyDC& dc, double z);
+    // A circular chart's box: its ring sector in the ring context's device
+    // units, the bounds of everything drawn in it.
+    QPainterPath SectorClipPath(const CMyDC& dc) const;
     void DrawParts(CMyDC& dc, const PageRect& inner, double z);
     void DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z);
     // The texts of the box in the middle of a circular chart: level rows

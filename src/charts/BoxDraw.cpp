@@ -166,13 +166,32 @@ void SetSectorRegion(CTextRegion& region, CMyDC& dc, const CBox& box, const Page
 
 // A picture or icon part at its place; on a ring (ringTop above 0) its
 // place along the row is taken at the row's radius.
+// A picture of a box on a ring, its part's top-left corner at (x, y): the
+// arc runs at the ring's inner radius. The (turned) picture is centred on
+// the device point of its part's centre: the ring context's device units
+// are not page coordinates, and the picture itself is flat.
+void DrawRingPartPicture(CMyDC& dc, const CBoxPart& part, int x, int y, int ringTop)
+{
+    const double radius = (y + part.m_nHeight / 2.0 + dc.m_nPageOffsetY) * double(dc.m_zoom);
+    const double angle = (x + part.m_nWidth / 2.0) / ringTop + dc.ArcRotation();
+    const QPoint centre = dc.ArcCentre();
+    const double z = dc.m_zoom;
+    CDrawMediaObj& picture = *part.m_pPicture;
+    const int cx = CMyDC::Round(centre.x() + radius * std::cos(angle));
+    const int cy = CMyDC::Round(centre.y() - radius * std::sin(angle));
+    picture.DrawAt(dc, cx - int(picture.m_nPictureWidth * z / 2) - int(picture.m_nOffsetX * z),
+        cy - int(picture.m_nPictureHeight * z / 2) - int(picture.m_nOffsetY * z), 0, 0);
+}
+
 void DrawPartPicture(CMyDC& dc, const CBoxPart& part, int x, int y, int ringTop)
 {
     if (!part.m_pPicture)
         return;
+    if (ringTop > 0) {
+        DrawRingPartPicture(dc, part, x, y, ringTop);
+        return;
+    }
     QPoint at(x, y);
-    if (ringTop > 0)
-        at.setX(int(qint64(x) * y / ringTop));
     dc.LPtoDPPoint(at);
     part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
 }
@@ -619,6 +638,10 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
         return;
     QPainter* painter = dc.Painter();
     painter->save();
+    // A sector far out in a deep chart can be narrower than one letter:
+    // whatever its texts and pictures do, they show inside it or not at all.
+    if (IsCircularChart())
+        painter->setClipPath(SectorClipPath(dc), Qt::IntersectClip);
     const PageRect inner = InnerRect();
     if (IsCircularChart() && m_position.top <= 0 && (m_nBoxFlags & kRingTextMask) != 3)
         DrawCentreParts(dc, z);
@@ -627,6 +650,39 @@ void CBox::Draw(CMyDC& dc, int layoutPass, int shadowPass)
     else
         DrawParts(dc, inner, z);
     painter->restore();
+}
+
+QPainterPath CBox::SectorClipPath(const CMyDC& dc) const
+{
+    PageRect device = m_position.Normalized();
+    dc.LPtoDPRect(device);
+    const double span = m_pChartOptions ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+    double start = 0.0, end = span;
+    double inner = device.top;
+    if (m_position.top > 0) {
+        start = double(m_position.left) / m_position.top;
+        end = double(m_position.right) / m_position.top;
+    } else {
+        inner = 0;
+    }
+    const double outer = std::max(device.bottom, 1);
+    const QPointF centre = dc.ArcCentre();
+    const double rotation = dc.ArcRotation();
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    const double from = (start + rotation) * kDegrees;
+    const double sweep = (end - start) * kDegrees;
+    const QRectF outerRect(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
+    QPainterPath path;
+    path.arcMoveTo(outerRect, from);
+    path.arcTo(outerRect, from, sweep);
+    if (inner > 0) {
+        const QRectF innerRect(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner);
+        path.arcTo(innerRect, from + sweep, -sweep);
+    } else if (sweep < 360.0 - 1e-6) {
+        path.lineTo(centre);
+    }
+    path.closeSubpath();
+    return path;
 }
 
 void CBox::DrawMarkers(CMyDC& dc, double z)
@@ -1019,9 +1075,7 @@ void CBox::DrawPartsRadial(CMyDC& dc, const PageRect& inner, double z)
                     x = inner.right - (x - inner.left) - part.m_nWidth;
                     y = inner.bottom - (y - inner.top) - part.m_nHeight;
                 }
-                QPoint at(int(qint64(x) * y / m_position.top), y);
-                dc.LPtoDPPoint(at);
-                part.m_pPicture->DrawAt(dc, at.x(), at.y(), 0, 0);
+                DrawRingPartPicture(dc, part, x, y, m_position.top);
             }
             continue;
         }

@@ -562,6 +562,15 @@ void CMyDC::ArcSegment(int radius, int start, int sweep, bool bContinue, int x1,
     bool cont = bContinue;
     int from = start;
     int left = sweep;
+    if (left == 0) {
+        // No sweep: the arc is its start point, where the figure goes on.
+        double sx, sy;
+        PointOnArc(radius, from, &sx, &sy);
+        if (cont)
+            LineTo(Round(m_frame.cx + sx), Round(m_frame.cy + sy));
+        else
+            MoveTo(Round(m_frame.cx + sx), Round(m_frame.cy + sy));
+    }
     while (left != 0) {
         const int piece = left > kArcPiece ? kArcPiece : left < -kArcPiece ? -kArcPiece : left;
         const int to = from + piece;
@@ -593,6 +602,20 @@ void CMyDC::ArcSegmentRad(int radius, double start, double end, bool bContinue)
     bool cont = bContinue;
     double from = start;
     const double direction = end >= start ? 1.0 : -1.0;
+    if ((end - from) * direction <= 0.0005) {
+        // Too short for a curve (a sector of a far ring in a deep fan): a
+        // straight step between its ends, so that the figure still starts
+        // and ends here and not at whatever point came before.
+        double sx, sy, ex, ey;
+        PointOnArcRad(radius, from, &sx, &sy);
+        PointOnArcRad(radius, end, &ex, &ey);
+        if (cont)
+            LineTo(Round(m_frame.cx + sx), Round(m_frame.cy + sy));
+        else
+            MoveTo(Round(m_frame.cx + sx), Round(m_frame.cy + sy));
+        LineTo(Round(m_frame.cx + ex), Round(m_frame.cy + ey));
+        return;
+    }
     while ((end - from) * direction > 0.0005) {
         const double to = direction > 0 ? std::min(from + kArcPieceRad, end) : std::max(from - kArcPieceRad, end);
         double sx, sy, ex, ey, mx, my;

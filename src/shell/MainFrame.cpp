@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
@@ -114,6 +115,18 @@ constexpr int kMainToolBar[] = {
 };
 constexpr int kChartToolBar[] = {
     kCmdPointerTool, kCmdZoomTool, 0, kCmdZoomBox, 0, kCmdTextTool, kCmdMediaTool, kCmdFreehandTool
+};
+
+// A right click or a double click on a drawing tool's button opens the
+// tool's settings: the text tool's font, the picture frame, the freehand pen.
+struct ToolButtonSettings {
+    int tool;
+    int settings;
+};
+constexpr ToolButtonSettings kToolButtonSettings[] = {
+    {kCmdTextTool, 32836},
+    {kCmdMediaTool, 32847},
+    {kCmdFreehandTool, 32833},
 };
 
 // The Record menu: the commands the active window acts on for the record it
@@ -513,7 +526,14 @@ void CMainFrame::CreateToolBars()
             m_zoomBox->setCurrentIndex(CViewZoom::kBoxFirstStep + 7); // the 100 % step
             m_chartToolBar->addWidget(m_zoomBox);
         } else {
-            m_chartToolBar->addAction(MakeAction(id));
+            QAction* action = MakeAction(id);
+            m_chartToolBar->addAction(action);
+            for (const ToolButtonSettings& entry : kToolButtonSettings)
+                if (entry.tool == id)
+                    if (QWidget* button = m_chartToolBar->widgetForAction(action)) {
+                        button->setProperty("tamrixSettingsCommand", entry.settings);
+                        button->installEventFilter(this);
+                    }
         }
     }
     m_chartToolBar->hide(); // until a chart or report shows it
@@ -1251,6 +1271,18 @@ bool CMainFrame::CheckLanguageLibrary()
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (const int settings = watched->property("tamrixSettingsCommand").toInt(); settings > 0) {
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        const bool rightPress = event->type() == QEvent::MouseButtonPress && mouse && mouse->button() == Qt::RightButton;
+        const bool doubleClick
+            = event->type() == QEvent::MouseButtonDblClick && mouse && mouse->button() == Qt::LeftButton;
+        // Posted: the button finishes its own click before the dialog opens.
+        if (rightPress || doubleClick)
+            QMetaObject::invokeMethod(this, [this, settings] { RunCommand(settings); }, Qt::QueuedConnection);
+        // The button's right click is the settings, not the bars' menu.
+        if (event->type() == QEvent::ContextMenu)
+            return true;
+    }
     if (event->type() == QEvent::Close) {
         if (auto* window = qobject_cast<QMdiSubWindow*>(watched))
             SavePlacement(window);

@@ -938,7 +938,9 @@ TEST(BoxDrawTest, RingLinesOfRichAndPlainParts)
 }
 
 // A box whose rows run along the radius draws its pictures and icons at
-// their places inside its sector, as the other ring modes do.
+// their places inside its sector, as the other ring modes do: every
+// pixel of the picture within the sector's radii and angles (a ring's
+// arc is not a page's x).
 TEST(BoxDrawTest, RadialRowsDrawTheirPictures)
 {
     QTemporaryDir dir;
@@ -953,7 +955,8 @@ TEST(BoxDrawTest, RadialRowsDrawTheirPictures)
         drawn.options.m_bCircular = 1;
         drawn.options.m_dSectorSpan = 6.28318530717958;
         drawn.box->m_nBoxFlags = (drawn.box->m_nBoxFlags & ~CBox::kRingTextMask) | 1;
-        drawn.box->m_position = PageRect{54, 60, 66, 190};
+        // Angles 0.5 to 1.5 from the start ray.
+        drawn.box->m_position = PageRect{30, 60, 90, 190};
         auto part = std::make_unique<CBoxPart>(drawn.box.get());
         part->m_nFlags = kind;
         part->m_nWidth = 20;
@@ -966,16 +969,23 @@ TEST(BoxDrawTest, RadialRowsDrawTheirPictures)
         drawn.box->m_parts.push_back(std::move(part));
         const QImage image = drawn.Draw(1.0);
         int green = 0;
+        int astray = 0;
         QRect area;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) == QColor(Qt::darkGreen).rgb()) {
                     ++green;
                     area |= QRect(x, y, 1, 1);
+                    const double dx = x + 0.5 - 250, dy = 200 - (y + 0.5);
+                    const double radius = std::hypot(dx, dy), angle = std::atan2(dy, dx);
+                    if (radius < 59 || radius > 191 || angle < 0.5 - 1.0 / radius || angle > 1.5 + 1.0 / radius)
+                        ++astray;
                 }
             }
         }
         EXPECT_GT(green, 50);
+        EXPECT_EQ(astray, 0) << "the picture at " << area.x() << "," << area.y() << " " << area.width() << "x"
+                             << area.height();
         // Beyond the inner edge of the sector (radius 60), not at the centre.
         const QPoint corner = area.topLeft() - QPoint(250, 200);
         EXPECT_GT(std::hypot(corner.x(), corner.y()), 55.0) << area.x() << "," << area.y();

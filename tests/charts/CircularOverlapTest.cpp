@@ -243,7 +243,8 @@ RingInk RingTextInk(CGenChartDoc& chart)
                     continue;
                 const double reach = slack / std::max(radius, 1.0);
                 const double a0 = sector.r0 > 0 ? sector.a0 : 0.0, a1 = sector.r0 > 0 ? sector.a1 : span;
-                for (const double turn : {0.0, 2 * std::numbers::pi})
+                // A pen's width just below the start ray reads as nearly a whole turn.
+                for (const double turn : {-2 * std::numbers::pi, 0.0, 2 * std::numbers::pi})
                     in = in || (angle + turn >= a0 - reach && angle + turn <= a1 + reach);
                 if (in)
                     break;
@@ -302,6 +303,40 @@ TEST_F(GeneratedRingTest, RingTextStaysInsideItsSector)
                 EXPECT_EQ(ink.outside, 0) << "first at " << ink.firstOutside.x() << "," << ink.firstOutside.y();
             }
         }
+    }
+}
+
+TEST_F(GeneratedRingTest, ADeepFanDrawsEverySectorInsideItsRing)
+{
+    // Twenty generations of one line: the outer rings' sectors are too
+    // narrow for a curve or a line of text. Their frames must still close
+    // on their own corners (not run off to a point left from the sector
+    // before) and no text may stand outside them, whatever the ring text.
+    InsertLivedChartFamily(*db, 300);
+    const int deepest = db->QueryValue(QStringLiteral("SELECT max([Child Ref]) FROM [Child to Family Links]")).toInt();
+    doc->FamilyGraph();
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "ring text " << mode);
+        CChartOptionsDoc options;
+        options.SetDefaults(CChartOptionsDoc::kAncestor);
+        options.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kAncestor);
+        options.GetLineage().m_Members = {deepest};
+        options.Value(15) = 1;
+        options.Value(16) = 1;
+        options.Value(24) = 1;
+        for (const int value : {19, 20, 22})
+            options.Value(value) = mode;
+        options.Value(32) = 0; // no markers beside the boxes
+        CChartStyleSet& style = options.StyleSets()[0];
+        style.m_crFrame = 0; // black: a frame's stray line counts
+        style.m_crFill = 0xFFFFFF;
+        CGenChartDoc chart(doc.get(), &options);
+        ASSERT_TRUE(GenerateChartLayout(chart));
+        ASSERT_GE(chart.LevelCount(), 18);
+        const RingInk ink = RingTextInk(chart);
+        EXPECT_GT(ink.inside, 1000) << "the frames and names are drawn";
+        EXPECT_EQ(ink.outside, 0) << "first at " << ink.firstOutside.x() << "," << ink.firstOutside.y();
     }
 }
 

@@ -39,6 +39,7 @@
 #include "views/charts/LayoutPage.h"
 #include "views/layout/DrawTools.h"
 #include "views/layout/GenView.h"
+#include "views/layout/LineStyleDialog.h"
 #include "views/layout/PageLayoutDocument.h"
 
 #include <QCheckBox>
@@ -57,6 +58,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <climits>
@@ -1072,6 +1074,72 @@ TEST_F(ChartWindowCommandsTest, TheRightButtonMenuReachesTheDrawingToolsSettings
     EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdToolLineA);
     // The F5 text of a place field is still its own.
     EXPECT_EQ(ResString(32836), QStringLiteral("Place details..."));
+}
+
+// The toolbar's Text, Picture and Freehand buttons: a left click takes the
+// tool; a right click or a double click opens the tool's settings (the
+// font, the picture frame, the pen), which the chart window then uses.
+TEST_F(ChartWindowCommandsTest, TheDrawingToolButtonsOpenTheirSettingsOnARightOrDoubleClick)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(frame->chartToolBar()->isVisible());
+    const auto button = [this](int command) -> QWidget* {
+        QAction* action = frame->findChild<QAction*>(QStringLiteral("cmd%1").arg(command));
+        return action ? frame->chartToolBar()->widgetForAction(action) : nullptr;
+    };
+    const auto click = [](QWidget* target, QEvent::Type type, Qt::MouseButton which) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent press(type, at, target->mapToGlobal(at), which, which, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), which, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    QStringList shown;
+    const CGenView::DialogRunner previous = CGenView::SetDialogRunner([&shown](QDialog& dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* fonts = qobject_cast<QFontDialog*>(&dialog)) {
+            QFont chosen(QStringLiteral("Liberation Serif"));
+            chosen.setPointSize(15);
+            fonts->setCurrentFont(chosen);
+            fonts->accept();
+            return int(QDialog::Accepted);
+        }
+        if (auto* pen = dynamic_cast<CLineStyleDialog*>(&dialog)) {
+            pen->m_nWidth = 7;
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    QWidget* text = button(kCmdTextTool);
+    QWidget* picture = button(kCmdMediaTool);
+    QWidget* freehand = button(kCmdFreehandTool);
+    ASSERT_TRUE(text && picture && freehand);
+    // A left click only takes the tool.
+    click(text, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdTextTool);
+    // The right button on Text: the font dialog, its font kept by the tool.
+    view->OnCommand(CGenView::kCmdPointerTool);
+    click(text, QEvent::MouseButtonPress, Qt::RightButton);
+    ASSERT_EQ(shown, QStringList{QStringLiteral("QFontDialog")});
+    EXPECT_EQ(view->Tools().Text()->m_font.lfFaceName, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(view->Tools().Text()->m_font.lfHeight, -150);
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdTextTool);
+    // A double click on Freehand: the pen dialog, its width kept.
+    shown.clear();
+    click(freehand, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    ASSERT_EQ(shown, QStringList{QStringLiteral("CLineStyleDialog")});
+    EXPECT_EQ(view->Tools().Freehand()->m_pen.widthX, 7);
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdFreehandTool);
+    // The right button on Picture: the picture frame dialog.
+    shown.clear();
+    click(picture, QEvent::MouseButtonPress, Qt::RightButton);
+    ASSERT_EQ(shown, QStringList{QStringLiteral("CPictureBoxDialog")});
+    EXPECT_EQ(view->CurrentToolCommand(), CGenView::kCmdMediaTool);
+    CGenView::SetDialogRunner(previous);
 }
 
 } // namespace
