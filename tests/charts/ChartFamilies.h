@@ -12,6 +12,7 @@
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
 #include "support/FiveGenerationFamily.h"
+#include "LivedChartFamily.h"
 
 #include <memory>
 
@@ -72,58 +73,12 @@ inline int InsertGeneratedChartFamily(DbDatabase& db, int size)
     return nextId;
 }
 
-// The 300-person family of the chart pictures: grown as above but with ids
-// from 10001, families from 10001, and a death 55-84 years after each
-// birth. Returns the last id given.
+// The 300-person family of the chart pictures (LivedChartFamily.h), in a
+// transaction of its own. Returns the last id given.
 inline int InsertLivedChartFamily(DbDatabase& db, int size)
 {
     db.BeginTrans();
-    unsigned state = 12345;
-    const auto next = [&state]() {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) & 0x7FFF;
-    };
-    int made = 0;
-    int nextFamily = 10000;
-    const auto person = [&](bool male, int year) {
-        const int id = 10001 + made++;
-        db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex], [From Date], [To Date]) "
-                                  "VALUES (?, ?, ?, ?, ?)"),
-            {id, QStringLiteral("Given%1 /Line%2/").arg(id - 10000).arg((id - 10000) % 37),
-                male ? QStringLiteral("M") : QStringLiteral("F"), year * 100000 + 1012,
-                (year + 55 + int(next() % 30)) * 100000 + 1012});
-        return id;
-    };
-    const auto family = [&](int father, int mother) {
-        const int id = ++nextFamily;
-        db.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, ?)"), {id, father, mother});
-        for (const int spouse : {father, mother})
-            db.Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
-                {spouse, id});
-        return id;
-    };
-    struct Couple {
-        int family;
-        int year;
-    };
-    std::vector<Couple> queue{{family(person(true, 1700), person(false, 1702)), 1700}};
-    size_t at = 0;
-    while (made < size && at < queue.size()) {
-        const Couple couple = queue[at++];
-        const int children = 1 + int(next() % 4);
-        const bool lastCouple = at == queue.size();
-        for (int c = 0; c < children && made < size; ++c) {
-            const bool male = next() % 2 == 0;
-            const int child = person(male, couple.year + 25 + c);
-            db.Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
-                                      "VALUES (?, ?, 256)"),
-                {child, couple.family});
-            if (made < size && (next() % 2 == 0 || (lastCouple && c == children - 1))) {
-                const int spouse = person(!male, couple.year + 26 + c);
-                queue.push_back({male ? family(child, spouse) : family(spouse, child), couple.year + 25 + c});
-            }
-        }
-    }
+    const int last = InsertLivedChartFamilyRows(db, size);
     db.CommitTrans();
-    return 10000 + made;
+    return last;
 }

@@ -51,8 +51,9 @@ protected:
     {
         T* page = view->page<T>();
         EXPECT_NE(page, nullptr);
-        if (page)
+        if (page) {
             EXPECT_TRUE(view->sheet()->SetActivePage(page));
+        }
         return page;
     }
     static void ChooseInCombo(QComboBox* combo, int index)
