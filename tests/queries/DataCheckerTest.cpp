@@ -170,12 +170,12 @@ TEST_F(DataCheckerEventsTest, TheExamplesOfEachTest)
     Person(3, 0);
     Event("RESI", 3, Day(1840, 1, 1));
     Event("BIRT", 0, Day(1841, 1, 1), 3);
-    EXPECT_EQ(Problem(3), QStringLiteral("1 events before the birth"));
+    EXPECT_EQ(Problem(3), QStringLiteral("1 event before the birth"));
     // A probate before the death, a residence after it.
     Person(4, 0);
     Event("PROB", 4, Day(1890, 1, 1));
     Event("DEAT", 4, Day(1891, 1, 1));
-    EXPECT_EQ(Problem(4), QStringLiteral("1 events that follow a death come before it"));
+    EXPECT_EQ(Problem(4), QStringLiteral("1 event that follows a death comes before it"));
     Person(5, 0);
     Event("DEAT", 5, Day(1891, 1, 1));
     Event("RESI", 5, Day(1892, 1, 1));
@@ -269,7 +269,7 @@ TEST_F(DataCheckerEventsTest, ARunLeavesOutFlaggedPeopleAndSaysSoWhenNothingIsFo
     off[CDataChecker::kEventOrder] = 0;
     EXPECT_EQ(checker.Run(off), 0);
     EXPECT_EQ(checker.SummaryText(),
-        QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individuals were left out)"));
+        QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individual was left out)"));
     EXPECT_EQ(count(QStringLiteral("Flag Names")), 1) << "the flag is not made twice";
 }
 
@@ -279,7 +279,7 @@ TEST_F(DataCheckerEventsTest, TheExclusionFlagIsMadeWhenMissing)
     CDataChecker checker(*doc);
     EXPECT_EQ(checker.Run(Defaults()), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Flag Names]")).toString(), QStringLiteral("XPRB"));
-    EXPECT_EQ(checker.SummaryText(), QStringLiteral("1 individuals were checked; no data problems were found."));
+    EXPECT_EQ(checker.SummaryText(), QStringLiteral("1 individual was checked; no data problems were found."));
 }
 
 } // namespace
