@@ -438,12 +438,14 @@ bool CExportGeneralPage::TransferData(bool save)
     selection.m_DescendantMode = std::max(0, m_descendants->checkedId());
     selection.m_AncestorGenerations = m_ancestorGenerations->value();
     selection.m_DescendantGenerations = m_descendantGenerations->value();
-    // A date limit is kept as its sort date; the text shows its stored form.
+    // A date limit is kept as its sort date. The box keeps the date as
+    // typed (a load shows it as the program writes dates): the parser's
+    // rewritten text is the date's stored remainder, empty for a plain
+    // year, and read again it would be no limit.
     for (const auto& [edit, limit] : {std::pair{m_ancestorDate, &selection.m_AncestorDateLimit},
              std::pair{m_descendantDate, &selection.m_DescendantDateLimit}}) {
         QString text = edit->text();
         *limit = text.trimmed().isEmpty() ? 0 : ParseDate(text, 0, nullptr, QString());
-        edit->setText(text);
     }
     m_options.m_nFormatIndex = m_format->currentIndex();
     selection.m_Members.clear();

@@ -5,6 +5,7 @@
 
 #include "../../gedcom/GEDCOMExportSupport.h"
 #include "database/BrowserCategories.h"
+#include "foundation/DateParser.h"
 #include "ui/list/MyListCtrl.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "views/database/DataListView.h"
@@ -302,6 +303,47 @@ TEST_F(ExportPagesTest, GeneralPageStartListAndLimits)
     page->button(CExportGeneralPage::kClear)->click();
     EXPECT_TRUE(options.GetSelection().m_Members.isEmpty());
     EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+// A typed date limit is stored as often as the page is stored (leaving the
+// page, then the view's command): the box keeps the date as typed, and a
+// load shows the date again.
+TEST_F(ExportPagesTest, ADateLimitOutlivesRepeatedStores)
+{
+    auto view = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    CExportGeneralPage* page = view->generalPage();
+    page->ancestorButton(3)->click();
+    page->descendantButton(3)->click();
+    page->ancestorDate()->setText(QStringLiteral("1750"));
+    page->descendantDate()->setText(QStringLiteral("12 May 1900"));
+    struct Limit
+    {
+        QLineEdit* edit;
+        const int* stored;
+        QString typed;
+    };
+    const CLineageStruct& selection = options.GetSelection();
+    const Limit limits[] = {{page->ancestorDate(), &selection.m_AncestorDateLimit, QStringLiteral("1750")},
+        {page->descendantDate(), &selection.m_DescendantDateLimit, QStringLiteral("12 May 1900")}};
+    for (int store = 0; store < 3; ++store) {
+        ASSERT_TRUE(page->TransferData(true));
+        for (const Limit& limit : limits) {
+            QString text = limit.typed;
+            EXPECT_EQ(*limit.stored, ParseDate(text, 0, nullptr, QString())) << store;
+            EXPECT_GT(*limit.stored, 0);
+            EXPECT_EQ(limit.edit->text(), limit.typed) << store;
+        }
+    }
+    page->TransferData(false);
+    const int stored = selection.m_AncestorDateLimit;
+    EXPECT_FALSE(page->ancestorDate()->text().isEmpty());
+    ASSERT_TRUE(page->TransferData(true));
+    EXPECT_EQ(selection.m_AncestorDateLimit, stored);
+    // An emptied box is no limit.
+    page->ancestorDate()->clear();
+    ASSERT_TRUE(page->TransferData(true));
+    EXPECT_EQ(selection.m_AncestorDateLimit, 0);
+    EXPECT_GT(selection.m_DescendantDateLimit, 0);
 }
 
 // The browser hands people by id and a category by -1 minus its code.
