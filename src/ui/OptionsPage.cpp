@@ -199,6 +199,8 @@ const COptionsPage::Row* COptionsPage::RowOf(const QWidget* control) const
 
 void COptionsPage::Changed(ChangeShape shape, const std::function<void()>& between)
 {
+    if (shape == ChangeShape::None)
+        return;
     if (shape == ChangeShape::Notify) {
         if (between)
             between();

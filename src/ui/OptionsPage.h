@@ -10,6 +10,9 @@
 //     at the next store (when the page is left or the options are used);
 //   - StoreNotifyReload: store the page, tell the view, load the page again;
 //   - StoreReloadNotify: store, load again, then tell the view.
+//   - None: nothing at once; the value is taken at the next store (a
+//     control whose change the page handles itself, or one the view
+//     learns of only when the options are used).
 // The two store shapes serve the controls on which other controls' enabling
 // depends, so the dependent controls follow at once (the page applies its
 // enabling rules in LoadOptions).
@@ -46,7 +49,7 @@ class COptionsPage : public CMyPage
     Q_OBJECT
 
 public:
-    enum class ChangeShape { Notify, StoreNotifyReload, StoreReloadNotify };
+    enum class ChangeShape { Notify, StoreNotifyReload, StoreReloadNotify, None };
 
     // One control bound to one member. show puts the member into the
     // control; refusal says what is wrong with the control's value, empty
@@ -97,7 +100,7 @@ public:
 
     // What a change of the given shape does; between runs after the store
     // and before the view is told or the page loads again (a section
-    // switched on, an enabling recomputed).
+    // switched on, an enabling recomputed). None does nothing.
     void Changed(ChangeShape shape, const std::function<void()>& between = {});
 
     // The row of a control; none for a control without one.

@@ -119,17 +119,6 @@ QButtonGroup* RadioGroup(QWidget* owner, const QList<int>& textIds, QBoxLayout* 
     return group;
 }
 
-void CheckButton(QButtonGroup* group, int id)
-{
-    if (QAbstractButton* button = group->button(id)) {
-        button->setChecked(true);
-    } else if (QAbstractButton* checked = group->checkedButton()) {
-        group->setExclusive(false);
-        checked->setChecked(false);
-        group->setExclusive(true);
-    }
-}
-
 QPushButton* MakeButton(int textId, QList<QPair<int, QPushButton*>>& buttons, int id)
 {
     auto* button = new QPushButton(ResString(textId));
@@ -151,18 +140,24 @@ QPushButton* FindButton(const QList<QPair<int, QPushButton*>>& buttons, int id)
 // ---------------------------------------------------------------------------
 // Shared
 
-CExportPage::CExportPage(
-    int titleId, CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
+CExportPage::CExportPage(int titleId, CGEDCOMExportOptionsDoc& options, QWidget* parent)
     : COptionsPage(0, ResString(titleId), parent)
     , m_options(options)
-    , m_changed(std::move(changed))
 {
 }
 
-QCheckBox* CExportPage::Box(int textId, int* value)
+bool CExportPage::TransferData(bool save)
+{
+    // The view stores and loads every page at once, the pages not yet
+    // shown as well.
+    return UpdateData(save);
+}
+
+QCheckBox* CExportPage::Box(int textId, int& value, ChangeShape shape)
 {
     auto* box = new QCheckBox(ResString(textId));
-    m_boxes.append({box, value});
+    BindCheck(box, value, shape);
+    m_boxes.append({box, &value});
     return box;
 }
 
@@ -175,35 +170,12 @@ QCheckBox* CExportPage::box(const int* value) const
     return nullptr;
 }
 
-void CExportPage::TransferBoxes(bool save)
-{
-    for (const auto& [box, value] : std::as_const(m_boxes)) {
-        if (save)
-            *value = box->isChecked() ? 1 : 0;
-        else
-            box->setChecked(*value != 0);
-    }
-}
-
-void CExportPage::Refresh()
-{
-    TransferData(true);
-    TransferData(false);
-    Notify();
-}
-
-void CExportPage::Notify()
-{
-    if (m_changed)
-        m_changed();
-}
-
 // ---------------------------------------------------------------------------
 // General page
 
 CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, Actions actions,
-    std::function<void()> changed, QWidget* parent)
-    : CExportPage(kStrFirstPageTitle + 0, options, std::move(changed), parent)
+    QWidget* parent)
+    : CExportPage(kStrFirstPageTitle + 0, options, parent)
     , m_database(database)
     , m_actions(std::move(actions))
 {
@@ -240,7 +212,9 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    const auto limits = [this](int title, int all, int dateText, QButtonGroup*& group, QSpinBox*& spin, QLineEdit*& date) {
+    CLineageStruct& selection = m_options.GetSelection();
+    const auto limits = [this](int title, int all, int dateText, QButtonGroup*& group, QSpinBox*& spin, QLineEdit*& date,
+                            int& mode, int& generationCount, int& dateLimit) {
         auto* box = new QGroupBox(ResString(title));
         auto* column = new QVBoxLayout(box);
         group = RadioGroup(this, {all, kStrExportPagesNone}, column);
@@ -259,25 +233,25 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
         dated->addWidget(byDate);
         dated->addWidget(date);
         column->addLayout(dated);
-        connect(group, &QButtonGroup::idClicked, this, [this] {
-            TransferData(true);
-            Notify();
-            TransferData(false);
-        });
+        // The mode switches the boxes on and off at once; the count and
+        // the date wait for the store.
+        BindChoice(group, mode, ChangeShape::StoreNotifyReload);
+        BindSpin(spin, generationCount, ChangeShape::None);
+        BindDateLimit(date, dateLimit);
         return box;
     };
-    QWidget* ancestors = limits(kStrAncestors, kStrAllAncestors, kStrBackToDate, m_ancestors, m_ancestorGenerations, m_ancestorDate);
-    QWidget* descendants =
-        limits(kStrDescendants, kStrAllDescendants, kStrUpToDate, m_descendants, m_descendantGenerations, m_descendantDate);
+    QWidget* ancestors = limits(kStrAncestors, kStrAllAncestors, kStrBackToDate, m_ancestors, m_ancestorGenerations,
+        m_ancestorDate, selection.m_AncestorMode, selection.m_AncestorGenerations, selection.m_AncestorDateLimit);
+    QWidget* descendants = limits(kStrDescendants, kStrAllDescendants, kStrUpToDate, m_descendants,
+        m_descendantGenerations, m_descendantDate, selection.m_DescendantMode, selection.m_DescendantGenerations,
+        selection.m_DescendantDateLimit);
 
     m_restore = new QCheckBox(ResString(kStrRestore));
+    BindCheck(m_restore, m_options.m_bRestoreSelection, ChangeShape::None);
     connect(m_restore, &QCheckBox::clicked, this, [this] { OnRestoreSelection(); });
     m_format = new QComboBox;
-    connect(m_format, &QComboBox::activated, this, [this] {
-        TransferData(true);
-        Notify();
-        TransferData(false);
-    });
+    BindIndex(m_format, m_options.m_nFormatIndex, ChangeShape::StoreNotifyReload);
+    BindRow({m_list, [this] { ShowStartList(); }, {}, [this] { StoreStartList(); }});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_list, 0, 0, 1, 2);
@@ -399,7 +373,7 @@ bool CExportGeneralPage::HasMember(int data) const
     return false;
 }
 
-void CExportGeneralPage::ApplyEnabling()
+void CExportGeneralPage::LoadOptions()
 {
     m_ancestorGenerations->setEnabled(m_ancestors->checkedId() == 2);
     m_ancestorDate->setEnabled(m_ancestors->checkedId() == 3);
@@ -407,47 +381,38 @@ void CExportGeneralPage::ApplyEnabling()
     m_descendantDate->setEnabled(m_descendants->checkedId() == 3);
 }
 
-bool CExportGeneralPage::TransferData(bool save)
+void CExportGeneralPage::BindDateLimit(QLineEdit* edit, int& limit)
+{
+    int* value = &limit;
+    BindRow({edit, [edit, value] { edit->setText(*value ? FormatDate(*value, QString()) : QString()); }, {},
+        [edit, value] {
+            // The box keeps the date as typed (a load shows it as the
+            // program writes dates): the parser's rewritten text is the
+            // date's stored remainder, empty for a plain year, and read
+            // again it would be no limit.
+            QString text = edit->text();
+            *value = text.trimmed().isEmpty() ? 0 : ParseDate(text, 0, nullptr, QString());
+        }});
+}
+
+void CExportGeneralPage::ShowStartList()
+{
+    const CLineageStruct& selection = m_options.GetSelection();
+    {
+        const QSignalBlocker filling(m_list);
+        m_list->clear();
+        qsizetype name = 0;
+        for (int member : std::as_const(selection.m_Members)) {
+            const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
+            m_list->addTopLevelItem(MakeRow(member, RowText(member, named)));
+        }
+    }
+    EnsureTrailingRow();
+}
+
+void CExportGeneralPage::StoreStartList()
 {
     CLineageStruct& selection = m_options.GetSelection();
-    if (!save) {
-        m_restore->setChecked(m_options.m_bRestoreSelection != 0);
-        CheckButton(m_ancestors, selection.m_AncestorMode);
-        CheckButton(m_descendants, selection.m_DescendantMode);
-        m_ancestorGenerations->setValue(selection.m_AncestorGenerations);
-        m_descendantGenerations->setValue(selection.m_DescendantGenerations);
-        m_ancestorDate->setText(selection.m_AncestorDateLimit ? FormatDate(selection.m_AncestorDateLimit, QString()) : QString());
-        m_descendantDate->setText(
-            selection.m_DescendantDateLimit ? FormatDate(selection.m_DescendantDateLimit, QString()) : QString());
-        {
-            const QSignalBlocker filling(m_list);
-            m_list->clear();
-            qsizetype name = 0;
-            for (int member : std::as_const(selection.m_Members)) {
-                const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
-                m_list->addTopLevelItem(MakeRow(member, RowText(member, named)));
-            }
-        }
-        EnsureTrailingRow();
-        m_format->setCurrentIndex(m_options.m_nFormatIndex < m_format->count() ? m_options.m_nFormatIndex : -1);
-        ApplyEnabling();
-        return true;
-    }
-    m_options.m_bRestoreSelection = m_restore->isChecked() ? 1 : 0;
-    selection.m_AncestorMode = std::max(0, m_ancestors->checkedId());
-    selection.m_DescendantMode = std::max(0, m_descendants->checkedId());
-    selection.m_AncestorGenerations = m_ancestorGenerations->value();
-    selection.m_DescendantGenerations = m_descendantGenerations->value();
-    // A date limit is kept as its sort date. The box keeps the date as
-    // typed (a load shows it as the program writes dates): the parser's
-    // rewritten text is the date's stored remainder, empty for a plain
-    // year, and read again it would be no limit.
-    for (const auto& [edit, limit] : {std::pair{m_ancestorDate, &selection.m_AncestorDateLimit},
-             std::pair{m_descendantDate, &selection.m_DescendantDateLimit}}) {
-        QString text = edit->text();
-        *limit = text.trimmed().isEmpty() ? 0 : ParseDate(text, 0, nullptr, QString());
-    }
-    m_options.m_nFormatIndex = m_format->currentIndex();
     selection.m_Members.clear();
     selection.m_MemberNames.clear();
     for (int row = 0; row < RowCount(); ++row) {
@@ -462,13 +427,13 @@ bool CExportGeneralPage::TransferData(bool save)
             selection.m_Members.append(data);
         }
     }
-    return true;
 }
 
 void CExportGeneralPage::OnRestoreSelection()
 {
-    TransferData(true);
-    if (m_options.m_bRestoreSelection) {
+    Changed(ChangeShape::StoreNotifyReload, [this] {
+        if (!m_options.m_bRestoreSelection)
+            return;
         CLineageStruct& selection = m_options.GetSelection();
         qsizetype name = 0;
         for (int member : std::as_const(m_options.m_SavedMembers)) {
@@ -479,9 +444,7 @@ void CExportGeneralPage::OnRestoreSelection()
                 selection.m_Members.append(member);
             }
         }
-    }
-    Notify();
-    TransferData(false);
+    });
 }
 
 void CExportGeneralPage::OnPickIndividuals()
@@ -530,7 +493,7 @@ void CExportGeneralPage::OnAddQueryFile()
     const int row = AddRow(kQueryFileRow, path);
     EnsureTrailingRow();
     SetCurrentRow(row);
-    Notify();
+    NotifyViewChanged();
 }
 
 void CExportGeneralPage::OnClearList()
@@ -541,7 +504,7 @@ void CExportGeneralPage::OnClearList()
     }
     EnsureTrailingRow();
     TransferData(true);
-    Notify();
+    NotifyViewChanged();
 }
 
 void CExportGeneralPage::RemoveRow(int row)
@@ -575,66 +538,58 @@ QRadioButton* CExportGeneralPage::descendantButton(int mode) const
 // ---------------------------------------------------------------------------
 // GEDCOM page
 
-CExportGEDCOMPage::CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
-    std::function<void()> changed, QWidget* parent)
-    : CExportPage(kStrFirstPageTitle + 1, options, std::move(changed), parent)
+CExportGEDCOMPage::CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, QWidget* parent)
+    : CExportPage(kStrFirstPageTitle + 1, options, parent)
     , m_database(database)
 {
     m_submitter = new QComboBox;
     m_headerNote = new QPlainTextEdit;
     m_copyright = new QLineEdit;
-    connect(m_headerNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            Notify();
-    });
-    connect(m_copyright, &QLineEdit::textEdited, this, [this] { Notify(); });
+    // The researchers of the database, listed anew at every load, the
+    // options' one chosen; the choice waits for the store.
+    BindRow({m_submitter,
+        [this] {
+            m_submitter->clear();
+            m_submitter->addItem(ResString(kStrNoSubmitter), 0);
+            if (m_database && m_database->GetDatabase()) {
+                for (const QVariantList& row : m_database->GetDatabase()->Query(
+                         QStringLiteral("SELECT [ID], [Name] FROM [Researchers] ORDER BY [Name], [ID]")))
+                    m_submitter->addItem(row[1].toString(), row[0].toInt());
+            }
+            m_submitter->setCurrentIndex(std::max(0, m_submitter->findData(m_options.m_nSubmitter)));
+        },
+        {}, [this] { m_options.m_nSubmitter = m_submitter->currentData().toInt(); }});
+    BindRow({m_headerNote, [this] { m_headerNote->setPlainText(m_options.m_strHeaderNote); }, {},
+        [this] { m_options.m_strHeaderNote = m_headerNote->toPlainText(); }});
+    connect(m_headerNote, &QPlainTextEdit::textChanged, this, [this] { Changed(ChangeShape::Notify); });
+    BindText(m_copyright, m_options.m_strCopr);
     auto* form = new QFormLayout(this);
     form->addRow(ResString(kStrSubmitter), m_submitter);
     form->addRow(ResString(kStrCopyright), m_copyright);
     form->addRow(ResString(kStrHeaderNote), m_headerNote);
 }
 
-bool CExportGEDCOMPage::TransferData(bool save)
-{
-    if (save) {
-        m_options.m_strHeaderNote = m_headerNote->toPlainText();
-        m_options.m_strCopr = m_copyright->text();
-        m_options.m_nSubmitter = m_submitter->currentData().toInt();
-        return true;
-    }
-    m_loading = true;
-    // The researchers of the database, the options' one chosen.
-    m_submitter->clear();
-    m_submitter->addItem(ResString(kStrNoSubmitter), 0);
-    if (m_database && m_database->GetDatabase()) {
-        for (const QVariantList& row :
-            m_database->GetDatabase()->Query(QStringLiteral("SELECT [ID], [Name] FROM [Researchers] ORDER BY [Name], [ID]")))
-            m_submitter->addItem(row[1].toString(), row[0].toInt());
-    }
-    m_submitter->setCurrentIndex(std::max(0, m_submitter->findData(m_options.m_nSubmitter)));
-    m_headerNote->setPlainText(m_options.m_strHeaderNote);
-    m_copyright->setText(m_options.m_strCopr);
-    m_loading = false;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Content page
 
-CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
-    : CExportPage(kStrFirstPageTitle + 2, options, std::move(changed), parent)
+CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, QWidget* parent)
+    : CExportPage(kStrFirstPageTitle + 2, options, parent)
 {
+    // Every box and list redisplays, as the enabling may follow it; the
+    // two rules of sources and citations have handlers of their own, and
+    // the two only-referenced boxes wait for the store.
+    constexpr ChangeShape kRedisplay = ChangeShape::StoreReloadNotify;
     CGEDCOMExportOptionsDoc& o = m_options;
     auto* details = new QVBoxLayout;
     for (const auto& [text, value] : {std::pair{43430, &o.m_bAlternateNames}, std::pair{43431, &o.m_bIdentifiers},
              std::pair{43432, &o.m_bAttributes}, std::pair{43433, &o.m_bIndividualFlags},
              std::pair{43434, &o.m_bAllParentLinks}, std::pair{43435, &o.m_bAlternateEvents},
              std::pair{43438, &o.m_bGeneralNotes}, std::pair{43439, &o.m_bResearchNotes}})
-        details->addWidget(Box(text, value));
+        details->addWidget(Box(text, *value, kRedisplay));
     auto* choices = new QFormLayout;
-    m_events = Choice(Range(kStrFirstEventChoice, 10), &o.m_nEvents);
-    m_addresses = Choice(Range(kStrFirstAddressChoice, 7), &o.m_nAddresses);
-    m_living = Choice(Range(kStrFirstLivingChoice, 5), &o.m_nLiving);
+    m_events = Choice(Range(kStrFirstEventChoice, 10), o.m_nEvents);
+    m_addresses = Choice(Range(kStrFirstAddressChoice, 7), o.m_nAddresses);
+    m_living = Choice(Range(kStrFirstLivingChoice, 5), o.m_nLiving);
     choices->addRow(ResString(kStrEvents), m_events);
     choices->addRow(ResString(kStrAddresses), m_addresses);
     choices->addRow(ResString(kStrLiving), m_living);
@@ -650,8 +605,11 @@ CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::fu
              std::pair{43443, &o.m_bSources}, std::pair{43444, &o.m_bReferencedSourcesOnly},
              std::pair{43445, &o.m_bResearchers}, std::pair{43446, &o.m_bReferencedResearchersOnly},
              std::pair{43447, &o.m_bMedia}, std::pair{43448, &o.m_bMediaInline}, std::pair{43449, &o.m_bCorrespondence},
-             std::pair{43450, &o.m_bResearch}, std::pair{43451, &o.m_bProjects}, std::pair{43452, &o.m_bLists}})
-        records->addWidget(Box(text, value));
+             std::pair{43450, &o.m_bResearch}, std::pair{43451, &o.m_bProjects}, std::pair{43452, &o.m_bLists}}) {
+        const bool own = value == &o.m_bCitations || value == &o.m_bSources || value == &o.m_bReferencedSourcesOnly
+            || value == &o.m_bReferencedResearchersOnly;
+        records->addWidget(Box(text, *value, own ? ChangeShape::None : kRedisplay));
+    }
     auto* recordButtons = new QHBoxLayout;
     recordButtons->addWidget(MakeButton(kStrRecordsOn, m_buttons, kRecordsOn));
     recordButtons->addWidget(MakeButton(kStrRecordsOff, m_buttons, kRecordsOff));
@@ -659,20 +617,20 @@ CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::fu
     records->addStretch(1);
     records->addWidget(MakeButton(kStrDefaults, m_buttons, kDefaults));
 
-    // The handlers: the two rules of sources and citations, then every
-    // other box and list redisplays.
-    for (const auto& [box, value] : std::as_const(m_boxes)) {
-        if (value == &o.m_bCitations)
-            connect(box, &QCheckBox::clicked, this, [this] { OnCitations(); });
-        else if (value == &o.m_bSources)
-            connect(box, &QCheckBox::clicked, this, [this] { OnSources(); });
-        else if (value == &o.m_bReferencedSourcesOnly || value == &o.m_bReferencedResearchersOnly)
-            continue;
-        else
-            connect(box, &QCheckBox::clicked, this, [this] { Refresh(); });
-    }
-    for (const auto& [combo, value] : std::as_const(m_choices))
-        connect(combo, &QComboBox::activated, this, [this] { Refresh(); });
+    // Citations need sources: citations on takes sources along, sources
+    // off takes citations along.
+    connect(box(&o.m_bCitations), &QCheckBox::clicked, this, [this] {
+        Changed(kRedisplay, [this] {
+            if (m_options.m_bCitations)
+                m_options.m_bSources = 1;
+        });
+    });
+    connect(box(&o.m_bSources), &QCheckBox::clicked, this, [this] {
+        Changed(kRedisplay, [this] {
+            if (!m_options.m_bSources)
+                m_options.m_bCitations = 0;
+        });
+    });
     connect(button(kDetailsOn), &QPushButton::clicked, this, [this] { OnDetails(true); });
     connect(button(kDetailsOff), &QPushButton::clicked, this, [this] { OnDetails(false); });
     connect(button(kRecordsOn), &QPushButton::clicked, this, [this] { OnRecords(true); });
@@ -684,91 +642,58 @@ CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::fu
     columns->addLayout(records, 1);
 }
 
-QComboBox* CExportContentPage::Choice(const QList<int>& textIds, int* value)
+QComboBox* CExportContentPage::Choice(const QList<int>& textIds, int& value)
 {
     auto* combo = new QComboBox;
     for (int id : textIds)
         combo->addItem(ResString(id));
-    m_choices.append({combo, value});
+    BindIndex(combo, value, ChangeShape::StoreReloadNotify);
     return combo;
 }
 
-bool CExportContentPage::TransferData(bool save)
+void CExportContentPage::LoadOptions()
 {
-    TransferBoxes(save);
-    for (const auto& [combo, value] : std::as_const(m_choices)) {
-        if (save)
-            *value = combo->currentIndex();
-        else
-            combo->setCurrentIndex(*value >= 0 && *value < combo->count() ? *value : -1);
-    }
-    if (save)
-        return true;
     const CGEDCOMExportOptionsDoc& o = m_options;
     box(&o.m_bReferencedSourcesOnly)->setEnabled(o.m_bSources && o.m_bCitations);
     box(&o.m_bReferencedResearchersOnly)->setEnabled(o.m_bResearchers && o.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom);
     box(&o.m_bMediaInline)->setEnabled(o.m_bMedia != 0);
-    return true;
-}
-
-void CExportContentPage::OnCitations()
-{
-    TransferData(true);
-    if (m_options.m_bCitations)
-        m_options.m_bSources = 1;
-    TransferData(false);
-    Notify();
-}
-
-void CExportContentPage::OnSources()
-{
-    TransferData(true);
-    if (!m_options.m_bSources)
-        m_options.m_bCitations = 0;
-    TransferData(false);
-    Notify();
 }
 
 void CExportContentPage::OnDetails(bool on)
 {
-    TransferData(true);
-    CGEDCOMExportOptionsDoc& o = m_options;
-    const int value = on ? 1 : 0;
-    for (int* field : {&o.m_bAlternateEvents, &o.m_bAllParentLinks, &o.m_bAttributes, &o.m_bIndividualFlags,
-             &o.m_nAddresses, &o.m_nEvents, &o.m_bAlternateNames, &o.m_bIdentifiers, &o.m_bGeneralNotes,
-             &o.m_bResearchNotes, &o.m_bCitations})
-        *field = value;
-    // Sources and researchers are records as much as details: switched on
-    // with the details, left as they are when the details go.
-    if (on)
-        o.m_bSources = o.m_bResearchers = 1;
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this, on] {
+        CGEDCOMExportOptionsDoc& o = m_options;
+        const int value = on ? 1 : 0;
+        for (int* field : {&o.m_bAlternateEvents, &o.m_bAllParentLinks, &o.m_bAttributes, &o.m_bIndividualFlags,
+                 &o.m_nAddresses, &o.m_nEvents, &o.m_bAlternateNames, &o.m_bIdentifiers, &o.m_bGeneralNotes,
+                 &o.m_bResearchNotes, &o.m_bCitations})
+            *field = value;
+        // Sources and researchers are records as much as details: switched
+        // on with the details, left as they are when the details go.
+        if (on)
+            o.m_bSources = o.m_bResearchers = 1;
+    });
 }
 
 void CExportContentPage::OnRecords(bool on)
 {
-    TransferData(true);
-    CGEDCOMExportOptionsDoc& o = m_options;
-    const int value = on ? 1 : 0;
-    for (int* field : {&o.m_bSources, &o.m_bResearchers, &o.m_bMedia, &o.m_bPlaces, &o.m_bCorrespondence, &o.m_bLists,
-             &o.m_bProjects, &o.m_bResearch})
-        *field = value;
-    if (on) {
-        o.m_bReferencedSourcesOnly = o.m_bReferencedResearchersOnly = o.m_bMediaInline = 0;
-    } else {
-        o.m_bCitations = 0;
-    }
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this, on] {
+        CGEDCOMExportOptionsDoc& o = m_options;
+        const int value = on ? 1 : 0;
+        for (int* field : {&o.m_bSources, &o.m_bResearchers, &o.m_bMedia, &o.m_bPlaces, &o.m_bCorrespondence,
+                 &o.m_bLists, &o.m_bProjects, &o.m_bResearch})
+            *field = value;
+        if (on) {
+            o.m_bReferencedSourcesOnly = o.m_bReferencedResearchersOnly = o.m_bMediaInline = 0;
+        } else {
+            o.m_bCitations = 0;
+        }
+    });
 }
 
 void CExportContentPage::OnDefaults()
 {
-    TransferData(true);
-    m_options.SetContentDefaults();
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this] { m_options.SetContentDefaults(); });
 }
 
 
@@ -780,19 +705,15 @@ QPushButton* CExportContentPage::button(int id) const
 // ---------------------------------------------------------------------------
 // Other content page
 
-CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
-    std::function<void()> changed, QWidget* parent)
-    : CExportPage(kStrFirstPageTitle + 3, options, std::move(changed), parent)
+CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, QWidget* parent)
+    : CExportPage(kStrFirstPageTitle + 3, options, parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
     auto* column = new QVBoxLayout(this);
     for (const auto& [text, value] : {std::pair{43485, &o.m_bSourceTemplates}, std::pair{43486, &o.m_bEventTemplates},
              std::pair{43487, &o.m_bIndividualFlagDefinitions}, std::pair{43488, &o.m_bPlaceFlagDefinitions},
-             std::pair{43489, &o.m_bMediaFlagDefinitions}, std::pair{43490, &o.m_bIdentifierTypes}}) {
-        QCheckBox* check = Box(text, value);
-        connect(check, &QCheckBox::clicked, this, [this] { Notify(); });
-        column->addWidget(check);
-    }
+             std::pair{43489, &o.m_bMediaFlagDefinitions}, std::pair{43490, &o.m_bIdentifierTypes}})
+        column->addWidget(Box(text, *value, ChangeShape::Notify));
     // All languages first, then the languages the definitions use and the
     // user-interface languages, each by its name.
     m_language = new QComboBox;
@@ -812,7 +733,19 @@ CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& option
         if (language > 0)
             m_language->addItem(GetLanguageName(name, language), language);
     }
-    connect(m_language, &QComboBox::activated, this, [this] { Notify(); });
+    // The language by its id; an id the list does not hold shows all
+    // languages, and all languages are stored as 0.
+    BindRow({m_language,
+        [this] {
+            const int found = m_options.m_nLanguage > 0 ? m_language->findData(m_options.m_nLanguage) : -1;
+            m_language->setCurrentIndex(found >= 0 ? found : 0);
+        },
+        {},
+        [this] {
+            const int index = m_language->currentIndex();
+            m_options.m_nLanguage = index <= 0 ? 0 : std::max(0, m_language->currentData().toInt());
+        }});
+    connect(m_language, &QComboBox::activated, this, [this] { Changed(ChangeShape::Notify); });
     auto* language = new QFormLayout;
     language->addRow(ResString(kStrExportPagesLanguage), m_language);
     column->addLayout(language);
@@ -827,37 +760,20 @@ CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& option
     connect(button(kDefaults), &QPushButton::clicked, this, [this] { OnDefaults(); });
 }
 
-bool CExportOtherContentPage::TransferData(bool save)
-{
-    TransferBoxes(save);
-    if (save) {
-        const int index = m_language->currentIndex();
-        m_options.m_nLanguage = index <= 0 ? 0 : std::max(0, m_language->currentData().toInt());
-        return true;
-    }
-    const int found = m_options.m_nLanguage > 0 ? m_language->findData(m_options.m_nLanguage) : -1;
-    m_language->setCurrentIndex(found >= 0 ? found : 0);
-    return true;
-}
-
 void CExportOtherContentPage::OnAll(bool on)
 {
-    TransferData(true);
-    CGEDCOMExportOptionsDoc& o = m_options;
-    for (int* field : {&o.m_bSourceTemplates, &o.m_bEventTemplates, &o.m_bIndividualFlagDefinitions,
-             &o.m_bPlaceFlagDefinitions, &o.m_bMediaFlagDefinitions, &o.m_bIdentifierTypes})
-        *field = on ? 1 : 0;
-    o.m_nLanguage = 0;
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this, on] {
+        CGEDCOMExportOptionsDoc& o = m_options;
+        for (int* field : {&o.m_bSourceTemplates, &o.m_bEventTemplates, &o.m_bIndividualFlagDefinitions,
+                 &o.m_bPlaceFlagDefinitions, &o.m_bMediaFlagDefinitions, &o.m_bIdentifierTypes})
+            *field = on ? 1 : 0;
+        o.m_nLanguage = 0;
+    });
 }
 
 void CExportOtherContentPage::OnDefaults()
 {
-    TransferData(true);
-    m_options.SetDefinitionDefaults();
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this] { m_options.SetDefinitionDefaults(); });
 }
 
 
@@ -869,8 +785,8 @@ QPushButton* CExportOtherContentPage::button(int id) const
 // ---------------------------------------------------------------------------
 // Options page
 
-CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
-    : CExportPage(kStrFirstPageTitle + 4, options, std::move(changed), parent)
+CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, QWidget* parent)
+    : CExportPage(kStrFirstPageTitle + 4, options, parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
     m_destination = new QComboBox;
@@ -878,17 +794,46 @@ CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::fu
     m_destination->addItem(ResString(kStrNoDestination));
     for (const char* program : kDestinationPrograms)
         m_destination->addItem(QString::fromLatin1(program));
+    // A program of the list or one typed; its code follows the text.
+    BindRow({m_destination,
+        [this] {
+            const int entry = m_options.m_strDestination.isEmpty() ? -1 : m_destination->findText(m_options.m_strDestination);
+            m_destination->setCurrentIndex(entry);
+            if (entry < 0)
+                m_destination->setEditText(m_options.m_strDestination);
+        },
+        {},
+        [this] {
+            // The first entry stands for no destination.
+            QString destination = m_destination->currentText();
+            if (m_destination->currentIndex() == 0 && destination == m_destination->itemText(0)) {
+                m_destination->setCurrentIndex(-1);
+                destination.clear();
+                m_destination->setEditText(QString());
+            }
+            m_options.m_strDestination = destination.trimmed();
+            m_options.m_nDestination = CGEDCOMExportOptionsDoc::DestinationCode(m_options.m_strDestination);
+        }});
+    // A new destination brings its form with it.
     connect(m_destination, &QComboBox::activated, this, [this] { OnDestinationChanged(); });
-    m_lineWidth = new QSpinBox;
-    // The box takes any number; the page keeps it within bounds when it
-    // stores it.
-    m_lineWidth->setRange(0, 9999);
-    connect(m_lineWidth, &QSpinBox::editingFinished, this, [this] { OnLineWidthLeft(); });
     m_charSet = new QComboBox;
     m_charSet->addItems(kCharSets);
-    connect(m_charSet, &QComboBox::activated, this, [this] { Notify(); });
-    m_markers = Box(kStrMarkers, &o.m_bCitationMarkers);
-    connect(m_markers, &QCheckBox::clicked, this, [this] { Notify(); });
+    BindIndex(m_charSet, o.m_nCharSet);
+    m_markers = Box(kStrMarkers, o.m_bCitationMarkers, ChangeShape::Notify);
+    m_lineWidth = new QSpinBox;
+    // The box takes any number; the page keeps it within bounds when it
+    // stores it, and shows the bound it stored.
+    m_lineWidth->setRange(0, 9999);
+    BindRow({m_lineWidth, [this] { m_lineWidth->setValue(m_options.m_nLineWidth); }, {},
+        [this] {
+            const int width = std::clamp(m_lineWidth->value(), kMinLineWidth, kMaxLineWidth);
+            m_lineWidth->setValue(width);
+            if (width != m_options.m_nLineWidth) {
+                m_options.m_nLineWidth = width;
+                NotifyViewChanged();
+            }
+        }});
+    connect(m_lineWidth, &QSpinBox::editingFinished, this, [this] { OnLineWidthLeft(); });
 
     auto* formBox = new QGroupBox(ResString(kStrFormGroup));
     auto* formColumn = new QVBoxLayout(formBox);
@@ -896,8 +841,8 @@ CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::fu
     auto* splitBox = new QGroupBox(ResString(kStrSplitGroup));
     auto* splitColumn = new QVBoxLayout(splitBox);
     m_split = RadioGroup(this, Range(kStrFirstSplit, 2), splitColumn);
-    connect(m_form, &QButtonGroup::idClicked, this, [this] { Notify(); });
-    connect(m_split, &QButtonGroup::idClicked, this, [this] { Notify(); });
+    BindChoice(m_form, o.m_nForm);
+    BindChoice(m_split, o.m_nSplitMode);
 
     auto* form = new QFormLayout;
     auto* destinationLabel = new QLabel(ResString(kStrDestination));
@@ -911,12 +856,12 @@ CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::fu
     column->addWidget(m_markers);
     column->addWidget(formBox);
     column->addWidget(splitBox);
+    // The template file is taken at the store; the others tell the view.
     for (const auto& [text, value] : {std::pair{kStrPrivateText, &o.m_bPrivateText}, std::pair{kStrExcluded, &o.m_bExcludedItems},
              std::pair{kStrTemplateFile, &o.m_bUseTemplateFile}, std::pair{kStrChangeDates, &o.m_bChangeDates}}) {
-        QCheckBox* check = Box(text, value);
-        if (value != &o.m_bUseTemplateFile)
-            connect(check, &QCheckBox::clicked, this, [this] { Notify(); });
-        if (value == &o.m_bUseTemplateFile)
+        const bool templateFile = value == &o.m_bUseTemplateFile;
+        QCheckBox* check = Box(text, *value, templateFile ? ChangeShape::None : ChangeShape::Notify);
+        if (templateFile)
             m_templateFile = check;
         column->addWidget(check);
     }
@@ -937,74 +882,32 @@ void CExportOptionsPage::ApplyKind()
     m_templateFile->setVisible(!gedcom);
 }
 
-bool CExportOptionsPage::TransferData(bool save)
+void CExportOptionsPage::LoadOptions()
 {
-    CGEDCOMExportOptionsDoc& o = m_options;
-    if (save) {
-        TransferBoxes(true);
-        // The first entry stands for no destination.
-        QString destination = m_destination->currentText();
-        if (m_destination->currentIndex() == 0 && destination == m_destination->itemText(0)) {
-            m_destination->setCurrentIndex(-1);
-            destination.clear();
-            m_destination->setEditText(QString());
-        }
-        o.m_strDestination = destination.trimmed();
-        o.m_nDestination = CGEDCOMExportOptionsDoc::DestinationCode(o.m_strDestination);
-        o.m_nCharSet = m_charSet->currentIndex();
-        const int width = std::clamp(m_lineWidth->value(), kMinLineWidth, kMaxLineWidth);
-        m_lineWidth->setValue(width);
-        if (width != o.m_nLineWidth) {
-            o.m_nLineWidth = width;
-            Notify();
-        }
-        o.m_nForm = std::max(0, m_form->checkedId());
-        o.m_nSplitMode = std::max(0, m_split->checkedId());
-        return true;
-    }
-    m_loading = true;
-    TransferBoxes(false);
-    const int entry = o.m_strDestination.isEmpty() ? -1 : m_destination->findText(o.m_strDestination);
-    m_destination->setCurrentIndex(entry);
-    if (entry < 0)
-        m_destination->setEditText(o.m_strDestination);
-    m_lineWidth->setValue(o.m_nLineWidth);
-    m_charSet->setCurrentIndex(o.m_nCharSet >= 0 && o.m_nCharSet < m_charSet->count() ? o.m_nCharSet : -1);
-    CheckButton(m_form, o.m_nForm);
-    CheckButton(m_split, o.m_nSplitMode);
-    // The enabling: the chosen button always, the others as the
-    // destination allows.
+    // The chosen button always, the others as the destination allows.
+    const CGEDCOMExportOptionsDoc& o = m_options;
     m_markers->setEnabled(o.m_bMarkersChoice != 0);
     for (int form = 0; form < 3; ++form)
         m_form->button(form)->setEnabled(o.m_bFormChoice || form == o.m_nForm);
     for (int mode = 0; mode < 2; ++mode)
         m_split->button(mode)->setEnabled(o.m_bSplitChoice || mode == o.m_nSplitMode);
-    m_loading = false;
-    return true;
 }
 
 void CExportOptionsPage::OnDestinationChanged()
 {
-    TransferData(true);
-    m_options.UpdateDestinationDefaults();
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this] { m_options.UpdateDestinationDefaults(); });
 }
 
 void CExportOptionsPage::OnLineWidthLeft()
 {
-    if (m_loading)
-        return;
-    TransferData(true);
-    TransferData(false);
+    // The bound the store keeps is shown at once.
+    if (TransferData(true))
+        TransferData(false);
 }
 
 void CExportOptionsPage::OnDefaults()
 {
-    TransferData(true);
-    m_options.SetFormatDefaults();
-    TransferData(false);
-    Notify();
+    Changed(ChangeShape::StoreReloadNotify, [this] { m_options.SetFormatDefaults(); });
 }
 
 QRadioButton* CExportOptionsPage::formButton(int form) const

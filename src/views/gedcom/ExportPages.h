@@ -2,18 +2,20 @@
 // of the GEDCOM header, which details and record kinds (content), which
 // definition records and their language (other content), and the GEDCOM
 // form, character set, destination program and the private data (options).
-// Each page edits the export options in place: a load fills the controls
-// from the options and applies the page's enabling rules, a save stores the
-// controls into the options.
+// Each page edits the export options in place through binding rows: a load
+// shows the options in the controls and applies the page's enabling rules,
+// a store puts the controls into the options.
 //
 // Guarantees:
-//   - Every handler that changes a rule's input saves first and loads
+//   - Every handler that changes a rule's input stores first and loads
 //     after, so the enabling shown always follows the stored options.
 //   - Citations are never on without sources; only-cited sources is
 //     enabled only with both; only-named researchers only for the GEDCOM
 //     export with researchers on.
 //   - A line width outside 50 to 255 is stored as the nearer bound.
 //   - The start list always ends in one empty row that takes new entries.
+//   - The pages load and store whenever asked, shown or not: the view
+//     stores every page before it runs a command.
 #pragma once
 
 #include "ui/OptionsPage.h"
@@ -38,27 +40,25 @@ class CExportPage : public COptionsPage
 {
     Q_OBJECT
 public:
-    // titleId: the string of the page's tab; changed: tells the view that
-    // the options changed.
-    CExportPage(int titleId, CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
+    // titleId: the string of the page's tab. A change is told to the
+    // owner view.
+    CExportPage(int titleId, CGEDCOMExportOptionsDoc& options, QWidget* parent = nullptr);
 
-    // false: load the options into the controls; true: save the controls
-    // into the options.
-    bool TransferData(bool save) override = 0;
+    // false: load the options into the controls; true: store the controls
+    // into the options. Always, whether or not the page was shown.
+    bool TransferData(bool save) override;
     // The check box of a switch of the options; nullptr for another field.
     QCheckBox* box(const int* value) const;
 
 protected:
-    // A check box bound to a switch of the options.
-    QCheckBox* Box(int textId, int* value);
-    // Save, load, then tell the view.
-    void Refresh();
-    void Notify();
-    void TransferBoxes(bool save);
+    // A check box bound to a switch of the options, its click running the
+    // change of the shape.
+    QCheckBox* Box(int textId, int& value, ChangeShape shape);
 
     CGEDCOMExportOptionsDoc& m_options;
-    std::function<void()> m_changed;
-    QList<QPair<QCheckBox*, int*>> m_boxes;
+
+private:
+    QList<QPair<QCheckBox*, const int*>> m_boxes;
 };
 
 // Who is exported: the start list, the ancestor and descendant limits, the
@@ -81,9 +81,7 @@ public:
     };
 
     CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, Actions actions,
-        std::function<void()> changed, QWidget* parent = nullptr);
-
-    bool TransferData(bool save) override;
+        QWidget* parent = nullptr);
 
     void OnPickIndividuals();
     void OnPickFromBrowser();
@@ -116,7 +114,15 @@ public:
     QCheckBox* restoreBox() const { return m_restore; }
     QComboBox* formatList() const { return m_format; }
 
+protected:
+    void LoadOptions() override;
+
 private:
+    // The start list: rows from the selection, the selection from the rows.
+    void ShowStartList();
+    void StoreStartList();
+    // A date limit typed as a date and kept as its sort date.
+    void BindDateLimit(QLineEdit* edit, int& limit);
     // Adds a row in place of the trailing row; its index.
     int AddRow(int data, const QString& text);
     QTreeWidgetItem* MakeRow(int data, const QString& text) const;
@@ -125,7 +131,6 @@ private:
     void SetCurrentRow(int row);
     void EnsureTrailingRow();
     QString RowText(int data, const QString& name) const;
-    void ApplyEnabling();
     bool HasMember(int data) const;
 
     CTamrixDoc* m_database = nullptr;
@@ -150,9 +155,7 @@ class CExportGEDCOMPage : public CExportPage
 {
     Q_OBJECT
 public:
-    CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, std::function<void()> changed,
-        QWidget* parent = nullptr);
-    bool TransferData(bool save) override;
+    CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, QWidget* parent = nullptr);
 
     QComboBox* submitter() const { return m_submitter; }
     QPlainTextEdit* headerNote() const { return m_headerNote; }
@@ -163,7 +166,6 @@ private:
     QComboBox* m_submitter = nullptr;
     QPlainTextEdit* m_headerNote = nullptr;
     QLineEdit* m_copyright = nullptr;
-    bool m_loading = false;
 };
 
 // Which details of the individuals and which record kinds are exported.
@@ -173,11 +175,8 @@ class CExportContentPage : public CExportPage
 public:
     enum : int { kDetailsOn = 1225, kDetailsOff = 1226, kRecordsOn = 1223, kRecordsOff = 1224, kDefaults = 1165 };
 
-    CExportContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
-    bool TransferData(bool save) override;
+    CExportContentPage(CGEDCOMExportOptionsDoc& options, QWidget* parent = nullptr);
 
-    void OnCitations();
-    void OnSources();
     void OnDetails(bool on);
     void OnRecords(bool on);
     void OnDefaults();
@@ -187,10 +186,13 @@ public:
     QComboBox* living() const { return m_living; }
     QPushButton* button(int id) const;
 
-private:
-    QComboBox* Choice(const QList<int>& textIds, int* value);
+protected:
+    void LoadOptions() override;
 
-    QList<QPair<QComboBox*, int*>> m_choices;
+private:
+    // A list of the texts whose index is the value.
+    QComboBox* Choice(const QList<int>& textIds, int& value);
+
     QComboBox* m_events = nullptr;
     QComboBox* m_addresses = nullptr;
     QComboBox* m_living = nullptr;
@@ -204,9 +206,7 @@ class CExportOtherContentPage : public CExportPage
 public:
     enum : int { kAllOn = 1223, kAllOff = 1224, kDefaults = 1165 };
 
-    CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, std::function<void()> changed,
-        QWidget* parent = nullptr);
-    bool TransferData(bool save) override;
+    CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, QWidget* parent = nullptr);
 
     void OnAll(bool on);
     void OnDefaults();
@@ -225,8 +225,7 @@ class CExportOptionsPage : public CExportPage
 {
     Q_OBJECT
 public:
-    CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
-    bool TransferData(bool save) override;
+    explicit CExportOptionsPage(CGEDCOMExportOptionsDoc& options, QWidget* parent = nullptr);
     // Shows the controls of the options' kind (the view's initial update).
     void ApplyKind();
 
@@ -242,6 +241,9 @@ public:
     QRadioButton* splitButton(int mode) const;
     QPushButton* defaultsButton() const { return m_defaults; }
 
+protected:
+    void LoadOptions() override;
+
 private:
     QComboBox* m_destination = nullptr;
     QSpinBox* m_lineWidth = nullptr;
@@ -252,5 +254,4 @@ private:
     QCheckBox* m_templateFile = nullptr;
     QPushButton* m_defaults = nullptr;
     QList<QWidget*> m_gedcomOnly;
-    bool m_loading = false;
 };

@@ -28,12 +28,12 @@ CExportView::CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
 {
     SetOptionsView(true);
     SetFullSheet(true);
-    const auto changed = [this] { OnPageChanged(0, 0); };
-    m_general = new CExportGeneralPage(m_options, database, m_actions.general, changed);
-    m_gedcom = new CExportGEDCOMPage(m_options, database, changed);
-    m_content = new CExportContentPage(m_options, changed);
-    m_otherContent = new CExportOtherContentPage(m_options, database, changed);
-    m_optionsPage = new CExportOptionsPage(m_options, changed);
+    // A page tells its change to the view it was added to.
+    m_general = new CExportGeneralPage(m_options, database, m_actions.general);
+    m_gedcom = new CExportGEDCOMPage(m_options, database);
+    m_content = new CExportContentPage(m_options);
+    m_otherContent = new CExportOtherContentPage(m_options, database);
+    m_optionsPage = new CExportOptionsPage(m_options);
     // In the order of the page enumeration.
     for (CMyPage* page :
         std::initializer_list<CMyPage*>{m_general, m_gedcom, m_content, m_otherContent, m_optionsPage})

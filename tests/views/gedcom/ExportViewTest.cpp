@@ -7,7 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
 
 namespace {
 
@@ -132,6 +136,54 @@ TEST_F(ExportViewTest, ButtonsFollowTheOptionsState)
     CGEDCOMExportOptionsDoc reread;
     ASSERT_TRUE(reread.OpenFile(path));
     EXPECT_EQ(reread.m_bSources != 0, !before);
+}
+
+// The controls that wait for the store tell the view nothing: the options
+// kept in a file are not marked changed until a control that tells does,
+// and the values they hold reach the options at the next store.
+TEST_F(ExportViewTest, ControlsThatWaitForTheStoreLeaveTheOptionsUnchanged)
+{
+    Sql(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (4, 'Ruth Field')"));
+    const QString path = dir.filePath(QStringLiteral("quiet.txo"));
+    ASSERT_TRUE(options.SaveFile(path));
+    CExportView view(options, &doc, path, actions);
+    view.OnInitialUpdate();
+    const States unchanged{false, false, true};
+    ASSERT_EQ(StatesOf(view), unchanged);
+    CExportGeneralPage* general = view.generalPage();
+    ASSERT_TRUE(options.m_bSources && options.m_bCitations);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } quiet[] = {
+        {"ancestor generations", [&] { general->ancestorGenerations()->setValue(7); }},
+        {"descendant generations", [&] { general->descendantGenerations()->setValue(8); }},
+        {"ancestor date", [&] { general->ancestorDate()->setText(QStringLiteral("1800")); }},
+        {"submitter", [&] { view.gedcomPage()->submitter()->setCurrentIndex(1); }},
+        {"only cited sources", [&] { view.contentPage()->box(&options.m_bReferencedSourcesOnly)->click(); }},
+        {"template file", [&] { view.optionsPage()->box(&options.m_bUseTemplateFile)->click(); }},
+    };
+    const int templateFile = options.m_bUseTemplateFile;
+    for (const auto& q : quiet) {
+        q.act();
+        EXPECT_EQ(StatesOf(view), unchanged) << q.what;
+        EXPECT_FALSE(view.isModified()) << q.what;
+    }
+    QLineEdit* copyright = view.gedcomPage()->copyright();
+    copyright->setText(QStringLiteral("(c) the Lees"));
+    emit copyright->textEdited(copyright->text());
+    EXPECT_EQ(StatesOf(view), (States{true, true, true}));
+    EXPECT_TRUE(view.isModified());
+
+    ASSERT_TRUE(view.SavePages());
+    EXPECT_EQ(options.GetSelection().m_AncestorGenerations, 7);
+    EXPECT_EQ(options.GetSelection().m_DescendantGenerations, 8);
+    EXPECT_GT(options.GetSelection().m_AncestorDateLimit, 0);
+    EXPECT_EQ(options.m_nSubmitter, 4);
+    EXPECT_EQ(options.m_bReferencedSourcesOnly, 1);
+    EXPECT_EQ(options.m_bUseTemplateFile, templateFile ? 0 : 1);
+    EXPECT_EQ(options.m_strCopr, QStringLiteral("(c) the Lees"));
 }
 
 TEST_F(ExportViewTest, TheDatabaseKindTakesTheDatabaseRoad)
