@@ -241,6 +241,8 @@ TEST_F(OptionsPageTest, EachShapeOfChangeStoresLoadsAndTellsTheViewInItsOrder)
         {OptionShape::Notify, {QStringLiteral("notify")}},
         {OptionShape::StoreNotifyReload, {QStringLiteral("store"), QStringLiteral("notify"), QStringLiteral("load")}},
         {OptionShape::StoreReloadNotify, {QStringLiteral("store"), QStringLiteral("load"), QStringLiteral("notify")}},
+        // The choice waits for the store; the view is not told.
+        {OptionShape::None, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.shape));
@@ -249,10 +251,12 @@ TEST_F(OptionsPageTest, EachShapeOfChangeStoresLoadsAndTellsTheViewInItsOrder)
         page->group->button(0)->click();
         EXPECT_EQ(log, c.steps);
         // A store shape stores the mode at once and the dependent control
-        // follows it; notify leaves both for the next store.
-        const bool stored = c.shape != OptionShape::Notify;
+        // follows it; notify and none leave both for the next store.
+        const bool stored = c.shape == OptionShape::StoreNotifyReload || c.shape == OptionShape::StoreReloadNotify;
         EXPECT_EQ(options.mode, stored ? 0 : 2);
         EXPECT_EQ(page->dependent->isEnabled(), stored);
+        ASSERT_TRUE(page->TransferData(true));
+        EXPECT_EQ(options.mode, 0);
     }
 }
 
