@@ -8,6 +8,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
 #include "reports/GenRepDoc.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportMediaCollector.h"
@@ -52,7 +53,7 @@ void CRepMediaPlacer::CollectEntryMedia(CRepIndividual* entry, int familyId, boo
         m_collector.CollectMedia({spouse->id, 0, spouse}, 0, i == 0 ? kMediaOfChosenSpouse : kMediaOfOtherSpouse);
     }
     // Outline trees and pedigree charts show no family pictures.
-    if (type == 4 || type == 2)
+    if (type == ReportType::kOutline || type == ReportType::kPedigree)
         return;
     if (entry->flags & 0x2)
         return;

@@ -356,7 +356,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
             return true;
         refs.MarkPerson(CNarrativeRefs::kFocus, person, -1);
     }
-    if (listChildren && (type == 1 || type == 3))
+    if (listChildren && (type == ReportType::kAncestor || type == ReportType::kDescendant))
         WriteChildren(*person, entryOf, refs);
     if (m_report.m_cancelled)
         return true;
@@ -613,7 +613,7 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
         // In an ancestor report the couple's children stand after the
         // first of the two entries; the other parent's entry does not
         // repeat them.
-        if (type == 1 && m_listedFamilies.contains(family.id))
+        if (type == ReportType::kAncestor && m_listedFamilies.contains(family.id))
             continue;
         m_listedFamilies.insert(family.id);
         CRepIndividual* spouse = family.spouse > 0 ? entryOf(family.spouse, CRepIndividual::kRoleSpouse) : nullptr;

@@ -357,7 +357,7 @@ void CRepIndividualsPage::ApplyEnabling()
     // usable while the rest of the page makes them mean something.
     const int type = doc.m_ReportType;
     const int subtype = doc.m_ReportSubtype;
-    const bool plain = type == 0 || type == ReportType::kDescendant || type == 18;
+    const bool plain = type == 0 || type == ReportType::kDescendant || type == ReportType::kBare;
     const bool familyOrIndividual = type == ReportType::kFamily || type == ReportType::kIndividual;
     const bool generationsRule = !familyOrIndividual || doc.m_FamilyIndividualMode != 0;
     const bool chartChoices = type != ReportType::kAncestor && type != ReportType::kFamily

@@ -94,7 +94,7 @@ void CRepMediaPage::BindOptions()
         const QStringList kinds = Items(RepStr::kListMediaKinds);
         control<QRadioButton>(1875)->setText(kinds.value(0));
         control<QRadioButton>(1878)->setText(kinds.value(1));
-        if (type >= 13 && type != 17) {
+        if (type >= ReportType::kCorrespondenceList && type != ReportType::kEventsList) {
             control<QWidget>(1875)->setEnabled(false);
             control<QWidget>(1878)->setEnabled(false);
         }

@@ -38,24 +38,13 @@ protected:
     QString RunReport(int type, int person, int numbering, int lastGeneration, const QString& file,
         int livingMode = -1, const std::function<void(CRepOptionsDoc&)>& set = {})
     {
-        CRepOptionsView* view = OpenFromReportsMenu(type);
-        if (!view)
-            return {};
-        ChoosePerson(view, person);
-        if (lastGeneration > 0) {
-            view->individualsPage()->generationsGroup()->button(1)->click();
-            view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
-            view->individualsPage()->lastGenerationEdit()->setText(QString::number(lastGeneration));
-        }
-        view->options().m_NarrativeChoice[2] = numbering;
-        if (livingMode >= 0)
-            ChooseLivingPersons(view, livingMode);
-        if (set)
-            set(view->options());
-        CGenRepView* window = Run(view);
-        if (!window)
-            return {};
-        return QString::fromUtf8(SavedAs(window, file));
+        return RunAndSave(type, person, lastGeneration, file, [&](CRepOptionsView* view) {
+            view->options().m_NarrativeChoice[2] = numbering;
+            if (livingMode >= 0)
+                ChooseLivingPersons(view, livingMode);
+            if (set)
+                set(view->options());
+        });
     }
     // The living-persons choice of the content page, as a user makes it.
     static void ChooseLivingPersons(CRepOptionsView* view, int choice)

@@ -34,18 +34,8 @@ protected:
     // Thomas's descendant report of two generations, saved as text.
     QString RunWithNumbering(int numbering, const QString& file)
     {
-        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
-        if (!view)
-            return {};
-        ChoosePerson(view, kThomasOfTheSample);
-        view->individualsPage()->generationsGroup()->button(1)->click();
-        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
-        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
-        view->options().m_NarrativeChoice[2] = numbering;
-        CGenRepView* window = Run(view);
-        if (!window)
-            return {};
-        return QString::fromUtf8(SavedAs(window, file));
+        return RunAndSave(ReportType::kDescendant, kThomasOfTheSample, 2, file,
+            [numbering](CRepOptionsView* view) { view->options().m_NarrativeChoice[2] = numbering; });
     }
 };
 

@@ -71,25 +71,8 @@ protected:
     // option set by set (none: as it is); the report's RTF.
     QString RunWith(const std::function<void(CRepOptionsView*)>& set, CGenRepDoc** made = nullptr)
     {
-        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
-        EXPECT_NE(view, nullptr);
-        if (!view)
-            return {};
-        ChoosePerson(view, kPagesThomas);
-        view->individualsPage()->generationsGroup()->button(1)->click();
-        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
-        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("1"));
-        if (set)
-            set(view);
-        CGenRepView* window = Run(view);
-        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
-        if (!window)
-            return {};
-        auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
-        if (made)
-            *made = report;
         static int run = 0;
-        return QString::fromUtf8(SavedAs(window, QStringLiteral("run%1.rtf").arg(++run)));
+        return RunAndSave(ReportType::kDescendant, kPagesThomas, 1, QStringLiteral("run%1.rtf").arg(++run), set, made);
     }
 };
 

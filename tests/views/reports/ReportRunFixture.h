@@ -18,14 +18,18 @@
 #include "views/reports/RepOptionsView.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <functional>
 
 class ReportRunFixture : public SampleProgramTest
 {
@@ -75,6 +79,33 @@ protected:
         Settle();
         QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
         return window ? qobject_cast<CGenRepView*>(window->widget()) : nullptr;
+    }
+    // The report of the type about one person, generations 1 to
+    // lastGeneration (0: the report's own setting), with what set chooses
+    // on the pages, run and saved as the file (its extension says how);
+    // empty when the window or the report did not come. made: the report.
+    QString RunAndSave(int type, int person, int lastGeneration, const QString& file,
+        const std::function<void(CRepOptionsView*)>& set = {}, CGenRepDoc** made = nullptr)
+    {
+        CRepOptionsView* view = OpenFromReportsMenu(type);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return {};
+        ChoosePerson(view, person);
+        if (lastGeneration > 0) {
+            view->individualsPage()->generationsGroup()->button(1)->click();
+            view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+            view->individualsPage()->lastGenerationEdit()->setText(QString::number(lastGeneration));
+        }
+        if (set)
+            set(view);
+        CGenRepView* window = Run(view);
+        EXPECT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        if (!window)
+            return {};
+        if (made)
+            *made = dynamic_cast<CGenRepDoc*>(window->Doc());
+        return QString::fromUtf8(SavedAs(window, file));
     }
     // Runs the report as web pages into folder with the page prefix given
     // at the prompt, as the user does with the folder prompt off and no
