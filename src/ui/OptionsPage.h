@@ -5,11 +5,11 @@
 //
 // A row ties one control to one member: the load shows the member in the
 // control, the store puts the control's value into the member, and a change
-// the user makes runs one of three shapes:
+// the user makes runs one of four shapes:
 //   - Notify: tell the owner view that the page changed; the value is taken
 //     at the next store (when the page is left or the options are used);
 //   - StoreNotifyReload: store the page, tell the view, load the page again;
-//   - StoreReloadNotify: store, load again, then tell the view.
+//   - StoreReloadNotify: store, load again, then tell the view;
 //   - None: nothing at once; the value is taken at the next store (a
 //     control whose change the page handles itself, or one the view
 //     learns of only when the options are used).
