@@ -27,6 +27,7 @@
 #include "layout/RichBox.h"
 #include "model/DataItems.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -407,6 +408,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.gutter = m_gutter;
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
+    m_runRecords = RunRecordLists();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -577,6 +579,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     if (listReport && o.m_ReportType != ReportType::kIndividualsList)
         titleKey = 0;
     m_title = ExpandHeaderText(o.m_TitleText, titleKey, 0, true, 4);
+
+    // A report about people names them by its sections' key people; a
+    // list report has told its records itself, a calendar names nobody.
+    if (!listReport && o.m_ReportType != ReportType::kCalendar) {
+        m_runRecords.recordKind = kKindIndividual;
+        for (const CRepSection* section : std::as_const(m_runSections))
+            if (section->m_KeyId > 0 && !m_runRecords.selection.contains(section->m_KeyId))
+                m_runRecords.selection.append(section->m_KeyId);
+    }
 
     CMyDC dc;
     if (!Paginate(dc) || m_cancelled)
@@ -762,6 +773,8 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
+        if (!m_runRecords.written.contains(entry->id))
+            m_runRecords.written.append(entry->id);
     }
     if (AppServices::pumpMessages() != 0) {
         m_cancelled = 1;
