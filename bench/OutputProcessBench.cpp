@@ -21,8 +21,9 @@
 //       one run, as the parent starts it;
 //   bench_OutputProcessBench replace <cache folder> <site folder>
 //       the web site written over an earlier one: a first run writes the
-//       earlier site, the user's own files are put beside it, a run killed
-//       halfway must leave every earlier file as it was, and a whole run
+//       earlier site, the user's own files are put beside it, runs killed
+//       while the pages are made and once new pages stand beside the earlier
+//       ones must leave every earlier file as it was, and a whole run
 //       (timed) must replace the earlier pages, leave the user's files
 //       alone and write pages whose every link finds its file.
 //
@@ -511,12 +512,13 @@ struct ProcessResult {
     double cpuSeconds = 0; // user and system, all threads
     double peakMb = 0;
     QString count;
+    bool killed = false; // ended by the kill asked for
 };
 
 // One child: started, waited for with its resource use (its own peak
 // memory, not the parent's), its output count read from its standard output.
 ProcessResult RunChild(const QString& program, const QString& job, const QString& cache, const QString& out,
-                       bool fresh = true, int killAfterMs = -1)
+                       bool fresh = true, const std::function<bool()>& killWhen = {})
 {
     if (fresh)
         QDir(out).removeRecursively();
@@ -540,14 +542,20 @@ ProcessResult RunChild(const QString& program, const QString& job, const QString
     }
     if (pid < 0)
         return result;
-    if (killAfterMs >= 0) {
-        usleep(useconds_t(killAfterMs) * 1000);
-        kill(pid, SIGKILL);
-    }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    pid_t ended = 0;
+    // A child to be killed is watched until the moment comes (or it ends).
+    while (killWhen && (ended = wait4(pid, &status, WNOHANG, &usage)) == 0) {
+        if (killWhen()) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        usleep(20000);
+    }
+    if (ended != pid && wait4(pid, &status, 0, &usage) != pid)
         return result;
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     result.seconds = clock.nsecsElapsed() / 1e9;
     result.peakMb = usage.ru_maxrss / 1024.0;
     result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
@@ -663,33 +671,63 @@ int Replace(const QString& program, const QString& cache, const QString& folder)
         {QStringLiteral("photos/portrait.jpg"), QByteArray(4096, '\x5a')}};
     for (const auto& [name, bytes] : own)
         WriteBytes(QDir(folder).filePath(name), bytes);
-    const std::map<QString, QByteArray> before = FolderDigests(folder);
+    std::map<QString, QByteArray> before = FolderDigests(folder);
     std::printf("earlier site: %lld pages in %.1f s; %zu files in the folder with the user's own\n",
                 qint64(earlierPages.size()), earlierRun.seconds, before.size());
 
-    // A run killed halfway: every earlier file as it was.
-    const int killAt = int(earlierRun.seconds * 500);
-    RunChild(program, job, cache, folder, false, killAt);
-    const std::map<QString, QByteArray> afterKill = FolderDigests(folder);
-    int changed = 0, missing = 0, added = 0;
-    for (const auto& [name, digest] : before) {
-        const auto found = afterKill.find(name);
-        if (found == afterKill.end())
-            ++missing;
-        else if (found->second != digest)
-            ++changed;
+    // Runs killed at points from the making of the pages into their
+    // writing: every earlier file as it was each time. What a killed run
+    // left beside the site (new pages under names of their own) is counted
+    // and cleared, so that what the whole run leaves is its own.
+    bool killOk = true;
+    QElapsedTimer sinceStart;
+    struct KillPoint {
+        const char* when;
+        std::function<bool()> now;
+    };
+    const QString newMark = QStringLiteral(".new");
+    const KillPoint points[] = {
+        {"while the pages are made", [&] { return sinceStart.elapsed() > qint64(earlierRun.seconds * 500); }},
+        {"once new pages stand beside the earlier ones", [&] {
+             for (const QString& name : QDir(folder).entryList(QDir::Files))
+                 if (name.contains(newMark))
+                     return true;
+             return false;
+         }}};
+    for (const KillPoint& point : points) {
+        sinceStart.start();
+        const ProcessResult killed = RunChild(program, job, cache, folder, false, point.now);
+        const double at = sinceStart.elapsed() / 1000.0;
+        const std::map<QString, QByteArray> afterKill = FolderDigests(folder);
+        int changed = 0, missing = 0, added = 0;
+        for (const auto& [name, digest] : before) {
+            const auto found = afterKill.find(name);
+            if (found == afterKill.end())
+                ++missing;
+            else if (found->second != digest)
+                ++changed;
+        }
+        for (const auto& [name, digest] : afterKill) {
+            if (!before.count(name)) {
+                ++added;
+                QFile::remove(QDir(folder).filePath(name));
+            }
+        }
+        const bool whole = killed.killed && changed == 0 && missing == 0;
+        killOk = killOk && whole;
+        std::printf("run killed %s (%.1f s%s): %d earlier files changed, %d missing, %d new files left beside%s\n",
+                    point.when, at, killed.killed ? "" : ", it ended before the kill", changed, missing, added,
+                    whole ? "" : "  FAILED");
+        if (!killed.killed) {
+            // The site it wrote whole is the earlier one again.
+            for (const QString& page : QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+                QFile file(QDir(folder).filePath(page));
+                if (!own.count(page) && file.open(QIODevice::Append))
+                    file.write("\n<!-- earlier site -->\n");
+            }
+            before = FolderDigests(folder);
+        }
     }
-    for (const auto& [name, digest] : afterKill)
-        if (!before.count(name))
-            ++added;
-    const bool killOk = changed == 0 && missing == 0;
-    std::printf("run killed after %.1f s: %d earlier files changed, %d missing, %d half-written files left beside%s\n",
-                killAt / 1000.0, changed, missing, added, killOk ? "" : "  FAILED");
-    // What the killed run left beside the site is cleared, so that what
-    // the whole run leaves is its own.
-    for (const auto& [name, digest] : afterKill)
-        if (!before.count(name))
-            QFile::remove(QDir(folder).filePath(name));
 
     // The whole run, timed.
     const QString load = LoadNow();
