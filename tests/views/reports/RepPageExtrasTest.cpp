@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QComboBox>
 #include <QHeaderView>
@@ -725,6 +726,42 @@ TEST_F(RepPageExtrasTest, ARunFillsTheBrowsersListsOfTheLastReport)
     EXPECT_EQ(written->GetIDs(), QList<qint32>({kThomas, kEliza}));
     EXPECT_EQ(labelOf(kCodeReportSelection), QStringLiteral("Report selection (2)"));
     EXPECT_EQ(labelOf(kCodeReportIndividuals), QStringLiteral("Individuals of the last report (2)"));
+}
+
+// A run's title reads as typed wherever it is shown: the report window's
+// caption, the name a save proposes and each web page's title, a "&" in it
+// included.
+TEST_F(RepPageExtrasTest, TheRunsTitleReadsAsTypedEverywhere)
+{
+    const QString title = QStringLiteral("Smith & Jones <1850>");
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kThomas);
+    view->options().m_TitleText = title;
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains(title)) << window->windowTitle().toStdString();
+    EXPECT_EQ(CGenRepDoc::SuggestedSaveName(QString(), report->m_title, QStringLiteral("rtf")),
+              QStringLiteral("Smith & Jones <1850>.rtf"));
+    window->parentWidget()->close();
+    Settle();
+
+    view->individualsPage()->webOutputBox()->click();
+    const QString folder = dir.filePath(QStringLiteral("titled"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("smith"));
+    ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("smith*.htm")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& page : pages) {
+        QFile file(QDir(folder).filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>Smith &amp; Jones &lt;1850&gt;</title>")))
+            << page.toStdString() << ": " << html.left(160).toStdString();
+    }
 }
 
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
