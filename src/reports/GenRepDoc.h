@@ -438,6 +438,10 @@ public:
         int recordKind = 0;
     };
     RunRecordLists m_runRecords;
+    // The options' title expanded for a key person as words (the window's
+    // caption, the name a save proposes, each web page's title, which
+    // escapes it itself).
+    QString TitleAsWords(int keyIndividual);
 
 private:
     void ResetPagination();

@@ -46,19 +46,6 @@
 
 namespace {
 
-// The report's title is words (the window's caption, the name a save
-// proposes, each web page's title, which escapes it itself); the header
-// expansion writes it for web pages already escaped, which is undone here.
-QString GenerateWebTitleAsWords(QString title)
-{
-    title.replace(QLatin1String("&#92;"), QLatin1String("\\"));
-    title.replace(QLatin1String("&#91;"), QLatin1String("["));
-    title.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    title.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    title.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    return title.replace(QLatin1String("&amp;"), QLatin1String("&"));
-}
-
 // Messages and texts of the run.
 enum : int {
     kStrNoRtfFile = 2243,
@@ -467,9 +454,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     }
 
     m_currentSection = m_runSections.first();
-    m_title = ExpandHeaderText(o.m_TitleText, m_keyIndividual, 0, true, 4);
-    if (Format().WritesWebPages())
-        m_title = GenerateWebTitleAsWords(m_title);
+    m_title = TitleAsWords(m_keyIndividual);
     m_webPrefix = ReportSafePrefix(ExpandHeaderText(m_webPrefix, m_keyIndividual, 0, true, 4).remove(u' '));
     if (m_webPrefix.isEmpty())
         m_webPrefix = QStringLiteral("tmweb");
@@ -593,9 +578,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     int titleKey = o.GetLineage().m_Members.isEmpty() ? 0 : std::max(0, o.GetLineage().m_Members.first());
     if (listReport && o.m_ReportType != ReportType::kIndividualsList)
         titleKey = 0;
-    m_title = ExpandHeaderText(o.m_TitleText, titleKey, 0, true, 4);
-    if (Format().WritesWebPages())
-        m_title = GenerateWebTitleAsWords(m_title);
+    m_title = TitleAsWords(titleKey);
 
     // A report about people names them by its sections' key people; a
     // list report has told its records itself, a calendar names nobody.
@@ -613,6 +596,20 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     progress.Close();
     AppServices::pumpMessages();
     return 1;
+}
+
+QString CGenRepDoc::TitleAsWords(int keyIndividual)
+{
+    QString title = ExpandHeaderText(m_options ? m_options->m_TitleText : QString(), keyIndividual, 0, true, 4);
+    if (!Format().WritesWebPages())
+        return title;
+    // The header expansion writes for web pages already escaped.
+    title.replace(QLatin1String("&#92;"), QLatin1String("\\"));
+    title.replace(QLatin1String("&#91;"), QLatin1String("["));
+    title.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    title.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    title.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return title.replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 int CGenRepDoc::GenerateNarrativeBody()
