@@ -18,7 +18,14 @@
 //   bench_OutputProcessBench bench <cache folder> [job...] [--runs N]
 //       the measured runs (every job without a list);
 //   bench_OutputProcessBench run <job> <cache folder> <output folder>
-//       one run, as the parent starts it.
+//       one run, as the parent starts it;
+//   bench_OutputProcessBench replace <cache folder> <site folder>
+//       the web site written over an earlier one: a first run writes the
+//       earlier site, the user's own files are put beside it, runs killed
+//       while the pages are made and once new pages stand beside the earlier
+//       ones must leave every earlier file as it was, and a whole run
+//       (timed) must replace the earlier pages, leave the user's files
+//       alone and write pages whose every link finds its file.
 //
 // Run it pinned to the cores builds leave free: taskset -c 2-7.
 #include "platform/FontFaces.h"
@@ -59,10 +66,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -501,13 +512,16 @@ struct ProcessResult {
     double cpuSeconds = 0; // user and system, all threads
     double peakMb = 0;
     QString count;
+    bool killed = false; // ended by the kill asked for
 };
 
 // One child: started, waited for with its resource use (its own peak
 // memory, not the parent's), its output count read from its standard output.
-ProcessResult RunChild(const QString& program, const QString& job, const QString& cache, const QString& out)
+ProcessResult RunChild(const QString& program, const QString& job, const QString& cache, const QString& out,
+                       bool fresh = true, const std::function<bool()>& killWhen = {})
 {
-    QDir(out).removeRecursively();
+    if (fresh)
+        QDir(out).removeRecursively();
     const QString countFile = QDir(cache).filePath(QStringLiteral("count.txt"));
     QFile::remove(countFile);
     ProcessResult result;
@@ -530,8 +544,18 @@ ProcessResult RunChild(const QString& program, const QString& job, const QString
         return result;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    pid_t ended = 0;
+    // A child to be killed is watched until the moment comes (or it ends).
+    while (killWhen && (ended = wait4(pid, &status, WNOHANG, &usage)) == 0) {
+        if (killWhen()) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        usleep(20000);
+    }
+    if (ended != pid && wait4(pid, &status, 0, &usage) != pid)
         return result;
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     result.seconds = clock.nsecsElapsed() / 1e9;
     result.peakMb = usage.ru_maxrss / 1024.0;
     result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
@@ -597,6 +621,153 @@ int Bench(const QString& program, const QString& cache, QStringList jobs, int ru
     return allOk ? 0 : 1;
 }
 
+// --- A site written over an earlier one -------------------------------------------
+
+// Every file under a folder (relative path) with the digest of its bytes.
+std::map<QString, QByteArray> FolderDigests(const QString& folder)
+{
+    std::map<QString, QByteArray> digests;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            digests[QDir(folder).relativeFilePath(path)] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+    return digests;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int Replace(const QString& program, const QString& cache, const QString& folder)
+{
+    const QString profile = QDir(cache).filePath(QStringLiteral("profile"));
+    QDir(profile).removeRecursively();
+    QDir().mkpath(profile);
+    qputenv("XDG_CONFIG_HOME", profile.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString job = QStringLiteral("web-site");
+
+    // The earlier site: a whole run, each page then marked as earlier.
+    const ProcessResult earlierRun = RunChild(program, job, cache, folder);
+    if (!earlierRun.ok) {
+        std::printf("the earlier site could not be written (%s)\n", qPrintable(earlierRun.count));
+        return 1;
+    }
+    const QStringList earlierPages = QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    for (const QString& page : earlierPages) {
+        QFile file(QDir(folder).filePath(page));
+        if (file.open(QIODevice::Append))
+            file.write("\n<!-- earlier site -->\n");
+    }
+    // The user's own files beside it.
+    const std::map<QString, QByteArray> own{{QStringLiteral("notes.txt"), "the user's own notes\n"},
+        {QStringLiteral("family.htm"), "<html><body>the user's own page</body></html>\n"},
+        {QStringLiteral("photos/portrait.jpg"), QByteArray(4096, '\x5a')}};
+    for (const auto& [name, bytes] : own)
+        WriteBytes(QDir(folder).filePath(name), bytes);
+    std::map<QString, QByteArray> before = FolderDigests(folder);
+    std::printf("earlier site: %lld pages in %.1f s; %zu files in the folder with the user's own\n",
+                qint64(earlierPages.size()), earlierRun.seconds, before.size());
+
+    // Runs killed at points from the making of the pages into their
+    // writing: every earlier file as it was each time. What a killed run
+    // left beside the site (new pages under names of their own) is counted
+    // and cleared, so that what the whole run leaves is its own.
+    bool killOk = true;
+    QElapsedTimer sinceStart;
+    struct KillPoint {
+        const char* when;
+        std::function<bool()> now;
+    };
+    const QString newMark = QStringLiteral(".new");
+    const KillPoint points[] = {
+        {"while the pages are made", [&] { return sinceStart.elapsed() > qint64(earlierRun.seconds * 500); }},
+        {"once new pages stand beside the earlier ones", [&] {
+             for (const QString& name : QDir(folder).entryList(QDir::Files))
+                 if (name.contains(newMark))
+                     return true;
+             return false;
+         }}};
+    for (const KillPoint& point : points) {
+        sinceStart.start();
+        const ProcessResult killed = RunChild(program, job, cache, folder, false, point.now);
+        const double at = sinceStart.elapsed() / 1000.0;
+        const std::map<QString, QByteArray> afterKill = FolderDigests(folder);
+        int changed = 0, missing = 0, added = 0;
+        for (const auto& [name, digest] : before) {
+            const auto found = afterKill.find(name);
+            if (found == afterKill.end())
+                ++missing;
+            else if (found->second != digest)
+                ++changed;
+        }
+        for (const auto& [name, digest] : afterKill) {
+            if (!before.count(name)) {
+                ++added;
+                QFile::remove(QDir(folder).filePath(name));
+            }
+        }
+        const bool whole = killed.killed && changed == 0 && missing == 0;
+        killOk = killOk && whole;
+        std::printf("run killed %s (%.1f s%s): %d earlier files changed, %d missing, %d new files left beside%s\n",
+                    point.when, at, killed.killed ? "" : ", it ended before the kill", changed, missing, added,
+                    whole ? "" : "  FAILED");
+        if (!killed.killed) {
+            // The site it wrote whole is the earlier one again.
+            for (const QString& page : QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+                QFile file(QDir(folder).filePath(page));
+                if (!own.count(page) && file.open(QIODevice::Append))
+                    file.write("\n<!-- earlier site -->\n");
+            }
+            before = FolderDigests(folder);
+        }
+    }
+
+    // The whole run, timed.
+    const QString load = LoadNow();
+    const ProcessResult run = RunChild(program, job, cache, folder, false);
+    const std::map<QString, QByteArray> after = FolderDigests(folder);
+    int ownKept = 0;
+    for (const auto& [name, bytes] : own) {
+        const auto found = after.find(name);
+        if (found != after.end() && found->second == QCryptographicHash::hash(bytes, QCryptographicHash::Sha1))
+            ++ownKept;
+    }
+    int pages = 0, stillEarlier = 0, links = 0, unresolved = 0;
+    static const QRegularExpression link(QStringLiteral(R"((?:href|src)="([^"#:]+)(?:#[^"]*)?")"));
+    for (const QString& page : QDir(folder).entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+        if (own.count(page))
+            continue;
+        QFile file(QDir(folder).filePath(page));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString html = QString::fromUtf8(file.readAll());
+        ++pages;
+        if (html.contains(QStringLiteral("<!-- earlier site -->")))
+            ++stillEarlier;
+        for (auto match = link.globalMatch(html); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            if (target.isEmpty())
+                continue;
+            ++links;
+            if (!QFileInfo::exists(QDir(folder).filePath(target)))
+                ++unresolved;
+        }
+    }
+    const bool ok = run.ok && killOk && ownKept == int(own.size()) && stillEarlier == 0 && unresolved == 0;
+    std::printf("whole run: %.1f s wall, %.1f s cpu, %.0f MB peak, load %s-%s; %s\n", run.seconds, run.cpuSeconds,
+                run.peakMb, qPrintable(load), qPrintable(LoadNow()), qPrintable(run.count));
+    std::printf("  %d pages, %d still the earlier ones; %d of %zu own files untouched; %d links, %d unresolved%s\n",
+                pages, stillEarlier, ownKept, own.size(), links, unresolved, ok ? "" : "  FAILED");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -614,6 +785,10 @@ int main(int argc, char** argv)
         }
         return Bench(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), jobs, runs);
     }
+    if (command == QLatin1String("replace") && argc == 4)
+        return Replace(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                       QDir(QString::fromLocal8Bit(argv[2])).absolutePath(),
+                       QDir(QString::fromLocal8Bit(argv[3])).absolutePath());
     // The pages and charts measure their text with the fonts of a GUI
     // application, as the program does.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -627,6 +802,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("run") && args.size() == 5)
         return RunJob(args[2], args[3], args[4]);
     std::fprintf(stderr,
-        "usage: %s import <file.ged> <cache> | bench <cache> [job...] [--runs N] | run <job> <cache> <out>\n", argv[0]);
+        "usage: %s import <file.ged> <cache> | bench <cache> [job...] [--runs N] | run <job> <cache> <out> | "
+        "replace <cache> <site folder>\n", argv[0]);
     return 2;
 }

@@ -271,12 +271,21 @@ QList<RepColumnChoice> CRepColumnCatalogue::ChoicesOf(int group) const
 QList<RepColumnChoice> CRepColumnCatalogue::DatabaseChoicesOf(int group, DbDatabase* db) const
 {
     const int source = group >= 0 && group < m_groups.size() ? m_groups[group].optionSource : 0;
-    if (!db || (source != kTags && source != kIndividualFlags && source != kMediaFlags))
+    if (!db || (source != kTags && source != kTagGroups && source != kEvents && source != kIndividualFlags
+                && source != kMediaFlags))
         return ChoicesOf(group);
     QList<RepColumnChoice> choices{{ResString(RepStr::kDefaultChoice), 1, QString()}};
-    if (source == kTags) {
+    if (source == kTags || source == kEvents) {
+        // An event column keeps the events whose tags are chosen.
         for (const auto& [tag, name] : RepEventTagChoices(*db))
-            choices.append({name, 2, tag});
+            choices.append({name, source == kTags ? 2 : 512, tag});
+        return choices;
+    }
+    if (source == kTagGroups) {
+        // A roles column keeps the events in which the person takes one of
+        // the roles chosen.
+        for (const auto& [role, name] : RepEventRoleChoices(*db))
+            choices.append({name, 8, role});
         return choices;
     }
     // A flag column keeps the flags whose codes are chosen.

@@ -70,8 +70,10 @@ public:
     QList<RepColumnChoice> ChoicesOf(int group) const;
     // What a group offers when its choices come from the database: the
     // default first, then the event tags by name, each with its tag as its
-    // code (chosen ones read as ";TAG;..."), or the individual or media
-    // flags by name, each with the code its cells look for ("%" first).
+    // code (chosen ones read as ";TAG;..."; an events column's too), the
+    // roles a person takes in events by name ("!TAG" the reverse side of
+    // a directional tag), or the individual or media flags by name, each
+    // with the code its cells look for ("%" first).
     // For other groups ChoicesOf.
     QList<RepColumnChoice> DatabaseChoicesOf(int group, DbDatabase* db) const;
     // The text of the options label of a group; empty when it takes none.

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbDatabase.h"
 
+#include <algorithm>
+
 QList<std::pair<int, QString>> RepMediaFlagChoices(DbDatabase& db)
 {
     QList<std::pair<int, QString>> flags;
@@ -40,6 +42,30 @@ QList<std::pair<QString, QString>> RepEventTagChoices(DbDatabase& db)
              "GROUP BY [Tag] ORDER BY 2")))
         tags.append({r.value(0).toString(), r.value(1).toString()});
     return tags;
+}
+
+QList<std::pair<QString, QString>> RepEventRoleChoices(DbDatabase& db)
+{
+    // A directional tag gives two roles: the forward one by its name, the
+    // reverse one (its code "!" and the tag) by its reverse name, or by its
+    // name and "*" when it has none, as the roles' own cache names them.
+    QList<std::pair<QString, QString>> roles;
+    const QList<QVariantList> rows = db.Query(QStringLiteral(
+        "SELECT [Tag], MIN([Name]), MAX(COALESCE([Directional], 0)), MIN(NULLIF([Name Reverse], '')) "
+        "FROM [Event Tags] WHERE [Class] <> 6 AND ifnull([Tag], '') <> '' GROUP BY [Tag]"));
+    for (const QVariantList& r : rows) {
+        const QString tag = r.value(0).toString();
+        const QString name = r.value(1).toString();
+        roles.append({tag, name.isEmpty() ? tag : name});
+        if (r.value(2).toInt() != 0) {
+            const QString reverse = r.value(3).toString();
+            roles.append({QLatin1Char('!') + tag, reverse.isEmpty() ? (name.isEmpty() ? tag : name) + u'*' : reverse});
+        }
+    }
+    std::stable_sort(roles.begin(), roles.end(), [](const auto& a, const auto& b) {
+        return a.second.compare(b.second, Qt::CaseInsensitive) < 0;
+    });
+    return roles;
 }
 
 QString RepMediaName(DbDatabase& db, int mediaId)

@@ -19,6 +19,10 @@ QList<std::pair<int, QString>> RepMediaFlagChoices(DbDatabase& db);
 QList<std::pair<QString, QString>> RepFlagColumnChoices(DbDatabase& db, bool media);
 // The event tags that can be chosen (not of class 6), by name: code, name.
 QList<std::pair<QString, QString>> RepEventTagChoices(DbDatabase& db);
+// The roles a person can take in an event (not of class 6), by name: the
+// code a role is known by (the tag, "!" and the tag for the reverse side of
+// a directional tag) and its name.
+QList<std::pair<QString, QString>> RepEventRoleChoices(DbDatabase& db);
 // A media record's name and stored file name; empty when there is none.
 QString RepMediaName(DbDatabase& db, int mediaId);
 QString RepMediaFileName(DbDatabase& db, int mediaId);

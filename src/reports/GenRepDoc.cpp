@@ -192,7 +192,7 @@ void CGenRepDoc::SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int o
     m_flowY = 0;
     m_textWidth = m_nPaperWidth - m_marginLeft - m_marginRight;
     m_pictureWidth = m_nPaperWidth - m_pictureLeft - m_pictureRight;
-    m_title = o.m_TitleText;
+    m_title = TitleAsWords(0);
     BuildFontTable();
     BuildColourTable();
     BuildStylesheet();

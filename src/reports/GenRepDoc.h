@@ -427,6 +427,21 @@ public:
     // document); none: OnSaveDocument.
     std::function<bool(const QString& path)> m_saveWriter;
     QString m_pathName;
+    // The records of the last run, for the browser's "Report selection"
+    // and "Individuals of the last report": the people the report was
+    // about (a list report: every record it went through) and the people
+    // given an entry (a list report: the records it kept), of one kind.
+    struct RunRecordLists
+    {
+        QList<int> selection;
+        QList<int> written;
+        int recordKind = 0;
+    };
+    RunRecordLists m_runRecords;
+    // The options' title expanded for a key person as words (the window's
+    // caption, the name a save proposes, each web page's title, which
+    // escapes it itself).
+    QString TitleAsWords(int keyIndividual);
 
 private:
     void ResetPagination();

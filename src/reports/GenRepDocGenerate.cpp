@@ -27,6 +27,7 @@
 #include "layout/RichBox.h"
 #include "model/DataItems.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
@@ -407,6 +408,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.gutter = m_gutter;
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
+    m_runRecords = RunRecordLists();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -452,7 +454,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     }
 
     m_currentSection = m_runSections.first();
-    m_title = ExpandHeaderText(o.m_TitleText, m_keyIndividual, 0, true, 4);
+    m_title = TitleAsWords(m_keyIndividual);
     m_webPrefix = ReportSafePrefix(ExpandHeaderText(m_webPrefix, m_keyIndividual, 0, true, 4).remove(u' '));
     if (m_webPrefix.isEmpty())
         m_webPrefix = QStringLiteral("tmweb");
@@ -576,7 +578,16 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     int titleKey = o.GetLineage().m_Members.isEmpty() ? 0 : std::max(0, o.GetLineage().m_Members.first());
     if (listReport && o.m_ReportType != ReportType::kIndividualsList)
         titleKey = 0;
-    m_title = ExpandHeaderText(o.m_TitleText, titleKey, 0, true, 4);
+    m_title = TitleAsWords(titleKey);
+
+    // A report about people names them by its sections' key people; a
+    // list report has told its records itself, a calendar names nobody.
+    if (!listReport && o.m_ReportType != ReportType::kCalendar) {
+        m_runRecords.recordKind = kKindIndividual;
+        for (const CRepSection* section : std::as_const(m_runSections))
+            if (section->m_KeyId > 0 && !m_runRecords.selection.contains(section->m_KeyId))
+                m_runRecords.selection.append(section->m_KeyId);
+    }
 
     CMyDC dc;
     if (!Paginate(dc) || m_cancelled)
@@ -585,6 +596,20 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     progress.Close();
     AppServices::pumpMessages();
     return 1;
+}
+
+QString CGenRepDoc::TitleAsWords(int keyIndividual)
+{
+    QString title = ExpandHeaderText(m_options ? m_options->m_TitleText : QString(), keyIndividual, 0, true, 4);
+    if (!Format().WritesWebPages())
+        return title;
+    // The header expansion writes for web pages already escaped.
+    title.replace(QLatin1String("&#92;"), QLatin1String("\\"));
+    title.replace(QLatin1String("&#91;"), QLatin1String("["));
+    title.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    title.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    title.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return title.replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
 int CGenRepDoc::GenerateNarrativeBody()
@@ -762,6 +787,8 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
+        if (!m_runRecords.written.contains(entry->id))
+            m_runRecords.written.append(entry->id);
     }
     if (AppServices::pumpMessages() != 0) {
         m_cancelled = 1;

@@ -29,6 +29,7 @@
 #include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportKinds.h"
 #include "reportdefs/ReportTypes.h"
 
 #include <QFileInfo>
@@ -792,5 +793,13 @@ bool CGenRepDoc::WriteListSection(CTamrixDoc& database)
     };
     section.memberDone = [&progress] { progress.StepIt(); };
     const bool written = section.Write();
+    // The records gone through and kept, for the browser's lists of the
+    // last report.
+    const ReportKindRow* kind = FindReportKind(m_options ? m_options->m_ReportType : 0);
+    m_runRecords.recordKind = kind ? kind->recordKind : 0;
+    for (const qint64 id : section.SeenRecords())
+        m_runRecords.selection.append(int(id));
+    for (const qint64 id : section.KeptRecords())
+        m_runRecords.written.append(int(id));
     return written && !m_cancelled;
 }

@@ -4,7 +4,9 @@
 #include "foundation/StringLoader.h"
 #include "model/MediaSet.h"
 #include "model/NotesSet.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
 #include "platform/WaitCursor.h"
 #include "views/media/MediaPlayer.h"
 
@@ -210,8 +212,16 @@ bool CMediaButton::LoadMedia(bool reload)
         return true;
     case CMediaSet::kVideo: {
         CMediaPlayer& player = CMediaPlayer::Instance();
-        if (!reload && !player.holds(m_path) && player.owner())
-            return true; // another file plays: only the background until this one is played
+        // Another video in the player: with previews off that one stops and
+        // this one shows only the background until it is played; with
+        // previews on this one takes the player for its still.
+        CMediaButton* other = player.owner();
+        const COptionsDoc* prefs = AppServices::options();
+        if (!reload && other && !player.holds(m_path)) {
+            other->StopPlayback(false);
+            if (prefs && prefs->VideoPreview == 0)
+                return true;
+        }
         QString reason;
         if (!player.Attach(this, m_path, m_kind, m_mediaId, reason)) {
             ShowPlaceholder(tr("This video cannot be played:\n%1").arg(reason), false);

@@ -29,6 +29,11 @@
 #include "reports/GenRepDoc.h"
 #include "reports/KeyPersonSections.h"
 #include "ui/ControlNames.h"
+#include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
+#include "model/MemorySet.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
 
 #include <QApplication>
 #include <QFile>
@@ -346,6 +351,29 @@ void PrepareRunSections(CRepOptionsDoc& options, CTamrixDoc* document)
         ErrorBox(QStringLiteral("%s"), error);
 }
 
+// The browser's "Report selection" and "Individuals of the last report"
+// take the records of a run that was built; an open browser recounts them.
+void TellBrowserOfRun(CTamrixDoc* document, const CGenRepDoc::RunRecordLists& records)
+{
+    if (!document)
+        return;
+    const std::pair<int, const QList<int>*> lists[] = {{kCodeReportSelection, &records.selection},
+                                                       {kCodeReportIndividuals, &records.written}};
+    for (const auto& [code, ids] : lists) {
+        CMemorySet* list = document->Marks().GetMemorySet(code);
+        if (!list)
+            continue;
+        list->SetIDs(*ids);
+        list->m_RecordKind = records.recordKind;
+    }
+    CFrameHost* host = CFrameHost::Main();
+    auto* browser = host ? qobject_cast<CDatabaseBrowser*>(host->OpenView(kViewDatabaseBrowser, document, 0)) : nullptr;
+    if (!browser)
+        return;
+    for (const int code : {kCodeReportSelection, kCodeReportIndividuals})
+        browser->tree()->RefreshCategoryItem(code, false);
+}
+
 } // namespace
 
 bool CRepOptionsView::ShownInOutsideViewer(CPageLayoutDocument& document)
@@ -411,6 +439,7 @@ void CRepOptionsView::OnRun()
     const int built = report->Generate(std::move(copy), this);
     QApplication::restoreOverrideCursor();
     if (built == 1) {
+        TellBrowserOfRun(database(), report->m_runRecords);
         auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
         // Rich text goes to the outside viewer when the user chose it; the
         // program's own window shows the report when that viewer cannot be

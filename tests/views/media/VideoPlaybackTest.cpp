@@ -167,6 +167,43 @@ TEST_F(VideoPlaybackTest, TheMediaViewShowsTheStillAtTheRecordsPreviewPosition)
     EXPECT_FALSE(shown.OwnsPlayer()) << "a still holds no player";
 }
 
+// A second video shown while the first plays: with previews on it shows its
+// still and the first one stops; with previews off the first one stops too,
+// and the second shows only the background until it is played.
+TEST_F(VideoPlaybackTest, ASecondVideoShowsItsStillOnlyWithPreviewsOn)
+{
+    const QString second = MakeFile(QStringLiteral("blue.avi"), SolidColourVideo({Qt::blue, Qt::blue}, 32, 24, 4));
+    const int secondId = AddMediaRow(QStringLiteral("Blue"), CMediaSet::kVideo, second);
+    for (const int preview : {1, 0}) {
+        SCOPED_TRACE(preview ? "previews on" : "previews off");
+        options.VideoPreview = preview;
+        ASSERT_TRUE(media->FindByID(videoId));
+        button.SetMedia(media.get(), true);
+        ASSERT_TRUE(button.PlayPause()) << services.messages().LastText().toStdString();
+        ASSERT_TRUE(button.OwnsPlayer());
+        CMediaButton other;
+        other.SetDocument(doc.get());
+        other.resize(200, 150);
+        other.show();
+        CMediaSet secondRow(db);
+        secondRow.Open();
+        ASSERT_TRUE(secondRow.FindByID(secondId));
+        other.SetMedia(&secondRow, false);
+        EXPECT_FALSE(button.OwnsPlayer()) << "the first video stops";
+        EXPECT_FALSE(CMediaPlayer::Instance().IsRunning());
+        if (preview) {
+            EXPECT_TRUE(WaitFor([&] { return Near(MiddleOf(other), Qt::blue); })) << MiddleOf(other).name().toStdString();
+        } else {
+            WaitFor([] { return false; }, 600);
+            EXPECT_FALSE(Near(MiddleOf(other), Qt::blue)) << "only the background";
+            EXPECT_FALSE(other.OwnsPlayer());
+        }
+        other.SetMedia(nullptr, false);
+        button.SetMedia(nullptr, false);
+        CMediaPlayer::Instance().ReleasePlayer();
+    }
+}
+
 TEST_F(VideoPlaybackTest, TheClipPageStepsByFramesAndSetsTheStillFrame)
 {
     button.SetMedia(nullptr, false);

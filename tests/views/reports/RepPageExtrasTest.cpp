@@ -4,8 +4,13 @@
 // time the page is shown.
 #include "ReportRunFixture.h"
 #include "views/reports/RepColumnDialog.h"
+#include "support/SamplePeople.h"
 
 #include "platform/db/DbDatabase.h"
+#include <QTreeWidget>
+#include "ui/FrameHost.h"
+#include "database/MarkedRecords.h"
+#include "model/MemorySet.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
 #include "shell/ShellPrefs.h"
@@ -33,10 +38,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -571,6 +578,190 @@ TEST_F(RepPageExtrasTest, AFlagsColumnOffersTheDatabasesFlagsAndMarksTheOneChose
     EXPECT_TRUE(rowOf(QStringLiteral("Thomas Hartwell")).trimmed().endsWith(u'*')) << text.toStdString();
     EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).contains(u'*')) << text.toStdString();
     EXPECT_FALSE(rowOf(QStringLiteral("Eliza Brook")).isEmpty()) << text.toStdString();
+}
+
+// An events column and a roles column offer the database's event tags and
+// roles; the run lists only the events (the roles) chosen, and every one
+// when none is chosen.
+TEST_F(RepPageExtrasTest, EventAndRoleColumnsListOnlyTheTagsChosen)
+{
+    const auto nameOf = [this](const char* tag) {
+        return db->QueryValue(QStringLiteral("SELECT MIN([Name]) FROM [Event Tags] WHERE [Tag] = ?"),
+                              {QString::fromLatin1(tag)}).toString();
+    };
+    const QString birth = nameOf("BIRT");
+    const QString marriage = nameOf("MARR");
+    ASSERT_FALSE(birth.isEmpty());
+    ASSERT_FALSE(marriage.isEmpty());
+    ASSERT_GT(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"),
+                             {kThomas}).toInt(), 0);
+    ASSERT_GT(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                            "([Primary] = ? OR [Spouse] = ?)"), {kThomas, kThomas}).toInt(), 0);
+    struct Case
+    {
+        int group;          // events, or roles
+        const char* column; // the column added
+        const char* chosen; // the tag chosen; none: every event
+    };
+    const Case cases[] = {{7, "Event", "MARR"}, {7, "Event", nullptr}, {3, "Role", "MARR"}, {3, "Role", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + (c.chosen ? c.chosen : "every event"));
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+        ASSERT_NE(view, nullptr);
+        ChoosePerson(view, kThomas);
+        CRepOContentPage* columns = view->columnsPage();
+        ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+        Settle();
+        columns->button(CRepOContentPage::kClear)->click();
+        columns->SelectGroup(c.group);
+        const QList<QListWidgetItem*> found = columns->availableList()->findItems(QString::fromLatin1(c.column),
+                                                                                  Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        columns->availableList()->setCurrentItem(found.first());
+        CCheckComboBox* choices = columns->choicesCombo();
+        EXPECT_TRUE(choices->isEnabled());
+        ASSERT_GT(choices->Items().Count(), 2) << "the default, then the database's tags";
+        int chosen = -1;
+        for (int i = 1; i < choices->Items().Count(); ++i)
+            if (c.chosen && choices->Items().At(i).code == QString::fromLatin1(c.chosen))
+                chosen = i;
+        if (c.chosen) {
+            ASSERT_GT(chosen, 0);
+            EXPECT_EQ(choices->Items().At(chosen).text, marriage);
+            choices->ToggleItem(chosen);
+        }
+        found.first()->setSelected(true);
+        columns->button(CRepOContentPage::kAdd)->click();
+        ASSERT_TRUE(view->StorePages());
+        ASSERT_EQ(view->options().m_Fields.size(), 1);
+        EXPECT_EQ(view->options().m_Fields[0].m_SelectList,
+                  c.chosen ? QStringLiteral(";%1;").arg(QString::fromLatin1(c.chosen)) : QString());
+        CGenRepView* window = Run(view);
+        ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("tags.txt")));
+        EXPECT_TRUE(text.contains(marriage)) << text.toStdString();
+        EXPECT_EQ(text.contains(birth), c.chosen == nullptr) << text.toStdString();
+        window->parentWidget()->close();
+        view->button(CRepOptionsView::kClose)->click();
+        Settle();
+    }
+}
+
+// A directional tag offers both sides as roles: the reverse side by its own
+// name, known as "!" and the tag.
+TEST_F(RepPageExtrasTest, ARolesColumnOffersBothSidesOfADirectionalTag)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Name Reverse], [Directional], "
+                               "[Class]) VALUES ('ADOP2', 1033, 'Adopter', 'Adoptee', 1, 1)"));
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    CRepOContentPage* columns = view->columnsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(columns));
+    Settle();
+    columns->SelectGroup(3);
+    ASSERT_GE(columns->availableList()->count(), 1);
+    columns->availableList()->setCurrentRow(0);
+    CCheckComboBox* choices = columns->choicesCombo();
+    QStringList offered;
+    for (int i = 0; i < choices->Items().Count(); ++i)
+        offered << choices->Items().At(i).text + u'=' + choices->Items().At(i).code;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Adopter=ADOP2"))) << offered.join(u'|').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Adoptee=!ADOP2"))) << offered.join(u'|').toStdString();
+}
+
+
+// A run fills the browser's "Report selection" with the people the report
+// is about and "Individuals of the last report" with those given an entry;
+// a list report fills them with the records it went through and kept. An
+// open browser shows both with their counts.
+TEST_F(RepPageExtrasTest, ARunFillsTheBrowsersListsOfTheLastReport)
+{
+    auto* browser = qobject_cast<CDatabaseBrowser*>(
+        frame->OpenView(kViewDatabaseBrowser, database, CFrameHost::kViewCreate));
+    ASSERT_NE(browser, nullptr);
+    Settle();
+    EXPECT_EQ(browser->tree()->FindItemByCode(kCodeReportSelection), nullptr) << "nothing run yet";
+    const auto labelOf = [browser](int code) {
+        QTreeWidgetItem* item = browser->tree()->FindItemByCode(code);
+        return item ? item->text(0) : QString();
+    };
+    CMemorySet* selection = database->Marks().GetMemorySet(kCodeReportSelection);
+    CMemorySet* written = database->Marks().GetMemorySet(kCodeReportIndividuals);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(written, nullptr);
+
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kAncestor);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kWilliam);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QString text = QString::fromUtf8(SavedAs(window, QStringLiteral("ancestors.txt")));
+    EXPECT_EQ(selection->GetIDs(), QList<qint32>({kWilliam}));
+    EXPECT_EQ(selection->m_RecordKind, kKindIndividual);
+    const QList<qint32> people = written->GetIDs();
+    ASSERT_GT(people.size(), 1) << text.toStdString();
+    EXPECT_EQ(people.first(), kWilliam);
+    // Each person listed has an entry: his name is in the report.
+    for (const qint32 id : people) {
+        const QString surname = db->QueryValue(QStringLiteral("SELECT [Surname] FROM [Individual Names] WHERE "
+                                                              "[Ind ID] = ? ORDER BY [Sequence], [ID] LIMIT 1"), {id}).toString();
+        ASSERT_FALSE(surname.isEmpty()) << id;
+        EXPECT_TRUE(text.contains(surname, Qt::CaseInsensitive)) << id << " " << surname.toStdString();
+    }
+    EXPECT_EQ(labelOf(kCodeReportSelection), QStringLiteral("Report selection (1)"));
+    EXPECT_EQ(labelOf(kCodeReportIndividuals),
+              QStringLiteral("Individuals of the last report (%1)").arg(people.size()));
+    window->parentWidget()->close();
+    view->button(CRepOptionsView::kClose)->click();
+    Settle();
+
+    // A list of two people: both gone through, both kept.
+    view = OpenFromReportsMenu(ReportType::kIndividualsList);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kThomas);
+    view->individualsPage()->TypeIntoRow(1, QString::number(kEliza));
+    window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    EXPECT_EQ(selection->GetIDs(), QList<qint32>({kThomas, kEliza}));
+    EXPECT_EQ(written->GetIDs(), QList<qint32>({kThomas, kEliza}));
+    EXPECT_EQ(labelOf(kCodeReportSelection), QStringLiteral("Report selection (2)"));
+    EXPECT_EQ(labelOf(kCodeReportIndividuals), QStringLiteral("Individuals of the last report (2)"));
+}
+
+// A run's title reads as typed wherever it is shown: the report window's
+// caption, the name a save proposes and each web page's title, a "&" in it
+// included.
+TEST_F(RepPageExtrasTest, TheRunsTitleReadsAsTypedEverywhere)
+{
+    const QString title = QStringLiteral("Smith & Jones <1850>");
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    ChoosePerson(view, kThomas);
+    view->options().m_TitleText = title;
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(window->windowTitle().contains(title)) << window->windowTitle().toStdString();
+    EXPECT_EQ(CGenRepDoc::SuggestedSaveName(QString(), report->m_title, QStringLiteral("rtf")),
+              QStringLiteral("Smith & Jones <1850>.rtf"));
+    window->parentWidget()->close();
+    Settle();
+
+    view->individualsPage()->webOutputBox()->click();
+    const QString folder = dir.filePath(QStringLiteral("titled"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CGenWebView* web = RunAsWebPages(view, folder, QStringLiteral("smith"));
+    ASSERT_NE(web, nullptr) << messages.join(u'|').toStdString();
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("smith*.htm")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& page : pages) {
+        QFile file(QDir(folder).filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<title>Smith &amp; Jones &lt;1850&gt;</title>")))
+            << page.toStdString() << ": " << html.left(160).toStdString();
+    }
 }
 
 TEST_F(RepPageExtrasTest, AReportOptionFileOpenedJoinsTheRecentFilesAndOpensFromThem)
