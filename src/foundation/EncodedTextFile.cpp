@@ -46,10 +46,8 @@ bool IsAnselWritable(QStringView decomposed)
 
 // Decomposes each character whose parts ANSEL can carry; a character that
 // ANSEL cannot carry stays whole so that it becomes one "?".
-QString DecomposeForAnsel(QStringView text)
+void DecomposeLineForAnsel(QStringView text, QString& result)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 4);
     const QString composed = text.toString().normalized(QString::NormalizationForm_C);
     const qsizetype n = composed.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -70,6 +68,33 @@ QString DecomposeForAnsel(QStringView text)
         const QString parts = one.toString().normalized(QString::NormalizationForm_D);
         result.append(IsAnselWritable(parts) ? parts : one.toString());
         i += len - 1;
+    }
+}
+
+// The same, line by line: a line of ASCII alone (most of them) goes over
+// as it is. Nothing composes or reorders across a line feed, so each line
+// comes out as it would inside the whole text.
+QString DecomposeForAnsel(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const qsizetype end = feed < 0 ? n : feed + 1;
+        const QStringView line = text.mid(start, end - start);
+        bool ascii = true;
+        for (const QChar c : line) {
+            if (c.unicode() > 127) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii)
+            result.append(line);
+        else
+            DecomposeLineForAnsel(line, result);
+        start = end;
     }
     return result;
 }
