@@ -106,6 +106,18 @@ TEST(GedcomExportAnsel, LinesOfOnePieceKeepTheirMarks)
                                             "3 CONT Angstr\xE8o" "m \xA1\xE2o" "d\xE2z\r\n0 TRLR\r\n"));
 }
 
+// The writer takes the letters below the combining marks one by one: each
+// is its own composed form and none composes with a letter before it.
+TEST(GedcomExportAnsel, LettersBelowTheCombiningMarksAreComposedAlready)
+{
+    for (char16_t c = 0x80; c < 0x300; ++c) {
+        for (const char16_t before : {u'a', u'e', u'o', u'u', u'A', u'O', u'z', u' ', char16_t(0xE9)}) {
+            const QString pair = QString(QChar(before)) + QChar(c);
+            EXPECT_EQ(pair.normalized(QString::NormalizationForm_C), pair) << int(c);
+        }
+    }
+}
+
 // Which DATE values the grammar has: the plain day, month and year most
 // dates are, and the near misses beside them.
 TEST(GedcomExportDates, PlainDatesAndTheirNearMissesAreToldApart)
