@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // For a code page iconv lacks: Windows Western European.
@@ -46,10 +49,8 @@ bool IsAnselWritable(QStringView decomposed)
 
 // Decomposes each character whose parts ANSEL can carry; a character that
 // ANSEL cannot carry stays whole so that it becomes one "?".
-QString DecomposeForAnsel(QStringView text)
+void DecomposeLineForAnsel(QStringView text, QString& result)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 4);
     const QString composed = text.toString().normalized(QString::NormalizationForm_C);
     const qsizetype n = composed.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -70,6 +71,62 @@ QString DecomposeForAnsel(QStringView text)
         const QString parts = one.toString().normalized(QString::NormalizationForm_D);
         result.append(IsAnselWritable(parts) ? parts : one.toString());
         i += len - 1;
+    }
+}
+
+// Below the combining marks (U+0300) every character is its own composed
+// form, and none composes with the one before it.
+constexpr char16_t kFirstCombiningMark = 0x0300;
+
+// What DecomposeLineForAnsel makes of each character below the combining
+// marks, worked out once.
+const QString& AnselPartsBelowCombiningMarks(char16_t c)
+{
+    static const std::array<QString, kFirstCombiningMark> table = [] {
+        std::array<QString, kFirstCombiningMark> parts;
+        for (char16_t u = 0; u < kFirstCombiningMark; ++u) {
+            const QChar one(u);
+            if (u <= 127) {
+                parts[u] = QString(one);
+            } else {
+                const QString decomposed = QString(one).normalized(QString::NormalizationForm_D);
+                parts[u] = IsAnselWritable(decomposed) ? decomposed : QString(one);
+            }
+        }
+        return parts;
+    }();
+    return table[c];
+}
+
+// The same, line by line: a line of ASCII alone (most of them) goes over
+// as it is, a line of letters below the combining marks letter by letter
+// from the table. Nothing composes or reorders across a line feed, so each
+// line comes out as it would inside the whole text.
+QString DecomposeForAnsel(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const qsizetype end = feed < 0 ? n : feed + 1;
+        const QStringView line = text.mid(start, end - start);
+        char16_t highest = 0;
+        for (const QChar c : line)
+            highest = std::max(highest, c.unicode());
+        if (highest <= 127) {
+            result.append(line);
+        } else if (highest < kFirstCombiningMark) {
+            for (const QChar c : line) {
+                if (c.unicode() <= 127)
+                    result.append(c);
+                else
+                    result.append(AnselPartsBelowCombiningMarks(c.unicode()));
+            }
+        } else {
+            DecomposeLineForAnsel(line, result);
+        }
+        start = end;
     }
     return result;
 }

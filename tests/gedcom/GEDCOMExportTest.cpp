@@ -1083,3 +1083,36 @@ TEST_F(ExportFixture, ALongNameIsOneLineAndDropsItsPointerToFit)
     EXPECT_FALSE(john[2].startsWith(QStringLiteral("2 CONC"))) << john[2].toStdString();
     EXPECT_TRUE(Lines().contains(QStringLiteral("1 @N20@ NAME Mary /Brown/")));
 }
+
+// Each individual's events are his alone, once each, wherever they sit in
+// the table: before his first key, as the other person of another's event,
+// far ahead of everyone else's, and among another's read on the way.
+TEST_F(ExportFixture, EveryoneGetsHisOwnEventsWhereverTheTableKeepsThem)
+{
+    options.m_nLiving = 1;
+    Event(500, "_MILT", 4, 0, "1 JAN 1890");
+    Event(4500, "CHR", 1, 2, "3 JUN 1870", 4);
+    Event(20000, "OCCU", 1, 0, "1 JAN 1880");
+    Event(90000, "OCCU", 1, 0, "1 JAN 1885");
+    Event(24000, "_MILT", 6, 0, "1 JAN 1915");
+    Event(26000, "_MILT", 2, 0, "1 JAN 1866");
+    ExportChecked();
+    // The tag and date of each event of a record, in the order written.
+    const auto events = [this](int person) {
+        QStringList found;
+        QString tag;
+        for (const QString& line : Record(QStringLiteral("0 @I%1@ INDI").arg(person))) {
+            if (line.startsWith(QLatin1String("1 ")))
+                tag = line.mid(2);
+            else if (line.startsWith(QLatin1String("2 DATE ")))
+                found << tag + u' ' + line.mid(7);
+        }
+        return found;
+    };
+    EXPECT_EQ(events(1), (QStringList{"BIRT 1 JAN 1840", "OCCU 1 JAN 1880", "OCCU 1 JAN 1885", "DEAT 3 MAR 1901"}));
+    EXPECT_EQ(events(2), (QStringList{"BIRT 2 FEB 1845", "EVEN 1 JAN 1866", "DEAT 4 APR 1910"}));
+    EXPECT_EQ(events(3), (QStringList{"BIRT 5 MAY 1950"}));
+    EXPECT_EQ(events(4), (QStringList{"CHR 3 JUN 1870", "BIRT 6 JUN 1870", "EVEN 1 JAN 1890", "DEAT 7 JUL 1940"}));
+    EXPECT_EQ(events(5), (QStringList{"BIRT 8 AUG 1948"}));
+    EXPECT_EQ(events(6), (QStringList{"BIRT 9 SEP 1872", "EVEN 1 JAN 1915", "DEAT 10 OCT 1950"}));
+}

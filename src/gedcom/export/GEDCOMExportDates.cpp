@@ -81,12 +81,50 @@ bool IsPhrase(const QString& text)
         && !text.mid(1, text.size() - 2).contains(u')');
 }
 
+// Digits from at up to a blank or the end, at most maxDigits of them; their
+// value, or -1 when there are none, too many or another character.
+int ReadPlainDateNumber(const QString& text, qsizetype& at, int maxDigits)
+{
+    int value = 0;
+    const qsizetype from = at;
+    while (at < text.size() && text[at] != u' ') {
+        const char16_t c = text[at].unicode();
+        if (c < u'0' || c > u'9' || at - from >= maxDigits)
+            return -1;
+        value = value * 10 + (c - u'0');
+        ++at;
+    }
+    return at > from ? value : -1;
+}
+
+// "17 JUN 1655", "JUN 1655" or "1655": the plain day, month and year most
+// dates are, told from the grammar's other forms without splitting words.
+bool IsPlainGregorianDate(const QString& value)
+{
+    qsizetype at = 0;
+    const qsizetype n = value.size();
+    if (n > 0 && value[0].unicode() >= u'0' && value[0].unicode() <= u'9') {
+        const int number = ReadPlainDateNumber(value, at, 4);
+        if (at == n)
+            return number > 0;
+        if (number < 1 || number > 31 || at - 0 > 2)
+            return false;
+        ++at;
+    }
+    if (at + 4 > n || value[at + 3] != u' ' || !kGregorianMonths.contains(QStringView(value).mid(at, 3)))
+        return false;
+    at += 4;
+    return ReadPlainDateNumber(value, at, 4) > 0 && at == n;
+}
+
 } // namespace
 
 bool IsGedcomDateValue(const QString& value)
 {
     if (value.isEmpty() || value.contains(u'\r') || value.contains(u'\n'))
         return false;
+    if (IsPlainGregorianDate(value))
+        return true;
     if (IsPhrase(value))
         return true;
     const qsizetype open = value.indexOf(u'(');

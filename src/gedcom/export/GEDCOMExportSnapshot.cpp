@@ -14,6 +14,8 @@
 #include "platform/db/DbStatement.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -98,7 +100,6 @@ constexpr const char* kExportEventColumns =
     "[ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], [Flags], "
     "[Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], [Reverse], "
     "[Age Primary], [Age Spouse], [Age Other], [Surety]";
-constexpr int kExportEventOwnerColumn = 24;
 
 void ReadExportEvent(const DbStatement& row, CGEDCOMExporter::Event& r)
 {
@@ -178,14 +179,108 @@ CGEDCOMExporter::CGEDCOMExporter(CGEDCOMExportOptionsDoc& options, CTamrixDoc& d
 
 CGEDCOMExporter::~CGEDCOMExporter() = default;
 
+// The events of each individual as the individuals pass asks for them, in
+// the order of their ids: those he is the principal of without a partner,
+// and those he is the other person of. The table is read once in the order
+// of its keys (most events sit beside the others of their individual, as an
+// import or a user adds them), and the events of individuals not yet asked
+// for are kept until they are. An individual whose last event lies far
+// ahead has his events read through the indexes instead, so that no more
+// than a stretch of the table is ever held.
+class CGEDCOMExporter::OwnEventStream
+{
+public:
+    explicit OwnEventStream(DbDatabase& db)
+        : m_scan(db.Handle(), QStringLiteral("SELECT %1 FROM [Events] ORDER BY [ID]").arg(QLatin1String(kExportEventColumns)))
+        , m_byPrimary(db.Handle(),
+              QStringLiteral("SELECT %1 FROM [Events] WHERE [Primary] = ? AND ifnull([Spouse], 0) = 0")
+                  .arg(QLatin1String(kExportEventColumns)))
+        , m_byOther(db.Handle(),
+              QStringLiteral("SELECT %1 FROM [Events] WHERE [Other] = ? AND [Other] <> ifnull([Primary], 0)")
+                  .arg(QLatin1String(kExportEventColumns)))
+    {
+    }
+
+    // Every event, in the order of the keys, before the first is taken:
+    // the key of each individual's last event is noted.
+    void Note(int id, int primary, int spouse, int other)
+    {
+        if (primary > 0 && spouse == 0)
+            m_lastEvent[primary] = id;
+        if (other > 0 && other != primary)
+            m_lastEvent[other] = id;
+    }
+
+    // Adds the individual's events to out; individuals asked for out of
+    // order (not above one asked before) find nothing.
+    void Take(int owner, std::vector<Event>& out)
+    {
+        if (owner <= m_lastAsked)
+            return;
+        m_lastAsked = owner;
+        // Those of individuals passed by are never asked for.
+        m_kept.erase(m_kept.begin(), m_kept.lower_bound(owner));
+        const auto last = m_lastEvent.constFind(owner);
+        if (last == m_lastEvent.cend())
+            return;
+        if (*last > m_position && *last - m_position > kReadAhead) {
+            m_kept.erase(owner);
+            ReadThroughIndex(m_byPrimary, owner, out);
+            ReadThroughIndex(m_byOther, owner, out);
+            return;
+        }
+        while (m_position < *last) {
+            if (!m_scan.Step()) {
+                m_position = std::numeric_limits<int>::max();
+                break;
+            }
+            Event event;
+            ReadExportEvent(m_scan, event);
+            m_position = event.id;
+            const bool ofPrimary = event.primary > 0 && event.spouse == 0 && event.primary >= owner;
+            const bool ofOther = event.other > 0 && event.other != event.primary && event.other >= owner;
+            if (ofPrimary && ofOther)
+                m_kept[event.primary].push_back(event);
+            else if (ofPrimary)
+                m_kept[event.primary].push_back(std::move(event));
+            if (ofOther)
+                m_kept[event.other].push_back(std::move(event));
+        }
+        const auto kept = m_kept.find(owner);
+        if (kept == m_kept.end())
+            return;
+        for (Event& event : kept->second)
+            out.push_back(std::move(event));
+        m_kept.erase(kept);
+    }
+
+private:
+    static constexpr int kReadAhead = 20000; // keys of the table
+
+    static void ReadThroughIndex(DbStatement& statement, int owner, std::vector<Event>& out)
+    {
+        statement.Reset();
+        statement.BindInt64(1, owner);
+        while (statement.Step()) {
+            Event event;
+            ReadExportEvent(statement, event);
+            out.push_back(std::move(event));
+        }
+    }
+
+    DbStatement m_scan;
+    DbStatement m_byPrimary;
+    DbStatement m_byOther;
+    QHash<int, int> m_lastEvent; // individual -> key of his last event
+    std::map<int, std::vector<Event>> m_kept; // read ahead, by individual
+    int m_position = 0;                       // key of the last event read
+    int m_lastAsked = 0;
+};
+
 void CGEDCOMExporter::TakeOwnEvents(int individualId, std::vector<Event>& out)
 {
-    // Those he is the principal of without a partner, and those he is the
-    // other person of.
-    if (m_eventsByPrimary)
-        m_eventsByPrimary->Take(individualId, out);
-    if (m_eventsByOther)
-        m_eventsByOther->Take(individualId, out);
+    if (m_ownEvents)
+        m_ownEvents->Take(individualId, out);
 }
 
 const QList<CGEDCOMExporter::Name>& CGEDCOMExporter::NamesOf(int individualId)
@@ -287,17 +382,12 @@ void CGEDCOMExporter::LoadSnapshot()
     // then. An individual's own events are read in step with his record
     // (OwnEventStream); of every event only what the level of a cited item
     // needs is kept.
-    m_eventsByPrimary = std::make_unique<RowsByOwner<Event>>(db,
-        QByteArray("SELECT ") + kExportEventColumns
-            + ", [Primary] FROM [Events] WHERE [Primary] > 0 AND ifnull([Spouse], 0) = 0 ORDER BY [Primary]",
-        kExportEventOwnerColumn, ReadExportEvent);
-    m_eventsByOther = std::make_unique<RowsByOwner<Event>>(db,
-        QByteArray("SELECT ") + kExportEventColumns
-            + ", [Other] FROM [Events] WHERE [Other] > 0 AND [Other] <> ifnull([Primary], 0) ORDER BY [Other]",
-        kExportEventOwnerColumn, ReadExportEvent);
-    Scan(db, "SELECT [ID], [Surety], [Flags] FROM [Events] ORDER BY [ID]", [&](const DbStatement& row) {
-        m_eventLevels.push_back(EventLevel{Id(row, 0), Id(row, 1), Id(row, 2)});
-    });
+    m_ownEvents = std::make_unique<OwnEventStream>(db);
+    Scan(db, "SELECT [ID], [Surety], [Flags], [Primary], [Spouse], [Other] FROM [Events] ORDER BY [ID]",
+        [&](const DbStatement& row) {
+            m_eventLevels.push_back(EventLevel{Id(row, 0), Id(row, 1), Id(row, 2)});
+            m_ownEvents->Note(Id(row, 0), Id(row, 3), Id(row, 4), Id(row, 5));
+        });
     Scan(db,
         (QByteArray("SELECT ") + kExportEventColumns
             + " FROM [Events] WHERE ifnull([Other], 0) = 0 AND ifnull([Spouse], 0) <> 0 ORDER BY [ID]")

@@ -157,8 +157,100 @@ bool CGEDCOMExporter::ReadsBackAs(const QString& value, int sortDate, const QStr
     return ParseDate(read, kParseSilent | kParseGedcom) == sortDate && read == dateText;
 }
 
+namespace {
+
+bool IsPlainTextDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool IsPlainTextHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+// Plain text with Unicode escapes ("\u233\'e9", "\u8220?") and paragraph
+// and line marks only, read without the rich-text reader: what the reader
+// gives for such text, its trailing blanks and breaks dropped. A database
+// that came from a file keeps most of its accented letters so, and every
+// export reads each of its notes twice (the character-set count, then the
+// note). False, out untouched, for anything else: another control word, a
+// brace, an escaped character, a raw line break or control character, an
+// escape of a character outside the ordinary plane.
+bool ReadEscapedPlainText(const QString& stored, QString& out)
+{
+    const qsizetype n = stored.size();
+    QString text;
+    text.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = stored[i];
+        if (c != u'\\') {
+            if (c == u'{' || c == u'}' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()
+                || (c.unicode() >= 0xE000 && c.unicode() <= 0xE003))
+                return false;
+            text += c;
+            ++i;
+            continue;
+        }
+        const QStringView rest = QStringView(stored).mid(i);
+        if (rest.startsWith(u"\\par ")) {
+            text += u'\n';
+            i += 5;
+            continue;
+        }
+        if (rest.startsWith(u"\\line ")) {
+            text += u'\n';
+            i += 6;
+            continue;
+        }
+        if (!rest.startsWith(u"\\u"))
+            return false;
+        qsizetype at = i + 2;
+        const bool negative = at < n && stored[at] == u'-';
+        if (negative)
+            ++at;
+        const qsizetype digitsFrom = at;
+        while (at < n && IsPlainTextDigit(stored[at]) && at - digitsFrom < 6)
+            ++at;
+        if (at == digitsFrom || (at < n && IsPlainTextDigit(stored[at])))
+            return false;
+        int value = QStringView(stored).mid(digitsFrom, at - digitsFrom).toInt();
+        if (negative)
+            value = -value;
+        if (value < 0)
+            value += 65536;
+        if (value < 0x20 || value > 0xD7FF || (value >= 0x7F && value < 0xA0))
+            return false;
+        if (at < n && stored[at] == u' ')
+            ++at;
+        // The one replacement character the escape is followed by.
+        if (at + 3 < n && stored[at] == u'\\' && stored[at + 1] == u'\'' && IsPlainTextHexDigit(stored[at + 2])
+            && IsPlainTextHexDigit(stored[at + 3])) {
+            at += 4;
+        } else if (at < n && stored[at] != u'\\' && stored[at] != u'{' && stored[at] != u'}'
+                   && stored[at].unicode() >= 0x20 && !stored[at].isSurrogate()) {
+            ++at;
+        } else {
+            return false;
+        }
+        text += QChar(char16_t(value));
+        i = at;
+    }
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    out = std::move(text);
+    return true;
+}
+
+} // namespace
+
 QString CGEDCOMExporter::PlainText(const QString& stored)
 {
+    if (QString quick; stored.contains(QLatin1String("\\u")) && ReadEscapedPlainText(stored, quick))
+        return quick;
+
     // Most notes are plain, or plain with paragraph and line marks only:
     // those need no reader.
     QString simple = stored;

@@ -321,8 +321,8 @@ private:
     QHash<int, QList<SpouseLink>> m_spouseLinks;
     std::vector<Event> m_events;                      // the couple events, in [ID] order
     // An individual's other events, read as he is written.
-    std::unique_ptr<RowsByOwner<Event>> m_eventsByPrimary;
-    std::unique_ptr<RowsByOwner<Event>> m_eventsByOther;
+    class OwnEventStream;
+    std::unique_ptr<OwnEventStream> m_ownEvents;
     void TakeOwnEvents(int individualId, std::vector<Event>& out);
     // What the level of a cited event needs, of every event in [ID] order.
     struct EventLevel
