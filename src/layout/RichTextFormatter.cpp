@@ -804,6 +804,7 @@ CRichTextFormatter::Measured CRichTextFormatter::MeasureToHandOver(const QString
     else
         measured.lineWidth = -1; // (not reached: measuring lays the width out)
     measured.characters = loaded.characters;
+    measured.superscripts = SuperscriptRuns(text);
     return measured;
 }
 
@@ -829,6 +830,8 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
             known->lines = std::move(handedOver->lines);
             known->width = handedOver->lineWidth;
         }
+        if (!known->superscripts)
+            known->superscripts = std::move(handedOver->superscripts);
     } else {
         auto loaded = std::make_unique<Loaded>();
         loaded->text = text;
@@ -836,6 +839,7 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
         loaded->width = handedOver->lineWidth;
         loaded->lines = std::move(handedOver->lines);
         loaded->characters = handedOver->characters;
+        loaded->superscripts = std::move(handedOver->superscripts);
         Keep(std::move(loaded));
     }
     rect->right = rect->left + handedOver->measuredWidth;
@@ -926,6 +930,8 @@ QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString
 {
     QList<Run> runs;
     Loaded& loaded = Load(text);
+    if (loaded.superscripts)
+        return *loaded.superscripts;
     const QTextDocument& document = Document(loaded);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -939,6 +945,7 @@ QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString
                 runs.append({fragment.position(), fragment.text()});
         }
     }
+    loaded.superscripts = runs;
     return runs;
 }
 
@@ -988,6 +995,7 @@ bool CRichTextFormatter::ReplaceShownCharacters(
     edit.endEditBlock();
     loaded.text = text;
     loaded.characters = std::max(0, document.characterCount() - 1);
+    loaded.superscripts.reset();
     // Its lines are made again at the next width asked for.
     loaded.width = loaded.keptWidth = loaded.documentWidth = -1;
     loaded.lines.clear();
