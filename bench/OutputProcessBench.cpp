@@ -15,8 +15,12 @@
 //       <cache folder>/family.tdb, and finds the key people (the root of the
 //       largest descendant tree, the person with the most ancestors) and the
 //       counts each job must reach (<cache folder>/keys.txt);
-//   bench_OutputProcessBench bench <cache folder> [job...] [--runs N]
-//       the measured runs (every job without a list);
+//   bench_OutputProcessBench bench <cache folder> [job...] [--runs N] [--against <program>]
+//       the measured runs (every job without a list); with --against, each
+//       run of this build is paired with a run of the other build's
+//       program (another commit's bench_OutputProcessBench, beside its own
+//       lang and Sample folders), back to back at the same load, and each
+//       job gets a line for either;
 //   bench_OutputProcessBench run <job> <cache folder> <output folder>
 //       one run, as the parent starts it;
 //   bench_OutputProcessBench replace <cache folder> <site folder>
@@ -578,7 +582,7 @@ double Median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
-int Bench(const QString& program, const QString& cache, QStringList jobs, int runs)
+int Bench(const QStringList& programs, const QString& cache, QStringList jobs, int runs)
 {
     if (jobs.isEmpty())
         jobs = AllJobs();
@@ -594,28 +598,45 @@ int Bench(const QString& program, const QString& cache, QStringList jobs, int ru
     qputenv("XDG_CONFIG_HOME", profile.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::printf("%d people; median of %d whole processes\n", keys.people, runs);
-    std::printf("%-18s %9s %9s %9s %9s  %-11s %s\n", "job", "median s", "min s", "cpu s", "peak MB", "load", "output");
+    std::printf("%-22s %9s %9s %9s %9s  %-11s %s\n", "job", "median s", "min s", "cpu s", "peak MB", "load", "output");
     bool allOk = true;
     for (const QString& job : std::as_const(jobs)) {
-        QList<double> times, cpu, peaks;
-        QString count, load = LoadNow();
-        bool ok = true;
+        // Per program: its runs' times and what its last run made.
+        struct Runs {
+            QList<double> times, cpu, peaks;
+            QString count;
+            bool ok = true;
+        };
+        std::vector<Runs> measured(size_t(programs.size()));
+        QString load = LoadNow();
         for (int run = 0; run < runs; ++run) {
-            const ProcessResult result = RunChild(program, job, cache, QDir(cache).filePath(QStringLiteral("out")));
-            ok = ok && result.ok;
-            count = result.count;
-            if (!result.ok)
+            bool failed = false;
+            for (qsizetype p = 0; p < programs.size(); ++p) {
+                Runs& of = measured[size_t(p)];
+                const ProcessResult result =
+                    RunChild(programs[p], job, cache, QDir(cache).filePath(QStringLiteral("out")));
+                of.ok = of.ok && result.ok;
+                of.count = result.count;
+                if (!result.ok) {
+                    failed = true;
+                    continue;
+                }
+                of.times.append(result.seconds);
+                of.cpu.append(result.cpuSeconds);
+                of.peaks.append(result.peakMb);
+            }
+            if (failed)
                 break;
-            times.append(result.seconds);
-            cpu.append(result.cpuSeconds);
-            peaks.append(result.peakMb);
         }
         load += QStringLiteral("-") + LoadNow();
-        allOk = allOk && ok;
-        std::printf("%-18s %9.3f %9.3f %9.3f %9.0f  %-11s %s%s\n", qPrintable(job), Median(times),
-            times.isEmpty() ? 0.0 : *std::min_element(times.begin(), times.end()), Median(cpu), Median(peaks),
-            qPrintable(load),
-            qPrintable(count), ok ? "" : "  FAILED");
+        for (qsizetype p = 0; p < programs.size(); ++p) {
+            const Runs& of = measured[size_t(p)];
+            allOk = allOk && of.ok;
+            const QString name = programs.size() == 1 ? job : job + (p == 0 ? QStringLiteral(" new") : QStringLiteral(" prev"));
+            std::printf("%-22s %9.3f %9.3f %9.3f %9.0f  %-11s %s%s\n", qPrintable(name), Median(of.times),
+                of.times.isEmpty() ? 0.0 : *std::min_element(of.times.begin(), of.times.end()), Median(of.cpu),
+                Median(of.peaks), qPrintable(load), qPrintable(of.count), of.ok ? "" : "  FAILED");
+        }
         std::fflush(stdout);
     }
     return allOk ? 0 : 1;
@@ -776,14 +797,23 @@ int main(int argc, char** argv)
     if (command == QLatin1String("bench") && argc >= 3) {
         QStringList jobs;
         int runs = 5;
+        QStringList programs{QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()};
         for (int i = 3; i < argc; ++i) {
             const QString word = QString::fromLocal8Bit(argv[i]);
-            if (word == QLatin1String("--runs") && i + 1 < argc)
+            if (word == QLatin1String("--runs") && i + 1 < argc) {
                 runs = std::max(1, atoi(argv[++i]));
-            else
+            } else if (word == QLatin1String("--against") && i + 1 < argc) {
+                const QFileInfo other(QString::fromLocal8Bit(argv[++i]));
+                if (!other.isExecutable()) {
+                    std::fprintf(stderr, "cannot run %s\n", qPrintable(other.filePath()));
+                    return 2;
+                }
+                programs.append(other.absoluteFilePath());
+            } else {
                 jobs.append(word);
+            }
         }
-        return Bench(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), jobs, runs);
+        return Bench(programs, QDir(QString::fromLocal8Bit(argv[2])).absolutePath(), jobs, runs);
     }
     if (command == QLatin1String("replace") && argc == 4)
         return Replace(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
@@ -802,7 +832,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("run") && args.size() == 5)
         return RunJob(args[2], args[3], args[4]);
     std::fprintf(stderr,
-        "usage: %s import <file.ged> <cache> | bench <cache> [job...] [--runs N] | run <job> <cache> <out> | "
-        "replace <cache> <site folder>\n", argv[0]);
+        "usage: %s import <file.ged> <cache> | bench <cache> [job...] [--runs N] [--against <program>] | run <job> <cache> "
+        "<out> | replace <cache> <site folder>\n", argv[0]);
     return 2;
 }

@@ -763,11 +763,16 @@ void CRichBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* reportPag
     const int savedFlow = reportPage->flow;
     const QString working = WorkingText();
     if (pass1 || m_bSizedInChart) {
+        // Measured before its notes are queued: a measurement made ahead
+        // brings the text's superscript runs with it, so that finding the
+        // note marks does not read the text a second time.
+        const bool measure = m_nHeight == 0;
+        if (measure)
+            MeasureWhole(working, pageIndex, savedFlow);
         if (page && pageIndex == 0)
             QueueFootnotes(*page, working);
         bool placed = true;
-        if (m_nHeight == 0) {
-            MeasureWhole(working, pageIndex, savedFlow);
+        if (measure) {
             if (m_nCharCount < 1) {
                 const PageRect empty{savedContent.left, savedContent.top + std::max(savedFlow, 0), savedContent.left,
                     savedContent.top + std::max(savedFlow, 0)};

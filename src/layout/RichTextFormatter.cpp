@@ -493,28 +493,59 @@ int CRichTextFormatter::PredictNarrowestWidth(const Loaded& loaded, int width) c
     return upper;
 }
 
-// A text of one paragraph broken into lines again at other widths by the
-// paragraph's own layout, reusing the glyphs it was shaped into: the line
-// breaker the document runs, line width for line width, without the
-// document's relayout (which would shape the whole text again). It answers
-// the height the document's lines would have at that width.
+// A text broken into lines again at other widths by its paragraphs' own
+// layouts, reusing the glyphs they were shaped into: the line breaker the
+// document runs, line width for line width, without the document's relayout
+// (which would shape the whole text again). Paragraphs stack one below the
+// other whatever their width, so the text's height changes by what its
+// paragraphs' heights change: that change is what it answers.
 struct CRichTextFormatter::Rebreaker {
-    QTextBlock block;
-    QTextOption option; // the paragraph's options as the document starts a layout with them
-    double firstOff = 0, otherOff = 0; // the width the first and the other lines lose to indents
+    struct Paragraph {
+        QTextBlock block;
+        QTextOption option; // the paragraph's options as the document starts a layout with them
+        double firstOff = 0, otherOff = 0; // the width the first and the other lines lose to indents
+        double height = 0; // re-broken at the full width
+    };
+    std::vector<Paragraph> paragraphs;
 
-    // Only for a paragraph (perhaps followed by the empty one that ends a
-    // text) just laid out at the width, whose lines are all of one plain
-    // height rule, with no tabs, pictures, frames or justified lines (their
-    // breaks or heights depend on more than the glyphs' widths).
-    static std::optional<Rebreaker> For(const QTextDocument& document, double width)
+    // Only for paragraphs just laid out at the width, outside any table or
+    // other frame, whose lines are all of one plain height rule, with no
+    // tabs, pictures or justified lines (their breaks or heights depend on
+    // more than the glyphs' widths). An empty paragraph keeps its one line
+    // at any width. Re-breaking leaves the paragraphs' lines at other
+    // widths: the document is laid out again before it is drawn.
+    static std::optional<Rebreaker> For(const QTextDocument& document, double width, bool* rebroken)
     {
-        const QTextBlock block = document.begin();
-        const QTextBlock next = block.next();
-        // (A table or any other frame holds paragraphs of its own.)
-        if (!block.isValid() || block.length() <= 1
-            || (next.isValid() && (next != document.lastBlock() || next.length() > 1)))
+        if (!document.rootFrame()->childFrames().isEmpty())
             return std::nullopt;
+        Rebreaker rebreaker;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.length() <= 1)
+                continue;
+            std::optional<Paragraph> paragraph = ParagraphOf(document, block, width);
+            if (!paragraph)
+                return std::nullopt;
+            rebreaker.paragraphs.push_back(*paragraph);
+        }
+        if (rebreaker.paragraphs.empty())
+            return std::nullopt;
+        // Each paragraph's height at the full width by the same steps as at
+        // any other, so that a paragraph whose lines stay as they were
+        // changes nothing; a paragraph the steps break into other lines
+        // than the document did is not re-broken at all.
+        *rebroken = true;
+        for (Paragraph& paragraph : rebreaker.paragraphs) {
+            const int lines = paragraph.block.layout()->lineCount();
+            const std::optional<double> height = HeightOf(paragraph, width);
+            if (!height || paragraph.block.layout()->lineCount() != lines)
+                return std::nullopt;
+            paragraph.height = *height;
+        }
+        return rebreaker;
+    }
+
+    static std::optional<Paragraph> ParagraphOf(const QTextDocument& document, const QTextBlock& block, double width)
+    {
         QTextLayout* const layout = block.layout();
         if (!layout || !layout->cacheEnabled() || layout->lineCount() == 0)
             return std::nullopt;
@@ -539,49 +570,49 @@ struct CRichTextFormatter::Rebreaker {
             format.nonBreakableLines() ? QTextOption::ManualWrap : document.defaultTextOption().wrapMode());
         // The widths lines are given are the width less what the indents
         // take; a line that was not too long shows its own.
-        Rebreaker rebreaker;
+        Paragraph paragraph;
         const QTextLine first = layout->lineAt(0);
         if (!(first.naturalTextWidth() < first.width()))
             return std::nullopt;
-        rebreaker.firstOff = width - first.width();
+        paragraph.firstOff = width - first.width();
         bool other = false;
         for (int i = 1; i < layout->lineCount() && !other; ++i) {
             const QTextLine line = layout->lineAt(i);
             if (line.naturalTextWidth() < line.width()) {
-                rebreaker.otherOff = width - line.width();
+                paragraph.otherOff = width - line.width();
                 other = true;
             }
         }
-        // Without a first-line indent every line loses the same. A text of
-        // one line at the width keeps its height only on one line: whatever
-        // width a second line would have, it is one too many.
+        // Without a first-line indent every line loses the same. A
+        // paragraph of one line at the width keeps its height only on one
+        // line: whatever width a second line would have, it is one too many.
         if (!other) {
             if (layout->lineCount() > 1 && format.textIndent() != 0)
                 return std::nullopt;
-            rebreaker.otherOff = rebreaker.firstOff;
+            paragraph.otherOff = paragraph.firstOff;
         }
-        rebreaker.block = block;
-        rebreaker.option = option;
-        return rebreaker;
+        paragraph.block = block;
+        paragraph.option = option;
+        return paragraph;
     }
 
-    // The height from the first line's top to the last one's bottom at the
-    // width (device units), as the document lays the paragraph out.
-    std::optional<double> HeightAt(double width)
+    // The height from the paragraph's first line's top to its last one's
+    // bottom at the width (device units), as the document lays it out.
+    static std::optional<double> HeightOf(const Paragraph& paragraph, double width)
     {
-        QTextLayout* const layout = block.layout();
-        QTextOption wrap = option;
-        const bool anywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTextLayout* const layout = paragraph.block.layout();
+        QTextOption wrap = paragraph.option;
+        const bool anywhere = wrap.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
         layout->setTextOption(wrap);
         layout->clearLayout();
-        const int most = block.length() + 1;
+        const int most = paragraph.block.length() + 1;
         double y = 0, top = 0, height = 0;
         int count = 0;
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             if (++count > most)
                 return std::nullopt;
             line.setLeadingIncluded(true);
-            const double room = width - (count == 1 ? firstOff : otherOff);
+            const double room = width - (count == 1 ? paragraph.firstOff : paragraph.otherOff);
             line.setLineWidth(room);
             if (line.naturalTextWidth() > room) {
                 line.setLineWidth(room);
@@ -605,16 +636,30 @@ struct CRichTextFormatter::Rebreaker {
             return std::nullopt;
         return top + height;
     }
+
+    // How much higher (lower when negative) the text is at the width than
+    // at the full width (device units).
+    std::optional<double> HeightChangeAt(double width) const
+    {
+        double change = 0;
+        for (const Paragraph& paragraph : paragraphs) {
+            const std::optional<double> height = HeightOf(paragraph, width);
+            if (!height)
+                return std::nullopt;
+            change += *height - paragraph.height;
+        }
+        return change;
+    }
 };
 
 bool CRichTextFormatter::KeepsLines(Loaded& loaded, int from, int to, int width, const Fit& full,
     Rebreaker* rebreaker)
 {
     if (rebreaker) {
-        const std::optional<double> height = rebreaker->HeightAt(width);
-        loaded.documentWidth = -1; // the paragraph's lines are another width's now
-        if (height)
-            return std::abs(*height - full.height) < 0.5;
+        const std::optional<double> change = rebreaker->HeightChangeAt(width);
+        loaded.documentWidth = -1; // the paragraphs' lines are another width's now
+        if (change)
+            return std::abs(*change) < 0.5;
     }
     LayOut(loaded, width);
     const Fit fit = FitLines(loaded, from, to, 1e12);
@@ -642,7 +687,15 @@ int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int wid
     if (whole && loaded.documentWidth != width)
         LayOutDocument(loaded, width);
     const int guess = whole ? PredictNarrowestWidth(loaded, width) : 0;
-    std::optional<Rebreaker> rebreaker = whole ? Rebreaker::For(*loaded.document, width) : std::nullopt;
+    std::optional<Rebreaker> rebreaker;
+    if (whole) {
+        bool rebroken = false;
+        rebreaker = Rebreaker::For(*loaded.document, width, &rebroken);
+        // Trying the paragraphs' lines again may have left some at another
+        // width, even when it gave up.
+        if (rebroken)
+            loaded.documentWidth = -1;
+    }
     Rebreaker* const breaker = rebreaker ? &*rebreaker : nullptr;
     // The lines of the full width are kept aside: placing the text on a
     // page usually asks for them next.
@@ -751,6 +804,7 @@ CRichTextFormatter::Measured CRichTextFormatter::MeasureToHandOver(const QString
     else
         measured.lineWidth = -1; // (not reached: measuring lays the width out)
     measured.characters = loaded.characters;
+    measured.superscripts = SuperscriptRuns(text);
     return measured;
 }
 
@@ -776,6 +830,8 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
             known->lines = std::move(handedOver->lines);
             known->width = handedOver->lineWidth;
         }
+        if (!known->superscripts)
+            known->superscripts = std::move(handedOver->superscripts);
     } else {
         auto loaded = std::make_unique<Loaded>();
         loaded->text = text;
@@ -783,6 +839,7 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
         loaded->width = handedOver->lineWidth;
         loaded->lines = std::move(handedOver->lines);
         loaded->characters = handedOver->characters;
+        loaded->superscripts = std::move(handedOver->superscripts);
         Keep(std::move(loaded));
     }
     rect->right = rect->left + handedOver->measuredWidth;
@@ -873,6 +930,8 @@ QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString
 {
     QList<Run> runs;
     Loaded& loaded = Load(text);
+    if (loaded.superscripts)
+        return *loaded.superscripts;
     const QTextDocument& document = Document(loaded);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -886,6 +945,7 @@ QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString
                 runs.append({fragment.position(), fragment.text()});
         }
     }
+    loaded.superscripts = runs;
     return runs;
 }
 
@@ -935,6 +995,7 @@ bool CRichTextFormatter::ReplaceShownCharacters(
     edit.endEditBlock();
     loaded.text = text;
     loaded.characters = std::max(0, document.characterCount() - 1);
+    loaded.superscripts.reset();
     // Its lines are made again at the next width asked for.
     loaded.width = loaded.keptWidth = loaded.documentWidth = -1;
     loaded.lines.clear();

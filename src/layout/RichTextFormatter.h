@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CLogFontEx;
@@ -144,6 +145,8 @@ public:
         double lineWidth = -1; // device units the lines are made at
         std::vector<Line> lines;
         int characters = 0;
+        // The text's superscript runs (SuperscriptRuns), read with it.
+        QList<Run> superscripts;
     };
     // Measures the text from cpFirst at the width (page units) as
     // DrawRichText(kMeasure) does, for another formatter to adopt.
@@ -152,7 +155,8 @@ public:
     // taking the answer from a measurement handed over when it was made for
     // this very text, start, width, flags and device and the text is not
     // laid out here already (a handed-over text is read into a document
-    // only when something needs more than its lines).
+    // only when something needs more than its lines and its superscript
+    // runs).
     int MeasureAdopting(const QString& text, int cpFirst, PageRect* rect, unsigned flags, Measured* handedOver);
     // The font set by SetRichTextFont, or null.
     const CLogFontEx* RichTextFont() const { return m_pFont.get(); }
@@ -176,6 +180,9 @@ private:
         double keptWidth = -1;
         std::vector<Line> keptLines;
         int characters = 0;
+        // Handed over with the lines: what SuperscriptRuns answers, without
+        // the document.
+        std::optional<QList<Run>> superscripts;
     };
     struct Fit {
         int end = 0;        // first character not fitted

@@ -165,6 +165,29 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
             NarrowedRtf(NarrowedWords(10)
                         + QStringLiteral("\\par\\trowd\\cellx2000\\cellx4000 first cell\\cell second cell\\cell\\row ")),
             0},
+        {"paragraphs spaced apart",
+            NarrowedRtf(NarrowedWords(14) + QStringLiteral("\\par\\sa120\\sb60 ") + NarrowedWords(22)
+                        + QStringLiteral("\\par\\sa0\\sb0 ") + NarrowedWords(6)),
+            0},
+        {"note marks raised in several paragraphs",
+            NarrowedRtf(NarrowedWords(10) + QStringLiteral("{\\super 12} ") + NarrowedWords(9)
+                        + QStringLiteral("\\par ") + NarrowedWords(16) + QStringLiteral("{\\super 3}\\par ")
+                        + NarrowedWords(4)),
+            0},
+        {"a long word in a later paragraph",
+            NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\par Pneumonoultramicroscopicsilicovolcanoconiosis ")
+                        + NarrowedWords(5)),
+            0},
+        {"an empty paragraph between two",
+            NarrowedRtf(NarrowedWords(12) + QStringLiteral("\\par\\par ") + NarrowedWords(12)), 0},
+        {"a centred paragraph in another size after a plain one",
+            NarrowedRtf(NarrowedWords(10) + QStringLiteral("\\par\\qc{\\fs32 ") + NarrowedWords(10)
+                        + QStringLiteral("}")),
+            0},
+        {"a justified paragraph after a plain one",
+            NarrowedRtf(NarrowedWords(10) + QStringLiteral("\\par\\qj ") + NarrowedWords(20)), 0},
+        {"paragraphs from inside the text",
+            NarrowedRtf(NarrowedWords(12) + QStringLiteral("\\par ") + NarrowedWords(20)), 40},
         {"a text without a closing paragraph mark",
             QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs24 ")
                 + NarrowedWords(20) + QStringLiteral("}"),
@@ -258,6 +281,8 @@ TEST(RichTextNarrowestWidthTest, ATextMeasuredNarrowerIsDrawnWithTheLinesOfItsDr
         NarrowedRtf(NarrowedWords(30)),
         NarrowedRtf(QStringLiteral("\\li360\\fi-180 ") + NarrowedWords(30)),
         NarrowedRtf(NarrowedWords(12) + QStringLiteral("{\\fs40 Big} ") + NarrowedWords(12)),
+        NarrowedRtf(NarrowedWords(20) + QStringLiteral("\\par\\sa120 ") + NarrowedWords(25)
+                    + QStringLiteral("{\\super 7}")),
     };
     for (const QString& rtf : texts) {
         SCOPED_TRACE(rtf.toStdString());
