@@ -7,10 +7,12 @@
 #include "support/SampleProgramFixture.h"
 
 #include "model/ViewKind.h"
+#include "platform/Profile.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
+#include "views/database/StartupDlg.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/media/MediaPickDialog.h"
 #include "views/places/PlacePickDialog.h"
@@ -19,6 +21,8 @@
 #include "views/sources/SourcePickDialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,6 +36,7 @@
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -282,4 +287,29 @@ TEST_F(WindowTextsAsShownTest, TheCheckSeesAStrayAmpersandAndACutLabel)
     EXPECT_TRUE(found.ampersands.first().contains(QStringLiteral("\"&Preview file:\"")));
     ASSERT_EQ(found.cut.size(), 1) << found.cut.join(u'\n').toStdString();
     EXPECT_TRUE(found.cut.first().contains(QStringLiteral("long text")));
+}
+
+TEST_F(WindowTextsAsShownTest, ARecentDatabaseDeepInItsFoldersShowsItsName)
+{
+    // A database kept deep in the user's folders, as many are.
+    const QString folder = dir.filePath(QStringLiteral("Documents/Family history/Hartwell and Brook research/2026"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Hartwell family.tdb");
+    ASSERT_TRUE(QFile::copy(samplePath, path));
+    Profile::WriteProfileString(QStringLiteral("Recent Database List"), QStringLiteral("File1"), path);
+    CStartupDlg dialog(frame);
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    Settle();
+    QTreeWidget* recent = dialog.recentList();
+    ASSERT_EQ(recent->topLevelItemCount(), 1);
+    QTreeWidgetItem* item = recent->topLevelItem(0);
+    // The text as the list draws it, cut to its column.
+    const QRect cell = recent->visualItemRect(item);
+    const QString shown = recent->fontMetrics().elidedText(item->text(0), recent->textElideMode(), cell.width() - 8);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Hartwell family.tdb"))) << shown.toStdString();
+    // The whole path is at hand: its tip, and the database the list opens.
+    EXPECT_EQ(item->toolTip(0), path);
+    dialog.OnButton(CStartupDlg::kButtonOpen);
+    EXPECT_EQ(dialog.GetPath(), path);
 }
