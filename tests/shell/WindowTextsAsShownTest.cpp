@@ -6,12 +6,15 @@
 // the pinned fonts.
 #include "support/SampleProgramFixture.h"
 
+#include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "platform/Profile.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
 #include "views/database/StartupDlg.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/media/MediaPickDialog.h"
@@ -240,6 +243,13 @@ TEST_F(WindowTextsAsShownTest, TheWindowsShowNoStrayAmpersandAndNoTextCutOff)
         {kViewDatabaseSetup, "database setup"}};
     for (const auto& [kind, name] : kinds)
         CheckWindowOfKind(kind, name);
+    // The browser on the citations, whose texts are long.
+    if (auto* browser = qobject_cast<CDatabaseBrowser*>(
+            frame->OpenView(kViewDatabaseBrowser, database, CFrameHost::kViewActivate))) {
+        EXPECT_TRUE(browser->tree()->SelectCode(kKindCitation));
+        Settle();
+        CheckShownTexts(frame->ActiveChildFrame(), QStringLiteral("browser citations"), faults);
+    }
     {
         CIndividualPickDialog picker;
         CheckPicker(picker, "individual picker");
