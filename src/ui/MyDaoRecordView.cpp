@@ -1177,11 +1177,10 @@ void CMyDaoRecordView::OnUpdate(QObject* sender, int hint, QObject* object)
                 TheRecordViewHost().recreateView(this, hint);
             return;
         }
-        if (hint & kHintCounts) {
-            const auto& isActive = TheRecordViewHost().isActiveChild;
-            if (!isActive || isActive(this))
-                UpdateCaption(true);
-        }
+        // Every window's caption is in sight on the frame's workspace, not
+        // only the active one's: each counts its records again.
+        if (hint & kHintCounts)
+            UpdateCaption(true);
         if (hint & kHintMarks) {
             RefreshHeader();
             if (CMyPage* page = m_sheet->GetActivePage())

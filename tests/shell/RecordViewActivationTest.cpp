@@ -288,13 +288,15 @@ TEST_F(RecordViewActivationTest, OnlyTheActiveWindowCountsAsTheActiveChild)
     EXPECT_TRUE(isActive(first));
     EXPECT_FALSE(isActive(second));
 
-    // The record counts are shown again only in the active window.
+    // The record counts are shown again in every window, the one behind
+    // too: its caption is in sight on the workspace.
     const QString firstTitle = first->frameTitle();
     const QString secondTitle = second->frameTitle();
     db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (4, 'Dee')"));
     emit doc->updateHint(nullptr, CMyDaoRecordView::kHintCounts, nullptr);
     EXPECT_NE(first->frameTitle(), firstTitle);
-    EXPECT_EQ(second->frameTitle(), secondTitle);
+    EXPECT_NE(second->frameTitle(), secondTitle);
+    EXPECT_TRUE(second->frameTitle().endsWith(QStringLiteral("(4 entries)"))) << second->frameTitle().toStdString();
 }
 
 // A display or language hint saves the record and makes the window again in

@@ -290,7 +290,10 @@ TEST_F(TamrixAppTest, ADatabaseClosedByTheUserIsNotReopened)
         EXPECT_EQ(startupShown, 2);
         EXPECT_TRUE(app.databases().empty());
         // The recent list offers the database of the first run.
-        EXPECT_EQ(recentShown, QStringList{QFileInfo(samplePath).absoluteFilePath()});
+        // Its name, then its folder.
+        const QFileInfo sample(samplePath);
+        EXPECT_EQ(recentShown, QStringList{sample.fileName() + QStringLiteral("  (")
+                                   + QDir::toNativeSeparators(sample.absolutePath()) + u')'});
     });
 }
 

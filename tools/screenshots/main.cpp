@@ -116,6 +116,13 @@ int main(int argc, char** argv)
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Sample/Sample.tdb"),
         scratch.filePath(QStringLiteral("Sample/Sample.tdb")));
     CStartupDlg::SetProgramFolder(scratch.path());
+    // A recent database deep in the user's folders, as the start-up list
+    // shows it.
+    const QString recentFolder = scratch.filePath(QStringLiteral("Documents/Family history/Hartwell and Brook research"));
+    QDir().mkpath(recentFolder);
+    QFile::copy(scratch.filePath(QStringLiteral("Sample/Sample.tdb")), recentFolder + QStringLiteral("/Hartwell family.tdb"));
+    Profile::WriteProfileString(QStringLiteral("Recent Database List"), QStringLiteral("File1"),
+        recentFolder + QStringLiteral("/Hartwell family.tdb"));
 
     CStartupDlg::SetRunner([](CStartupDlg& dialog) {
         dialog.show();

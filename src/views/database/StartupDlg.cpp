@@ -148,6 +148,7 @@ bool CStartupDlg::OnInitDialog()
     m_list->setColumnCount(1);
     m_list->setHeaderLabels({ResString(kStrRecent)});
     m_list->setRootIsDecorated(false);
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setMinimumWidth(245);
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { OnButton(kButtonOpen); });
 
@@ -192,8 +193,13 @@ void CStartupDlg::FillRecentList()
             break; // entries after the first empty one are not shown
         if (!IsDatabaseName(path) || !QFileInfo::exists(path))
             continue;
-        auto* item = new QTreeWidgetItem(m_list, {path});
+        // The file's name first, its folder after: a long path cut to the
+        // list's width keeps the name that tells the databases apart.
+        const QFileInfo file(path);
+        auto* item = new QTreeWidgetItem(m_list, {file.fileName() + QStringLiteral("  (")
+                                                      + QDir::toNativeSeparators(file.absolutePath()) + u')'});
         item->setToolTip(0, path);
+        item->setData(0, Qt::UserRole, path);
     }
     if (m_list->topLevelItemCount() > 0) {
         m_list->setCurrentItem(m_list->topLevelItem(0));
@@ -204,7 +210,7 @@ void CStartupDlg::FillRecentList()
 QString CStartupDlg::SelectedRecent() const
 {
     const QTreeWidgetItem* item = m_list ? m_list->currentItem() : nullptr;
-    return item && item->isSelected() ? item->text(0) : QString();
+    return item && item->isSelected() ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
 void CStartupDlg::OnButton(int controlId)

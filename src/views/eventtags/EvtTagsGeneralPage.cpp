@@ -137,8 +137,11 @@ void CEvtTagsGeneralPage::BuildControls()
     bestLanguageBox = new QCheckBox(ResString(kStrBestLanguage), this);
     NameControl(bestLanguageBox, u"bestLanguageBox", 2439);
     bestLanguageBox->setChecked(true);
-    filters->addWidget(groupCombo);
-    filters->addWidget(languageCombo);
+    // The group on a line of its own, the language and its check box on
+    // the next: the three on one line make the page wider than a small
+    // screen holds.
+    left->addWidget(groupCombo);
+    filters->addWidget(languageCombo, 1);
     filters->addWidget(bestLanguageBox);
     left->addLayout(filters);
     tagList = new CMyListCtrl(this);

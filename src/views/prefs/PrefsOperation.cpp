@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,8 +109,17 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
         row->addWidget(browse);
         return row;
     };
-    files->addRow(tr("&Preview options file:"), withBrowse(preview, u"previewBrowseButton", 2238, &CPrefsOperation::OnBrowsePreviewOptions));
-    files->addRow(tr("Pre&ferred folder:"), withBrowse(m_preferredFolder, u"folderBrowseButton", 2239, &CPrefsOperation::OnBrowsePreferredFolder));
+    // A row whose field is a layout gets no buddy from the form: the label
+    // is given its edit, or its mnemonic would show as a plain "&".
+    const auto labelFor = [this](const QString& text, QLineEdit* edit) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(edit);
+        return label;
+    };
+    files->addRow(labelFor(tr("&Preview options file:"), preview),
+        withBrowse(preview, u"previewBrowseButton", 2238, &CPrefsOperation::OnBrowsePreviewOptions));
+    files->addRow(labelFor(tr("Pre&ferred folder:"), m_preferredFolder),
+        withBrowse(m_preferredFolder, u"folderBrowseButton", 2239, &CPrefsOperation::OnBrowsePreferredFolder));
     layout->addLayout(files);
     layout->addStretch(1);
 }

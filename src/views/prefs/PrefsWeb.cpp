@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,7 +32,11 @@ CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
         connect(browse, &QPushButton::clicked, this, &CPrefsWeb::OnBrowseLocalFolder);
         row->addWidget(edit, 1);
         row->addWidget(browse);
-        form->addRow(label, row);
+        // A layout gets no buddy from the form: without one the label
+        // would show its mnemonic as a plain "&".
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(edit);
+        form->addRow(caption, row);
     }
     auto* prefix = new QComboBox(this);
     prefix->setEditable(true);

@@ -84,6 +84,7 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     };
     nameEdit = named(new CMyEdit(this), u"nameEdit", 1222);
     templateCombo = named(new CMyComboBox(this), u"templateCombo", 1810);
+    templateCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     titleEdit = named(new QLineEdit(this), u"titleEdit", 1039);
     authorEdit = named(new QLineEdit(this), u"authorEdit", 1090);
     authorTypeCombo = named(new QComboBox(this), u"authorTypeCombo", 1321);
@@ -197,6 +198,9 @@ void CSrcGeneralPage::FillTemplates()
         const int index = templateCombo->AddString(list.m_Name);
         templateCombo->SetItemData(index, list.m_ID);
     }
+    // The box is filled after it was first laid out: its least width is
+    // now that of the longest template, not that of an empty box.
+    templateCombo->setMinimumWidth(templateCombo->sizeHint().width());
 }
 
 QList<int> CSrcGeneralPage::templateIds() const

@@ -63,6 +63,7 @@ CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
     };
     nameEdit = named(new QLineEdit(this), u"nameEdit", 1222);
     levelCombo = named(new QComboBox(this), u"levelCombo", 1064);
+    levelCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     higherCombo = named(new QComboBox(this), u"higherCombo", 1100);
     higherLabel = named(new QLabel(ResString(kStrHigher) + QLatin1Char(':'), this), u"higherLabel", 2171);
     authorTypeCombo = named(new QComboBox(this), u"authorTypeCombo", 1321);
@@ -109,6 +110,9 @@ void CTemplatesGeneralPage::SetupControls()
 {
     levelCombo->clear();
     levelCombo->addItems(ResString(kStrTemplatesGeneralLevels).split(QLatin1Char(';')));
+    // Filled after it was first laid out: its least width is now that of
+    // its longest level, not that of an empty box.
+    levelCombo->setMinimumWidth(levelCombo->sizeHint().width());
     authorTypeCombo->clear();
     authorTypeCombo->addItems(ResString(kStrTemplatesGeneralAuthorTypes).split(QLatin1Char(';')));
     filterCombo->clear();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -32,6 +34,12 @@ protected:
     {
         Profile::WriteProfileString(QStringLiteral("Recent Database List"), QStringLiteral("File%1").arg(index), path);
     }
+    // A row as the list shows it: the file's name, then its folder.
+    static QString Row(const QString& path)
+    {
+        const QFileInfo file(path);
+        return file.fileName() + QStringLiteral("  (") + QDir::toNativeSeparators(file.absolutePath()) + u')';
+    }
     QStringList listed(CStartupDlg& dialog)
     {
         QStringList rows;
@@ -59,8 +67,8 @@ TEST_F(StartupDlgTest, ListsExistingRecentDatabasesUpToTheFirstGap)
     recent(6, later); // after the gap at 5: not shown
     CStartupDlg dialog;
     dialog.Create();
-    EXPECT_EQ(listed(dialog), (QStringList{a, b}));
-    EXPECT_EQ(dialog.recentList()->currentItem()->text(0), a);
+    EXPECT_EQ(listed(dialog), (QStringList{Row(a), Row(b)}));
+    EXPECT_EQ(dialog.recentList()->currentItem()->text(0), Row(a));
 }
 
 TEST_F(StartupDlgTest, EachButtonRecordsItsChoice)
