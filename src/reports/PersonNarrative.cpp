@@ -108,6 +108,7 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     // a sentence of its own: "Mary Cole was the wife of Walt Hartwell and
     // the daughter of ...".
     bool pendingSubject = false;
+    bool parentsInOpening = false;
     qsizetype openingAt = -1;
     QString standAlone;
     {
@@ -117,8 +118,10 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         QStringList clauses;
         if (const QString relation = RoleClause(personIndex, refs, role); !relation.isEmpty())
             clauses << relation;
-        if (const QString parents = FormatParentsClause(personIndex, refs, true); !parents.isEmpty())
+        if (const QString parents = FormatParentsClause(personIndex, refs, true); !parents.isEmpty()) {
             clauses << parents;
+            parentsInOpening = true;
+        }
         refs->inSentence = wasInSentence;
         if (!clauses.isEmpty()) {
             QString text = before;
@@ -147,6 +150,7 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
             return;
         QString text = m_report.GetParagraphText().left(openingAt) + standAlone;
         refs->conjunctionUsed = 0;
+        refs->inSentence = 1;
         refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
         m_report.SetParagraphText(text);
         pendingSubject = false;
@@ -221,10 +225,16 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     if (entry)
         writer.Write(m_db, entry, id, 1, 0);
     m_report.m_pendingParagraphEnd = 0;
-    if (pendingSubject)
+    if (pendingSubject && !parentsInOpening) {
+        // Nothing told but the spouse's relation, which the partner's
+        // marriage sentence has said: no paragraph of that alone.
+        m_report.SetParagraphText(m_report.GetParagraphText().left(openingAt));
+        pendingSubject = false;
+    } else if (pendingSubject) {
         openAlone();
-    else
+    } else {
         writer.closeSentence();
+    }
 
     // A person the narrative never named in full keeps no pending mention.
     refs->persons[personIndex].openingPending = false;

@@ -112,6 +112,33 @@ TEST_F(ReportRoleOpeningsTest, UnmarriedSpouseIsThePartnersPartner)
         << text.toStdString();
 }
 
+TEST_F(ReportRoleOpeningsTest, SpouseToldWhollyInThePartnersSentenceGetsNoParagraphOfTheRelationAlone)
+{
+    // Susan's birth is told in Peter's marriage sentence: nothing is left
+    // for a paragraph of her own but that she was his wife.
+    for (const Output& out : kOutputs) {
+        const QString text = Report(ReportType::kAncestor, kPeter, out.format, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("Peter died there on 20 February 2010. 2. Arthur Hartwell, son of")))
+            << out.name << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Susan Marsh was"))) << out.name;
+    }
+    // With her parents known, the paragraph names them, as a sentence of
+    // its own with its full stop.
+    const int john = AddPerson(QStringLiteral("John /Marsh/"), "M", 190001012);
+    const int ruth = AddPerson(QStringLiteral("Ruth /Pike/"), "F", 190202022);
+    const int susan = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Susan%'")).toInt();
+    ASSERT_GT(susan, 0);
+    AddLink(susan, AddFamily(john, ruth), 0);
+    for (const Output& out : kOutputs) {
+        const QString text = Report(ReportType::kAncestor, kPeter, out.format, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("Peter died there on 20 February 2010. Susan Marsh was the wife of "
+                                                 "Peter Hartwell and the daughter of John Marsh and Ruth Pike. "
+                                                 "2. Arthur Hartwell")))
+            << out.name << "\n" << text.toStdString();
+        EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
+    }
+}
+
 TEST_F(ReportRoleOpeningsTest, PersonsDatesFollowTheNameWhenTheRoleAsks)
 {
     struct Case {
