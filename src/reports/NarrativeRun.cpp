@@ -299,11 +299,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
          CRepRunRecords::PersonFamilies(m_context.runRecords.get(), m_db, id)) {
         const int spouseId = family.father == id ? family.mother : family.father;
         if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr) {
-            // The family's flags tell a couple not married, whose partner
-            // word is "partner".
-            const int familyFlags =
-                m_db.QueryValue(QStringLiteral("SELECT [Flags] FROM [Families] WHERE [ID] = ?"), {family.id}).toInt();
-            person->spouses.append(CRepSpouseLink{spouse, 0, familyFlags});
+            person->spouses.append(CRepSpouseLink{spouse, 0, 0});
             spouseFamilies.append(family.id);
         }
     }
@@ -339,8 +335,6 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     narrative.items = ItemsOfRole(*options, 0);
     narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
     narrative.parentsMode = ParentsModeOf(*options, 0);
-    narrative.citations = citations;
-    narrative.citedFamilies = &m_citedFamilies;
     narrative.includePrivate = phrases.Settings().includePrivate;
     narrative.paragraphAfterBasicEvents = !ReportKindHas(options->m_ReportType, ReportKindFlag::kFamilySheet);
 
@@ -479,7 +473,6 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             writers.narrative.eventBits = eventBits;
             writers.narrative.parentsMode = ParentsModeOf(*options, kind);
             writers.narrative.items = ItemsOfRole(*options, kind);
-            writers.narrative.familyId = i < families.size() ? families.at(i) : 0;
             m_report.BeginParagraph(false);
             const QString opening = m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
             m_report.SetParagraphText(opening);
@@ -504,7 +497,6 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             writers.narrative.eventBits = savedBits;
             writers.narrative.parentsMode = savedParentsMode;
             writers.narrative.items = savedItems;
-            writers.narrative.familyId = 0;
             refs.MarkPerson(CNarrativeRefs::kFocus, &person, -1);
         }
         if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {

@@ -529,10 +529,10 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
     const QString child = QStringLiteral("child");
     const QString children = QStringLiteral("children");
     EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
-                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook,"), children, child,
+                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook"), children, child,
                                    child, child, child, QStringLiteral("heading: Generation 2"),
-                                   QStringLiteral("William Hartwell,"), QStringLiteral("Margaret Fenn,"), children, child,
-                                   child, child, QStringLiteral("Ann Hartwell,"), QStringLiteral("Joseph Carver,"),
+                                   QStringLiteral("William Hartwell,"), QStringLiteral("Margaret Fenn"), children, child,
+                                   child, child, QStringLiteral("Ann Hartwell,"), QStringLiteral("Joseph Carver"),
                                    children, child, child,
                                    QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
         << blocks.join(u'|').toStdString();

@@ -38,8 +38,8 @@ TEST_F(ReportSentencesTest, EventsWithoutDateOrPlaceCloseTheirSentence)
         const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
         // (Events without a date are told first.)
         EXPECT_TRUE(text.contains(QStringLiteral("Walt Hartwell, son of Thomas Hartwell and Eliza Brook, died. He was "
-                                                 "born 15 March 1877; he married 9 June 1900, Mary Cole. Mary Cole, "
-                                                 "wife of Walt Hartwell, died. She was born in 1877. 3. Ann Hartwell")))
+                                                 "born 15 March 1877; he married 9 June 1900, Mary Cole. Mary Cole "
+                                                 "died. She was born in 1877. 3. Ann Hartwell")))
             << out.name << "\n" << text.toStdString();
         EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
     }
@@ -174,7 +174,7 @@ TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
                  "3. Walt Hartwell, son of Thomas Hartwell and Eliza Brook, was born 15 March 1877. He worked as "
                  "farmer in 1890. He worked in 1895. 4. Ann Hartwell, daughter of",
                  "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880; he married 9 June 1905, "
-                 "Mary Cole. Mary Cole, wife of Yan Hartwell, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
+                 "Mary Cole. Mary Cole, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
              })
             EXPECT_TRUE(text.contains(QString::fromLatin1(entry))) << out.name << ": " << entry << "\n"
                                                                    << text.toStdString();
