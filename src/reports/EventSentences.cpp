@@ -10,6 +10,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportKinds.h"
@@ -576,7 +577,7 @@ bool CRepEventSentences::WriteTagEvents(const QString& tag, int personIndex, CNa
     return told;
 }
 
-QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* refs)
+QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* refs, int parentsMode)
 {
     if (!refs || personIndex < 0 || personIndex >= refs->persons.size())
         return QString();
@@ -597,9 +598,18 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
         const int parentIndex = TrackedIndividual(refs, CNarrativeRefs::kSentencePerson, parent, personIndex);
         if (parentIndex < 0)
             continue;
-        QString name = refs->GetReference(parentIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kObject);
-        if (!name.isEmpty())
-            names << name + QStringLiteral("[TMR*]");
+        QString name = refs->GetReference(parentIndex, CNarrativeRefs::kNoPronoun | CNarrativeRefs::kParentName, 1, -1,
+                                          CNarrativeRefs::kObject);
+        if (name.isEmpty())
+            continue;
+        if (parentsMode == 2 || parentsMode == 3) {
+            CIndividualsSet parents(&m_db);
+            parents.Open();
+            if (parents.FindByID(parent))
+                name += m_report.EscapeText(parents.FormatLifeDates(
+                    parentsMode == 3 ? CIndividualsSet::kNameLifeDates : CIndividualsSet::kNameYearRange, 0));
+        }
+        names << name + QStringLiteral("[TMR*]");
     }
     refs->ClearKind(CNarrativeRefs::kSentencePerson);
     if (names.isEmpty())

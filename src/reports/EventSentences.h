@@ -122,8 +122,10 @@ public:
     // with the singular and plural of its role.
     void LoadEventWitnesses(int eventId, CNarrativeRefs* refs);
     // "son of Thomas Hartwell and Eliza Brook": the parents of the tracked
-    // person's birth family; empty without a known parent.
-    QString FormatParentage(int personIndex, CNarrativeRefs* refs);
+    // person's birth family; empty without a known parent. Parents mode 2
+    // adds each parent's years of life, " (1851 - 1922)", mode 3 the full
+    // dates.
+    QString FormatParentage(int personIndex, CNarrativeRefs* refs, int parentsMode = 1);
     // A note's field codes ("[P]", "[S]"...) expanded for the tracked person
     // the note belongs to; the tracker's state is kept.
     QString ExpandNoteCodes(const QString& note, int personIndex, CNarrativeRefs* refs);

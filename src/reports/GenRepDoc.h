@@ -122,6 +122,18 @@ public:
     QString GetTabStop(int position, bool rightAligned, bool dotLeader) const;
     QString MakeBold(const QString& text, bool enable) const;
     int ApplyCapsRun(QString& name, bool enable, const QString& part) const;
+    // Whose names the options emphasise: kind 1 the entry's person, 2 a
+    // spouse, 4 a child, 8 a parent; primary for the name that opens the
+    // person's own entry, else a mention elsewhere. Emphasis is bold (the
+    // bold names word); the name form flags are the capitals (the names in
+    // capitals word): 12 for the surname alone, 4 for the whole name, 0 for
+    // none.
+    int GetNameEmphasis(int kind, bool primary) const;
+    int GetNameFormFlags(int kind, bool primary) const;
+    // A name of a narrative sentence with the emphasis of its kind and
+    // mention; surname is the part put in capitals when only the surname
+    // is.
+    QString EmphasiseName(const QString& name, int kind, bool primary, const QString& surname) const;
     void ApplyStyleCase(QString& text, int style) const;
     // The report codes of a header, title or footer text expanded; the key
     // person's name comes from the name source, escaped for the format.

@@ -135,6 +135,50 @@ QString CGenRepDoc::MakeBold(const QString& text, bool enable) const
     return enable ? Format().Bold(text) : text;
 }
 
+namespace {
+
+// A name-group word: everybody (0x1), the primary (0x2) or the other
+// mentions (0x4) of every kind, else the kind's own bit of the mention.
+int NameGroupBitsSet(int word, int kind, bool primary)
+{
+    if ((word & 0x1) || (word & (primary ? 0x2 : 0x4)))
+        return 1;
+    int bit = 0;
+    switch (kind) {
+    case 1: bit = 0x8; break;
+    case 2: bit = 0x10; break;
+    case 4: bit = 0x20; break;
+    case 8: bit = 0x40; break;
+    default: return 0;
+    }
+    return (word & (primary ? bit : bit << 4)) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+int CGenRepDoc::GetNameEmphasis(int kind, bool primary) const
+{
+    return m_options ? NameGroupBitsSet(m_options->m_PersonGroupMask1, kind, primary) : 0;
+}
+
+int CGenRepDoc::GetNameFormFlags(int kind, bool primary) const
+{
+    if (!m_options)
+        return 0;
+    const int flags = m_options->m_NarrativeSwitch[1] != 0 ? 12 : 4;
+    return NameGroupBitsSet(m_options->m_PersonGroupMask2, kind, primary) ? flags : 0;
+}
+
+QString CGenRepDoc::EmphasiseName(const QString& name, int kind, bool primary, const QString& surname) const
+{
+    if (name.isEmpty())
+        return name;
+    QString text = name;
+    if (GetNameFormFlags(kind, primary) != 0)
+        ApplyCapsRun(text, true, surname);
+    return MakeBold(text, GetNameEmphasis(kind, primary) != 0);
+}
+
 int CGenRepDoc::ApplyCapsRun(QString& name, bool enable, const QString& part) const
 {
     if (!enable)

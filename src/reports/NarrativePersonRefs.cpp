@@ -1,5 +1,6 @@
 #include "reports/NarrativePersonRefs.h"
 
+#include "reports/GenRepDoc.h"
 #include "reports/RepIndividualEntry.h"
 
 #include "foundation/InlineMarkup.h"
@@ -157,6 +158,18 @@ void CNarrativeRefs::PopState()
     groupMembers = state.groupMembers;
 }
 
+QString CNarrativeRefs::EmphasisedName(const NarrativePerson& entry, const QString& name, unsigned flags) const
+{
+    if (!report || !entry.person || name.isEmpty())
+        return name;
+    // Kind 1 the entry's person, 2 a spouse, 4 a child, 8 a parent: the
+    // caller names a parent, else the person's part in the report.
+    const int kind = (flags & kParentName) ? CRepIndividual::kRoleFourth
+        : (flags & kEntryOpening)              ? entry.openingKind
+                                               : entry.person->role;
+    return report->EmphasiseName(name, kind, (flags & kEntryOpening) != 0, entry.person->surname);
+}
+
 QString CNarrativeRefs::GetReference(int index, unsigned flags, int form, int sexFilter, int grammaticalCase)
 {
     const bool lookOnly = (flags & kLookOnly) != 0;
@@ -201,7 +214,13 @@ QString CNarrativeRefs::GetReference(int index, unsigned flags, int form, int se
                     lastPunctuation = 5;
                 break;
             case 1:
-                text = entry.fullName;
+                if (entry.openingPending && !lookOnly) {
+                    text = EmphasisedName(entry, entry.fullName, flags | kEntryOpening) + entry.openingSuffix;
+                    entry.openingPending = false;
+                    entry.openingSuffix.clear();
+                } else {
+                    text = EmphasisedName(entry, entry.fullName, flags);
+                }
                 if (grammaticalCase == kPossessive)
                     text += QStringLiteral("'s");
                 if (lookOnly) {
@@ -224,6 +243,7 @@ QString CNarrativeRefs::GetReference(int index, unsigned flags, int form, int se
                     text = NarrativeUnknownName();
                     break;
                 }
+                text = EmphasisedName(entry, text, flags);
                 if (grammaticalCase == kPossessive)
                     text += QStringLiteral("'s");
                 if (lookOnly) {

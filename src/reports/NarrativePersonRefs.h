@@ -61,6 +61,14 @@ struct NarrativePerson
     QString ageText;
     QList<qint32> toldEventIds;
     QList<qint32> toldTagIndices;
+    // The person's own narrative has begun and the person is not named yet:
+    // the first full name is the entry's primary mention, followed by the
+    // opening's suffix (the person's dates).
+    bool openingPending = false;
+    QString openingSuffix;
+    // The person's part in the narrative being told (1 the entry's person,
+    // 2 a spouse, 4 a child): the emphasis of the opening mention.
+    int openingKind = 1;
 };
 
 struct SavedRefState
@@ -104,6 +112,10 @@ public:
         kForcePronoun = 0x08,
         kLookOnly = 0x10,
         kUnderstoodSubject = 0x20,
+        // The name opens the person's own narrative (the name's primary
+        // mention), or names a parent: the emphasis of that mention.
+        kEntryOpening = 0x40,
+        kParentName = 0x80,
     };
     // GetPartnerWord flags.
     enum : unsigned {
@@ -181,6 +193,8 @@ public:
     QString lastPlacePreposition;
 
 private:
+    // A name with the report's emphasis for the person's part and mention.
+    QString EmphasisedName(const NarrativePerson& entry, const QString& name, unsigned flags) const;
     int* SlotOf(int kind);
     void SetRoleOf(int index, int kind, int related);
     bool IsValid(int index) const { return index >= 0 && index < persons.size(); }

@@ -59,6 +59,15 @@ constexpr int kAllPlaceLevels = 99;
 // "The ancestors of individual %d loop back to them."
 constexpr int kStrNarrativeAncestorLoop = 2928;
 
+// The parents clause a role's content asks for (0 none, 1 names, 2 and 3
+// with dates); a report without content sets names the parents.
+int ParentsModeOf(const CRepOptionsDoc& options, int role)
+{
+    if (role < 0 || role >= options.m_ContentSets.size())
+        return 1;
+    return qBound(0, options.m_ContentSets.at(role).m_Mode, 3);
+}
+
 } // namespace
 
 QList<QList<int>> CRepNarrativeRun::CollectDescendants(DbDatabase& db, int keyPerson, int generations,
@@ -320,10 +329,12 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     marriages.citations = citations;
     CRepPersonItems personItems(m_report, m_db, m_tags);
     personItems.citations = citations;
+    personItems.language = m_context.language;
     CRepPersonNarrative narrative(m_report, m_db, sentences, marriages, personItems);
     narrative.eventOrder = eventOrder;
-    narrative.items = items;
+    narrative.items = ItemsOfRole(*options, 0);
     narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
+    narrative.parentsMode = ParentsModeOf(*options, 0);
     narrative.includePrivate = phrases.Settings().includePrivate;
     narrative.paragraphAfterBasicEvents = !ReportKindHas(options->m_ReportType, ReportKindFlag::kFamilySheet);
 
@@ -402,6 +413,14 @@ void CRepNarrativeRun::PlacePictures(int headId, CRepIndividual& owner, int fami
     placer->nextPlacement = int(collector->placements.size());
 }
 
+CPersonItemSettings CRepNarrativeRun::ItemsOfRole(const CRepOptionsDoc& options, int role) const
+{
+    // Items the caller chose stand for every role; else the role's content.
+    if (items.identifierFlags != 0 || items.attributeFlags != 0 || items.contactFlags != 0)
+        return items;
+    return PersonItemSettingsOf(options, role);
+}
+
 bool CRepNarrativeRun::SpouseHasOwnEntry(const CRepIndividual& spouse)
 {
     // Entries only mentioned carry the left-out bit with the no-entry bit;
@@ -426,6 +445,8 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
         preferred > 0 && families.contains(preferred))
         chosen = int(families.indexOf(preferred));
     const int savedBits = writers.narrative.eventBits;
+    const int savedParentsMode = writers.narrative.parentsMode;
+    const CPersonItemSettings savedItems = writers.narrative.items;
     for (int i = 0; i < person.spouses.size(); ++i) {
         CRepIndividual* spouse = person.spouses.at(i).spouse;
         if (!spouse)
@@ -450,6 +471,8 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             told.toldFlags |= kToldMarriages;
             refs.MarkPerson(CNarrativeRefs::kFocus, spouse, -1);
             writers.narrative.eventBits = eventBits;
+            writers.narrative.parentsMode = ParentsModeOf(*options, kind);
+            writers.narrative.items = ItemsOfRole(*options, kind);
             m_report.BeginParagraph(false);
             const QString opening = m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
             m_report.SetParagraphText(opening);
@@ -472,6 +495,8 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
                 m_report.BeginParagraph(false);
             }
             writers.narrative.eventBits = savedBits;
+            writers.narrative.parentsMode = savedParentsMode;
+            writers.narrative.items = savedItems;
             refs.MarkPerson(CNarrativeRefs::kFocus, &person, -1);
         }
         if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {

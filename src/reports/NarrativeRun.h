@@ -24,6 +24,7 @@ class CGenRepDoc;
 class CNarrativeRefs;
 class CRepEntryContext;
 class CRepIndividual;
+class CRepOptionsDoc;
 class CRepEventPhrases;
 class CRepEventSentences;
 class CRepPersonNarrative;
@@ -45,6 +46,8 @@ public:
     // Each paragraph's markup codes resolved before it becomes a block
     // (the finished text of a generated report).
     bool resolveMarkup = false;
+    // The items told after every person's events; none: each role's
+    // content chooses.
     CPersonItemSettings items;
     // Descendant and ancestor narratives list each couple's children after
     // the entry: a relation line per group of children, then one line per
@@ -107,6 +110,7 @@ private:
     void WriteCoupleEvents(CRepIndividual& person, int row, CRepIndividual* spouse, CNarrativeRefs& refs, int kind,
         SpouseWriters& writers);
     static bool SpouseHasOwnEntry(const CRepIndividual& spouse);
+    CPersonItemSettings ItemsOfRole(const CRepOptionsDoc& options, int role) const;
     // Places the pictures of one record of the entry of headId: a spouse's
     // or a child's own (kinds 1 to 4), or with familyId those of the family
     // (kind 5), where the media setting of the kind switches them on.

@@ -9,6 +9,7 @@
 // of its own under its tag's name. Rows are plain text: the family sheet's
 // table escapes its cells.
 #include "reports/GenRepDoc.h"
+#include "reports/PersonItems.h"
 
 #include "reports/EntryNotes.h"
 #include "reports/EventPhrases.h"
@@ -386,6 +387,9 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
             if (!events.Tag(tag).IsCoupleTag() || events.Tag(tag).secondary == 1)
                 rows.append({events.Tag(tag).name, QString()});
         }
+        // The identifiers the role's content asks for, to be filled in.
+        for (const QString& label : BlankIdentifierLabels(PersonItemSettingsOf(*m_options, contentKind)))
+            rows.append({label, QString()});
         return rows;
     }
     const NarrativePerson& person = tracker.persons.at(row);

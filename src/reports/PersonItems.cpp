@@ -2,11 +2,13 @@
 
 #include "database/LookupCaches.h"
 #include "foundation/Calendars.h"
+#include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/StringLoader.h"
 #include "model/ContactsSet.h"
 #include "model/DataItems.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
 
 #include <QStringList>
@@ -20,6 +22,20 @@ constexpr int kIdentifierRecordNumber = 0x45;
 constexpr int kIdentifierNames = 0x8;
 constexpr int kAttributeEventTexts = 0x1FB;
 constexpr int kAttributeAge = 0x401;
+constexpr int kAttributeFlagsAndLists = 0x205;
+constexpr int kAttributeSex = 0x801;
+constexpr int kMsgFlagsLabel = 514;
+constexpr int kMsgSexLabel = 2445;
+constexpr int kMsgListMembership = 47664;
+constexpr int kMsgRecordNumberLabel = 47661;
+constexpr int kMsgUserIdLabel = 47662;
+constexpr int kMsgOtherIdentifierLabel = 47663;
+// The further items of a content set, bits of its second choice list.
+constexpr int kFurtherIdentifiers = 0x2;
+constexpr int kFurtherAges = 0x4;
+constexpr int kFurtherSex = 0x20;
+constexpr int kFurtherFlags = 0x40;
+constexpr int kFurtherAddresses = 0x80;
 constexpr int kPrivateNameRow = 0x8;
 constexpr int kPrivateEventRow = 0x8;
 // Identifier-like name classes: the first group, then the second.
@@ -34,6 +50,52 @@ QString ItemLabelText(int id, const char* fallback)
 }
 
 } // namespace
+
+CPersonItemSettings PersonItemSettingsOf(const CRepOptionsDoc& options, int role)
+{
+    CPersonItemSettings settings;
+    settings.includePrivate = const_cast<CRepOptionsDoc&>(options).ContentSwitch(2) != 0;
+    if (role < 0 || role >= options.m_ContentSets.size())
+        return settings;
+    const CRepContentSet& content = options.m_ContentSets.at(role);
+    // The further items list is offered only while family items are told.
+    if (content.m_ChoiceBitsA <= 0 || content.m_ChoiceBitsB <= 0)
+        return settings;
+    const int further = content.m_ChoiceBitsB;
+    if (further & kFurtherIdentifiers)
+        settings.identifierFlags = 0x1 | kIdentifierNames;
+    // Each item by its own bit (0x1 would ask for every attribute).
+    if (further & kFurtherAges)
+        settings.attributeFlags |= kAttributeAge & ~0x1;
+    if (further & kFurtherSex)
+        settings.attributeFlags |= kAttributeSex & ~0x1;
+    if (further & kFurtherFlags)
+        settings.attributeFlags |= kAttributeFlagsAndLists & ~0x5;
+    if (further & kFurtherAddresses)
+        settings.contactFlags = 0x1;
+    settings.identifierTags = content.m_GroupList;
+    return settings;
+}
+
+QStringList BlankIdentifierLabels(const CPersonItemSettings& settings)
+{
+    const int flags = settings.identifierFlags;
+    QStringList labels;
+    if (flags == 0)
+        return labels;
+    const bool userTag = settings.identifierTags.contains(QLatin1String(";USERID;"), Qt::CaseInsensitive);
+    if (flags & 0x1) {
+        labels << ItemLabelText(kMsgRecordNumberLabel, "Record number") << ItemLabelText(kMsgUserIdLabel, "User ID");
+    } else {
+        if (flags & 0x22)
+            labels << ItemLabelText(kMsgRecordNumberLabel, "Record number");
+        if ((flags & 0x104) && userTag)
+            labels << ItemLabelText(kMsgUserIdLabel, "User ID");
+    }
+    labels << QStringLiteral("AFN") << QStringLiteral("RFN") << QStringLiteral("SSN")
+           << ItemLabelText(kMsgOtherIdentifierLabel, "Other identifier");
+    return labels;
+}
 
 CRepPersonItems::CRepPersonItems(CGenRepDoc& report, DbDatabase& db, const CEventTagCache& tags)
     : m_report(report)
@@ -127,11 +189,51 @@ bool CRepPersonItems::WriteAttributeItems(int personId, int birthSortDate, const
         }
         items += texts.join(QLatin1Char(';'));
     }
+    // Items follow each other as the event texts do, after a semicolon.
+    const auto separator = [&items](const QString& item) {
+        return items.isEmpty() || item.isEmpty() ? item : QLatin1Char(';') + item;
+    };
+    if (settings.attributeFlags & kAttributeFlagsAndLists) {
+        // The names of the person's flags (in the report's language where
+        // the flag has one), then the lists that hold the person; a flag
+        // or list marked private only when the report shows private data.
+        QStringList names;
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT (SELECT n.[Name] FROM [Flag Names] n WHERE n.[Flag ID] = f.[Flag ID] "
+                                "AND (?2 OR coalesce(n.[Private], 0) = 0) "
+                                "ORDER BY n.[Language] = ?3 DESC, n.[ID] LIMIT 1) "
+                                "FROM [Individual Flags] f WHERE f.[Ind ID] = ?1 ORDER BY f.[Flag ID]"),
+                 {personId, settings.includePrivate ? 1 : 0, language})) {
+            const QString name = row.at(0).toString().trimmed();
+            if (!name.isEmpty())
+                names << name;
+        }
+        const QString listForm = ItemLabelText(kMsgListMembership, "%s (list)");
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT DISTINCT l.[Name] FROM [List Links] k JOIN [Lists] l ON l.[ID] = k.[List Ref] "
+                                "WHERE k.[Ref Type] = 'I' AND k.[Ref] = ? ORDER BY l.[Name]"),
+                 {personId})) {
+            const QString name = row.at(0).toString().trimmed();
+            if (!name.isEmpty())
+                names << QString(listForm).replace(QLatin1String("%s"), name);
+        }
+        items += separator(FormatLabelledItem(ItemLabelText(kMsgFlagsLabel, "Flags"), names.join(QStringLiteral(", ")),
+                                              kItemIndividual, 0));
+    }
     if ((settings.attributeFlags & kAttributeAge) && birthSortDate > 0) {
         const int age = ageOf ? ageOf(birthSortDate) : AgeFromSortDate(birthSortDate);
         if (age >= 0)
-            items += FormatLabelledItem(ItemLabelText(kMsgAgeLabel, "Age"), QStringLiteral("%1.").arg(age),
-                                        kItemIndividual, 0);
+            items += separator(FormatLabelledItem(ItemLabelText(kMsgAgeLabel, "Age"), QStringLiteral("%1.").arg(age),
+                                                  kItemIndividual, 0));
+    }
+    if (settings.attributeFlags & kAttributeSex) {
+        const int sex = m_db.QueryValue(QStringLiteral("SELECT CASE upper([Sex]) WHEN 'M' THEN 0 WHEN 'F' THEN 1 "
+                                                       "ELSE 2 END FROM [Individuals] WHERE [ID] = ?"),
+                                        {personId})
+                            .toInt();
+        QString word;
+        GetRelationshipWord(word, sex, 0, language, QString());
+        items += separator(FormatLabelledItem(ItemLabelText(kMsgSexLabel, "Sex"), word, kItemIndividual, 0));
     }
     return AddBlock(items);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,8 +20,11 @@ struct CPersonItemSettings
 {
     // 0x45: the record number; 0x8 the names and identifiers of the person.
     int identifierFlags = 0;
-    // 0x1FB: event texts by tag; 0x401: the current age.
+    // 0x1FB: event texts by tag; 0x205: the person's flags and lists;
+    // 0x401: the current age; 0x801: the person's sex.
     int attributeFlags = 0;
+    // The identifier types a blank form asks for (";USERID;" and the like).
+    QString identifierTags;
     // 0x1 every contact; 0x2 the preferred; else by kind (0x4 kind 0,
     // 0x10 kind 1, 0x8 kind 2, 0x20 kind 3).
     int contactFlags = 0;
@@ -28,6 +32,17 @@ struct CPersonItemSettings
     int contactParts = 0x7;
     bool includePrivate = false;
 };
+
+class CRepOptionsDoc;
+
+// The items a narrative role's content asks for: its further items
+// (identifiers, ages, sex, flags, addresses), offered while the role tells
+// family items.
+CPersonItemSettings PersonItemSettingsOf(const CRepOptionsDoc& options, int role);
+// The identifier labels of a blank form (a person not known yet): the
+// record number and the user's identifier as the flags ask, then AFN, RFN,
+// SSN and the other identifiers.
+QStringList BlankIdentifierLabels(const CPersonItemSettings& settings);
 
 class CRepPersonItems
 {
@@ -48,6 +63,8 @@ public:
 
     // The age written for the current age (today's by default).
     std::function<int(int birthSortDate)> ageOf;
+    // The language of the words written (the sex, the flags' names).
+    int language = 0;
 
 private:
     bool AddBlock(const QString& items);

@@ -1,6 +1,9 @@
 #include "reports/PersonNarrative.h"
 
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
 #include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "reports/EventSentences.h"
 #include "reports/GenRepDoc.h"
@@ -13,6 +16,9 @@
 namespace {
 
 constexpr int kNarrativeStop = 0;
+// The role's event bits that put the person's dates after the name.
+constexpr int kOpeningFullDates = 0x80;
+constexpr int kOpeningYears = 0x100;
 
 } // namespace
 
@@ -32,10 +38,22 @@ QString CRepPersonNarrative::FormatParentsClause(int personIndex, CNarrativeRefs
         return QString();
     if (refs->persons.at(personIndex).toldFlags & kToldParents)
         return QString();
-    const QString clause = m_sentences.FormatParentage(personIndex, refs);
+    const QString clause = m_sentences.FormatParentage(personIndex, refs, parentsMode);
     if (markParents)
         refs->persons[personIndex].toldFlags |= kToldParents;
     return clause;
+}
+
+QString CRepPersonNarrative::OpeningDates(int personId) const
+{
+    const int form = (eventBits & kOpeningFullDates) ? CIndividualsSet::kNameLifeDates
+        : (eventBits & kOpeningYears)                ? CIndividualsSet::kNameYearRange
+                                                      : 0;
+    if (form == 0 || personId <= 0)
+        return QString();
+    CIndividualsSet people(&m_db);
+    people.Open();
+    return people.FindByID(personId) ? m_report.EscapeText(people.FormatLifeDates(form, 0)) : QString();
 }
 
 bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* refs, int role)
@@ -47,11 +65,18 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     const int sex = entry ? entry->sex : refs->persons.at(personIndex).sex;
     const QString before = m_report.GetParagraphText();
 
-    // The opening with the parents: "William Hartwell, son of ...," and the
-    // first event follows with the person understood as its subject. When
-    // the first thing told names its subject itself (a marriage, a
-    // witnessed event) or nothing is told, the opening becomes a sentence
-    // of its own: "William Hartwell was the son of ...".
+    // The first full name of the person in the narrative is the entry's
+    // own mention: emphasised as such, with the person's dates after it.
+    refs->persons[personIndex].openingPending = true;
+    refs->persons[personIndex].openingSuffix = OpeningDates(id);
+    refs->persons[personIndex].openingKind = role <= 0 ? CRepIndividual::kRoleMain
+        : role <= 2                                    ? CRepIndividual::kRoleSpouse
+                                                       : CRepIndividual::kRoleChild;
+    // The opening with the parents: "William Hartwell (1877 - 1950), son
+    // of ...," and the first event follows with the person understood as
+    // its subject. When the first thing told names its subject itself (a
+    // marriage, a witnessed event) or nothing is told, the opening becomes
+    // a sentence of its own: "William Hartwell was the son of ...".
     bool pendingSubject = false;
     qsizetype openingAt = -1;
     QString standAlone;
@@ -59,18 +84,26 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         // Naming the parents leaves the tracker inside a sentence; what
         // stood before decides the stop.
         const int wasInSentence = refs->inSentence;
-        const QString parents = FormatParentsClause(personIndex, refs, true);
+        QStringList clauses;
+        if (const QString parents = FormatParentsClause(personIndex, refs, true); !parents.isEmpty())
+            clauses << parents;
         refs->inSentence = wasInSentence;
-        if (!parents.isEmpty()) {
+        if (!clauses.isEmpty()) {
             QString text = before;
             if (refs->inSentence)
                 refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
             openingAt = text.size();
             const QString name =
                 refs->GetReference(personIndex, CNarrativeRefs::kNoPronoun, 1, -1, CNarrativeRefs::kSubject);
-            standAlone = name + QStringLiteral(" was the ") + parents;
+            QString andWord;
+            GetSentenceWord(andWord, SW_AND, refs->language);
+            standAlone =
+                name + QStringLiteral(" was the ") + clauses.join(QLatin1Char(' ') + andWord + QStringLiteral(" the "));
             // The stop mark after the name is where the comma goes.
-            text += name + QStringLiteral("[TMR*][TMR,] ") + parents + QStringLiteral("[TMR,] ");
+            text += name + QStringLiteral("[TMR*]");
+            for (const QString& clause : std::as_const(clauses))
+                text += QStringLiteral("[TMR,] ") + clause;
+            text += QStringLiteral("[TMR,] ");
             refs->inSentence = 1;
             refs->conjunctionUsed = 1;
             m_report.SetParagraphText(text);
@@ -82,6 +115,7 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
             return;
         QString text = m_report.GetParagraphText().left(openingAt) + standAlone;
         refs->conjunctionUsed = 0;
+        refs->inSentence = 1;
         refs->AppendPunctuation(text, kNarrativeStop, QString(), sex);
         m_report.SetParagraphText(text);
         pendingSubject = false;
@@ -160,6 +194,10 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
         openAlone();
     else
         writer.closeSentence();
+
+    // A person the narrative never named in full keeps no pending mention.
+    refs->persons[personIndex].openingPending = false;
+    refs->persons[personIndex].openingSuffix.clear();
 
     m_items.WriteIdentifiers(id, items);
     CRepRunRecords* runRecords = entry && entry->Context() ? entry->Context()->runRecords.get() : nullptr;

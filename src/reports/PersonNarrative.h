@@ -8,6 +8,7 @@
 
 #include "reports/PersonItems.h"
 
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -31,7 +32,8 @@ public:
     // 0: birth, death, burial, marriages, then the rest by date; 1: birth,
     // marriages, death, burial, then the rest; 2: every event by date.
     int eventOrder = 0;
-    // 0: no parents clause.
+    // The role's parents clause: 0 none, 1 the parents' names, 2 with
+    // their years of life, 3 with their full dates.
     int parentsMode = 1;
     // The event selection bits of the role (witnessed events: 0x1000).
     int eventBits = 0x1;
@@ -48,6 +50,10 @@ public:
     bool WritePersonNarrative(int personIndex, CNarrativeRefs* refs, int role);
 
 private:
+    // The person's dates after the name in the opening, as the role's
+    // event bits ask (0x80 full dates, 0x100 years); empty otherwise.
+    QString OpeningDates(int personId) const;
+
     CGenRepDoc& m_report;
     DbDatabase& m_db;
     CRepEventSentences& m_sentences;

@@ -62,6 +62,9 @@ protected:
         // entries (the tests of those turn them on).
         options->m_CitationMode = 0;
         options->m_IndexOn = 0;
+        // Names plain: no bold or capitals (the tests of emphasis ask).
+        options->m_PersonGroupMask1 = 0;
+        options->m_PersonGroupMask2 = 0;
         return options;
     }
     static void AddSection(CRepOptionsDoc& options, int kind, int key, int newPage = 1, int flags = 0,

@@ -100,9 +100,11 @@ TEST_F(PersonItemsTest, NothingChosenOrNothingKnownAddsNothing)
     EXPECT_FALSE(items.WriteContactItems(kWilliamId, none));
     CPersonItemSettings all;
     all.identifierFlags = 0x8;
-    all.attributeFlags = 0x1FB;
+    // Every attribute but the sex, which everyone has.
+    all.attributeFlags = 0x1FA | 0x204 | 0x400;
     all.contactFlags = 0x1;
-    // Eliza (2) has no other names, no event texts and no addresses.
+    // Eliza (2) has no other names, no event texts, no flags, no lists and
+    // no addresses.
     EXPECT_FALSE(items.WriteIdentifiers(2, all));
     EXPECT_FALSE(items.WriteAttributeItems(2, 0, all));
     EXPECT_FALSE(items.WriteContactItems(2, all));
@@ -123,7 +125,7 @@ TEST_F(PersonItemsTest, AttributesAndAgeWithTheirCitations)
     const int death = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"),
                                      {kWilliamId}).toInt();
     EXPECT_EQ(world.report->GetParagraphText(),
-              world.report->GetParagraphEnd(1) + QStringLiteral("Cause of Death: heart failure[TMR*]{c25:%1} Age: 73.[TMR*]")
+              world.report->GetParagraphEnd(1) + QStringLiteral("Cause of Death: heart failure[TMR*]{c25:%1}; Age: 73.[TMR*]; Sex: male[TMR*]")
                                                      .arg(death));
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ColorHelpers.h"
 #include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/controls/ColorPickerDialog.h"
 #include "ui/controls/FontChoice.h"
 
@@ -269,6 +270,17 @@ void CColorChooserButton::focusOutEvent(QFocusEvent* event)
         member->SetStyleFlag(kSelected, false);
 }
 
+QFont CColorChooserButton::TextFont() const
+{
+    if (!m_font || HasStyleFlag(kColoursOff) || GetOptionsDoc().FontBtnDisplay == 0)
+        return font();
+    QFont sample(m_font->lfFaceName);
+    sample.setPointSize(std::max(6, std::min(14, std::abs(m_font->lfHeight) / 10)));
+    sample.setBold(m_font->lfWeight >= 700);
+    sample.setItalic(m_font->lfItalic);
+    return sample;
+}
+
 void CColorChooserButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -284,11 +296,7 @@ void CColorChooserButton::paintEvent(QPaintEvent*)
         painter.drawRect(content.adjusted(0, 0, -1, -1));
     } else {
         if (m_font && !HasStyleFlag(kColoursOff)) {
-            QFont sample(m_font->lfFaceName);
-            sample.setPointSize(std::max(6, std::min(14, std::abs(m_font->lfHeight) / 10)));
-            sample.setBold(m_font->lfWeight >= 700);
-            sample.setItalic(m_font->lfItalic);
-            painter.setFont(sample);
+            painter.setFont(TextFont());
             painter.setPen(ToQColor(ShownColour() & 0xFFFFFF));
         }
         const bool fits = painter.fontMetrics().horizontalAdvance(text) <= content.width();

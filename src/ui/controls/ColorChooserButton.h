@@ -8,6 +8,8 @@
 
 #include "platform/LogFontEx.h"
 
+#include <QFont>
+
 #include <QPushButton>
 
 #include <functional>
@@ -25,6 +27,9 @@ public:
     void SetColorVariable(unsigned* colour) { m_colour = colour; update(); }
     void SetFontEntry(CLogFontEx* entry, int dialogFlags, const QString& title, CColorChooserButton* nextInRing,
                       const QString& caption = QString());
+    // The font the button's text is drawn in: a font button's own font
+    // while the preferences let buttons show their fonts, else the button's.
+    QFont TextFont() const;
     void SetStyleFlag(int flag, bool on);
     bool HasStyleFlag(int flag) const { return (m_state & flag) != 0; }
     void ToggleStyleFlag(int flag) { SetStyleFlag(flag, !HasStyleFlag(flag)); }

@@ -2,6 +2,7 @@
 
 #include "platform/ScopedAppServices.h"
 #include "ui/controls/ColorChooserButton.h"
+#include "prefs/OptionsDoc.h"
 
 #include "foundation/QStringPrinter.h"
 
@@ -41,6 +42,37 @@ TEST_F(ColorChooserButtonTest, FontSamplesAndColoursOff)
     EXPECT_EQ(button.ShownText(), QStringLiteral("Sample"));
     button.SetStyleFlag(CColorChooserButton::kColoursOff, true);
     EXPECT_EQ(button.ShownText(), QStringLiteral(" "));
+}
+
+TEST_F(ColorChooserButtonTest, FontButtonsShowTheirFontsOnlyWhenThePreferenceSaysSo)
+{
+    COptionsDoc prefs;
+    SetOptionsDoc(&prefs);
+    CLogFontEx entry;
+    entry.lfHeight = -120;
+    entry.lfWeight = 700;
+    entry.lfItalic = true;
+    entry.lfFaceName = QStringLiteral("DejaVu Serif");
+    CColorChooserButton button;
+    button.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    button.SetFontEntry(&entry, 0, QStringLiteral("Notes"), nullptr);
+    prefs.FontBtnDisplay = 1;
+    const QFont shown = button.TextFont();
+    EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(shown.pointSize(), 12);
+    EXPECT_TRUE(shown.bold());
+    EXPECT_TRUE(shown.italic());
+    // Switched off, the button's text stands in the button's own font.
+    prefs.FontBtnDisplay = 0;
+    EXPECT_EQ(button.TextFont(), button.font());
+    EXPECT_EQ(button.TextFont().family(), QStringLiteral("DejaVu Sans"));
+    // A colour button never takes a font of its own.
+    unsigned colour = 0xFF;
+    CColorChooserButton swatch;
+    swatch.SetColorVariable(&colour);
+    prefs.FontBtnDisplay = 1;
+    EXPECT_EQ(swatch.TextFont(), swatch.font());
+    SetOptionsDoc(nullptr);
 }
 
 TEST_F(ColorChooserButtonTest, ColourClicksStoreTheChoiceAndCancelChangesNothing)

@@ -454,7 +454,7 @@ TEST_F(NarrativeEntryRunTest, SpousesFamiliesAndChildrenShowTheirPictures)
     // In reading order: Thomas's paragraph, Eliza's, her portrait, the
     // children's line, William's portrait, his line, the other children,
     // the wedding picture.
-    const qsizetype eliza = rtf.indexOf(QStringLiteral("Eliza Brook{\\xe \\v {Brook\\:Eliza}} was born"));
+    const qsizetype eliza = rtf.indexOf(QStringLiteral("{\\b Eliza Brook}{\\xe \\v {Brook\\:Eliza}} was born"));
     const qsizetype line = rtf.indexOf(QStringLiteral("Children of Thomas"));
     const qsizetype william = rtf.indexOf(QStringLiteral("\\tab William Hartwell"));
     const qsizetype clara = rtf.indexOf(QStringLiteral("\\tab Clara Hartwell"));

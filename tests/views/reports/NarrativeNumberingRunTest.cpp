@@ -129,7 +129,7 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
     // No rich-text control words in the pages; the entry's number leads it.
     EXPECT_FALSE(html.contains(QStringLiteral("\\tab"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("[TMR")));
-    EXPECT_TRUE(html.contains(QStringLiteral("1.  Thomas Hartwell"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("1.  <b>Thomas Hartwell</b>"))) << html.toStdString();
     // The names' anchors left out, the relation line reads as written.
     QString plain = html;
     plain.remove(QRegularExpression(QStringLiteral(R"(<a name="[^"]*"></a>)")));

@@ -47,7 +47,8 @@ class ReportRunWindowTest : public ReportRunFixture
 {
 protected:
     // The blocks' texts, each on a line of its own, as a reader reads them:
-    // the hidden index entries and the notes' texts left out.
+    // the hidden index entries and the notes' texts left out, bold names
+    // as plain names.
     static QString AllText(CGenDoc* doc)
     {
         QString all;
@@ -60,6 +61,9 @@ protected:
             QStringLiteral(R"(\{\n\\super\\chftn\{\\footnote.*?\{\\chftn\}\.\\tab [^}]*\}\})"));
         all.remove(indexEntry);
         all.remove(note);
+        // A name in bold reads as the name.
+        static const QRegularExpression bold(QStringLiteral(R"(\{\\b ([^{}]*)\})"));
+        all.replace(bold, QStringLiteral("\\1"));
         return all;
     }
     int ReportWindows() const

@@ -1,0 +1,94 @@
+// The descendant narrative of a small generated family (imported from the
+// GEDCOM fixture the report scan reads too), written as RTF with the
+// report's default content and compared with the kept file, which a person
+// opened in a word processor and read before it was kept. Regenerate with
+// TAMRIX_UPDATE_GOLDEN=1 only for a change meant and read the same way.
+#include "ReportReaderFixture.h"
+
+#include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "support/RtfChecks.h"
+#include "support/TestLogFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GeneratedFamilyGoldenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&prefs);
+        doc.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("Generated.tdb"))));
+        db = doc.GetDatabase();
+        AppServices::setActiveDatabase(&doc);
+        CGEDCOMImportOptionsDoc import;
+        ASSERT_EQ(import.OpenSource(QStringLiteral(TAMRIX_FIXTURES "/reports/generated-family.ged")),
+                  GedcomOpenResult::Analysed);
+        ASSERT_TRUE(import.GetGEDCOMDoc()->ImportGEDCOM(import, doc, false));
+        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    }
+    void TearDown() override
+    {
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+
+    QTemporaryDir dir;
+    TestLogFolder logs;
+    ScopedAppServices services;
+    COptionsDoc prefs;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+};
+
+TEST_F(GeneratedFamilyGoldenTest, DescendantNarrativeOfThreeGenerationsAsRtf)
+{
+    const int root = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt();
+    ASSERT_GT(root, 0);
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->SetDefaults(ReportType::kDescendant);
+    options->m_Sections.clear();
+    options->m_pDatabaseDoc = &doc;
+    options->GetLineage().m_Members = {root};
+    options->m_GenerationsMode = 1;
+    options->m_FirstGeneration = 1;
+    options->m_LastGeneration = 3;
+    options->m_ContentSets[0].m_EventBits = 0x1;
+    // No page headers or footers: the kept file holds no date of the run.
+    options->m_OddHeaderText.clear();
+    options->m_EvenHeaderText.clear();
+    options->m_FooterText.clear();
+    auto section = std::make_unique<CRepSection>();
+    section->m_SectionType = CRepSection::kKeyPerson;
+    section->m_KeyId = root;
+    section->m_Title = QStringLiteral("Descendants of [KEY]");
+    options->m_Sections.push_back(std::move(section));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+    const QList<QByteArray> files = report.OutputFiles(CGenDoc::kRtf);
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray rtf = files.first();
+    EXPECT_TRUE(RtfGroupsBalanced(rtf));
+    const QString text = ReadableText(files, CGenDoc::kRtf);
+    EXPECT_EQ(ReaderFaults(text), QStringList());
+
+    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/generated-family-descendants.rtf");
+    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(rtf);
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(kept.readAll(), rtf);
+}
+
+} // namespace
