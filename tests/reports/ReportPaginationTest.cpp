@@ -767,6 +767,9 @@ TEST(ReportPagination, MirroredMarginsSwapOnEvenPagesOfTheReportsOwnMargins)
         auto report = MakePagedReport();
         report->m_marginLeft = 150;
         report->m_marginRight = 40;
+        // Top and bottom differ, so that one taken for the other shows.
+        report->m_marginTop = 90;
+        report->m_marginBottom = 210;
         report->m_mirrorMargins = mirror;
         for (int i = 1; i <= 160; ++i)
             AddParagraph(*report, QStringLiteral("Paragraph %1 of the Carver family.").arg(i), false);
@@ -784,6 +787,8 @@ TEST(ReportPagination, MirroredMarginsSwapOnEvenPagesOfTheReportsOwnMargins)
             const bool swapped = mirror && page % 2 == 0;
             EXPECT_EQ(record->m_TextArea.left, swapped ? 40 : 150) << page;
             EXPECT_EQ(record->m_TextArea.right, paper - (swapped ? 150 : 40)) << page;
+            EXPECT_EQ(record->m_TextArea.top, 90) << page;
+            EXPECT_EQ(record->m_TextArea.bottom, report.m_nPaperHeight - 210) << page;
             // The text on the page starts at that left margin.
             for (CDrawObj* object : report.GetObjects()) {
                 auto* box = dynamic_cast<CRichBox*>(object);
