@@ -12,6 +12,8 @@
 //   * A style index beyond the chart's style sets draws with the base style.
 #pragma once
 
+#include <QList>
+#include <QPolygon>
 #include <QString>
 
 class CChartOptionsDoc;
@@ -53,6 +55,9 @@ public:
     // Draws the link with its labels: 0 when nothing could be drawn (an end
     // missing or hidden, no line style, a child not below its parent).
     int Draw(CMyDC& dc);
+    // The lines Draw would draw, as polylines on the device (in a circular
+    // chart the ring context's); false when nothing would be drawn.
+    bool DevicePath(CMyDC& dc, QList<QPolygon>& lines) const;
     // The facing points of a side-by-side couple's boxes (level with each
     // other in one generation); false when the boxes stand at one place.
     bool GetCoupleEnds(QPoint& first, QPoint& second) const;

@@ -17,6 +17,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
+#include <QPdfWriter>
+#include <QPageSize>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
@@ -408,6 +410,8 @@ int CGenChartDoc::OutputFormatOfPath(const QString& path)
         return kPng;
     if (extension == QLatin1String("svg"))
         return kSvg;
+    if (extension == QLatin1String("pdf"))
+        return kPdf;
     return kNative;
 }
 
@@ -430,6 +434,7 @@ bool CGenChartDoc::OnSaveDocument(const QString& path)
         : m_nOutputFormat == kBmp                  ? FileKind::Bmp
         : m_nOutputFormat == kPng                  ? FileKind::Png
         : m_nOutputFormat == kSvg                  ? FileKind::Svg
+        : m_nOutputFormat == kPdf                  ? FileKind::Pdf
                                                    : FileKind::ChartDocument;
     if (!CheckSaveTarget(path, kind))
         return false;
@@ -493,7 +498,7 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         return false;
     };
     const char* kind = format == kJpeg ? "JPEG" : format == kBmp ? "BMP" : format == kPng ? "PNG"
-        : format == kSvg ? "SVG" : nullptr;
+        : format == kSvg ? "SVG" : format == kPdf ? "PDF" : nullptr;
     if (!kind)
         return fail(FormatText(ResString(kStrPictureWriteFailed), path));
     // The whole drawing at the screen's resolution (96 pixels per inch off
@@ -531,6 +536,32 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
             painter.end();
         }
         if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Svg, &existing))
+            return fail(SaveTargetRefusal(path, existing));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
+            return fail(FormatText(ResString(kStrPictureWriteFailed), path));
+        return true;
+    }
+    if (format == kPdf) {
+        // One page the size of the whole drawing, its lines and texts kept:
+        // a chart of any size.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(kDpi);
+            writer.setTitle(m_DocText);
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (!writer.setPageSize(QPageSize(QSizeF(extent.Width() / 100.0, extent.Height() / 100.0),
+                    QPageSize::Inch, QString(), QPageSize::ExactMatch)))
+                return fail(ResString(kStrPictureNotMade));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return fail(ResString(kStrPictureNotMade));
+            draw(painter, kDpi / 100.0);
+            painter.end();
+        }
+        if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Pdf, &existing))
             return fail(SaveTargetRefusal(path, existing));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())

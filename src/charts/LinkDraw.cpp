@@ -27,8 +27,6 @@ namespace {
 constexpr int kMinCoupleGap = 2;
 // Page units a parent's run of children must leave free to start a new run.
 constexpr int kBusRunGap = 10;
-// The steps of an arc or radial segment of a circular chart's link.
-constexpr int kArcSteps = 16;
 // Options read by the drawing: the order and alignment of members (1 puts
 // a couple's parents centred as a pair), the couple links' display and the
 // label and link-number fonts.
@@ -90,9 +88,30 @@ Qt::PenStyle PenStyleOf(int lineStyle)
     }
 }
 
+// In a ring a box's arc lengths are measured at its inner radius: the point
+// at a given arc of that edge, moved to another radius, keeps its angle.
+QPoint RingPointAt(const PageRect& ring, int along, int radius)
+{
+    if (ring.top <= 0)
+        return QPoint(along, radius);
+    return QPoint(int(std::lround(double(along) * radius / ring.top)), radius);
+}
+
+// The same place along the siblings at another depth: in a ring the same
+// angle at another radius.
+QPoint MovedDown(const QPoint& from, int down, bool across, bool circular)
+{
+    if (!circular)
+        return FromAxes(Along(from, across), down, across);
+    if (from.y() == 0)
+        return QPoint(0, down);
+    return QPoint(int(std::lround(double(from.x()) * down / from.y())), down);
+}
+
 // The point where a parent's line leaves the parent (or the couple the
 // parent stands in): the middle of the side facing the children.
-QPoint ParentDropPoint(const CBox& parent, const CBox* partner, bool across, bool inverted, int orientation)
+QPoint ParentDropPoint(
+    const CBox& parent, const CBox* partner, bool across, bool inverted, int orientation, bool circular = false)
 {
     const PageRect p = parent.m_position.Normalized();
     const bool towardsLower = across ? orientation == 1 : !inverted;
@@ -106,16 +125,20 @@ QPoint ParentDropPoint(const CBox& parent, const CBox* partner, bool across, boo
         along = a2 <= b1 ? (a2 + b1) / 2 : (b2 <= a1 ? (b2 + a1) / 2 : along);
         down = across ? (p.left + p.right) / 2 : (p.top + p.bottom) / 2;
     }
+    if (circular)
+        return RingPointAt(p, along, down);
     return FromAxes(along, down, across);
 }
 
 // The middle of the child's side facing its parents.
-QPoint ChildTopPoint(const CBox& child, bool across, bool inverted, int orientation)
+QPoint ChildTopPoint(const CBox& child, bool across, bool inverted, int orientation, bool circular = false)
 {
     const PageRect c = child.m_position.Normalized();
     const bool fromUpper = across ? orientation == 1 : !inverted;
     const int down = across ? (fromUpper ? c.left : c.right) : (fromUpper ? c.top : c.bottom);
     const int along = across ? (c.top + c.bottom) / 2 : (c.left + c.right) / 2;
+    if (circular)
+        return RingPointAt(c, along, down);
     return FromAxes(along, down, across);
 }
 
@@ -210,14 +233,18 @@ bool RouteChildLink(const CLink& link, const LinkFrame& frame, LinkRoute& route)
     const bool inverted = frame.inverted;
     const CGenChartDoc* chart = link.m_pChart;
     const CBox* partner = chart ? SideBySidePartner(*chart, *secondBox) : nullptr;
-    const QPoint parent = ParentDropPoint(*secondBox, partner, across, inverted, orientation);
-    QPoint child = ChildTopPoint(*firstBox, across, inverted, orientation);
+    const bool circular = frame.circular;
+    const QPoint parent = ParentDropPoint(*secondBox, partner, across, inverted, orientation, circular);
+    QPoint child = ChildTopPoint(*firstBox, across, inverted, orientation, circular);
     if (link.m_nType & CLink::kOtherGroup) {
         // A child hanging from another group joins off its middle.
         const PageRect c = firstBox->m_position.Normalized();
         const int extent = across ? c.Height() : c.Width();
-        const int shift = extent / 4 * (Along(parent, across) < Along(child, across) ? -1 : 1);
-        child = FromAxes(Along(child, across) + shift, Down(child, across), across);
+        const bool parentBefore = circular ? double(parent.x()) * child.y() < double(child.x()) * parent.y()
+                                           : Along(parent, across) < Along(child, across);
+        const int shift = extent / 4 * (parentBefore ? -1 : 1);
+        child = circular ? RingPointAt(c, (c.left + c.right) / 2 + shift, Down(child, across))
+                         : FromAxes(Along(child, across) + shift, Down(child, across), across);
     }
     // The bus runs across the gap, moved by the parent's lane.
     const PageRect pr = secondBox->m_position.Normalized();
@@ -228,7 +255,7 @@ bool RouteChildLink(const CLink& link, const LinkFrame& frame, LinkRoute& route)
     // the bus above that row, beside the junction's line.
     const CBox* junction = LinkJunctionAbove(*firstBox);
     const bool besideJunction = junction && junction != secondBox;
-    const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation), across)
+    const int to = besideJunction ? Down(ChildTopPoint(*junction, across, inverted, orientation, circular), across)
                                   : Down(child, across);
     // With doubled levels the level between the parent's and the children's
     // rows may hold boxes moved a level lower: the bus runs in the gap after
@@ -253,11 +280,13 @@ bool RouteChildLink(const CLink& link, const LinkFrame& frame, LinkRoute& route)
         bus = std::clamp(bus, to + 1, from - 1);
     route.firstEnd = child;
     route.secondEnd = parent;
-    if (Along(parent, across) == Along(child, across) && !partner) {
+    // In a ring one arc length at two radii is two angles: the line always
+    // takes the bus there.
+    if (!circular && Along(parent, across) == Along(child, across) && !partner) {
         route.strokes.append({parent, child});
     } else {
-        route.strokes.append({parent, FromAxes(Along(parent, across), bus, across),
-            FromAxes(Along(child, across), bus, across), child});
+        route.strokes.append(
+            {parent, MovedDown(parent, bus, across, circular), MovedDown(child, bus, across, circular), child});
     }
     return true;
 }
@@ -273,6 +302,14 @@ bool RouteSideBySideLink(const CLink& link, const LinkFrame& frame, LinkRoute& r
         return true;
     }
     const int e = std::max(kMinCoupleGap, int(std::lround(2 * frame.scale)));
+    if (frame.circular) {
+        // The two arcs lie inside and outside the ends' radius, each end
+        // keeping its angle.
+        const QPoint a = route.firstEnd, b = route.secondEnd;
+        route.strokes.append({MovedDown(a, a.y() - e, false, true), MovedDown(b, b.y() - e, false, true)});
+        route.strokes.append({MovedDown(a, a.y() + e, false, true), MovedDown(b, b.y() + e, false, true)});
+        return true;
+    }
     const QPoint off = frame.across ? QPoint(e, 0) : QPoint(0, e);
     route.strokes.append({route.firstEnd - off, route.secondEnd - off});
     route.strokes.append({route.firstEnd + off, route.secondEnd + off});
@@ -290,8 +327,9 @@ bool RouteCoupleLink(const CLink& link, const LinkFrame& frame, int kind, LinkRo
         return false;
     const bool across = frame.across;
     const int orientation = frame.orientation;
-    const QPoint a = ParentDropPoint(*firstBox, nullptr, across, frame.inverted, orientation);
-    const QPoint b = ParentDropPoint(*secondBox, nullptr, across, frame.inverted, orientation);
+    const bool circular = frame.circular;
+    const QPoint a = ParentDropPoint(*firstBox, nullptr, across, frame.inverted, orientation, circular);
+    const QPoint b = ParentDropPoint(*secondBox, nullptr, across, frame.inverted, orientation, circular);
     const int lane = std::max(1, link.m_nLane);
     const int step = std::max(4, (link.m_pChart ? link.m_pChart->m_nThirdSpacing : 40) / 8);
     const int direction = (across ? orientation == 3 : frame.inverted) ? -1 : 1;
@@ -303,15 +341,15 @@ bool RouteCoupleLink(const CLink& link, const LinkFrame& frame, int kind, LinkRo
         const int height = options ? options->Font(kLinkNumberFontOption).lfHeight : 0;
         const int stub = std::abs(LinkMulDiv(height, 8, 72)) * direction;
         const int number = std::abs(LinkMulDiv(height, 16, 72)) * direction;
-        route.strokes.append({a, FromAxes(Along(a, across), Down(a, across) + stub, across)});
-        route.strokes.append({FromAxes(Along(b, across), Down(b, across) + stub, across), b});
-        route.numberPoints = {FromAxes(Along(a, across), Down(a, across) + number, across),
-            FromAxes(Along(b, across), Down(b, across) + number, across)};
+        route.strokes.append({a, MovedDown(a, Down(a, across) + stub, across, circular)});
+        route.strokes.append({MovedDown(b, Down(b, across) + stub, across, circular), b});
+        route.numberPoints = {MovedDown(a, Down(a, across) + number, across, circular),
+            MovedDown(b, Down(b, across) + number, across, circular)};
         return true;
     }
     const int bus = direction > 0 ? std::max(Down(a, across), Down(b, across)) + lane * step
                                   : std::min(Down(a, across), Down(b, across)) - lane * step;
-    route.strokes.append({a, FromAxes(Along(a, across), bus, across), FromAxes(Along(b, across), bus, across), b});
+    route.strokes.append({a, MovedDown(a, bus, across, circular), MovedDown(b, bus, across, circular), b});
     return true;
 }
 
@@ -325,36 +363,41 @@ bool RoutePictureLink(const CLink& link, LinkRoute& route)
     return true;
 }
 
-// In a circular chart a point is (arc length, radius): a step along the
-// generations is a radial line and a step along a ring an arc, so each
-// segment is followed in small steps of angle and radius.
+// In a circular chart a point is (arc length at its own radius, radius).
+// A segment between two points of one angle is a radial line; one between
+// two points of one radius an arc along that ring, followed in steps of at
+// most a degree. A segment that changes both follows the ring of its start
+// to the angle of its end and then crosses radially: a link never spirals.
 void FollowRings(QList<QList<QPoint>>& strokes)
 {
+    constexpr double kArcStepAngle = std::numbers::pi / 180.0;
+    const auto angleOf = [](const QPoint& p) { return p.y() != 0 ? double(p.x()) / p.y() : 0.0; };
+    const auto onRing = [](double angle, int radius) {
+        return QPoint(int(std::lround(angle * radius)), radius);
+    };
     for (QList<QPoint>& stroke : strokes) {
-        // A route keeps an end's arc length while it steps across the
-        // generations: such a point stands at that end's angle, so the step
-        // is a radial line and not a spiral.
-        const auto angleOf = [&stroke](qsizetype i) {
-            QPoint p = stroke[i];
-            if (p.x() == stroke.front().x())
-                p = stroke.front();
-            else if (p.x() == stroke.back().x())
-                p = stroke.back();
-            return p.y() != 0 ? double(p.x()) / p.y() : 0.0;
-        };
         QList<QPoint> page;
         for (qsizetype i = 0; i < stroke.size(); ++i) {
             const QPoint to = stroke[i];
-            const int steps = i == 0 ? 1 : kArcSteps;
-            const QPoint from = i == 0 ? to : stroke[i - 1];
-            const double a0 = angleOf(i == 0 ? i : i - 1);
-            const double a1 = angleOf(i);
-            for (int k = i == 0 ? 0 : 1; k <= steps - (i == 0 ? 1 : 0); ++k) {
-                const double t = i == 0 ? 1.0 : double(k) / steps;
-                const double radius = from.y() + (to.y() - from.y()) * t;
-                const double angle = a0 + (a1 - a0) * t;
-                page.append(QPoint(int(std::lround(angle * radius)), int(std::lround(radius))));
+            if (i == 0) {
+                page.append(to);
+                continue;
             }
+            const QPoint from = stroke[i - 1];
+            // The centre has every angle: it takes the other end's.
+            const double a1 = to.y() != 0 ? angleOf(to) : angleOf(from);
+            const double a0 = from.y() != 0 ? angleOf(from) : a1;
+            const int outer = std::max(std::abs(from.y()), std::abs(to.y()));
+            if (std::abs(a1 - a0) * outer < 1.0) {
+                page.append(to);
+                continue;
+            }
+            const int radius = from.y();
+            const int steps = std::max(1, int(std::ceil(std::abs(a1 - a0) / kArcStepAngle)));
+            for (int k = 1; k <= steps; ++k)
+                page.append(onRing(a0 + (a1 - a0) * k / steps, radius));
+            if (to.y() != radius)
+                page.append(to);
         }
         stroke = page;
     }
@@ -512,7 +555,40 @@ void DrawCoupleLetters(const CLink& link, CMyDC& dc, QPainter& painter, const Li
     }
 }
 
+// A link's route by its kind, following the rings in a circular chart.
+bool RouteOf(const CLink& link, int kind, const LinkFrame& frame, LinkRoute& route)
+{
+    const auto* firstBox = dynamic_cast<const CBox*>(link.m_pFirst);
+    const auto* secondBox = dynamic_cast<const CBox*>(link.m_pSecond);
+    bool routed = false;
+    switch (kind) {
+    case CLink::kKindChild: routed = RouteChildLink(link, frame, route); break;
+    case CLink::kKindSideBySide: routed = RouteSideBySideLink(link, frame, route); break;
+    case CLink::kKindJoined:
+    case CLink::kKindNumbered: routed = firstBox && secondBox && RouteCoupleLink(link, frame, kind, route); break;
+    case CLink::kKindPicture: routed = RoutePictureLink(link, route); break;
+    default: break;
+    }
+    if (routed && frame.circular)
+        FollowRings(route.strokes);
+    return routed;
+}
+
 } // namespace
+
+bool CLink::DevicePath(CMyDC& dc, QList<QPolygon>& lines) const
+{
+    lines.clear();
+    if (!m_pFirst || !m_pSecond || m_pFirst->IsHidden() || m_pSecond->IsHidden())
+        return false;
+    const int kind = DrawingKind();
+    if (kind == kKindNone || (kind == kKindNumbered && CoupleLinkDisplay() == kCoupleLinksHidden))
+        return false;
+    const LinkFrame frame = LinkFrameOf(*this);
+    LinkRoute route;
+    QRect bound;
+    return RouteOf(*this, kind, frame, route) && StrokesToDevice(dc, route.strokes, frame.circular, lines, bound);
+}
 
 bool CLink::GetCoupleEnds(QPoint& first, QPoint& second) const
 {
@@ -590,7 +666,6 @@ bool CLink::GetPictureEnds(QPoint& first, QPoint& second) const
 int CLink::Draw(CMyDC& dc)
 {
     QPainter* painter = dc.Painter();
-    const auto* firstBox = dynamic_cast<CBox*>(m_pFirst);
     const auto* secondBox = dynamic_cast<CBox*>(m_pSecond);
     if (!painter || !m_pFirst || !m_pSecond || m_pFirst->IsHidden() || m_pSecond->IsHidden())
         return 0;
@@ -626,19 +701,8 @@ int CLink::Draw(CMyDC& dc)
     }
 
     LinkRoute route;
-    bool routed = false;
-    switch (kind) {
-    case kKindChild: routed = RouteChildLink(*this, frame, route); break;
-    case kKindSideBySide: routed = RouteSideBySideLink(*this, frame, route); break;
-    case kKindJoined:
-    case kKindNumbered: routed = firstBox && secondBox && RouteCoupleLink(*this, frame, kind, route); break;
-    case kKindPicture: routed = RoutePictureLink(*this, route); break;
-    default: break;
-    }
-    if (!routed)
+    if (!RouteOf(*this, kind, frame, route))
         return 0;
-    if (frame.circular)
-        FollowRings(route.strokes);
 
     QList<QPolygon> device;
     QRect bound;

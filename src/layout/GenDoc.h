@@ -55,7 +55,7 @@ class CGenDoc
 {
 public:
     // Output formats.
-    enum : int { kRtf = 0, kHtml = 1, kText = 2, kNative = 3, kJpeg = 4, kBmp = 5, kPng = 6, kSvg = 7 };
+    enum : int { kRtf = 0, kHtml = 1, kText = 2, kNative = 3, kJpeg = 4, kBmp = 5, kPng = 6, kSvg = 7, kPdf = 8 };
     static constexpr int kCurrentVersion = 3200;
 
     CGenDoc();

@@ -6,7 +6,8 @@ const COutputForm& COutputForm::Of(int outputFormat)
 {
     static const COutputForm forms[] = {COutputForm(CGenDoc::kRtf), COutputForm(CGenDoc::kHtml),
         COutputForm(CGenDoc::kText), COutputForm(CGenDoc::kNative), COutputForm(CGenDoc::kJpeg),
-        COutputForm(CGenDoc::kBmp), COutputForm(CGenDoc::kPng), COutputForm(CGenDoc::kSvg)};
+        COutputForm(CGenDoc::kBmp), COutputForm(CGenDoc::kPng), COutputForm(CGenDoc::kSvg),
+        COutputForm(CGenDoc::kPdf)};
     static const COutputForm unknown(-1);
     for (const COutputForm& form : forms) {
         if (form.m_code == outputFormat)
@@ -55,6 +56,7 @@ FileKind COutputForm::FileKindOr(FileKind recordsKind) const
     case CGenDoc::kBmp: return FileKind::Bmp;
     case CGenDoc::kPng: return FileKind::Png;
     case CGenDoc::kSvg: return FileKind::Svg;
+    case CGenDoc::kPdf: return FileKind::Pdf;
     default: return recordsKind;
     }
 }

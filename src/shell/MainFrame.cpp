@@ -552,6 +552,10 @@ void CMainFrame::CreateMenus()
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
     m_fileMenu->addAction(MakeAction(kCmdFileNew));
     m_fileMenu->addAction(MakeAction(kCmdFileOpen));
+    // Saves what the window in front holds: a chart or report under a name
+    // asked for, the database as a copy (the command Ctrl+S and the
+    // toolbar's button give).
+    m_fileMenu->addAction(MakeAction(kCmdFileSaveAs));
     m_fileMenu->addAction(MakeAction(kCmdCloseActive));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdPrint));

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -94,6 +95,46 @@ TEST_F(ChartPictureExportTest, AnSvgPictureHoldsTheNamesAsText)
     EXPECT_TRUE(svg.contains("Adam Stone") || (svg.contains("Adam") && svg.contains("Stone")));
     EXPECT_TRUE(svg.contains("Leo"));
     EXPECT_EQ(CGenChartDoc::OutputFormatOfPath(path), CGenDoc::kSvg);
+}
+
+// A PDF page is the size of the whole drawing however large, in points,
+// and never replaces a file of another kind.
+TEST_F(ChartPictureExportTest, APdfPageHoldsTheWholeChartAtAnySize)
+{
+    for (const int width : {0, 82832}) {
+        SCOPED_TRACE(width);
+        if (width)
+            chart->m_nDrawingWidth = width;
+        const PageRect extent = chart->PictureExtent();
+        const QString path = out.filePath(QStringLiteral("chart%1.pdf").arg(width));
+        QString error;
+        ASSERT_TRUE(chart->ExportPicture(path, CGenDoc::kPdf, &error)) << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        const QRegularExpressionMatch box
+            = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(pdf));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_NEAR(box.captured(1).toDouble(), extent.Width() * 72.0 / 100, 1.0);
+        EXPECT_NEAR(box.captured(2).toDouble(), extent.Height() * 72.0 / 100, 1.0);
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+        EXPECT_EQ(CGenChartDoc::OutputFormatOfPath(path), CGenDoc::kPdf);
+    }
+    // A chart file named like a PDF stays as it was.
+    const QString other = out.filePath(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(chart->OnSaveDocument(out.filePath(QStringLiteral("kept.tct"))));
+    ASSERT_TRUE(QFile::copy(out.filePath(QStringLiteral("kept.tct")), other));
+    QFile before(other);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    QString error;
+    EXPECT_FALSE(chart->ExportPicture(other, CGenDoc::kPdf, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile after(other);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 TEST_F(ChartPictureExportTest, AChartTooLargeForPixelsIsScaledDownWhole)

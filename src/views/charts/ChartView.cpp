@@ -327,7 +327,7 @@ bool CGenChartView::SaveChartAs()
     EndTextEntry();
     COptionsDoc* prefs = AppServices::options();
     const QStringList known{QStringLiteral("tct"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp"),
-        QStringLiteral("svg")};
+        QStringLiteral("svg"), QStringLiteral("pdf")};
     QString start = Document()->PathName();
     QString extension = QFileInfo(start).suffix().toLower();
     if (extension.isEmpty())
@@ -346,14 +346,15 @@ bool CGenChartView::SaveChartAs()
     } else {
         // The chart and its pictures, in the order of known.
         // Pictures of pixels of a chart too large for them are scaled
-        // down to fit; an SVG picture keeps every size.
+        // down to fit; an SVG picture and a PDF page keep every size.
         const auto scaled = [](SaveFileType type) {
             type.filter.replace(QLatin1Char('('), tr("(scaled down when very large) ("));
             return type;
         };
         const QList<SaveFileType> types{SaveFileTypes::Chart(), scaled(SaveFileTypes::Png()),
             scaled(SaveFileTypes::Jpeg()), scaled(SaveFileTypes::Bmp()),
-            MakeSaveFileType(tr("SVG picture"), QStringLiteral("svg"), FileKind::Svg)};
+            MakeSaveFileType(tr("SVG picture"), QStringLiteral("svg"), FileKind::Svg),
+            MakeSaveFileType(tr("PDF document"), QStringLiteral("pdf"), FileKind::Pdf)};
         // Run through the page view's dialog seam, so that a test can
         // answer it instead of a user.
         const std::unique_ptr<CMyFileDialog> dialog =

@@ -797,6 +797,31 @@ TEST_F(ChartWindowCommandsTest, SaveAsProposesTheTitleAndTheTypeUsedLastAndRemem
     EXPECT_EQ(prefs->LastChartType, QStringLiteral("jpg"));
 }
 
+TEST_F(ChartWindowCommandsTest, TheFileMenusSaveAsWritesTheChartInFront)
+{
+    CGenChartView* view = GenerateDescendantChart(1);
+    ASSERT_NE(view, nullptr);
+    auto* fileMenu = frame->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* saveAs = nullptr;
+    for (QAction* action : fileMenu->actions())
+        if (action->objectName() == QStringLiteral("cmd57603"))
+            saveAs = action;
+    ASSERT_NE(saveAs, nullptr) << "Save as stands in the File menu";
+    EXPECT_FALSE(saveAs->text().isEmpty());
+    const QString chartFile = dir.filePath(QStringLiteral("FromTheMenu.tct"));
+    const CGenView::PathPrompt previous
+        = CGenView::SetPathPrompt([&](const QString&, const QString&) { return chartFile; });
+    saveAs->trigger();
+    Settle();
+    CGenView::SetPathPrompt(previous);
+    QFile written(chartFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(8), QByteArray("TMRXTCHT"));
+    EXPECT_EQ(QFileInfo(view->Document()->PathName()).fileName(), QStringLiteral("FromTheMenu.tct"));
+    EXPECT_FALSE(view->Chart()->IsModified());
+}
+
 } // namespace
 
 // --- Styles chosen by rule ---------------------------------------------------------

@@ -5,6 +5,7 @@
 // through in the web page window.
 #include "layout/DrawObj.h"
 #include "layout/GenDoc.h"
+#include "platform/MessageBoxes.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
 #include "support/SampleProgramFixture.h"
@@ -204,6 +205,47 @@ TEST_F(ReportWindowTest, CutInAReportMarksItModifiedUndoesAndSavesWithoutTheHidd
     EXPECT_EQ(objects.at(2)->m_position, (PageRect{400, 200, 600, 280})); // page 2's second box
     for (const CDrawObj* object : objects)
         EXPECT_FALSE(object->IsHidden());
+}
+
+// A report changed in its window asks at its close whether to save it:
+// Cancel keeps the window and the change, No drops the change and leaves the
+// file as it was, Yes writes the change into the report's file.
+TEST_F(ReportWindowTest, ClosingAChangedReportAsksWhetherToSaveIt)
+{
+    struct Case {
+        int answer;
+        bool closes;
+        qsizetype objectsInFile; // after the close
+    };
+    for (const Case c : {Case{IDCANCEL, false, 14}, Case{IDNO, true, 14}, Case{IDYES, true, 13}}) {
+        SCOPED_TRACE(c.answer);
+        const QString path = WriteReport(QStringLiteral("Asked%1.trt").arg(c.answer));
+        ASSERT_TRUE(app->OpenFileFromPath(path));
+        CGenRepView* view = OpenedReportView();
+        ASSERT_NE(view, nullptr);
+        QMdiSubWindow* window = frame->ActiveChildFrame();
+        ASSERT_NE(window, nullptr);
+        view->Select(view->Doc()->GetObjects().at(2), false);
+        ASSERT_TRUE(frame->RunCommand(57635)); // cut
+        ASSERT_TRUE(view->Doc()->IsModified());
+        messages.clear();
+        answers = {c.answer};
+        window->close();
+        Settle();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Save changes to"))) << messages.front().toStdString();
+        EXPECT_EQ(!frame->mdiArea()->subWindowList().contains(window), c.closes);
+        QString error;
+        std::unique_ptr<CPageLayoutDocument> reopened = CPageLayoutDocument::OpenReportFile(path, &error);
+        ASSERT_NE(reopened, nullptr) << error.toStdString();
+        EXPECT_EQ(reopened->Doc()->GetObjects().size(), c.objectsInFile);
+        if (!c.closes) {
+            EXPECT_TRUE(view->Doc()->IsModified());
+            view->Doc()->SetModifiedFlag(false);
+            window->close();
+            Settle();
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, ADamagedReportFileIsRefusedWithAMessage)
