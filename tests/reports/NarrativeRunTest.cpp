@@ -11,7 +11,9 @@
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
 #include "platform/db/DbDatabase.h"
+#include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "reportdefs/ReportTypes.h"
 
 #include <QFile>
 #include <QSet>
@@ -21,6 +23,22 @@
 namespace {
 
 constexpr int kKeyThomas = 1, kArthurKey = 9;
+
+// The page title a run of this kind about this person gets, while the
+// entries are written with the individual report's defaults.
+void TitleAsTheRunWould(CGenRepDoc& report, int kind, int key)
+{
+    CRepOptionsDoc defaults;
+    defaults.SetDefaults(kind);
+    CRepOptionsDoc& options = *report.Options();
+    const int type = options.m_ReportType;
+    const QString title = options.m_TitleText;
+    options.m_ReportType = kind;
+    options.m_TitleText = defaults.m_TitleText;
+    report.m_title = report.TitleAsWords(key);
+    options.m_ReportType = type;
+    options.m_TitleText = title;
+}
 
 void ExpectRunGolden(const QByteArray& actual, const char* name)
 {
@@ -112,6 +130,7 @@ TEST_F(NarrativeRunTest, DescendantNarrativeInEveryFormat)
         RepEntryWorld world(c.format);
         world.context.database = db;
         world.report->Options()->SetDefaults(6);
+        TitleAsTheRunWould(*world.report, ReportType::kDescendant, kKeyThomas);
         world.report->Options()->m_ContentSets[0].m_EventBits = 0x1;
         CRepNarrativeRun run(*world.report, *db, Tags(), world.context);
         run.items.identifierFlags = 0x1;
@@ -159,6 +178,7 @@ TEST_F(NarrativeRunTest, AncestorNarrativeInEveryFormat)
         RepEntryWorld world(c.format);
         world.context.database = db;
         world.report->Options()->SetDefaults(6);
+        TitleAsTheRunWould(*world.report, ReportType::kAncestor, kArthurKey);
         world.report->Options()->m_ContentSets[0].m_EventBits = 0x1;
         CRepNarrativeRun run(*world.report, *db, Tags(), world.context);
         ASSERT_EQ(run.GenerateAncestors(kArthurKey, 3), CRepNarrativeRun::Result::Written) << c.golden;
