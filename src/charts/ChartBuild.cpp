@@ -452,6 +452,103 @@ void CGenChartDoc::IncludeDescendants(CIndividualNode* node, int generation)
     }
 }
 
+bool ChartKindSteps::IncludeAncestorLines(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters)
+        chart.IncludeAncestors(start, 0);
+    return true;
+}
+
+bool ChartKindSteps::IncludeDescendantLines(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters)
+        chart.IncludeDescendants(start, 0);
+    return true;
+}
+
+bool ChartKindSteps::IncludeBothLines(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters) {
+        chart.IncludeAncestors(start, 0);
+        chart.IncludeDescendants(start, 0);
+    }
+    return true;
+}
+
+bool ChartKindSteps::IncludeRelatedRoutes(CGenChartDoc& chart, const Starters& starters)
+{
+    return chart.IncludeRelatedRoutes(starters);
+}
+
+bool ChartKindSteps::IncludeEveryone(CGenChartDoc& chart, const Starters&)
+{
+    CFamilyGraph& graph = chart.m_pDatabaseDoc->FamilyGraph();
+    graph.ForEachIndividual([](CIndividualNode& node) { node.m_WalkMarks |= CGenChartDoc::kNodeIncluded; });
+    graph.ForEachFamily([](CFamilyNode& family) { family.m_Flags |= CGenChartDoc::kFamilyIncluded; });
+    return true;
+}
+
+void ChartKindSteps::AddAncestorTrees(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters)
+        chart.AddAncestorBoxes(chart.m_pRootGroup, start);
+}
+
+void ChartKindSteps::AddDescendantTrees(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters)
+        chart.AddFamilyBoxes(chart.m_pRootGroup, start);
+}
+
+void ChartKindSteps::AddConvergentTrees(CGenChartDoc& chart, const Starters& starters)
+{
+    for (CIndividualNode* start : starters) {
+        chart.AddFamilyBoxes(chart.m_pRootGroup, start);
+        chart.AddAncestorBoxes(chart.m_pRootGroup, start);
+    }
+}
+
+void ChartKindSteps::AddRouteTrees(CGenChartDoc& chart, const Starters&)
+{
+    // Each route is drawn down from the people at its top: those shown
+    // whose parents are not.
+    QList<CIndividualNode*> tops;
+    chart.m_pDatabaseDoc->FamilyGraph().ForEachIndividual([&tops](CIndividualNode& node) {
+        if (!IsIncluded(&node))
+            return;
+        const bool parentShown = std::any_of(node.m_ParentFamilies.cbegin(), node.m_ParentFamilies.cend(),
+            [](const CParentLink& link) {
+                return IsIncludedFamily(link.family)
+                    && (IsIncluded(link.family->m_pFather) || IsIncluded(link.family->m_pMother));
+            });
+        if (!parentShown)
+            tops.append(&node);
+    });
+    std::sort(tops.begin(), tops.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
+    for (CIndividualNode* top : std::as_const(tops))
+        if (!chart.BoxOf(top))
+            chart.AddFamilyBoxes(chart.m_pRootGroup, top);
+}
+
+void ChartKindSteps::AddEveryoneTrees(CGenChartDoc& chart, const Starters&)
+{
+    QList<CIndividualNode*> everyone;
+    for (CIndividualNode* node : chart.m_pDatabaseDoc->FamilyGraph().IndividualMap())
+        if (IsIncluded(node))
+            everyone.append(node);
+    std::sort(everyone.begin(), everyone.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
+    // Trees start from the people whose parents are not shown.
+    for (CIndividualNode* node : std::as_const(everyone)) {
+        const bool hasParents = std::any_of(node->m_ParentFamilies.cbegin(), node->m_ParentFamilies.cend(),
+            [](const CParentLink& link) { return IsIncludedFamily(link.family); });
+        if (!hasParents && !chart.BoxOf(node))
+            chart.AddFamilyBoxes(chart.m_pRootGroup, node);
+    }
+    for (CIndividualNode* node : std::as_const(everyone))
+        if (!chart.BoxOf(node))
+            chart.AddFamilyBoxes(chart.m_pRootGroup, node);
+}
+
 bool CGenChartDoc::BuildChart()
 {
     if (!m_pDatabaseDoc || !m_pChartOptions || !PrepareFamilyGraph())
@@ -475,23 +572,9 @@ bool CGenChartDoc::BuildChart()
     graph.ClearMarks(kNodeIncluded | kNodeVisited | kNodeFound);
     graph.ForEachIndividual([](CIndividualNode& node) { node.m_Generation = CIndividualNode::kNoGeneration; });
     graph.ForEachFamily([](CFamilyNode& family) { family.m_Generation = CIndividualNode::kNoGeneration; });
-    if (kind == CChartOptionsDoc::kEveryone) {
-        graph.ForEachIndividual([](CIndividualNode& node) { node.m_WalkMarks |= kNodeIncluded; });
-        graph.ForEachFamily([](CFamilyNode& family) { family.m_Flags |= kFamilyIncluded; });
-    } else if (kind == CChartOptionsDoc::kRelated) {
-        if (!IncludeRelatedRoutes(starters))
-            return false;
-    } else {
-        // A convergent chart shows the chosen people with their ancestors
-        // and their descendants together.
-        const bool both = kind == CChartOptionsDoc::kConvergent;
-        for (CIndividualNode* start : std::as_const(starters)) {
-            if (kind == CChartOptionsDoc::kAncestor || both)
-                IncludeAncestors(start, 0);
-            if (kind == CChartOptionsDoc::kDescendant || both)
-                IncludeDescendants(start, 0);
-        }
-    }
+    const ChartKindRow* kindRow = FindChartKind(kind);
+    if (kindRow && !kindRow->include(*this, starters))
+        return false;
     graph.ClearMarks(kNodeVisited | kNodeFound);
     // With the box detail mode 0 living people stay out of the chart; a
     // chart left with nobody says so.
@@ -508,61 +591,8 @@ bool CGenChartDoc::BuildChart()
             return false;
         }
     }
-    switch (kind) {
-    case CChartOptionsDoc::kAncestor:
-        for (CIndividualNode* start : std::as_const(starters))
-            AddAncestorBoxes(m_pRootGroup, start);
-        break;
-    case CChartOptionsDoc::kDescendant:
-        for (CIndividualNode* start : std::as_const(starters))
-            AddFamilyBoxes(m_pRootGroup, start);
-        break;
-    case CChartOptionsDoc::kRelated: {
-        // Each route is drawn down from the people at its top: those shown
-        // whose parents are not.
-        QList<CIndividualNode*> tops;
-        graph.ForEachIndividual([&tops](CIndividualNode& node) {
-            if (!IsIncluded(&node))
-                return;
-            const bool parentShown = std::any_of(node.m_ParentFamilies.cbegin(), node.m_ParentFamilies.cend(),
-                [](const CParentLink& link) {
-                    return IsIncludedFamily(link.family)
-                        && (IsIncluded(link.family->m_pFather) || IsIncluded(link.family->m_pMother));
-                });
-            if (!parentShown)
-                tops.append(&node);
-        });
-        std::sort(tops.begin(), tops.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
-        for (CIndividualNode* top : std::as_const(tops))
-            if (!BoxOf(top))
-                AddFamilyBoxes(m_pRootGroup, top);
-        break;
-    }
-    case CChartOptionsDoc::kConvergent:
-        for (CIndividualNode* start : std::as_const(starters)) {
-            AddFamilyBoxes(m_pRootGroup, start);
-            AddAncestorBoxes(m_pRootGroup, start);
-        }
-        break;
-    default: {
-        QList<CIndividualNode*> everyone;
-        for (CIndividualNode* node : graph.IndividualMap())
-            if (IsIncluded(node))
-                everyone.append(node);
-        std::sort(everyone.begin(), everyone.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
-        // Trees start from the people whose parents are not shown.
-        for (CIndividualNode* node : std::as_const(everyone)) {
-            const bool hasParents = std::any_of(node->m_ParentFamilies.cbegin(), node->m_ParentFamilies.cend(),
-                [](const CParentLink& link) { return IsIncludedFamily(link.family); });
-            if (!hasParents && !BoxOf(node))
-                AddFamilyBoxes(m_pRootGroup, node);
-        }
-        for (CIndividualNode* node : std::as_const(everyone))
-            if (!BoxOf(node))
-                AddFamilyBoxes(m_pRootGroup, node);
-        break;
-    }
-    }
+    if (kindRow)
+        kindRow->addBoxes(*this, starters);
     // The trees: those begun below the root (from each chosen person, or
     // from each person of an everyone chart not yet shown), or in ancestor
     // and convergent charts the people at the top of the walk.
@@ -571,7 +601,7 @@ bool CGenChartDoc::BuildChart()
         for (const CBoxGroup* tree : root->m_Members)
             if (dynamic_cast<const CBox*>(tree->m_pHead))
                 ++m_nTreeRoots;
-    if (kind == CChartOptionsDoc::kAncestor || kind == CChartOptionsDoc::kConvergent) {
+    if (kindRow && (kindRow->flags & ChartKindFlag::kTreesFromTop)) {
         // The people at the top: shown without a parent shown.
         QSet<const CDrawObj*> children;
         for (const auto& link : m_Links)

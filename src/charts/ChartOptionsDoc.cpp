@@ -781,7 +781,7 @@ void CChartOptionsDoc::ReadFile(CLayoutArchive& archive)
     m_nFileVersion = version;
 
     m_nChartType = archive.ReadInt();
-    if (!archive.Failed() && (m_nChartType < kKindNone || m_nChartType > kEveryone)) {
+    if (!archive.Failed() && m_nChartType != kKindNone && !FindChartKind(m_nChartType)) {
         archive.Fail(QStringLiteral("The chart kind %1 is not known.").arg(m_nChartType));
         return;
     }

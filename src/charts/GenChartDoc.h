@@ -67,6 +67,9 @@ struct ChartBusParent {
 
 class CGenChartDoc : public CGenDoc, public CChartTitleState
 {
+    // Each kind's steps of BuildChart walk the graph and add boxes here.
+    friend struct ChartKindSteps;
+
 public:
     static constexpr int kChartFileVersion = 3605;
     static constexpr int kOldestChartFileVersion = 3003;

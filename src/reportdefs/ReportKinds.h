@@ -2,8 +2,8 @@
 // name in the menu, the window and a new file's name, the words of the
 // header tokens and of the web pages), the template submenu its saved
 // options are listed in, the records it lists, the option pages it has and
-// the switches in which kinds differ. A new kind is one row here and its
-// runner.
+// the switches in which kinds differ, and the runner that writes its body.
+// A new kind is one row here and its runner.
 #pragma once
 
 #include "model/RecordKinds.h"
@@ -35,6 +35,16 @@ enum : unsigned {
 };
 } // namespace ReportPages
 
+// How a kind's body is written: the runner a row names. Each picks, from
+// the report's subtype and key person, the writer of one section.
+enum class ReportRun : unsigned char {
+    kNarrative,  // entries about people; two people: the route between them
+    kPedigree,   // form and chart styles draw charts, the tree style a text tree
+    kOutline,    // a descendant tree of short entries
+    kFamily,     // with no one leading a section of the first subtype, the whole database's families
+    kCount,
+};
+
 // The switches in which kinds differ.
 namespace ReportKindFlag {
 enum : unsigned {
@@ -64,6 +74,7 @@ struct ReportKindRow
     int recordView = kViewIndividuals; // the window the records are picked in
     unsigned pages = 0;          // ReportPages
     unsigned flags = 0;          // ReportKindFlag
+    ReportRun runner = ReportRun::kNarrative; // the writer of the kind's body
 };
 
 namespace ReportKindTable {
@@ -81,7 +92,8 @@ inline constexpr ReportKindRow kReportKindRows[] = {
     {.type = kPedigree, .nameId = RepStr::kNamePedigree, .typeNameId = RepStr::kAncestorWord, .reportNameId = 704,
         .webWordId = RepStr::kPedigreeWord, .subtypeNamesId = RepStr::kSubtypesFirst + 2,
         .menuName = "Pedigree", .firstCommandId = 34000, .sharedTemplates = true,
-        .pages = kNarrativeSet, .flags = kFormFacts | kFactPerLine | kAncestorNumbers | kBirthNotTold},
+        .pages = kNarrativeSet, .flags = kFormFacts | kFactPerLine | kAncestorNumbers | kBirthNotTold,
+        .runner = ReportRun::kPedigree},
     {.type = kDescendant, .nameId = RepStr::kNameDescendant, .typeNameId = RepStr::kDescendantWord,
         .reportNameId = 705, .webWordId = RepStr::kDescendantWord, .subtypeNamesId = RepStr::kSubtypesFirst + 3,
         .menuName = "Descendant", .firstCommandId = 33020, .sharedTemplates = true,
@@ -89,11 +101,12 @@ inline constexpr ReportKindRow kReportKindRows[] = {
     {.type = kOutline, .nameId = RepStr::kNameOutline, .typeNameId = RepStr::kDescendantWord, .reportNameId = 705,
         .webWordId = RepStr::kOutlineWord, .subtypeNamesId = RepStr::kSubtypesFirst + 4,
         .menuName = "Outline", .firstCommandId = 34020, .sharedTemplates = true,
-        .pages = kNarrativeSet, .flags = kBirthNotTold},
+        .pages = kNarrativeSet, .flags = kBirthNotTold, .runner = ReportRun::kOutline},
     {.type = kFamily, .nameId = RepStr::kNameFamily, .typeNameId = RepStr::kFamilyWord, .reportNameId = 448,
         .webWordId = RepStr::kFamilyWord, .subtypeNamesId = RepStr::kSubtypesFirst + 5,
         .menuName = "Family", .firstCommandId = 33110, .sharedTemplates = true,
-        .pages = kNarrativeSet, .flags = kFormFacts | kFamilySheet | kBirthNotTold},
+        .pages = kNarrativeSet, .flags = kFormFacts | kFamilySheet | kBirthNotTold,
+        .runner = ReportRun::kFamily},
     {.type = kIndividual, .nameId = RepStr::kNameIndividual, .typeNameId = RepStr::kIndividualWord,
         .reportNameId = 449, .webWordId = RepStr::kIndividualWord, .subtypeNamesId = RepStr::kSubtypesFirst + 6,
         .menuName = "Individual", .firstCommandId = 33060, .sharedTemplates = true,

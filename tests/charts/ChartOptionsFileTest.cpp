@@ -462,6 +462,7 @@ TEST_F(ChartOptionsFileTest, DamagedFilesAreRefusedWithAMessageAndLeaveTheDefaul
         {"version of zero bytes", versioned(QByteArray(4, '\0')), 673},
         {"version of high bytes", versioned("\xB3\xB6\xB0\xB5"), 673},
         {"chart kind 99", patched(QStringLiteral("kind"), 99), 61697},
+        {"chart kind 6, one past the kinds", patched(QStringLiteral("kind"), 6), 61697},
         {"chart kind -1", patched(QStringLiteral("kind"), -1), 61697},
         {"2^31 - 1 key persons", patched(QStringLiteral("members"), 0x7FFFFFFF), 61697},
         {"-2^31 key persons", patched(QStringLiteral("members"), qint32(0x80000000u)), 61697},
@@ -489,6 +490,19 @@ TEST_F(ChartOptionsFileTest, DamagedFilesAreRefusedWithAMessageAndLeaveTheDefaul
         EXPECT_EQ(doc.Value(41), 10);
         EXPECT_EQ(doc.StyleSets().size(), size_t(1));
         EXPECT_TRUE(doc.GetLineage().m_Members.isEmpty());
+    }
+}
+
+TEST_F(ChartOptionsFileTest, FilesOfEveryKindAndOfNoKindReadWithTheirKind)
+{
+    for (const int kind : {0, 1, 2, 3, 4, 5}) {
+        OptionFile file;
+        file.kind = kind;
+        CChartOptionsDoc doc;
+        QString error;
+        EXPECT_TRUE(Read(doc, file.Bytes(), &error)) << kind << ": " << error.toStdString();
+        EXPECT_EQ(doc.ChartType(), kind);
+        EXPECT_EQ(doc.GetLineage().m_Members, file.members) << kind;
     }
 }
 
