@@ -69,6 +69,10 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
 
 CReplaceDlg::~CReplaceDlg()
 {
+    // The scope list closing its drop-down while it goes must not reach
+    // this dialog, which is gone by then.
+    if (m_scope)
+        m_scope->disconnect(this);
     m_settings.m_bDialogOpen = false;
     if (CFindField* field = m_settings.currentField())
         field->setKeepSelectionVisible(false);
@@ -141,8 +145,9 @@ QString CReplaceDlg::CheckedScopeText() const
 
 void CReplaceDlg::UpdateButtons()
 {
+    // A field chosen by its code alone is a database scope too.
     const quint32 mask = CheckedScopes();
-    const bool database = mask != 0 && !(mask & CFindSettings::kScopeActiveField);
+    const bool database = (mask != 0 || !CheckedScopeText().isEmpty()) && !(mask & CFindSettings::kScopeActiveField);
     m_replaceAll->setEnabled(database);
     m_replaceOne->setEnabled(!database);
 }
