@@ -145,9 +145,8 @@ QString CReplaceDlg::CheckedScopeText() const
 
 void CReplaceDlg::UpdateButtons()
 {
-    // A field chosen by its code alone is a database scope too.
     const quint32 mask = CheckedScopes();
-    const bool database = (mask != 0 || !CheckedScopeText().isEmpty()) && !(mask & CFindSettings::kScopeActiveField);
+    const bool database = mask != 0 && !(mask & CFindSettings::kScopeActiveField);
     m_replaceAll->setEnabled(database);
     m_replaceOne->setEnabled(!database);
 }
