@@ -41,6 +41,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,46 @@ struct PageFolder {
     }
     bool unlisted = false;
 };
+
+// A page save that was killed before its new files took their places leaves
+// them beside the pages as "<page>.new<process>-<n>". Once a save of the
+// same pages is whole, those of its pages' leftovers go: only plain files of
+// exactly that form, for a page this save wrote, made by a process that no
+// longer runs (another save of the site may still be at work).
+void ClearLeftoverPageFiles(const PageFolder& folder, const std::unordered_set<std::string>& pageNames)
+{
+    if (folder.fd < 0)
+        return;
+    const auto digitsFrom = [](const std::string& text, size_t from, size_t to) {
+        if (from >= to || to - from > 18)
+            return -1LL;
+        long long value = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1LL;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const long long own = QCoreApplication::applicationPid();
+    for (const std::string& name : folder.names) {
+        const size_t mark = name.rfind(".new");
+        if (mark == std::string::npos || mark == 0 || pageNames.count(name.substr(0, mark)) == 0)
+            continue;
+        const size_t dash = name.find('-', mark + 4);
+        if (dash == std::string::npos)
+            continue;
+        const long long process = digitsFrom(name, mark + 4, dash);
+        if (process <= 0 || digitsFrom(name, dash + 1, name.size()) < 0)
+            continue;
+        if (process != own && (::kill(pid_t(process), 0) == 0 || errno == EPERM))
+            continue;
+        struct stat leftover {};
+        if (::fstatat(folder.fd, name.c_str(), &leftover, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(leftover.st_mode))
+            continue;
+        ::unlinkat(folder.fd, name.c_str(), 0);
+    }
+}
 
 // Writes all of bytes to fd; false when the disk took less.
 bool WriteWhole(int fd, const QByteArray& bytes)
@@ -670,6 +711,13 @@ bool CGenRepDoc::WritePageSetAtomically(
         if (::renameat(fd, page.temporary.constData(), fd, page.name.constData()) != 0)
             return failed(i);
         page.placed = true;
+    }
+    for (const PageFolder& folder : folders) {
+        std::unordered_set<std::string> written;
+        for (const Page& page : pages)
+            if (page.folder == &folder)
+                written.emplace(page.name.constData(), size_t(page.name.size()));
+        ClearLeftoverPageFiles(folder, written);
     }
     return true;
 }

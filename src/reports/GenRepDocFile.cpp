@@ -25,6 +25,11 @@ constexpr char kReportKind[] = "TRPT";
 constexpr char kOptionsKind[] = "ROPT";
 constexpr int kVersionWithoutOldWord = 3011;
 constexpr int kVersionWithoutOldList = 3004;
+// Carried in an object's flag word inside a report file only: the object is
+// drawn on screen and written to web pages but left out of RTF and text
+// (gathered endnotes, built contents and index). Without it a reopened
+// report would print those beside the notes and fields they copy.
+constexpr int kReportFileScreenOnlyFlag = 0x10000;
 
 // The four ASCII digits of a version; -1 when they are not digits.
 int ReadVersion(CLayoutArchive& archive)
@@ -254,7 +259,15 @@ QByteArray CGenRepDoc::SaveReportBytes()
     CRepOptionsDoc& options = m_options ? *m_options : fallback;
     archive.WriteRaw(QByteArray(kProduct, 4) + QByteArray(kOptionsKind, 4) + QByteArray::number(ReportVersion::kCurrent));
     options.Serialize(archive, ReportVersion::kCurrent);
+    QList<CDrawObj*> screenOnly;
+    for (CDrawObj* object : GetObjects())
+        if (IsScreenOnly(object) && !(object->m_nFlags & kReportFileScreenOnlyFlag)) {
+            object->m_nFlags |= kReportFileScreenOnlyFlag;
+            screenOnly.append(object);
+        }
     CGenDoc::Serialize(archive);
+    for (CDrawObj* object : screenOnly)
+        object->m_nFlags &= ~kReportFileScreenOnlyFlag;
     SerializeReportFields(archive, kFileVersion);
     return archive.Bytes();
 }
@@ -317,6 +330,12 @@ bool CGenRepDoc::ReadReport(const QByteArray& bytes)
         return false;
     }
     ResolveObjectLinks();
+    m_screenOnlyIds.clear();
+    for (CDrawObj* object : GetObjects())
+        if (object->m_nFlags & kReportFileScreenOnlyFlag) {
+            object->m_nFlags &= ~kReportFileScreenOnlyFlag;
+            SetScreenOnly(object, true);
+        }
     // Tables read back take the report's settings as made ones do.
     for (CDrawObj* object : GetObjects())
         if (auto* table = dynamic_cast<CTableBox*>(object))

@@ -229,6 +229,10 @@ int CGenRepDoc::PrepareGeneration(std::unique_ptr<CRepOptionsDoc> options)
     // Web pages keep their notes on a page of their own.
     if (RepFormat::Of(format).WritesWebPages())
         options->m_Endnotes = 1;
+    // Footnotes are set in the body's font: the general and research notes
+    // fonts take a copy of it before the stylesheet is built from them.
+    if (!options->m_Endnotes)
+        options->m_GeneralNotesFont = options->m_ResearchNotesFont = options->m_BodyFont;
     // Binds the options, takes the margins and the text width, builds the
     // font table, the colour table and the stylesheet and begins a paragraph.
     SetupFromOptions(std::move(options), format);

@@ -148,13 +148,21 @@ TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
         auto options = Options(ReportType::kDescendant, {kDriverThomas});
         options->m_NarrativeSwitch[4] = c.brackets ? 1 : 0;
         options->m_Endnotes = c.endnotes ? 1 : 0;
-        options->m_GeneralNotesFont.lfHeight = c.noteHeight;
+        // Footnotes take the body's font; endnotes keep the notes' own.
+        options->m_GeneralNotesFont.lfHeight = c.endnotes ? c.noteHeight : -300;
+        options->m_BodyFont.lfHeight = c.endnotes ? -300 : c.noteHeight;
         // The footnote style's own switch, from a report set up alike.
+        const CLogFontEx body = options->m_BodyFont;
+        const auto twinOptions = [&body] {
+            auto made = std::make_unique<CRepOptionsDoc>();
+            made->m_BodyFont = body;
+            return made;
+        };
         CGenRepDoc twin;
-        twin.SetupFromOptions(std::make_unique<CRepOptionsDoc>(), CGenDoc::kRtf);
+        twin.SetupFromOptions(twinOptions(), CGenDoc::kRtf);
         CGenRepDoc report;
         ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
-        twin.SetupFromOptions(std::make_unique<CRepOptionsDoc>(), CGenDoc::kRtf);
+        twin.SetupFromOptions(twinOptions(), CGenDoc::kRtf);
         const QString style = twin.SwitchStyle(CGenRepDoc::kStyleFootnoteText, 1);
         ASSERT_FALSE(style.isEmpty());
         EXPECT_EQ(report.m_noteOpen, QString::fromLatin1(c.open) + style + QString::fromLatin1(c.tab))
@@ -162,6 +170,54 @@ TEST_F(GenerationDriverTest, NoteTextsOfRtfWithAndWithoutBracketsAndEndnotes)
         EXPECT_EQ(report.m_noteClose, QString::fromLatin1(c.close)) << c.brackets << c.endnotes;
         EXPECT_EQ(report.m_superOpen, QStringLiteral("{\\super "));
         EXPECT_EQ(report.m_superClose, QStringLiteral("}"));
+    }
+}
+
+// With footnotes the general and research notes are set in the body's font:
+// the run copies it into both before the font table and stylesheet are
+// made. Endnotes, and web pages (always endnotes), keep the notes' own fonts.
+TEST_F(GenerationDriverTest, WithFootnotesTheNotesFontsTakeTheBodyFont)
+{
+    struct Case {
+        bool web, endnotes, follows;
+    };
+    const Case cases[] = {{false, false, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        options->m_WebOutput = c.web ? 1 : 0;
+        options->m_Endnotes = c.endnotes ? 1 : 0;
+        options->m_BodyFont.lfFaceName = QStringLiteral("Georgia");
+        options->m_BodyFont.lfHeight = -140;
+        options->m_GeneralNotesFont.lfFaceName = QStringLiteral("Courier New");
+        options->m_GeneralNotesFont.lfHeight = -200;
+        options->m_GeneralNotesFont.lfItalic = 1;
+        options->m_ResearchNotesFont.lfFaceName = QStringLiteral("Verdana");
+        options->m_ResearchNotesFont.lfHeight = -220;
+        options->m_LabelFont.lfFaceName = QStringLiteral("Tahoma");
+        CGenRepDoc report;
+        ASSERT_EQ(report.PrepareGeneration(std::move(options)), 1);
+        const CRepOptionsDoc& o = *report.Options();
+        const QString general = c.follows ? QStringLiteral("Georgia") : QStringLiteral("Courier New");
+        const QString research = c.follows ? QStringLiteral("Georgia") : QStringLiteral("Verdana");
+        EXPECT_EQ(o.m_GeneralNotesFont.lfFaceName, general) << c.web << c.endnotes;
+        EXPECT_EQ(o.m_GeneralNotesFont.lfHeight, c.follows ? -140 : -200) << c.web << c.endnotes;
+        EXPECT_EQ(o.m_GeneralNotesFont.lfItalic != 0, !c.follows) << c.web << c.endnotes;
+        EXPECT_EQ(o.m_ResearchNotesFont.lfFaceName, research) << c.web << c.endnotes;
+        EXPECT_EQ(o.m_ResearchNotesFont.lfHeight, c.follows ? -140 : -220) << c.web << c.endnotes;
+        // The body and the label keep theirs.
+        EXPECT_EQ(o.m_BodyFont.lfFaceName, QStringLiteral("Georgia"));
+        EXPECT_EQ(o.m_LabelFont.lfFaceName, QStringLiteral("Tahoma"));
+        if (c.web)
+            continue;
+        // The RTF font table and stylesheet name them so.
+        EXPECT_TRUE(report.m_fontTable.contains(QStringLiteral(" ") + general + QStringLiteral(";}")))
+            << qPrintable(report.m_fontTable);
+        EXPECT_TRUE(report.m_fontTable.contains(QStringLiteral(" ") + research + QStringLiteral(";}")))
+            << qPrintable(report.m_fontTable);
+        EXPECT_EQ(report.m_fontTable.contains(QStringLiteral("Courier New")), !c.follows);
+        EXPECT_TRUE(report.m_stylesheet.contains(
+            QStringLiteral("\\s17\\plain\\f17\\fs%1").arg(c.follows ? 28 : 40)))
+            << qPrintable(report.m_stylesheet);
     }
 }
 

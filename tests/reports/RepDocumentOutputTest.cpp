@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -20,6 +21,8 @@
 
 #include <functional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -348,7 +351,8 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
     const QString start = QStringLiteral("start.htm");
     const QString first = QStringLiteral("family01.htm");
     const QString second = QStringLiteral("family02.htm");
-    const QString otherSave = second + QStringLiteral(".new999999-0"); // another program's leftover
+    // The new file of a save still at work in another running program.
+    const QString otherSave = second + QStringLiteral(".new%1-0").arg(::getppid());
     put(first, "<p>an old first page that was longer than the new one will ever be, to show it is not kept in part");
     put(QStringLiteral("notes.txt"), "mine");
     put(otherSave, "left over");
@@ -395,6 +399,77 @@ TEST(RepDocumentOutput, WebPagesSomeOfWhichExistedAreReplacedWhole)
         QStringList());
     EXPECT_EQ(site.entryList(QDir::Files, QDir::Name),
         (QStringList{first, second, otherSave, QStringLiteral("notes.txt"), start}));
+}
+
+// A save killed before its new pages took their places leaves them beside
+// the pages. The next whole save of the site clears those of its own pages,
+// and no other file: not a user's file, not another page's name, not a
+// folder or a link of that form, not the files of a save still at work, and
+// nothing when the save fails.
+TEST(RepDocumentOutput, AWholeSaveClearsTheLeftoversOfAKilledSave)
+{
+    WebSiteFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    const QDir& site = folder.site;
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QString start = QStringLiteral("start.htm");
+    const QString first = QStringLiteral("family01.htm");
+    const QString second = QStringLiteral("family02.htm");
+    // A process that has ended: the killed save's.
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const QString dead = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_NE(dead, QStringLiteral("0"));
+    const QString running = QString::number(::getppid());
+    const QStringList leftovers = {
+        first + QStringLiteral(".new") + dead + QStringLiteral("-0"),
+        second + QStringLiteral(".new") + dead + QStringLiteral("-3"),
+        start + QStringLiteral(".new") + dead + QStringLiteral("-15"),
+    };
+    const QStringList kept = {
+        second + QStringLiteral(".new") + running + QStringLiteral("-0"), // a save at work
+        QStringLiteral("notes.txt.new") + dead + QStringLiteral("-0"),   // no page of the site
+        QStringLiteral("family03.htm.new") + dead + QStringLiteral("-0"),
+        second + QStringLiteral(".new") + dead + QStringLiteral("-x"),    // not of the form
+        second + QStringLiteral(".new") + dead,
+        second + QStringLiteral(".newer"),
+        QStringLiteral("x") + first + QStringLiteral(".new") + dead + QStringLiteral("-1"),
+        QStringLiteral("notes.txt"),
+    };
+    const auto putAll = [&] {
+        for (const QString& name : leftovers + kept)
+            folder.Put(name, name.toUtf8());
+    };
+    putAll();
+    const QString leftFolder = first + QStringLiteral(".new") + dead + QStringLiteral("-1");
+    ASSERT_TRUE(site.mkdir(leftFolder));
+    ASSERT_TRUE(site.mkpath(leftFolder + QStringLiteral("/inside")));
+    const QString link = first + QStringLiteral(".new") + dead + QStringLiteral("-2");
+    ASSERT_TRUE(QFile::link(site.filePath(QStringLiteral("notes.txt")), site.filePath(link)));
+
+    // A save that fails clears nothing.
+    ASSERT_TRUE(site.mkdir(second));
+    const QStringList before = site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
+    EXPECT_EQ(site.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), before);
+    ASSERT_TRUE(site.rmdir(second));
+
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(start))) << html->ErrorMessage().toStdString();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(site.filePath(name))) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_EQ(folder.Content(name), name.toUtf8()) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo(site.filePath(leftFolder + QStringLiteral("/inside"))).isDir());
+    EXPECT_TRUE(QFileInfo(site.filePath(link)).isSymLink());
+    EXPECT_EQ(folder.Content(QStringLiteral("notes.txt")), QByteArray("notes.txt"));
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(folder.Content(start), files[0]);
+    EXPECT_EQ(folder.Content(first), files[1]);
+    EXPECT_EQ(folder.Content(second), files[2]);
 }
 
 // A site of many pages is written in stretches side by side: a page that

@@ -597,6 +597,42 @@ TEST_F(SectionWritersTest, EndnotesGatheredAfterTheirHeadingScreenOnly)
     EXPECT_TRUE(emptyNotes->m_nFlags & CRepSection::kFlagNoStart);
 }
 
+// A report saved as a report file and opened again writes the same RTF: the
+// gathered endnotes, the built contents and the built index stay on screen
+// only, so each note is printed once.
+TEST_F(SectionWritersTest, AReopenedReportWritesItsEndnotesAndListsOnce)
+{
+    WriterWorld world(CGenDoc::kRtf);
+    world.WriteAll();
+    const QByteArray before = world.Output(CGenDoc::kRtf);
+    ASSERT_EQ(WriterText(before).count(QStringLiteral("Note one")), 1) << before.toStdString();
+    const QByteArray saved = world.report.SaveReportBytes();
+
+    CGenRepDoc reopened;
+    ASSERT_TRUE(reopened.LoadReportBytes(saved, QStringLiteral("notes.trpt")))
+        << reopened.ErrorMessage().toStdString();
+    const QByteArray after = reopened.OutputFiles(CGenDoc::kRtf).value(0) + QByteArray("\n=====\n");
+    EXPECT_EQ(WriterText(after).count(QStringLiteral("Note one")), 1) << after.toStdString();
+    // The same document, but for the break before the first section, which
+    // follows what the writer wrote last rather than the report.
+    const auto sameBreaks = [](QByteArray rtf) { return rtf.replace("\\sect\\sectd", "\\sectd"); };
+    EXPECT_EQ(sameBreaks(after), sameBreaks(before));
+    // The screen still shows them: the gathered note follows its heading.
+    const CRichBox* heading = reopened.SectionBox(CGenRepDoc::kRefEndnotesHeading);
+    ASSERT_NE(heading, nullptr);
+    const QList<CDrawObj*> objects = reopened.GetObjects();
+    const qsizetype at = objects.indexOf(const_cast<CRichBox*>(heading));
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, objects.size());
+    EXPECT_TRUE(reopened.IsScreenOnly(objects[at + 1]));
+    EXPECT_TRUE(static_cast<const CRichBox*>(objects[at + 1])->m_text.contains(QStringLiteral("Note one")));
+    EXPECT_FALSE(reopened.IsScreenOnly(heading));
+    // Saved once more, it reads back the same.
+    CGenRepDoc again;
+    ASSERT_TRUE(again.LoadReportBytes(reopened.SaveReportBytes(), QStringLiteral("notes.trpt")));
+    EXPECT_EQ(again.OutputFiles(CGenDoc::kRtf).value(0) + QByteArray("\n=====\n"), after);
+}
+
 TEST_F(SectionWritersTest, NotesNumberedThroughBlocksAndTablesInReadingOrder)
 {
     // Two blocks with a note each, a table whose cell holds a note, a block

@@ -69,6 +69,10 @@ CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* paren
 
 CReplaceDlg::~CReplaceDlg()
 {
+    // The scope list closing its drop-down while it goes must not reach
+    // this dialog, which is gone by then.
+    if (m_scope)
+        m_scope->disconnect(this);
     m_settings.m_bDialogOpen = false;
     if (CFindField* field = m_settings.currentField())
         field->setKeepSelectionVisible(false);

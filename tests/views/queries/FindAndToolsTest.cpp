@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItem>
@@ -125,6 +126,56 @@ TEST_F(FindAndToolsTest, FindSmithAcrossTheNotesOfIndividualsAndTheirNames)
     again.option(CReplaceDlg::kMatchCaseControl)->setChecked(true);
     ASSERT_TRUE(again.OnOK());
     EXPECT_EQ(opened.constLast().recordId, mary);
+}
+
+// The replace dialog offers the find dialog's tree of records and fields
+// item for item; a replacement in every note of one chosen field changes
+// that field's notes and no other's.
+TEST_F(FindAndToolsTest, TheReplaceScopeIsTheFindTreeAndAChosenFieldAloneChanges)
+{
+    CFindSettings findSettings;
+    CFindDlg find(findSettings);
+    CFindSettings settings;
+    CReplaceDlg dlg(settings);
+    dlg.show();
+    const CCheckComboItems& findItems = find.scopeCombo()->Items();
+    const CCheckComboItems& items = dlg.scopeCombo()->Items();
+    ASSERT_EQ(items.Count(), findItems.Count());
+    ASSERT_GT(items.Count(), 100);
+    for (int index = 0; index < items.Count(); ++index) {
+        const auto& mine = items.At(index);
+        const auto& theirs = findItems.At(index);
+        EXPECT_EQ(mine.text, theirs.text) << index;
+        EXPECT_EQ(mine.code, theirs.code) << index;
+        EXPECT_EQ(mine.level, theirs.level) << index;
+        EXPECT_EQ(mine.parent, theirs.parent) << index;
+        EXPECT_EQ(mine.idBit, theirs.idBit) << index;
+        EXPECT_FALSE(mine.text.isEmpty()) << index;
+    }
+
+    // The individuals' own general notes (not their names' notes, not the
+    // research notes) chosen in the tree.
+    int chosen = -1;
+    for (int index = 0; index < items.Count(); ++index)
+        if (items.At(index).code == QStringLiteral("I8G"))
+            chosen = index;
+    ASSERT_GE(chosen, 0);
+    dlg.scopeCombo()->ToggleItem(chosen);
+    emit dlg.scopeCombo()->selectionChanged();
+    EXPECT_EQ(dlg.CheckedScopeText(), QStringLiteral(";I8G;"));
+    dlg.searchEdit()->setText(QStringLiteral("Smith"));
+    dlg.replaceEdit()->setText(QStringLiteral("Smithson"));
+    ASSERT_TRUE(dlg.button(CReplaceDlg::kReplaceAllButton)->isEnabled());
+    const QString nameNote = value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'N'")).toString();
+    dlg.button(CReplaceDlg::kReplaceAllButton)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Note Type] = 'G' AND [Ref] = ?"),
+                  {john}).toString(),
+        QStringLiteral("Worked for the Smithson mill at York."));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'N'")).toString(), nameNote);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Note Type] = 'R' AND [Ref] = ?"),
+                  {ruth}).toString(),
+        QStringLiteral("Ask about Smith cousins."));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Note] LIKE '%Smithson%'")).toInt(), 1);
 }
 
 TEST_F(FindAndToolsTest, PossibleDuplicatesAreStoredAsTheListTheBrowserShows)
