@@ -11,7 +11,7 @@ constexpr int kChart = 130;
 constexpr int kReport = 131;
 constexpr int kSecondReport = 144;
 
-PlacementInput Input(int templateId)
+PlacementInput PlacementOfChild(int templateId)
 {
     PlacementInput input;
     input.templateId = templateId;
@@ -40,7 +40,7 @@ TEST(ChildPlacement, MaximisesByThePreferencesOfEachKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateId);
-        PlacementInput input = Input(c.templateId);
+        PlacementInput input = PlacementOfChild(c.templateId);
         input.prefs.maxAllViews = c.maxAll;
         input.prefs.maxInds = c.maxInds;
         input.prefs.maxCharts = c.maxCharts;
@@ -55,7 +55,7 @@ TEST(ChildPlacement, MaximisesByThePreferencesOfEachKind)
 
 TEST(ChildPlacement, PutsTheDatabaseWindowSmallInTheLowerLeftCorner)
 {
-    PlacementInput input = Input(134);
+    PlacementInput input = PlacementOfChild(134);
     input.prefs.maxAllViews = true;
     const Placement placement = PlaceChildFrame(input);
     EXPECT_FALSE(placement.maximised);
@@ -64,7 +64,7 @@ TEST(ChildPlacement, PutsTheDatabaseWindowSmallInTheLowerLeftCorner)
 
 TEST(ChildPlacement, CascadesFromTheActiveChildWithTheDefaultSize)
 {
-    PlacementInput input = Input(kPlaces);
+    PlacementInput input = PlacementOfChild(kPlaces);
     EXPECT_EQ(PlaceChildFrame(input).geometry, QRect(0, 0, 626 + 8, 363 + 28));
     input.activeChild = QPoint(10, 30);
     EXPECT_EQ(PlaceChildFrame(input).geometry, QRect(28, 48, 634, 391));
@@ -73,7 +73,7 @@ TEST(ChildPlacement, CascadesFromTheActiveChildWithTheDefaultSize)
 
     // The individuals window has its own default height; fixed sizes apply in
     // every mode but the first.
-    input = Input(kIndividuals);
+    input = PlacementOfChild(kIndividuals);
     EXPECT_EQ(PlaceChildFrame(input).geometry.size(), QSize(634, 463 + 28));
     input.prefs.sizePosition = 1;
     input.prefs.fixedWidth = 700;
@@ -83,7 +83,7 @@ TEST(ChildPlacement, CascadesFromTheActiveChildWithTheDefaultSize)
 
 TEST(ChildPlacement, KeepsWindowsInsideTheArea)
 {
-    PlacementInput input = Input(kPlaces);
+    PlacementInput input = PlacementOfChild(kPlaces);
     input.activeChild = QPoint(900, 100);
     // 918 + 634 runs past 1200: back to the left edge.
     EXPECT_EQ(PlaceChildFrame(input).geometry, QRect(0, 118, 634, 391));
@@ -99,7 +99,7 @@ TEST(ChildPlacement, KeepsWindowsInsideTheArea)
 
 TEST(ChildPlacement, UsesRememberedRectanglesByMode)
 {
-    PlacementInput input = Input(kPlaces); // slot 1
+    PlacementInput input = PlacementOfChild(kPlaces); // slot 1
     input.rememberedRects[1] = QRect(100, -150, 500, 300); // negative top: was maximised
     input.activeChild = QPoint(10, 10);
 
@@ -123,7 +123,7 @@ TEST(ChildPlacement, UsesRememberedRectanglesByMode)
     input.rememberedRects[1] = QRect(-4, 100, 400, 300);
     EXPECT_EQ(PlaceChildFrame(input).geometry, QRect(0, 100, 400, 300));
     // Templates without a slot are never remembered.
-    input = Input(kSecondReport);
+    input = PlacementOfChild(kSecondReport);
     input.prefs.maxReports = false;
     input.prefs.sizePosition = 3;
     input.rememberedRects[20] = QRect(300, 300, 400, 300);
@@ -132,7 +132,7 @@ TEST(ChildPlacement, UsesRememberedRectanglesByMode)
 
 TEST(ChildPlacement, FollowsAnOverrideForOneWindow)
 {
-    PlacementInput input = Input(kIndividuals);
+    PlacementInput input = PlacementOfChild(kIndividuals);
     input.prefs.maxInds = true;
     input.override.flags = PlacementOverride::kMaximised | PlacementOverride::kPosition | PlacementOverride::kSize;
     input.override.maximised = false;
