@@ -516,6 +516,16 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         // chart's boxes around its centre.
         DrawChart(dc, nullptr, false);
     };
+    // A drawing made whole in memory takes the file's place only then, and
+    // never that of a file of another kind.
+    const auto saveWhole = [&](const QByteArray& bytes, FileKind fileKind) {
+        if (FileKind existing = FileKind::Missing; !MayWriteOver(path, fileKind, &existing))
+            return fail(SaveTargetRefusal(path, existing));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return fail(FormatText(ResString(kStrPictureWriteFailed), path));
+        return true;
+    };
     if (format == kSvg) {
         // Lines and texts stay lines and texts: a chart of any size.
         QBuffer buffer;
@@ -535,12 +545,7 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
             draw(painter, kDpi / 100.0);
             painter.end();
         }
-        if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Svg, &existing))
-            return fail(SaveTargetRefusal(path, existing));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
-            return fail(FormatText(ResString(kStrPictureWriteFailed), path));
-        return true;
+        return saveWhole(buffer.data(), FileKind::Svg);
     }
     if (format == kPdf) {
         // One page the size of the whole drawing, its lines and texts kept:
@@ -561,12 +566,7 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
             draw(painter, kDpi / 100.0);
             painter.end();
         }
-        if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Pdf, &existing))
-            return fail(SaveTargetRefusal(path, existing));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit())
-            return fail(FormatText(ResString(kStrPictureWriteFailed), path));
-        return true;
+        return saveWhole(buffer.data(), FileKind::Pdf);
     }
     // A picture of pixels has its limits: a chart larger than they allow is
     // scaled down to fit them whole.
