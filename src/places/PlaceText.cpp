@@ -647,10 +647,20 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
         siteType = kTempleType;
     }
     if (highestLevel != kSiteLevel && parts.text.size() > highestLevel) {
-        if (!m_confirmationsOff)
-            InfoBox(ResString(kStrTooManyParts), text, highestLevel);
-        while (parts.text.size() > highestLevel)
-            parts.RemoveAt(0);
+        if (options.AllowPlaceOverflow) {
+            // The parts beyond the levels run over into the lowest part's
+            // level: they become names stacked at that level, and nothing
+            // typed is lost.
+            while (parts.text.size() > std::max(highestLevel, 1)) {
+                parts.text[1] = parts.text.at(0) + QStringLiteral(", ") + parts.text.at(1);
+                parts.RemoveAt(0);
+            }
+        } else {
+            if (!m_confirmationsOff)
+                InfoBox(ResString(kStrTooManyParts), text, highestLevel);
+            while (parts.text.size() > highestLevel)
+                parts.RemoveAt(0);
+        }
     }
     if (options.PlacesPropercase) {
         for (QString& part : parts.text) {

@@ -478,6 +478,13 @@ public:
     // entry's text, where the first media setting asks for them (beside the
     // text, between the texts or in a row).
     void PlaceEntryPictures(CRepIndividual& entry);
+    // The pictures of the current section's own places: before its entries
+    // (collecting the entries' own pictures for them first) the full-page
+    // pictures, then the row of the section's start; after the entries the
+    // gallery, then the pictures of the other section places found only
+    // while the entries were written. Each is placed once.
+    void PlaceSectionPicturesBefore(const QList<CRepIndividual*>& entries);
+    void PlaceSectionPicturesAfter();
     // --- Pictures of family sheets and list rows ----------------------------------
     // The run's media collector and placer, made on first use (none without
     // a database): pictures shown once stay shown once across entries.
@@ -488,6 +495,10 @@ private:
     // them (shared: the types are complete only where they are made).
     std::shared_ptr<CRepMediaCollector> m_entryMediaCollector;
     std::shared_ptr<CRepMediaPlacer> m_entryMediaPlacer;
+    // The current section's first placement, and the first one after those
+    // placed before its entries (-1: the section places none).
+    int m_sectionPicturesFrom = -1;
+    int m_sectionPicturesPlaced = -1;
     // Where the contents block ended after a pagination: its page count and
     // the bottom of its last piece.
     struct ContentsRoom {

@@ -767,6 +767,18 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
     const CRepNarrativeRun::EntryLookup entryOf = [&data](int id, int role) {
         return ReportEntryOf(data, id, role, true);
     };
+    // The section's own pictures stand before its first entry (and its
+    // heading) and after its last.
+    const bool sectionPictures = type != ReportType::kFamily;
+    if (sectionPictures) {
+        QList<CRepIndividual*> written;
+        for (CRepIndividual* entry : std::as_const(data.list)) {
+            if (!(entry->flags & kEntryReferenceOnly)
+                && (!perGeneration || entry->generation == m_currentSection->m_Generation))
+                written.append(entry);
+        }
+        PlaceSectionPicturesBefore(written);
+    }
     // A section of one generation opens with its heading before its first
     // entry.
     bool headingPending = perGeneration;
@@ -794,6 +806,8 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
         if (!m_runRecords.written.contains(entry->id))
             m_runRecords.written.append(entry->id);
     }
+    if (sectionPictures)
+        PlaceSectionPicturesAfter();
     if (AppServices::pumpMessages() != 0) {
         m_cancelled = 1;
         return 0;

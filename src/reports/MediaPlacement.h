@@ -9,6 +9,13 @@ class CRepSection;
 class CMediaPlacement
 {
 public:
+    // The places of a section's pictures rather than an entry's: in a row
+    // before the section's entries, after them all (a gallery), and a
+    // picture at the full size of the page before the entries.
+    static constexpr int kSectionStart = 6;
+    static constexpr int kSectionGallery = 7;
+    static constexpr int kSectionFullPage = 8;
+    static constexpr bool IsSectionPlace(int kind) { return kind >= kSectionStart && kind <= kSectionFullPage; }
     // The kind of place of a picture inside a list cell.
     static constexpr int kInListCell = 9;
 

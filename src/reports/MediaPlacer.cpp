@@ -26,6 +26,8 @@ bool SpansTextWidth(int position)
 
 // Picture sizes below this are taken as missing.
 constexpr int kSmallestPicture = 100;
+// The size mode of a picture as wide (or high) as the picture area.
+constexpr int kPictureWholeArea = 2;
 
 } // namespace
 
@@ -166,16 +168,19 @@ PageRect CRepMediaPlacer::PlacementRect(const CMediaPlacement& placement) const
     const int availableHeight = m_report.m_nPrinterPageHeight - m_report.m_marginBottom - m_report.m_marginTop;
     const int availableWidth = SpansTextWidth(set.m_MediaPosition) ? m_report.m_textWidth : m_report.m_pictureWidth;
     const int preferred = preferredSize.toInt();
+    // A full-page picture takes the whole picture area, whatever its sizes.
+    const bool fullPage = placement.placementKind == CMediaPlacement::kSectionFullPage;
+    const int widthMode = fullPage ? kPictureWholeArea : set.m_MediaMode;
+    const int heightMode = fullPage ? kPictureWholeArea : set.m_MediaModeB;
     int width = 0;
     int left = 0;
-    if (set.m_MediaMode == 6) {
+    if (widthMode == 6) {
         width = m_report.m_textWidth > 0 ? m_report.m_textWidth : kSmallestPicture;
         left = m_report.m_marginLeft - m_report.m_pictureLeft;
     } else {
-        width = ExtentOf(set.m_MediaMode, set.m_MediaSize, availableWidth, preferred);
+        width = ExtentOf(widthMode, set.m_MediaSize, availableWidth, preferred);
     }
-    const int height = ExtentOf(set.m_MediaModeB == 6 ? 0 : set.m_MediaModeB, set.m_MediaSizeB, availableHeight,
-                                preferred);
+    const int height = ExtentOf(heightMode == 6 ? 0 : heightMode, set.m_MediaSizeB, availableHeight, preferred);
     return PageRect{left, 0, left + width, height};
 }
 
@@ -287,11 +292,14 @@ void CGenRepDoc::PlaceEntryPictures(CRepIndividual& entry)
         return;
     CRepMediaCollector& collector = *m_entryMediaCollector;
     CRepMediaPlacer& placer = *entryPlacer;
+    const int position = m_options->m_MediaSets.first().m_MediaPosition;
+    // Pictures of the section's places were collected before its entries.
+    if (CMediaPlacement::IsSectionPlace(position))
+        return;
     collector.headPersonId = entry.id;
     collector.currentSection = m_currentSection;
     const qsizetype before = collector.placements.size();
     collector.CollectMedia({entry.id, 0, &entry}, 0, kMediaOfPerson);
-    const int position = m_options->m_MediaSets.first().m_MediaPosition;
     placer.nextPlacement = int(before);
     if (placer.HasMediaPlacement(&entry, 0, kMediaOfPerson, position)) {
         // The pictures come before the entry's text, which flows beside or
@@ -300,4 +308,62 @@ void CGenRepDoc::PlaceEntryPictures(CRepIndividual& entry)
         placer.PlaceMedia(&entry, 0, kMediaOfPerson, position);
     }
     placer.nextPlacement = int(collector.placements.size());
+}
+
+namespace {
+
+// Places the placements of each position from the first given, between the
+// texts; true when any picture was made.
+bool PlaceSectionPositions(CGenRepDoc& report, CRepMediaPlacer& placer, int from, std::initializer_list<int> positions)
+{
+    bool placed = false;
+    for (const int position : positions) {
+        placer.nextPlacement = from;
+        if (!placer.HasMediaPlacement(nullptr, 0, -1, position))
+            continue;
+        if (!placed)
+            report.FlushText(true, false);
+        placed = placer.PlaceMedia(nullptr, 0, -1, position) || placed;
+    }
+    return placed;
+}
+
+} // namespace
+
+void CGenRepDoc::PlaceSectionPicturesBefore(const QList<CRepIndividual*>& entries)
+{
+    m_sectionPicturesFrom = m_sectionPicturesPlaced = -1;
+    if (!m_options || m_options->m_MediaSets.isEmpty())
+        return;
+    CRepMediaPlacer* placer = EntryMediaPlacer();
+    if (!placer)
+        return;
+    CRepMediaCollector& collector = *m_entryMediaCollector;
+    m_sectionPicturesFrom = int(collector.placements.size());
+    collector.currentSection = m_currentSection;
+    const CRepMediaSet& own = m_options->m_MediaSets.first();
+    if (own.m_MediaOn != 0 && CMediaPlacement::IsSectionPlace(own.m_MediaPosition)) {
+        for (CRepIndividual* entry : entries) {
+            collector.headPersonId = entry->id;
+            collector.CollectMedia({entry->id, 0, entry}, 0, kMediaOfPerson);
+        }
+    }
+    PlaceSectionPositions(*this, *placer, m_sectionPicturesFrom,
+                          {CMediaPlacement::kSectionFullPage, CMediaPlacement::kSectionStart});
+    m_sectionPicturesPlaced = int(collector.placements.size());
+    placer->nextPlacement = m_sectionPicturesPlaced;
+}
+
+void CGenRepDoc::PlaceSectionPicturesAfter()
+{
+    if (m_sectionPicturesFrom < 0 || !m_entryMediaPlacer || !m_entryMediaCollector)
+        return;
+    CRepMediaPlacer& placer = *m_entryMediaPlacer;
+    PlaceSectionPositions(*this, placer, m_sectionPicturesFrom, {CMediaPlacement::kSectionGallery});
+    // Pictures of the places before the entries that only the entries
+    // brought (a family's, a spouse's) have no earlier place left.
+    PlaceSectionPositions(*this, placer, m_sectionPicturesPlaced,
+                          {CMediaPlacement::kSectionFullPage, CMediaPlacement::kSectionStart});
+    placer.nextPlacement = int(m_entryMediaCollector->placements.size());
+    m_sectionPicturesFrom = m_sectionPicturesPlaced = -1;
 }

@@ -405,7 +405,8 @@ void CRepNarrativeRun::PlacePictures(int headId, CRepIndividual& owner, int fami
     collector->CollectMedia({owner.id, familyId, &owner}, 0, kind);
     const int position = options->m_MediaSets.at(kind).m_MediaPosition;
     placer->nextPlacement = int(before);
-    if (placer->HasMediaPlacement(&owner, 0, kind, position)) {
+    // Pictures of the section's places wait for the section's end.
+    if (!CMediaPlacement::IsSectionPlace(position) && placer->HasMediaPlacement(&owner, 0, kind, position)) {
         // The pictures stand between the paragraphs, where the writer is.
         m_report.FlushText(true, false);
         placer->PlaceMedia(&owner, 0, kind, position);

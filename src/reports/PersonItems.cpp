@@ -10,6 +10,7 @@
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reports/GenRepDoc.h"
+#include "reports/NarrativeTagFilter.h"
 
 #include <QStringList>
 
@@ -58,6 +59,14 @@ CPersonItemSettings PersonItemSettingsOf(const CRepOptionsDoc& options, int role
     if (role < 0 || role >= options.m_ContentSets.size())
         return settings;
     const CRepContentSet& content = options.m_ContentSets.at(role);
+    // The details list chooses the attribute items by its own bits: the
+    // attribute texts (every one, by group or by tag), the flags (every
+    // one or those listed), the age and the sex.
+    if (content.m_GroupBits > 0) {
+        settings.attributeFlags |= content.m_GroupBits;
+        settings.attributeChoice = content.m_GroupBits;
+        settings.attributeTags = content.m_GroupList;
+    }
     // The further items list is offered only while family items are told.
     if (content.m_ChoiceBitsA <= 0 || content.m_ChoiceBitsB <= 0)
         return settings;
@@ -182,6 +191,9 @@ bool CRepPersonItems::WriteAttributeItems(int personId, int birthSortDate, const
             if (at < 0)
                 continue; // a tag without its definition has no label
             const CEventTagEntry& tag = m_tags.entries.at(at);
+            if (settings.attributeChoice != 0
+                && !IsGroupItemIncluded(&tag, unsigned(settings.attributeChoice), settings.attributeTags, QString()))
+                continue;
             const QString label = tag.detail.trimmed().isEmpty() ? tag.name : tag.detail.trimmed();
             const QString item = FormatLabelledItem(label, row.at(2).toString(), kItemDetail, row.at(0).toInt());
             if (!item.isEmpty())
@@ -201,10 +213,20 @@ bool CRepPersonItems::WriteAttributeItems(int personId, int birthSortDate, const
         for (const QVariantList& row : m_db.Query(
                  QStringLiteral("SELECT (SELECT n.[Name] FROM [Flag Names] n WHERE n.[Flag ID] = f.[Flag ID] "
                                 "AND (?2 OR coalesce(n.[Private], 0) = 0) "
-                                "ORDER BY n.[Language] = ?3 DESC, n.[ID] LIMIT 1) "
+                                "ORDER BY n.[Language] = ?3 DESC, n.[ID] LIMIT 1), "
+                                // The flag's tag, or the one the program
+                                // gives a flag without one.
+                                "(SELECT coalesce(nullif(n.[Tag], ''), upper(replace(n.[Name], ' ', ''))) "
+                                "FROM [Flag Names] n WHERE n.[Flag ID] = f.[Flag ID] ORDER BY n.[Tag] = '', n.[ID] "
+                                "LIMIT 1) "
                                 "FROM [Individual Flags] f WHERE f.[Ind ID] = ?1 ORDER BY f.[Flag ID]"),
                  {personId, settings.includePrivate ? 1 : 0, language})) {
             const QString name = row.at(0).toString().trimmed();
+            // A chosen list of flags names the flags told.
+            if (settings.attributeChoice != 0
+                && !IsGroupItemIncluded(nullptr, unsigned(settings.attributeFlags), settings.attributeTags,
+                                        row.at(1).toString()))
+                continue;
             if (!name.isEmpty())
                 names << name;
         }

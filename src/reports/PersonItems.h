@@ -23,6 +23,11 @@ struct CPersonItemSettings
     // 0x1FB: event texts by tag; 0x205: the person's flags and lists;
     // 0x401: the current age; 0x801: the person's sex.
     int attributeFlags = 0;
+    // The role's choice of attributes, when it made one (0: every event
+    // text and flag the flags above ask for): its bits and its list of
+    // ";TAG;" attribute tags and ";%FLAG;" individual flags.
+    int attributeChoice = 0;
+    QString attributeTags;
     // The identifier types a blank form asks for (";USERID;" and the like).
     QString identifierTags;
     // 0x1 every contact; 0x2 the preferred; else by kind (0x4 kind 0,
@@ -35,9 +40,10 @@ struct CPersonItemSettings
 
 class CRepOptionsDoc;
 
-// The items a narrative role's content asks for: its further items
-// (identifiers, ages, sex, flags, addresses), offered while the role tells
-// family items.
+// The items a narrative role's content asks for: its details (attribute
+// texts, flags, age, sex, as chosen in its details list) and its further
+// items (identifiers, ages, sex, flags, addresses), offered while the role
+// tells family items.
 CPersonItemSettings PersonItemSettingsOf(const CRepOptionsDoc& options, int role);
 // The identifier labels of a blank form (a person not known yet): the
 // record number and the user's identifier as the flags ask, then AFN, RFN,

@@ -23,6 +23,7 @@
 #include "shell/ViewFolders.h"
 #include "eventtags/FootnoteSection.h"
 #include "layout/RichTextFormatter.h"
+#include "reports/PreviewReport.h"
 #include "sources/CitationEntry.h"
 #include "ui/FrameHost.h"
 #include "ui/FrameRegistrations.h"
@@ -30,6 +31,7 @@
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "model/IndividualPicker.h"
 #include "ui/RichMessageService.h"
 #include "ui/SaveFileDialog.h"
@@ -232,6 +234,9 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     // Source templates format citations through the one citation entry.
     InstallCitationFormatting();
     InstallFootnoteBuilder();
+    // "View Merged Data" tells a sentence through the hidden preview report,
+    // made with the preference's preview options file.
+    CMyRichEditCtrl::SetSentenceExpander(&ExpandWithPreviewReport);
     // Charts and reports are laid out on the paper of the printer the
     // program prints on; without one, on the reference page.
     CGenDoc::SetPrinterSource([this] { return PrinterPaper(); });

@@ -270,6 +270,26 @@ TEST_F(PlaceTextTest, TooManyPartsAreCutAfterAWarning)
     EXPECT_EQ(messages().Messages().size(), 1);
 }
 
+// With the overflow preference the parts beyond the levels are kept: they
+// stand as names stacked at the lowest part's level, without a warning.
+TEST_F(PlaceTextTest, WithOverflowAllowedTheSurplusPartsStackAtTheLowestLevel)
+{
+    options.AllowPlaceOverflow = 1;
+    messages().Script(1);
+    const int id = parserOwned->ParsePlaceText(QStringLiteral("A, B, C, D, E, F, G"), 0, 5, 1, -1, QString());
+    ASSERT_GT(id, 0);
+    const QStringList chain = Chain(id);
+    QStringList names;
+    for (const QString& link : chain)
+        names << link.section(QLatin1Char('@'), 0, 0);
+    EXPECT_EQ(names.join(QLatin1Char('|')), QStringLiteral("A|B|C|D|E|F|G")) << chain.join(u'|').toStdString();
+    // A, B and C share the level of the lowest part kept.
+    EXPECT_EQ(chain.value(0).section(QLatin1Char('@'), 1), chain.value(2).section(QLatin1Char('@'), 1));
+    EXPECT_EQ(chain.value(1).section(QLatin1Char('@'), 1), chain.value(2).section(QLatin1Char('@'), 1));
+    EXPECT_NE(chain.value(2).section(QLatin1Char('@'), 1), chain.value(3).section(QLatin1Char('@'), 1));
+    EXPECT_TRUE(messages().Messages().isEmpty()) << messages().Messages().join(u'|').toStdString();
+}
+
 TEST_F(PlaceTextTest, ATextEndingWithACommaAsksAndCancelChangesNothing)
 {
     int asked = 0;

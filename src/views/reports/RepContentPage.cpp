@@ -158,6 +158,13 @@ void CRepContentPage::BindOptions()
             }
             for (const auto& [code, name] : tags)
                 combo->AddItem(name, events ? kContentListedEvents : 8, events ? 1 : 0, code);
+        } else if (entry.list == ContentList::Groups) {
+            // The attributes of the open database (the event tags marked as
+            // attributes, each by its code), the attribute groups, the
+            // individual flags (each by "%" and its name), the age and the
+            // sex: the items the report writes after a person's events.
+            for (const CContentChoice& choice : o.FillTagGroupCombo(true))
+                combo->AddItem(choice.text, choice.idBit, choice.level, choice.code);
         } else if (entry.list == ContentList::Fixed) {
             // The items of every event as the report reads them: the date
             // with its parts below it, the site, the place, the description.

@@ -3,6 +3,8 @@
 // window on the sample family, the report's text read through.
 #include "ReportRunFixture.h"
 
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/ReportTypes.h"
@@ -247,6 +249,109 @@ TEST_F(ContentPageRunTest, OutlineEntriesCiteTheirSourcesWhenAsked)
         "England; Death: 19\u00a0January 1930, Ashby de la Zouch, Leicestershire, \n"
         "England; Marriage: 18\u00a0April 1876, Ashby de la Zouch, Leicestershire, \n"
         "England\n");
+}
+
+// Thomas's occupation and residence as attributes with their texts, and two
+// flags of his, as a user of the database had them.
+void GiveThomasAttributesAndFlags(CTamrixDoc* database, DbDatabase* db)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Flags], [Sentence], "
+                               "[Detail]) VALUES ('OCCU', 9, 'Occupation', 3, 1024, '[P] worked [D+L]', 'Occupation'), "
+                               "('RESI', 9, 'Residence', 3, 1024, '[P] lived [D+L]', 'Residence')"));
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Text]) VALUES "
+                               "('OCCU', ?1, 0, 'Coal miner'), ('RESI', ?1, 0, 'Ashby Road')"),
+        {kContentThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES "
+                               "(101, 'VETERAN', 9, 'Veteran'), (102, 'EMIGRANT', 9, 'Emigrant')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?1, 101), (?1, 102)"),
+        {kContentThomas});
+    for (const int output : {0, int(kCacheOutput)}) {
+        ASSERT_TRUE(database->Lookups().LoadEventTags(0, kCacheBestLanguage | output));
+        ASSERT_TRUE(database->Lookups().LoadFlagNames(0, kCacheBestLanguage | output));
+    }
+}
+
+// The details list of the content page: which rows it offers, by code.
+QStringList ContentDetailCodes(CCheckComboBox* details)
+{
+    QStringList codes;
+    for (int i = 0; i < details->Items().Count(); ++i)
+        codes << details->Items().At(i).code;
+    return codes;
+}
+
+TEST_F(ContentPageRunTest, TheDetailsListOffersTheDatabasesAttributesAndFlagsAndTheRunTellsThoseChecked)
+{
+    GiveThomasAttributesAndFlags(database, db);
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> checked; // codes of the rows checked
+        std::initializer_list<const char*> told;
+        std::initializer_list<const char*> notTold;
+    };
+    const Case cases[] = {
+        {"nothing checked", {}, {}, {"Coal miner", "Ashby Road", "Veteran", "Emigrant"}},
+        {"the occupation alone", {"OCCU"}, {"Coal miner"}, {"Ashby Road", "Veteran", "Emigrant"}},
+        {"both attributes", {"OCCU", "RESI"}, {"Coal miner", "Ashby Road"}, {"Veteran", "Emigrant"}},
+        {"one flag", {"%VETERAN"}, {": Veteran"}, {"Coal miner", "Ashby Road", "Emigrant"}},
+        {"the residence and every flag", {"RESI", "%VETERAN", "%EMIGRANT"}, {"Ashby Road", "Veteran, Emigrant"},
+            {"Coal miner"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = ThomasText([&](CRepOptionsView* view) {
+            OnlyEvents(view, {"BIRT"});
+            auto* content = view->page<CRepContentPage>();
+            CCheckComboBox* details = content->list(1204);
+            const QStringList codes = ContentDetailCodes(details);
+            for (const char* code : c.checked) {
+                const int row = int(codes.indexOf(QLatin1String(code)));
+                ASSERT_GE(row, 0) << code << " is not offered: " << codes.join(u' ').toStdString();
+                details->ToggleItem(row);
+            }
+            emit details->selectionChanged();
+        });
+        for (const char* value : c.told)
+            EXPECT_NE(text.find(value), std::string::npos) << value << " missing from\n" << text;
+        for (const char* value : c.notTold)
+            EXPECT_EQ(text.find(value), std::string::npos) << value << " told in\n" << text;
+        // The birth is still the one event told.
+        EXPECT_NE(text.find("was born 14\u00a0March 1851"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ContentPageRunTest, TheDetailsListStoresItsChecksAsCodesAndShowsThemAgain)
+{
+    GiveThomasAttributesAndFlags(database, db);
+    CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+    ASSERT_NE(view, nullptr);
+    auto* content = ShowContentPage<CRepContentPage>(view);
+    ASSERT_NE(content, nullptr);
+    CCheckComboBox* details = content->list(1204);
+    const QStringList codes = ContentDetailCodes(details);
+    // The attributes of the database are there; a tag that is no
+    // attribute is not; each flag of the database by its tag.
+    EXPECT_TRUE(codes.contains(QStringLiteral("OCCU"))) << codes.join(u' ').toStdString();
+    EXPECT_TRUE(codes.contains(QStringLiteral("RESI")));
+    EXPECT_FALSE(codes.contains(QStringLiteral("BIRT")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("%VETERAN")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("%EMIGRANT")));
+    content->control<QRadioButton>(1875)->click();
+    details->ToggleItem(int(codes.indexOf(QStringLiteral("RESI"))));
+    details->ToggleItem(int(codes.indexOf(QStringLiteral("%EMIGRANT"))));
+    emit details->selectionChanged();
+    ASSERT_TRUE(view->StorePages());
+    const QList<CRepContentSet>& sets = view->options().m_ContentSets;
+    EXPECT_EQ(sets.at(0).m_GroupBits, 8 | 512);
+    EXPECT_EQ(sets.at(0).m_GroupList.toStdString(), ";RESI;%EMIGRANT;");
+    // The other groups keep theirs.
+    EXPECT_EQ(sets.at(1).m_GroupBits, 0);
+    EXPECT_TRUE(sets.at(1).m_GroupList.isEmpty());
+    // Shown again as stored.
+    content->control<QRadioButton>(1878)->click();
+    content->control<QRadioButton>(1875)->click();
+    EXPECT_EQ(details->GetCheckedMask(), 8 | 512);
+    EXPECT_EQ(details->GetCheckedText().toStdString(), ";RESI;%EMIGRANT;");
 }
 
 } // namespace

@@ -157,4 +157,81 @@ TEST_F(FloatingPictureRunTest, APictureOfALaterEntryFollowsTheEntryBeforeIt)
     EXPECT_TRUE(after->m_text.contains(QStringLiteral("born 17\u00a0January 1885"))) << after->m_text.toStdString();
 }
 
+// A section's own places: the pictures of the section's entries in a row
+// before its first entry, in a gallery after its last, or at the size of the
+// picture area before its entries. A descendant report has a section for
+// each generation: Thomas's photograph goes with the first, Clara's with the
+// second, each once, the entries' texts whole between them.
+TEST_F(FloatingPictureRunTest, SectionPlacesPutTheEntriesPicturesBeforeOrAfterThemAll)
+{
+    AddPhotograph(kFloatThomas);
+    AddPhotograph(kFloatClara);
+    struct Case {
+        int position;
+        bool beforeTheEntries;
+        bool fullPage;
+    };
+    const Case cases[] = {{6, true, false}, {7, false, false}, {8, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+        ASSERT_NE(view, nullptr);
+        ChoosePerson(view, kFloatThomas);
+        view->individualsPage()->generationsGroup()->button(1)->click();
+        view->individualsPage()->firstGenerationEdit()->setText(QStringLiteral("1"));
+        view->individualsPage()->lastGenerationEdit()->setText(QStringLiteral("2"));
+        auto* media = view->page<CRepMediaPage>();
+        ASSERT_NE(media, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(media));
+        media->control<QRadioButton>(1875)->click();
+        Choose(media->control<QComboBox>(1734), 1);
+        Choose(media->control<QComboBox>(1798), 1);
+        Choose(media->control<QComboBox>(1196), c.position);
+        CGenRepView* window = Run(view);
+        ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+        EXPECT_EQ(view->options().m_MediaSets[0].m_MediaPosition, c.position);
+        auto* report = dynamic_cast<CGenRepDoc*>(window->Doc());
+        ASSERT_NE(report, nullptr);
+        const QList<CDrawObj*>& objects = report->GetObjects();
+        QList<qsizetype> pictures;
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            if (dynamic_cast<CPictureBox*>(objects[i]))
+                pictures.append(i);
+        }
+        // The first block from `from` on that holds the text.
+        const auto block = [&](const char* text, qsizetype from = 0) {
+            for (qsizetype i = from; i < objects.size(); ++i) {
+                auto* box = dynamic_cast<CRichBox*>(objects[i]);
+                if (box && box->m_text.contains(QString::fromUtf8(text)))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype thomas = block("{\\b Thomas Hartwell}");
+        const qsizetype second = block("Second Generation");
+        const qsizetype william = block("{\\b William Hartwell}", second);
+        const qsizetype clara = block("{\\b Clara Hartwell}", second);
+        ASSERT_GE(thomas, 0);
+        ASSERT_GT(second, thomas);
+        ASSERT_GT(william, second);
+        ASSERT_GT(clara, william);
+        ASSERT_EQ(pictures.size(), 2) << "Thomas's and Clara's photographs, once each";
+        if (c.beforeTheEntries) {
+            EXPECT_LT(pictures[0], thomas) << "Thomas's before the first generation";
+            EXPECT_GT(pictures[1], thomas);
+            EXPECT_LT(pictures[1], william) << "Clara's before the second generation's first entry";
+        } else {
+            EXPECT_GT(pictures[0], thomas);
+            EXPECT_LT(pictures[0], second) << "Thomas's after the first generation";
+            EXPECT_GT(pictures[1], clara) << "Clara's after the second generation's last entry";
+        }
+        const int width = static_cast<CPictureBox*>(objects[pictures[0]])->GetTotalWidth();
+        if (c.fullPage) {
+            EXPECT_EQ(width, report->m_pictureWidth) << "as wide as the picture area";
+        } else {
+            EXPECT_LT(width, report->m_pictureWidth / 2);
+        }
+    }
+}
+
 } // namespace
