@@ -14,6 +14,7 @@
 #include "views/reports/RepBodyPages.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -187,6 +188,11 @@ TEST_F(FloatingPictureRunTest, SectionPlacesPutTheEntriesPicturesBeforeOrAfterTh
         Choose(media->control<QComboBox>(1734), 1);
         Choose(media->control<QComboBox>(1798), 1);
         Choose(media->control<QComboBox>(1196), c.position);
+        // Pictures may show again: each is placed once by its place alone.
+        auto* once = media->control<QCheckBox>(1728);
+        ASSERT_NE(once, nullptr);
+        if (once->isChecked())
+            once->click();
         CGenRepView* window = Run(view);
         ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
         EXPECT_EQ(view->options().m_MediaSets[0].m_MediaPosition, c.position);
