@@ -287,7 +287,7 @@ TEST_F(PlaceTextTest, WithOverflowAllowedTheSurplusPartsStackAtTheLowestLevel)
     EXPECT_EQ(chain.value(0).section(QLatin1Char('@'), 1), chain.value(2).section(QLatin1Char('@'), 1));
     EXPECT_EQ(chain.value(1).section(QLatin1Char('@'), 1), chain.value(2).section(QLatin1Char('@'), 1));
     EXPECT_NE(chain.value(2).section(QLatin1Char('@'), 1), chain.value(3).section(QLatin1Char('@'), 1));
-    EXPECT_TRUE(messages().Messages().isEmpty()) << messages().Messages().join(u'|').toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty());
 }
 
 TEST_F(PlaceTextTest, ATextEndingWithACommaAsksAndCancelChangesNothing)
