@@ -12,6 +12,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
+#include "model/FamilySchema.h"
+#include "places/PlaceText.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
 #include "prefs/OptionsDoc.h"
@@ -693,6 +695,44 @@ TEST_F(OptionsViewTest, EveryNumberedControlHasAWordOfItsOwn)
         QApplication::processEvents();
     }
     EXPECT_GT(CheckControlsNamedByWords(*view), 20);
+}
+
+// The place overflow box, once applied, lets typed place parts run over
+// the levels of a place field: the parts are kept as stacked names instead
+// of being cut after a warning.
+TEST_F(OptionsViewTest, AppliedPlaceOverflowKeepsEveryTypedPart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DbDatabase database;
+    database.Create(folder.filePath(QStringLiteral("Overflow.tdb")));
+    CFamilySchema::Builtin().CreateIn(database);
+    const auto parse = [&database](const QString& text) {
+        CPlaceTextParser parser(database);
+        parser.SetConfirmationsOff(true);
+        return parser.ParsePlaceText(text, 0, 3, 1, -1, QString());
+    };
+    const auto names = [&database] {
+        return database.QueryValue(QStringLiteral("SELECT group_concat([Name], '|') FROM "
+                                                  "(SELECT [Name] FROM [Place Names] ORDER BY [Name])")).toString();
+    };
+    CPrefsOperation* operation = Show<CPrefsOperation>();
+    ASSERT_NE(operation, nullptr);
+    QCheckBox* overflow = nullptr;
+    for (QCheckBox* check : operation->findChildren<QCheckBox*>())
+        if (check->text() == QStringLiteral("Allow place &overflow"))
+            overflow = check;
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_FALSE(overflow->isChecked());
+    EXPECT_GT(parse(QStringLiteral("Mill Lane, Hythe, Kent, England")), 0);
+    EXPECT_EQ(names(), QStringLiteral("England|Hythe|Kent")) << "cut to the field's three levels";
+    database.Execute(QStringLiteral("DELETE FROM [Place Names]"));
+    database.Execute(QStringLiteral("DELETE FROM [Places]"));
+    overflow->click();
+    view->OnApply();
+    EXPECT_EQ(GetOptionsDoc().AllowPlaceOverflow, 1);
+    EXPECT_GT(parse(QStringLiteral("Mill Lane, Hythe, Kent, England")), 0);
+    EXPECT_EQ(names(), QStringLiteral("England|Hythe|Kent|Mill Lane")) << "every part kept";
 }
 
 // The grid-line choices reach the lists once applied: every list follows
