@@ -306,6 +306,48 @@ TEST_F(GeneratedRingTest, RingTextStaysInsideItsSector)
     }
 }
 
+TEST_F(SampleRingTest, TheSampleFamilysTextsStayInsideTheirSectors)
+{
+    // The sample family's circle as the Charts menu draws it (every child
+    // link, the first person's descendants) and a fan of a great-grandchild,
+    // whatever the ring text mode and the flip rule: no letter of a box
+    // stands in a neighbour's sector or outside the rings.
+    const RingCase charts[] = {
+        {CChartOptionsDoc::kDescendant, false, 15, 0, false},
+        {CChartOptionsDoc::kAncestor, true, 3, 0, false},
+    };
+    for (const RingCase& c : charts) {
+        for (const int mode : {0, 1, 2, 3}) {
+            for (const int flip : {0, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << "kind " << c.kind << " ring text " << mode << " flip " << flip);
+                CChartOptionsDoc options;
+                options.SetDefaults(c.kind);
+                for (const int value : {19, 20, 22})
+                    options.Value(value) = mode;
+                options.Value(23) = flip;
+                options.Value(32) = 0; // no markers beside the boxes
+                CChartStyleSet& style = options.StyleSets()[0];
+                style.m_crFrame = 0x0000FF; // red
+                style.m_crFill = 0xFFFFFF;
+                options.m_pDatabaseDoc = &doc;
+                ResetLineageForChartKind(options.GetLineage(), c.kind);
+                options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+                options.GetLineage().m_Members = {c.kind == CChartOptionsDoc::kAncestor ? 26 : 1};
+                options.Value(15) = c.quadrants & 1;
+                options.Value(16) = (c.quadrants >> 1) & 1;
+                options.Value(18) = (c.quadrants >> 2) & 1;
+                options.Value(17) = (c.quadrants >> 3) & 1;
+                options.Value(24) = c.fan ? 1 : 0;
+                CGenChartDoc chart(&doc, &options);
+                ASSERT_TRUE(GenerateChartLayout(chart));
+                const RingInk ink = RingTextInk(chart);
+                EXPECT_GT(ink.inside, 1000) << "the names are drawn";
+                EXPECT_EQ(ink.outside, 0) << "first at " << ink.firstOutside.x() << "," << ink.firstOutside.y();
+            }
+        }
+    }
+}
+
 TEST_F(GeneratedRingTest, ADeepFanDrawsEverySectorInsideItsRing)
 {
     // Twenty generations of one line: the outer rings' sectors are too

@@ -150,4 +150,68 @@ TEST_F(CircularRingOrderTest, EveryCoupleOfFiveGenerationsStandsOverItsChildren)
     }
 }
 
+// Every shown box lies in its own ring: from its level's radius out to
+// the next ring's (the chart's edge for the outermost), between the angles
+// the chart spans.
+::testing::AssertionResult BoxesStayInTheirRings(const CGenChartDoc& chart)
+{
+    const int count = chart.LevelCount();
+    const double edge = chart.m_GenOffsets[count];
+    int boxes = 0;
+    for (const CDrawObj* object : chart.GetObjects()) {
+        const auto* box = dynamic_cast<const CBox*>(object);
+        if (!box || box->IsHidden() || box->m_nLevel < 0 || box->m_nLevel >= count)
+            continue;
+        const double inner = chart.m_GenOffsets[box->m_nLevel];
+        double outer = edge;
+        for (int level = 0; level < count; ++level)
+            if (chart.m_GenOffsets[level] > inner + 0.5)
+                outer = std::min(outer, chart.m_GenOffsets[level]);
+        const PageRect r = box->m_position.Normalized();
+        const double a0 = r.top > 0 ? double(r.left) / r.top : 0.0;
+        const double a1 = r.top > 0 ? double(r.right) / r.top : chart.SectorSpan();
+        if (std::abs(r.top - inner) > 1 || r.bottom > outer + 1 || a0 < -1e-3 || a1 > chart.SectorSpan() + 1e-3)
+            return ::testing::AssertionFailure()
+                << "the box of " << (box->m_pPerson ? box->m_pPerson->m_ID : 0) << " on level " << box->m_nLevel
+                << " takes radii [" << r.top << ", " << r.bottom << "] and angles [" << a0 << ", " << a1
+                << "]; its ring runs from " << inner << " to " << outer;
+        ++boxes;
+    }
+    if (boxes < 2)
+        return ::testing::AssertionFailure() << "only " << boxes << " boxes";
+    return ::testing::AssertionSuccess();
+}
+
+class SampleRingPlacesTest : public SampleDocumentTest
+{
+};
+
+TEST_F(SampleRingPlacesTest, EveryBoxOfTheSampleCircleStaysInItsRing)
+{
+    ASSERT_TRUE(doc.FamilyGraph().BuildFamilyGraph(0, true));
+    for (const RingOrderCase& c : kRingOrderCases) {
+        SCOPED_TRACE(testing::Message() << "quadrants " << c.quadrants << " order " << c.order);
+        CChartOptionsDoc options;
+        const auto chart = RingOrderChart(doc, options, 1, c.quadrants, c.order);
+        ASSERT_TRUE(chart);
+        EXPECT_TRUE(BoxesStayInTheirRings(*chart));
+        EXPECT_TRUE(ParentsStandOverTheirChildren(*chart, 1));
+    }
+}
+
+TEST_F(CircularRingOrderTest, EveryBoxOfThreeHundredStaysInItsRing)
+{
+    db->BeginTrans();
+    InsertLivedChartFamilyRows(*db, 300);
+    db->CommitTrans();
+    doc->FamilyGraph();
+    for (const RingOrderCase& c : kRingOrderCases) {
+        SCOPED_TRACE(testing::Message() << "quadrants " << c.quadrants << " order " << c.order);
+        CChartOptionsDoc options;
+        const auto chart = RingOrderChart(*doc, options, 10001, c.quadrants, c.order);
+        ASSERT_TRUE(chart);
+        EXPECT_TRUE(BoxesStayInTheirRings(*chart));
+    }
+}
+
 } // namespace
