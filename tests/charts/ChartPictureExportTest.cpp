@@ -167,7 +167,7 @@ TEST_F(ChartPictureExportTest, AChartTooLargeForPixelsIsScaledDownWhole)
 }
 
 // Cells of a picture that hold ink (a dark pixel), a cell 8 pixels square.
-QList<bool> InkedCells(const QImage& image, int& across)
+QList<bool> ExportInkedCells(const QImage& image, int& across)
 {
     constexpr int kCell = 8;
     across = (image.width() + kCell - 1) / kCell;
@@ -223,8 +223,8 @@ TEST_F(ChartPictureExportTest, AnSvgOfRingsDrawsWhatThePngDraws)
             renderer.render(&painter);
         }
         int across = 0;
-        const QList<bool> mine = InkedCells(own, across);
-        const QList<bool> theirs = InkedCells(other, across);
+        const QList<bool> mine = ExportInkedCells(own, across);
+        const QList<bool> theirs = ExportInkedCells(other, across);
         int inked = 0, differ = 0;
         for (qsizetype i = 0; i < mine.size(); ++i) {
             inked += mine[i] ? 1 : 0;
