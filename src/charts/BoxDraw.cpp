@@ -1012,7 +1012,36 @@ void CBox::DrawCentreParts(CMyDC& dc, double z)
         ascents.push_back(ascent);
         total += height;
     }
-    const QPoint centre = dc.ArcCentre();
+    QPoint centre = dc.ArcCentre();
+    // A disc cut to the quadrants shown holds its rows only on their side
+    // of the centre: the block moves out along the middle of the span until
+    // all of it stands inside, or it would be cut off at the disc's edge.
+    const double span = m_pChartOptions ? m_pChartOptions->m_dSectorSpan : kTwoPi;
+    if (span < kTwoPi - 1e-6) {
+        const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+        const double rotation = dc.ArcRotation();
+        const double middle = rotation + span / 2;
+        const auto inside = [&](double dx, double dy) {
+            double angle = std::atan2(-dy, dx) - rotation;
+            while (angle < -1e-9)
+                angle += kTwoPi;
+            while (angle >= kTwoPi)
+                angle -= kTwoPi;
+            return angle <= span + 1e-9;
+        };
+        const int reach = std::max(1, int(std::hypot(widest, total)));
+        for (int d = 0; d <= reach; ++d) {
+            const double cx = d * std::cos(middle), cy = -d * std::sin(middle);
+            bool all = true;
+            for (const double sx : {-0.5, 0.5})
+                for (const double sy : {-0.5, 0.5})
+                    all = all && inside(cx + sx * widest, cy + sy * total);
+            if (all) {
+                centre += QPoint(int(std::lround(cx)), int(std::lround(cy)));
+                break;
+            }
+        }
+    }
     int y = centre.y() - total / 2;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         int x = centre.x() - widths[size_t(i)] / 2;

@@ -270,11 +270,6 @@ void CGenChartDoc::LayoutCircular()
     }
     int r0 = INT_MAX;
     int r1 = INT_MIN;
-    // The centre level's ring is sized by its own boxes, not by the widest
-    // level: its row is spread round its ring by its own extent, or its
-    // boxes would overlap there.
-    int c0 = INT_MAX;
-    int c1 = INT_MIN;
     for (CDrawObj* object : std::as_const(m_GenOrder)) {
         const int difference = object->m_nWidth - object->m_nNaturalWidth;
         object->m_nWidth = object->m_nNaturalWidth;
@@ -284,10 +279,6 @@ void CGenChartDoc::LayoutCircular()
             object->m_nPageX += difference;
         r0 = std::min(r0, object->m_nPageX);
         r1 = std::max(r1, object->m_nPageX + object->m_nNaturalWidth - gap);
-        if (object->m_nLevel == centreLevel && !object->IsHidden()) {
-            c0 = std::min(c0, object->m_nPageX);
-            c1 = std::max(c1, object->m_nPageX + object->m_nNaturalWidth);
-        }
     }
     const int totalRadius = CircularRound(m_GenOffsets[count]);
     const int sectors = options.m_nSectorBits;
@@ -351,19 +342,19 @@ void CGenChartDoc::LayoutCircular()
             if (auto* sized = dynamic_cast<CBox*>(object))
                 sized->m_bSizedInChart = 1;
         } else if (r1 > r0) {
-            const bool own = level == centreLevel && c1 > c0;
-            const int low = own ? c0 : r0;
-            const double w = span * radius / (own ? c1 - c0 : r1 - r0);
+            // Every ring, the centre's too, takes the same share of the row
+            // axis per angle, so a parent stands at the angle of the middle
+            // of its children and the rings read as one tree. Boxes of a
+            // ring that then overlap are moved apart below.
+            const double w = span * radius / (r1 - r0);
             const double d = object->m_nWidth - gap;
             double arc = 0;
-            if (own)
-                arc = w * (object->m_nPageX - low);
-            else if (order == 2)
-                arc = w * (object->m_nPageX - low);
+            if (order == 2)
+                arc = w * (object->m_nPageX - r0);
             else if (order == 3)
-                arc = std::max(0.0, w * (object->m_nPageX - low + d) - d);
+                arc = std::max(0.0, w * (object->m_nPageX - r0 + d) - d);
             else
-                arc = std::max(0.0, w * (object->m_nPageX - low + d / 2) - d / 2);
+                arc = std::max(0.0, w * (object->m_nPageX - r0 + d / 2) - d / 2);
             object->m_nPageX = PolarTruncate(arc + 0.5);
         }
     }
@@ -376,24 +367,53 @@ void CGenChartDoc::LayoutCircular()
 
 void CGenChartDoc::SpreadRingsApart()
 {
-    // The arcs keep each box's relative place on its ring; where two came
-    // to overlap, the later one moves along just far enough, and a ring
-    // that then runs past its span is packed back from its end.
+    // Boxes of one ring that came to overlap move apart as little as they
+    // can: each run of touching boxes is packed side by side and centred
+    // where its boxes wanted to stand on average, so a crowded couple or
+    // family stays at the angle of the people it belongs to instead of
+    // drifting along the ring. The boxes keep their order and stay inside
+    // the ring's span.
     const double span = SectorSpan();
     const int gap = m_nHorzSpacing;
     QHash<int, QList<CDrawObj*>> rings;
     for (CDrawObj* object : std::as_const(m_GenOrder))
         if (!object->IsHidden() && object->m_nPageY > 0)
             rings[object->m_nLevel].append(object);
+    struct RingRun {
+        double sum;
+        int count;
+        double Mean() const { return sum / count; }
+    };
     for (QList<CDrawObj*>& ring : rings) {
         std::stable_sort(ring.begin(), ring.end(),
-            [](const CDrawObj* a, const CDrawObj* b) { return a->m_nPageX < b->m_nPageX; });
-        for (qsizetype i = 1; i < ring.size(); ++i)
-            ring[i]->m_nPageX = std::max(ring[i]->m_nPageX, ring[i - 1]->m_nPageX + ring[i - 1]->m_nWidth);
-        int limit = PolarTruncate(span * ring.front()->m_nPageY) + gap;
-        for (qsizetype i = ring.size() - 1; i >= 0; --i) {
-            ring[i]->m_nPageX = std::max(0, std::min(ring[i]->m_nPageX, limit - ring[i]->m_nWidth));
-            limit = ring[i]->m_nPageX;
+            [](const CDrawObj* a, const CDrawObj* b) {
+                return 2 * qint64(a->m_nPageX) + a->m_nWidth < 2 * qint64(b->m_nPageX) + b->m_nWidth;
+            });
+        // Box i may start anywhere at or after the widths of the boxes
+        // ahead of it plus a shift that never falls from one box to the
+        // next: each box wishes for the shift that leaves it where it is,
+        // and neighbours whose wishes fall share the mean of theirs.
+        std::vector<RingRun> runs;
+        qint64 ahead = 0;
+        for (const CDrawObj* object : std::as_const(ring)) {
+            runs.push_back({double(object->m_nPageX - ahead), 1});
+            ahead += object->m_nWidth;
+            while (runs.size() > 1 && runs[runs.size() - 2].Mean() >= runs.back().Mean()) {
+                runs[runs.size() - 2].sum += runs.back().sum;
+                runs[runs.size() - 2].count += runs.back().count;
+                runs.pop_back();
+            }
+        }
+        const qint64 limit = PolarTruncate(span * ring.front()->m_nPageY) + gap;
+        const qint64 latest = std::max<qint64>(0, limit - ahead);
+        ahead = 0;
+        qsizetype i = 0;
+        for (const RingRun& run : runs) {
+            const qint64 shift = std::clamp<qint64>(std::llround(run.Mean()), 0, latest);
+            for (int k = 0; k < run.count; ++k, ++i) {
+                ring[i]->m_nPageX = int(shift + ahead);
+                ahead += ring[i]->m_nWidth;
+            }
         }
     }
 }

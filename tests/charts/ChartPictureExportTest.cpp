@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -162,6 +164,76 @@ TEST_F(ChartPictureExportTest, AChartTooLargeForPixelsIsScaledDownWhole)
     ASSERT_FALSE(image.isNull());
     EXPECT_LE(image.width(), 30000);
     EXPECT_GT(image.width(), 29000);
+}
+
+// Cells of a picture that hold ink (a dark pixel), a cell 8 pixels square.
+QList<bool> ExportInkedCells(const QImage& image, int& across)
+{
+    constexpr int kCell = 8;
+    across = (image.width() + kCell - 1) / kCell;
+    const int down = (image.height() + kCell - 1) / kCell;
+    QList<bool> cells(qsizetype(across) * down, false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                cells[qsizetype(y / kCell) * across + x / kCell] = true;
+    return cells;
+}
+
+TEST_F(ChartPictureExportTest, AnSvgOfRingsDrawsWhatThePngDraws)
+{
+    // A circle of descendants and a fan of ancestors, their texts along the
+    // rings: another program drawing the SVG shows the same frames and
+    // letters in the same places as the PNG.
+    struct Case {
+        int kind;
+        int person;
+        int quadrants;
+        bool fan;
+    };
+    for (const Case& c : {Case{CChartOptionsDoc::kDescendant, 1, 15, false}, Case{CChartOptionsDoc::kAncestor, 38, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        CChartOptionsDoc ringOptions;
+        ringOptions.SetDefaults(c.kind);
+        ringOptions.m_pDatabaseDoc = doc.get();
+        ResetLineageForChartKind(ringOptions.GetLineage(), c.kind);
+        ringOptions.GetLineage().m_Members = {c.person};
+        ringOptions.Value(15) = c.quadrants & 1;
+        ringOptions.Value(16) = (c.quadrants >> 1) & 1;
+        ringOptions.Value(18) = (c.quadrants >> 2) & 1;
+        ringOptions.Value(17) = (c.quadrants >> 3) & 1;
+        ringOptions.Value(24) = c.fan ? 1 : 0;
+        CGenChartDoc rings(doc.get(), &ringOptions);
+        ASSERT_TRUE(GenerateChartLayout(rings));
+        ASSERT_TRUE(rings.m_nCircular);
+        const QString png = out.filePath(QStringLiteral("rings%1.png").arg(c.kind));
+        const QString svg = out.filePath(QStringLiteral("rings%1.svg").arg(c.kind));
+        QString error;
+        ASSERT_TRUE(rings.ExportPicture(png, CGenDoc::kPng, &error)) << error.toStdString();
+        ASSERT_TRUE(rings.ExportPicture(svg, CGenDoc::kSvg, &error)) << error.toStdString();
+        const QImage own(png);
+        ASSERT_FALSE(own.isNull());
+        QSvgRenderer renderer(svg);
+        ASSERT_TRUE(renderer.isValid());
+        EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), own.size()));
+        QImage other(own.size(), QImage::Format_RGB32);
+        other.fill(Qt::white);
+        {
+            QPainter painter(&other);
+            renderer.render(&painter);
+        }
+        int across = 0;
+        const QList<bool> mine = ExportInkedCells(own, across);
+        const QList<bool> theirs = ExportInkedCells(other, across);
+        int inked = 0, differ = 0;
+        for (qsizetype i = 0; i < mine.size(); ++i) {
+            inked += mine[i] ? 1 : 0;
+            differ += mine[i] != theirs[i] ? 1 : 0;
+        }
+        EXPECT_GT(inked, 200) << "frames and names are drawn";
+        // Smoothed edges fall on either side of a cell's line now and then.
+        EXPECT_LE(differ, inked / 25) << differ << " of " << inked << " inked cells differ";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the texts of every box stay inside its sector.
 #include "ChartFamilies.h"
 
+#include "charts/BoxPart.h"
 #include "charts/ChartStyleSet.h"
 #include "layout/MyDC.h"
 
@@ -304,6 +305,134 @@ TEST_F(GeneratedRingTest, RingTextStaysInsideItsSector)
             }
         }
     }
+}
+
+TEST_F(SampleRingTest, TheSampleFamilysTextsStayInsideTheirSectors)
+{
+    // The sample family's circle as the Charts menu draws it (every child
+    // link, the first person's descendants) and a fan of a great-grandchild,
+    // whatever the ring text mode and the flip rule: no letter of a box
+    // stands in a neighbour's sector or outside the rings.
+    const RingCase charts[] = {
+        {CChartOptionsDoc::kDescendant, false, 15, 0, false},
+        {CChartOptionsDoc::kAncestor, true, 3, 0, false},
+    };
+    for (const RingCase& c : charts) {
+        for (const int mode : {0, 1, 2, 3}) {
+            for (const int flip : {0, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << "kind " << c.kind << " ring text " << mode << " flip " << flip);
+                CChartOptionsDoc options;
+                options.SetDefaults(c.kind);
+                for (const int value : {19, 20, 22})
+                    options.Value(value) = mode;
+                options.Value(23) = flip;
+                options.Value(32) = 0; // no markers beside the boxes
+                CChartStyleSet& style = options.StyleSets()[0];
+                style.m_crFrame = 0x0000FF; // red
+                style.m_crFill = 0xFFFFFF;
+                options.m_pDatabaseDoc = &doc;
+                ResetLineageForChartKind(options.GetLineage(), c.kind);
+                options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+                options.GetLineage().m_Members = {c.kind == CChartOptionsDoc::kAncestor ? 26 : 1};
+                options.Value(15) = c.quadrants & 1;
+                options.Value(16) = (c.quadrants >> 1) & 1;
+                options.Value(18) = (c.quadrants >> 2) & 1;
+                options.Value(17) = (c.quadrants >> 3) & 1;
+                options.Value(24) = c.fan ? 1 : 0;
+                CGenChartDoc chart(&doc, &options);
+                ASSERT_TRUE(GenerateChartLayout(chart));
+                const RingInk ink = RingTextInk(chart);
+                EXPECT_GT(ink.inside, 1000) << "the names are drawn";
+                EXPECT_EQ(ink.outside, 0) << "first at " << ink.firstOutside.x() << "," << ink.firstOutside.y();
+            }
+        }
+    }
+}
+
+TEST_F(SampleRingTest, TheCentreOfAHalfFanShowsEveryLineOfItsText)
+{
+    // The key person's half disc in a fan of the upper quadrants (with
+    // texts along the radius the rings are deep enough to leave no hole in
+    // the middle): every line of the person's text stands above the disc's
+    // straight edge, none cut off below it.
+    int discs = 0;
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "ring text " << mode);
+        CChartOptionsDoc options;
+        options.SetDefaults(CChartOptionsDoc::kAncestor);
+        options.m_pDatabaseDoc = &doc;
+        ResetLineageForChartKind(options.GetLineage(), CChartOptionsDoc::kAncestor);
+        options.GetLineage().m_RelationFilter = CLineageStruct::kFilterAll;
+        options.GetLineage().m_Members = {26};
+        options.Value(15) = 1;
+        options.Value(16) = 1;
+        options.Value(24) = 1;
+        for (const int value : {19, 20, 22})
+            options.Value(value) = mode;
+        options.Value(32) = 0;
+        CChartStyleSet& style = options.StyleSets()[0];
+        style.m_crFrame = 0xFFFFFF; // the frame out of sight: only letters count
+        style.m_crFill = 0xFFFFFF;
+        CGenChartDoc chart(&doc, &options);
+        ASSERT_TRUE(GenerateChartLayout(chart));
+        {
+            // Drawn once whole, as a picture of the chart draws it: the
+            // boxes take their places on the rings.
+            QImage scratch(64, 64, QImage::Format_RGB32);
+            QPainter painter(&scratch);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            chart.DrawChart(dc, nullptr, false);
+        }
+        CBox* centre = nullptr;
+        for (CDrawObj* object : chart.GetObjects())
+            if (auto* box = dynamic_cast<CBox*>(object); box && !box->IsHidden() && box->m_position.Normalized().top <= 0)
+                centre = box;
+        if (!centre)
+            continue;
+        ++discs;
+        // The lines the person's text has: a row for each part that starts
+        // one, and one more for each further line of a broken part.
+        int lines = 0;
+        bool first = true;
+        for (const auto& part : centre->m_parts) {
+            if (part->IsHidden() || part->Kind() == CBoxPart::kPicture || part->Kind() == CBoxPart::kIcon)
+                continue;
+            if (first || (part->m_nFlags & CBoxPart::kNewRow))
+                ++lines;
+            first = false;
+            if (part->m_nFlags & CBoxPart::kBroken)
+                lines += int(std::max<qsizetype>(part->m_lines.size(), 1)) - 1;
+        }
+        ASSERT_GE(lines, 3);
+        QImage image(int(chart.m_nPagedWidth) + 1, int(chart.m_nPagedHeight) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CMyDC flat;
+        CMyDC ring;
+        {
+            QPainter painter(&image);
+            flat.Prepare(&painter, chart.m_nCircular);
+            flat.m_zoom = 1.0f;
+            chart.PrepareRingContext(flat, ring);
+            centre->Draw(ring, 0, 0);
+        }
+        // Bands of pixel rows holding ink, one per line of text.
+        int bands = 0, lowest = -1;
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (ink) {
+                lowest = y;
+                bands += inBand ? 0 : 1;
+            }
+            inBand = ink;
+        }
+        EXPECT_EQ(bands, lines);
+        EXPECT_LT(lowest, ring.ArcCentre().y()) << "the letters stand above the straight edge";
+    }
+    EXPECT_GE(discs, 1);
 }
 
 TEST_F(GeneratedRingTest, ADeepFanDrawsEverySectorInsideItsRing)

@@ -187,7 +187,7 @@ TEST_F(ChartWindowCommandsTest, PropertiesWithoutOneSelectedObjectShowTheChartIt
     const QList<CBox*> boxes = PersonBoxes(*chart);
     ASSERT_GE(boxes.size(), 3);
     view->Select(boxes[0], false);
-    EXPECT_NE(view->CommandLabel(CGenChartView::kCmdObjectProperties), QStringLiteral("Chart &properties..."));
+    EXPECT_EQ(view->CommandLabel(CGenChartView::kCmdObjectProperties), QStringLiteral("Object &properties..."));
     ASSERT_TRUE(frame->RunCommand(CGenChartView::kCmdObjectProperties));
     ASSERT_NE(view->ObjectDialog(), nullptr);
     EXPECT_TRUE(view->ObjectDialog()->isVisible());
