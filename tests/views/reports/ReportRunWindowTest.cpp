@@ -114,7 +114,7 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
     // in his child lines only, with no continuation mark and no number.
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell was born")));
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell,")));
-    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab Arthur Hartwell; Birth: 11\u00a0May 1903")))
+    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab {\\scaps Arthur Hartwell}; Birth: 11\u00a0May 1903")))
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
     // The header names the report and its key person, every token filled in.
