@@ -125,4 +125,32 @@ TEST_F(EventPicturesTest, EventPicturesStandWhereTheSettingPutsThemAroundTheSent
     }
 }
 
+TEST_F(EventPicturesTest, WebPagesShowTheEventsPictureBetweenTheSentencesToo)
+{
+    for (const int position : {0, 1}) {
+        SCOPED_TRACE(position);
+        Report(ReportType::kDescendant, kWilliam, CGenDoc::kHtml, false, [position](CRepOptionsDoc& o) {
+            CRepMediaSet& set = o.m_MediaSets[6];
+            set.m_MediaOn = 1;
+            set.m_MediaChoiceA = 1;
+            set.m_MediaSelect = -1;
+            set.m_MediaPosition = position;
+        });
+        const QString html = QString::fromUtf8(lastFiles.join());
+        EXPECT_EQ(html.count(QStringLiteral("<img")), 1) << html.toStdString();
+        const qsizetype picture = html.indexOf(QStringLiteral("<img"));
+        const qsizetype married = html.indexOf(QStringLiteral("Margaret Fenn."));
+        const qsizetype died = html.indexOf(QStringLiteral("William died there"));
+        const qsizetype wife = html.indexOf(QStringLiteral(", wife of William Hartwell, was born"));
+        ASSERT_GT(married, 0) << html.toStdString();
+        EXPECT_GT(died, married);
+        EXPECT_GT(wife, died);
+        if (position == 0)
+            EXPECT_TRUE(married < picture && picture < died) << html.toStdString();
+        else
+            EXPECT_TRUE(died < picture && picture < wife) << html.toStdString();
+        EXPECT_EQ(ReaderFaults(ReadableText(lastFiles, CGenDoc::kHtml)), QStringList());
+    }
+}
+
 } // namespace
