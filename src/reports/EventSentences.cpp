@@ -333,15 +333,13 @@ int CRepEventSentences::EventPicturePosition(const CRepIndividual* owner, const 
         return -1;
     const int position = m_options.m_MediaSets.at(mediaSet).m_MediaPosition;
     // The event's media are taken when the event is first told of the
-    // person, as the entry's own are when the entry begins.
+    // person, as the entry's own are when the entry begins. The sentence
+    // is told, so the role's content has chosen its tag already.
     const qint64 key = (qint64(owner->id) << 32) | quint32(event.m_ID);
     if (!m_eventPicturesLooked.contains(key)) {
         m_eventPicturesLooked.insert(key);
-        const CEventTagCache* tagsBefore = collector->tagCache;
-        collector->tagCache = &m_tags;
         collector->currentSection = m_report.CurrentSection();
-        collector->CollectEventMedia({owner->id, 0, owner}, event.m_ID, event.m_Tag, relKind);
-        collector->tagCache = tagsBefore;
+        collector->CollectMedia({owner->id, 0, owner}, event.m_ID, kMediaOfEvent);
     }
     const int nextBefore = placer->nextPlacement;
     placer->nextPlacement = 0;
@@ -570,10 +568,15 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
                 PlaceEventPictures(pictureOwner, event.m_ID, position);
         }
         if (picturePosition == kEventPicturesOwnParagraphBefore) {
-            BreakParagraphForPictures(paragraph);
+            // A sentence that goes on from the opening ("William Hartwell,
+            // son of ..., was born") is not cut off from it: its pictures
+            // stand before the paragraph instead.
+            if (!clauseMember && !continues) {
+                BreakParagraphForPictures(paragraph);
+                while (text.startsWith(QLatin1Char(' ')))
+                    text.remove(0, 1);
+            }
             PlaceEventPictures(pictureOwner, event.m_ID, picturePosition);
-            while (text.startsWith(QLatin1Char(' ')))
-                text.remove(0, 1);
         }
     }
     // Joining: a trailing comma code gives way, and a blank separates.

@@ -125,6 +125,51 @@ TEST_F(EventPicturesTest, EventPicturesStandWhereTheSettingPutsThemAroundTheSent
     }
 }
 
+TEST_F(EventPicturesTest, APictureBeforeTheFirstEventLeavesTheOpeningWhole)
+{
+    // The picture moved to William's birth, which his opening tells with
+    // him understood as its subject.
+    db->Execute(QStringLiteral("UPDATE [Multimedia Link] SET [Ref] = (SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' "
+                               "AND [Other] = ?) WHERE [Ref Type] = 'E'"),
+                {kWilliam});
+    const QString opening = QStringLiteral("1.  {\\b William Hartwell}, son of Thomas Hartwell and Eliza Brook, was born "
+                                           "3\\u160\\'a0February 1877 in Ashby de la Zouch, Leicestershire, England");
+    struct Case {
+        int position;
+        const char* reads;
+        bool pictureFirst; // before the entry's paragraph, else after the birth
+    };
+    const Case cases[] = {
+        // A paragraph of its own before the sentence would cut the opening
+        // off from it: the picture stands before the whole paragraph.
+        {0, "; he married 9 June 1902", true},
+        // After the sentence: the birth ends, the picture, then the rest.
+        {1, ". He married 9 June 1902", false},
+        {2, "; he married 9 June 1902", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const QString rtf = Rtf(c.position);
+        const QString plain = ReadableText(lastFiles, CGenDoc::kRtf);
+        EXPECT_TRUE(plain.contains(QStringLiteral("1. William Hartwell, son of Thomas Hartwell and Eliza Brook, was born "
+                                                  "3 February 1877 in Ashby de la Zouch, Leicestershire, England")
+                                   + QString::fromUtf8(c.reads)))
+            << plain.toStdString();
+        EXPECT_EQ(ReaderFaults(plain), QStringList());
+        EXPECT_EQ(rtf.count(QStringLiteral("{\\pict")), 1);
+        const qsizetype picture = rtf.indexOf(QStringLiteral("{\\pict"));
+        const qsizetype entry = rtf.indexOf(opening);
+        ASSERT_GT(entry, 0) << rtf.toStdString();
+        if (c.pictureFirst) {
+            EXPECT_LT(picture, entry);
+            EXPECT_GT(picture, rtf.indexOf(QStringLiteral("Family of William Hartwell")));
+        } else {
+            EXPECT_GT(picture, entry);
+            EXPECT_TRUE(ParagraphAt(rtf, entry).endsWith(QStringLiteral("England. \n"))) << rtf.toStdString();
+        }
+    }
+}
+
 TEST_F(EventPicturesTest, WebPagesShowTheEventsPictureBetweenTheSentencesToo)
 {
     for (const int position : {0, 1}) {
