@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kNarrativeStop = 0;
+// The citations of a person's principal name, as the citation reader
+// takes them for that code.
+constexpr int kPrincipalNameCitations = 72;
 // The role's event bits that put the person's dates after the name.
 constexpr int kOpeningFullDates = 0x80;
 constexpr int kOpeningYears = 0x100;
@@ -97,6 +100,13 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     // own mention: emphasised as such, with the person's dates after it.
     refs->persons[personIndex].openingPending = true;
     refs->persons[personIndex].openingSuffix = OpeningDates(id);
+    // The entry's own opening cites the sources of the person's principal
+    // name, once, with the name.
+    if (role <= 0 && citations && id > 0) {
+        // The comma or stop after the name goes before the note's mark.
+        if (const QString cited = citations(kPrincipalNameCitations, id); !cited.isEmpty())
+            refs->persons[personIndex].openingSuffix += QStringLiteral("[TMR*]") + cited;
+    }
     refs->persons[personIndex].openingKind = role <= 0 ? CRepIndividual::kRoleMain
         : role <= 2                                    ? CRepIndividual::kRoleSpouse
                                                        : CRepIndividual::kRoleChild;
@@ -135,7 +145,10 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
             standAlone =
                 name + QStringLiteral(" was the ") + clauses.join(QLatin1Char(' ') + andWord + QStringLiteral(" the "));
             // The stop mark after the name is where the comma goes.
-            text += name + QStringLiteral("[TMR*]");
+            // (A name with its sources has its stop mark before them.)
+            text += name;
+            if (!name.contains(QStringLiteral("[TMR*]")))
+                text += QStringLiteral("[TMR*]");
             for (const QString& clause : std::as_const(clauses))
                 text += QStringLiteral("[TMR,] ") + clause;
             text += QStringLiteral("[TMR,] ");

@@ -271,6 +271,48 @@ TEST_F(ReportRoleOpeningsTest, ChildLinesAndTheIndexFollowTheReportsNameChoices)
     }
 }
 
+TEST_F(ReportRoleOpeningsTest, TheEntrysOwnOpeningCitesThePrincipalName)
+{
+    // William's and Margaret's principal names cited from a register.
+    for (const int person : {kWilliam, kMargaret}) {
+        const int name = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ? AND "
+                                                       "[Principal] = 1"),
+                                        {person})
+                             .toInt();
+        ASSERT_GT(name, 0);
+        ASSERT_EQ(db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], "
+                                             "[Source Ref], [Where In Source], [Flags]) SELECT 3, ?, ?, [Source Ref], "
+                                             "'Name as registered', 0 FROM [Citations] ORDER BY [ID] LIMIT 1"),
+                              {name, person}),
+                  1);
+    }
+    const auto cited = [](CRepOptionsDoc& o) { o.m_CitationMode = 1; };
+    struct Case {
+        int format;
+        const char* william; // the name, the comma, the note's mark
+    };
+    const Case cases[] = {
+        {CGenDoc::kRtf, "{\\b William Hartwell},{\n\\super\\chftn{\\footnote"},
+        {CGenDoc::kHtml, "<b>William Hartwell</b>,<sup><a href=\"#fn"},
+        {CGenDoc::kText, "1.  William Hartwell,[1] son of Thomas Hartwell and Eliza Brook"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString text = Report(ReportType::kDescendant, kThomas, c.format, false, cited);
+        const QString file = QString::fromUtf8(lastFiles.join());
+        EXPECT_TRUE(file.contains(QString::fromUtf8(c.william))) << file.toStdString();
+        // A spouse's opening is the partner's: her name's sources are not
+        // told there.
+        EXPECT_TRUE(text.contains(QStringLiteral("Margaret Fenn, wife of William Hartwell, was born 12 October 1880")))
+            << text.toStdString();
+        EXPECT_EQ(ReaderFaults(text), QStringList());
+    }
+    // Without its citation the name stands alone.
+    db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = 3"));
+    const QString plain = Report(ReportType::kDescendant, kThomas, CGenDoc::kText, false, cited);
+    EXPECT_TRUE(plain.contains(QStringLiteral("1. William Hartwell, son of Thomas Hartwell"))) << plain.toStdString();
+}
+
 TEST_F(ReportRoleOpeningsTest, SexFlagsAndListsAreToldAfterTheEvents)
 {
     // William is flagged a blacksmith and a veteran and is on the list of
