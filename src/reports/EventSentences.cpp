@@ -16,10 +16,12 @@
 #include "reportdefs/ReportKinds.h"
 #include "reports/EventPhrases.h"
 #include "reports/GenRepDoc.h"
+#include "reports/MediaPlacer.h"
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
 #include "reports/ParagraphBuffer.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/ReportMediaCollector.h"
 #include "reports/ReportSentenceRefs.h"
 #include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
@@ -46,6 +48,14 @@ constexpr int kRelationGroupChild = 4;
 constexpr int kEventPartiesSwapped = 0x10;
 constexpr int kPunctuationWhoClause = 4;
 constexpr int kPunctuationAnd = 1;
+// Where an event's pictures go around its sentence: in a paragraph of
+// their own before it (0) or after it (1); beside or across the text from
+// the sentence on (2 to 5, placed before it in this order).
+constexpr int kEventPicturesOwnParagraphBefore = 0;
+constexpr int kEventPicturesAfterSentence = 1;
+constexpr int kEventPicturesBesideText[] = {2, 4, 5, 3};
+// Only the events of the person and the spouses show their pictures.
+constexpr int kLastRoleWithEventPictures = 2;
 
 QString StripLayoutCodes(QString text)
 {
@@ -310,6 +320,61 @@ void CRepEventSentences::LoadEventWitnesses(int eventId, CNarrativeRefs* refs)
     }
 }
 
+int CRepEventSentences::EventPicturePosition(const CRepIndividual* owner, const CEventsSet& event, int relKind)
+{
+    const int mediaSet = kMediaOfEvent;
+    if (!owner || event.m_ID <= 0 || relKind < 0 || relKind > kLastRoleWithEventPictures
+        || mediaSet >= m_options.m_MediaSets.size() || m_options.m_MediaSets.at(mediaSet).m_MediaOn == 0
+        || relKind >= m_options.m_ContentSets.size() || (m_options.m_ContentSets.at(relKind).m_EventBits & ~0x180) == 0)
+        return -1;
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    CRepMediaCollector* collector = m_report.EntryMediaCollector();
+    if (!placer || !collector)
+        return -1;
+    const int position = m_options.m_MediaSets.at(mediaSet).m_MediaPosition;
+    // The event's media are taken when the event is first told of the
+    // person, as the entry's own are when the entry begins. The sentence
+    // is told, so the role's content has chosen its tag already.
+    const qint64 key = (qint64(owner->id) << 32) | quint32(event.m_ID);
+    if (!m_eventPicturesLooked.contains(key)) {
+        m_eventPicturesLooked.insert(key);
+        collector->currentSection = m_report.CurrentSection();
+        collector->CollectMedia({owner->id, 0, owner}, event.m_ID, kMediaOfEvent);
+    }
+    const int nextBefore = placer->nextPlacement;
+    placer->nextPlacement = 0;
+    const bool any = placer->HasMediaPlacement(owner, event.m_ID, kMediaOfEvent, position);
+    placer->nextPlacement = nextBefore;
+    return any ? position : -1;
+}
+
+bool CRepEventSentences::PlaceEventPictures(const CRepIndividual* owner, int eventId, int position)
+{
+    CRepMediaPlacer* placer = m_report.EntryMediaPlacer();
+    if (!placer || !owner)
+        return false;
+    // The event's placements may stand before the entry's own.
+    const int nextBefore = placer->nextPlacement;
+    placer->nextPlacement = 0;
+    const bool placed = placer->PlaceMedia(owner, eventId, kMediaOfEvent, position);
+    placer->nextPlacement = nextBefore;
+    return placed;
+}
+
+void CRepEventSentences::BreakParagraphForPictures(QString& paragraph)
+{
+    QString text = paragraph;
+    if (text != m_report.ParagraphOpening()) {
+        text += m_report.GetParagraphEnd();
+        m_report.ApplyMarkupCodes(text);
+        m_report.SetParagraphText(text);
+        m_report.FlushText(true, false);
+    }
+    // The text goes on in the body style.
+    m_report.BeginParagraphWith(m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0));
+    paragraph = m_report.GetParagraphText();
+}
+
 bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex, CNarrativeRefs* refs, int relKind,
                                              unsigned flags, const QString& givenSentence)
 {
@@ -489,6 +554,31 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     // an earlier sentence's date, or nowhere.
     if (!text.contains(QLatin1String("[TMR*]")))
         text += QStringLiteral("[TMR*]");
+    // The event's pictures: those beside or across the text come before
+    // its sentence; those in a paragraph of their own before it end the
+    // paragraph so far. Not in a family sheet's table, nor for a label or
+    // codes kept for a later pass.
+    const CRepIndividual* pictureOwner = refs->persons.at(personIndex).person;
+    const bool picturesHere = !(flags & (kSentenceKeepCodes | kSentenceLabelMode))
+        && !ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet);
+    const int picturePosition = picturesHere ? EventPicturePosition(pictureOwner, event, relKind) : -1;
+    if (picturePosition >= 0) {
+        for (const int position : kEventPicturesBesideText) {
+            if (position == picturePosition)
+                PlaceEventPictures(pictureOwner, event.m_ID, position);
+        }
+        if (picturePosition == kEventPicturesOwnParagraphBefore) {
+            // A sentence that goes on from the opening ("William Hartwell,
+            // son of ..., was born") is not cut off from it: its pictures
+            // stand before the paragraph instead.
+            if (!clauseMember && !continues) {
+                BreakParagraphForPictures(paragraph);
+                while (text.startsWith(QLatin1Char(' ')))
+                    text.remove(0, 1);
+            }
+            PlaceEventPictures(pictureOwner, event.m_ID, picturePosition);
+        }
+    }
     // Joining: a trailing comma code gives way, and a blank separates.
     if (paragraph.endsWith(QLatin1String(", ")))
         paragraph.chop(2);
@@ -515,6 +605,13 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     refs->conjunctionUsed = 0;
     if (flags & (kSentenceAdmitAll | kSentencePunctuate))
         refs->AppendPunctuation(paragraph, 0, QString(), sex);
+    // Pictures after the sentence end it and stand in their own place
+    // before the text goes on.
+    if (picturePosition == kEventPicturesAfterSentence && !(flags & (kSentenceAdmitAll | kSentencePunctuate))) {
+        refs->AppendPunctuation(paragraph, 0, QString(), sex);
+        BreakParagraphForPictures(paragraph);
+        PlaceEventPictures(pictureOwner, event.m_ID, picturePosition);
+    }
     m_report.SetParagraphText(paragraph);
 
     if (!(flags & (kSentenceKeepCodes | kSentenceWitnessed))) {

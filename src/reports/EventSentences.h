@@ -132,6 +132,16 @@ public:
 
 private:
     int TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related);
+    // The place the report gives the pictures of an event told of the
+    // person (the event media setting's position), collecting them the
+    // first time; -1 when the event has none to show.
+    int EventPicturePosition(const CRepIndividual* owner, const CEventsSet& event, int relKind);
+    // Places the event's pictures collected for the person at a position;
+    // true when one was placed.
+    bool PlaceEventPictures(const CRepIndividual* owner, int eventId, int position);
+    // Ends the paragraph written so far (its codes resolved) and opens the
+    // next one in the body style, for pictures that stand between them.
+    void BreakParagraphForPictures(QString& paragraph);
     // The language's global template: the tag list's own, else the
     // built-in one; looked up once.
     const QString& GlobalTemplate();
@@ -142,6 +152,8 @@ private:
     const CEventTagCache& m_tags;
     CRepEventPhrases& m_phrases;
     int m_witnessEvent = 0;
+    // Events whose pictures were looked for, per person told.
+    QSet<qint64> m_eventPicturesLooked;
     bool m_globalRead = false;
     QString m_global;
 };

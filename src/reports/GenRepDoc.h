@@ -144,6 +144,14 @@ public:
     static QString EscapeText(const QString& text, int outputFormat);
 
     void BeginParagraph(bool reopen);
+    // A new paragraph that starts with the given text (a style switch),
+    // which counts as its opening.
+    void BeginParagraphWith(const QString& opening)
+    {
+        BeginParagraph(false);
+        m_text = opening;
+        m_textStart = opening;
+    }
     // The paragraph text writers append to, read and replaced whole; the
     // opening is the text right after BeginParagraph.
     QString GetParagraphText() const { return m_text; }

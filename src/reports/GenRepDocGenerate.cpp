@@ -158,6 +158,10 @@ CGenRepDoc::GenerationData& EnsureGenerationData(CGenRepDoc& report,
             }
             settings.personIndex = options->m_IndexSwitch[4] != 0;
             settings.indexLifespan = options->m_IndexSwitch[5] != 0;
+            // The index entry form that makes surnames bold in the web
+            // index makes them bold in the word processor's index too.
+            settings.boldIndexSurnames =
+                options->m_IndexEntryForm == 1 || options->m_IndexEntryForm == 2 || options->m_IndexEntryForm == 4;
         }
     }
     return *data;

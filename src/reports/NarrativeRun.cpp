@@ -299,7 +299,11 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
          CRepRunRecords::PersonFamilies(m_context.runRecords.get(), m_db, id)) {
         const int spouseId = family.father == id ? family.mother : family.father;
         if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr) {
-            person->spouses.append(CRepSpouseLink{spouse, 0, 0});
+            // The family's flags tell a couple not married, whose partner
+            // word is "partner".
+            const int familyFlags =
+                m_db.QueryValue(QStringLiteral("SELECT [Flags] FROM [Families] WHERE [ID] = ?"), {family.id}).toInt();
+            person->spouses.append(CRepSpouseLink{spouse, 0, familyFlags});
             spouseFamilies.append(family.id);
         }
     }
@@ -335,6 +339,8 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     narrative.items = ItemsOfRole(*options, 0);
     narrative.eventBits = options->m_ContentSets.isEmpty() ? 0x1 : options->m_ContentSets.at(0).m_EventBits;
     narrative.parentsMode = ParentsModeOf(*options, 0);
+    narrative.citations = citations;
+    narrative.citedFamilies = &m_citedFamilies;
     narrative.includePrivate = phrases.Settings().includePrivate;
     narrative.paragraphAfterBasicEvents = !ReportKindHas(options->m_ReportType, ReportKindFlag::kFamilySheet);
 
@@ -353,11 +359,17 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     // Field codes in a note speak of the person the note belongs to.
     notes.expandFieldCodes = [&](const QString& note, int, int) { return sentences.ExpandNoteCodes(note, row, &refs); };
     notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
-    QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
-    if (resolveMarkup)
-        m_report.ApplyMarkupCodes(text);
-    m_report.SetParagraphText(text);
-    m_report.FlushText(true, false);
+    // A paragraph that an event's pictures closed with the last sentence
+    // is not written again empty.
+    if (m_report.GetParagraphText() == m_report.ParagraphOpening()) {
+        m_report.BeginParagraph(false);
+    } else {
+        QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
+        if (resolveMarkup)
+            m_report.ApplyMarkupCodes(text);
+        m_report.SetParagraphText(text);
+        m_report.FlushText(true, false);
+    }
     const int type = options->m_ReportType;
     // An individual report tells the person alone.
     if (type != ReportType::kIndividual) {
@@ -474,6 +486,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             writers.narrative.eventBits = eventBits;
             writers.narrative.parentsMode = ParentsModeOf(*options, kind);
             writers.narrative.items = ItemsOfRole(*options, kind);
+            writers.narrative.familyId = i < families.size() ? families.at(i) : 0;
             m_report.BeginParagraph(false);
             const QString opening = m_report.GetParagraphText() + m_report.SwitchStyle(CGenRepDoc::kStyleBody, 0);
             m_report.SetParagraphText(opening);
@@ -484,11 +497,16 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
                 return writers.sentences.ExpandNoteCodes(note, spouseRow, &refs);
             };
             if (notes.WriteNotesOf(spouse->id, kNoteOfIndividual, kind, &refs) || toldOf) {
-                QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
-                if (resolveMarkup)
-                    m_report.ApplyMarkupCodes(text);
-                m_report.SetParagraphText(text);
-                m_report.FlushText(true, false);
+                if (m_report.GetParagraphText() == m_report.ParagraphOpening()) {
+                    // Closed already by an event's pictures.
+                    m_report.BeginParagraph(false);
+                } else {
+                    QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
+                    if (resolveMarkup)
+                        m_report.ApplyMarkupCodes(text);
+                    m_report.SetParagraphText(text);
+                    m_report.FlushText(true, false);
+                }
                 // The spouse's own pictures follow the spouse's paragraph.
                 PlacePictures(person.id, *spouse, 0, kind);
             } else {
@@ -498,6 +516,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             writers.narrative.eventBits = savedBits;
             writers.narrative.parentsMode = savedParentsMode;
             writers.narrative.items = savedItems;
+            writers.narrative.familyId = 0;
             refs.MarkPerson(CNarrativeRefs::kFocus, &person, -1);
         }
         if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {

@@ -329,8 +329,23 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
     QString name;
     if (entry && !entry->label.isEmpty())
         name += EscapeText(entry->label) + QStringLiteral(". ");
-    // The entry's names are already made safe for the output format.
-    name += entry ? entry->fullName : EscapeText(tracker.persons.at(row).fullName);
+    // The entry's names are already made safe for the output format. A
+    // child's name on its parents' child line is bold or in capitals as the
+    // report's name choices make children's names.
+    QString shown = entry ? entry->fullName : EscapeText(tracker.persons.at(row).fullName);
+    if (entry && (clauseFlags & kFieldsChildLine)) {
+        if (Format().WritesWebPages()) {
+            // A web child line's cell is read as rich text: the capitals
+            // are letters, the bold its rich-text code.
+            if (GetNameFormFlags(CRepIndividual::kRoleChild, true) != 0)
+                ApplyCapsRun(shown, true, entry->surname);
+            if (GetNameEmphasis(CRepIndividual::kRoleChild, true) != 0)
+                shown = RepFormat::Of(kRtf).Bold(shown);
+        } else {
+            shown = EmphasiseName(shown, CRepIndividual::kRoleChild, true, entry->surname);
+        }
+    }
+    name += shown;
     if (m_treeReportC) {
         m_chartName = name;
     } else {

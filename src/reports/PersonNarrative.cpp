@@ -2,6 +2,7 @@
 
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kNarrativeStop = 0;
+// The citations of a person's principal name, as the citation reader
+// takes them for that code.
+constexpr int kPrincipalNameCitations = 72;
 // The role's event bits that put the person's dates after the name.
 constexpr int kOpeningFullDates = 0x80;
 constexpr int kOpeningYears = 0x100;
@@ -56,6 +60,33 @@ QString CRepPersonNarrative::OpeningDates(int personId) const
     return people.FindByID(personId) ? m_report.EscapeText(people.FormatLifeDates(form, 0)) : QString();
 }
 
+QString CRepPersonNarrative::RoleClause(int personIndex, CNarrativeRefs* refs, int role)
+{
+    if (role != 1 && role != 2)
+        return QString();
+    const int partner = refs->persons.at(personIndex).partner;
+    if (partner < 0 || partner >= refs->persons.size() || partner == personIndex)
+        return QString();
+    // "husband", "wife", or "partner" for a couple not married.
+    const QString word = refs->GetPartnerWord(personIndex, 0, refs->language).toLower();
+    const QString partnerName =
+        refs->GetReference(partner, CNarrativeRefs::kNoPronoun | CNarrativeRefs::kLookOnly, 1, -1, CNarrativeRefs::kObject);
+    if (word.isEmpty() || partnerName.isEmpty())
+        return QString();
+    QString of;
+    GetSentenceWord(of, SW_OF, refs->language);
+    QString text = word + QLatin1Char(' ') + of + QLatin1Char(' ') + partnerName + QStringLiteral("[TMR*]");
+    // The couple's sources, the first time their family is named.
+    if (familyId > 0 && citations && citedFamilies && !citedFamilies->contains(familyId)) {
+        const QString cited = citations(kItemFamily, familyId);
+        if (!cited.isEmpty()) {
+            citedFamilies->insert(familyId);
+            text += cited;
+        }
+    }
+    return text;
+}
+
 bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* refs, int role)
 {
     if ((cancelled && cancelled()) || !refs || personIndex < 0 || personIndex >= refs->persons.size())
@@ -69,24 +100,38 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     // own mention: emphasised as such, with the person's dates after it.
     refs->persons[personIndex].openingPending = true;
     refs->persons[personIndex].openingSuffix = OpeningDates(id);
+    // The entry's own opening cites the sources of the person's principal
+    // name, once, with the name.
+    if (role <= 0 && citations && id > 0) {
+        // The comma or stop after the name goes before the note's mark.
+        if (const QString cited = citations(kPrincipalNameCitations, id); !cited.isEmpty())
+            refs->persons[personIndex].openingSuffix += QStringLiteral("[TMR*]") + cited;
+    }
     refs->persons[personIndex].openingKind = role <= 0 ? CRepIndividual::kRoleMain
         : role <= 2                                    ? CRepIndividual::kRoleSpouse
                                                        : CRepIndividual::kRoleChild;
-    // The opening with the parents: "William Hartwell (1877 - 1950), son
+    // The opening with the spouse's relation to the partner and the
+    // parents: "Mary Cole (1877 - 1950), wife of Walt Hartwell, daughter
     // of ...," and the first event follows with the person understood as
     // its subject. When the first thing told names its subject itself (a
     // marriage, a witnessed event) or nothing is told, the opening becomes
-    // a sentence of its own: "William Hartwell was the son of ...".
+    // a sentence of its own: "Mary Cole was the wife of Walt Hartwell and
+    // the daughter of ...".
     bool pendingSubject = false;
+    bool parentsInOpening = false;
     qsizetype openingAt = -1;
     QString standAlone;
     {
-        // Naming the parents leaves the tracker inside a sentence; what
-        // stood before decides the stop.
+        // Naming the partner and the parents leaves the tracker inside a
+        // sentence; what stood before decides the stop.
         const int wasInSentence = refs->inSentence;
         QStringList clauses;
-        if (const QString parents = FormatParentsClause(personIndex, refs, true); !parents.isEmpty())
+        if (const QString relation = RoleClause(personIndex, refs, role); !relation.isEmpty())
+            clauses << relation;
+        if (const QString parents = FormatParentsClause(personIndex, refs, true); !parents.isEmpty()) {
             clauses << parents;
+            parentsInOpening = true;
+        }
         refs->inSentence = wasInSentence;
         if (!clauses.isEmpty()) {
             QString text = before;
@@ -100,7 +145,10 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
             standAlone =
                 name + QStringLiteral(" was the ") + clauses.join(QLatin1Char(' ') + andWord + QStringLiteral(" the "));
             // The stop mark after the name is where the comma goes.
-            text += name + QStringLiteral("[TMR*]");
+            // (A name with its sources has its stop mark before them.)
+            text += name;
+            if (!name.contains(QStringLiteral("[TMR*]")))
+                text += QStringLiteral("[TMR*]");
             for (const QString& clause : std::as_const(clauses))
                 text += QStringLiteral("[TMR,] ") + clause;
             text += QStringLiteral("[TMR,] ");
@@ -190,10 +238,16 @@ bool CRepPersonNarrative::WritePersonNarrative(int personIndex, CNarrativeRefs* 
     if (entry)
         writer.Write(m_db, entry, id, 1, 0);
     m_report.m_pendingParagraphEnd = 0;
-    if (pendingSubject)
+    if (pendingSubject && !parentsInOpening) {
+        // Nothing told but the spouse's relation, which the partner's
+        // marriage sentence has said: no paragraph of that alone.
+        m_report.SetParagraphText(m_report.GetParagraphText().left(openingAt));
+        pendingSubject = false;
+    } else if (pendingSubject) {
         openAlone();
-    else
+    } else {
         writer.closeSentence();
+    }
 
     // A person the narrative never named in full keeps no pending mention.
     refs->persons[personIndex].openingPending = false;

@@ -8,6 +8,7 @@
 
 #include "reports/PersonItems.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QString>
 
@@ -35,6 +36,13 @@ public:
     // The role's parents clause: 0 none, 1 the parents' names, 2 with
     // their years of life, 3 with their full dates.
     int parentsMode = 1;
+    // A spouse told in the entry of a partner is introduced as the
+    // partner's husband, wife or partner ("Mary Cole, wife of Walt
+    // Hartwell,"); the sources of the couple's family follow once per
+    // report (familyId, with citations and citedFamilies set).
+    int familyId = 0;
+    QSet<int>* citedFamilies = nullptr;
+    std::function<QString(int dataItem, int recordId)> citations;
     // The event selection bits of the role (witnessed events: 0x1000).
     int eventBits = 0x1;
     bool includePrivate = false;
@@ -53,6 +61,9 @@ private:
     // The person's dates after the name in the opening, as the role's
     // event bits ask (0x80 full dates, 0x100 years); empty otherwise.
     QString OpeningDates(int personId) const;
+    // "wife of Walt Hartwell" for a spouse (roles 1 and 2) told with a
+    // tracked partner; empty otherwise.
+    QString RoleClause(int personIndex, CNarrativeRefs* refs, int role);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;

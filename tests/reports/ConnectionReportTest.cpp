@@ -82,7 +82,7 @@ protected:
     static QStringList EntriesTold(const QString& all)
     {
         static const QRegularExpression opening(
-            QStringLiteral(R"((?:^|[ \n])(?:\{\\b )?([A-Z][a-z]+ [A-Z][a-z]+)\}?(?:, (?:son|daughter) of | was born ))"));
+            QStringLiteral(R"((?:^|[ \n])(?:\{\\b )?([A-Z][a-z]+ [A-Z][a-z]+)\}?(?:, (?:son|daughter|wife|husband) of | was born ))"));
         QStringList told;
         for (auto it = opening.globalMatch(all); it.hasNext();)
             told << it.next().captured(1);

@@ -21,8 +21,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "support/SamplePeople.h"
 
 #include <gtest/gtest.h>
 
@@ -585,10 +588,10 @@ TEST_F(GenerationDriverTest, EachGenerationSectionOpensWithItsHeading)
     const QString child = QStringLiteral("child");
     const QString children = QStringLiteral("children");
     EXPECT_EQ(blocks, (QStringList{QStringLiteral("chapter"), QStringLiteral("heading: Generation 1"),
-                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook"), children, child,
+                                   QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook,"), children, child,
                                    child, child, child, QStringLiteral("heading: Generation 2"),
-                                   QStringLiteral("William Hartwell,"), QStringLiteral("Margaret Fenn"), children, child,
-                                   child, child, QStringLiteral("Ann Hartwell,"), QStringLiteral("Joseph Carver"),
+                                   QStringLiteral("William Hartwell,"), QStringLiteral("Margaret Fenn,"), children, child,
+                                   child, child, QStringLiteral("Ann Hartwell,"), QStringLiteral("Joseph Carver,"),
                                    children, child, child,
                                    QStringLiteral("Henry Hartwell,"), QStringLiteral("Clara Hartwell,")}))
         << blocks.join(u'|').toStdString();
@@ -901,15 +904,16 @@ TEST_F(GenerationDriverTest, TheKeyPersonsNameIsEscapedOnceInWebTitles)
 
 namespace {
 
-// The ancestor report of a great-grandson, its sections made as the options
-// window makes them, names every generation up to his great-grandparents,
-// whatever the first choice left from another report kind.
-TEST_F(GenerationDriverTest, TheAncestorReportNamesEveryGenerationUpToTheLast)
+// Peter's ancestor report, its sections made as the options window makes
+// them, has a section for each of four generations, and each holds the
+// entries of its ancestors: his parents, grandparents and, in the last,
+// his great-grandparents, whatever the first choice left from another
+// report kind.
+TEST_F(GenerationDriverTest, TheAncestorReportOfAGreatGrandsonTellsHisGreatGrandparentsInTheLastGeneration)
 {
-    constexpr int kGreatGrandson = 18;
     for (const int firstChoice : {1, 0}) {
         SCOPED_TRACE(firstChoice);
-        auto options = Options(ReportType::kAncestor, {kGreatGrandson});
+        auto options = Options(ReportType::kAncestor, {kPeter});
         options->m_FirstChoice = firstChoice;
         options->m_GenerationsMode = 0;
         QStringList errors;
@@ -921,9 +925,31 @@ TEST_F(GenerationDriverTest, TheAncestorReportNamesEveryGenerationUpToTheLast)
         EXPECT_EQ(generations, 4) << "himself, parents, grandparents, great-grandparents";
         CGenRepDoc report;
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
-        const QString all = AllText(report);
-        for (const char* name : {"Arthur Hartwell", "William Hartwell", "Margaret Fenn", "Thomas Hartwell", "Eliza Brook"})
-            EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
+        // The text of each generation's section.
+        QMap<int, QString> byGeneration;
+        for (CDrawObj* object : report.GetObjects()) {
+            auto* box = dynamic_cast<CRichBox*>(object);
+            const auto* section = box ? dynamic_cast<const CRepSection*>(box->m_pSection) : nullptr;
+            if (!section || report.IsScreenOnly(object) || section->m_SectionType != CRepSection::kGeneration)
+                continue;
+            byGeneration[section->m_Generation] += box->m_text;
+        }
+        const QStringList wanted[] = {
+            {QStringLiteral("Peter Hartwell")},
+            {QStringLiteral("Arthur Hartwell"), QStringLiteral("Dorothy Lane")},
+            {QStringLiteral("William Hartwell"), QStringLiteral("Margaret Fenn")},
+            {QStringLiteral("Thomas Hartwell"), QStringLiteral("Eliza Brook")},
+        };
+        for (int g = 0; g < 4; ++g) {
+            for (const QString& name : wanted[g]) {
+                // The ancestor's own numbered entry.
+                const QRegularExpression opening(QStringLiteral("\\d+\\.  ") + name + QStringLiteral("[,. ]"));
+                EXPECT_TRUE(byGeneration.value(g + 1).contains(opening))
+                    << "generation " << g + 1 << ": " << name.toStdString() << "\n"
+                    << byGeneration.value(g + 1).toStdString();
+            }
+        }
+        EXPECT_EQ(byGeneration.size(), 4);
     }
 }
 

@@ -38,8 +38,8 @@ TEST_F(ReportSentencesTest, EventsWithoutDateOrPlaceCloseTheirSentence)
         const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
         // (Events without a date are told first.)
         EXPECT_TRUE(text.contains(QStringLiteral("Walt Hartwell, son of Thomas Hartwell and Eliza Brook, died. He was "
-                                                 "born 15 March 1877; he married 9 June 1900, Mary Cole. Mary Cole "
-                                                 "died. She was born in 1877. 3. Ann Hartwell")))
+                                                 "born 15 March 1877; he married 9 June 1900, Mary Cole. Mary Cole, "
+                                                 "wife of Walt Hartwell, died. She was born in 1877. 3. Ann Hartwell")))
             << out.name << "\n" << text.toStdString();
         EXPECT_EQ(ReaderFaults(text), QStringList()) << out.name;
     }
@@ -101,11 +101,16 @@ TEST_F(ReportSentencesTest, ChristeningAndBurialStandInForAMissingBirthAndDeath)
         options.Christening = christening ? 1 : 0;
         for (const Output& out : kOutputs) {
             const QString text = Report(ReportType::kDescendant, kThomas, out.format, false);
-            EXPECT_EQ(text.contains(QStringLiteral("i. William Hartwell; Christening: 4 March 1877, Ashby de la "
-                                                   "Zouch, Leicestershire, England; Burial: 1 September 1950")),
+            // The report's name choices put children's names on their
+            // lines in capitals: letters a web page shows as capitals.
+            const QString william =
+                out.format == CGenDoc::kHtml ? QStringLiteral("WILLIAM HARTWELL") : QStringLiteral("William Hartwell");
+            EXPECT_EQ(text.contains(QStringLiteral("i. ") + william + QStringLiteral("; Christening: 4 March 1877, "
+                                                   "Ashby de la Zouch, Leicestershire, England; Burial: 1 September 1950")),
                       christening)
                 << out.name << "\n" << text.toStdString();
-            EXPECT_EQ(text.contains(QStringLiteral("i. William Hartwell; Burial: 1 September 1950")), !christening)
+            EXPECT_EQ(text.contains(QStringLiteral("i. ") + william + QStringLiteral("; Burial: 1 September 1950")),
+                      !christening)
                 << out.name << "\n" << text.toStdString();
         }
     }
@@ -174,7 +179,7 @@ TEST_F(ReportSentencesTest, FallbackSentencesKeepTheirSubject)
                  "3. Walt Hartwell, son of Thomas Hartwell and Eliza Brook, was born 15 March 1877. He worked as "
                  "farmer in 1890. He worked in 1895. 4. Ann Hartwell, daughter of",
                  "5. Yan Hartwell, son of Thomas Hartwell and Eliza Brook, was born in 1880; he married 9 June 1905, "
-                 "Mary Cole. Mary Cole, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
+                 "Mary Cole. Mary Cole, wife of Yan Hartwell, daughter of John Cole and Ann Bell, was born in 1882. 6. Henry Hartwell, son of",
              })
             EXPECT_TRUE(text.contains(QString::fromLatin1(entry))) << out.name << ": " << entry << "\n"
                                                                    << text.toStdString();

@@ -110,10 +110,10 @@ const char* const kThomasAsItIs = "First Generation\n"
                                   "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
                                   "Leicestershire, England;[1] he married there 18\u00a0April 1876, Eliza \n"
                                   "Brook. Thomas died there 2\u00a0November 1922.\n"
-                                  // His wife's paragraph follows his.
-                                  "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
-                                  "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
-                                  "Leicestershire, England.\n";
+                                  // His wife's paragraph follows his, naming her as his wife.
+                                  "Eliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855 in \n"
+                                  "Loughborough, Leicestershire, England. She died 19\u00a0January 1930 in \n"
+                                  "Ashby de la Zouch, Leicestershire, England.\n";
 
 TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
 {
@@ -127,15 +127,15 @@ TEST_F(ContentPageRunTest, TheEventsCheckedOnTheContentPageAreTheEventsTold)
             "First Generation\n"
             "Thomas Hartwell died 2\u00a0November 1922 in Ashby de la Zouch, \n"
             "Leicestershire, England.\n"
-            "Eliza Brook died 19\u00a0January 1930 in Ashby de la Zouch, \n"
-            "Leicestershire, England.\n"},
+            "Eliza Brook, wife of Thomas Hartwell, died 19\u00a0January 1930 in Ashby \n"
+            "de la Zouch, Leicestershire, England.\n"},
         {"birth and marriage", {"BIRT", "MARR"},
             "First Generation\n"
             "Thomas Hartwell was born 14\u00a0March 1851 in Ashby de la Zouch, \n"
             "Leicestershire, England;[1] he married there 18\u00a0April 1876, Eliza \n"
             "Brook.\n"
-            "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
-            "England.\n"},
+            "Eliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855 in \n"
+            "Loughborough, Leicestershire, England.\n"},
         {"every event the usual way", {"BIRT", "MARR", "DEAT"}, kThomasAsItIs},
     };
     EXPECT_EQ(ThomasText({}), std::string(kThomasAsItIs));
@@ -171,9 +171,9 @@ TEST_F(ContentPageRunTest, APlaceModifierIsToldWhileItsDetailSwitchIsOn)
                     "Thomas Hartwell was born 14\u00a0March 1851 in the parish of Ashby de la \n"
                     "Zouch, Leicestershire, England;[1] he married there 18\u00a0April 1876, \n"
                     "Eliza Brook. Thomas died there 2\u00a0November 1922.\n"
-                    "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
-                    "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
-                    "Leicestershire, England.\n"));
+                    "Eliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855 in \n"
+                    "Loughborough, Leicestershire, England. She died 19\u00a0January 1930 in \n"
+                    "Ashby de la Zouch, Leicestershire, England.\n"));
     const std::string off = ThomasText([](CRepOptionsView* view) {
         auto* details = ShowContentPage<CRepDetailPage>(view);
         ASSERT_NE(details, nullptr);

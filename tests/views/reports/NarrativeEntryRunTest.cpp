@@ -124,21 +124,22 @@ TEST_F(NarrativeEntryRunTest, EachSpouseIsToldInAParagraphAfterThePersonsOwn)
     // Thomas's paragraph, then Eliza's, then the children's relation line.
     EXPECT_TRUE(text.contains(QStringLiteral(
         "Thomas died there 2\u00a0November 1922.\n"
-        "Eliza Brook was born 6\u00a0June 1855 in Loughborough, Leicestershire, \n"
-        "England. She died 19\u00a0January 1930 in Ashby de la Zouch, \n"
-        "Leicestershire, England.\n"
+        "Eliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855 in \n"
+        "Loughborough, Leicestershire, England. She died 19\u00a0January 1930 in \n"
+        "Ashby de la Zouch, Leicestershire, England.\n"
         "Children of Thomas and Eliza (Brook) Hartwell,")))
         << text.toStdString();
     // Each child's spouse after the child's own entry: a wife and a husband.
     EXPECT_TRUE(text.contains(QStringLiteral("William died there 28\u00a0August 1950.\n"
-                                             "Margaret Fenn was born 12\u00a0October 1880 in Leicester, Leicestershire, \n"
-                                             "England. She died there 5\u00a0May 1961.\n")))
+                                             "Margaret Fenn, wife of William Hartwell, was born 12\u00a0October 1880 in \n"
+                                             "Leicester, Leicestershire, England. She died there 5\u00a0May 1961.\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nJoseph Carver was born 30\u00a0April 1875 in Nottingham, Nottinghamshire, \n"
-                                             "England. He died there 14\u00a0March 1940.\nChildren of Ann Hartwell")))
+    EXPECT_TRUE(text.contains(QStringLiteral("\nJoseph Carver, husband of Ann Hartwell, was born 30\u00a0April 1875 in \n"
+                                             "Nottingham, Nottinghamshire, England. He died there 14\u00a0March 1940.\n"
+                                             "Children of Ann Hartwell")))
         << text.toStdString();
     // Told once each: the marriage is not told again from the spouse's side.
-    EXPECT_EQ(text.count(QStringLiteral("Eliza Brook was born")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Eliza Brook, wife of Thomas Hartwell, was born")), 1);
     EXPECT_EQ(text.count(QStringLiteral("married")), 3) << text.toStdString();
     // Henry and Clara have no spouse: their entries stand alone.
     EXPECT_TRUE(Between(text, QStringLiteral("\n3.  Henry Hartwell"), QStringLiteral("\n4.  Clara"))
@@ -173,7 +174,7 @@ TEST_F(NarrativeEntryRunTest, ALivingSpouseTheReportLeavesOutHasNoParagraph)
     // Nora Quinn, David's wife, has no death: she counts as living.
     constexpr int kDavid = 28;
     const QString shown = RunReport(ReportType::kDescendant, kDavid, 2, 1, QStringLiteral("nora.txt"), 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("\nNora Quinn was born 2\u00a0August 1938 in Loughborough"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nNora Quinn, wife of David Carver, was born 2\u00a0August 1938 in \nLoughborough"))) << shown.toStdString();
     const QString hidden = RunReport(ReportType::kDescendant, kDavid, 2, 1, QStringLiteral("nora0.txt"), 0);
     ASSERT_TRUE(hidden.contains(QStringLiteral("David Carver"))) << hidden.toStdString();
     EXPECT_FALSE(hidden.contains(QStringLiteral("was born 2\u00a0August 1938"))) << hidden.toStdString();
@@ -226,16 +227,19 @@ TEST_F(NarrativeEntryRunTest, ThePreferredSpouseIsToldAsTheChosenOne)
     const QString text =
         RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("preferred.txt"), -1, content);
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nEliza Brook died 19\u00a0January 1930"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Eliza Brook was born")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nSusan Marsh was born 13\u00a0July 1935"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nEliza Brook, wife of Thomas Hartwell, died 19\u00a0January 1930")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Eliza Brook, wife of Thomas Hartwell, was born")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSusan Marsh, wife of Thomas Hartwell, was born 13\u00a0July 1935")))
+        << text.toStdString();
     // Without the mark the first spouse is the chosen one.
     ASSERT_EQ(db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Flags] = 0 WHERE [Family Ref] = ?"),
                   {family}), 1);
     const QString first =
         RunReport(ReportType::kDescendant, kEntryThomas, 2, 1, QStringLiteral("first.txt"), -1, content);
-    EXPECT_TRUE(first.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << first.toStdString();
-    EXPECT_FALSE(first.contains(QStringLiteral("Susan Marsh was born")));
+    EXPECT_TRUE(first.contains(QStringLiteral("\nEliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855")))
+        << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("Susan Marsh, wife of Thomas Hartwell, was born")));
 }
 
 TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
@@ -254,8 +258,9 @@ TEST_F(NarrativeEntryRunTest, AWifesDivorceIsToldInHerOwnParagraphOnce)
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(text.count(QStringLiteral("divorced")), 1) << text.toStdString();
     const QString eliza = Between(text, QStringLiteral("Thomas died there 2"), QStringLiteral("\nChildren of"));
-    EXPECT_TRUE(eliza.contains(QStringLiteral("\nEliza Brook was born 6\u00a0June 1855"))) << text.toStdString();
-    EXPECT_TRUE(eliza.contains(QStringLiteral(" were divorced 15\u00a0June 1900"))) << text.toStdString();
+    EXPECT_TRUE(eliza.contains(QStringLiteral("\nEliza Brook, wife of Thomas Hartwell, was born 6\u00a0June 1855")))
+        << text.toStdString();
+    EXPECT_TRUE(eliza.contains(QStringLiteral(" She and Thomas were divorced \n15\u00a0June 1900"))) << text.toStdString();
     // Thomas's and Eliza's own births, no other, before their children.
     EXPECT_EQ(text.left(text.indexOf(QStringLiteral("\nChildren of"))).count(QStringLiteral(" born ")), 2)
         << text.toStdString();
@@ -385,9 +390,10 @@ TEST_F(NarrativeEntryRunTest, ChildrenOnChildLinesAreIndexed)
     const QString index = text.mid(text.lastIndexOf(QStringLiteral("\nIndex\n")));
     for (const char* name : {"\nCarver\nAlfred, ", "\nMary, ", "\nArthur, ", "\nEdith, ", "\nGeorge, "})
         EXPECT_TRUE(index.contains(QString::fromUtf8(name))) << name << "\n" << index.toStdString();
-    // The RTF carries the entry beside the child's name on its line.
+    // The RTF carries the entry beside the child's name on its line (the
+    // name in the capitals the report gives children's names).
     const QString rtf = RunReport(ReportType::kDescendant, kEntryThomas, 2, 2, QStringLiteral("index.rtf"));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\tab Arthur Hartwell{\\xe \\v {Hartwell\\:Arthur}}; Birth:")))
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\tab {\\scaps Arthur Hartwell}{\\xe \\v {Hartwell\\:Arthur}}; Birth:")))
         << rtf.toStdString();
 }
 
@@ -454,10 +460,11 @@ TEST_F(NarrativeEntryRunTest, SpousesFamiliesAndChildrenShowTheirPictures)
     // In reading order: Thomas's paragraph, Eliza's, her portrait, the
     // children's line, William's portrait, his line, the other children,
     // the wedding picture.
-    const qsizetype eliza = rtf.indexOf(QStringLiteral("{\\b Eliza Brook}{\\xe \\v {Brook\\:Eliza}} was born"));
+    const qsizetype eliza = rtf.indexOf(QStringLiteral("{\\b Eliza Brook}{\\xe \\v {Brook\\:Eliza}}, wife of Thomas "
+                                                       "Hartwell{\\xe \\v {Hartwell\\:Thomas}}, was born"));
     const qsizetype line = rtf.indexOf(QStringLiteral("Children of Thomas"));
-    const qsizetype william = rtf.indexOf(QStringLiteral("\\tab William Hartwell"));
-    const qsizetype clara = rtf.indexOf(QStringLiteral("\\tab Clara Hartwell"));
+    const qsizetype william = rtf.indexOf(QStringLiteral("\\tab {\\scaps William Hartwell}"));
+    const qsizetype clara = rtf.indexOf(QStringLiteral("\\tab {\\scaps Clara Hartwell}"));
     const qsizetype first = rtf.indexOf(QStringLiteral("{\\pict"));
     const qsizetype second = rtf.indexOf(QStringLiteral("{\\pict"), first + 1);
     const qsizetype third = rtf.indexOf(QStringLiteral("{\\pict"), second + 1);
@@ -484,7 +491,7 @@ TEST_F(NarrativeEntryRunTest, NotesOfThePersonAndTheSpouseAreTold)
             options.m_ContentSets[0].m_KindBitsA = 0;
             options.m_ContentSets[1].m_KindBitsA = 0;
         });
-    ASSERT_TRUE(plain.contains(QStringLiteral("Eliza Brook was born"))) << plain.toStdString();
+    ASSERT_TRUE(plain.contains(QStringLiteral("Eliza Brook, wife of Thomas Hartwell, was born"))) << plain.toStdString();
     EXPECT_FALSE(plain.contains(QStringLiteral("forge"))) << plain.toStdString();
     EXPECT_FALSE(plain.contains(QStringLiteral("chapel"))) << plain.toStdString();
     // The person's notes of every kind on, in a paragraph of their own;
@@ -498,10 +505,11 @@ TEST_F(NarrativeEntryRunTest, NotesOfThePersonAndTheSpouseAreTold)
         });
     ASSERT_FALSE(text.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Thomas died there 2\u00a0November 1922. \nNotes: He kept the village "
-                                             "forge for forty years.\nEliza Brook was born")))
+                                             "forge for forty years.\nEliza Brook, wife of Thomas Hartwell, was born")))
         << text.toStdString();
     // Eliza's note is a numbered note of her paragraph.
-    const QString eliza = Between(text, QStringLiteral("\nEliza Brook was born"), QStringLiteral("\nChildren of"));
+    const QString eliza =
+        Between(text, QStringLiteral("\nEliza Brook, wife of Thomas Hartwell, was born"), QStringLiteral("\nChildren of"));
     EXPECT_TRUE(eliza.contains(QRegularExpression(QStringLiteral("\\[\\d\\]")))) << text.toStdString();
     EXPECT_FALSE(eliza.contains(QStringLiteral("chapel"))) << text.toStdString();
     EXPECT_TRUE(text.mid(text.indexOf(QStringLiteral("\nNotes\n"))).contains(

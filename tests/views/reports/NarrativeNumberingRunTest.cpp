@@ -138,7 +138,8 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
         << html.toStdString();
     // Each child in a row of four cells: mark, number, roman number, fields.
     const qsizetype line = plain.indexOf(QStringLiteral("Children of Thomas"));
-    const qsizetype william = plain.indexOf(QStringLiteral("William Hartwell; Birth:"));
+    // The children's names in the capitals the report gives them.
+    const qsizetype william = plain.indexOf(QStringLiteral("WILLIAM HARTWELL; Birth:"));
     ASSERT_TRUE(line > 0 && william > line);
     const QString row = plain.mid(line, william - line);
     EXPECT_EQ(row.count(QStringLiteral("<td")), 4) << row.toStdString();
@@ -146,7 +147,7 @@ TEST_F(NarrativeNumberingRunTest, WebPagesSetEachChildLineAsATableRow)
     EXPECT_EQ(QString(row).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified(),
         QStringLiteral("Children of Thomas and Eliza (Brook) Hartwell, all born in Ashby de la Zouch, Leicestershire, "
                        "England: + 1 i."));
-    EXPECT_EQ(html.count(QStringLiteral("Arthur Hartwell; Birth:")), 1);
+    EXPECT_EQ(html.count(QStringLiteral("ARTHUR HARTWELL; Birth:")), 1);
 }
 
 TEST_F(NarrativeNumberingRunTest, AncestorReportListsEachAncestorsChildren)

@@ -111,10 +111,11 @@ TEST_F(ReportRunWindowTest, DescendantReportOfThomasRunsIntoTheReportWindow)
             << paragraph << "\n" << all.toStdString();
     }
     // The third generation has no entries: William's children are named
-    // in his child lines only, with no continuation mark and no number.
+    // in his child lines only, with no continuation mark and no number,
+    // in the capitals the report gives children's names.
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell was born")));
     EXPECT_FALSE(all.contains(QStringLiteral("Arthur Hartwell,")));
-    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab Arthur Hartwell; Birth: 11\u00a0May 1903")))
+    EXPECT_TRUE(all.contains(QStringLiteral("\\tab \\tab     i.\\tab {\\caps Arthur Hartwell}; Birth: 11\u00a0May 1903")))
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("[TMR")));
     // The header names the report and its key person, every token filled in.
