@@ -407,6 +407,52 @@ TEST_F(GEDCOMLineWriter, WritesAreNeverCapped)
     EXPECT_FALSE(W().HasWriteFailed());
 }
 
+// A buffered writer hands its lines over in pieces written while the next
+// are formatted: after Flush the file holds every line once, in order, the
+// same bytes as line-by-line writing gives.
+TEST_F(GEDCOMLineWriter, BufferedPiecesReachTheFileWholeAndInOrder)
+{
+    QStringList expected;
+    const auto writeAll = [&expected](CGEDCOMLineWriter& writer) {
+        expected.clear();
+        for (int i = 0; i < 40000; ++i) {
+            const QString value = QStringLiteral("Ève %1 of Łódź").arg(i);
+            writer.WriteGEDCOMLine(1 + i % 3, u"NOTE", value);
+            expected << QStringLiteral("%1 NOTE ").arg(1 + i % 3) + value;
+        }
+    };
+    W().SetBuffered(true);
+    writeAll(W());
+    W().Flush();
+    EXPECT_FALSE(W().HasWriteFailed());
+    EXPECT_EQ(W().GetLinesWritten(), 40000);
+    const QByteArray buffered = Bytes(true);
+    {
+        const QStringList lines = QString::fromUtf8(buffered.mid(3)).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), expected.size() + 1);
+        EXPECT_EQ(lines.mid(0, expected.size()), expected);
+        EXPECT_TRUE(lines.back().isEmpty());
+    }
+    Reopen();
+    writeAll(W());
+    EXPECT_EQ(Bytes(true), buffered);
+}
+
+// A piece the file refuses is reported once Flush returns, whichever piece
+// it was.
+TEST_F(GEDCOMLineWriter, ABufferedPieceTheFileRefusesIsAFailedWrite)
+{
+    m_file.Close();
+    CEncodedTextFile readOnly;
+    ASSERT_TRUE(readOnly.Open(m_path, CEncodedTextFile::modeRead | CEncodedTextFile::typeBinary));
+    CGEDCOMLineWriter writer(&readOnly);
+    writer.SetBuffered(true);
+    for (int i = 0; i < 30000; ++i)
+        writer.WriteGEDCOMLine(1, u"NOTE", QStringLiteral("line %1").arg(i));
+    writer.Flush();
+    EXPECT_TRUE(writer.HasWriteFailed());
+}
+
 TEST(GEDCOMLongTextReader, CodeLinesWithContinuationsAndDrops)
 {
     CGEDCOMLongTextReader text;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -176,27 +177,73 @@ void CGEDCOMLineWriter::SetResearcherExport(bool researchers, int headerSubmitte
     m_researcherExists = std::move(exists);
 }
 
+CGEDCOMLineWriter::~CGEDCOMLineWriter()
+{
+    WaitForPiece();
+}
+
+void CGEDCOMLineWriter::SetFile(CEncodedTextFile* file)
+{
+    Flush();
+    m_pFile = file;
+}
+
+void CGEDCOMLineWriter::SetBuffered(bool buffered)
+{
+    Flush();
+    m_buffered = buffered;
+}
+
 void CGEDCOMLineWriter::WriteRaw(const QString& line)
 {
     ++m_linesWritten;
     if (m_buffered) {
         m_pending += line;
-        if (m_pending.size() >= 32768)
-            Flush();
+        // Pieces large enough that starting a thread for each costs nothing
+        // beside the encoding, small enough to keep two of them in memory.
+        if (m_pending.size() >= 262144)
+            HandOver();
         return;
     }
     if (!m_pFile || !m_pFile->WriteString(line))
         m_writeFailed = true;
 }
 
-void CGEDCOMLineWriter::Flush()
+void CGEDCOMLineWriter::WaitForPiece()
+{
+    if (m_inFlight.valid() && !m_inFlight.get())
+        m_writeFailed = true;
+}
+
+void CGEDCOMLineWriter::HandOver()
 {
     if (m_pending.isEmpty())
         return;
-    if (!m_pFile || !m_pFile->WriteString(m_pending))
+    WaitForPiece();
+    if (!m_pFile) {
         m_writeFailed = true;
-    // Emptied, not released: the next lines fill the same buffer.
+        m_pending.resize(0);
+        return;
+    }
+    // The two buffers change places: the written piece's memory takes the
+    // next lines.
+    m_writing.swap(m_pending);
     m_pending.resize(0);
+    CEncodedTextFile* file = m_pFile;
+    const QString* piece = &m_writing;
+    try {
+        m_inFlight = std::async(std::launch::async, [file, piece] { return file->WriteString(*piece); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the piece is written here.
+        if (!file->WriteString(*piece))
+            m_writeFailed = true;
+    }
+}
+
+void CGEDCOMLineWriter::Flush()
+{
+    HandOver();
+    WaitForPiece();
 }
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)
