@@ -152,6 +152,31 @@ TEST_F(GEDCOMLineWriter, TheLineLimitIs255WithCrLf)
     EXPECT_TRUE(lines.at(7).startsWith(QLatin1String("1 NOTE @@")));
 }
 
+// Each kind of break alone, and a value whose CR LF pairs bring it back
+// under the limit: a pair is one blank, so 120 + 1 + 125 characters fit.
+TEST_F(GEDCOMLineWriter, EachBreakAloneAndPairsCountedOnceAtTheLimit)
+{
+    const struct
+    {
+        QString value;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("one\ntwo"), {QStringLiteral("1 NOTE one two")}},
+        {QStringLiteral("one\rtwo"), {QStringLiteral("1 NOTE one two")}},
+        {QStringLiteral("one@two"), {QStringLiteral("1 NOTE one@@two")}},
+        {QString(120, u'x') + QStringLiteral("\r\n") + QString(125, u'y'),
+            {QStringLiteral("1 NOTE ") + QString(120, u'x') + u' ' + QString(125, u'y')}},
+        {QString(120, u'x') + QStringLiteral("\r\n\r\n") + QString(124, u'y'),
+            {QStringLiteral("1 NOTE ") + QString(120, u'x') + QStringLiteral("  ") + QString(124, u'y')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.left(20).toStdString());
+        Reopen();
+        EXPECT_EQ(W().WriteGEDCOMLine(1, u"NOTE", c.value), 1);
+        EXPECT_EQ(Lines(), c.lines);
+    }
+}
+
 TEST_F(GEDCOMLineWriter, SubmitterPointers)
 {
     W().SetResearcherExport(true, 1, [](int id) { return id == 1 || id == 2 || id == 3; });

@@ -73,11 +73,15 @@ QString RelationWord(int code)
 // for any other tag.
 int EventTagIndex(const QString& tag)
 {
-    for (int code = kTagFirstEvent; code <= kTagLastEvent; ++code) {
-        if (TagString(code) == tag)
-            return code;
-    }
-    return kTagLastEvent + 1;
+    // Looked up for every event written: the table is read once.
+    static const QHash<QString, int> kEventTagCodes = [] {
+        QHash<QString, int> codes;
+        // A tag the table holds twice keeps its first code.
+        for (int code = kTagLastEvent; code >= kTagFirstEvent; --code)
+            codes.insert(TagString(code).toString(), code);
+        return codes;
+    }();
+    return kEventTagCodes.value(tag, kTagLastEvent + 1);
 }
 
 // The events GEDCOM 5.5 lets a family record hold; EVEN stands for every

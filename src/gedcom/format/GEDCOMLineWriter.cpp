@@ -372,8 +372,13 @@ int CGEDCOMLineWriter::WriteSubmitterPointer(int level, qint32 researcherId, boo
 // blanks and "@" is doubled.
 void CGEDCOMLineWriter::WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags)
 {
+    WriteValueLine(level, tag, value, flags, value.contains(u'\r') || value.contains(u'\n') || value.contains(u'@'));
+}
+
+void CGEDCOMLineWriter::WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags, bool rules)
+{
     SetLinePrefix(m_lineBuffer, level, tag);
-    if (value.contains(u'\r') || value.contains(u'\n') || value.contains(u'@')) {
+    if (rules) {
         QString copy = value.toString();
         copy.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         copy.replace(u'\r', u' ');
@@ -395,12 +400,30 @@ int CGEDCOMLineWriter::WriteGEDCOMLine(int level, QStringView tag, const QString
 {
     if (value.isEmpty())
         return 0;
-    const qsizetype crlf = value.count(QStringLiteral("\r\n"));
+    // One look at the value (every line of the file passes here): its CR
+    // LF pairs, its "@" signs and whether the rules change it at all.
+    qsizetype crlf = 0;
+    qsizetype atSigns = 0;
+    bool breaks = false;
+    const QChar* text = value.constData();
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'@') {
+            ++atSigns;
+        } else if (c == u'\r') {
+            breaks = true;
+            if (i + 1 < size && text[i + 1] == u'\n')
+                ++crlf;
+        } else if (c == u'\n') {
+            breaks = true;
+        }
+    }
     // Length after the rules: a CR LF pair becomes one blank, "@" doubles.
-    const qsizetype length = LinePrefixSize(level, tag) + value.size() - crlf + CountAtSigns(value) + 2;
+    const qsizetype length = LinePrefixSize(level, tag) + size - crlf + atSigns + 2;
     if (length > kMaxLineLength && !(flags & kLineWhole))
         return WriteLongText(level, tag, value, -1, 0, 0);
-    WriteValueLine(level, tag, value, flags);
+    WriteValueLine(level, tag, value, flags, breaks || atSigns > 0);
     return 1;
 }
 

@@ -115,6 +115,8 @@ private:
     void WriteFormattedLine(int level, QStringView tag, QStringView value);
     void WriteBareLine(int level, QStringView tag);
     void WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags);
+    // rules: the value holds a line break or an "@" (the caller looked).
+    void WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags, bool rules);
     qsizetype TakeChunk(const QString& rest, int room, int lineLength, Chunk& state) const;
     void WriteFieldLines(int level, QString& rest, bool& valueFollows);
     void WriteCitationMarker(int level, QString& rest, int contextKind, int contextId);
