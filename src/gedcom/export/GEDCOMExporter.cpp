@@ -389,6 +389,7 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     m_referencedSources.clear();
     m_extraSubmitters.clear();
     LoadSnapshot();
+    m_dayValues.Probe([](int sortDate) { return GedcomDateValue(sortDate, QString()); });
 
     GedcomTextOptions& text = m_writer.TextOptions();
     text.lineWidth = std::clamp(m_options.m_nLineWidth, 20, int(CGEDCOMLineWriter::kMaxLineLength));
@@ -672,8 +673,10 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     QString value;
     if (date.isEmpty()) {
         auto cached = m_dateValues.constFind(sortDate);
-        if (cached == m_dateValues.cend())
-            cached = m_dateValues.insert(sortDate, GedcomDateValue(sortDate, date));
+        if (cached == m_dateValues.cend()) {
+            const QString direct = m_dayValues.Value(sortDate);
+            cached = m_dateValues.insert(sortDate, direct.isEmpty() ? GedcomDateValue(sortDate, date) : direct);
+        }
         value = *cached;
     } else {
         value = GedcomDateValue(sortDate, date);

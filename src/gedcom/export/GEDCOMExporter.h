@@ -22,6 +22,7 @@
 //   - A cancel is seen before every record; the run then ends at once.
 #pragma once
 
+#include "gedcom/export/GEDCOMExportDates.h"
 #include "gedcom/format/GEDCOMLineWriter.h"
 
 #include <QDateTime>
@@ -359,6 +360,7 @@ private:
     QHash<quint64, int> m_storedSureties;             // ItemKey(kind's first code, id) -> [Surety] not 0
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
     QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text
+    CGedcomDayValues m_dayValues;                     // exact days without text, made directly
     // A change stamp's DATE and TIME values (TIME empty at midnight; both
     // empty when the stamp is no time): records share few stamps, and
     // reading one as a local time asks the system's time zone each time.
