@@ -390,6 +390,8 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     m_extraSubmitters.clear();
     LoadSnapshot();
     m_dayValues.Probe([](int sortDate) { return GedcomDateValue(sortDate, QString()); });
+    // The individuals chosen and read are final here.
+    MarkWrittenIndividuals();
 
     GedcomTextOptions& text = m_writer.TextOptions();
     text.lineWidth = std::clamp(m_options.m_nLineWidth, 20, int(CGEDCOMLineWriter::kMaxLineLength));

@@ -302,6 +302,13 @@ private:
     // living flag of each chosen individual.
     QHash<int, bool> m_chosenIndividuals; // id -> living
     QSet<int> m_chosenFamilies;
+    // Whether each individual's and each family's record is written, by
+    // id, worked out once the choice is final (asked for every pointer
+    // written); empty where the ids are too far apart for a table.
+    std::vector<bool> m_writtenIndividuals;
+    std::vector<bool> m_writtenFamilies;
+    void MarkWrittenIndividuals();
+    void MarkWrittenFamilies();
 
     // The snapshot, keyed as the writers ask.
     QHash<int, Individual> m_individuals;
