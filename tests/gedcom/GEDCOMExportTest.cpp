@@ -1076,12 +1076,15 @@ TEST_F(ExportFixture, RecordsOfIdsFarApartAreWrittenAndPointedTo)
     Event(900, "BIRT", kFar, 0, "1 JAN 1800");
     Event(901, "DEAT", kFar, 0, "1 JAN 1870");
     Family(kFarFamily, kFar, 6, {5});
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', ?)"),
+        {kFar, QStringLiteral("Came from afar")});
     SelectEveryone();
     ExportChecked();
     EXPECT_EQ(written, 7);
     const QStringList hugh = Record(QStringLiteral("0 @I1900000000@ INDI"));
     EXPECT_TRUE(hugh.contains(QStringLiteral("1 NAME Hugh /Far/"))) << hugh.join(u'\n').toStdString();
     EXPECT_TRUE(hugh.contains(QStringLiteral("1 FAMS @F2100000000@"))) << hugh.join(u'\n').toStdString();
+    EXPECT_TRUE(hugh.contains(QStringLiteral("1 NOTE Came from afar"))) << hugh.join(u'\n').toStdString();
     const QStringList family = Record(QStringLiteral("0 @F2100000000@ FAM"));
     for (const char* line : {"1 HUSB @I1900000000@", "1 WIFE @I6@", "1 CHIL @I5@"})
         EXPECT_TRUE(family.contains(QString::fromLatin1(line))) << line << family.join(u'\n').toStdString();

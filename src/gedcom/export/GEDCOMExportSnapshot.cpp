@@ -472,6 +472,7 @@ void CGEDCOMExporter::LoadSnapshot()
         },
         [this](ItemCitation&& r) {
             m_citedCodes |= r.code >= 0 && r.code < 64 ? quint64(1) << r.code : 0;
+            m_citedItems.Mark(unsigned(r.code), r.item);
             m_citations[ItemKey(r.code, r.item)].append(std::move(r.citation));
         });
     Scan(db, "SELECT [Ref Type], [Ref], [Note Type], [Note], [Researcher] FROM [Notes] ORDER BY [ID]",
@@ -481,8 +482,10 @@ void CGEDCOMExporter::LoadSnapshot()
             if (type.isEmpty() || noteType.isEmpty())
                 return;
             const quint64 key = NoteKey(type[0], Id(row, 1), noteType[0]);
-            if (!m_notes.contains(key))
+            if (!m_notes.contains(key)) {
+                m_notedItems.Mark(NoteMarkKind(type[0], noteType[0]), Id(row, 1));
                 m_notes.insert(key, Note{Text(row, 3), Id(row, 4)});
+            }
         });
     // A contact link is kept under the record it belongs to.
     struct OwnedLink

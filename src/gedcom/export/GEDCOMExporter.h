@@ -351,6 +351,37 @@ private:
     QHash<int, QString> m_placeFlagNames;
     QSet<int> m_extraSubmitters;                      // researchers named as correspondents
     QHash<int, QList<int>> m_individualFlags;
+    // The ids that have rows in a map, by a kind of the map's key: a quick
+    // "none" for the many items asked for that have none. Kinds may share a
+    // slot (a "maybe" more); ids outside the tables are always "maybe".
+    class IdMarks
+    {
+    public:
+        void Mark(unsigned kind, int id)
+        {
+            if (id < 0 || id >= kMarkedIdLimit)
+                return;
+            std::vector<bool>& marks = m_marks[kind % kKinds];
+            if (size_t(id) >= marks.size())
+                marks.resize(size_t(id) + 1, false);
+            marks[size_t(id)] = true;
+        }
+        bool Maybe(unsigned kind, int id) const
+        {
+            if (id < 0 || id >= kMarkedIdLimit)
+                return true;
+            const std::vector<bool>& marks = m_marks[kind % kKinds];
+            return size_t(id) < marks.size() && marks[size_t(id)];
+        }
+
+    private:
+        static constexpr unsigned kKinds = 64;
+        static constexpr int kMarkedIdLimit = 1 << 24;
+        std::vector<bool> m_marks[kKinds];
+    };
+    static unsigned NoteMarkKind(QChar refType, QChar noteType) { return (refType.unicode() & 31) | (noteType == u'R' ? 32 : 0); }
+    IdMarks m_citedItems;                             // by code
+    IdMarks m_notedItems;                             // by NoteMarkKind
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
     quint64 m_citedCodes = 0;                         // bit n: some item of code n (below 64) is cited
     QHash<quint64, Note> m_notes;                     // by NoteKey
