@@ -345,7 +345,9 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
     // short.
     QList<int> unknownPartner;
     if ((m_options.m_bAttributes || m_options.m_nEvents > 0) && !limited) {
-        std::vector<Event> own;
+        // One list for every individual: its memory is kept from one to the next.
+        std::vector<Event>& own = m_ownEventList;
+        own.clear();
         TakeOwnEvents(id, own);
         for (int at : m_unknownPartnerEvents.value(id)) {
             const Event& event = m_events[size_t(at)];

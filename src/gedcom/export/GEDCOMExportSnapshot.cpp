@@ -229,6 +229,19 @@ public:
             ReadThroughIndex(m_byOther, owner, out);
             return;
         }
+        // Those read ahead first, then his own as they come: the writer
+        // puts them in his record's order.
+        if (const auto kept = m_kept.find(owner); kept != m_kept.end()) {
+            for (Event& event : kept->second)
+                out.push_back(std::move(event));
+            m_kept.erase(kept);
+        }
+        const auto keep = [this, owner, &out](int individual, Event&& event) {
+            if (individual == owner)
+                out.push_back(std::move(event));
+            else
+                m_kept[individual].push_back(std::move(event));
+        };
         while (m_position < *last) {
             if (!m_scan.Step()) {
                 m_position = std::numeric_limits<int>::max();
@@ -240,18 +253,12 @@ public:
             const bool ofPrimary = event.primary > 0 && event.spouse == 0 && event.primary >= owner;
             const bool ofOther = event.other > 0 && event.other != event.primary && event.other >= owner;
             if (ofPrimary && ofOther)
-                m_kept[event.primary].push_back(event);
+                keep(event.primary, Event(event));
             else if (ofPrimary)
-                m_kept[event.primary].push_back(std::move(event));
+                keep(event.primary, std::move(event));
             if (ofOther)
-                m_kept[event.other].push_back(std::move(event));
+                keep(event.other, std::move(event));
         }
-        const auto kept = m_kept.find(owner);
-        if (kept == m_kept.end())
-            return;
-        for (Event& event : kept->second)
-            out.push_back(std::move(event));
-        m_kept.erase(kept);
     }
 
 private:

@@ -332,6 +332,7 @@ private:
     class OwnEventStream;
     std::unique_ptr<OwnEventStream> m_ownEvents;
     void TakeOwnEvents(int individualId, std::vector<Event>& out);
+    std::vector<Event> m_ownEventList; // the events of the individual being written
     // What the level of a cited event needs, of every event in [ID] order.
     struct EventLevel
     {
