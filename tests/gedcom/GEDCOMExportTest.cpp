@@ -1085,6 +1085,8 @@ TEST_F(ExportFixture, RecordsOfIdsFarApartAreWrittenAndPointedTo)
     EXPECT_TRUE(hugh.contains(QStringLiteral("1 NAME Hugh /Far/"))) << hugh.join(u'\n').toStdString();
     EXPECT_TRUE(hugh.contains(QStringLiteral("1 FAMS @F2100000000@"))) << hugh.join(u'\n').toStdString();
     EXPECT_TRUE(hugh.contains(QStringLiteral("1 NOTE Came from afar"))) << hugh.join(u'\n').toStdString();
+    EXPECT_EQ(hugh.filter(QRegularExpression(QStringLiteral("^1 (BIRT|DEAT)$"))), (QStringList{"1 BIRT", "1 DEAT"}))
+        << hugh.join(u'\n').toStdString();
     const QStringList family = Record(QStringLiteral("0 @F2100000000@ FAM"));
     for (const char* line : {"1 HUSB @I1900000000@", "1 WIFE @I6@", "1 CHIL @I5@"})
         EXPECT_TRUE(family.contains(QString::fromLatin1(line))) << line << family.join(u'\n').toStdString();

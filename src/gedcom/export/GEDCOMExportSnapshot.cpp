@@ -206,9 +206,9 @@ public:
     void Note(int id, int primary, int spouse, int other)
     {
         if (primary > 0 && spouse == 0)
-            m_lastEvent[primary] = id;
+            SetLastEvent(primary, id);
         if (other > 0 && other != primary)
-            m_lastEvent[other] = id;
+            SetLastEvent(other, id);
     }
 
     // Adds the individual's events to out; individuals asked for out of
@@ -220,8 +220,8 @@ public:
         m_lastAsked = owner;
         // Those of individuals passed by are never asked for.
         m_kept.erase(m_kept.begin(), m_kept.lower_bound(owner));
-        const auto last = m_lastEvent.constFind(owner);
-        if (last == m_lastEvent.cend())
+        const int* last = LastEvent(owner);
+        if (!last)
             return;
         if (*last > m_position && *last - m_position > kReadAhead) {
             m_kept.erase(owner);
@@ -263,6 +263,32 @@ public:
 
 private:
     static constexpr int kReadAhead = 20000; // keys of the table
+    // Individuals up to this id have their last event in a table by id,
+    // the others in a map.
+    static constexpr int kTableIds = 1 << 24;
+    static constexpr int kNoEvent = std::numeric_limits<int>::min();
+
+    void SetLastEvent(int individual, int id)
+    {
+        if (individual >= kTableIds) {
+            m_lastEvent[individual] = id;
+            return;
+        }
+        if (size_t(individual) >= m_lastEventById.size())
+            m_lastEventById.resize(size_t(individual) + 1, kNoEvent);
+        m_lastEventById[size_t(individual)] = id;
+    }
+    const int* LastEvent(int individual) const
+    {
+        if (individual >= kTableIds) {
+            const auto found = m_lastEvent.constFind(individual);
+            return found == m_lastEvent.cend() ? nullptr : &*found;
+        }
+        if (individual < 0 || size_t(individual) >= m_lastEventById.size()
+            || m_lastEventById[size_t(individual)] == kNoEvent)
+            return nullptr;
+        return &m_lastEventById[size_t(individual)];
+    }
 
     static void ReadThroughIndex(DbStatement& statement, int owner, std::vector<Event>& out)
     {
@@ -278,7 +304,8 @@ private:
     DbStatement m_scan;
     DbStatement m_byPrimary;
     DbStatement m_byOther;
-    QHash<int, int> m_lastEvent; // individual -> key of his last event
+    std::vector<int> m_lastEventById; // individual -> key of his last event
+    QHash<int, int> m_lastEvent;       // the same, of ids beyond the table
     std::map<int, std::vector<Event>> m_kept; // read ahead, by individual
     int m_position = 0;                       // key of the last event read
     int m_lastAsked = 0;
