@@ -625,11 +625,11 @@ void CGEDCOMExporter::LoadSnapshot()
 
 QString CGEDCOMExporter::FullPlaceName(int placeNameId)
 {
+    // Only names of the snapshot are kept: a kept one is looked up once.
+    if (const auto found = m_fullNames.constFind(placeNameId); found != m_fullNames.cend())
+        return *found;
     if (placeNameId <= 0 || !m_placeNames.contains(placeNameId))
         return QString();
-    auto found = m_fullNames.constFind(placeNameId);
-    if (found != m_fullNames.cend())
-        return *found;
     QString name = m_sets.m_pPlaceNames->GetFullName(placeNameId, -1, m_placeFlags);
     // The full name of a display stops climbing at a higher name of the
     // same level as the one below it (two jurisdictions on one level); a

@@ -462,7 +462,8 @@ int CGEDCOMLineWriter::WriteDateValueLine(int level, QStringView tag, const QStr
 int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString& text, int contextKind, int contextId,
     unsigned flags)
 {
-    QString work = CleanRichText(text);
+    // Every mark the clean-up removes starts with a backslash.
+    QString work = text.contains(u'\\') ? CleanRichText(text) : text;
     if (work.isEmpty())
         return 0;
 
