@@ -1064,6 +1064,36 @@ TEST_F(ExportFixture, EachRecordHoldsItsOwnRowsWhenOthersAreLeftOut)
     EXPECT_EQ(text.count(QStringLiteral("Peter /Cole/")), 1) << text.toStdString();
 }
 
+// Records whose ids lie far above the others (a database that was merged or
+// renumbered) are written and pointed to as any others.
+TEST_F(ExportFixture, RecordsOfIdsFarApartAreWrittenAndPointedTo)
+{
+    constexpr int kFar = 1900000000;
+    constexpr int kFarFamily = 2100000000;
+    Sql(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex], [From Date], [To Date]) VALUES (?, 'M', ?, ?)"),
+        {kFar, SortDate("1 JAN 1800"), SortDate("1 JAN 1870")});
+    AddName(kFar + 1, kFar, "Hugh /Far/", 1, 0x2);
+    Event(900, "BIRT", kFar, 0, "1 JAN 1800");
+    Event(901, "DEAT", kFar, 0, "1 JAN 1870");
+    Family(kFarFamily, kFar, 6, {5});
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', ?)"),
+        {kFar, QStringLiteral("Came from afar")});
+    SelectEveryone();
+    ExportChecked();
+    EXPECT_EQ(written, 7);
+    const QStringList hugh = Record(QStringLiteral("0 @I1900000000@ INDI"));
+    EXPECT_TRUE(hugh.contains(QStringLiteral("1 NAME Hugh /Far/"))) << hugh.join(u'\n').toStdString();
+    EXPECT_TRUE(hugh.contains(QStringLiteral("1 FAMS @F2100000000@"))) << hugh.join(u'\n').toStdString();
+    EXPECT_TRUE(hugh.contains(QStringLiteral("1 NOTE Came from afar"))) << hugh.join(u'\n').toStdString();
+    EXPECT_EQ(hugh.filter(QRegularExpression(QStringLiteral("^1 (BIRT|DEAT)$"))), (QStringList{"1 BIRT", "1 DEAT"}))
+        << hugh.join(u'\n').toStdString();
+    const QStringList family = Record(QStringLiteral("0 @F2100000000@ FAM"));
+    for (const char* line : {"1 HUSB @I1900000000@", "1 WIFE @I6@", "1 CHIL @I5@"})
+        EXPECT_TRUE(family.contains(QString::fromLatin1(line))) << line << family.join(u'\n').toStdString();
+    EXPECT_TRUE(Record(QStringLiteral("0 @I5@ INDI")).contains(QStringLiteral("1 FAMC @F2100000000@")));
+    EXPECT_TRUE(Record(QStringLiteral("0 @I6@ INDI")).contains(QStringLiteral("1 FAMS @F2100000000@")));
+}
+
 // A name has no continuation lines in the grammar: a long one is written
 // whole on its line, without its pointer when the pointer would make the
 // line pass 255 characters; shorter names keep theirs.

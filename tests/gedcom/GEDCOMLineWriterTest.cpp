@@ -152,6 +152,31 @@ TEST_F(GEDCOMLineWriter, TheLineLimitIs255WithCrLf)
     EXPECT_TRUE(lines.at(7).startsWith(QLatin1String("1 NOTE @@")));
 }
 
+// Each kind of break alone, and a value whose CR LF pairs bring it back
+// under the limit: a pair is one blank, so 120 + 1 + 125 characters fit.
+TEST_F(GEDCOMLineWriter, EachBreakAloneAndPairsCountedOnceAtTheLimit)
+{
+    const struct
+    {
+        QString value;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("one\ntwo"), {QStringLiteral("1 NOTE one two")}},
+        {QStringLiteral("one\rtwo"), {QStringLiteral("1 NOTE one two")}},
+        {QStringLiteral("one@two"), {QStringLiteral("1 NOTE one@@two")}},
+        {QString(120, u'x') + QStringLiteral("\r\n") + QString(125, u'y'),
+            {QStringLiteral("1 NOTE ") + QString(120, u'x') + u' ' + QString(125, u'y')}},
+        {QString(120, u'x') + QStringLiteral("\r\n\r\n") + QString(124, u'y'),
+            {QStringLiteral("1 NOTE ") + QString(120, u'x') + QStringLiteral("  ") + QString(124, u'y')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.left(20).toStdString());
+        Reopen();
+        EXPECT_EQ(W().WriteGEDCOMLine(1, u"NOTE", c.value), 1);
+        EXPECT_EQ(Lines(), c.lines);
+    }
+}
+
 TEST_F(GEDCOMLineWriter, SubmitterPointers)
 {
     W().SetResearcherExport(true, 1, [](int id) { return id == 1 || id == 2 || id == 3; });
@@ -405,6 +430,52 @@ TEST_F(GEDCOMLineWriter, WritesAreNeverCapped)
         joined += lines.at(i).mid(7);
     EXPECT_EQ(joined, QString(500, u'v'));
     EXPECT_FALSE(W().HasWriteFailed());
+}
+
+// A buffered writer hands its lines over in pieces written while the next
+// are formatted: after Flush the file holds every line once, in order, the
+// same bytes as line-by-line writing gives.
+TEST_F(GEDCOMLineWriter, BufferedPiecesReachTheFileWholeAndInOrder)
+{
+    QStringList expected;
+    const auto writeAll = [&expected](CGEDCOMLineWriter& writer) {
+        expected.clear();
+        for (int i = 0; i < 40000; ++i) {
+            const QString value = QStringLiteral("Ève %1 of Łódź").arg(i);
+            writer.WriteGEDCOMLine(1 + i % 3, u"NOTE", value);
+            expected << QStringLiteral("%1 NOTE ").arg(1 + i % 3) + value;
+        }
+    };
+    W().SetBuffered(true);
+    writeAll(W());
+    W().Flush();
+    EXPECT_FALSE(W().HasWriteFailed());
+    EXPECT_EQ(W().GetLinesWritten(), 40000);
+    const QByteArray buffered = Bytes(true);
+    {
+        const QStringList lines = QString::fromUtf8(buffered.mid(3)).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), expected.size() + 1);
+        EXPECT_EQ(lines.mid(0, expected.size()), expected);
+        EXPECT_TRUE(lines.back().isEmpty());
+    }
+    Reopen();
+    writeAll(W());
+    EXPECT_EQ(Bytes(true), buffered);
+}
+
+// A piece the file refuses is reported once Flush returns, whichever piece
+// it was.
+TEST_F(GEDCOMLineWriter, ABufferedPieceTheFileRefusesIsAFailedWrite)
+{
+    m_file.Close();
+    CEncodedTextFile readOnly;
+    ASSERT_TRUE(readOnly.Open(m_path, CEncodedTextFile::modeRead | CEncodedTextFile::typeBinary));
+    CGEDCOMLineWriter writer(&readOnly);
+    writer.SetBuffered(true);
+    for (int i = 0; i < 30000; ++i)
+        writer.WriteGEDCOMLine(1, u"NOTE", QStringLiteral("line %1").arg(i));
+    writer.Flush();
+    EXPECT_TRUE(writer.HasWriteFailed());
 }
 
 TEST(GEDCOMLongTextReader, CodeLinesWithContinuationsAndDrops)

@@ -215,3 +215,40 @@ QString GedcomGrammarDate(const QString& value, const QString& storedText)
         return QString();
     return u'(' + phraseSource + u')';
 }
+
+bool CGedcomDayValues::ProbeMonthWords(const QString (&probes)[12])
+{
+    for (int month = 1; month <= 12; ++month) {
+        const QString& probe = probes[month - 1];
+        if (!probe.startsWith(QLatin1String("15 ")) || !probe.endsWith(QLatin1String(" 2000")) || probe.size() < 9)
+            return false;
+        m_months[month - 1] = probe.mid(3, probe.size() - 8);
+        if (m_months[month - 1].contains(u' ') || m_months[month - 1] != kGregorianMonths.at(month - 1))
+            return false;
+    }
+    return true;
+}
+
+QString CGedcomDayValues::Value(int sortDate) const
+{
+    if (!m_usable || sortDate <= 0)
+        return QString();
+    const int year = sortDate / 100000;
+    const int month = sortDate % 100000 / 1000;
+    const int day = sortDate % 1000 / 10;
+    // Exact days only (qualifier 2) of a real date: a day the month lacks
+    // is the formatter's to write.
+    if (sortDate % 10 != 2 || year < 100 || year > 9999 || month < 1 || month > 12 || day < 1
+        || !QDate::isValid(year, month, day))
+        return QString();
+    QString value;
+    value.reserve(11);
+    if (day >= 10)
+        value += QChar(u'0' + day / 10);
+    value += QChar(u'0' + day % 10);
+    value += u' ';
+    value += m_months[month - 1];
+    value += u' ';
+    value += QString::number(year);
+    return value;
+}

@@ -73,11 +73,15 @@ QString RelationWord(int code)
 // for any other tag.
 int EventTagIndex(const QString& tag)
 {
-    for (int code = kTagFirstEvent; code <= kTagLastEvent; ++code) {
-        if (TagString(code) == tag)
-            return code;
-    }
-    return kTagLastEvent + 1;
+    // Looked up for every event written: the table is read once.
+    static const QHash<QString, int> kEventTagCodes = [] {
+        QHash<QString, int> codes;
+        // A tag the table holds twice keeps its first code.
+        for (int code = kTagLastEvent; code >= kTagFirstEvent; --code)
+            codes.insert(TagString(code).toString(), code);
+        return codes;
+    }();
+    return kEventTagCodes.value(tag, kTagLastEvent + 1);
 }
 
 // The events GEDCOM 5.5 lets a family record hold; EVEN stands for every
@@ -131,8 +135,54 @@ bool CGEDCOMExporter::IsLivingHidden(int individualId) const
     return m_chosenIndividuals.value(individualId, false) && m_options.m_nLiving != 1;
 }
 
+namespace {
+
+// The largest id a table of written records is made for: beyond it (ids
+// far apart, or far above the number of records) the maps are asked.
+bool FitsWrittenTable(int maxId, qsizetype records)
+{
+    return maxId >= 0 && qint64(maxId) <= std::max<qint64>(qint64(records) * 8, 1 << 20);
+}
+
+} // namespace
+
+void CGEDCOMExporter::MarkWrittenIndividuals()
+{
+    m_writtenIndividuals.clear();
+    int maxId = 0;
+    for (auto it = m_chosenIndividuals.cbegin(); it != m_chosenIndividuals.cend(); ++it)
+        maxId = std::max(maxId, it.key());
+    if (!FitsWrittenTable(maxId, m_chosenIndividuals.size()))
+        return;
+    std::vector<bool> written(size_t(maxId) + 1, false);
+    for (auto it = m_chosenIndividuals.cbegin(); it != m_chosenIndividuals.cend(); ++it) {
+        if (IsWrittenIndividual(it.key()))
+            written[size_t(it.key())] = true;
+    }
+    m_writtenIndividuals = std::move(written);
+}
+
+void CGEDCOMExporter::MarkWrittenFamilies()
+{
+    m_writtenFamilies.clear();
+    int maxId = 0;
+    for (auto it = m_families.keyBegin(); it != m_families.keyEnd(); ++it)
+        maxId = std::max(maxId, *it);
+    if (!FitsWrittenTable(maxId, m_families.size()))
+        return;
+    std::vector<bool> written(size_t(maxId) + 1, false);
+    for (auto it = m_families.keyBegin(); it != m_families.keyEnd(); ++it) {
+        if (*it > 0 && IsFamilyWritten(*it)) // ids below 1 are always asked of the maps
+            written[size_t(*it)] = true;
+    }
+    m_writtenFamilies = std::move(written);
+}
+
 bool CGEDCOMExporter::IsWrittenIndividual(int individualId) const
 {
+    if (!m_writtenIndividuals.empty())
+        return individualId > 0 && size_t(individualId) < m_writtenIndividuals.size()
+            && m_writtenIndividuals[size_t(individualId)];
     if (!IsChosen(individualId) || !m_individuals.contains(individualId))
         return false;
     return !(m_chosenIndividuals.value(individualId) && m_options.m_nLiving == kLivingOmit);
@@ -145,6 +195,8 @@ bool CGEDCOMExporter::IsFamilyChosen(int familyId) const
 
 bool CGEDCOMExporter::IsFamilyWritten(int familyId) const
 {
+    if (!m_writtenFamilies.empty() && familyId > 0)
+        return size_t(familyId) < m_writtenFamilies.size() && m_writtenFamilies[size_t(familyId)];
     if (!IsFamilyChosen(familyId))
         return false;
     const auto family = m_families.constFind(familyId);
@@ -162,6 +214,7 @@ bool CGEDCOMExporter::IsFamilyWritten(int familyId) const
 
 void CGEDCOMExporter::PlaceCoupleEvents()
 {
+    m_writtenFamilies.clear();
     m_familyEvents.clear();
     m_placedEvents.clear();
     QList<int> ids(m_families.keyBegin(), m_families.keyEnd());
@@ -176,6 +229,8 @@ void CGEDCOMExporter::PlaceCoupleEvents()
                 m_chosenFamilies.insert(id);
         }
     }
+    // The choice of families is final here.
+    MarkWrittenFamilies();
     QHash<quint64, int> byCouple;
     QHash<int, int> firstOpen; // known partner -> his first written family with an unknown partner
     for (int id : std::as_const(ids)) {
@@ -290,7 +345,9 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
     // short.
     QList<int> unknownPartner;
     if ((m_options.m_bAttributes || m_options.m_nEvents > 0) && !limited) {
-        std::vector<Event> own;
+        // One list for every individual: its memory is kept from one to the next.
+        std::vector<Event>& own = m_ownEventList;
+        own.clear();
         TakeOwnEvents(id, own);
         for (int at : m_unknownPartnerEvents.value(id)) {
             const Event& event = m_events[size_t(at)];

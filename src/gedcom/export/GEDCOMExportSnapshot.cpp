@@ -206,9 +206,9 @@ public:
     void Note(int id, int primary, int spouse, int other)
     {
         if (primary > 0 && spouse == 0)
-            m_lastEvent[primary] = id;
+            SetLastEvent(primary, id);
         if (other > 0 && other != primary)
-            m_lastEvent[other] = id;
+            SetLastEvent(other, id);
     }
 
     // Adds the individual's events to out; individuals asked for out of
@@ -220,8 +220,8 @@ public:
         m_lastAsked = owner;
         // Those of individuals passed by are never asked for.
         m_kept.erase(m_kept.begin(), m_kept.lower_bound(owner));
-        const auto last = m_lastEvent.constFind(owner);
-        if (last == m_lastEvent.cend())
+        const int* last = LastEvent(owner);
+        if (!last)
             return;
         if (*last > m_position && *last - m_position > kReadAhead) {
             m_kept.erase(owner);
@@ -229,6 +229,19 @@ public:
             ReadThroughIndex(m_byOther, owner, out);
             return;
         }
+        // Those read ahead first, then his own as they come: the writer
+        // puts them in his record's order.
+        if (const auto kept = m_kept.find(owner); kept != m_kept.end()) {
+            for (Event& event : kept->second)
+                out.push_back(std::move(event));
+            m_kept.erase(kept);
+        }
+        const auto keep = [this, owner, &out](int individual, Event&& event) {
+            if (individual == owner)
+                out.push_back(std::move(event));
+            else
+                m_kept[individual].push_back(std::move(event));
+        };
         while (m_position < *last) {
             if (!m_scan.Step()) {
                 m_position = std::numeric_limits<int>::max();
@@ -240,22 +253,42 @@ public:
             const bool ofPrimary = event.primary > 0 && event.spouse == 0 && event.primary >= owner;
             const bool ofOther = event.other > 0 && event.other != event.primary && event.other >= owner;
             if (ofPrimary && ofOther)
-                m_kept[event.primary].push_back(event);
+                keep(event.primary, Event(event));
             else if (ofPrimary)
-                m_kept[event.primary].push_back(std::move(event));
+                keep(event.primary, std::move(event));
             if (ofOther)
-                m_kept[event.other].push_back(std::move(event));
+                keep(event.other, std::move(event));
         }
-        const auto kept = m_kept.find(owner);
-        if (kept == m_kept.end())
-            return;
-        for (Event& event : kept->second)
-            out.push_back(std::move(event));
-        m_kept.erase(kept);
     }
 
 private:
     static constexpr int kReadAhead = 20000; // keys of the table
+    // Individuals up to this id have their last event in a table by id,
+    // the others in a map.
+    static constexpr int kTableIds = 1 << 24;
+    static constexpr int kNoEvent = std::numeric_limits<int>::min();
+
+    void SetLastEvent(int individual, int id)
+    {
+        if (individual >= kTableIds) {
+            m_lastEvent[individual] = id;
+            return;
+        }
+        if (size_t(individual) >= m_lastEventById.size())
+            m_lastEventById.resize(size_t(individual) + 1, kNoEvent);
+        m_lastEventById[size_t(individual)] = id;
+    }
+    const int* LastEvent(int individual) const
+    {
+        if (individual >= kTableIds) {
+            const auto found = m_lastEvent.constFind(individual);
+            return found == m_lastEvent.cend() ? nullptr : &*found;
+        }
+        if (individual < 0 || size_t(individual) >= m_lastEventById.size()
+            || m_lastEventById[size_t(individual)] == kNoEvent)
+            return nullptr;
+        return &m_lastEventById[size_t(individual)];
+    }
 
     static void ReadThroughIndex(DbStatement& statement, int owner, std::vector<Event>& out)
     {
@@ -271,7 +304,8 @@ private:
     DbStatement m_scan;
     DbStatement m_byPrimary;
     DbStatement m_byOther;
-    QHash<int, int> m_lastEvent; // individual -> key of his last event
+    std::vector<int> m_lastEventById; // individual -> key of his last event
+    QHash<int, int> m_lastEvent;       // the same, of ids beyond the table
     std::map<int, std::vector<Event>> m_kept; // read ahead, by individual
     int m_position = 0;                       // key of the last event read
     int m_lastAsked = 0;
@@ -472,6 +506,7 @@ void CGEDCOMExporter::LoadSnapshot()
         },
         [this](ItemCitation&& r) {
             m_citedCodes |= r.code >= 0 && r.code < 64 ? quint64(1) << r.code : 0;
+            m_citedItems.Mark(unsigned(r.code), r.item);
             m_citations[ItemKey(r.code, r.item)].append(std::move(r.citation));
         });
     Scan(db, "SELECT [Ref Type], [Ref], [Note Type], [Note], [Researcher] FROM [Notes] ORDER BY [ID]",
@@ -481,8 +516,10 @@ void CGEDCOMExporter::LoadSnapshot()
             if (type.isEmpty() || noteType.isEmpty())
                 return;
             const quint64 key = NoteKey(type[0], Id(row, 1), noteType[0]);
-            if (!m_notes.contains(key))
+            if (!m_notes.contains(key)) {
+                m_notedItems.Mark(NoteMarkKind(type[0], noteType[0]), Id(row, 1));
                 m_notes.insert(key, Note{Text(row, 3), Id(row, 4)});
+            }
         });
     // A contact link is kept under the record it belongs to.
     struct OwnedLink
@@ -588,11 +625,11 @@ void CGEDCOMExporter::LoadSnapshot()
 
 QString CGEDCOMExporter::FullPlaceName(int placeNameId)
 {
+    // Only names of the snapshot are kept: a kept one is looked up once.
+    if (const auto found = m_fullNames.constFind(placeNameId); found != m_fullNames.cend())
+        return *found;
     if (placeNameId <= 0 || !m_placeNames.contains(placeNameId))
         return QString();
-    auto found = m_fullNames.constFind(placeNameId);
-    if (found != m_fullNames.cend())
-        return *found;
     QString name = m_sets.m_pPlaceNames->GetFullName(placeNameId, -1, m_placeFlags);
     // The full name of a display stops climbing at a higher name of the
     // same level as the one below it (two jurisdictions on one level); a

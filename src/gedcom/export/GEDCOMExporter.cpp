@@ -389,6 +389,9 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     m_referencedSources.clear();
     m_extraSubmitters.clear();
     LoadSnapshot();
+    m_dayValues.Probe([](int sortDate) { return GedcomDateValue(sortDate, QString()); });
+    // The individuals chosen and read are final here.
+    MarkWrittenIndividuals();
 
     GedcomTextOptions& text = m_writer.TextOptions();
     text.lineWidth = std::clamp(m_options.m_nLineWidth, 20, int(CGEDCOMLineWriter::kMaxLineLength));
@@ -671,10 +674,15 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     // A date without text is its sort date alone: one value per day.
     QString value;
     if (date.isEmpty()) {
-        auto cached = m_dateValues.constFind(sortDate);
-        if (cached == m_dateValues.cend())
-            cached = m_dateValues.insert(sortDate, GedcomDateValue(sortDate, date));
-        value = *cached;
+        // An exact day is made as cheaply as it is looked up; the other
+        // values are kept.
+        value = m_dayValues.Value(sortDate);
+        if (value.isEmpty()) {
+            auto cached = m_dateValues.constFind(sortDate);
+            if (cached == m_dateValues.cend())
+                cached = m_dateValues.insert(sortDate, GedcomDateValue(sortDate, date));
+            value = *cached;
+        }
     } else {
         value = GedcomDateValue(sortDate, date);
     }
@@ -753,6 +761,8 @@ bool CGEDCOMExporter::WriteNote(int level, const QString& text, int kind, int re
 
 bool CGEDCOMExporter::WriteStoredNote(int level, QChar refType, int id, QChar noteType, int kind, int referenceCode)
 {
+    if (!m_notedItems.Maybe(NoteMarkKind(refType, noteType), id))
+        return false;
     const auto found = m_notes.constFind(NoteKey(refType, id, noteType));
     if (found == m_notes.cend())
         return false;
@@ -905,6 +915,8 @@ bool CGEDCOMExporter::HasCitations(int code, int ref) const
     // of every event, the table is looked into only for the kinds cited.
     if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
         return false;
+    if (!m_citedItems.Maybe(unsigned(code), ref))
+        return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())
         return false;
@@ -921,6 +933,8 @@ bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationI
     if (!m_options.m_bCitations || CancelSeen())
         return false;
     if (code >= 0 && code < 64 && !(m_citedCodes & (quint64(1) << code)))
+        return false;
+    if (!m_citedItems.Maybe(unsigned(code), ref))
         return false;
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())

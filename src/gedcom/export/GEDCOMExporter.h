@@ -22,6 +22,7 @@
 //   - A cancel is seen before every record; the run then ends at once.
 #pragma once
 
+#include "gedcom/export/GEDCOMExportDates.h"
 #include "gedcom/format/GEDCOMLineWriter.h"
 
 #include <QDateTime>
@@ -301,6 +302,13 @@ private:
     // living flag of each chosen individual.
     QHash<int, bool> m_chosenIndividuals; // id -> living
     QSet<int> m_chosenFamilies;
+    // Whether each individual's and each family's record is written, by
+    // id, worked out once the choice is final (asked for every pointer
+    // written); empty where the ids are too far apart for a table.
+    std::vector<bool> m_writtenIndividuals;
+    std::vector<bool> m_writtenFamilies;
+    void MarkWrittenIndividuals();
+    void MarkWrittenFamilies();
 
     // The snapshot, keyed as the writers ask.
     QHash<int, Individual> m_individuals;
@@ -324,6 +332,7 @@ private:
     class OwnEventStream;
     std::unique_ptr<OwnEventStream> m_ownEvents;
     void TakeOwnEvents(int individualId, std::vector<Event>& out);
+    std::vector<Event> m_ownEventList; // the events of the individual being written
     // What the level of a cited event needs, of every event in [ID] order.
     struct EventLevel
     {
@@ -343,6 +352,37 @@ private:
     QHash<int, QString> m_placeFlagNames;
     QSet<int> m_extraSubmitters;                      // researchers named as correspondents
     QHash<int, QList<int>> m_individualFlags;
+    // The ids that have rows in a map, by a kind of the map's key: a quick
+    // "none" for the many items asked for that have none. Kinds may share a
+    // slot (a "maybe" more); ids outside the tables are always "maybe".
+    class IdMarks
+    {
+    public:
+        void Mark(unsigned kind, int id)
+        {
+            if (id < 0 || id >= kMarkedIdLimit)
+                return;
+            std::vector<bool>& marks = m_marks[kind % kKinds];
+            if (size_t(id) >= marks.size())
+                marks.resize(size_t(id) + 1, false);
+            marks[size_t(id)] = true;
+        }
+        bool Maybe(unsigned kind, int id) const
+        {
+            if (id < 0 || id >= kMarkedIdLimit)
+                return true;
+            const std::vector<bool>& marks = m_marks[kind % kKinds];
+            return size_t(id) < marks.size() && marks[size_t(id)];
+        }
+
+    private:
+        static constexpr unsigned kKinds = 64;
+        static constexpr int kMarkedIdLimit = 1 << 24;
+        std::vector<bool> m_marks[kKinds];
+    };
+    static unsigned NoteMarkKind(QChar refType, QChar noteType) { return (refType.unicode() & 31) | (noteType == u'R' ? 32 : 0); }
+    IdMarks m_citedItems;                             // by code
+    IdMarks m_notedItems;                             // by NoteMarkKind
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
     quint64 m_citedCodes = 0;                         // bit n: some item of code n (below 64) is cited
     QHash<quint64, Note> m_notes;                     // by NoteKey
@@ -359,6 +399,7 @@ private:
     QHash<quint64, int> m_storedSureties;             // ItemKey(kind's first code, id) -> [Surety] not 0
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
     QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text
+    CGedcomDayValues m_dayValues;                     // exact days without text, made directly
     // A change stamp's DATE and TIME values (TIME empty at midnight; both
     // empty when the stamp is no time): records share few stamps, and
     // reading one as a local time asks the system's time zone each time.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -176,27 +177,73 @@ void CGEDCOMLineWriter::SetResearcherExport(bool researchers, int headerSubmitte
     m_researcherExists = std::move(exists);
 }
 
+CGEDCOMLineWriter::~CGEDCOMLineWriter()
+{
+    WaitForPiece();
+}
+
+void CGEDCOMLineWriter::SetFile(CEncodedTextFile* file)
+{
+    Flush();
+    m_pFile = file;
+}
+
+void CGEDCOMLineWriter::SetBuffered(bool buffered)
+{
+    Flush();
+    m_buffered = buffered;
+}
+
 void CGEDCOMLineWriter::WriteRaw(const QString& line)
 {
     ++m_linesWritten;
     if (m_buffered) {
         m_pending += line;
-        if (m_pending.size() >= 32768)
-            Flush();
+        // Pieces large enough that starting a thread for each costs nothing
+        // beside the encoding, small enough to keep two of them in memory.
+        if (m_pending.size() >= 262144)
+            HandOver();
         return;
     }
     if (!m_pFile || !m_pFile->WriteString(line))
         m_writeFailed = true;
 }
 
-void CGEDCOMLineWriter::Flush()
+void CGEDCOMLineWriter::WaitForPiece()
+{
+    if (m_inFlight.valid() && !m_inFlight.get())
+        m_writeFailed = true;
+}
+
+void CGEDCOMLineWriter::HandOver()
 {
     if (m_pending.isEmpty())
         return;
-    if (!m_pFile || !m_pFile->WriteString(m_pending))
+    WaitForPiece();
+    if (!m_pFile) {
         m_writeFailed = true;
-    // Emptied, not released: the next lines fill the same buffer.
+        m_pending.resize(0);
+        return;
+    }
+    // The two buffers change places: the written piece's memory takes the
+    // next lines.
+    m_writing.swap(m_pending);
     m_pending.resize(0);
+    CEncodedTextFile* file = m_pFile;
+    const QString* piece = &m_writing;
+    try {
+        m_inFlight = std::async(std::launch::async, [file, piece] { return file->WriteString(*piece); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the piece is written here.
+        if (!file->WriteString(*piece))
+            m_writeFailed = true;
+    }
+}
+
+void CGEDCOMLineWriter::Flush()
+{
+    HandOver();
+    WaitForPiece();
 }
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)
@@ -325,8 +372,13 @@ int CGEDCOMLineWriter::WriteSubmitterPointer(int level, qint32 researcherId, boo
 // blanks and "@" is doubled.
 void CGEDCOMLineWriter::WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags)
 {
+    WriteValueLine(level, tag, value, flags, value.contains(u'\r') || value.contains(u'\n') || value.contains(u'@'));
+}
+
+void CGEDCOMLineWriter::WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags, bool rules)
+{
     SetLinePrefix(m_lineBuffer, level, tag);
-    if (value.contains(u'\r') || value.contains(u'\n') || value.contains(u'@')) {
+    if (rules) {
         QString copy = value.toString();
         copy.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         copy.replace(u'\r', u' ');
@@ -348,12 +400,30 @@ int CGEDCOMLineWriter::WriteGEDCOMLine(int level, QStringView tag, const QString
 {
     if (value.isEmpty())
         return 0;
-    const qsizetype crlf = value.count(QStringLiteral("\r\n"));
+    // One look at the value (every line of the file passes here): its CR
+    // LF pairs, its "@" signs and whether the rules change it at all.
+    qsizetype crlf = 0;
+    qsizetype atSigns = 0;
+    bool breaks = false;
+    const QChar* text = value.constData();
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'@') {
+            ++atSigns;
+        } else if (c == u'\r') {
+            breaks = true;
+            if (i + 1 < size && text[i + 1] == u'\n')
+                ++crlf;
+        } else if (c == u'\n') {
+            breaks = true;
+        }
+    }
     // Length after the rules: a CR LF pair becomes one blank, "@" doubles.
-    const qsizetype length = LinePrefixSize(level, tag) + value.size() - crlf + CountAtSigns(value) + 2;
+    const qsizetype length = LinePrefixSize(level, tag) + size - crlf + atSigns + 2;
     if (length > kMaxLineLength && !(flags & kLineWhole))
         return WriteLongText(level, tag, value, -1, 0, 0);
-    WriteValueLine(level, tag, value, flags);
+    WriteValueLine(level, tag, value, flags, breaks || atSigns > 0);
     return 1;
 }
 
@@ -392,7 +462,8 @@ int CGEDCOMLineWriter::WriteDateValueLine(int level, QStringView tag, const QStr
 int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString& text, int contextKind, int contextId,
     unsigned flags)
 {
-    QString work = CleanRichText(text);
+    // Every mark the clean-up removes starts with a backslash.
+    QString work = text.contains(u'\\') ? CleanRichText(text) : text;
     if (work.isEmpty())
         return 0;
 

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <future>
 
 class CEncodedTextFile;
 
@@ -56,12 +57,19 @@ public:
     using ResearcherCheck = std::function<bool(int researcherId)>;
 
     explicit CGEDCOMLineWriter(CEncodedTextFile* file = nullptr);
+    // Waits for a piece still being written: the file outlives the writer.
+    ~CGEDCOMLineWriter();
+    CGEDCOMLineWriter(const CGEDCOMLineWriter&) = delete;
+    CGEDCOMLineWriter& operator=(const CGEDCOMLineWriter&) = delete;
 
-    void SetFile(CEncodedTextFile* file) { m_pFile = file; }
+    void SetFile(CEncodedTextFile* file);
     // Buffered: lines are collected and handed to the file in large pieces
-    // (a whole export writes a million lines); Flush hands over the rest and
-    // must run before the file is closed.
-    void SetBuffered(bool buffered) { m_buffered = buffered; }
+    // (a whole export writes a million lines), each encoded and written on
+    // a thread of its own while the next piece is formatted, one piece at
+    // a time and in order; the file is not to be touched by anyone else
+    // until Flush returns. Flush hands over the rest, waits until every
+    // piece is in the file, and must run before the file is closed or read.
+    void SetBuffered(bool buffered);
     void Flush();
     GedcomTextOptions& TextOptions() { return m_textOptions; }
     void SetFieldCodeExpander(FieldCodeExpander expander) { m_expandFieldCodes = std::move(expander); }
@@ -100,9 +108,15 @@ public:
 private:
     struct Chunk;
     void WriteRaw(const QString& line);
+    // Hands the collected lines to the writing thread, after the piece
+    // before them is written.
+    void HandOver();
+    void WaitForPiece();
     void WriteFormattedLine(int level, QStringView tag, QStringView value);
     void WriteBareLine(int level, QStringView tag);
     void WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags);
+    // rules: the value holds a line break or an "@" (the caller looked).
+    void WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags, bool rules);
     qsizetype TakeChunk(const QString& rest, int room, int lineLength, Chunk& state) const;
     void WriteFieldLines(int level, QString& rest, bool& valueFollows);
     void WriteCitationMarker(int level, QString& rest, int contextKind, int contextId);
@@ -118,6 +132,8 @@ private:
     QHash<int, int> m_submittersWritten;
     QString m_lineBuffer;
     QString m_pending;
+    QString m_writing; // the piece the writing thread has; its memory is the next pending's
+    std::future<bool> m_inFlight;
     bool m_buffered = false;
     int m_linesWritten = 0;
     bool m_writeFailed = false;

@@ -8,9 +8,12 @@
 
 #include "foundation/EncodedTextFile.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -158,3 +161,61 @@ TEST(GedcomExportDates, PlainDatesAndTheirNearMissesAreToldApart)
 }
 
 } // namespace
+
+// The exact days an export makes without the date formatter: each is the
+// formatter's own value, and every other sort date is left to it.
+TEST(GedcomExportDates, ExactDaysMadeDirectlyAreTheFormattersValues)
+{
+    const auto formatter = [](int sortDate) { return CGEDCOMExporter::GedcomDateValue(sortDate, QString()); };
+    CGedcomDayValues days;
+    // Nothing is made before the formatter has been looked at.
+    EXPECT_TRUE(days.Value(165506172).isEmpty());
+    ASSERT_TRUE(days.Probe(formatter));
+    EXPECT_EQ(days.Value(165506172), QStringLiteral("17 JUN 1655"));
+    EXPECT_EQ(days.Value(190012072), QStringLiteral("7 DEC 1900"));
+    const std::pair<int, int> years[] = {{1, 130}, {990, 1010}, {1580, 1760}, {1890, 2100}, {9990, 9999}};
+    int made = 0;
+    for (const auto& [from, to] : years) {
+        for (int year = from; year <= to; ++year) {
+            for (int month = 1; month <= 12; ++month) {
+                for (int day = 0; day <= 31; ++day) {
+                    const int sortDate = year * 100000 + month * 1000 + day * 10 + 2;
+                    const QString direct = days.Value(sortDate);
+                    if (year >= 100 && day >= 1 && QDate::isValid(year, month, day)) {
+                        ASSERT_EQ(direct, formatter(sortDate)) << sortDate;
+                        ++made;
+                    } else {
+                        ASSERT_TRUE(direct.isEmpty()) << sortDate;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(made, 150000);
+    // Other qualifiers, a month or a day unknown, dates before Christ and
+    // no date at all are the formatter's.
+    for (const int sortDate : {165506170, 165506175, 165506179, 165506176, 165500002, 165599992, 165506000,
+             -165506172, 0, 2147483647})
+        EXPECT_TRUE(days.Value(sortDate).isEmpty()) << sortDate;
+}
+
+// A formatter that writes some day otherwise (another month word, a day
+// with its leading zero) leaves every day to it.
+TEST(GedcomExportDates, AFormatterWritingDaysOtherwiseIsLeftToDoIt)
+{
+    const auto formatter = [](int sortDate) { return CGEDCOMExporter::GedcomDateValue(sortDate, QString()); };
+    const std::function<QString(int)> others[] = {
+        [&](int sortDate) { return formatter(sortDate).replace(QLatin1String("JUN"), QLatin1String("JUNE")); },
+        [&](int sortDate) {
+            const QString value = formatter(sortDate);
+            return sortDate % 1000 / 10 < 10 ? u'0' + value : value;
+        },
+        [&](int sortDate) { return sortDate / 100000 == 1752 ? u'(' + formatter(sortDate) + u')' : formatter(sortDate); },
+    };
+    for (const auto& other : others) {
+        CGedcomDayValues days;
+        EXPECT_FALSE(days.Probe(other));
+        EXPECT_TRUE(days.Value(165506172).isEmpty());
+        EXPECT_TRUE(days.Value(175209032).isEmpty());
+    }
+}
