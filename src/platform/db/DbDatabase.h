@@ -312,13 +312,18 @@ private:
     void WriteCommitMark();
     void RemoveCommitMark();
     bool m_ownCrashLeft = false; // a crash-left file the mark proves ours
-    // The whole order check, every text index read against its neighbours;
-    // inParallel on connections of their own too (only while this one holds
-    // no more than a shared lock).
-    DbTextOrder WalkEveryTextIndex(bool inParallel);
+    // The whole order check on this connection, every text index read
+    // against its neighbours.
+    DbTextOrder WalkEveryTextIndex();
     // Every table and index read and counted (ReadEveryTree); inParallel
-    // as above.
+    // on connections of their own too (only while this one holds no more
+    // than a shared lock).
     DbTreeReading ReadTrees(bool inParallel);
+    // Both checks at once, under a shared lock: every table and index read
+    // and counted, and every text index walked, on several connections; a
+    // text index read straight from the file's pages (IndexPageWalk) in key
+    // order gives its order and its count in one reading.
+    void ReadTreesWithWholeOrder();
     // At a writable open of a file changed elsewhere, before the lock is
     // made exclusive: the reading of every tree and the whole order check,
     // read in parallel, kept in m_treeReading and m_wholeOrder until the
