@@ -51,7 +51,7 @@ int PageVarint(const PageByte* p, const PageByte* end, std::uint64_t& value)
 
 // The bytes a record's value of the serial type takes; -1 for a type no
 // stored record holds.
-sqlite3_int64 SerialTypeLength(std::uint64_t type)
+sqlite3_int64 PageSerialTypeLength(std::uint64_t type)
 {
     static constexpr int kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
     if (type < 10)
@@ -61,7 +61,7 @@ sqlite3_int64 SerialTypeLength(std::uint64_t type)
     return sqlite3_int64((type - 12) / 2);
 }
 
-sqlite3_int64 SignedBigEndian(const PageByte* p, int bytes)
+sqlite3_int64 PageSignedBigEndian(const PageByte* p, int bytes)
 {
     std::uint64_t v = (p[0] & 0x80) ? ~std::uint64_t(0) : 0;
     for (int i = 0; i < bytes; ++i)
@@ -69,7 +69,7 @@ sqlite3_int64 SignedBigEndian(const PageByte* p, int bytes)
     return sqlite3_int64(v);
 }
 
-void DecodeSerialValue(std::uint64_t type, const PageByte* p, sqlite3_int64 length, IndexKeyValue& value)
+void DecodePageSerialValue(std::uint64_t type, const PageByte* p, sqlite3_int64 length, IndexKeyValue& value)
 {
     value.data = nullptr;
     value.length = 0;
@@ -83,11 +83,11 @@ void DecodeSerialValue(std::uint64_t type, const PageByte* p, sqlite3_int64 leng
     case 4:
     case 6:
         value.type = SQLITE_INTEGER;
-        value.integer = SignedBigEndian(p, int(length));
+        value.integer = PageSignedBigEndian(p, int(length));
         return;
     case 5:
         value.type = SQLITE_INTEGER;
-        value.integer = SignedBigEndian(p, 6);
+        value.integer = PageSignedBigEndian(p, 6);
         return;
     case 7: {
         std::uint64_t bits = 0;
@@ -301,10 +301,10 @@ private:
             if (typeBytes == 0)
                 return Step::Unsure;
             header += typeBytes;
-            const sqlite3_int64 size = SerialTypeLength(type);
+            const sqlite3_int64 size = PageSerialTypeLength(type);
             if (size < 0 || size > end - body)
                 return Step::Unsure;
-            DecodeSerialValue(type, body, size, value);
+            DecodePageSerialValue(type, body, size, value);
             body += size;
         }
         if (m_entries > 0) {

@@ -24,7 +24,7 @@ namespace {
 using namespace foreign_orders;
 
 constexpr int kWalkedRows = 3000;
-constexpr int kLongRows = 400;
+constexpr int kWalkedLongRows = 400;
 
 // Names whose places differ between the program's order and the tools'
 // (å and ø after z, é after z, ü as ue), with case variants and nulls.
@@ -39,25 +39,25 @@ struct WalkedIndex
     qint64 entries;
 };
 
-constexpr IndexKeyRule kTextKey{IndexKeyOrder::Text, false};
-constexpr IndexKeyRule kTextKeyDescending{IndexKeyOrder::Text, true};
-constexpr IndexKeyRule kLettersKey{IndexKeyOrder::Letters, false};
-constexpr IndexKeyRule kOtherKey{IndexKeyOrder::Other, false};
+constexpr IndexKeyRule kWalkTextKey{IndexKeyOrder::Text, false};
+constexpr IndexKeyRule kWalkTextKeyDescending{IndexKeyOrder::Text, true};
+constexpr IndexKeyRule kWalkLettersKey{IndexKeyOrder::Letters, false};
+constexpr IndexKeyRule kWalkOtherKey{IndexKeyOrder::Other, false};
 
 const std::vector<WalkedIndex>& WalkedIndexes()
 {
     static const std::vector<WalkedIndex> indexes = {
-        {"Walked.Name", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Name] WHERE 1", {kTextKey}, kWalkedRows},
+        {"Walked.Name", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Name] WHERE 1", {kWalkTextKey}, kWalkedRows},
         {"Walked.NameDescending", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.NameDescending] WHERE 1",
-            {kTextKeyDescending}, kWalkedRows},
+            {kWalkTextKeyDescending}, kWalkedRows},
         {"Walked.NumberWord", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.NumberWord] WHERE 1",
-            {kOtherKey, kLettersKey}, kWalkedRows},
-        {"Walked.Bare", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Bare] WHERE 1", {kTextKey}, kWalkedRows},
-        {"Walked.Even", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Even] WHERE [Number] % 2 = 0", {kTextKey},
+            {kWalkOtherKey, kWalkLettersKey}, kWalkedRows},
+        {"Walked.Bare", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Bare] WHERE 1", {kWalkTextKey}, kWalkedRows},
+        {"Walked.Even", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Even] WHERE [Number] % 2 = 0", {kWalkTextKey},
             kWalkedRows / 2},
         {"Walked.Mixed", "SELECT count(*) FROM [Walked] INDEXED BY [Walked.Mixed] WHERE 1",
-            {kOtherKey, kOtherKey, kOtherKey, kTextKey}, kWalkedRows},
-        {"Long.Text", "SELECT count(*) FROM [Long] INDEXED BY [Long.Text] WHERE 1", {kTextKey}, kLongRows},
+            {kWalkOtherKey, kWalkOtherKey, kWalkOtherKey, kWalkTextKey}, kWalkedRows},
+        {"Long.Text", "SELECT count(*) FROM [Long] INDEXED BY [Long.Text] WHERE 1", {kWalkTextKey}, kWalkedLongRows},
     };
     return indexes;
 }
@@ -65,7 +65,7 @@ const std::vector<WalkedIndex>& WalkedIndexes()
 // Texts of about 6,000 bytes (two overflow pages each) and 4,700 bytes (a
 // longer part in the tree's page, and one overflow page) that differ only
 // at their ends: their difference lies on their last overflow page.
-QString LongText(int i)
+QString WalkedLongText(int i)
 {
     return QString(i % 2 ? 4700 : 6000, QLatin1Char('x')) + QString::fromUtf8(kWalkedNames[i % std::size(kWalkedNames)])
         + QString::number(i % 3);
@@ -90,8 +90,8 @@ void MakeWalkedFile(const QString& path)
             {i % 29 == 0 ? QVariant() : QVariant(name), i % 50 - 25, name, QByteArray(1, char(i % 2)), amount,
                 QStringLiteral("n%1").arg(i % 2)});
     }
-    for (int i = 0; i < kLongRows; ++i)
-        db.Execute(QStringLiteral("INSERT INTO [Long] ([Text]) VALUES (?)"), {LongText(i)});
+    for (int i = 0; i < kWalkedLongRows; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [Long] ([Text]) VALUES (?)"), {WalkedLongText(i)});
     db.CommitTrans();
     db.Execute(QStringLiteral("CREATE INDEX [Walked.Name] ON [Walked] ([Name])"));
     db.Execute(QStringLiteral("CREATE INDEX [Walked.NameDescending] ON [Walked] ([Name] DESC, [Number])"));
@@ -147,7 +147,7 @@ private:
     sqlite3_file* m_file = nullptr;
 };
 
-const char* OrderText(IndexPageOrder order)
+const char* WalkOrderText(IndexPageOrder order)
 {
     switch (order) {
     case IndexPageOrder::InOrder:
@@ -192,13 +192,13 @@ TEST_F(IndexPageWalkTest, EveryKindOfIndexIsReadWholeInOrderAndCounted)
     for (const WalkedIndex& index : WalkedIndexes()) {
         SCOPED_TRACE(index.name);
         const IndexPageWalkResult result = file.Walk(index);
-        EXPECT_STREQ(OrderText(result.order), "in order");
+        EXPECT_STREQ(WalkOrderText(result.order), "in order");
         EXPECT_EQ(result.entries, index.entries);
         EXPECT_EQ(file.Value(index.counted), index.entries);
     }
     // Half the long texts span two overflow pages, half one.
     EXPECT_EQ(file.Value("SELECT count(*) FROM dbstat WHERE name = 'Long.Text' AND pagetype = 'overflow'"),
-        3 * kLongRows / 2);
+        3 * kWalkedLongRows / 2);
 }
 
 // Another tool rebuilds one index in its own order: that index, and only
@@ -218,7 +218,7 @@ TEST_F(IndexPageWalkTest, AReorderOfAnyOneIndexIsFoundInThatIndexAlone)
             for (const WalkedIndex& index : WalkedIndexes()) {
                 SCOPED_TRACE(index.name);
                 const IndexPageWalkResult result = file.Walk(index);
-                EXPECT_STREQ(OrderText(result.order), &reordered == &index ? "out of order" : "in order");
+                EXPECT_STREQ(WalkOrderText(result.order), &reordered == &index ? "out of order" : "in order");
                 if (&reordered != &index) {
                     EXPECT_EQ(result.entries, index.entries);
                 }
@@ -230,12 +230,12 @@ TEST_F(IndexPageWalkTest, AReorderOfAnyOneIndexIsFoundInThatIndexAlone)
 namespace {
 
 // The page at number in the file at path, or its bytes written back.
-QByteArray PageOf(const QString& path, qint64 number, int pageSize)
+QByteArray WalkedPageOf(const QString& path, qint64 number, int pageSize)
 {
     return ReadFile(path).mid((number - 1) * pageSize, pageSize);
 }
 
-void PutPage(const QString& path, qint64 number, const QByteArray& page)
+void PutWalkedPage(const QString& path, qint64 number, const QByteArray& page)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -243,14 +243,14 @@ void PutPage(const QString& path, qint64 number, const QByteArray& page)
     ASSERT_EQ(file.write(page), page.size());
 }
 
-void PutBigEndian32(QByteArray& page, int at, quint32 value)
+void PutWalkedBigEndian32(QByteArray& page, int at, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         page[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
 }
 
 // The page number of the first child of an interior page.
-qint64 FirstChild(const QByteArray& page)
+qint64 FirstWalkedChild(const QByteArray& page)
 {
     const int cell = (uchar(page[12]) << 8) | uchar(page[13]);
     return (qint64(uchar(page[cell])) << 24) | (uchar(page[cell + 1]) << 16) | (uchar(page[cell + 2]) << 8)
@@ -281,9 +281,9 @@ TEST_F(IndexPageWalkTest, ADamagedTreeIsNeverFoundInOrder)
         sqlite3_finalize(stmt);
         sqlite3_close(db);
     }
-    const QByteArray rootPage = PageOf(pristine(), root, pageSize);
+    const QByteArray rootPage = WalkedPageOf(pristine(), root, pageSize);
     ASSERT_EQ(uchar(rootPage[0]), 0x02); // an interior page: the index spans several
-    const qint64 leaf = FirstChild(rootPage);
+    const qint64 leaf = FirstWalkedChild(rootPage);
     ASSERT_FALSE(overflowPages.empty());
 
     struct Damage
@@ -296,64 +296,64 @@ TEST_F(IndexPageWalkTest, ADamagedTreeIsNeverFoundInOrder)
         bool outOfOrderToo = false;
     };
     const Damage damages[] = {
-        {"a leaf zeroed", "Walked.Name", [&](const QString& file) { PutPage(file, leaf, QByteArray(pageSize, '\0')); }},
+        {"a leaf zeroed", "Walked.Name", [&](const QString& file) { PutWalkedPage(file, leaf, QByteArray(pageSize, '\0')); }},
         {"a child beyond the file", "Walked.Name",
             [&](const QString& file) {
                 QByteArray page = rootPage;
-                PutBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), 0x7FFFFFF0);
-                PutPage(file, root, page);
+                PutWalkedBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), 0x7FFFFFF0);
+                PutWalkedPage(file, root, page);
             }},
         {"a child that is its own parent", "Walked.Name",
             [&](const QString& file) {
                 QByteArray page = rootPage;
-                PutBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), quint32(root));
-                PutPage(file, root, page);
+                PutWalkedBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), quint32(root));
+                PutWalkedPage(file, root, page);
             }},
         {"a child that is the schema's page", "Walked.Name",
             [&](const QString& file) {
                 QByteArray page = rootPage;
-                PutBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), 1);
-                PutPage(file, root, page);
+                PutWalkedBigEndian32(page, (uchar(page[12]) << 8) | uchar(page[13]), 1);
+                PutWalkedPage(file, root, page);
             }},
         {"a cell beyond its page", "Walked.Name",
             [&](const QString& file) {
-                QByteArray page = PageOf(pristine(), leaf, pageSize);
+                QByteArray page = WalkedPageOf(pristine(), leaf, pageSize);
                 page[8] = char(0xFF);
                 page[9] = char(0xF0);
-                PutPage(file, leaf, page);
+                PutWalkedPage(file, leaf, page);
             }},
         {"more cells than the page holds", "Walked.Name",
             [&](const QString& file) {
-                QByteArray page = PageOf(pristine(), leaf, pageSize);
+                QByteArray page = WalkedPageOf(pristine(), leaf, pageSize);
                 page[3] = char(0x7F);
                 page[4] = char(0xFF);
-                PutPage(file, leaf, page);
+                PutWalkedPage(file, leaf, page);
             }},
         {"a payload larger than any", "Walked.Name",
             [&](const QString& file) {
-                QByteArray page = PageOf(pristine(), leaf, pageSize);
+                QByteArray page = WalkedPageOf(pristine(), leaf, pageSize);
                 // The second cell: the first may be too short to hold the size.
                 const int cell = (uchar(page[10]) << 8) | uchar(page[11]);
                 ASSERT_LT(cell + 5, pageSize);
                 for (int i = 0; i < 4; ++i)
                     page[cell + i] = char(0xFF);
                 page[cell + 4] = 0x7F;
-                PutPage(file, leaf, page);
+                PutWalkedPage(file, leaf, page);
             }},
         {"a table's page in the tree", "Walked.Name",
             [&](const QString& file) {
-                QByteArray page = PageOf(pristine(), leaf, pageSize);
+                QByteArray page = WalkedPageOf(pristine(), leaf, pageSize);
                 page[0] = 0x0D;
-                PutPage(file, leaf, page);
+                PutWalkedPage(file, leaf, page);
             }},
         {"every overflow page zeroed", "Long.Text",
             [&](const QString& file) {
                 for (const qint64 overflow : overflowPages)
-                    PutPage(file, overflow, QByteArray(pageSize, '\0'));
+                    PutWalkedPage(file, overflow, QByteArray(pageSize, '\0'));
             },
             true},
         {"the root zeroed", "Long.Text",
-            [&](const QString& file) { PutPage(file, longRoot, QByteArray(pageSize, '\0')); }},
+            [&](const QString& file) { PutWalkedPage(file, longRoot, QByteArray(pageSize, '\0')); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -365,9 +365,9 @@ TEST_F(IndexPageWalkTest, ADamagedTreeIsNeverFoundInOrder)
                 continue;
             const IndexPageOrder order = file.Walk(index).order;
             if (damage.outOfOrderToo) {
-                EXPECT_STRNE(OrderText(order), "in order");
+                EXPECT_STRNE(WalkOrderText(order), "in order");
             } else {
-                EXPECT_STREQ(OrderText(order), "unsure");
+                EXPECT_STREQ(WalkOrderText(order), "unsure");
             }
         }
     }
