@@ -21,8 +21,6 @@
 
 namespace {
 
-using namespace foreign_orders;
-
 constexpr int kWalkedRows = 3000;
 constexpr int kWalkedLongRows = 400;
 
@@ -206,14 +204,16 @@ TEST_F(IndexPageWalkTest, EveryKindOfIndexIsReadWholeInOrderAndCounted)
 // order differs only past the first page of each).
 TEST_F(IndexPageWalkTest, AReorderOfAnyOneIndexIsFoundInThatIndexAlone)
 {
-    for (const ForeignOrder order : kOrders) {
+    using foreign_orders::ForeignOrder;
+    for (const ForeignOrder order : foreign_orders::kOrders) {
         for (const WalkedIndex& reordered : WalkedIndexes()) {
             SCOPED_TRACE(QStringLiteral("%1 in the %2 order")
-                             .arg(QString::fromLatin1(reordered.name), QString::fromLatin1(OrderName(order)))
+                             .arg(QString::fromLatin1(reordered.name),
+                                 QString::fromLatin1(foreign_orders::OrderName(order)))
                              .toStdString());
             CopyPristine();
             const QByteArray reindex = QByteArray("REINDEX [") + reordered.name + "]";
-            ASSERT_EQ(ToolRunsWithOrder(path(), order, reindex.constData()), QString());
+            ASSERT_EQ(foreign_orders::ToolRunsWithOrder(path(), order, reindex.constData()), QString());
             WalkedFile file(path());
             for (const WalkedIndex& index : WalkedIndexes()) {
                 SCOPED_TRACE(index.name);
@@ -296,7 +296,8 @@ TEST_F(IndexPageWalkTest, ADamagedTreeIsNeverFoundInOrder)
         bool outOfOrderToo = false;
     };
     const Damage damages[] = {
-        {"a leaf zeroed", "Walked.Name", [&](const QString& file) { PutWalkedPage(file, leaf, QByteArray(pageSize, '\0')); }},
+        {"a leaf zeroed", "Walked.Name",
+            [&](const QString& file) { PutWalkedPage(file, leaf, QByteArray(pageSize, '\0')); }},
         {"a child beyond the file", "Walked.Name",
             [&](const QString& file) {
                 QByteArray page = rootPage;
