@@ -1406,19 +1406,16 @@ DbTreeReading JudgeTreeCounts(const TreeCountPlan& plan)
     return reading;
 }
 
-// The counts not read yet read on db, the entries of each index kept, and
-// all judged: anything not read elsewhere is read here, where a failure is
-// damage; the judgement stops at the first.
-DbTreeReading FinishTreeCounts(sqlite3* db, TreeCountPlan& plan, QHash<QString, qint64>& indexEntries)
+// The counts not read yet read on db, and all judged: anything not read
+// elsewhere is read here, where a failure is damage; the judgement stops at
+// the first.
+DbTreeReading FinishTreeCounts(sqlite3* db, TreeCountPlan& plan)
 {
-    indexEntries.clear();
     for (TreeCount& count : plan.counts) {
         if (!count.read)
             count.read = CountOnce(db, count.sql, count.value);
         if (!count.read)
             break;
-        if (!count.index.isEmpty())
-            indexEntries.insert(count.index, count.value);
     }
     return JudgeTreeCounts(plan);
 }
@@ -1444,7 +1441,7 @@ DbTreeReading DbDatabase::ReadTrees(bool inParallel)
             count.read = CountOnce(db, count.sql, count.value);
         });
     }
-    return FinishTreeCounts(m_db, plan, m_indexEntries);
+    return FinishTreeCounts(m_db, plan);
 }
 
 void DbDatabase::ReadTreesWithWholeOrder()
@@ -1519,7 +1516,7 @@ void DbDatabase::ReadTreesWithWholeOrder()
         }
         found[job.item] = WalkIndexInOrder(db, walk);
     });
-    m_treeReading = FinishTreeCounts(m_db, plan, m_indexEntries);
+    m_treeReading = FinishTreeCounts(m_db, plan);
     // Out of order as read elsewhere is out of order; anything else not in
     // order is read again on this connection, where a failure is damage.
     m_wholeOrder = DbTextOrder::InOrder;
