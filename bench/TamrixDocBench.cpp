@@ -2,16 +2,19 @@
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
 // the whole text index order check (only for a file another program may
-// have written since this program closed it, read on several connections at
-// once when that program closed it; a file left by a crash of the
-// program that its commit mark vouches for gets the sampled order check
-// alone) and the lookup caches. The
+// have written since this program closed it: when that program closed it,
+// each text index is read straight from its pages in key order, which
+// counts its entries too, on several threads at once; a file left by a
+// crash of the program that its commit mark vouches for gets the sampled
+// order check alone) and the lookup caches. The
 // database holds 100,000 individuals with a name row each, made by SQL in one
 // transaction; the warm and cold opens use one of 200,000 (cold: the file
 // dropped from the page cache before each open, as after a reboot). The
 // "fresh process" opens run in a process of their own started for each open,
 // so that nothing of the engine's cache or the program's own is warm; the
-// time is the one that process measures around the open alone.
+// time is the one that process measures around the open alone; their
+// median is given beside the mean, and the load of the machine (the last
+// minute's average) when they began.
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -35,7 +38,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -438,6 +443,48 @@ int RunRole(const char* role, const QString& path)
     return 0;
 }
 
+// The times the fresh processes measured: each run's, and at the end their
+// median and the machine's load when the runs began.
+class FreshProcessTimes
+{
+public:
+    explicit FreshProcessTimes(benchmark::State& state)
+        : m_state(state)
+    {
+        double load = -1;
+        if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(file, "%lf", &load) != 1)
+                load = -1;
+            std::fclose(file);
+        }
+        m_load = load;
+    }
+    ~FreshProcessTimes()
+    {
+        if (m_times.empty())
+            return;
+        std::sort(m_times.begin(), m_times.end());
+        const size_t middle = m_times.size() / 2;
+        m_state.counters["median_ms"] = m_times.size() % 2
+            ? m_times[middle]
+            : (m_times[middle - 1] + m_times[middle]) / 2;
+        m_state.counters["load"] = m_load;
+    }
+    FreshProcessTimes(const FreshProcessTimes&) = delete;
+    FreshProcessTimes& operator=(const FreshProcessTimes&) = delete;
+
+    void Add(double ms)
+    {
+        m_times.push_back(ms);
+        m_state.SetIterationTime(ms / 1000.0);
+    }
+
+private:
+    benchmark::State& m_state;
+    std::vector<double> m_times;
+    double m_load = -1;
+};
+
 enum class Left { Crash, ToolWrite, Nothing };
 
 // A cold open of the 200,000-person file in a process of its own: after the
@@ -446,6 +493,7 @@ enum class Left { Crash, ToolWrite, Nothing };
 void FreshProcessOpen(benchmark::State& state, Left left)
 {
     Database& database = SharedLarge();
+    FreshProcessTimes times(state);
     for (auto _ : state) {
         if (left == Left::Crash && RunFreshProcess(kCrashOnce, database.path) < 0) {
             state.SkipWithError("the crash could not be made");
@@ -464,7 +512,7 @@ void FreshProcessOpen(benchmark::State& state, Left left)
             state.SkipWithError("open failed");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
+        times.Add(ms);
     }
     state.counters["individuals"] = kLargeIndividuals;
 }
@@ -493,13 +541,14 @@ BENCHMARK(BM_OpenColdFreshProcess200kClosedCleanly)->Unit(benchmark::kMillisecon
 void BM_RecordCountTestColdFreshProcess200k(benchmark::State& state)
 {
     Database& database = SharedLarge();
+    FreshProcessTimes times(state);
     for (auto _ : state) {
         const double ms = RunFreshProcess(kCountOnce, database.path);
         if (ms < 0) {
             state.SkipWithError("the test failed");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
+        times.Add(ms);
     }
 }
 BENCHMARK(BM_RecordCountTestColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -508,13 +557,14 @@ BENCHMARK(BM_RecordCountTestColdFreshProcess200k)->Unit(benchmark::kMillisecond)
 void BM_WholeOrderCheckColdFreshProcess200k(benchmark::State& state)
 {
     Database& database = SharedLarge();
+    FreshProcessTimes times(state);
     for (auto _ : state) {
         const double ms = RunFreshProcess(kOrderOnce, database.path);
         if (ms < 0) {
             state.SkipWithError("the check failed");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
+        times.Add(ms);
     }
 }
 BENCHMARK(BM_WholeOrderCheckColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

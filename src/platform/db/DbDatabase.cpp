@@ -4,6 +4,8 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/db/DbTableShape.h"
+#include "platform/db/IndexKeyOrder.h"
+#include "platform/db/IndexPageWalk.h"
 #include "platform/db/LikePattern.h"
 
 #include <QDir>
@@ -901,17 +903,11 @@ IndexDefinitionParts SplitIndexDefinition(const QString& sql)
     return parts;
 }
 
-// How a key of an index is compared when its neighbours are checked: by
-// one of the program's own text orders, or by an order another tool's
-// collation cannot have changed (numbers, other collations).
-enum class KeyOrder { Other, Text, Letters };
-
 struct WalkedKey
 {
     QString term;    // what the walk reads
     QString orderBy; // the term as the index orders it
-    KeyOrder order = KeyOrder::Other;
-    bool descending = false;
+    IndexKeyRule rule;
 };
 
 // One index read whole in its own order, up to its last key of a text order.
@@ -920,114 +916,27 @@ struct IndexWalk
     QString name;
     QString sql;
     QList<WalkedKey> keys;
+    sqlite3_int64 rootPage = 0;
+    std::vector<IndexKeyRule> rules; // of keys, in their order
 };
 
 // A key's value as the engine gives it for the current row, read once: the
 // engine's accessors cost more than the comparison of most entries.
-struct KeyCell
+void ReadWalkedValue(sqlite3_stmt* stmt, int column, IndexKeyValue& cell)
 {
-    int type = SQLITE_NULL;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    const void* data = nullptr;
-    int length = 0;
-
-    void Read(sqlite3_stmt* stmt, int column)
-    {
-        sqlite3_value* value = sqlite3_column_value(stmt, column);
-        type = sqlite3_value_type(value);
-        if (type == SQLITE_INTEGER) {
-            integer = sqlite3_value_int64(value);
-        } else if (type == SQLITE_FLOAT) {
-            real = sqlite3_value_double(value);
-        } else if (type == SQLITE_TEXT) {
-            data = sqlite3_value_text(value);
-            length = sqlite3_value_bytes(value);
-        } else if (type == SQLITE_BLOB) {
-            data = sqlite3_value_blob(value);
-            length = sqlite3_value_bytes(value);
-        }
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
+    cell.type = sqlite3_value_type(value);
+    if (cell.type == SQLITE_INTEGER) {
+        cell.integer = sqlite3_value_int64(value);
+    } else if (cell.type == SQLITE_FLOAT) {
+        cell.real = sqlite3_value_double(value);
+    } else if (cell.type == SQLITE_TEXT) {
+        cell.data = sqlite3_value_text(value);
+        cell.length = sqlite3_value_bytes(value);
+    } else if (cell.type == SQLITE_BLOB) {
+        cell.data = sqlite3_value_blob(value);
+        cell.length = sqlite3_value_bytes(value);
     }
-};
-
-// A key's value of the row before, kept in buffers that grow to the
-// longest value once: no allocation per entry.
-struct KeptKey
-{
-    int type = SQLITE_NULL;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    QByteArray bytes;
-
-    void Take(const KeyCell& cell)
-    {
-        type = cell.type;
-        integer = cell.integer;
-        real = cell.real;
-        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            bytes.resize(cell.length);
-            if (cell.length > 0)
-                std::memcpy(bytes.data(), cell.data, size_t(cell.length));
-        }
-    }
-};
-
-int StorageRank(int type)
-{
-    switch (type) {
-    case SQLITE_NULL:
-        return 0;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return 1;
-    case SQLITE_TEXT:
-        return 2;
-    default:
-        return 3;
-    }
-}
-
-// The order of the kept value and the current row's value of a key, as the
-// index must hold them: below 0 in order, 0 equal (the next key decides),
-// above 0 out of order. Texts of another order are judged equal or not
-// only: their order is not this program's to check, and differing ones
-// settle the pair.
-int CompareKey(const KeptKey& before, const KeyCell& cell, const WalkedKey& key)
-{
-    const int type = cell.type;
-    int order = 0;
-    if (StorageRank(before.type) != StorageRank(type)) {
-        order = StorageRank(before.type) < StorageRank(type) ? -1 : 1;
-    } else if (type == SQLITE_NULL) {
-        order = 0;
-    } else if (type == SQLITE_INTEGER && before.type == SQLITE_INTEGER) {
-        order = before.integer < cell.integer ? -1 : before.integer > cell.integer ? 1 : 0;
-    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        const double left = before.type == SQLITE_INTEGER ? double(before.integer) : before.real;
-        const double value = type == SQLITE_INTEGER ? double(cell.integer) : cell.real;
-        order = left < value ? -1 : left > value ? 1 : 0;
-    } else {
-        const int length = cell.length;
-        if (type == SQLITE_TEXT && key.order != KeyOrder::Other) {
-            const auto compare = key.order == KeyOrder::Letters ? CollateTextLettersUtf8 : CollateTextUtf8;
-            order = compare(nullptr, int(before.bytes.size()), before.bytes.constData(), length, cell.data);
-        } else if (type == SQLITE_TEXT) {
-            const bool same = length == before.bytes.size()
-                && (length == 0 || std::memcmp(cell.data, before.bytes.constData(), size_t(length)) == 0);
-            return same ? 0 : -1;
-        } else {
-            const int common = std::min(int(before.bytes.size()), length);
-            order = common > 0 ? std::memcmp(before.bytes.constData(), cell.data, size_t(common)) : 0;
-            if (order == 0)
-                order = int(before.bytes.size()) - length;
-        }
-    }
-    if (key.descending)
-        order = -order;
-    // Only a text order can have been changed by another tool's collation.
-    if (order > 0 && key.order == KeyOrder::Other)
-        return -1;
-    return order;
 }
 
 // Reads the index whole in its own order with the engine's cursor and
@@ -1049,13 +958,13 @@ DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
         || (tail && *tail && QByteArray(tail).trimmed().size() > 0))
         return DbTextOrder::Damaged;
     const int count = int(walk.keys.size());
-    std::vector<KeptKey> before(static_cast<size_t>(count));
-    std::vector<KeyCell> cells(static_cast<size_t>(count));
+    std::vector<IndexKeptValue> before(static_cast<size_t>(count));
+    std::vector<IndexKeyValue> cells(static_cast<size_t>(count));
     bool first = true;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int k = 0; k < count; ++k)
-            cells[size_t(k)].Read(stmt, k);
+            ReadWalkedValue(stmt, k, cells[size_t(k)]);
         if (first) {
             // An engine that sorted the rows read them in no index's order:
             // the walk proves nothing, and the indexes are made again.
@@ -1063,7 +972,7 @@ DbTextOrder WalkIndexInOrder(sqlite3* db, const IndexWalk& walk)
                 return DbTextOrder::OutOfOrder;
         } else {
             for (int k = 0; k < count; ++k) {
-                const int order = CompareKey(before[size_t(k)], cells[size_t(k)], walk.keys[k]);
+                const int order = CompareIndexKey(before[size_t(k)], cells[size_t(k)], walk.keys[k].rule);
                 if (order > 0)
                     return DbTextOrder::OutOfOrder;
                 if (order < 0)
@@ -1085,7 +994,7 @@ bool PlanIndexWalks(DbDatabase& db, QList<IndexWalk>& walks)
     try {
         const QList<QVariantList> indexes = db.Query(QStringLiteral(
             "SELECT m.tbl_name, m.name, m.sql, "
-            "(SELECT l.partial FROM pragma_index_list(m.tbl_name) AS l WHERE l.name = m.name) "
+            "(SELECT l.partial FROM pragma_index_list(m.tbl_name) AS l WHERE l.name = m.name), m.rootpage "
             "FROM sqlite_master AS m WHERE m.type = 'index' AND EXISTS (SELECT 1 FROM pragma_index_xinfo(m.name) "
             "AS x WHERE x.key = 1 AND x.coll IN ('TMRTEXT', 'TMRLETTERS')) ORDER BY m.name"));
         for (const QVariantList& index : indexes) {
@@ -1098,10 +1007,10 @@ bool PlanIndexWalks(DbDatabase& db, QList<IndexWalk>& walks)
                      {walk.name})) {
                 WalkedKey key;
                 const QString collation = column[3].toString();
-                key.order = collation == QLatin1String(kTextCollation)      ? KeyOrder::Text
-                    : collation == QLatin1String(kTextLettersCollation) ? KeyOrder::Letters
-                                                                            : KeyOrder::Other;
-                key.descending = column[4].toInt() != 0;
+                key.rule.order = collation == QLatin1String(kTextCollation) ? IndexKeyOrder::Text
+                    : collation == QLatin1String(kTextLettersCollation)     ? IndexKeyOrder::Letters
+                                                                            : IndexKeyOrder::Other;
+                key.rule.descending = column[4].toInt() != 0;
                 const qint64 cid = column[1].toLongLong();
                 if (cid >= 0) {
                     key.term = DbQuoteName(column[2].toString());
@@ -1115,9 +1024,9 @@ bool PlanIndexWalks(DbDatabase& db, QList<IndexWalk>& walks)
                 } else {
                     break;
                 }
-                if (key.descending)
+                if (key.rule.descending)
                     key.orderBy += QStringLiteral(" DESC");
-                if (key.order != KeyOrder::Other)
+                if (key.rule.order != IndexKeyOrder::Other)
                     lastText = walk.keys.size();
                 walk.keys.append(key);
             }
@@ -1125,6 +1034,9 @@ bool PlanIndexWalks(DbDatabase& db, QList<IndexWalk>& walks)
             walk.keys = walk.keys.mid(0, lastText + 1);
             if (walk.keys.isEmpty())
                 continue;
+            walk.rootPage = index[4].toLongLong();
+            for (const WalkedKey& key : walk.keys)
+                walk.rules.push_back(key.rule);
             QString where;
             if (index[3].toLongLong() != 0) {
                 if (parts.where.isEmpty())
@@ -1197,45 +1109,14 @@ void RunOnReadingConnections(const QString& path, qsizetype jobs, const std::fun
 
 } // namespace
 
-DbTextOrder DbDatabase::WalkEveryTextIndex(bool inParallel)
+DbTextOrder DbDatabase::WalkEveryTextIndex()
 {
     ReadAheadWholeFile();
     QList<IndexWalk> walks;
     if (!PlanIndexWalks(*this, walks))
         return DbTextOrder::Damaged;
-    std::vector<DbTextOrder> found;
-    if (inParallel && walks.size() > 1) {
-        // Unread walks stay Damaged, and are read again below.
-        found.assign(size_t(walks.size()), DbTextOrder::Damaged);
-        // A walk after one found out of order is not needed: the first one
-        // in the plan's order that is not in order decides.
-        std::atomic<qsizetype> firstOutOfOrder{walks.size()};
-        // The largest indexes first (by the entries the reading of the
-        // trees counted), so that none of them is begun last.
-        std::vector<qsizetype> dispatch(size_t(walks.size()));
-        for (qsizetype i = 0; i < walks.size(); ++i)
-            dispatch[size_t(i)] = i;
-        std::stable_sort(dispatch.begin(), dispatch.end(), [&](qsizetype a, qsizetype b) {
-            return m_indexEntries.value(walks.at(a).name) > m_indexEntries.value(walks.at(b).name);
-        });
-        RunOnReadingConnections(m_path, walks.size(), [&](sqlite3* db, qsizetype job) {
-            const qsizetype i = dispatch[size_t(job)];
-            if (i > firstOutOfOrder.load())
-                return;
-            found[size_t(i)] = WalkIndexInOrder(db, walks.at(i));
-            if (found[size_t(i)] == DbTextOrder::OutOfOrder) {
-                qsizetype seen = firstOutOfOrder.load();
-                while (i < seen && !firstOutOfOrder.compare_exchange_weak(seen, i)) {
-                }
-            }
-        });
-    }
-    for (qsizetype i = 0; i < walks.size(); ++i) {
-        // Out of order as read elsewhere is out of order; anything else not
-        // in order is read again here.
-        DbTextOrder order = size_t(i) < found.size() ? found[size_t(i)] : DbTextOrder::Damaged;
-        if (order == DbTextOrder::Damaged)
-            order = WalkIndexInOrder(m_db, walks.at(i));
+    for (const IndexWalk& walk : walks) {
+        const DbTextOrder order = WalkIndexInOrder(m_db, walk);
         if (order != DbTextOrder::InOrder)
             return order;
     }
@@ -1271,8 +1152,7 @@ void DbDatabase::ReadWholeUnderSharedLock()
         m_treeReading = ReadTrees(true);
         return;
     }
-    m_treeReading = ReadTrees(true);
-    m_wholeOrder = WalkEveryTextIndex(true);
+    ReadTreesWithWholeOrder();
 }
 
 DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
@@ -1282,7 +1162,7 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
         // Found at the open, and nothing committed since.
         if (m_wholeOrder)
             return *m_wholeOrder;
-        return WalkEveryTextIndex(false);
+        return WalkEveryTextIndex();
     }
     // Indexes whose first key (a column or an expression) is compared with
     // TMRTEXT or TMRLETTERS. The schema is read through its own statement:
@@ -1526,6 +1406,20 @@ DbTreeReading JudgeTreeCounts(const TreeCountPlan& plan)
     return reading;
 }
 
+// The counts not read yet read on db, and all judged: anything not read
+// elsewhere is read here, where a failure is damage; the judgement stops at
+// the first.
+DbTreeReading FinishTreeCounts(sqlite3* db, TreeCountPlan& plan)
+{
+    for (TreeCount& count : plan.counts) {
+        if (!count.read)
+            count.read = CountOnce(db, count.sql, count.value);
+        if (!count.read)
+            break;
+    }
+    return JudgeTreeCounts(plan);
+}
+
 } // namespace
 
 DbTreeReading DbDatabase::ReadEveryTree()
@@ -1547,18 +1441,94 @@ DbTreeReading DbDatabase::ReadTrees(bool inParallel)
             count.read = CountOnce(db, count.sql, count.value);
         });
     }
-    // Anything not read elsewhere is read here, where a failure is damage;
-    // the judgement stops at the first.
-    m_indexEntries.clear();
-    for (TreeCount& count : plan.counts) {
-        if (!count.read)
-            count.read = CountOnce(m_db, count.sql, count.value);
-        if (!count.read)
-            break;
-        if (!count.index.isEmpty())
-            m_indexEntries.insert(count.index, count.value);
+    return FinishTreeCounts(m_db, plan);
+}
+
+void DbDatabase::ReadTreesWithWholeOrder()
+{
+    ReadAheadWholeFile();
+    TreeCountPlan plan = PlanTreeCounts(*this);
+    QList<IndexWalk> walks;
+    if (!PlanIndexWalks(*this, walks)) {
+        m_treeReading = ReadTrees(true);
+        m_wholeOrder = DbTextOrder::Damaged;
+        return;
     }
-    return JudgeTreeCounts(plan);
+    // A text index read straight from the file, page by page in key order,
+    // is counted by the same reading: its own count is not read again.
+    const std::optional<DbPageLayout> layout = ReadPageLayout(MainFile());
+    sqlite3_file* file = MainFile();
+    QHash<QString, size_t> countOfIndex;
+    for (size_t i = 0; i < plan.counts.size(); ++i) {
+        if (!plan.counts[i].index.isEmpty())
+            countOfIndex.insert(plan.counts[i].index, i);
+    }
+    const size_t noCount = plan.counts.size();
+    std::vector<size_t> walkCount(size_t(walks.size()), noCount);
+    std::vector<bool> countWalked(plan.counts.size(), false);
+    if (layout) {
+        for (qsizetype w = 0; w < walks.size(); ++w) {
+            const auto it = countOfIndex.constFind(walks.at(w).name);
+            if (it != countOfIndex.constEnd() && walks.at(w).rootPage > 0) {
+                walkCount[size_t(w)] = it.value();
+                countWalked[it.value()] = true;
+            }
+        }
+    }
+    // The walks first: they read the most.
+    struct ReadingJob
+    {
+        bool walk;
+        size_t item;
+    };
+    std::vector<ReadingJob> jobs;
+    for (qsizetype w = 0; w < walks.size(); ++w)
+        jobs.push_back({true, size_t(w)});
+    for (size_t c = 0; c < plan.counts.size(); ++c) {
+        if (!countWalked[c])
+            jobs.push_back({false, c});
+    }
+    // A walk not read stays Damaged, and is read again below.
+    std::vector<DbTextOrder> found(size_t(walks.size()), DbTextOrder::Damaged);
+    RunOnReadingConnections(m_path, qsizetype(jobs.size()), [&](sqlite3* db, qsizetype j) {
+        const ReadingJob& job = jobs[size_t(j)];
+        if (!job.walk) {
+            TreeCount& count = plan.counts[job.item];
+            count.read = CountOnce(db, count.sql, count.value);
+            return;
+        }
+        const IndexWalk& walk = walks.at(qsizetype(job.item));
+        if (walkCount[job.item] != noCount) {
+            const IndexPageWalkResult pages = WalkIndexPages(file, *layout, walk.rootPage, walk.rules);
+            if (pages.order == IndexPageOrder::InOrder) {
+                TreeCount& count = plan.counts[walkCount[job.item]];
+                count.value = pages.entries;
+                count.read = true;
+                found[job.item] = DbTextOrder::InOrder;
+                return;
+            }
+            if (pages.order == IndexPageOrder::OutOfOrder) {
+                found[job.item] = DbTextOrder::OutOfOrder;
+                return;
+            }
+            // Pages the reader does not follow: the engine reads the
+            // index, and its count is read on its own below.
+        }
+        found[job.item] = WalkIndexInOrder(db, walk);
+    });
+    m_treeReading = FinishTreeCounts(m_db, plan);
+    // Out of order as read elsewhere is out of order; anything else not in
+    // order is read again on this connection, where a failure is damage.
+    m_wholeOrder = DbTextOrder::InOrder;
+    for (qsizetype w = 0; w < walks.size(); ++w) {
+        DbTextOrder order = found[size_t(w)];
+        if (order == DbTextOrder::Damaged)
+            order = WalkIndexInOrder(m_db, walks.at(w));
+        if (order != DbTextOrder::InOrder) {
+            m_wholeOrder = order;
+            break;
+        }
+    }
 }
 
 void DbDatabase::MendDamagedIndex(const QString& index)

@@ -34,10 +34,12 @@
 //     commit mark shows nothing written since its last commit gets the
 //     sampled check (places spread over each index). A writable open of a
 //     file written elsewhere in rollback-journal mode reads every table and
-//     index (ReadEveryTree) and walks every text index on several
-//     connections at once, while it holds only a shared lock (nobody can
-//     write), before it makes the lock exclusive; what they found holds
-//     until the first commit. A check whose reading fails finds the file
+//     index (ReadEveryTree) and walks every text index, on several threads
+//     at once, each text index read straight from the file's pages in key
+//     order (its order and its count in one reading; through the engine
+//     where the pages are not as expected), while it holds only a shared
+//     lock (nobody can write), before it makes the lock exclusive; what
+//     they found holds until the first commit. A check whose reading fails finds the file
 //     damaged: a writable open then fails (3051, damaged) and is never
 //     stamped. A clean writable close stamps the file: the rest of
 //     user_version holds the low bits of the header's change counter, which
@@ -312,13 +314,18 @@ private:
     void WriteCommitMark();
     void RemoveCommitMark();
     bool m_ownCrashLeft = false; // a crash-left file the mark proves ours
-    // The whole order check, every text index read against its neighbours;
-    // inParallel on connections of their own too (only while this one holds
-    // no more than a shared lock).
-    DbTextOrder WalkEveryTextIndex(bool inParallel);
+    // The whole order check on this connection, every text index read
+    // against its neighbours.
+    DbTextOrder WalkEveryTextIndex();
     // Every table and index read and counted (ReadEveryTree); inParallel
-    // as above.
+    // on connections of their own too (only while this one holds no more
+    // than a shared lock).
     DbTreeReading ReadTrees(bool inParallel);
+    // Both checks at once, under a shared lock: every table and index read
+    // and counted, and every text index walked, on several threads; a
+    // text index read straight from the file's pages (IndexPageWalk) in key
+    // order gives its order and its count in one reading.
+    void ReadTreesWithWholeOrder();
     // At a writable open of a file changed elsewhere, before the lock is
     // made exclusive: the reading of every tree and the whole order check,
     // read in parallel, kept in m_treeReading and m_wholeOrder until the
@@ -326,7 +333,6 @@ private:
     // beside it (the checks are then made later, on this connection alone).
     void ReadWholeUnderSharedLock();
     std::optional<DbTreeReading> m_treeReading;
-    QHash<QString, qint64> m_indexEntries; // by index, as the last reading of the trees counted them
     std::optional<DbTextOrder> m_wholeOrder;
     int m_walFrames = -1;        // the WAL's frames after the last commit; -1 unknown
     // Reads the file once from start to end (once per connection), so
