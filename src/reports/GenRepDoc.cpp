@@ -322,8 +322,14 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
         place(o.m_PageNumberPosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + number, nullptr), true);
     }
     for (QStringList* parts : {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter}) {
-        for (QString& part : *parts)
-            part = *m_headerPartTexts.insert(part);
+        for (QString& part : *parts) {
+            if (const auto kept = m_headerPartTexts.constFind(part); kept != m_headerPartTexts.cend()) {
+                part = *kept;
+            } else {
+                part.squeeze();
+                m_headerPartTexts.insert(part);
+            }
+        }
         *parts = *m_headerPartLists.insert(*parts);
     }
     m_currentStyle = savedStyle;
