@@ -92,7 +92,7 @@ struct TableTextMeasures {
     QHash<TableTextKey, TableWrappedLines> wraps;
 };
 // Kept measures are let go in one piece once there are this many.
-constexpr qsizetype kTableKeptMeasures = 1 << 16;
+constexpr qsizetype kTableKeptMeasures = 1 << 18;
 TableTextMeasures& KeptTableTextMeasures()
 {
     thread_local TableTextMeasures kept;
