@@ -29,6 +29,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 #include <functional>
 #include <memory>
 
@@ -59,6 +61,9 @@ public:
 
     // The bytes written so far.
     const QByteArray& Bytes() const { return m_bytes; }
+    // The bytes written so far, handed over: the archive goes on empty (an
+    // output written in pieces as it is made).
+    QByteArray TakeBytes() { return std::exchange(m_bytes, QByteArray()); }
     qint64 BytesLeft() const { return m_storing ? 0 : m_bytes.size() - m_pos; }
     qint64 Position() const { return m_pos; }
 

@@ -193,8 +193,11 @@ QString CRichBox::GetNumberedText(bool update)
     RenumberFootnoteMarks(numbered, m_text, running, footnotes, references, html ? kFootnotesHtml : 0u,
         html ? endnotePage : 0);
     if (update) {
+        // Kept as long as the box: without the room the building left.
         m_footnoteTexts = FootnotesAsRtf(footnotes);
+        m_footnoteTexts.squeeze();
         m_footnoteRefs = references;
+        m_footnoteRefs.squeeze();
         if (report)
             report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, running);
     }

@@ -72,6 +72,33 @@ const QFontMetricsF& TableFontMetrics(const CLogFontEx& description)
     return it->second;
 }
 
+// Texts measured in a font (its metrics on the reference device) at a
+// width (-1: unwrapped), kept for the thread's run.
+struct TableTextKey {
+    const QFontMetricsF* metrics = nullptr;
+    QString text;
+    int width = -1;
+    bool operator==(const TableTextKey&) const = default;
+};
+size_t qHash(const TableTextKey& key, size_t seed)
+{
+    return qHashMulti(seed, quintptr(key.metrics), key.text, key.width);
+}
+struct TableWrappedLines {
+    QList<int> starts, ends;
+};
+struct TableTextMeasures {
+    QHash<TableTextKey, int> widths;
+    QHash<TableTextKey, TableWrappedLines> wraps;
+};
+// Kept measures are let go in one piece once there are this many.
+constexpr qsizetype kTableKeptMeasures = 1 << 18;
+TableTextMeasures& KeptTableTextMeasures()
+{
+    thread_local TableTextMeasures kept;
+    return kept;
+}
+
 // Measures plain texts of the table's styles in page units.
 class TableMetrics
 {
@@ -91,30 +118,55 @@ public:
             metrics = &TableFontMetrics(index > 0 ? m_table.m_styles[index - 1] : CLogFontEx());
         return *metrics;
     }
-    int Width(int style, const QString& text) { return DeviceToPageUnits(Of(style).horizontalAdvance(text)); }
+    int Width(int style, const QString& text)
+    {
+        // A table's cells are measured again for each layout of it: a text
+        // in a font is measured once.
+        const QFontMetricsF& metrics = Of(style);
+        TableTextMeasures& kept = KeptTableTextMeasures();
+        const TableTextKey key{&metrics, text, -1};
+        if (const auto found = kept.widths.constFind(key); found != kept.widths.cend())
+            return *found;
+        const int width = DeviceToPageUnits(metrics.horizontalAdvance(text));
+        if (kept.widths.size() >= kTableKeptMeasures)
+            kept.widths.clear();
+        kept.widths.insert(key, width);
+        return width;
+    }
     int Height(int style) { return DeviceHeightToPageUnits(Of(style).height()); }
     // The height of the text wrapped at the width, and the start of each line.
     int Wrapped(int style, const QString& text, int width, QList<int>* lineStarts, QList<int>* lineEnds)
     {
-        const QFont font = TableMeasureFont(style >= 0 && style < m_table.m_styles.size() ? m_table.m_styles[style]
-                                                                                         : CLogFontEx());
-        QTextLayout layout(text, font, CRichTextFormatter::ReferenceDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const double w = width * CRichTextFormatter::DeviceUnitsPerPageUnit();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1.0, w));
-            if (lineStarts)
-                lineStarts->append(line.textStart());
-            if (lineEnds)
-                lineEnds->append(line.textStart() + line.textLength());
-            ++lines;
+        // The metrics stand for the font on the reference device: the
+        // lines of a text in a font at a width are found once.
+        TableTextMeasures& kept = KeptTableTextMeasures();
+        const TableTextKey key{&Of(style), text, width};
+        auto found = kept.wraps.constFind(key);
+        if (found == kept.wraps.cend()) {
+            const QFont font = TableMeasureFont(style >= 0 && style < m_table.m_styles.size() ? m_table.m_styles[style]
+                                                                                             : CLogFontEx());
+            QTextLayout layout(text, font, CRichTextFormatter::ReferenceDevice());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            const double w = width * CRichTextFormatter::DeviceUnitsPerPageUnit();
+            TableWrappedLines lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, w));
+                lines.starts.append(line.textStart());
+                lines.ends.append(line.textStart() + line.textLength());
+            }
+            layout.endLayout();
+            if (kept.wraps.size() >= kTableKeptMeasures)
+                kept.wraps.clear();
+            found = kept.wraps.insert(key, lines);
         }
-        layout.endLayout();
-        return lines * Height(style);
+        if (lineStarts)
+            lineStarts->append(found->starts);
+        if (lineEnds)
+            lineEnds->append(found->ends);
+        return int(found->starts.size()) * Height(style);
     }
 
 private:

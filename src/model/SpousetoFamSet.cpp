@@ -92,6 +92,39 @@ void CSpousetoFamSet::Update()
 
 // ---- Listing ---------------------------------------------------------------------
 
+namespace {
+
+// Adds one link row (link flags, family, father, mother, marriage date,
+// family flags) of the spouse to his entries.
+void AddSpouseFamilyRow(int spouse, const QVariantList& row, QList<SpouseFamilyEntry>& entries, bool withHidden)
+{
+    SpouseFamilyEntry entry;
+    entry.linkFlags = IntOrZero(row.value(0));
+    entry.family = IntOrZero(row.value(1));
+    const int father = IntOrZero(row.value(2));
+    entry.partner = father == spouse ? IntOrZero(row.value(3)) : father;
+    const int married = IntOrZero(row.value(4));
+    entry.sortKey = married != 0 ? married : entry.family + CSpousetoFamSet::kUndatedSortBase;
+    entry.familyFlags = IntOrZero(row.value(5));
+    if ((entry.familyFlags & CFamSet::kFamilyHidden) && !withHidden)
+        return;
+    // One entry per real partner; the second link is the check's to mend.
+    if (entry.partner >= 1
+        && std::any_of(entries.cbegin(), entries.cend(), [&](const SpouseFamilyEntry& e) { return e.partner == entry.partner; }))
+        return;
+    entries.append(entry);
+}
+
+void SortSpouseFamilies(QList<SpouseFamilyEntry>& entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const SpouseFamilyEntry& a, const SpouseFamilyEntry& b) {
+        return std::tie(a.sortKey, a.family, a.linkFlags, a.familyFlags)
+            < std::tie(b.sortKey, b.family, b.linkFlags, b.familyFlags);
+    });
+}
+
+} // namespace
+
 int CSpousetoFamSet::GetFamiliesOfSpouse(int spouse, QList<SpouseFamilyEntry>& entries, bool withHidden)
 {
     entries.clear();
@@ -103,28 +136,30 @@ int CSpousetoFamSet::GetFamiliesOfSpouse(int spouse, QList<SpouseFamilyEntry>& e
         "FROM [Spouse to Family Links] l JOIN [Families] f ON f.[ID] = l.[Family Ref] "
         "WHERE l.[Spouse Ref] = ? ORDER BY l.[ID]"),
         {spouse});
-    for (const QVariantList& row : rows) {
-        SpouseFamilyEntry entry;
-        entry.linkFlags = IntOrZero(row.value(0));
-        entry.family = IntOrZero(row.value(1));
-        const int father = IntOrZero(row.value(2));
-        entry.partner = father == spouse ? IntOrZero(row.value(3)) : father;
-        const int married = IntOrZero(row.value(4));
-        entry.sortKey = married != 0 ? married : entry.family + kUndatedSortBase;
-        entry.familyFlags = IntOrZero(row.value(5));
-        if ((entry.familyFlags & CFamSet::kFamilyHidden) && !withHidden)
-            continue;
-        // One entry per real partner; the second link is the check's to mend.
-        if (entry.partner >= 1
-            && std::any_of(entries.cbegin(), entries.cend(), [&](const SpouseFamilyEntry& e) { return e.partner == entry.partner; }))
-            continue;
-        entries.append(entry);
-    }
-    std::sort(entries.begin(), entries.end(), [](const SpouseFamilyEntry& a, const SpouseFamilyEntry& b) {
-        return std::tie(a.sortKey, a.family, a.linkFlags, a.familyFlags)
-            < std::tie(b.sortKey, b.family, b.linkFlags, b.familyFlags);
-    });
+    for (const QVariantList& row : rows)
+        AddSpouseFamilyRow(spouse, row, entries, withHidden);
+    SortSpouseFamilies(entries);
     return int(entries.size());
+}
+
+QHash<int, QList<SpouseFamilyEntry>> CSpousetoFamSet::GetFamiliesOfEverySpouse(bool withHidden)
+{
+    QHash<int, QList<SpouseFamilyEntry>> every;
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return every;
+    // Each spouse's links in the order his own query reads them.
+    const QList<QVariantList> rows = db->Query(QStringLiteral(
+        "SELECT l.[Flags], f.[ID], f.[Father], f.[Mother], f.[Marriage Date], f.[Flags], l.[Spouse Ref] "
+        "FROM [Spouse to Family Links] l JOIN [Families] f ON f.[ID] = l.[Family Ref] "
+        "WHERE l.[Spouse Ref] >= 1 ORDER BY l.[Spouse Ref], l.[ID]"));
+    for (const QVariantList& row : rows) {
+        const int spouse = IntOrZero(row.value(6));
+        AddSpouseFamilyRow(spouse, row, every[spouse], withHidden);
+    }
+    for (QList<SpouseFamilyEntry>& entries : every)
+        SortSpouseFamilies(entries);
+    return every;
 }
 
 int CSpousetoFamSet::FindFamilyOfSpouse(int spouse, CFamSet* families, int mode)

@@ -2,6 +2,7 @@
 
 #include "model/IDNameSet.h"
 
+#include <QHash>
 #include <QList>
 
 class CEventsSet;
@@ -42,6 +43,9 @@ public:
     // The spouse's families in the order of their first joint events, hidden
     // ones only with withHidden; the number of entries.
     int GetFamiliesOfSpouse(int spouse, QList<SpouseFamilyEntry>& entries, bool withHidden);
+    // The same lists for every spouse at once, in one query: each spouse with
+    // a family, his entries as GetFamiliesOfSpouse gives them.
+    QHash<int, QList<SpouseFamilyEntry>> GetFamiliesOfEverySpouse(bool withHidden);
     // Family merged (of the couple spouse and partner) goes into family
     // kept: its notes, citations, children, media, research, list and
     // contact entries move, its row goes. False when nothing was merged

@@ -35,8 +35,11 @@ void SerializeParts(CLayoutArchive& archive, QStringList& parts)
 
 CRepSection::CRepSection() : CLayoutSection(NextSectionId()++), m_Layout(std::make_unique<CRepPage>())
 {
+    // One list of empty cells shared by every new section (a report may
+    // have a section for each of many thousands of people).
+    static const QStringList noParts(kPartCount, QString());
     for (QStringList* parts : {&m_OddHeader, &m_EvenHeader, &m_OddFooter, &m_EvenFooter})
-        *parts = QStringList(kPartCount, QString());
+        *parts = noParts;
 }
 
 CRepSection::~CRepSection() = default;

@@ -177,7 +177,10 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
         if (!marriageDates.contains(couple))
             marriageDates.insert(couple, date);
     }
+    // Every spouse's families in one query: a calendar of everyone asks
+    // for nearly all of them.
     CSpousetoFamSet links(database);
+    const QHash<int, QList<SpouseFamilyEntry>> familiesOf = links.GetFamiliesOfEverySpouse(false);
     for (int id : ids) {
         const auto found = summaries.constFind(id);
         if (id < 1 || found == summaries.cend())
@@ -187,9 +190,7 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
         person.male = found->male;
         person.birthDate = found->birth;
         bool shown = !shownBy || shownBy->ShowsBirthday(person.birthDate);
-        QList<SpouseFamilyEntry> families;
-        links.GetFamiliesOfSpouse(id, families, false);
-        for (const SpouseFamilyEntry& family : families) {
+        for (const SpouseFamilyEntry& family : familiesOf.value(id)) {
             if (family.partner < 1)
                 continue;
             const quint32 a = quint32(id), b = quint32(family.partner);

@@ -321,6 +321,17 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
         }
         place(o.m_PageNumberPosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + number, nullptr), true);
     }
+    for (QStringList* parts : {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter}) {
+        for (QString& part : *parts) {
+            if (const auto kept = m_headerPartTexts.constFind(part); kept != m_headerPartTexts.cend()) {
+                part = *kept;
+            } else {
+                part.squeeze();
+                m_headerPartTexts.insert(part);
+            }
+        }
+        *parts = *m_headerPartLists.insert(*parts);
+    }
     m_currentStyle = savedStyle;
     m_currentAlignment = savedAlignment;
     m_styleClosedInBox = savedStyleClosed;
@@ -375,8 +386,18 @@ void CGenRepDoc::PutPageObjectsInPageOrder()
         AddObject(std::move(object));
 }
 
-QList<QByteArray> CGenRepDoc::OutputFiles(
-    int format, const std::function<void(qsizetype, const QByteArray&, const QString&)>& pageDone)
+QList<QByteArray> CGenRepDoc::OutputFiles(int format)
+{
+    QList<QByteArray> files;
+    WriteOutput(format, 0, [&files](qsizetype file, const QByteArray& bytes, const QString&, bool) {
+        if (file >= files.size())
+            files.resize(file + 1);
+        files[file] += bytes;
+    });
+    return files;
+}
+
+qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink)
 {
     const int savedFormat = m_nOutputFormat;
     m_nOutputFormat = format;
@@ -386,7 +407,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
         PutPageObjectsInPageOrder();
     // Floating pictures are framed from the paragraph after them.
     AnchorFloatingPictures();
-    QList<QByteArray> files;
+    qsizetype files = 0;
     const QList<CDrawObj*> objects = GetObjects();
     // Web pages link to each other: one page per object that starts an
     // output page, after the first.
@@ -444,6 +465,21 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
         }
         bool first = true;
         QStringList pageNotes;
+        // A file of one piece per format (RTF, text) may go out in pieces as
+        // it is made: its bytes are never held whole. A web page is handed
+        // over whole, since its note links are mended on the whole page.
+        const bool inPieces = pieceBytes > 0 && !output.WritesWebPages();
+        bool handedAny = false;
+        const auto handOver = [&](QByteArray bytes, bool last) {
+            if (!handedAny && bytes.startsWith('\n'))
+                bytes.remove(0, 1);
+            handedAny = handedAny || !bytes.isEmpty();
+            // Plain text has no background colour to hide a tree's filler
+            // in. Pieces end between objects, so never inside a character.
+            if (output.IsPlainText() && bytes.contains("\xe2\x94\x90"))
+                bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
+            sink(files, bytes, QString(), last);
+        };
         for (; next < objects.size(); ++next) {
             CDrawObj* object = objects[next];
             if (!IsWrittenIn(object, format))
@@ -479,24 +515,29 @@ QList<QByteArray> CGenRepDoc::OutputFiles(
             }
             m_sectionStartLast = false;
             m_bodyTextLast = true;
+            if (inPieces && archive.Bytes().size() >= pieceBytes)
+                handOver(archive.TakeBytes(), false);
         }
         if (output.WritesWebPages()) {
             write(WebPageNotes(pageNotes));
             write(ReportWebNavigationBar(*this, navigation, m_pageIndex));
         }
         write(output.TokenText(RepFormat::kDocumentEnd));
-        QByteArray bytes = archive.Bytes();
-        if (bytes.startsWith('\n'))
-            bytes.remove(0, 1);
-        // Plain text has no background colour to hide a tree's filler in.
-        if (output.IsPlainText() && bytes.contains("\xe2\x94\x90"))
-            bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
-        if (notesFile >= 0 && notesFile != m_pageIndex)
-            bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
-        bytes = output.FinishPage(bytes);
-        if (pageDone)
-            pageDone(files.size(), bytes, webPages.value(files.size()));
-        files.append(bytes);
+        if (inPieces) {
+            handOver(archive.TakeBytes(), true);
+        } else {
+            QByteArray bytes = archive.TakeBytes();
+            if (bytes.startsWith('\n'))
+                bytes.remove(0, 1);
+            // Plain text has no background colour to hide a tree's filler in.
+            if (output.IsPlainText() && bytes.contains("\xe2\x94\x90"))
+                bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
+            if (notesFile >= 0 && notesFile != m_pageIndex)
+                bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
+            bytes = output.FinishPage(bytes);
+            sink(files, bytes, webPages.value(files), true);
+        }
+        ++files;
         if (more)
             ++m_pageIndex;
     }
@@ -605,6 +646,9 @@ bool CGenRepDoc::WritePageSetAtomically(
         if (held)
             ::fchmod(fd, existing.st_mode & 0777);
         const bool whole = WriteWhole(fd, page.bytes);
+        // The page is on its way to the disk: its bytes are not held until
+        // the whole set is written.
+        page.bytes = QByteArray();
         // The disk starts on the page's data now, so that the one flush at
         // the end has little left to wait for.
         if (whole)
@@ -752,23 +796,35 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     const RepFormat& output = RepFormat::Of(format);
     if (output.WritesWebPages() && Format().WritesWebPages() && SectionBox(kRefIndexBody))
         BuildIndex();
-    if (!output.WritesWebPages())
-        return WriteFileAtomically(path, OutputFiles(format).value(0)) && (SetModifiedFlag(false), true);
+    if (!output.WritesWebPages()) {
+        // The file is written as it is made, into a new file that takes the
+        // old one's place only once whole: a report of many thousands of
+        // pages is never held whole in memory.
+        QSaveFile file(path);
+        bool whole = file.open(QIODevice::WriteOnly);
+        WriteOutput(format, kOutputPieceBytes, [&](qsizetype, const QByteArray& bytes, const QString&, bool) {
+            whole = whole && file.write(bytes) == bytes.size();
+        });
+        if (!whole || !file.commit()) {
+            m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+        SetModifiedFlag(false);
+        return true;
+    }
     // Web pages go into the folder the user chose; the page names of the
     // report only name the files, never leave that folder.
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
     qsizetype pageCount = 0;
     QStringList writtenPages;
     const bool written = WritePageSetAtomically([&](const auto& sink) {
-        const QList<QByteArray> files
-            = OutputFiles(format, [&](qsizetype index, const QByteArray& page, const QString& name) {
-                  const QString path = m_webFolder
-                      + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
-                      + QStringLiteral(".htm");
-                  writtenPages.append(path);
-                  sink(path, page);
-              });
-        pageCount = files.size();
+        pageCount = WriteOutput(format, 0, [&](qsizetype index, const QByteArray& page, const QString& name, bool) {
+            const QString path = m_webFolder
+                + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
+                + QStringLiteral(".htm");
+            writtenPages.append(path);
+            sink(path, page);
+        });
     });
     if (!written)
         return false;

@@ -205,10 +205,16 @@ public:
     enum : int { kHeaderCellLeft = 0, kHeaderCellCentre = 1, kHeaderCellRight = 2 };
     // The output files of the report in a format: one for RTF and text, one
     // per output page for HTML.
-    // pageDone, when given, has each page as soon as it is complete, with
-    // its index and page name (HTML).
-    QList<QByteArray> OutputFiles(int format,
-        const std::function<void(qsizetype, const QByteArray&, const QString&)>& pageDone = {});
+    QList<QByteArray> OutputFiles(int format);
+    // The same output handed over as it is made: each call has the file's
+    // index, its next bytes, the page name (HTML) and whether the file ends
+    // with them. With pieceBytes above 0 an RTF or text file comes in pieces
+    // of about that size (cut between page objects); a web page always
+    // comes whole. The number of files is returned.
+    using OutputSink = std::function<void(qsizetype file, const QByteArray& bytes, const QString& name, bool last)>;
+    qsizetype WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink);
+    // The size of the pieces a saved RTF or text file is written in.
+    static constexpr qsizetype kOutputPieceBytes = 1 << 20;
     const QString& ErrorMessage() const { return m_error; }
 
     // A page name made safe to stand as a file name in the web folder.
@@ -626,6 +632,12 @@ private:
     bool WritePageSetAtomically(
         const std::function<void(const std::function<void(const QString&, const QByteArray&)>&)>& produce);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
+    // The header and footer parts of the sections made so far, each text and
+    // each list of cells kept once: the sections of a report of thousands of
+    // people share the parts that read alike (the page number, a footer
+    // without a name).
+    QSet<QString> m_headerPartTexts;
+    QSet<QStringList> m_headerPartLists;
     // The record after the options and page base of a report file.
     void SerializeReportFields(CLayoutArchive& archive, int version);
     bool ReadReport(const QByteArray& bytes);

@@ -321,6 +321,8 @@ CRichBox* CGenRepDoc::FlushText(bool addToDocument, bool force)
     }
     auto box = std::make_unique<CRichBox>(m_options.get(), this);
     box->m_text = m_text;
+    // A report keeps every box's text: without the room its writing left.
+    box->m_text.squeeze();
     box->m_nWidth = m_textWidth;
     PlaceAtFlow(*box);
     CRichBox* made = box.get();

@@ -139,8 +139,10 @@ void CPagePartHeights::FollowProcessFont()
         return;
     m_font = std::make_unique<CLogFontEx>(*font);
     m_formatter.SetRichTextFont(*font);
-    for (Kept& kept : m_kept)
+    for (Kept& kept : m_kept) {
         kept.heights.clear();
+        kept.currentHeight = -1;
+    }
 }
 
 int CPagePartHeights::Measure(const QString& document, int width)
@@ -176,6 +178,7 @@ bool CPagePartHeights::Replace(Kept& kept, const QString& document)
     if (!m_formatter.ReplaceShownCharacters(kept.current, document, kept.shownAt, kept.runLength, run.toString()))
         return false;
     kept.current = document;
+    kept.currentHeight = -1;
     kept.runLength = int(runLength);
     return true;
 }
@@ -223,9 +226,21 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
     if (place < 0 || place >= kPlaces)
         return Measure(document, width);
     Kept& kept = m_kept[size_t(place)];
-    if (document == kept.current)
-        return Measure(document, width);
     QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    // The height of the document now kept for the place, remembered.
+    const auto measureKept = [&] {
+        kept.currentHeight = Measure(document, width);
+        kept.currentWidth = width;
+        kept.currentDevice = device;
+        return kept.currentHeight;
+    };
+    if (document == kept.current) {
+        if (kept.currentHeight >= 0 && kept.currentWidth == width && kept.currentDevice == device) {
+            m_lastWay = Way::Same;
+            return kept.currentHeight;
+        }
+        return measureKept();
+    }
     if (kept.heightsWidth != width || kept.heightsDevice != device) {
         kept.heights.clear();
         kept.heightsWidth = width;
@@ -242,10 +257,10 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
         // Read whole; the next document of the place is compared with it.
         kept = Kept();
         kept.current = document;
-        return Measure(document, width);
+        return measureKept();
     }
     m_lastWay = Way::Replaced;
-    const int height = Measure(document, width);
+    const int height = measureKept();
     if (kept.heights.size() >= kKeptHeights) {
         kept.heights.clear();
     }

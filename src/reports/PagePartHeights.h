@@ -46,13 +46,19 @@ public:
     int Height(int place, const QString& document, int width);
 
     // How the last Height was found (for tests): read whole, the kept
-    // document with its run replaced, or the height its run had before.
-    enum class Way { Read, Replaced, Again };
+    // document with its run replaced, the height its run had before, or
+    // the height the kept document itself had.
+    enum class Way { Read, Replaced, Again, Same };
     Way LastWay() const { return m_lastWay; }
 
 private:
     struct Kept {
         QString current;     // the document the formatter keeps for the place
+        // The height of current, once measured, at one width on one device
+        // (a page's part most often reads as the page's before it).
+        int currentHeight = -1;
+        int currentWidth = -1;
+        QPaintDevice* currentDevice = nullptr;
         bool variant = false; // current is the pattern's prefix, a run, its suffix
         QString prefix, suffix;
         int shownAt = 0;      // where the run shows

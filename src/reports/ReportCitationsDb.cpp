@@ -87,6 +87,12 @@ bool CRepDbCitations::HasCitationNote(qint32 id)
 QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const QString& details, QStringList& values)
 {
     values.clear();
+    // Within a run nothing changes: a citation's text in a style is made once.
+    const FormattedKey key{citationId, style, details};
+    if (m_keepCitedRecords) {
+        if (const auto made = m_formatted.constFind(key); made != m_formatted.cend())
+            return *made;
+    }
     CCitationService* service = GetCitationService();
     if (!service || !m_citations->FindByID(citationId))
         return {};
@@ -94,7 +100,10 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
         style |= CCitationFormatter::kHtmlOutput;
     // The citation's lead text and annotation tell of the record cited.
     style |= CCitationFormatter::kExpandTexts;
-    return service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
+    QString text = service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
+    if (m_keepCitedRecords)
+        m_formatted.insert(key, text);
+    return text;
 }
 
 bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
 
 #include <memory>
 #include <utility>
@@ -78,6 +79,17 @@ private:
     int m_notesAsked = 0;
     bool m_notedCitationsRead = false;
     QSet<int> m_notedCitations;
+    // For a run: the texts made, by citation, style and details (a fact
+    // shared by a couple is cited in both partners' entries).
+    struct FormattedKey
+    {
+        qint32 id = 0;
+        unsigned style = 0;
+        QString details;
+        bool operator==(const FormattedKey&) const = default;
+    };
+    friend size_t qHash(const FormattedKey& key, size_t seed) { return qHashMulti(seed, key.id, key.style, key.details); }
+    QHash<FormattedKey, QString> m_formatted;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 namespace {
 
 struct LayoutFixture {
@@ -989,6 +991,61 @@ namespace {
 
 // A table keeps pointers to the measuring metrics of its styles between
 // measurements, while other tables add metrics of their own fonts.
+TEST(TableLayoutTest, ATextMeasuredAgainTakesTheLinesOfItsWidthAndFont)
+{
+    LayoutFixture f;
+    CLogFontEx large;
+    large.lfHeight = -200;
+    const int big = f.table->AddStyle(large);
+    f.table->AddRow();
+    const QString text = QStringLiteral("Born in the parish of Saint Mary at Lower Wick by the old mill");
+    CTableCell* cell = f.table->AddCell(-1, 2500, QString(), text);
+    struct Measured {
+        int lines, widest;
+        QStringList rest;
+    };
+    // The cell at a width in a style, and what is left when only two of
+    // its lines have room.
+    const auto measure = [&](int width, int style) {
+        cell->m_nWidth = width;
+        cell->m_nTextStyle = style;
+        cell->m_lines = {text};
+        cell->Measure();
+        Measured m{cell->m_nLinesHeight, cell->m_nWidestLine, {}};
+        // A line of the style: a short text that never wraps.
+        cell->m_lines = {QStringLiteral("Ann")};
+        cell->Measure();
+        const int twoLines = 2 * cell->m_nLinesHeight + cell->m_nTopMargin + cell->m_nBottomMargin;
+        cell->m_lines = {text};
+        cell->Measure(twoLines, &m.rest);
+        cell->m_lines = {text};
+        return m;
+    };
+    const Measured wide = measure(2500, 0);
+    const Measured middle = measure(400, 0);
+    const Measured narrow = measure(150, 0);
+    const Measured narrowBig = measure(150, big);
+    EXPECT_GT(middle.lines, wide.lines);
+    EXPECT_GT(narrow.lines, middle.lines);
+    EXPECT_GE(narrow.lines, 3 * wide.lines);
+    EXPECT_GT(narrowBig.lines, narrow.lines);
+    EXPECT_TRUE(wide.rest.isEmpty());
+    ASSERT_EQ(narrow.rest.size(), 1);
+    EXPECT_TRUE(text.endsWith(narrow.rest.first())) << narrow.rest.first().toStdString();
+    EXPECT_LT(narrow.rest.first().size(), text.size() - 10);
+    ASSERT_EQ(narrowBig.rest.size(), 1);
+    EXPECT_GT(narrowBig.rest.first().size(), narrow.rest.first().size());
+    // Measured again in any order, each takes its own lines and rest.
+    for (const auto& [width, style, expected] : {std::tuple{150, big, narrowBig}, std::tuple{2500, 0, wide},
+             std::tuple{150, 0, narrow}, std::tuple{400, 0, middle}, std::tuple{2500, 0, wide},
+             std::tuple{150, big, narrowBig}, std::tuple{400, 0, middle}, std::tuple{150, 0, narrow}}) {
+        const Measured again = measure(width, style);
+        EXPECT_EQ(again.lines, expected.lines) << width << ' ' << style;
+        EXPECT_EQ(again.widest, expected.widest) << width << ' ' << style;
+        EXPECT_EQ(again.rest, expected.rest) << width << ' ' << style;
+    }
+}
+
 TEST(TableLayoutTest, AMeasuredTableStaysRightWhileOtherTablesMeasureManyFonts)
 {
     LayoutFixture first;

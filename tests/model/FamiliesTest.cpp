@@ -370,6 +370,66 @@ TEST_F(FamiliesTest, ASpousesFamiliesAreListedByDateUndatedLastAndListingNeverWr
     EXPECT_EQ(entries[3].partner, -3);
 }
 
+TEST_F(FamiliesTest, EverySpousesFamiliesAtOnceAreEachSpousesOwnList)
+{
+    const int john = addPerson(QStringLiteral("John /Jones/"));
+    const int a = addPerson(QStringLiteral("A /A/"), QStringLiteral("F"));
+    const int b = addPerson(QStringLiteral("B /B/"), QStringLiteral("F"));
+    const int lone = addPerson(QStringLiteral("Lone /L/"));
+    const int f1850 = addFamily(john, a, MakeSortDate(1850, 1, 1, 2));
+    const int undated = addFamily(john, b);
+    const int f1840 = addFamily(b, john, MakeSortDate(1840, 1, 1, 2)); // he is the mother's column here
+    const int hidden = addFamily(john, -3);
+    db->Execute(QStringLiteral("UPDATE [Families] SET [Flags] = 4 WHERE [ID] = ?"), {hidden});
+    // Links added out of date order; a's second family with him; a link to
+    // a family that is gone.
+    for (const int f : {undated, hidden, f1850, f1840})
+        addLink(john, f);
+    const int again = addFamily(john, a);
+    addLink(john, again);
+    addLink(john, 999);
+    for (const int f : {f1850, again})
+        addLink(a, f);
+    addLink(b, undated);
+    addLink(b, f1840);
+    const QStringList before = SortedDump(*db);
+    for (const bool withHidden : {false, true}) {
+        const QHash<int, QList<SpouseFamilyEntry>> every = links->GetFamiliesOfEverySpouse(withHidden);
+        for (const int spouse : {john, a, b, lone}) {
+            QList<SpouseFamilyEntry> own;
+            links->GetFamiliesOfSpouse(spouse, own, withHidden);
+            const QList<SpouseFamilyEntry> listed = every.value(spouse);
+            ASSERT_EQ(listed.size(), own.size()) << spouse << withHidden;
+            for (qsizetype i = 0; i < own.size(); ++i) {
+                EXPECT_EQ(listed[i].family, own[i].family) << spouse << ' ' << i;
+                EXPECT_EQ(listed[i].partner, own[i].partner) << spouse << ' ' << i;
+                EXPECT_EQ(listed[i].sortKey, own[i].sortKey) << spouse << ' ' << i;
+                EXPECT_EQ(listed[i].linkFlags, own[i].linkFlags) << spouse << ' ' << i;
+                EXPECT_EQ(listed[i].familyFlags, own[i].familyFlags) << spouse << ' ' << i;
+            }
+        }
+        EXPECT_FALSE(every.contains(lone));
+        // John: 1850 with a (once), then the undated family with b (his
+        // first link to her; the family of 1840 is a second one, left to
+        // the check), the hidden one last.
+        const QList<SpouseFamilyEntry> his = every.value(john);
+        ASSERT_EQ(his.size(), withHidden ? 3 : 2);
+        EXPECT_EQ(his[0].family, f1850);
+        EXPECT_EQ(his[0].partner, a);
+        EXPECT_EQ(his[1].family, undated);
+        EXPECT_EQ(his[1].partner, b);
+        if (withHidden)
+            EXPECT_EQ(his[2].family, hidden);
+        // Hers: both with him, so only the first link counts.
+        ASSERT_EQ(every.value(b).size(), 1);
+        EXPECT_EQ(every.value(b)[0].family, undated);
+        EXPECT_EQ(every.value(b)[0].partner, john);
+        ASSERT_EQ(every.value(a).size(), 1);
+        EXPECT_EQ(every.value(a)[0].partner, john);
+    }
+    EXPECT_EQ(SortedDump(*db), before);
+}
+
 TEST_F(FamiliesTest, FindFamilyOfSpouseByMode)
 {
     const int john = addPerson(QStringLiteral("John /Jones/"));

@@ -71,7 +71,8 @@ TEST(PagePartHeights, PageNumbersAndNamesReplaceTheRunAndMeasureAsReadAfresh)
         {QStringLiteral("\\pard\\qr Page 9"), 650, Way::Replaced},
         {QStringLiteral("\\pard\\qr Page 10"), 650, Way::Replaced},
         {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::Read}, // the same document again
+        {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::Same}, // the same document again
+        {QStringLiteral("\\pard\\qr Page 1000"), 400, Way::Read}, // again, at another width
     });
     // A narrow page: the long name wraps to several lines, and the short
     // names after it take one line again.
@@ -101,7 +102,7 @@ TEST(PagePartHeights, PageNumbersAndNamesReplaceTheRunAndMeasureAsReadAfresh)
         {shortName, 150, Way::Replaced},
         {longName, 150, Way::Replaced},
         {shortName, 150, Way::Again},
-        {longName, 150, Way::Read}, // the document kept for the place
+        {longName, 150, Way::Same}, // the document kept for the place
         {longName, 400, Way::Read},
         {shortName, 400, Way::Replaced},
         {longName, 400, Way::Replaced},

@@ -265,6 +265,59 @@ TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
 
 // The pages of a site are replaced as a set: a page that cannot be written
 // leaves every page of the folder as it was and no file of the attempt.
+TEST(RepDocumentOutput, AFileHandedOverInPiecesIsTheWholeOutput)
+{
+    struct Piece {
+        qsizetype file;
+        QByteArray bytes;
+        bool last;
+    };
+    for (const int format : {int(CGenDoc::kRtf), int(CGenDoc::kText)}) {
+        SCOPED_TRACE(format);
+        auto report = SampleReport(format, 40);
+        const QByteArray whole = report->OutputFiles(format).value(0);
+        ASSERT_GT(whole.size(), 700);
+        std::vector<Piece> pieces;
+        const qsizetype files = report->WriteOutput(format, 100, [&](qsizetype file, const QByteArray& bytes, const QString&, bool last) {
+            pieces.push_back({file, bytes, last});
+        });
+        EXPECT_EQ(files, 1);
+        ASSERT_GT(pieces.size(), size_t(5));
+        QByteArray joined;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].file, 0);
+            EXPECT_EQ(pieces[i].last, i + 1 == pieces.size()) << i;
+            // Cut between page objects: never the whole file at once.
+            EXPECT_LT(pieces[i].bytes.size(), whole.size() / 4) << i;
+            joined += pieces[i].bytes;
+        }
+        EXPECT_EQ(joined, whole);
+        EXPECT_FALSE(joined.startsWith('\n'));
+        // Saved, the file holds the same bytes.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(format == CGenDoc::kRtf ? QStringLiteral("all.rtf") : QStringLiteral("all.txt"));
+        ASSERT_TRUE(report->OnSaveDocument(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), whole);
+    }
+    // Web pages come whole, one call a page, whatever the size asked.
+    auto html = SampleReport(CGenDoc::kHtml, 5);
+    const QList<QByteArray> pages = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_GT(pages.size(), 1);
+    std::vector<Piece> handed;
+    EXPECT_EQ(html->WriteOutput(CGenDoc::kHtml, 10, [&](qsizetype file, const QByteArray& bytes, const QString&, bool last) {
+        handed.push_back({file, bytes, last});
+    }), pages.size());
+    ASSERT_EQ(handed.size(), size_t(pages.size()));
+    for (size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].file, qsizetype(i));
+        EXPECT_TRUE(handed[i].last);
+        EXPECT_EQ(handed[i].bytes, pages[qsizetype(i)]) << i;
+    }
+}
+
 TEST(RepDocumentOutput, WebPagesAreReplacedAsASet)
 {
     WebSiteFolder folder;

@@ -284,6 +284,38 @@ TEST_F(ReportCitationsDbTest, NotesFormattedFromTheTemplates)
     (void)b;
 }
 
+TEST_F(ReportCitationsDbTest, ARunFormatsEachCitationInEachStyleAndDetailsAsAfresh)
+{
+    const int event = UncitedEvent();
+    const int a = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int b = AddCitation(kEventItem, 1, event + 1, parish, QStringLiteral("p. 12"));
+    CRepDbCitations run(*db, false);
+    run.KeepCitedRecordsForRun();
+    struct Ask {
+        int id;
+        unsigned style;
+        QString details;
+        QString expected;
+    };
+    const std::vector<Ask> asks{
+        {a, 1, QString(), QStringLiteral("Ashby parish register, p. 4.")},
+        {a, 2, QString(), QStringLiteral("Ashby parish register (short), p. 4.")},
+        {a, 1, QStringLiteral("p. 4; p. 9"), QStringLiteral("Ashby parish register, p. 4; p. 9.")},
+        {b, 2, QString(), QStringLiteral("Ashby parish register (short), p. 12.")},
+    };
+    // Asked twice over in the run, each answer is what a reader without the
+    // run's memory gives.
+    for (int round = 0; round < 2; ++round) {
+        for (const Ask& ask : asks) {
+            QStringList values, freshValues;
+            CRepDbCitations fresh(*db, false);
+            const QString text = run.FormatCitation(ask.id, ask.style, ask.details, values);
+            EXPECT_EQ(text, fresh.FormatCitation(ask.id, ask.style, ask.details, freshValues)) << round;
+            EXPECT_EQ(text, ask.expected) << round << ' ' << text.toStdString();
+        }
+    }
+}
+
 TEST_F(ReportCitationsDbTest, AReportResolvesItsCitationsIntoNotes)
 {
     const int event = UncitedEvent();
