@@ -368,6 +368,79 @@ TEST_F(GedcomBulkLoadTest, AFileThereIsReplacedOnlyByAWholeDatabase)
     }
 }
 
+// People whose births and marriages cite a parish register, each birth
+// with its page: citations by the thousand, as real files hold them.
+QStringList CitedPeople(int people)
+{
+    QStringList records{QStringLiteral("0 @S1@ SOUR"), QStringLiteral("1 TITL Parish register"),
+        QStringLiteral("0 @S2@ SOUR"), QStringLiteral("1 TITL Census")};
+    for (int i = 1; i <= people; ++i) {
+        records << QStringLiteral("0 @I%1@ INDI").arg(i) << QStringLiteral("1 NAME Given%1 /Cited/").arg(i)
+                << QStringLiteral("1 BIRT") << QStringLiteral("2 DATE %1").arg(1700 + i % 200)
+                << QStringLiteral("2 SOUR @S%1@").arg(1 + i % 2) << QStringLiteral("3 PAGE p. %1").arg(i)
+                << QStringLiteral("1 FAMS @F%1@").arg((i + 1) / 2);
+    }
+    for (int f = 1; 2 * f <= people; ++f)
+        records << QStringLiteral("0 @F%1@ FAM").arg(f) << QStringLiteral("1 HUSB @I%1@").arg(2 * f - 1)
+                << QStringLiteral("1 WIFE @I%1@").arg(2 * f) << QStringLiteral("1 MARR")
+                << QStringLiteral("2 SOUR @S1@");
+    return GedcomImportTest::File(records);
+}
+
+// Every index of the database, as the engine keeps it.
+QStringList IndexDefinitions(DbDatabase& database)
+{
+    QStringList indexes;
+    for (const QVariantList& row : database.Query(QStringLiteral(
+             "SELECT tbl_name, name, sql FROM sqlite_master WHERE type = 'index' ORDER BY tbl_name, name")))
+        indexes << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString() + QLatin1Char('|')
+                + row.value(2).toString();
+    return indexes;
+}
+
+// The indexes the load takes off (the citations' among them) are all back
+// after it, whether it fails part-way or completes, and they find the rows
+// written.
+TEST_F(GedcomBulkLoadTest, EveryIndexTakenOffForTheLoadIsBackAfterAFailureAndAfterTheLoad)
+{
+    const QStringList indexes = IndexDefinitions(*db);
+    ASSERT_TRUE(Import(File({"0 @S9@ SOUR", "1 TITL Before", "0 @I1@ INDI", "1 NAME Kept /Before/", "1 BIRT",
+        "2 SOUR @S9@"}))) << logText();
+    EXPECT_EQ(IndexDefinitions(*db), indexes);
+    ASSERT_TRUE(indexes.contains(QStringLiteral("Citations|Citations.Source|CREATE INDEX [Citations.Source] ON "
+                                                "[Citations] ([Source Ref])")))
+        << indexes.join(u'\n').toStdString();
+    ASSERT_EQ(Analyse(CitedPeople(600)), GedcomOpenResult::Analysed);
+    options.m_bNewDatabase = 0;
+    const QStringList rowsBefore = SortedDump(*db);
+    {
+        WriteFaultInjector faults(*db);
+        faults.Arm(900);
+        EXPECT_FALSE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false));
+        ASSERT_TRUE(faults.Fired());
+    }
+    EXPECT_EQ(IndexDefinitions(*db), indexes);
+    EXPECT_EQ(SortedDump(*db), rowsBefore);
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+
+    ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) << logText();
+    EXPECT_EQ(IndexDefinitions(*db), indexes);
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // Looked up by their indexes: 600 births and 300 marriages cite, the
+    // register 300 + 300 times and the census 300; the earlier person's
+    // citation is kept.
+    const int census = value(QStringLiteral("SELECT [ID] FROM [Sources] WHERE [Title] = 'Census'")).toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] INDEXED BY [Citations.Source] "
+                                   "WHERE [Source Ref] = ?"), {census}).toInt(), 300);
+    EXPECT_EQ(count(QStringLiteral("Citations")), 901);
+    const int person = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = 'Given77 /Cited/'"))
+                           .toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT c.[Where In Source] FROM [Citations] c INDEXED BY [Citations.IndItem] "
+                                   "WHERE c.[Ind Ref] = ?"), {person}).toString(),
+        QStringLiteral("p. 77"));
+}
+
 // The child side of the killed-import tests: imports a file of many people
 // into a new database in the folder the parent names. With "wait" it stops
 // at its first pass through the event loop once the import is under way,

@@ -78,9 +78,11 @@ constexpr int kSortThreads = 4;
 // the ids handed out after it keep room below the largest id.
 constexpr int kMaxKeptNumber = 100000000;
 // The tables whose secondary indexes are taken off for the load; the
-// spouse links lose all of theirs.
+// spouse links lose all of theirs. The citations' five indexes, kept up row
+// by row in the order of the file, cost the load more than sorting them
+// once at its end; nothing the load does reads citations by them.
 const char* const kSuspendedTables[] = {"Individuals", "Individual Names", "Child to Family Links",
-    "Spouse to Family Links", "Events"};
+    "Spouse to Family Links", "Events", "Citations"};
 
 // Thrown inside the load when it has to stop: the transaction is rolled back.
 struct LoadStopped
