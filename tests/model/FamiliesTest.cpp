@@ -418,8 +418,9 @@ TEST_F(FamiliesTest, EverySpousesFamiliesAtOnceAreEachSpousesOwnList)
         EXPECT_EQ(his[0].partner, a);
         EXPECT_EQ(his[1].family, undated);
         EXPECT_EQ(his[1].partner, b);
-        if (withHidden)
+        if (withHidden) {
             EXPECT_EQ(his[2].family, hidden);
+        }
         // Hers: both with him, so only the first link counts.
         ASSERT_EQ(every.value(b).size(), 1);
         EXPECT_EQ(every.value(b)[0].family, undated);
