@@ -359,17 +359,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
     // Field codes in a note speak of the person the note belongs to.
     notes.expandFieldCodes = [&](const QString& note, int, int) { return sentences.ExpandNoteCodes(note, row, &refs); };
     notes.WriteNotesOf(id, kNoteOfIndividual, 0, &refs);
-    // A paragraph that an event's pictures closed with the last sentence
-    // is not written again empty.
-    if (m_report.GetParagraphText() == m_report.ParagraphOpening()) {
-        m_report.BeginParagraph(false);
-    } else {
-        QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
-        if (resolveMarkup)
-            m_report.ApplyMarkupCodes(text);
-        m_report.SetParagraphText(text);
-        m_report.FlushText(true, false);
-    }
+    EndParagraph();
     const int type = options->m_ReportType;
     // An individual report tells the person alone.
     if (type != ReportType::kIndividual) {
@@ -497,16 +487,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
                 return writers.sentences.ExpandNoteCodes(note, spouseRow, &refs);
             };
             if (notes.WriteNotesOf(spouse->id, kNoteOfIndividual, kind, &refs) || toldOf) {
-                if (m_report.GetParagraphText() == m_report.ParagraphOpening()) {
-                    // Closed already by an event's pictures.
-                    m_report.BeginParagraph(false);
-                } else {
-                    QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
-                    if (resolveMarkup)
-                        m_report.ApplyMarkupCodes(text);
-                    m_report.SetParagraphText(text);
-                    m_report.FlushText(true, false);
-                }
+                EndParagraph();
                 // The spouse's own pictures follow the spouse's paragraph.
                 PlacePictures(person.id, *spouse, 0, kind);
             } else {
@@ -583,6 +564,21 @@ void CRepNarrativeRun::WriteCoupleEvents(CRepIndividual& person, int row, CRepIn
     QString text = m_report.GetParagraphText();
     refs.AppendPunctuation(text, 0, QString(), person.sex);
     text += m_report.GetParagraphEnd();
+    if (resolveMarkup)
+        m_report.ApplyMarkupCodes(text);
+    m_report.SetParagraphText(text);
+    m_report.FlushText(true, false);
+}
+
+void CRepNarrativeRun::EndParagraph()
+{
+    // A paragraph that an event's pictures closed with the last sentence
+    // is not written again empty.
+    if (m_report.GetParagraphText() == m_report.ParagraphOpening()) {
+        m_report.BeginParagraph(false);
+        return;
+    }
+    QString text = m_report.GetParagraphText() + m_report.GetParagraphEnd();
     if (resolveMarkup)
         m_report.ApplyMarkupCodes(text);
     m_report.SetParagraphText(text);

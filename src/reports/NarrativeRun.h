@@ -115,6 +115,9 @@ private:
     // or a child's own (kinds 1 to 4), or with familyId those of the family
     // (kind 5), where the media setting of the kind switches them on.
     void PlacePictures(int headId, CRepIndividual& owner, int familyId, int kind);
+    // Ends and writes the paragraph being written, its markup resolved;
+    // one that an event's pictures left empty is begun afresh instead.
+    void EndParagraph();
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
