@@ -17,6 +17,7 @@
 #include "reports/NarrativePersonRefs.h"
 #include "reports/NarrativeTagFilter.h"
 #include "reports/RepIndividualEntry.h"
+#include "reports/RunRecords.h"
 
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
@@ -123,13 +124,16 @@ private:
 class PersonFieldsEvents
 {
 public:
-    PersonFieldsEvents(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options, int kind, int language)
+    // records: the run's, whose tag names outlive this reader (null: none).
+    PersonFieldsEvents(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options, int kind, int language,
+                       CRepRunRecords* records = nullptr)
         : m_report(report)
         , m_db(db)
         , m_options(options)
         , m_kind(kind)
         , m_language(language)
         , m_events(&db)
+        , m_tags(records ? records->FieldTags(language) : m_ownTags)
     {
         m_settings = CEventPhraseSettings::FromOptions(options, kind);
         m_settings.language = language;
@@ -246,8 +250,19 @@ private:
     int m_language;
     CEventsSet m_events;
     CEventPhraseSettings m_settings;
-    QHash<QString, EventTagInfo> m_tags;
+    QHash<QString, EventTagInfo> m_ownTags;
+    QHash<QString, EventTagInfo>& m_tags;
 };
+
+// The run records of the entries a tracker names, when they have any.
+CRepRunRecords* PersonFieldsRunRecords(const CNarrativeRefs& tracker)
+{
+    for (const NarrativePerson& person : tracker.persons) {
+        if (person.person && person.person->Context())
+            return person.person->Context()->runRecords.get();
+    }
+    return nullptr;
+}
 
 // The events of a sheet row when the content set asks for their sources
 // and the report cites: read in the report's own form, with the note marks
@@ -294,7 +309,7 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
         contentKind >= 0 && contentKind < o.m_ContentSets.size() ? &o.m_ContentSets.at(contentKind) : nullptr;
     if (!db)
         return false;
-    PersonFieldsEvents events(*this, *db, o, contentKind, language);
+    PersonFieldsEvents events(*this, *db, o, contentKind, language, PersonFieldsRunRecords(tracker));
 
     if (clauseFlags & kFieldsSharedFacts) {
         // The facts the children of a family may share, whatever the
@@ -392,7 +407,7 @@ QList<FamilySheetFact> CGenRepDoc::PersonFieldRows(int row, CNarrativeRefs& trac
         return rows;
     const bool known = row >= 0 && row < tracker.persons.size();
     const int language = PersonFieldsLanguage(tracker);
-    PersonFieldsEvents events(*this, *db, *m_options, contentKind, language);
+    PersonFieldsEvents events(*this, *db, *m_options, contentKind, language, PersonFieldsRunRecords(tracker));
     const QList<PersonFieldEvent> cited =
         known ? CitedFieldEvents(*this, events, contentKind, tracker.persons.at(row).id, 0) : QList<PersonFieldEvent>();
     const PersonFieldsPlainText plain(*this);

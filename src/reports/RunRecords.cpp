@@ -169,25 +169,37 @@ const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
     return found == m_eventRows.cend() ? nullptr : &found.value();
 }
 
-bool CRepRunRecords::IdsReadOnce::Ready(DbDatabase& db, const QString& sql, const QVariantList& params)
+bool CRepRunRecords::ReadingAllPays(int asked, const QString& table)
+{
+    if (asked < kAsksBeforeReadingAll)
+        return false;
+    auto rows = m_tableRows.constFind(table);
+    if (rows == m_tableRows.cend())
+        rows = m_tableRows.insert(table,
+            m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong());
+    return qint64(asked) * kRowsReadPerQuery >= *rows;
+}
+
+bool CRepRunRecords::IdsReadOnce::Ready(CRepRunRecords& records, const QString& table, const QString& sql,
+                                        const QVariantList& params)
 {
     if (read)
         return true;
-    if (++asked < kAsksBeforeReadingAll)
+    if (!records.ReadingAllPays(++asked, table))
         return false;
-    for (const QVariantList& row : db.Query(sql, params))
+    for (const QVariantList& row : records.m_db.Query(sql, params))
         ids.insert(row.value(0).toInt());
     read = true;
     return true;
 }
 
-bool CRepRunRecords::CountsReadOnce::Ready(DbDatabase& db, const QString& sql)
+bool CRepRunRecords::CountsReadOnce::Ready(CRepRunRecords& records, const QString& table, const QString& sql)
 {
     if (read)
         return true;
-    if (++asked < kAsksBeforeReadingAll)
+    if (!records.ReadingAllPays(++asked, table))
         return false;
-    for (const QVariantList& row : db.Query(sql)) {
+    for (const QVariantList& row : records.m_db.Query(sql)) {
         if (!row.value(0).isNull())
             counts.insert(row.value(0).toInt(), row.value(1).toInt());
     }
@@ -198,7 +210,7 @@ bool CRepRunRecords::CountsReadOnce::Ready(DbDatabase& db, const QString& sql)
 int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person)
 {
     if (records
-        && records->m_spouseLinks.Ready(records->m_db,
+        && records->m_spouseLinks.Ready(*records, QStringLiteral("Spouse to Family Links"),
                QStringLiteral("SELECT [Spouse Ref], count(*) FROM [Spouse to Family Links] GROUP BY [Spouse Ref]")))
         return records->m_spouseLinks.counts.value(person, 0);
     return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
@@ -209,7 +221,8 @@ int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
                                                                       int person)
 {
-    if (records && !records->m_allPersonFamiliesRead && ++records->m_personFamilyQueries >= kAsksBeforeReadingAll) {
+    if (records && !records->m_allPersonFamiliesRead
+        && records->ReadingAllPays(++records->m_personFamilyQueries, QStringLiteral("Families"))) {
         // In ID order, each family under each of its partners (once when
         // both are the same person), as the person's query gives them.
         for (const QVariantList& row :
@@ -261,7 +274,7 @@ int CRepRunRecords::BirthSortDate(CRepRunRecords* records, DbDatabase& db, int p
 bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
 {
     if (records
-        && records->m_citedEvents.Ready(records->m_db,
+        && records->m_citedEvents.Ready(*records, QStringLiteral("Citations"),
                QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ? "
                               "AND coalesce([Exclude], 0) = 0"),
                {int(kItemEvent)}))
@@ -276,7 +289,7 @@ bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int e
 bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
 {
     if (records
-        && records->m_witnessedEvents.Ready(records->m_db,
+        && records->m_witnessedEvents.Ready(*records, QStringLiteral("Witnesses"),
                QStringLiteral("SELECT DISTINCT [Event ID] FROM [Witnesses]")))
         return records->m_witnessedEvents.ids.contains(eventId);
     return true;
@@ -285,7 +298,7 @@ bool CRepRunRecords::MayHaveWitnesses(CRepRunRecords* records, int eventId)
 bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
 {
     if (records
-        && records->m_witnesses.Ready(records->m_db, QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
+        && records->m_witnesses.Ready(*records, QStringLiteral("Witnesses"), QStringLiteral("SELECT DISTINCT [Ind ID] FROM [Witnesses]")))
         return records->m_witnesses.ids.contains(personId);
     return true;
 }
@@ -295,7 +308,7 @@ bool CRepRunRecords::MayHaveNotes(CRepRunRecords* records, const QString& refTyp
     // The same comparisons as the note's own query, so that a record counts
     // as noted exactly when that query could find a row of it.
     if (records
-        && records->m_notedRecords[refType].Ready(records->m_db,
+        && records->m_notedRecords[refType].Ready(*records, QStringLiteral("Notes"),
                QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
                               "([Note Type] = ? OR [Note Type] = ?)"),
                {refType, QStringLiteral("G"), QStringLiteral("R")}))
@@ -341,7 +354,8 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     // The question is the same either way round.
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
-        if (!records->m_allCoupleFamiliesRead && ++records->m_coupleFamilyQueries >= kAsksBeforeReadingAll)
+        if (!records->m_allCoupleFamiliesRead
+            && records->ReadingAllPays(++records->m_coupleFamilyQueries, QStringLiteral("Families")))
             records->ReadAllCoupleFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {

@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     // answer in one pass: a short report asks about a few records, and
     // reading them all would cost it more than its queries.
     static constexpr int kAsksBeforeReadingAll = 64;
+    // Nor before the questions come near the rows of the table: a report of
+    // a few hundred people in a file of many thousands asks about a small
+    // part of it, and one indexed query a question costs it less than
+    // reading every row (about as much as this many rows read in one pass).
+    static constexpr int kRowsReadPerQuery = 8;
 
     // An events set, the writer's alone until the lease ends: open on its
     // table (EventsLease), or not open, for rows copied into it (CopyLease).
@@ -147,6 +153,10 @@ public:
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 
+    // The tags a person's fields name, each as looked up in one language:
+    // a report names the same few tags for every person it shows.
+    QHash<QString, EventTagInfo>& FieldTags(int language) { return m_fieldTags[language]; }
+
 private:
     DbDatabase& m_db;
     std::vector<std::unique_ptr<CEventsSet>> m_freeEvents;
@@ -162,10 +172,18 @@ private:
     QSet<int> m_rowHolders;
     QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
+    // By language; a map, so that a language's names stay where they are.
+    std::map<int, QHash<QString, EventTagInfo>> m_fieldTags;
 
     // The run's place-names set, made when first asked for.
     CPlacesNamesSet& PlacesSet();
     std::vector<std::unique_ptr<CEventsSet>>& FreeSets(bool onTable) { return onTable ? m_freeEvents : m_freeCopies; }
+
+    // The rows of a table, counted once a run.
+    QHash<QString, qint64> m_tableRows;
+    // Whether a question asked this many times (this one included) is best
+    // answered by reading the table in one pass.
+    bool ReadingAllPays(int asked, const QString& table);
 
     // IDs read in one pass once a run asked about many of them.
     struct IdsReadOnce
@@ -174,7 +192,8 @@ private:
         bool read = false;
         QSet<int> ids;
         // True when the IDs are read (reading them now if asked often).
-        bool Ready(DbDatabase& db, const QString& sql, const QVariantList& params = {});
+        bool Ready(CRepRunRecords& records, const QString& table, const QString& sql,
+                   const QVariantList& params = {});
     };
     // Counts by ID read in one pass once a run asked about many IDs.
     struct CountsReadOnce
@@ -183,7 +202,7 @@ private:
         bool read = false;
         QHash<int, int> counts;
         // True when the counts are read (reading them now if asked often).
-        bool Ready(DbDatabase& db, const QString& sql);
+        bool Ready(CRepRunRecords& records, const QString& table, const QString& sql);
     };
     // Every couple's family read in one pass once a run asked about many
     // couples: a couple not among them has none.

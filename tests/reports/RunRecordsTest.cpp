@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -1210,6 +1213,101 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
     for (const qint32 id : thomas.eventIds + spouse.eventIds)
         EXPECT_EQ(records.EventRow(id), nullptr) << id;
     EXPECT_NE(records.EventParties(marriage), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A short report in a large file asks about a small part of each table:
+// its questions are answered one query each (a change made meanwhile is
+// seen), and only once they come near the rows of the table is the table
+// read in one pass (a change made afterwards is not, for the run's length).
+TEST_F(RunRecordsTest, AFewQuestionsInALargeFileAreAskedOneByOne)
+{
+    constexpr int kFillerRows = 1600;
+    constexpr int kNewcomer = 880001, kLateComer = 880002, kStrangers = 890000;
+    struct Case
+    {
+        const char* what;
+        const char* table;
+        // Adds a row of someone else to the table asked about.
+        std::function<void(int)> addFiller;
+        // Adds a row that makes the person's answer 1.
+        std::function<void(int)> addRowOf;
+        // The run's answer about the person, as a number.
+        std::function<int(CRepRunRecords&, int)> ask;
+    };
+    const std::vector<Case> cases = {
+        {"spouse links", "Spouse to Family Links",
+         [this](int i) {
+             db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
+                         {700000 + i, 700000 + i});
+         },
+         [this](int person) {
+             db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, 1)"),
+                         {person});
+         },
+         [this](CRepRunRecords& records, int person) { return CRepRunRecords::SpouseLinkCount(&records, *db, person); }},
+        {"cited events", "Citations",
+         [this](int i) {
+             db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) "
+                                        "VALUES (?, ?, 1)"),
+                         {int(kItemEvent), 700000 + i});
+         },
+         [this](int event) {
+             db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) "
+                                        "VALUES (?, ?, 1)"),
+                         {int(kItemEvent), event});
+         },
+         [this](CRepRunRecords& records, int event) { return int(CRepRunRecords::IsEventCited(&records, *db, event)); }},
+        {"a person's families", "Families",
+         [this](int i) {
+             db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"),
+                         {700000 + i, 750000 + i});
+         },
+         [this](int person) {
+             db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, NULL)"), {person});
+         },
+         [this](CRepRunRecords& records, int person) {
+             return int(CRepRunRecords::PersonFamilies(&records, *db, person).size());
+         }},
+        {"a couple's family", "Families",
+         [](int) {},
+         [this](int person) {
+             db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"),
+                         {person, kRunThomas});
+         },
+         [this](CRepRunRecords& records, int person) {
+             return int(CRepRunRecords::CoupleFamily(&records, *db, kRunThomas, person, nullptr) != 0);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const QString table = QString::fromLatin1(test.table);
+        db->BeginTrans();
+        for (int i = 0; i < kFillerRows; ++i)
+            test.addFiller(i);
+        db->CommitTrans();
+        CRepRunRecords records(*db);
+        // A hundred and fifty questions, past the few a short report makes.
+        int stranger = kStrangers;
+        for (int asked = 0; asked < 150; ++asked)
+            ASSERT_EQ(test.ask(records, ++stranger), 0);
+        test.addRowOf(kNewcomer);
+        EXPECT_EQ(test.ask(records, kNewcomer), 1) << "answered from the table read whole for a few questions";
+        // As many questions as an eighth of the rows: the table is read in
+        // one pass, and the run answers from it to its end.
+        const int rows = db->QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toInt();
+        ASSERT_GT(rows, kFillerRows);
+        for (int asked = 0; asked <= rows / 8; ++asked)
+            ASSERT_EQ(test.ask(records, ++stranger), 0);
+        test.addRowOf(kLateComer);
+        EXPECT_EQ(test.ask(records, kLateComer), 0) << "the table was not read in one pass";
+        EXPECT_EQ(test.ask(records, kNewcomer), 1);
+        CRepRunRecords next(*db);
+        EXPECT_EQ(test.ask(next, kLateComer), 1);
+    }
 }
 
 } // namespace
