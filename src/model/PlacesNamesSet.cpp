@@ -94,6 +94,22 @@ int ColumnLong(const DbStatement& stmt, int column)
     return value == NO_VALUE ? 0 : int(value);
 }
 
+// The columns of a name row from the statement's column first on: [Name],
+// [Level], [Parent ID], [Flags], [Output], [Wording], [Full ID], [Place ID]
+// and the place's [Flags].
+void NameRowFromColumns(const DbStatement& stmt, int first, NameRow& row)
+{
+    row.name = stmt.Text(first);
+    row.level = ColumnLong(stmt, first + 1);
+    row.parent = ColumnLong(stmt, first + 2);
+    row.flags = ColumnLong(stmt, first + 3);
+    row.output = ColumnLong(stmt, first + 4);
+    row.wording = stmt.Text(first + 5);
+    row.fullId = ColumnLong(stmt, first + 6);
+    row.placeId = ColumnLong(stmt, first + 7);
+    row.placeFlags = ColumnLong(stmt, first + 8);
+}
+
 bool ReadNameRow(DbDatabase* database, int id, NameRow& row)
 {
     if (id <= 0 || !database)
@@ -104,16 +120,8 @@ bool ReadNameRow(DbDatabase* database, int id, NameRow& row)
     stmt.BindInt64(1, id);
     if (!stmt.Step())
         return false;
+    NameRowFromColumns(stmt, 0, row);
     row.id = id;
-    row.name = stmt.Text(0);
-    row.level = ColumnLong(stmt, 1);
-    row.parent = ColumnLong(stmt, 2);
-    row.flags = ColumnLong(stmt, 3);
-    row.output = ColumnLong(stmt, 4);
-    row.wording = stmt.Text(5);
-    row.fullId = ColumnLong(stmt, 6);
-    row.placeId = ColumnLong(stmt, 7);
-    row.placeFlags = ColumnLong(stmt, 8);
     stmt.Reset();
     return true;
 }
@@ -422,7 +430,52 @@ struct CPlacesNamesSet::RowCache
         rows.insert(id, row);
         return true;
     }
+
+    // Every row in one pass (none kept inside a transaction, or beyond the
+    // rows kept at most).
+    bool ReadAll(DbDatabase* database)
+    {
+        rows.clear();
+        changes = -1;
+        if (!database || !database->Handle() || database->GetTransactionLevel() > 0
+            || !sqlite3_get_autocommit(database->Handle()))
+            return false;
+        DbStatement& stmt = database->CachedStatement(QStringLiteral(
+            "SELECT n.[ID], n.[Name], n.[Level], n.[Parent ID], n.[Flags], n.[Output], n.[Wording], n.[Full ID], "
+            "n.[Place ID], p.[Flags] FROM [Place Names] AS n LEFT JOIN [Places] AS p ON p.[ID] = n.[Place ID]"));
+        try {
+            while (stmt.Step()) {
+                if (rows.size() >= kMaxCachedRows) {
+                    rows.clear();
+                    stmt.Reset();
+                    return false;
+                }
+                // An id no single read finds is left out.
+                const int id = ColumnLong(stmt, 0);
+                if (id <= 0)
+                    continue;
+                NameRow row;
+                NameRowFromColumns(stmt, 1, row);
+                row.id = id;
+                rows.insert(id, row);
+            }
+        } catch (...) {
+            rows.clear();
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+        changes = sqlite3_total_changes64(database->Handle());
+        return true;
+    }
 };
+
+bool CPlacesNamesSet::KeepEveryNameRow()
+{
+    if (!m_rowCache)
+        m_rowCache = std::make_shared<RowCache>();
+    return m_rowCache->ReadAll(GetDatabase());
+}
 
 QString CPlacesNamesSet::GetFullName(int id, int level, int flags)
 {

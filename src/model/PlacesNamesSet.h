@@ -123,6 +123,11 @@ public:
     // unless the flags hold kPlaceOutputRules or kPlacePlain. Empty when the
     // name is not found.
     QString GetFullName(int id, int level, int flags);
+    // Reads every name row in one pass for the full names built after it,
+    // as long as the connection writes nothing: for a run that builds the
+    // names of many places. False, and nothing kept, inside a transaction or
+    // for a file of more names than are kept at most.
+    bool KeepEveryNameRow();
     // The recursive worker of GetFullName; adds to the level signature.
     QString BuildFullName(int id, int level, int flags);
     // One digit per name shown by the last GetFullName (7 minus its level,

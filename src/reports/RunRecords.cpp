@@ -110,6 +110,14 @@ QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, i
     const auto found = records->m_fullNames.constFind(key);
     if (found != records->m_fullNames.cend())
         return found.value();
+    // Full names of many places share their upper levels, but each new
+    // place reads a row or more: a run that names a large part of the
+    // file's places reads every name row in one pass.
+    if (!records->m_everyPlaceNameRead
+        && records->ReadingAllPays(++records->m_placeNameQuestions, QStringLiteral("Place Names"))) {
+        records->PlacesSet().KeepEveryNameRow();
+        records->m_everyPlaceNameRead = true;
+    }
     const QString name = records->PlacesSet().GetFullName(id, -1, flags);
     records->m_fullNames.insert(key, name);
     return name;

@@ -164,6 +164,8 @@ private:
     QHash<int, CRepPlaceRow> m_placeRows;
     QHash<int, int> m_higherLevels;
     QHash<quint64, QString> m_fullNames;
+    int m_placeNameQuestions = 0;
+    bool m_everyPlaceNameRead = false;
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     QHash<int, QList<qint32>> m_personEvents;

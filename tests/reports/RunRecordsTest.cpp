@@ -18,6 +18,7 @@
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/PlacesNamesSet.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -25,8 +26,10 @@
 #include "reportdefs/ReportTypes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1308,6 +1311,79 @@ TEST_F(RunRecordsTest, AFewQuestionsInALargeFileAreAskedOneByOne)
         CRepRunRecords next(*db);
         EXPECT_EQ(test.ask(next, kLateComer), 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A run that names many of the file's places reads every name row in one
+// pass and builds each name from there; a short run reads the rows of each
+// place it names. Either way the names read as the set builds them.
+TEST_F(RunRecordsTest, ManyPlacesNamedFromNameRowsReadInOnePass)
+{
+    // Some 600 places, each a town under one country.
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name]) "
+                               "VALUES (90, 1, 0, 'Wessex')"));
+    const int country = Ids(QStringLiteral("SELECT max([ID]) FROM [Place Names]")).value(0);
+    QList<int> towns;
+    for (int i = 0; i < 600; ++i) {
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name]) "
+                                   "VALUES (91, 3, ?, ?)"),
+                    {country, QStringLiteral("Town %1").arg(i)});
+        towns.append(Ids(QStringLiteral("SELECT max([ID]) FROM [Place Names]")).value(0));
+    }
+    db->CommitTrans();
+    const int rows = Ids(QStringLiteral("SELECT count(*) FROM [Place Names]")).value(0);
+    ASSERT_GT(rows / CRepRunRecords::kRowsReadPerQuery, CRepRunRecords::kAsksBeforeReadingAll);
+    const int flags = kPlacePlain | kPlaceOutputRules;
+    QStringList expected;
+    for (const int town : towns) {
+        CPlacesNamesSet set(db);
+        expected.append(set.GetFullName(town, -1, flags));
+        ASSERT_TRUE(expected.last().startsWith(QStringLiteral("Town "))) << expected.last().toStdString();
+    }
+    // The reads of name rows the connection runs: one row, or every row.
+    struct Reads
+    {
+        int single = 0;
+        int every = 0;
+    } reads;
+    sqlite3_trace_v2(
+        db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+            auto* counted = static_cast<Reads*>(context);
+            if (sql.contains(QLatin1String("FROM [Place Names] AS n")))
+                ++(sql.contains(QLatin1String("WHERE")) ? counted->single : counted->every);
+            return 0;
+        },
+        &reads);
+    const std::shared_ptr<void> untrace(nullptr, [this](void*) { sqlite3_trace_v2(db->Handle(), 0, nullptr, nullptr); });
+
+    CRepRunRecords records(*db);
+    // Past the few places a short report names, each town is read alone.
+    int asked = 0;
+    for (; asked < CRepRunRecords::kAsksBeforeReadingAll + 10; ++asked) {
+        const int before = reads.single;
+        ASSERT_EQ(CRepRunRecords::FullPlaceName(&records, *db, towns.at(asked), flags), expected.at(asked));
+        ASSERT_GT(reads.single, before);
+    }
+    EXPECT_EQ(reads.every, 0);
+    // Once the places named come near the rows, every row is read at once,
+    // and no town is read alone after.
+    while (reads.every == 0 && asked < towns.size()) {
+        ASSERT_EQ(CRepRunRecords::FullPlaceName(&records, *db, towns.at(asked), flags), expected.at(asked));
+        ++asked;
+    }
+    EXPECT_EQ(reads.every, 1);
+    EXPECT_LE(asked, rows / CRepRunRecords::kRowsReadPerQuery + 1);
+    const int singleBefore = reads.single;
+    for (; asked < towns.size(); ++asked)
+        EXPECT_EQ(CRepRunRecords::FullPlaceName(&records, *db, towns.at(asked), flags), expected.at(asked));
+    EXPECT_EQ(reads.single, singleBefore);
+    EXPECT_EQ(reads.every, 1);
 }
 
 } // namespace
