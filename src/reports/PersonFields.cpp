@@ -132,6 +132,7 @@ public:
         , m_options(options)
         , m_kind(kind)
         , m_language(language)
+        , m_records(records)
         , m_events(&db)
         , m_tags(records ? records->FieldTags(language) : m_ownTags)
     {
@@ -183,6 +184,8 @@ public:
         const QStringList tags = onlyTags.isEmpty() ? Tags() : onlyTags;
         CRepEventPhrases phrases(m_report, m_db, m_settings);
         phrases.tracker = tracker;
+        // The places the run named before are named from what it read.
+        phrases.runRecords = m_records;
         if (cite && m_report.m_fieldCitations)
             phrases.citations = m_report.m_fieldCitations;
         const unsigned flags = cite ? unsigned(kPhraseCite) : 0u;
@@ -248,6 +251,7 @@ private:
     const CRepOptionsDoc& m_options;
     int m_kind;
     int m_language;
+    CRepRunRecords* m_records;
     CEventsSet m_events;
     CEventPhraseSettings m_settings;
     QHash<QString, EventTagInfo> m_ownTags;
@@ -309,7 +313,8 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
         contentKind >= 0 && contentKind < o.m_ContentSets.size() ? &o.m_ContentSets.at(contentKind) : nullptr;
     if (!db)
         return false;
-    PersonFieldsEvents events(*this, *db, o, contentKind, language, PersonFieldsRunRecords(tracker));
+    CRepRunRecords* const records = PersonFieldsRunRecords(tracker);
+    PersonFieldsEvents events(*this, *db, o, contentKind, language, records);
 
     if (clauseFlags & kFieldsSharedFacts) {
         // The facts the children of a family may share, whatever the
@@ -377,6 +382,7 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
     const bool sources = set && set->m_Flag4 == 1;
     const QList<PersonFieldEvent> told = events.Read(person, 0, true, sources, &tracker);
     CRepEntryNotes notes(*this, *db, o);
+    notes.runRecords = records;
     bool details = false;
     for (const PersonFieldEvent& event : told) {
         if (event.phrase.isEmpty())
