@@ -172,9 +172,11 @@ public:
 
     // The person's own events of the selected tags (couple events too when
     // asked), or with partner > 0 the couple events of the two; in the
-    // order of the tags, by date within a tag.
+    // order of the tags, by date within a tag. Without phrases the events
+    // come without their phrase of date and place (for facts counted, not
+    // told).
     QList<PersonFieldEvent> Read(int person, int partner, bool withCoupleTags, bool cite, CNarrativeRefs* tracker,
-        const QStringList& onlyTags = QStringList())
+        const QStringList& onlyTags = QStringList(), bool withPhrases = true)
     {
         QList<PersonFieldEvent> result;
         if (person <= 0)
@@ -217,10 +219,12 @@ public:
                 event.label = info.name;
                 event.place = m_events.m_Place;
                 event.sortDate = m_events.m_SortDate;
-                event.phrase = phrases.FormatDateAndPlace(m_events, flags);
-                // A sheet row is text of its own: its codes (the comma
-                // after a site) are resolved here.
-                m_report.ApplyMarkupCodes(event.phrase);
+                if (withPhrases) {
+                    event.phrase = phrases.FormatDateAndPlace(m_events, flags);
+                    // A sheet row is text of its own: its codes (the comma
+                    // after a site) are resolved here.
+                    m_report.ApplyMarkupCodes(event.phrase);
+                }
                 result.append(event);
             }
             return result.size() > before;
@@ -322,7 +326,7 @@ bool CGenRepDoc::WritePersonFields(int row, CNarrativeRefs& tracker, int content
         // with its place and date.
         bool recorded = false;
         const QStringList shared = {QStringLiteral("BIRT"), QStringLiteral("DEAT"), QStringLiteral("MARR")};
-        for (const PersonFieldEvent& event : events.Read(person, 0, true, false, nullptr, shared)) {
+        for (const PersonFieldEvent& event : events.Read(person, 0, true, false, nullptr, shared, false)) {
             bool seen = false;
             for (const ToldEvent& told : std::as_const(tracker.toldEvents))
                 seen = seen || told.eventId == event.id;
