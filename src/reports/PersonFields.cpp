@@ -181,8 +181,10 @@ public:
         QList<PersonFieldEvent> result;
         if (person <= 0)
             return result;
-        std::vector<CEventsSet::RowCopy> rows;
-        m_events.ReadIndividualEventRows(person, rows);
+        std::vector<CEventsSet::RowCopy> ownRows;
+        if (!m_records)
+            m_events.ReadIndividualEventRows(person, ownRows);
+        const std::vector<CEventsSet::RowCopy>& rows = m_records ? m_records->FieldEventRows(m_events, person) : ownRows;
         const QStringList tags = onlyTags.isEmpty() ? Tags() : onlyTags;
         CRepEventPhrases phrases(m_report, m_db, m_settings);
         phrases.tracker = tracker;

@@ -123,6 +123,21 @@ QString CRepRunRecords::FullPlaceName(CRepRunRecords* records, DbDatabase& db, i
     return name;
 }
 
+const std::vector<CEventsSet::RowCopy>& CRepRunRecords::FieldEventRows(CEventsSet& set, int person)
+{
+    // The children of a family are counted, then told: a few dozen persons
+    // cover them, and a run of many keeps no more.
+    constexpr size_t kFieldRowsKept = 128;
+    const auto found = m_fieldRows.find(person);
+    if (found != m_fieldRows.end())
+        return found->second;
+    if (m_fieldRows.size() >= kFieldRowsKept)
+        m_fieldRows.clear();
+    std::vector<CEventsSet::RowCopy> rows;
+    set.ReadIndividualEventRows(person, rows);
+    return m_fieldRows.emplace(person, std::move(rows)).first->second;
+}
+
 void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)
 {
     for (CEventsSet::EventParties& row : parties) {

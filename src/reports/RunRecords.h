@@ -35,6 +35,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,12 @@ public:
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 
+    // The rows of the person's events as ReadIndividualEventRows gives
+    // them, kept for the persons whose fields were read lately: a child's
+    // facts are counted for the family, then told on the child's line. The
+    // rows stand until the next call.
+    const std::vector<CEventsSet::RowCopy>& FieldEventRows(CEventsSet& set, int person);
+
     // The tags a person's fields name, each as looked up in one language:
     // a report names the same few tags for every person it shows.
     QHash<QString, EventTagInfo>& FieldTags(int language) { return m_fieldTags[language]; }
@@ -176,6 +183,7 @@ private:
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
     // By language; a map, so that a language's names stay where they are.
     std::map<int, QHash<QString, EventTagInfo>> m_fieldTags;
+    std::unordered_map<int, std::vector<CEventsSet::RowCopy>> m_fieldRows;
 
     // The run's place-names set, made when first asked for.
     CPlacesNamesSet& PlacesSet();
