@@ -118,6 +118,9 @@ struct CGenRepDoc::GenerationData
     QHash<int, std::pair<bool, bool>> eventFacts;
     // The rows whose cited events' facts were read in one pass.
     const CRepDbCitations* eventFactsReadFor = nullptr;
+    // The people of the run's written list, to keep each once without
+    // searching the list (a report of everyone writes tens of thousands).
+    QSet<int> writtenIds;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -417,6 +420,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
     m_runRecords = RunRecordLists();
+    data.writtenIds.clear();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -592,9 +596,13 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // list report has told its records itself, a calendar names nobody.
     if (!listReport && o.m_ReportType != ReportType::kCalendar) {
         m_runRecords.recordKind = kKindIndividual;
-        for (const CRepSection* section : std::as_const(m_runSections))
-            if (section->m_KeyId > 0 && !m_runRecords.selection.contains(section->m_KeyId))
+        QSet<int> selected;
+        for (const CRepSection* section : std::as_const(m_runSections)) {
+            if (section->m_KeyId > 0 && !selected.contains(section->m_KeyId)) {
+                selected.insert(section->m_KeyId);
                 m_runRecords.selection.append(section->m_KeyId);
+            }
+        }
     }
 
     CMyDC dc;
@@ -807,8 +815,10 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
-        if (!m_runRecords.written.contains(entry->id))
+        if (!data.writtenIds.contains(entry->id)) {
+            data.writtenIds.insert(entry->id);
             m_runRecords.written.append(entry->id);
+        }
     }
     if (sectionPictures)
         PlaceSectionPicturesAfter();
