@@ -42,6 +42,7 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +191,26 @@ CRepIndividual* ReportEntryOf(CGenRepDoc::GenerationData& data, int id, int role
     data.entries.push_back(std::move(entry));
     data.byId.insert(id, made);
     return made;
+}
+
+// Deletes the entries not in the data's list; a person asked for again
+// gets an entry made afresh.
+void DropEntriesOutsideList(CGenRepDoc::GenerationData& data)
+{
+    const QSet<const CRepIndividual*> kept(data.list.cbegin(), data.list.cend());
+    std::erase_if(data.entries, [&kept](const std::unique_ptr<CRepIndividual>& entry) {
+        return !kept.contains(entry.get());
+    });
+    data.entries.shrink_to_fit();
+    const QSet<int> referenceOnly = std::exchange(data.referenceOnly, {});
+    data.byId.clear();
+    for (const std::unique_ptr<CRepIndividual>& entry : data.entries) {
+        data.byId.insert(entry->id, entry.get());
+        if (referenceOnly.contains(entry->id))
+            data.referenceOnly.insert(entry->id);
+    }
+    data.namedAsMain.clear();
+    data.namedAsMain.squeeze();
 }
 
 } // namespace
@@ -604,6 +625,14 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
             }
         }
     }
+
+    // What the sections' entries kept goes before the pages are laid out:
+    // nothing after the body reads it, and a report of everyone makes an
+    // entry for every person. The last list stays the run's entries; the
+    // records the writers read again are the body's alone.
+    data.context.runRecords.reset();
+    data.context.phraseTexts.reset();
+    DropEntriesOutsideList(data);
 
     CMyDC dc;
     if (!Paginate(dc) || m_cancelled)

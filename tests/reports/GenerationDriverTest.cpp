@@ -710,6 +710,22 @@ TEST_F(GenerationDriverTest, TheRunsPeopleAreListedOnceEachInTheOrderFirstWritte
     const QString all = AllText(report);
     EXPECT_EQ(all.count(QStringLiteral("Arthur Hartwell, son of William Hartwell")), 2) << all.toStdString();
     EXPECT_EQ(all.count(QStringLiteral("Thomas Hartwell was born")), 1) << all.toStdString();
+
+    // Only the last section's entry outlives the run: a person of an
+    // earlier section asked for afterwards is named afresh, as a mention.
+    ASSERT_EQ(report.GenerationEntries().size(), 1);
+    CRepIndividual* william = report.GenerationEntries().first();
+    EXPECT_EQ(william->id, kWilliam);
+    EXPECT_EQ(report.GetIndividual(kWilliam), william);
+    EXPECT_FALSE(william->flags & 0x4u);
+    for (const int id : {kDriverArthur, kThomas}) {
+        const CRepIndividual* again = report.GetIndividual(id);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, william);
+        EXPECT_TRUE(again->flags & 0x4u) << id;
+    }
+    EXPECT_TRUE(report.GetIndividual(kThomas)->fullNameAsRead.contains(QStringLiteral("Thomas Hartwell")))
+        << report.GetIndividual(kThomas)->fullNameAsRead.toStdString();
 }
 
 TEST_F(GenerationDriverTest, PedigreeChartsFollowTheirHeadingOnAPageOfTheirOwn)
