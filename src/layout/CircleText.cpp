@@ -303,6 +303,31 @@ bool IsVectorArcOutput(const QPainter* painter)
     }
 }
 
+// Whether each character of the strings can stand alone: scripts that
+// join or reorder their letters (Arabic, Hebrew, the Indic scripts...) are
+// shaped only as whole words, so their band keeps its warped outlines.
+bool ArcCharactersStandAlone(const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            switch (QChar::script(code)) {
+            case QChar::Script_Common:
+            case QChar::Script_Inherited:
+            case QChar::Script_Latin:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic: break;
+            default: return false;
+            }
+        }
+    }
+    return true;
+}
+
 // One string of warped text with its font, from x on.
 struct ArcTextRun {
     QFont font;
@@ -381,7 +406,7 @@ ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogF
     if (!painter || texts.isEmpty() || start == end)
         return ArcTextResult::NothingToDraw;
     const double zoom = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
-    const bool asText = IsVectorArcOutput(painter);
+    const bool asText = IsVectorArcOutput(painter) && ArcCharactersStandAlone(texts);
     // The strings one after another from the top-left corner: as a path
     // to warp, or as runs of text to place.
     QPainterPath text;

@@ -245,23 +245,30 @@ TEST(CircleTextTest, WarpedTextInAVectorFileIsTextWhereTheOutlinesWouldBe)
     }
 
     // In a PDF each character is a piece of text, and no glyph outline is
-    // written as curves.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(100);
-        QPainter painter(&pdf);
-        CMyDC dc;
-        dc.Prepare(&painter);
-        dc.SetArcFrame(200, 200, 100, 100, 0);
-        ASSERT_EQ(DrawArcText(dc, texts, fonts, 0x000000, 0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true),
-            ArcTextResult::Drawn);
-    }
-    const QByteArray content = CircleTextPdfContent(buffer.data());
+    // written as curves; letters that join (Arabic) keep their warped
+    // outlines, shaped as whole words.
+    const auto pdfOf = [&](const QStringList& strings) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setResolution(100);
+            QPainter painter(&pdf);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            dc.SetArcFrame(200, 200, 100, 100, 0);
+            EXPECT_EQ(DrawArcText(dc, strings, fonts, 0x000000, 0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true),
+                ArcTextResult::Drawn);
+        }
+        return CircleTextPdfContent(buffer.data());
+    };
+    const QByteArray content = pdfOf(texts);
     ASSERT_FALSE(content.isEmpty());
     EXPECT_EQ(content.count("Tj"), 11) << "Warped and words, the space left out";
     EXPECT_EQ(content.count(" c\n"), 0) << "no curve of an outline";
+    const QByteArray joined = pdfOf({QStringLiteral("Warped"), QString::fromUtf8("\u0645\u062D\u0645\u062F")});
+    EXPECT_EQ(joined.count("Tj"), 0);
+    EXPECT_GT(joined.count(" c\n"), 10) << "the outlines of both strings";
 }
 
 TEST(CircleTextTest, ArcsThatCannotBeSampledDrawNothing)
