@@ -150,7 +150,7 @@ QList<int> CCalendarReport::SelectedIndividuals(CTamrixDoc& database, const QLis
 }
 
 QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
-    const std::function<QString(int id)>& nameOf, const CCalendarReport* shownBy)
+    const std::function<QHash<int, QString>(const QList<int>& ids)>& namesOf, const CCalendarReport* shownBy)
 {
     QList<CalendarPerson> people;
     if (!database)
@@ -181,6 +181,13 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
     // for nearly all of them.
     CSpousetoFamSet links(database);
     const QHash<int, QList<SpouseFamilyEntry>> familiesOf = links.GetFamiliesOfEverySpouse(false);
+    // The names the calendar shows, asked for all at once: one by one, a
+    // name costs a seek of its own.
+    QList<int> named;
+    // The people (by their place in people) and the marriages (the
+    // person's place, the marriage's) whose names show.
+    QList<qsizetype> namedPeople;
+    QList<std::pair<qsizetype, qsizetype>> namedPartners;
     for (int id : ids) {
         const auto found = summaries.constFind(id);
         if (id < 1 || found == summaries.cend())
@@ -199,12 +206,26 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
                 continue;
             const bool marriageShown = !shownBy || shownBy->ShowsAnniversary(date);
             shown = shown || marriageShown;
-            person.marriages.append(
-                {family.partner, nameOf && marriageShown ? nameOf(family.partner) : QString(), date});
+            if (namesOf && marriageShown) {
+                named.append(family.partner);
+                namedPartners.append({people.size(), person.marriages.size()});
+            }
+            person.marriages.append({family.partner, QString(), date});
         }
-        if (nameOf && shown)
-            person.name = nameOf(id);
+        if (namesOf && shown) {
+            named.append(id);
+            namedPeople.append(people.size());
+        }
         people.append(person);
+    }
+    if (named.isEmpty())
+        return people;
+    const QHash<int, QString> names = namesOf(named);
+    for (const qsizetype at : std::as_const(namedPeople))
+        people[at].name = names.value(people.at(at).id);
+    for (const auto& [at, marriage] : std::as_const(namedPartners)) {
+        CalendarMarriage& entry = people[at].marriages[marriage];
+        entry.partnerName = names.value(entry.partnerId);
     }
     return people;
 }

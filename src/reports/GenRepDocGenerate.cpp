@@ -397,9 +397,19 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         }
         const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
             data.context.database, chosen,
-            [this](int id) {
-                CRepIndividual* entry = GetIndividual(id);
-                return entry ? entry->plainName : QString();
+            [&data](const QList<int>& ids) {
+                // An entry made earlier gives its name; the others are
+                // read together, without entries of their own.
+                QHash<int, QString> names;
+                QList<int> unnamed;
+                for (const int id : ids) {
+                    if (const CRepIndividual* known = data.byId.value(id))
+                        names.insert(id, known->plainName);
+                    else
+                        unnamed.append(id);
+                }
+                names.insert(CRepIndividual::PlainNamesOf(data.context, unnamed, CRepIndividual::kRoleMain));
+                return names;
             },
             data.calendar.get());
         data.calendar->CollectCalendarEntries(people);

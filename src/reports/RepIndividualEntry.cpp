@@ -276,6 +276,81 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
     }
 }
 
+QString CRepIndividual::PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role)
+{
+    // The steps FormatName and ApplyNameRules take for this one name, in
+    // their order: a new entry has no generation mark.
+    const CRepEntrySettings& options = context.settings;
+    const int format = context.OutputFormat();
+    bool living = true;
+    int sex = 2;
+    QString name;
+    QString surname;
+    if (set) {
+        living = set->IsLiving();
+        name = CGenRepDoc::EscapeText(set->FormatDisplayName(int(options.nameFlags), 3, QString()), format);
+        surname = CGenRepDoc::EscapeText(set->GetSurnameNaturalForm(), format);
+        sex = GetGenderIndex(set->m_Sex, 2);
+    }
+    if (name.isEmpty())
+        name = UnknownEntryName();
+    if (living) {
+        switch (options.livingMode) {
+        case 0:
+            return name;
+        case 3:
+        case 4: {
+            QString word;
+            GetRelationshipWord(word, sex, 0, context.language, QString());
+            name = surname = QLatin1Char('[') + CGenRepDoc::EscapeText(word, format) + QLatin1Char(']');
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (CGenRepDoc* report = context.report) {
+        report->ApplyCapsRun(name, (options.capitalSurnames & PlainNameBits(role)) != 0, surname);
+        name = report->MakeBold(name, (options.boldNames & PlainNameBits(role)) != 0);
+    }
+    return name;
+}
+
+QHash<int, QString> CRepIndividual::PlainNamesOf(CRepEntryContext& context, const QList<int>& ids, int role)
+{
+    QHash<int, QString> names;
+    QList<int> wanted = ids;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    names.reserve(wanted.size());
+    if (context.database && !wanted.isEmpty()) {
+        // The people's rows read a few hundred at a time into a set of
+        // their own: each row as a seek would have placed it.
+        constexpr qsizetype kPeopleAtOnce = 500;
+        CIndividualsSet people(context.database);
+        for (qsizetype from = 0; from < wanted.size(); from += kPeopleAtOnce) {
+            const qsizetype count = std::min(kPeopleAtOnce, wanted.size() - from);
+            QString marks;
+            QVariantList values;
+            values.reserve(count);
+            for (qsizetype i = 0; i < count; ++i) {
+                marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+                values.append(wanted.at(from + i));
+            }
+            people.Open(dbOpenSnapshot,
+                QStringLiteral("SELECT * FROM [Individuals] WHERE [ID] IN (%1) ORDER BY [ID]").arg(marks), values);
+            for (; !people.IsEOF(); people.MoveNext())
+                if (!names.contains(people.m_ID))
+                    names.insert(people.m_ID, PlainNameOf(context, &people, role));
+            people.Close();
+        }
+    }
+    for (const int id : std::as_const(wanted))
+        if (!names.contains(id))
+            names.insert(id, PlainNameOf(context, nullptr, role));
+    return names;
+}
+
 QString CRepIndividual::Superscript(const QString& mark) const
 {
     const bool italic = m_context->settings.italicSuperscript;
