@@ -324,25 +324,50 @@ QHash<int, QString> CRepIndividual::PlainNamesOf(CRepEntryContext& context, cons
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     names.reserve(wanted.size());
     if (context.database && !wanted.isEmpty()) {
-        // The people's rows read a few hundred at a time into a set of
-        // their own: each row as a seek would have placed it.
-        constexpr qsizetype kPeopleAtOnce = 500;
-        CIndividualsSet people(context.database);
+        // The people's rows read a few hundred to a query. Each row is given
+        // to a set standing on no row, in the members a seek would have
+        // loaded (a null number as the null value, a null text empty): the
+        // name is formatted from those members alone.
+        constexpr int kPeopleAtOnce = 256;
+        static const QString sql = [] {
+            QString marks = QStringLiteral("?");
+            for (int i = 1; i < kPeopleAtOnce; ++i)
+                marks += QStringLiteral(",?");
+            return QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], [To Date], "
+                                  "[Generation], [Surety] FROM [Individuals] WHERE [ID] IN (%1)")
+                .arg(marks);
+        }();
+        DbStatement& stmt = context.database->CachedStatement(sql);
+        CIndividualsSet person(context.database);
+        const auto number = [&stmt](int column) {
+            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
+        };
+        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
         for (qsizetype from = 0; from < wanted.size(); from += kPeopleAtOnce) {
-            const qsizetype count = std::min(kPeopleAtOnce, wanted.size() - from);
-            QString marks;
-            QVariantList values;
-            values.reserve(count);
-            for (qsizetype i = 0; i < count; ++i) {
-                marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-                values.append(wanted.at(from + i));
+            for (int i = 0; i < kPeopleAtOnce; ++i) {
+                if (from + i < wanted.size())
+                    stmt.BindInt64(i + 1, wanted.at(from + i));
+                else
+                    stmt.BindNull(i + 1);
             }
-            people.Open(dbOpenSnapshot,
-                QStringLiteral("SELECT * FROM [Individuals] WHERE [ID] IN (%1) ORDER BY [ID]").arg(marks), values);
-            for (; !people.IsEOF(); people.MoveNext())
-                if (!names.contains(people.m_ID))
-                    names.insert(people.m_ID, PlainNameOf(context, &people, role));
-            people.Close();
+            try {
+                while (stmt.Step()) {
+                    person.m_ID = number(0);
+                    person.m_Name = text(1);
+                    person.m_Surname = text(2);
+                    person.m_Sex = text(3);
+                    person.m_FromDate = number(4);
+                    person.m_Sequence = number(5);
+                    person.m_ToDate = number(6);
+                    person.m_Generation = number(7);
+                    person.m_Surety = quint8(stmt.Int64(8));
+                    names.insert(person.m_ID, PlainNameOf(context, &person, role));
+                }
+            } catch (...) {
+                stmt.Reset();
+                throw;
+            }
+            stmt.Reset();
         }
     }
     for (const int id : std::as_const(wanted))

@@ -211,6 +211,9 @@ TEST_F(RepEntryDatabaseTest, PlainNamesReadTogetherAreThoseOfNewEntries)
     const int anna = AddDeadPerson(QStringLiteral("Anna {Maria} /Sm&th/"), QStringLiteral("F"));
     const int tom = AddPersonWithName(db, QStringLiteral("Thomas Henry /Brown/"), 0, QStringLiteral("M"));
     const int ruth = AddDeadPerson(QStringLiteral("Ruth /Doe/ Jr."), QStringLiteral("F"));
+    // Born between two years: the life dates show the range's end too.
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 185000007, [Sequence] = 185500000 WHERE [ID] = ?"),
+        {ruth});
     const int nameless = AddDeadPerson(QString(), QStringLiteral("U"));
     // Dead by the dates, living by the flag.
     const int ned = AddDeadPerson(QStringLiteral("Edward /Stone/"), QStringLiteral("M"));
@@ -240,6 +243,9 @@ TEST_F(RepEntryDatabaseTest, PlainNamesReadTogetherAreThoseOfNewEntries)
         {"capitals of another name only", CGenDoc::kRtf, 1, 0x10, 0x20, 0, "Anna \\{Maria\\} Sm&th", nullptr, nullptr},
         {"surname first with initials", CGenDoc::kRtf, 1, 0, 0,
             CIndividualsSet::kNameSurnameFirst | CIndividualsSet::kNameFirstInitial, nullptr, nullptr, nullptr},
+        {"with life dates", CGenDoc::kRtf, 1, 0, 0, CIndividualsSet::kNameLifeDates, nullptr, nullptr, nullptr},
+        {"with the years", CGenDoc::kHtml, 1, 0, 0, CIndividualsSet::kNameYearRange, nullptr, "Thomas Henry Brown",
+            nullptr},
     };
     for (const Case& c : cases) {
         RepEntryWorld world(c.format);
