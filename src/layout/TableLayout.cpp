@@ -209,6 +209,13 @@ public:
         return found != kept.widths.cend()
             && (*found <= width || kept.wraps.contains(TableTextKey{metrics, text, width}));
     }
+    // Room kept for this many more measures of either kind.
+    void MakeRoom(qsizetype more)
+    {
+        TableTextMeasures& kept = KeptTableTextMeasures();
+        kept.widths.reserve(std::min(kept.widths.size() + more, kTableKeptMeasures));
+        kept.wraps.reserve(std::min(kept.wraps.size() + more, kTableKeptMeasures));
+    }
     // Keeps measures made elsewhere (another thread) as if made here.
     void Keep(int style, const QString& text, int textWidth, int wrapWidth, const TableWrappedLines* lines)
     {
@@ -1050,6 +1057,7 @@ void CTableBox::MeasureCellsAhead()
         workers.emplace_back(work);
     for (std::thread& worker : workers)
         worker.join();
+    metrics.MakeRoom(qsizetype(jobs.size()));
     for (const Job& job : jobs)
         metrics.Keep(job.style, job.text, job.width, job.wrapWidth, job.wraps ? &job.lines : nullptr);
 }

@@ -27,6 +27,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbFieldExchange.h"
+#include "platform/db/DbStatement.h"
 #include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -160,23 +161,37 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
         bool male = false;
         int birth = 0;
     };
+    // The rows are stepped through rather than gathered: a null number
+    // reads as 0, a null text as empty.
+    const auto eachRow = [database](const QString& sql, const QVariantList& values, const auto& take) {
+        DbStatement& stmt = database->CachedStatement(sql);
+        stmt.BindAll(values);
+        try {
+            while (stmt.Step())
+                take(stmt);
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+    };
     QHash<int, Summary> summaries;
-    for (const QVariantList& row : database->Query(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]")))
-        summaries.insert(row.value(0).toInt(), {row.value(1).toString() == QLatin1String("M"), row.value(2).toInt()});
+    eachRow(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]"), {}, [&summaries](DbStatement& row) {
+        summaries.insert(int(row.Int64(0)), {!row.IsNull(1) && row.Text(1) == QLatin1String("M"), int(row.Int64(2))});
+    });
     // The first dated marriage event of each couple, in the events' own order.
     QHash<quint64, int> marriageDates;
-    for (const QVariantList& row : database->Query(
-             QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
-                            "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
-             {QStringLiteral("MARR")})) {
-        const int date = row.value(2).toInt();
-        if (date == 0 || date == NO_VALUE)
-            continue;
-        const quint32 a = quint32(row.value(0).toInt()), b = quint32(row.value(1).toInt());
-        const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
-        if (!marriageDates.contains(couple))
-            marriageDates.insert(couple, date);
-    }
+    eachRow(QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
+                           "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
+        {QStringLiteral("MARR")}, [&marriageDates](DbStatement& row) {
+            const int date = int(row.Int64(2));
+            if (date == 0 || date == NO_VALUE)
+                return;
+            const quint32 a = quint32(int(row.Int64(0))), b = quint32(int(row.Int64(1)));
+            const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
+            if (!marriageDates.contains(couple))
+                marriageDates.insert(couple, date);
+        });
     // Every spouse's families in one query: a calendar of everyone asks
     // for nearly all of them.
     CSpousetoFamSet links(database);
