@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <unordered_map>
@@ -1053,10 +1054,16 @@ void CTableBox::MeasureCellsAhead()
     };
     std::vector<std::thread> workers;
     workers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        workers.emplace_back(work);
+    try {
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: those started measure the rest.
+    }
     for (std::thread& worker : workers)
         worker.join();
+    if (workers.empty())
+        return;
     metrics.MakeRoom(qsizetype(jobs.size()));
     for (const Job& job : jobs)
         metrics.Keep(job.style, job.text, job.width, job.wrapWidth, job.wraps ? &job.lines : nullptr);
