@@ -47,7 +47,12 @@ void BM_CalendarYearOfEveryone(benchmark::State& state)
         report.SetupFromOptions(std::move(options), CGenDoc::kRtf);
         CCalendarReport calendar(report);
         calendar.CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(
-            db, ids, [](int id) { return QStringLiteral("Person %1").arg(id); }));
+            db, ids, [](const QList<int>& named) {
+                QHash<int, QString> names;
+                for (const int id : named)
+                    names.insert(id, QStringLiteral("Person %1").arg(id));
+                return names;
+            }));
         for (int month = 1; month <= 12; ++month) {
             auto made = std::make_unique<CRepSection>();
             made->m_SectionType = CRepSection::kCalendarMonth;
@@ -79,7 +84,12 @@ void BM_CalendarReadPeople(benchmark::State& state)
         }
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(CCalendarReport::ReadCalendarPeople(db, ids, [](int id) { return QString::number(id); }).size());
+        benchmark::DoNotOptimize(CCalendarReport::ReadCalendarPeople(db, ids, [](const QList<int>& named) {
+            QHash<int, QString> names;
+            for (const int id : named)
+                names.insert(id, QString::number(id));
+            return names;
+        }).size());
 }
 BENCHMARK(BM_CalendarReadPeople)->Unit(benchmark::kMillisecond)->Iterations(1);
 

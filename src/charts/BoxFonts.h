@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <memory>
+
 class CLogFontEx;
 
 // The font's height in page units at the scale (never below one).
@@ -16,11 +18,19 @@ double BoxFontPageHeight(const CLogFontEx& font, double scale);
 // A font of the description whose pixel size is the page height x scale.
 QFont BoxDeviceFont(const CLogFontEx& font, double scale);
 
-// Measures texts of one font in page units.
+struct BoxMeasureFont;
+
+// Measures texts of one font in page units. A chart lays each box out more
+// than once and measures its lines again to draw them, so the thread keeps
+// its measuring fonts, and each font the widths of the texts it measured:
+// a text is shaped once per font.
 class CBoxTextMeasure
 {
 public:
     CBoxTextMeasure(const CLogFontEx& font, double scale);
+    ~CBoxTextMeasure();
+    CBoxTextMeasure(const CBoxTextMeasure&) = delete;
+    CBoxTextMeasure& operator=(const CBoxTextMeasure&) = delete;
     int Width(const QString& text) const;
     int Height() const;
     int Ascent() const;
@@ -29,6 +39,8 @@ public:
     QString Fit(QString& text, int width, int extra) const;
 
 private:
-    QFont m_font;
-    QFontMetricsF m_metrics;
+    double Advance(const QString& text) const;
+
+    BoxMeasureFont* m_pFont = nullptr;
+    std::unique_ptr<BoxMeasureFont> m_pOwnFont; // past the thread's limit of kept fonts
 };

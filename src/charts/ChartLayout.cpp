@@ -14,6 +14,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 
+#include <QScopeGuard>
 #include <QHash>
 
 #include <algorithm>
@@ -274,11 +275,18 @@ bool CGenChartDoc::FillBoxes()
     m_UsedEventTags.clear();
     m_UsedNameTypes.clear();
     m_bIdLabelUsed = m_bFamilyIdLabelUsed = false;
-    for (CDrawObj* object : GetObjects()) {
-        if (auto* box = dynamic_cast<CBox*>(object)) {
-            box->BuildSections();
-            if (!box->FillParts())
-                return false;
+    {
+        // The places' names stand still while the boxes are filled; a box
+        // filled again later reads them afresh.
+        QHash<quint64, QString> placeNames;
+        m_pPlaceFullNames = &placeNames;
+        const auto forget = qScopeGuard([this] { m_pPlaceFullNames = nullptr; });
+        for (CDrawObj* object : GetObjects()) {
+            if (auto* box = dynamic_cast<CBox*>(object)) {
+                box->BuildSections();
+                if (!box->FillParts())
+                    return false;
+            }
         }
     }
     // The pictures beside the boxes, once every box knows its sections.

@@ -399,6 +399,9 @@ public:
     QHash<const CIndividualNode*, int> m_RepeatNumbers;
     QHash<const CLayoutGroup*, int> m_GroupPages;
     QHash<int, int> m_CitationNumbers;
+    // While the boxes are filled: the full names of the places their event
+    // lines show, by place and name flags, each built once per filling.
+    QHash<quint64, QString>* m_pPlaceFullNames = nullptr;
     // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
     // before a reverse form), and role texts shown in their place
     // (CBox::RoleUseKey): the legend explains each of them. Emptied

@@ -199,8 +199,16 @@ std::optional<QFont> CreateScaledFont(QPaintDevice* device, bool measure, CLogFo
 QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& text, double width,
                         bool hyphenate, double extraWidth)
 {
+    return FitTextToWidth(
+        out, [&metrics](const QString& part) { return metrics.horizontalAdvance(part); }, text, width, hyphenate,
+        extraWidth);
+}
+
+QString& FitTextToWidth(QString& out, const std::function<double(const QString&)>& advance, QString& text,
+                        double width, bool hyphenate, double extraWidth)
+{
     out.clear();
-    if (metrics.horizontalAdvance(text) + extraWidth <= width)
+    if (advance(text) + extraWidth <= width)
         return out;
 
     // The longest part up to a break that fits. A longer part is never
@@ -211,7 +219,7 @@ QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& tex
     for (qsizetype end = nextBreakEnd(text, 0); end > 0; end = nextBreakEnd(text, end))
         ends.append(end);
     const auto fitsUpTo = [&](qsizetype end) {
-        const double w = metrics.horizontalAdvance(text.left(end));
+        const double w = advance(text.left(end));
         bool fits = w <= width;
         if (fits && end >= text.size() && extraWidth > 0)
             fits = w + extraWidth <= width;

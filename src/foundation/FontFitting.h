@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFont>
 #include <QString>
 
@@ -53,6 +55,9 @@ std::optional<QFont> CreateScaledFont(QPaintDevice* device, bool measure, CLogFo
 // is set, a long first word is split by syllables with a "-".
 QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& text, double width,
                         bool hyphenate, double extraWidth = 0.0);
+// The same, each part's width given by advance (a caller's kept measures).
+QString& FitTextToWidth(QString& out, const std::function<double(const QString&)>& advance, QString& text,
+                        double width, bool hyphenate, double extraWidth = 0.0);
 
 // Cuts text after its first blank, tab, line end or one of ".;,!?", trims it
 // on the right and returns its width.

@@ -2,6 +2,7 @@
 #include "foundation/CountStrings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -16,21 +17,21 @@ namespace {
 
 // The loaded tables. The output table stays empty until a language is loaded
 // for it, so that output never silently borrows user-interface words.
-std::unique_ptr<CStringTable>& uiTable()
+std::shared_ptr<const CStringTable>& uiTable()
 {
-    static std::unique_ptr<CStringTable> table;
+    static std::shared_ptr<const CStringTable> table;
     return table;
 }
 
-std::unique_ptr<CStringTable>& outputTable()
+std::shared_ptr<const CStringTable>& outputTable()
 {
-    static std::unique_ptr<CStringTable> table;
+    static std::shared_ptr<const CStringTable> table;
     return table;
 }
 
 QString lookup(int id, bool output)
 {
-    const std::unique_ptr<CStringTable>& table = output ? outputTable() : uiTable();
+    const std::shared_ptr<const CStringTable>& table = output ? outputTable() : uiTable();
     return table ? table->Lookup(id) : QString();
 }
 
@@ -39,14 +40,40 @@ bool isPath(const QString& codeOrPath)
     return codeOrPath.contains(QLatin1Char('/')) || codeOrPath.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
 }
 
-bool loadInto(std::unique_ptr<CStringTable>& slot, const QString& codeOrPath)
+// The table last read from a file, with the bytes it was read from: the
+// user-interface and the output language are most often the same file,
+// read at start-up by both (and again by a later load of either). The file
+// is read each time; only a file whose bytes changed is parsed again.
+struct LastStringFile {
+    QString path;
+    QByteArray bytes;
+    std::shared_ptr<const CStringTable> table;
+};
+
+LastStringFile& lastStringFile()
+{
+    static LastStringFile last;
+    return last;
+}
+
+bool loadInto(std::shared_ptr<const CStringTable>& slot, const QString& codeOrPath)
 {
     if (codeOrPath.isEmpty())
         return false;
     const QString path = isPath(codeOrPath) ? codeOrPath : LanguageFilePath(codeOrPath);
-    auto table = std::make_unique<CStringTable>();
-    if (!table->LoadFile(path))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = file.readAll();
+    LastStringFile& last = lastStringFile();
+    if (last.table && last.path == path && last.bytes == bytes) {
+        slot = last.table;
+        return true;
+    }
+    auto table = std::make_shared<CStringTable>();
+    if (!table->LoadText(path, bytes))
+        return false;
+    last = {path, bytes, table};
     slot = std::move(table);
     return true;
 }
@@ -344,7 +371,7 @@ QString LanguageFileCode(int languageId)
 
 namespace {
 
-bool loadFromProfile(std::unique_ptr<CStringTable>& slot, const char* entry)
+bool loadFromProfile(std::shared_ptr<const CStringTable>& slot, const char* entry)
 {
     const int id = Profile::GetProfileInt(QStringLiteral("Operation"), QLatin1String(entry), 0);
     const QString code = LanguageFileCode(id);

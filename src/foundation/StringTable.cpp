@@ -24,7 +24,14 @@ bool CStringTable::LoadFile(const QString& path)
         addProblem(0, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
-    Parse(file.readAll(), true);
+    return LoadText(path, file.readAll());
+}
+
+bool CStringTable::LoadText(const QString& path, const QByteArray& utf8)
+{
+    Clear();
+    m_path = path;
+    Parse(utf8, true);
     if (m_version.isEmpty()) {
         m_strings.clear();
         return false;

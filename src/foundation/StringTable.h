@@ -22,6 +22,8 @@ public:
     // False when the file cannot be read or has no version line; the table is
     // then empty.
     bool LoadFile(const QString& path);
+    // The same with the file's bytes read already.
+    bool LoadText(const QString& path, const QByteArray& utf8);
 
     // Parses UTF-8 text. With expectVersionLine the first line is the version
     // line ("Tamrix<CODE> <major>.<minor>"); fragments of a file are parsed

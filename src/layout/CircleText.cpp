@@ -11,8 +11,11 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
+#include <QPaintEngine>
 #include <QRegion>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +24,7 @@ Q_LOGGING_CATEGORY(lcCircleText, "tamrix.layout.text")
 
 constexpr double kTenthsPerRadian = 572.9577951308238;
 constexpr double kQuarterTurn = 1.5708;
+constexpr double kCircleQuarterTurnExact = 1.5707963267948966;
 constexpr double kHalfTurn = 3.14159265;
 constexpr double kCircleFullTurn = 6.28;
 // Above this height warped text is filled only (its outline would show).
@@ -283,6 +287,116 @@ QPolygonF ArcPolygon(CMyDC& dc, int radius, double start, double end)
     return all;
 }
 
+// Whether the painter writes a vector file (PDF, printer, SVG, picture):
+// there warped text is written as text, each character turned into its
+// place, not as the outlines of every glyph.
+bool IsVectorArcOutput(const QPainter* painter)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine)
+        return false;
+    switch (engine->type()) {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::SVG:
+    case QPaintEngine::Picture: return true;
+    default: return false;
+    }
+}
+
+// Whether each character of the strings can stand alone: scripts that
+// join or reorder their letters (Arabic, Hebrew, the Indic scripts...) are
+// shaped only as whole words, so their band keeps its warped outlines.
+bool ArcCharactersStandAlone(const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            switch (QChar::script(code)) {
+            case QChar::Script_Common:
+            case QChar::Script_Inherited:
+            case QChar::Script_Latin:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic: break;
+            default: return false;
+            }
+        }
+    }
+    return true;
+}
+
+// One string of warped text with its font, from x on.
+struct ArcTextRun {
+    QFont font;
+    QString text;
+    double x = 0;
+    double ascent = 0;
+};
+
+// The warped band as text: every character (grapheme) drawn straight, at
+// the place and turn the warp gives its middle. The warp maps a point
+// (x, y) of the flat text to the point at the fraction x / width of the
+// way from start to end, on the radius radius + band * y / tall; near a
+// character that map is all but linear, so each is drawn through it as an
+// affine transform: the same place, size and slant as its warped outline.
+void DrawArcTextAsText(QPainter* painter, const CMyDC& dc, const QList<ArcTextRun>& runs, const QColor& ink,
+    double radius, double band, double start, double end, double width, double tall)
+{
+    const QPointF centre = dc.ArcCentre();
+    const double rotation = dc.ArcRotation();
+    // The frame's vertical radius exceeds the horizontal one by extra.
+    double ignored = 0, extra = 0;
+    dc.PointOnArcRad(0, kCircleQuarterTurnExact, &ignored, &extra);
+    extra = -extra;
+    const auto pointAt = [&](double r, double angle) {
+        return centre + QPointF(r * std::cos(angle), -(r + extra) * std::sin(angle));
+    };
+    painter->save();
+    painter->setPen(ink);
+    const QTransform base = painter->worldTransform();
+    for (const ArcTextRun& run : runs) {
+        QTextLayout layout(run.text, run.font, painter->device());
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            continue;
+        painter->setFont(run.font);
+        for (int i = 0; i < run.text.size();) {
+            const int next = layout.nextCursorPosition(i);
+            if (next <= i)
+                break;
+            const QString character = run.text.mid(i, next - i);
+            const double left = run.x + line.cursorToX(i);
+            const double right = run.x + line.cursorToX(next);
+            i = next;
+            if (character.trimmed().isEmpty())
+                continue;
+            // The character's middle: halfway along it, halfway up its
+            // body above the baseline.
+            const double middleX = std::clamp((left + right) / 2, 0.0, width);
+            const double middleY = std::max(0.0, run.ascent * 0.65);
+            const double angle = start + (end - start) * middleX / width + rotation;
+            const double r = radius + band * middleY / tall;
+            const QPointF at = pointAt(r, angle);
+            // The warp's derivatives there: along x the arc's tangent, its
+            // length scaled by the span over the width; along y the step
+            // from one radius to the other over the height.
+            const QPointF along = QPointF(-r * std::sin(angle), -(r + extra) * std::cos(angle)) * ((end - start) / width);
+            const QPointF across = (pointAt(r + band, angle) - pointAt(r, angle)) / tall;
+            const QTransform place(along.x(), along.y(), across.x(), across.y(), at.x(), at.y());
+            painter->setWorldTransform(place * base);
+            painter->drawText(QPointF(left - middleX, run.ascent - middleY), character);
+        }
+    }
+    painter->setWorldTransform(base);
+    painter->restore();
+}
+
 } // namespace
 
 ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour,
@@ -292,13 +406,24 @@ ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogF
     if (!painter || texts.isEmpty() || start == end)
         return ArcTextResult::NothingToDraw;
     const double zoom = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
-    // The strings one after another in a path, from the top-left corner.
+    const bool asText = IsVectorArcOutput(painter) && ArcCharactersStandAlone(texts);
+    // The strings one after another from the top-left corner: as a path
+    // to warp, or as runs of text to place.
     QPainterPath text;
+    QList<ArcTextRun> runs;
+    QRectF inked;
     double x = 0, height = 0;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QFont font = CircleFont(fonts.isEmpty() ? CLogFontEx() : fonts[std::min(i, fonts.size() - 1)], zoom);
         const QFontMetricsF metrics(font, painter->device());
-        text.addText(x, metrics.ascent(), font, texts[i]);
+        if (asText) {
+            runs.append({font, texts[i], x, metrics.ascent()});
+            // The outlines' extent, as the path's bounds would give it.
+            if (!texts[i].isEmpty())
+                inked |= metrics.tightBoundingRect(texts[i]).translated(x, metrics.ascent());
+        } else {
+            text.addText(x, metrics.ascent(), font, texts[i]);
+        }
         x += metrics.horizontalAdvance(texts[i]);
         height = std::max(height, metrics.height());
     }
@@ -321,9 +446,14 @@ ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogF
         return ArcTextResult::TooManySamples;
     }
     // Warp every point of the outlines between the two sampled arcs.
-    const QRectF bounds = text.boundingRect();
+    const QRectF bounds = asText ? inked : text.boundingRect();
     const double width = std::max(1.0, std::max(bounds.right(), x));
     const double tall = std::max(1.0, std::max(bounds.bottom(), height));
+    const QColor ink = CircleColour(colour);
+    if (asText) {
+        DrawArcTextAsText(painter, dc, runs, ink, radius, std::lround(band), start, end, width, tall);
+        return ArcTextResult::Drawn;
+    }
     // The sampled arcs are in device units already, around the centre.
     auto warp = [&](QPointF p) {
         const double px = std::max(0.0, p.x()), py = std::max(0.0, p.y());
@@ -351,7 +481,6 @@ ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogF
     }
     warped.setFillRule(Qt::WindingFill);
     painter->save();
-    const QColor ink = CircleColour(colour);
     if (dc.IsPrinting() || height > kOutlinedHeightLimit) {
         painter->fillPath(warped, ink);
     } else {

@@ -4,7 +4,9 @@
 // seen on the page):
 //   * text along a circle or along a radius (DrawTextOnCircle);
 //   * strings warped into the band between two concentric arcs
-//     (DrawArcText): each glyph outline is bent with the arcs;
+//     (DrawArcText): each glyph outline is bent with the arcs; into a
+//     vector file (PDF, printer, SVG) each character is written as text,
+//     turned, scaled and placed where its warped outline would be;
 //   * text flowed into the rectangles of a ring sector (CTextRegion).
 // Fonts are descriptions in tenths of a point; a point is 100/72 page units.
 //

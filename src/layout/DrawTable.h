@@ -111,6 +111,8 @@ public:
     void Measure(int heightLimit = 99999, QStringList* rest = nullptr);
     // The width the plain lines of the cell are measured and broken at.
     int PlainTextWidth() const;
+    // The same with a label of this width.
+    int PlainTextWidthWith(int labelWidth) const;
     // The room a picture takes above the cell's lines when the cell holds
     // both (the picture is written before the lines, and drawn so); 0 for a
     // cell with only one of them.
@@ -285,6 +287,11 @@ public:
     // --- Layout (TableLayout.cpp) -------------------------------------------------
     // Column widths and row heights; done once while the height is 0.
     void LayoutTable();
+    // The most threads a layout measures a large table's cells ahead on (1
+    // or less: none); the number before. The texts measured are kept for
+    // the calling thread's run; ForgetKeptMeasures lets them go.
+    static int SetMeasureAheadThreads(int threads);
+    static void ForgetKeptMeasures();
     void SplitRowAtHeight(int row, int height);
     void SplitRowAt(int row, int cellCount);
     // The height of the table (the sum of its rows).
@@ -360,6 +367,9 @@ private:
     void ShareAutoWidth(CTableRow& row, int freeWidth) const;
     int ComputeColumnWidths();
     void PlaceCells();
+    // The plain lines of the cells measured ahead on a few threads, for
+    // their Measure to find kept, when there are many not measured yet.
+    void MeasureCellsAhead();
     void EqualiseLineHeights();
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);

@@ -12,16 +12,24 @@
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextHelpers.h"
 
-#include <QRegularExpression>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -93,10 +101,43 @@ struct TableTextMeasures {
 };
 // Kept measures are let go in one piece once there are this many.
 constexpr qsizetype kTableKeptMeasures = 1 << 18;
+// A table's plain lines are measured ahead on up to this many threads when
+// at least this many are not measured yet.
+constexpr int kTableMeasureThreads = 6;
+constexpr int kTableMeasureAheadAtLeast = 256;
+int& TableMeasureAheadThreads()
+{
+    static int threads = kTableMeasureThreads;
+    return threads;
+}
 TableTextMeasures& KeptTableTextMeasures()
 {
     thread_local TableTextMeasures kept;
     return kept;
+}
+
+// The width of a text in page units, and its lines wrapped at a width:
+// the one way a table measures a plain text, on whichever thread.
+int TableTextWidthOn(const QFontMetricsF& metrics, const QString& text)
+{
+    return DeviceToPageUnits(metrics.horizontalAdvance(text));
+}
+TableWrappedLines TableWrapOn(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(text, font, CRichTextFormatter::ReferenceDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const double w = width * CRichTextFormatter::DeviceUnitsPerPageUnit();
+    TableWrappedLines lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, w));
+        lines.starts.append(line.textStart());
+        lines.ends.append(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 // Measures plain texts of the table's styles in page units.
@@ -127,7 +168,7 @@ public:
         const TableTextKey key{&metrics, text, -1};
         if (const auto found = kept.widths.constFind(key); found != kept.widths.cend())
             return *found;
-        const int width = DeviceToPageUnits(metrics.horizontalAdvance(text));
+        const int width = TableTextWidthOn(metrics, text);
         if (kept.widths.size() >= kTableKeptMeasures)
             kept.widths.clear();
         kept.widths.insert(key, width);
@@ -143,21 +184,7 @@ public:
         const TableTextKey key{&Of(style), text, width};
         auto found = kept.wraps.constFind(key);
         if (found == kept.wraps.cend()) {
-            const QFont font = TableMeasureFont(style >= 0 && style < m_table.m_styles.size() ? m_table.m_styles[style]
-                                                                                             : CLogFontEx());
-            QTextLayout layout(text, font, CRichTextFormatter::ReferenceDevice());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            const double w = width * CRichTextFormatter::DeviceUnitsPerPageUnit();
-            TableWrappedLines lines;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(std::max(1.0, w));
-                lines.starts.append(line.textStart());
-                lines.ends.append(line.textStart() + line.textLength());
-            }
-            layout.endLayout();
+            const TableWrappedLines lines = TableWrapOn(TableMeasureFont(StyleFont(style)), text, width);
             if (kept.wraps.size() >= kTableKeptMeasures)
                 kept.wraps.clear();
             found = kept.wraps.insert(key, lines);
@@ -167,6 +194,38 @@ public:
         if (lineEnds)
             lineEnds->append(found->ends);
         return int(found->starts.size()) * Height(style);
+    }
+    // The font description a style measures in.
+    CLogFontEx StyleFont(int style) const
+    {
+        return style >= 0 && style < m_table.m_styles.size() ? m_table.m_styles[style] : CLogFontEx();
+    }
+    // Whether the width of the text, and its lines at the width where the
+    // width exceeds it, are kept already.
+    bool Known(int style, const QString& text, int width)
+    {
+        const TableTextMeasures& kept = KeptTableTextMeasures();
+        const QFontMetricsF* metrics = &Of(style);
+        const auto found = kept.widths.constFind(TableTextKey{metrics, text, -1});
+        return found != kept.widths.cend()
+            && (*found <= width || kept.wraps.contains(TableTextKey{metrics, text, width}));
+    }
+    // Room kept for this many more measures of either kind.
+    void MakeRoom(qsizetype more)
+    {
+        TableTextMeasures& kept = KeptTableTextMeasures();
+        kept.widths.reserve(std::min(kept.widths.size() + more, kTableKeptMeasures));
+        kept.wraps.reserve(std::min(kept.wraps.size() + more, kTableKeptMeasures));
+    }
+    // Keeps measures made elsewhere (another thread) as if made here.
+    void Keep(int style, const QString& text, int textWidth, int wrapWidth, const TableWrappedLines* lines)
+    {
+        TableTextMeasures& kept = KeptTableTextMeasures();
+        const QFontMetricsF* metrics = &Of(style);
+        if (kept.widths.size() < kTableKeptMeasures)
+            kept.widths.insert(TableTextKey{metrics, text, -1}, textWidth);
+        if (lines && kept.wraps.size() < kTableKeptMeasures)
+            kept.wraps.insert(TableTextKey{metrics, text, wrapWidth}, *lines);
     }
 
 private:
@@ -190,8 +249,13 @@ QString RichWorking(const CTableCell& cell, const QString& line)
 
 int CTableCell::PlainTextWidth() const
 {
+    return PlainTextWidthWith(m_nLabelWidth);
+}
+
+int CTableCell::PlainTextWidthWith(int labelWidth) const
+{
     const int cellWidth = m_nWidth > 0 ? m_nWidth : (m_pTable ? m_pTable->TableWidth() : 100);
-    int textWidth = cellWidth - m_nLabelWidth - 10;
+    int textWidth = cellWidth - labelWidth - 10;
     if (!m_label.endsWith(QLatin1Char(' ')))
         textWidth -= 15;
     return std::max(textWidth, 1);
@@ -878,6 +942,7 @@ void CTableBox::LayoutTable()
     }
     ComputeColumnWidths();
     PlaceCells();
+    MeasureCellsAhead();
     for (auto& row : m_rows)
         for (auto& cell : row->m_cells)
             cell->Measure();
@@ -900,6 +965,108 @@ void CTableBox::LayoutTable()
         m_headerRows.append(i);
     }
     m_nHeight = std::max(1, TableHeight());
+}
+
+int CTableBox::SetMeasureAheadThreads(int threads)
+{
+    return std::exchange(TableMeasureAheadThreads(), threads);
+}
+
+void CTableBox::ForgetKeptMeasures()
+{
+    KeptTableTextMeasures() = TableTextMeasures();
+}
+
+void CTableBox::MeasureCellsAhead()
+{
+    // What the cells' Measure would measure and does not find kept: each
+    // plain line in its style, wrapped where it is wider than its cell's
+    // text width. Rich lines are the formatter's.
+    struct Job {
+        int style = 0;
+        QString text;
+        int wrapWidth = 0;
+        int width = 0;
+        bool wraps = false;
+        TableWrappedLines lines;
+    };
+    if (!qGuiApp)
+        return; // fonts need a GUI application
+    const int threads = std::min(QThread::idealThreadCount(), TableMeasureAheadThreads());
+    if (threads < 2)
+        return;
+    TableMetrics metrics(*this);
+    std::vector<Job> jobs;
+    QSet<std::pair<int, std::pair<QString, int>>> queued;
+    for (const auto& row : m_rows) {
+        for (const auto& cell : row->m_cells) {
+            if (cell->Is(CTableCell::kRich))
+                continue;
+            const int labelWidth = cell->m_label.isEmpty() ? 0 : metrics.Width(cell->m_nLabelStyle, cell->m_label);
+            const int textWidth = cell->PlainTextWidthWith(labelWidth);
+            for (const QString& line : std::as_const(cell->m_lines)) {
+                if (line.isEmpty() || line == CTableCell::kShareLine
+                    || metrics.Known(cell->m_nTextStyle, line, textWidth))
+                    continue;
+                const std::pair<int, std::pair<QString, int>> key{cell->m_nTextStyle, {line, textWidth}};
+                if (queued.contains(key))
+                    continue;
+                queued.insert(key);
+                Job job;
+                job.style = cell->m_nTextStyle;
+                job.text = line;
+                job.wrapWidth = textWidth;
+                jobs.push_back(std::move(job));
+            }
+        }
+    }
+    queued.clear();
+    // A few texts are measured as fast where they are asked for, and more
+    // than can be kept would push each other out.
+    if (jobs.size() < size_t(kTableMeasureAheadAtLeast) || jobs.size() > size_t(kTableKeptMeasures / 2))
+        return;
+
+    // Each thread measures with fonts of its own on the device this thread
+    // measures on: the numbers are those Measure would make here.
+    QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    std::atomic<size_t> next{0};
+    const auto work = [&]() {
+        CRichTextFormatter::PinThreadDevice(device);
+        std::vector<std::unique_ptr<QFont>> fonts(size_t(m_styles.size()) + 1);
+        std::vector<std::unique_ptr<QFontMetricsF>> fontMetrics(fonts.size());
+        constexpr size_t kJobsAtOnce = 32;
+        for (size_t first = next.fetch_add(kJobsAtOnce); first < jobs.size(); first = next.fetch_add(kJobsAtOnce)) {
+            for (size_t i = first; i < std::min(first + kJobsAtOnce, jobs.size()); ++i) {
+                Job& job = jobs[i];
+                const size_t slot = job.style >= 0 && job.style < m_styles.size() ? size_t(job.style) + 1 : 0;
+                if (!fonts[slot]) {
+                    fonts[slot] = std::make_unique<QFont>(TableMeasureFont(metrics.StyleFont(job.style)));
+                    fontMetrics[slot] = std::make_unique<QFontMetricsF>(*fonts[slot], device);
+                }
+                job.width = TableTextWidthOn(*fontMetrics[slot], job.text);
+                if (job.width > job.wrapWidth) {
+                    job.lines = TableWrapOn(*fonts[slot], job.text, job.wrapWidth);
+                    job.wraps = true;
+                }
+            }
+        }
+        CRichTextFormatter::PinThreadDevice(nullptr);
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads));
+    try {
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: those started measure the rest.
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    if (workers.empty())
+        return;
+    metrics.MakeRoom(qsizetype(jobs.size()));
+    for (const Job& job : jobs)
+        metrics.Keep(job.style, job.text, job.width, job.wrapWidth, job.wraps ? &job.lines : nullptr);
 }
 
 int CTableBox::TableHeight() const

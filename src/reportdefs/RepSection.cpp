@@ -33,7 +33,7 @@ void SerializeParts(CLayoutArchive& archive, QStringList& parts)
 
 } // namespace
 
-CRepSection::CRepSection() : CLayoutSection(NextSectionId()++), m_Layout(std::make_unique<CRepPage>())
+CRepSection::CRepSection() : CLayoutSection(NextSectionId()++)
 {
     // One list of empty cells shared by every new section (a report may
     // have a section for each of many thousands of people).
@@ -43,6 +43,20 @@ CRepSection::CRepSection() : CLayoutSection(NextSectionId()++), m_Layout(std::ma
 }
 
 CRepSection::~CRepSection() = default;
+
+CRepPage& CRepSection::Layout()
+{
+    if (!m_Layout)
+        m_Layout = std::make_unique<CRepPage>();
+    return *m_Layout;
+}
+
+const CRepPage& CRepSection::Layout() const
+{
+    if (!m_Layout)
+        m_Layout = std::make_unique<CRepPage>();
+    return *m_Layout;
+}
 
 int CRepSection::PeekNextId()
 {

@@ -96,9 +96,11 @@ public:
     CGenDoc* m_Report = nullptr;
     CRepOptionsDoc* m_Options = nullptr;
 
-    CRepPage& Layout() { return *m_Layout; }
-    const CRepPage& Layout() const { return *m_Layout; }
+    // The section's page layout, made when first asked for: a report of
+    // many thousands of people makes a section for each and asks for none.
+    CRepPage& Layout();
+    const CRepPage& Layout() const;
 
 private:
-    std::unique_ptr<CRepPage> m_Layout;
+    mutable std::unique_ptr<CRepPage> m_Layout;
 };

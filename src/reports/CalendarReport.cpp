@@ -27,6 +27,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbFieldExchange.h"
+#include "platform/db/DbStatement.h"
 #include "queries/QueryDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
@@ -150,7 +151,7 @@ QList<int> CCalendarReport::SelectedIndividuals(CTamrixDoc& database, const QLis
 }
 
 QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
-    const std::function<QString(int id)>& nameOf, const CCalendarReport* shownBy)
+    const std::function<QHash<int, QString>(const QList<int>& ids)>& namesOf, const CCalendarReport* shownBy)
 {
     QList<CalendarPerson> people;
     if (!database)
@@ -160,27 +161,48 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
         bool male = false;
         int birth = 0;
     };
+    // The rows are stepped through rather than gathered: a null number
+    // reads as 0, a null text as empty.
+    const auto eachRow = [database](const QString& sql, const QVariantList& values, const auto& take) {
+        DbStatement& stmt = database->CachedStatement(sql);
+        stmt.BindAll(values);
+        try {
+            while (stmt.Step())
+                take(stmt);
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+    };
     QHash<int, Summary> summaries;
-    for (const QVariantList& row : database->Query(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]")))
-        summaries.insert(row.value(0).toInt(), {row.value(1).toString() == QLatin1String("M"), row.value(2).toInt()});
+    eachRow(QStringLiteral("SELECT [ID], [Sex], [From Date] FROM [Individuals]"), {}, [&summaries](DbStatement& row) {
+        summaries.insert(int(row.Int64(0)), {!row.IsNull(1) && row.Text(1) == QLatin1String("M"), int(row.Int64(2))});
+    });
     // The first dated marriage event of each couple, in the events' own order.
     QHash<quint64, int> marriageDates;
-    for (const QVariantList& row : database->Query(
-             QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
-                            "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
-             {QStringLiteral("MARR")})) {
-        const int date = row.value(2).toInt();
-        if (date == 0 || date == NO_VALUE)
-            continue;
-        const quint32 a = quint32(row.value(0).toInt()), b = quint32(row.value(1).toInt());
-        const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
-        if (!marriageDates.contains(couple))
-            marriageDates.insert(couple, date);
-    }
+    eachRow(QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [Tag] = ? "
+                           "ORDER BY [Sort Date], [Sequence], [Date], [Alternate ID], [ID]"),
+        {QStringLiteral("MARR")}, [&marriageDates](DbStatement& row) {
+            const int date = int(row.Int64(2));
+            if (date == 0 || date == NO_VALUE)
+                return;
+            const quint32 a = quint32(int(row.Int64(0))), b = quint32(int(row.Int64(1)));
+            const quint64 couple = (quint64(std::min(a, b)) << 32) | std::max(a, b);
+            if (!marriageDates.contains(couple))
+                marriageDates.insert(couple, date);
+        });
     // Every spouse's families in one query: a calendar of everyone asks
     // for nearly all of them.
     CSpousetoFamSet links(database);
     const QHash<int, QList<SpouseFamilyEntry>> familiesOf = links.GetFamiliesOfEverySpouse(false);
+    // The names the calendar shows, asked for all at once: one by one, a
+    // name costs a seek of its own.
+    QList<int> named;
+    // The people (by their place in people) and the marriages (the
+    // person's place, the marriage's) whose names show.
+    QList<qsizetype> namedPeople;
+    QList<std::pair<qsizetype, qsizetype>> namedPartners;
     for (int id : ids) {
         const auto found = summaries.constFind(id);
         if (id < 1 || found == summaries.cend())
@@ -199,12 +221,26 @@ QList<CalendarPerson> CCalendarReport::ReadCalendarPeople(DbDatabase* database, 
                 continue;
             const bool marriageShown = !shownBy || shownBy->ShowsAnniversary(date);
             shown = shown || marriageShown;
-            person.marriages.append(
-                {family.partner, nameOf && marriageShown ? nameOf(family.partner) : QString(), date});
+            if (namesOf && marriageShown) {
+                named.append(family.partner);
+                namedPartners.append({people.size(), person.marriages.size()});
+            }
+            person.marriages.append({family.partner, QString(), date});
         }
-        if (nameOf && shown)
-            person.name = nameOf(id);
+        if (namesOf && shown) {
+            named.append(id);
+            namedPeople.append(people.size());
+        }
         people.append(person);
+    }
+    if (named.isEmpty())
+        return people;
+    const QHash<int, QString> names = namesOf(named);
+    for (const qsizetype at : std::as_const(namedPeople))
+        people[at].name = names.value(people.at(at).id);
+    for (const auto& [at, marriage] : std::as_const(namedPartners)) {
+        CalendarMarriage& entry = people[at].marriages[marriage];
+        entry.partnerName = names.value(entry.partnerId);
     }
     return people;
 }

@@ -15,6 +15,7 @@
 //     marriages after it are not listed either.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,13 +62,15 @@ public:
     // The chosen individuals read from the database, in order: sex, birth
     // sort date ([From Date]) and, for every family, the partner and the
     // couple's marriage date. Ids that name no individual are passed over;
-    // names come from nameOf (the report's name style, plain text). With
-    // shownBy, only the names its calendar shows are made: a person's when
-    // the birthday or an anniversary shows, a partner's when that
-    // anniversary shows; the others stay empty (formatting a name costs far
-    // more than the rest of the row, and a calendar shows few of them).
+    // names come from namesOf, asked once for all the ids it names (the
+    // report's name style, plain text, by id). With shownBy, only the names
+    // its calendar shows are asked for: a person's when the birthday or an
+    // anniversary shows, a partner's when that anniversary shows; the
+    // others stay empty (formatting a name costs far more than the rest of
+    // the row).
     static QList<CalendarPerson> ReadCalendarPeople(DbDatabase* database, const QList<int>& ids,
-        const std::function<QString(int id)>& nameOf, const CCalendarReport* shownBy = nullptr);
+        const std::function<QHash<int, QString>(const QList<int>& ids)>& namesOf,
+        const CCalendarReport* shownBy = nullptr);
     // The individuals a calendar's selection names, in order and each once:
     // an id of its own, every individual of a list or category (all records
     // among them) and every individual a saved query (a -1 member, paired

@@ -42,6 +42,7 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,6 +119,9 @@ struct CGenRepDoc::GenerationData
     QHash<int, std::pair<bool, bool>> eventFacts;
     // The rows whose cited events' facts were read in one pass.
     const CRepDbCitations* eventFactsReadFor = nullptr;
+    // The people of the run's written list, to keep each once without
+    // searching the list (a report of everyone writes tens of thousands).
+    QSet<int> writtenIds;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -187,6 +191,26 @@ CRepIndividual* ReportEntryOf(CGenRepDoc::GenerationData& data, int id, int role
     data.entries.push_back(std::move(entry));
     data.byId.insert(id, made);
     return made;
+}
+
+// Deletes the entries not in the data's list; a person asked for again
+// gets an entry made afresh.
+void DropEntriesOutsideList(CGenRepDoc::GenerationData& data)
+{
+    const QSet<const CRepIndividual*> kept(data.list.cbegin(), data.list.cend());
+    std::erase_if(data.entries, [&kept](const std::unique_ptr<CRepIndividual>& entry) {
+        return !kept.contains(entry.get());
+    });
+    data.entries.shrink_to_fit();
+    const QSet<int> referenceOnly = std::exchange(data.referenceOnly, {});
+    data.byId.clear();
+    for (const std::unique_ptr<CRepIndividual>& entry : data.entries) {
+        data.byId.insert(entry->id, entry.get());
+        if (referenceOnly.contains(entry->id))
+            data.referenceOnly.insert(entry->id);
+    }
+    data.namedAsMain.clear();
+    data.namedAsMain.squeeze();
 }
 
 } // namespace
@@ -397,9 +421,19 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         }
         const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(
             data.context.database, chosen,
-            [this](int id) {
-                CRepIndividual* entry = GetIndividual(id);
-                return entry ? entry->plainName : QString();
+            [&data](const QList<int>& ids) {
+                // An entry made earlier gives its name; the others are
+                // read together, without entries of their own.
+                QHash<int, QString> names;
+                QList<int> unnamed;
+                for (const int id : ids) {
+                    if (const CRepIndividual* known = data.byId.value(id))
+                        names.insert(id, known->plainName);
+                    else
+                        unnamed.append(id);
+                }
+                names.insert(CRepIndividual::PlainNamesOf(data.context, unnamed, CRepIndividual::kRoleMain));
+                return names;
             },
             data.calendar.get());
         data.calendar->CollectCalendarEntries(people);
@@ -417,6 +451,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
     m_runRecords = RunRecordLists();
+    data.writtenIds.clear();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -592,10 +627,22 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // list report has told its records itself, a calendar names nobody.
     if (!listReport && o.m_ReportType != ReportType::kCalendar) {
         m_runRecords.recordKind = kKindIndividual;
-        for (const CRepSection* section : std::as_const(m_runSections))
-            if (section->m_KeyId > 0 && !m_runRecords.selection.contains(section->m_KeyId))
+        QSet<int> selected;
+        for (const CRepSection* section : std::as_const(m_runSections)) {
+            if (section->m_KeyId > 0 && !selected.contains(section->m_KeyId)) {
+                selected.insert(section->m_KeyId);
                 m_runRecords.selection.append(section->m_KeyId);
+            }
+        }
     }
+
+    // What the sections' entries kept goes before the pages are laid out:
+    // nothing after the body reads it, and a report of everyone makes an
+    // entry for every person. The last list stays the run's entries; the
+    // records the writers read again are the body's alone.
+    data.context.runRecords.reset();
+    data.context.phraseTexts.reset();
+    DropEntriesOutsideList(data);
 
     CMyDC dc;
     if (!Paginate(dc) || m_cancelled)
@@ -807,8 +854,10 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
-        if (!m_runRecords.written.contains(entry->id))
+        if (!data.writtenIds.contains(entry->id)) {
+            data.writtenIds.insert(entry->id);
             m_runRecords.written.append(entry->id);
+        }
     }
     if (sectionPictures)
         PlaceSectionPicturesAfter();

@@ -12,8 +12,18 @@ namespace {
 // of the private use area, which the reader passes on as it stands and no
 // report writes.
 constexpr char16_t kRunMarker = u'\uE000';
-// The runs whose heights a place keeps (names of a family come again).
-constexpr qsizetype kKeptHeights = 4096;
+// The runs whose heights a place keeps (names of a family come again; a
+// report of everyone names tens of thousands of people, a few thousand of
+// them often).
+constexpr qsizetype kKeptHeights = 32768;
+
+// A run with a digit in it is most likely a page number, which no later
+// page of the same pagination shows again: its height is not kept, so that
+// the names the place shows keep their room.
+bool KeepsItsHeight(QStringView run)
+{
+    return std::none_of(run.begin(), run.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 bool IsAsciiLetter(QChar c)
 {
@@ -261,10 +271,12 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
     }
     m_lastWay = Way::Replaced;
     const int height = measureKept();
-    if (kept.heights.size() >= kKeptHeights) {
+    const QStringView run = RunOf(kept, document);
+    if (!KeepsItsHeight(run))
+        return height;
+    if (kept.heights.size() >= kKeptHeights)
         kept.heights.clear();
-    }
-    kept.heights.insert(RunOf(kept, document).toString(), height);
+    kept.heights.insert(run.toString(), height);
     kept.heightsWidth = width;
     kept.heightsDevice = device;
     return height;

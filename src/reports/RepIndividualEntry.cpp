@@ -276,6 +276,106 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
     }
 }
 
+QString CRepIndividual::PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role)
+{
+    // The steps FormatName and ApplyNameRules take for this one name, in
+    // their order: a new entry has no generation mark.
+    const CRepEntrySettings& options = context.settings;
+    const int format = context.OutputFormat();
+    bool living = true;
+    int sex = 2;
+    QString name;
+    QString surname;
+    if (set) {
+        living = set->IsLiving();
+        name = CGenRepDoc::EscapeText(set->FormatDisplayName(int(options.nameFlags), 3, QString()), format);
+        surname = CGenRepDoc::EscapeText(set->GetSurnameNaturalForm(), format);
+        sex = GetGenderIndex(set->m_Sex, 2);
+    }
+    if (name.isEmpty())
+        name = UnknownEntryName();
+    if (living) {
+        switch (options.livingMode) {
+        case 0:
+            return name;
+        case 3:
+        case 4: {
+            QString word;
+            GetRelationshipWord(word, sex, 0, context.language, QString());
+            name = surname = QLatin1Char('[') + CGenRepDoc::EscapeText(word, format) + QLatin1Char(']');
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (CGenRepDoc* report = context.report) {
+        report->ApplyCapsRun(name, (options.capitalSurnames & PlainNameBits(role)) != 0, surname);
+        name = report->MakeBold(name, (options.boldNames & PlainNameBits(role)) != 0);
+    }
+    return name;
+}
+
+QHash<int, QString> CRepIndividual::PlainNamesOf(CRepEntryContext& context, const QList<int>& ids, int role)
+{
+    QHash<int, QString> names;
+    QList<int> wanted = ids;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    names.reserve(wanted.size());
+    if (context.database && !wanted.isEmpty()) {
+        // The people's rows read a few hundred to a query. Each row is given
+        // to a set standing on no row, in the members a seek would have
+        // loaded (a null number as the null value, a null text empty): the
+        // name is formatted from those members alone.
+        constexpr int kPeopleAtOnce = 256;
+        static const QString sql = [] {
+            QString marks = QStringLiteral("?");
+            for (int i = 1; i < kPeopleAtOnce; ++i)
+                marks += QStringLiteral(",?");
+            return QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], [To Date], "
+                                  "[Generation], [Surety] FROM [Individuals] WHERE [ID] IN (%1)")
+                .arg(marks);
+        }();
+        DbStatement& stmt = context.database->CachedStatement(sql);
+        CIndividualsSet person(context.database);
+        const auto number = [&stmt](int column) {
+            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
+        };
+        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
+        for (qsizetype from = 0; from < wanted.size(); from += kPeopleAtOnce) {
+            for (int i = 0; i < kPeopleAtOnce; ++i) {
+                if (from + i < wanted.size())
+                    stmt.BindInt64(i + 1, wanted.at(from + i));
+                else
+                    stmt.BindNull(i + 1);
+            }
+            try {
+                while (stmt.Step()) {
+                    person.m_ID = number(0);
+                    person.m_Name = text(1);
+                    person.m_Surname = text(2);
+                    person.m_Sex = text(3);
+                    person.m_FromDate = number(4);
+                    person.m_Sequence = number(5);
+                    person.m_ToDate = number(6);
+                    person.m_Generation = number(7);
+                    person.m_Surety = quint8(stmt.Int64(8));
+                    names.insert(person.m_ID, PlainNameOf(context, &person, role));
+                }
+            } catch (...) {
+                stmt.Reset();
+                throw;
+            }
+            stmt.Reset();
+        }
+    }
+    for (const int id : std::as_const(wanted))
+        if (!names.contains(id))
+            names.insert(id, PlainNameOf(context, nullptr, role));
+    return names;
+}
+
 QString CRepIndividual::Superscript(const QString& mark) const
 {
     const bool italic = m_context->settings.italicSuperscript;

@@ -11,6 +11,7 @@
 
 #include "reports/RepNumber128.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -106,6 +107,15 @@ public:
     // persons, short-name cut, called name, superscript, emphasis); the set
     // is only asked for the called name.
     void ApplyNameRules(CIndividualsSet* set);
+    // The plain name (plainName) a new entry of the role would have for the
+    // set's current person (null: one not found), without making the entry:
+    // only that name is read and formatted.
+    static QString PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role);
+    // The plain names of new entries of the role, by id, for each of the
+    // ids: the people read together, a few hundred to a query, rather than
+    // sought one by one. An id not in the file gets the name of a person
+    // not found.
+    static QHash<int, QString> PlainNamesOf(CRepEntryContext& context, const QList<int>& ids, int role);
     QString FormatIndexEntry() const;
     void AssignGenerationMark();
     void BuildLineage();

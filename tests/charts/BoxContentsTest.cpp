@@ -398,6 +398,36 @@ TEST_F(BoxCitedContentTest, BlankEventLines)
     EXPECT_EQ(fill(john), QStringLiteral("|John Smith\nresi |1880"));
 }
 
+// Filling the chart's boxes builds each place's full name once; a filling
+// after the place was renamed shows the new name in every box.
+TEST_F(BoxCitedContentTest, EveryFillingOfTheBoxesShowsThePlacesAsTheyAreThen)
+{
+    run("INSERT INTO [Place Names] ([ID], [Place ID], [Name]) VALUES (12, 1, 'Troon')");
+    run("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Date], [Sort Date], [Place], [Text], [Flags]) "
+        "VALUES (300, 'DEAT', 1, 0, '1900', 0, 12, '', 0)");
+    run("INSERT INTO [Event Tags] ([Tag], [Language], [Class], [Flags], [Chart Label]) VALUES ('DEAT', 0, 0, 0, 'd.')");
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    person().EventTags = QStringLiteral("BIRT;DEAT;");
+    chart.ResetStyleSets();
+    auto* first = static_cast<CBox*>(chart.AddObject(std::make_unique<CBox>(john, nullptr, 0, &chartOptions, &chart)));
+    auto* second = static_cast<CBox*>(chart.AddObject(std::make_unique<CBox>(mary, nullptr, 0, &chartOptions, &chart)));
+    ASSERT_TRUE(chart.FillBoxes());
+    const QString johnBefore = CitedBoxText(*first);
+    EXPECT_TRUE(johnBefore.contains(QStringLiteral("Ayr"))) << johnBefore.toStdString();
+    EXPECT_TRUE(johnBefore.contains(QStringLiteral("Troon"))) << "two places in one box, each its own";
+    EXPECT_TRUE(CitedBoxText(*second).contains(QStringLiteral("Ayr"))) << "the same place in another box";
+
+    run("UPDATE [Place Names] SET [Name] = 'Prestwick' WHERE [ID] = 11");
+    ASSERT_TRUE(chart.FillBoxes());
+    const QString johnAfter = CitedBoxText(*first);
+    const QString maryAfter = CitedBoxText(*second);
+    EXPECT_FALSE(johnAfter.contains(QStringLiteral("Ayr"))) << johnAfter.toStdString();
+    EXPECT_TRUE(johnAfter.contains(QStringLiteral("Prestwick"))) << johnAfter.toStdString();
+    EXPECT_TRUE(johnAfter.contains(QStringLiteral("Troon")));
+    EXPECT_TRUE(maryAfter.contains(QStringLiteral("Prestwick"))) << maryAfter.toStdString();
+    EXPECT_EQ(chart.m_pPlaceFullNames, nullptr) << "nothing kept past the filling";
+}
+
 // A person with several marriages: the family section of the box's last
 // marriage says which marriage it is when no event line said so.
 TEST_F(BoxCitedContentTest, MarriageNumberLine)

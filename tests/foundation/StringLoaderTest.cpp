@@ -249,6 +249,39 @@ TEST_F(StringLoaderTest, AFileThatCannotServeKeepsTheTableInUse)
     EXPECT_EQ(ResString(100, 0x200), QStringLiteral("Vorname"));
 }
 
+TEST_F(StringLoaderTest, OneFileServesBothTablesAndIsReadAgainOnceChanged)
+{
+    const QString both = dir.filePath(QStringLiteral("both.txt"));
+    writeFile(both, "TamrixENU 1.0\n100=Given\n101=Born\n");
+    ASSERT_TRUE(LoadUiLanguageFile(both));
+    ASSERT_TRUE(LoadOutputLanguageFile(both));
+    EXPECT_EQ(ResString(100), QStringLiteral("Given"));
+    EXPECT_EQ(ResString(101, 0x200), QStringLiteral("Born"));
+    // Letting one go leaves the other.
+    UnloadOutputLanguageFile();
+    EXPECT_TRUE(ResString(101, 0x200).isEmpty());
+    EXPECT_EQ(ResString(101), QStringLiteral("Born"));
+
+    // Changed in place to the same length, in the same instant: each load
+    // after the change reads the new texts.
+    writeFile(both, "TamrixENU 1.0\n100=Names\n101=Birth\n");
+    ASSERT_TRUE(LoadOutputLanguageFile(both));
+    EXPECT_EQ(ResString(100, 0x200), QStringLiteral("Names"));
+    EXPECT_EQ(ResString(100), QStringLiteral("Given")) << "the table in use stays until loaded again";
+    ASSERT_TRUE(LoadUiLanguageFile(both));
+    EXPECT_EQ(ResString(101), QStringLiteral("Birth"));
+
+    // Another file between two loads of the first.
+    ASSERT_TRUE(LoadUiLanguageFile(uiPath));
+    EXPECT_EQ(ResString(100), QStringLiteral("Name"));
+    ASSERT_TRUE(LoadUiLanguageFile(both));
+    EXPECT_EQ(ResString(100), QStringLiteral("Names"));
+    // A file gone keeps the table in use.
+    QFile::remove(both);
+    EXPECT_FALSE(LoadUiLanguageFile(both));
+    EXPECT_EQ(ResString(100), QStringLiteral("Names"));
+}
+
 TEST_F(StringLoaderTest, ProfileLanguagesPickTheirFilesAndFallBackToEnglish)
 {
     SetLanguageFileFolder(dir.path());

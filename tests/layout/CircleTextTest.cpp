@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QPolygonF>
+#include <QRegularExpression>
 
 #include <numbers>
 
@@ -146,6 +150,125 @@ TEST(CircleTextTest, WarpedTextFillsTheBandBetweenTwoArcs)
         ArcTextResult::Drawn);
     EXPECT_GT(bottom.Ink(QRect(120, 315, 160, 35)), 100);
     EXPECT_EQ(bottom.Ink(QRect(0, 0, 400, 250)), 0);
+}
+
+// Which cells of 2 by 2 pixels of the picture hold ink.
+QList<bool> CircleTextInkedCells(const QImage& image)
+{
+    QList<bool> cells;
+    for (int y = 0; y + 2 <= image.height(); y += 2)
+        for (int x = 0; x + 2 <= image.width(); x += 2) {
+            bool inked = false;
+            for (int dy = 0; dy < 2 && !inked; ++dy)
+                for (int dx = 0; dx < 2 && !inked; ++dx)
+                    inked = image.pixelColor(x + dx, y + dy).lightness() < 140;
+            cells.append(inked);
+        }
+    return cells;
+}
+
+// The content streams of a PDF, inflated.
+QByteArray CircleTextPdfContent(const QByteArray& pdf)
+{
+    QByteArray content;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        const qsizetype begin = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        // qUncompress wants the length first; a small guess grows.
+        QByteArray framed("\x00\x00\x00\x01", 4);
+        framed += pdf.mid(begin, end - begin);
+        content += qUncompress(framed);
+        at = end;
+    }
+    return content;
+}
+
+TEST(CircleTextTest, WarpedTextInAVectorFileIsTextWhereTheOutlinesWouldBe)
+{
+    const QStringList texts{QStringLiteral("Warped"), QStringLiteral(" words")};
+    const QList<CLogFontEx> fonts{Font(160), Font(120)};
+    struct Band {
+        double start, end;
+        bool flip;
+    };
+    // Over the top (flipped, upright) and under the bottom.
+    for (const Band& band : {Band{kPi * 0.25, kPi * 0.75, true}, Band{kPi * 1.25, kPi * 1.75, false}}) {
+        SCOPED_TRACE(band.flip ? "over the top" : "under the bottom");
+        Picture outlines;
+        ASSERT_EQ(DrawArcText(outlines.dc, texts, fonts, 0x000000, 0xFFFFFF, 120, band.start, band.end, band.flip),
+            ArcTextResult::Drawn);
+        outlines.painter.end();
+
+        // A recorded picture is a vector device: the text is written as
+        // text, then played back into an image like the outlines'.
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            dc.SetArcFrame(200, 200, 100, 100, 0);
+            ASSERT_EQ(DrawArcText(dc, texts, fonts, 0x000000, 0xFFFFFF, 120, band.start, band.end, band.flip),
+                ArcTextResult::Drawn);
+        }
+        QImage played(400, 400, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        {
+            QPainter painter(&played);
+            painter.drawPicture(0, 0, recorded);
+        }
+        const QList<bool> mine = CircleTextInkedCells(outlines.image);
+        const QList<bool> theirs = CircleTextInkedCells(played);
+        // A cell inked in one picture with no ink in or beside it in the
+        // other: smoothing moves an edge by a pixel, a letter out of its
+        // place or turned moves many.
+        constexpr int kAcross = 200;
+        const auto inkedNear = [&](const QList<bool>& cells, qsizetype i) {
+            const qsizetype row = i / kAcross, column = i % kAcross;
+            for (qsizetype dy = -1; dy <= 1; ++dy)
+                for (qsizetype dx = -1; dx <= 1; ++dx) {
+                    const qsizetype r = row + dy, c = column + dx;
+                    if (r >= 0 && c >= 0 && c < kAcross && r * kAcross + c < cells.size() && cells[r * kAcross + c])
+                        return true;
+                }
+            return false;
+        };
+        int inked = 0, apart = 0;
+        for (qsizetype i = 0; i < mine.size(); ++i) {
+            inked += mine[i] ? 1 : 0;
+            apart += (mine[i] && !inkedNear(theirs, i)) || (theirs[i] && !inkedNear(mine, i)) ? 1 : 0;
+        }
+        EXPECT_GT(inked, 300);
+        EXPECT_LE(apart, inked / 50) << apart << " of " << inked << " cells apart";
+    }
+
+    // In a PDF each character is a piece of text, and no glyph outline is
+    // written as curves; letters that join (Arabic) keep their warped
+    // outlines, shaped as whole words.
+    const auto pdfOf = [&](const QStringList& strings) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setResolution(100);
+            QPainter painter(&pdf);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            dc.SetArcFrame(200, 200, 100, 100, 0);
+            EXPECT_EQ(DrawArcText(dc, strings, fonts, 0x000000, 0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true),
+                ArcTextResult::Drawn);
+        }
+        return CircleTextPdfContent(buffer.data());
+    };
+    const QByteArray content = pdfOf(texts);
+    ASSERT_FALSE(content.isEmpty());
+    EXPECT_EQ(content.count("Tj"), 11) << "Warped and words, the space left out";
+    EXPECT_EQ(content.count(" c\n"), 0) << "no curve of an outline";
+    const QByteArray joined = pdfOf({QStringLiteral("Warped"), QString::fromUtf8("\u0645\u062D\u0645\u062F")});
+    EXPECT_EQ(joined.count("Tj"), 0);
+    EXPECT_GT(joined.count(" c\n"), 10) << "the outlines of both strings";
 }
 
 TEST(CircleTextTest, ArcsThatCannotBeSampledDrawNothing)

@@ -1292,3 +1292,111 @@ TEST(TableLayoutTest, ALabelledCellsWrappedLinesStayInsideItsFrame)
             << cell->m_nWidestLine << ", lines " << cell->m_lines.join(u'|').toStdString();
     }
 }
+
+namespace {
+
+// What a laid-out table shows of each cell, row by row.
+struct TableLayoutSnapshot {
+    QList<int> rowHeights;
+    QList<QList<int>> cellNumbers; // height, widest line, lines height, label width, then each line's height
+    QList<QStringList> cellLines;
+    bool operator==(const TableLayoutSnapshot&) const = default;
+};
+
+TableLayoutSnapshot SnapshotOfTable(const CTableBox& table)
+{
+    TableLayoutSnapshot snapshot;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        const CTableRow& row = *table.Row(r);
+        snapshot.rowHeights.append(row.m_nHeight);
+        for (const auto& cell : row.m_cells) {
+            QList<int> numbers{cell->m_nHeight, cell->m_nWidestLine, cell->m_nLinesHeight, cell->m_nLabelWidth};
+            numbers.append(cell->m_lineHeights);
+            snapshot.cellNumbers.append(numbers);
+            snapshot.cellLines.append(cell->m_lines);
+        }
+    }
+    return snapshot;
+}
+
+// A table of day cells, each a numbered label over many lines: names
+// that fit in some cells, long notes that wrap in others; the same table
+// every call.
+void FillNamesTable(CTableBox& table)
+{
+    const QStringList given{QStringLiteral("Ann"), QStringLiteral("Bartholomew Augustin"), QStringLiteral("Eliza"),
+        QStringLiteral("Wilhelmina Charlotte Frederica"), QStringLiteral("Tom")};
+    const QStringList surnames{QStringLiteral("Hill"), QStringLiteral("Featherstonehaugh"), QStringLiteral("Bell"),
+        QStringLiteral("Montgomery-Whitcombe")};
+    int person = 0;
+    for (int week = 0; week < 12; ++week) {
+        table.AddRow();
+        for (int day = 1; day <= 3; ++day) {
+            CTableCell* cell =
+                table.AddCell(-1, 210, QString::number(week * 3 + day), QString(), 0, QString(), CTableCell::kJoinLines);
+            const bool notes = day == 2;
+            // The first day of each row has short names only: none wraps.
+            const int shortOnly = day == 1 ? 2 : 1;
+            for (int i = 0; i < 12; ++i, ++person) {
+                const QString name = QStringLiteral("%1 %2 (%3)")
+                                         .arg(given.at(person % given.size() / shortOnly * shortOnly),
+                                             surnames.at(person % surnames.size() / shortOnly * shortOnly))
+                                         .arg(1700 + person);
+                cell->AddLine(notes ? name + QStringLiteral(" was born at the mill by the ford of the river and "
+                                                            "baptised in the parish church of Saint Mary")
+                                    : name);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(TableLayoutTest, CellsMeasuredAheadOnThreadsLayOutAsMeasuredOneByOne)
+{
+    struct Made {
+        TableLayoutSnapshot snapshot;
+        QByteArray rtf, text;
+        QList<int> pageRows, pageOffsets;
+    };
+    // The same table laid out (and paginated over short pages) with the
+    // cells measured where they are asked for, then measured ahead.
+    const auto make = [](int threads) {
+        CTableBox::ForgetKeptMeasures();
+        const int before = CTableBox::SetMeasureAheadThreads(threads);
+        LayoutFixture f(640);
+        FillNamesTable(*f.table);
+        f.table->FinishTable(false);
+        CMyDC dc;
+        CFlowPage page;
+        FlowObjects(dc, f.doc, page);
+        Made made;
+        made.pageRows = f.table->PageFirstRows();
+        made.pageOffsets = f.table->PageOffsets();
+        made.snapshot = SnapshotOfTable(*f.table);
+        made.rtf = TableOutputOf(f.doc, *f.table, CGenDoc::kRtf);
+        made.text = TableOutputOf(f.doc, *f.table, CGenDoc::kText);
+        CTableBox::SetMeasureAheadThreads(before);
+        return made;
+    };
+    const Made oneByOne = make(0);
+    const Made ahead = make(4);
+    const Made keptFromBefore = make(4); // measured ahead, then found kept
+    EXPECT_GT(oneByOne.pageRows.size(), 2) << "the rows go over pages";
+    // Long names wrap in the narrow cells: some lines are taller than others.
+    int shortest = INT_MAX, tallest = 0;
+    for (const QList<int>& numbers : oneByOne.snapshot.cellNumbers)
+        for (qsizetype i = 4; i < numbers.size(); ++i) {
+            shortest = std::min(shortest, numbers.at(i));
+            tallest = std::max(tallest, numbers.at(i));
+        }
+    EXPECT_GE(tallest, 2 * shortest);
+    EXPECT_TRUE(oneByOne.rtf.contains("Wilhelmina Charlotte Frederica"));
+    EXPECT_EQ(ahead.snapshot, oneByOne.snapshot);
+    EXPECT_EQ(ahead.pageRows, oneByOne.pageRows);
+    EXPECT_EQ(ahead.pageOffsets, oneByOne.pageOffsets);
+    EXPECT_EQ(ahead.rtf, oneByOne.rtf);
+    EXPECT_EQ(ahead.text, oneByOne.text);
+    EXPECT_EQ(keptFromBefore.rtf, oneByOne.rtf);
+    CTableBox::ForgetKeptMeasures();
+}

@@ -389,6 +389,18 @@ protected:
     }
 };
 
+// The names of the ids from one name at a time, as the calendar asks for
+// them: all at once.
+std::function<QHash<int, QString>(const QList<int>&)> CalendarNamesAtOnce(const std::function<QString(int)>& nameOf)
+{
+    return [nameOf](const QList<int>& ids) {
+        QHash<int, QString> names;
+        for (const int id : ids)
+            names.insert(id, nameOf(id));
+        return names;
+    };
+}
+
 } // namespace
 
 TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
@@ -415,7 +427,8 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     const auto nameOf = [&](int id) {
         return id == john ? QStringLiteral("John Smith") : id == mary ? QStringLiteral("Mary Brown") : QStringLiteral("Anne Smith");
     };
-    const QList<CalendarPerson> people = CCalendarReport::ReadCalendarPeople(db, {mary, 99999, anne, john}, nameOf);
+    const QList<CalendarPerson> people =
+        CCalendarReport::ReadCalendarPeople(db, {mary, 99999, anne, john}, CalendarNamesAtOnce(nameOf));
     ASSERT_EQ(people.size(), 3);
     EXPECT_EQ(people[0].id, mary);
     EXPECT_FALSE(people[0].male);
@@ -436,7 +449,7 @@ TEST_F(CalendarDatabaseTest, ChosenPeopleReadWithTheirMarriages)
     EXPECT_EQ(world.calendar->CellLines(6, 9), QStringList{QStringLiteral("John Smith and Mary Brown (1945)")});
     EXPECT_EQ(world.calendar->CellLines(2, 29), QStringList{QStringLiteral("Anne Smith (1948)")});
     EXPECT_EQ(world.calendar->CellLines(3, 14), QStringList{QStringLiteral("John Smith (1920)")});
-    EXPECT_TRUE(CCalendarReport::ReadCalendarPeople(nullptr, {john}, nameOf).isEmpty());
+    EXPECT_TRUE(CCalendarReport::ReadCalendarPeople(nullptr, {john}, CalendarNamesAtOnce(nameOf)).isEmpty());
 }
 
 TEST_F(CalendarDatabaseTest, OnlyTheNamesTheCalendarShowsAreMade)
@@ -469,14 +482,21 @@ TEST_F(CalendarDatabaseTest, OnlyTheNamesTheCalendarShowsAreMade)
         CalendarWorld world(c.year);
         world.options->m_ShowBirthdays = c.birthdays;
         world.options->m_ShowAnniversaries = c.anniversaries;
+        // The names asked for, and in how many calls.
         QList<int> named;
-        const auto nameOf = [&](int id) {
-            named.append(id);
-            return names.value(id);
+        int calls = 0;
+        const auto namesOf = [&](const QList<int>& ids) {
+            named.append(ids);
+            ++calls;
+            QHash<int, QString> found;
+            for (const int id : ids)
+                found.insert(id, names.value(id));
+            return found;
         };
         const QList<int> chosen{mary, john, anne, ruth};
-        const QList<CalendarPerson> some = CCalendarReport::ReadCalendarPeople(db, chosen, nameOf, world.calendar.get());
+        const QList<CalendarPerson> some = CCalendarReport::ReadCalendarPeople(db, chosen, namesOf, world.calendar.get());
         EXPECT_EQ(named, c.named) << c.what;
+        EXPECT_EQ(calls, c.named.isEmpty() ? 0 : 1) << c.what;
         ASSERT_EQ(some.size(), 4) << c.what;
         // The cells are those of the calendar made with every name.
         world.calendar->CollectCalendarEntries(some);
@@ -484,7 +504,7 @@ TEST_F(CalendarDatabaseTest, OnlyTheNamesTheCalendarShowsAreMade)
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= 31; ++day)
                 cellsOfSome.append(world.calendar->CellLines(month, day).join(u'|'));
-        world.calendar->CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, chosen, nameOf));
+        world.calendar->CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, chosen, namesOf));
         QStringList cellsOfAll;
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= 31; ++day)

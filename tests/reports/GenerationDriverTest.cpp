@@ -18,6 +18,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
+#include "model/RecordKinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -690,6 +691,41 @@ TEST_F(GenerationDriverTest, FamilyReportWritesTheKeyPersonOnly)
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("[Arthur]")));
     ASSERT_EQ(report.GenerationEntries().size(), 1);
+}
+
+TEST_F(GenerationDriverTest, TheRunsPeopleAreListedOnceEachInTheOrderFirstWritten)
+{
+    // Arthur's section comes twice: the run's lists name him once, where he
+    // came first, and keep the order of the others.
+    auto options = Options(ReportType::kIndividual, {kDriverArthur, kThomas, kWilliam});
+    for (const int key : {kDriverArthur, kThomas, kDriverArthur, kWilliam})
+        AddSection(*options, CRepSection::kKeyPerson, key, 1, 0, QStringLiteral("[Person]"));
+    CGenRepDoc report;
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
+    const QList<int> expected{kDriverArthur, kThomas, kWilliam};
+    EXPECT_EQ(report.m_runRecords.selection, expected);
+    EXPECT_EQ(report.m_runRecords.written, expected);
+    EXPECT_EQ(report.m_runRecords.recordKind, kKindIndividual);
+    // Each section still told its person: Arthur twice.
+    const QString all = AllText(report);
+    EXPECT_EQ(all.count(QStringLiteral("Arthur Hartwell, son of William Hartwell")), 2) << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("Thomas Hartwell was born")), 1) << all.toStdString();
+
+    // Only the last section's entry outlives the run: a person of an
+    // earlier section asked for afterwards is named afresh, as a mention.
+    ASSERT_EQ(report.GenerationEntries().size(), 1);
+    CRepIndividual* william = report.GenerationEntries().first();
+    EXPECT_EQ(william->id, kWilliam);
+    EXPECT_EQ(report.GetIndividual(kWilliam), william);
+    EXPECT_FALSE(william->flags & 0x4u);
+    for (const int id : {kDriverArthur, kThomas}) {
+        const CRepIndividual* again = report.GetIndividual(id);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, william);
+        EXPECT_TRUE(again->flags & 0x4u) << id;
+    }
+    EXPECT_TRUE(report.GetIndividual(kThomas)->fullNameAsRead.contains(QStringLiteral("Thomas Hartwell")))
+        << report.GetIndividual(kThomas)->fullNameAsRead.toStdString();
 }
 
 TEST_F(GenerationDriverTest, PedigreeChartsFollowTheirHeadingOnAPageOfTheirOwn)

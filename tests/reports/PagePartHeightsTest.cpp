@@ -119,6 +119,37 @@ TEST(PagePartHeights, PageNumbersAndNamesReplaceTheRunAndMeasureAsReadAfresh)
     EXPECT_GT(heights[1], 2 * heights[0]);
 }
 
+TEST(PagePartHeights, NamesOfAWholeFileAreKeptAndPageNumbersAreNot)
+{
+    // A page number shows once a pagination: measured afresh when it comes
+    // again, and never taking the room of the names.
+    ExpectSteps("page numbers again", {
+        {QStringLiteral("\\pard\\qr Page 7"), 650, Way::Read},
+        {QStringLiteral("\\pard\\qr Page 8"), 650, Way::Replaced},
+        {QStringLiteral("\\pard\\qr Page 9"), 650, Way::Replaced},
+        {QStringLiteral("\\pard\\qr Page 8"), 650, Way::Replaced},
+    });
+    // The names of a report of everyone: thousands of them, the first ones
+    // met again after all the others.
+    CPagePartHeights heights;
+    const int place = CPagePartHeights::Place(true, 1, true);
+    const auto named = [](int i) {
+        QString name;
+        for (int rest = i; name.size() < 3; rest /= 26)
+            name += QChar(u'a' + rest % 26);
+        return Document(QStringLiteral("\\pard\\qc {\\b Person %1}").arg(name));
+    };
+    const int people = 6000;
+    for (int i = 0; i < people; ++i)
+        heights.Height(place, named(i), 650);
+    // (The first is read whole: it makes the place's pattern.)
+    for (const int i : {1, 2, people / 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heights.Height(place, named(i), 650), FreshHeight(named(i), 650));
+        EXPECT_EQ(heights.LastWay(), Way::Again);
+    }
+}
+
 TEST(PagePartHeights, RunsTheReaderWouldReadOtherwiseAreReadWhole)
 {
     ExpectSteps("digits after a control word without its space", {

@@ -205,3 +205,92 @@ TEST_F(RepEntryDatabaseTest, EventCacheAndMatches)
     int start = 0;
     EXPECT_EQ(empty.FindMatch(QStringLiteral("BIRT"), 0, 0, 0, &events, &start), 0);
 }
+
+TEST_F(RepEntryDatabaseTest, PlainNamesReadTogetherAreThoseOfNewEntries)
+{
+    const int anna = AddDeadPerson(QStringLiteral("Anna {Maria} /Sm&th/"), QStringLiteral("F"));
+    const int tom = AddPersonWithName(db, QStringLiteral("Thomas Henry /Brown/"), 0, QStringLiteral("M"));
+    const int ruth = AddDeadPerson(QStringLiteral("Ruth /Doe/ Jr."), QStringLiteral("F"));
+    // Born between two years: the life dates show the range's end too.
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 185000007, [Sequence] = 185500000 WHERE [ID] = ?"),
+        {ruth});
+    const int nameless = AddDeadPerson(QString(), QStringLiteral("U"));
+    // Dead by the dates, living by the flag.
+    const int ned = AddDeadPerson(QStringLiteral("Edward /Stone/"), QStringLiteral("M"));
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Ref Type], [Language], [Name]) "
+                               "VALUES (40, 'LIVING', 'I', 0, 'Living')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, 40)"), {ned});
+    constexpr int kMissing = 99999;
+    const QList<int> ids{ruth, kMissing, anna, tom, nameless, ned, anna};
+
+    struct Case {
+        const char* what;
+        int format;
+        int livingMode;
+        unsigned caps, bold, nameFlags;
+        // The names of anna, tom and ned.
+        const char* annaName;
+        const char* tomName;
+        const char* nedName;
+    };
+    const Case cases[] = {
+        {"plain", CGenDoc::kRtf, 1, 0, 0, 0, "Anna \\{Maria\\} Sm&th", "Thomas Henry Brown", "Edward Stone"},
+        {"web page", CGenDoc::kHtml, 1, 0, 0, 0, "Anna {Maria} Sm&amp;th", "Thomas Henry Brown", "Edward Stone"},
+        {"living left out", CGenDoc::kRtf, 0, 0x80, 0x80, 0, "{\\b {\\caps Anna \\{Maria\\} Sm&th}}", "Thomas Henry Brown",
+            "Edward Stone"},
+        {"living by sex", CGenDoc::kRtf, 3, 0, 0, 0, "Anna \\{Maria\\} Sm&th", "[male]", "[male]"},
+        {"capitals and bold of the plain name", CGenDoc::kRtf, 1, 0x80, 0x80, 0, nullptr, nullptr, nullptr},
+        {"capitals of another name only", CGenDoc::kRtf, 1, 0x10, 0x20, 0, "Anna \\{Maria\\} Sm&th", nullptr, nullptr},
+        {"surname first with initials", CGenDoc::kRtf, 1, 0, 0,
+            CIndividualsSet::kNameSurnameFirst | CIndividualsSet::kNameFirstInitial, nullptr, nullptr, nullptr},
+        {"with life dates", CGenDoc::kRtf, 1, 0, 0, CIndividualsSet::kNameLifeDates, nullptr, nullptr, nullptr},
+        {"with the years", CGenDoc::kHtml, 1, 0, 0, CIndividualsSet::kNameYearRange, nullptr, "Thomas Henry Brown",
+            nullptr},
+    };
+    for (const Case& c : cases) {
+        RepEntryWorld world(c.format);
+        world.context.database = db;
+        world.context.settings.livingMode = c.livingMode;
+        world.context.settings.capitalSurnames = c.caps;
+        world.context.settings.boldNames = c.bold;
+        world.context.settings.nameFlags = c.nameFlags;
+        const QHash<int, QString> names = CRepIndividual::PlainNamesOf(world.context, ids, CRepIndividual::kRoleMain);
+        EXPECT_EQ(names.size(), 6) << c.what << ": each id once";
+        // Each name is the one an entry made for the person alone has.
+        CIndividualsSet people(db);
+        people.Open();
+        for (const int id : ids) {
+            CRepIndividual entry(&world.context, CRepIndividual::kRoleMain);
+            entry.id = id;
+            entry.FormatName(people.FindByID(id) ? &people : nullptr);
+            EXPECT_EQ(names.value(id).toStdString(), entry.plainName.toStdString()) << c.what << ", person " << id;
+        }
+        if (c.annaName) {
+            EXPECT_EQ(names.value(anna).toStdString(), c.annaName) << c.what;
+        }
+        if (c.tomName) {
+            EXPECT_EQ(names.value(tom).toStdString(), c.tomName) << c.what;
+        }
+        if (c.nedName) {
+            EXPECT_EQ(names.value(ned).toStdString(), c.nedName) << c.what;
+        }
+    }
+    RepEntryWorld empty(CGenDoc::kRtf);
+    empty.context.database = db;
+    EXPECT_TRUE(CRepIndividual::PlainNamesOf(empty.context, {}, CRepIndividual::kRoleMain).isEmpty());
+}
+
+TEST_F(RepEntryDatabaseTest, PlainNamesOfManyPeopleAreReadInParts)
+{
+    // More people than one query reads: every one named, in any order asked.
+    QList<int> ids;
+    for (int i = 0; i < 1203; ++i)
+        ids.prepend(AddDeadPerson(QStringLiteral("Person%1 /Family%2/").arg(i).arg(i % 7), QStringLiteral("F")));
+    RepEntryWorld world(CGenDoc::kRtf);
+    world.context.database = db;
+    const QHash<int, QString> names = CRepIndividual::PlainNamesOf(world.context, ids, CRepIndividual::kRoleMain);
+    ASSERT_EQ(names.size(), ids.size());
+    EXPECT_EQ(names.value(ids.last()), QStringLiteral("Person0 Family0"));
+    EXPECT_EQ(names.value(ids.at(600)), QStringLiteral("Person602 Family0"));
+    EXPECT_EQ(names.value(ids.first()), QStringLiteral("Person1202 Family5"));
+}

@@ -288,8 +288,18 @@ void JoinEventPieces(BoxContentContext& context, CEventsSet& events, int parts, 
         }
     }
     if ((parts & 0x10) && events.m_Place > 0) {
-        CPlacesNamesSet places(context.database);
-        const QString place = places.GetFullName(events.m_Place, -1, context.placeWord);
+        QHash<quint64, QString>* known = context.box.m_pChart ? context.box.m_pChart->m_pPlaceFullNames : nullptr;
+        const quint64 key = quint64(quint32(events.m_Place)) << 32 | quint32(context.placeWord);
+        QString place;
+        if (auto found = known ? known->constFind(key) : QHash<quint64, QString>::const_iterator();
+            known && found != known->constEnd()) {
+            place = found.value();
+        } else {
+            CPlacesNamesSet places(context.database);
+            place = places.GetFullName(events.m_Place, -1, context.placeWord);
+            if (known)
+                known->insert(key, place);
+        }
         if (!place.isEmpty()) {
             CBoxPart* last = line.Last();
             if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(','))

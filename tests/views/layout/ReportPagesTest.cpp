@@ -338,7 +338,7 @@ TEST_F(ReportPagesTest, AFamilySheetAndADrawnCalendarShowTheirBoxesWithoutOverla
         names.insert(row.value(0).toInt(), row.value(1).toString());
     }
     CCalendarReport calendar(*calendarReport);
-    calendar.CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, ids, [&](int id) { return names.value(id); }));
+    calendar.CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, ids, [&](const QList<int>&) { return names; }));
     auto made = std::make_unique<CRepSection>();
     made->m_SectionType = CRepSection::kCalendarMonth;
     made->m_KeyId = 5;
