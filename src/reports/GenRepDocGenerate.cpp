@@ -593,13 +593,19 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     if (!listReport && o.m_ReportType != ReportType::kCalendar) {
         m_runRecords.recordKind = kKindIndividual;
         for (const CRepSection* section : std::as_const(m_runSections))
-            if (section->m_KeyId > 0 && !m_runRecords.selection.contains(section->m_KeyId))
-                m_runRecords.selection.append(section->m_KeyId);
+            if (section->m_KeyId > 0)
+                m_runRecords.AppendSelected(section->m_KeyId);
     }
 
-    CMyDC dc;
-    if (!Paginate(dc) || m_cancelled)
-        return cancelRun();
+    if (NeedsPaginationForOutput()) {
+        CMyDC dc;
+        if (!Paginate(dc) || m_cancelled)
+            return cancelRun();
+    } else if (m_buildContents) {
+        // The contents pagination would have built: a web page's entries
+        // link to output pages, which generation has set.
+        m_buildContents();
+    }
     SetModifiedFlag(false);
     progress.Close();
     AppServices::pumpMessages();
@@ -807,8 +813,7 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
-        if (!m_runRecords.written.contains(entry->id))
-            m_runRecords.written.append(entry->id);
+        m_runRecords.AppendWritten(entry->id);
     }
     if (sectionPictures)
         PlaceSectionPicturesAfter();
