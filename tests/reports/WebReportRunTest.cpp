@@ -22,7 +22,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The first page (by index) where two sets of pages differ; -1 when none.
+qsizetype FirstDifferingWebRunPage(const QList<QByteArray>& a, const QList<QByteArray>& b)
+{
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return i;
+    return -1;
+}
 
 class WebReportRunTest : public SampleDocumentTest
 {
@@ -93,7 +104,7 @@ TEST_F(WebReportRunTest, ThePagesAreThoseOfThePaginatedReport)
         EXPECT_TRUE(written.at(2).contains("Eliza"));
         CMyDC dc;
         report->Paginate(dc);
-        EXPECT_EQ(report->OutputFiles(CGenDoc::kHtml), written);
+        EXPECT_EQ(FirstDifferingWebRunPage(report->OutputFiles(CGenDoc::kHtml), written), -1);
     }
 }
 
@@ -114,7 +125,7 @@ TEST_F(WebReportRunTest, SavedPagesAreThePagesTheReportMakes)
         QFile file(saved.at(i));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_EQ(bytes, made.at(i));
+        EXPECT_TRUE(bytes == made.at(i)) << bytes.size() << " bytes saved, " << made.at(i).size() << " made";
         EXPECT_TRUE(bytes.endsWith("</body></html>"));
         notesLinked = notesLinked || bytes.contains(".htm#fn");
     }
