@@ -397,7 +397,7 @@ QList<QByteArray> CGenRepDoc::OutputFiles(int format)
     return files;
 }
 
-qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink)
+qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink, const WebPageSink* pageSink)
 {
     const int savedFormat = m_nOutputFormat;
     m_nOutputFormat = format;
@@ -532,10 +532,16 @@ qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const Output
             // Plain text has no background colour to hide a tree's filler in.
             if (output.IsPlainText() && bytes.contains("\xe2\x94\x90"))
                 bytes = QString::fromUtf8(bytes).replace(QChar(kTreeFillerCharacter), u' ').toUtf8();
-            if (notesFile >= 0 && notesFile != m_pageIndex)
-                bytes = WebNoteLinksTo(bytes, webPages.value(notesFile));
-            bytes = output.FinishPage(bytes);
-            sink(files, bytes, webPages.value(files), true);
+            const QString notesPage = notesFile >= 0 && notesFile != m_pageIndex ? webPages.value(notesFile) : QString();
+            WebPageFinish finish = [&output, notesPage](QByteArray page) {
+                if (!notesPage.isEmpty())
+                    page = WebNoteLinksTo(page, notesPage);
+                return output.FinishPage(page);
+            };
+            if (pageSink && output.WritesWebPages())
+                (*pageSink)(files, std::move(bytes), webPages.value(files), std::move(finish));
+            else
+                sink(files, finish(std::move(bytes)), webPages.value(files), true);
         }
         ++files;
         if (more)
@@ -574,8 +580,7 @@ bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& byte
     return true;
 }
 
-bool CGenRepDoc::WritePageSetAtomically(
-    const std::function<void(const std::function<void(const QString&, const QByteArray&)>&)>& produce)
+bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSink&)>& produce)
 {
     // Every page is written into a new file beside its place first, the
     // data of them all go to the disk with one flush of the file system (a
@@ -596,6 +601,7 @@ bool CGenRepDoc::WritePageSetAtomically(
         PageFolder* folder = nullptr; // folders never move: a deque
         QByteArray name;
         QByteArray bytes;
+        WebPageFinish finish; // what is left to make of the bytes, if anything
         QByteArray temporary;
         bool placed = false;
         FileKind refused = FileKind::Missing; // what stood in the page's place, when it was no page
@@ -649,6 +655,7 @@ bool CGenRepDoc::WritePageSetAtomically(
         // The page is on its way to the disk: its bytes are not held until
         // the whole set is written.
         page.bytes = QByteArray();
+        page.finish = nullptr;
         // The disk starts on the page's data now, so that the one flush at
         // the end has little left to wait for.
         if (whole)
@@ -665,8 +672,11 @@ bool CGenRepDoc::WritePageSetAtomically(
             const qsizetype i = taken++;
             Page& page = pages[size_t(i)];
             guard.unlock();
-            if (i < firstFailure.load())
+            if (i < firstFailure.load()) {
+                if (page.finish)
+                    page.bytes = page.finish(std::move(page.bytes));
                 writePage(i, page);
+            }
             guard.lock();
         }
     };
@@ -709,7 +719,7 @@ bool CGenRepDoc::WritePageSetAtomically(
                 break; // no thread to spare: written here at the end
             }
         }
-        produce([&](const QString& path, const QByteArray& bytes) {
+        produce([&](const QString& path, QByteArray bytes, WebPageFinish finish) {
             const QByteArray encoded = QFile::encodeName(path);
             const qsizetype slash = encoded.lastIndexOf('/');
             const QByteArray folderPath
@@ -726,7 +736,8 @@ bool CGenRepDoc::WritePageSetAtomically(
             }
             {
                 std::lock_guard<std::mutex> guard(lock);
-                pages.push_back({path, folder, encoded.mid(slash + 1), bytes, {}, false, FileKind::Missing});
+                pages.push_back(
+                    {path, folder, encoded.mid(slash + 1), std::move(bytes), std::move(finish), {}, false, FileKind::Missing});
             }
             handed.notify_one();
         });
@@ -817,14 +828,25 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
     qsizetype pageCount = 0;
     QStringList writtenPages;
-    const bool written = WritePageSetAtomically([&](const auto& sink) {
-        pageCount = WriteOutput(format, 0, [&](qsizetype index, const QByteArray& page, const QString& name, bool) {
+    const bool written = WritePageSetAtomically([&](const PageSetSink& sink) {
+        const auto pathOf = [&](qsizetype index, const QString& name) {
             const QString path = m_webFolder
                 + (name.isEmpty() ? HtmlPageNames(int(index) + 1, m_htmlFirstBase).value(index) : name)
                 + QStringLiteral(".htm");
             writtenPages.append(path);
-            sink(path, page);
-        });
+            return path;
+        };
+        // The pages are finished on the writing threads while this one
+        // makes the next.
+        const WebPageSink pages = [&](qsizetype index, QByteArray page, const QString& name, WebPageFinish finish) {
+            sink(pathOf(index, name), std::move(page), std::move(finish));
+        };
+        pageCount = WriteOutput(
+            format, 0,
+            [&](qsizetype index, const QByteArray& page, const QString& name, bool) {
+                sink(pathOf(index, name), page, nullptr);
+            },
+            &pages);
     });
     if (!written)
         return false;

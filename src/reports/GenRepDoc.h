@@ -212,7 +212,14 @@ public:
     // of about that size (cut between page objects); a web page always
     // comes whole. The number of files is returned.
     using OutputSink = std::function<void(qsizetype file, const QByteArray& bytes, const QString& name, bool last)>;
-    qsizetype WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink);
+    // A web page's last steps (its note links pointed at the notes page, its
+    // markup balanced) read nothing of the report: handed over with the
+    // page as it was written, they may run on any thread.
+    using WebPageFinish = std::function<QByteArray(QByteArray page)>;
+    using WebPageSink = std::function<void(qsizetype file, QByteArray page, const QString& name, WebPageFinish finish)>;
+    // With pageSink, web pages go there unfinished with their finish; the
+    // sink gets the rest of the output as before.
+    qsizetype WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink, const WebPageSink* pageSink = nullptr);
     // The size of the pieces a saved RTF or text file is written in.
     static constexpr qsizetype kOutputPieceBytes = 1 << 20;
     const QString& ErrorMessage() const { return m_error; }
@@ -431,6 +438,12 @@ public:
     int PageRecordCount() const { return int(m_pageRecords.size()); }
     CRepPage* PageRecord(int page) const;
     bool IsPaginated() const { return m_bPaginated; }
+    // Web pages are cut where the report starts an output page, never where
+    // paper would end: a web report of text blocks alone is never laid out
+    // on paper. Pagination still runs for one whose pages it shapes: the
+    // index shows printed page numbers, pictures that do not fit are moved
+    // behind the text after them, table rows split over pages.
+    bool NeedsPaginationForOutput() const;
     // What pagination and drawing read of the report.
     // (The block gap, the headers-and-footers switch and the report note
     // are the generation's: m_blockGap, m_headersFootersOn, m_reportNote.)
@@ -462,6 +475,23 @@ public:
         QList<int> selection;
         QList<int> written;
         int recordKind = 0;
+        // Appends id to the list unless it holds it already. A run of many
+        // thousands of people asks for each: the ids are looked up in a set
+        // that takes in whatever was appended to the list since.
+        static void AppendOnce(QList<int>& list, QSet<int>& seen, qsizetype& seenCount, int id)
+        {
+            for (; seenCount < list.size(); ++seenCount)
+                seen.insert(list.at(seenCount));
+            if (seen.contains(id))
+                return;
+            list.append(id);
+            seen.insert(id);
+            ++seenCount;
+        }
+        void AppendSelected(int id) { AppendOnce(selection, selectionSeen, selectionSeenCount, id); }
+        void AppendWritten(int id) { AppendOnce(written, writtenSeen, writtenSeenCount, id); }
+        QSet<int> selectionSeen, writtenSeen;
+        qsizetype selectionSeenCount = 0, writtenSeenCount = 0;
     };
     RunRecordLists m_runRecords;
     // The options' title expanded for a key person as words (the window's
@@ -628,9 +658,10 @@ private:
     void PutPageObjectsInPageOrder();
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
     // The pages of a set are handed to produce's sink in order, as they are
-    // made: they are written while the later ones are still being made.
-    bool WritePageSetAtomically(
-        const std::function<void(const std::function<void(const QString&, const QByteArray&)>&)>& produce);
+    // made: they are finished (a page's finish, when it has one) and
+    // written on other threads while the later ones are still being made.
+    using PageSetSink = std::function<void(const QString& path, QByteArray bytes, WebPageFinish finish)>;
+    bool WritePageSetAtomically(const std::function<void(const PageSetSink&)>& produce);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
     // The header and footer parts of the sections made so far, each text and
     // each list of cells kept once: the sections of a report of thousands of

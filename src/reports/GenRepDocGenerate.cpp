@@ -119,9 +119,6 @@ struct CGenRepDoc::GenerationData
     QHash<int, std::pair<bool, bool>> eventFacts;
     // The rows whose cited events' facts were read in one pass.
     const CRepDbCitations* eventFactsReadFor = nullptr;
-    // The people of the run's written list, to keep each once without
-    // searching the list (a report of everyone writes tens of thousands).
-    QSet<int> writtenIds;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -451,7 +448,6 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
     m_runRecords = RunRecordLists();
-    data.writtenIds.clear();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -627,13 +623,9 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // list report has told its records itself, a calendar names nobody.
     if (!listReport && o.m_ReportType != ReportType::kCalendar) {
         m_runRecords.recordKind = kKindIndividual;
-        QSet<int> selected;
-        for (const CRepSection* section : std::as_const(m_runSections)) {
-            if (section->m_KeyId > 0 && !selected.contains(section->m_KeyId)) {
-                selected.insert(section->m_KeyId);
-                m_runRecords.selection.append(section->m_KeyId);
-            }
-        }
+        for (const CRepSection* section : std::as_const(m_runSections))
+            if (section->m_KeyId > 0)
+                m_runRecords.AppendSelected(section->m_KeyId);
     }
 
     // What the sections' entries kept goes before the pages are laid out:
@@ -644,9 +636,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     data.context.phraseTexts.reset();
     DropEntriesOutsideList(data);
 
-    CMyDC dc;
-    if (!Paginate(dc) || m_cancelled)
-        return cancelRun();
+    if (NeedsPaginationForOutput()) {
+        CMyDC dc;
+        if (!Paginate(dc) || m_cancelled)
+            return cancelRun();
+    } else if (m_buildContents) {
+        // The contents pagination would have built: a web page's entries
+        // link to output pages, which generation has set.
+        m_buildContents();
+    }
     SetModifiedFlag(false);
     progress.Close();
     AppServices::pumpMessages();
@@ -854,10 +852,7 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
-        if (!data.writtenIds.contains(entry->id)) {
-            data.writtenIds.insert(entry->id);
-            m_runRecords.written.append(entry->id);
-        }
+        m_runRecords.AppendWritten(entry->id);
     }
     if (sectionPictures)
         PlaceSectionPicturesAfter();

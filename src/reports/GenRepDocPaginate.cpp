@@ -329,6 +329,16 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     return 1;
 }
 
+bool CGenRepDoc::NeedsPaginationForOutput() const
+{
+    if (!Format().WritesWebPages())
+        return true;
+    if (m_pIndexBlock || SectionBox(kRefIndexBody))
+        return true;
+    return !std::all_of(GetObjects().begin(), GetObjects().end(),
+        [](const CDrawObj* object) { return dynamic_cast<const CRichBox*>(object) != nullptr; });
+}
+
 void CGenRepDoc::PaginatePass(CMyDC& dc)
 {
     ResetPagination();

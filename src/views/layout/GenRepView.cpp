@@ -46,7 +46,10 @@ CGenRepView::CGenRepView(CPageLayoutDocument* document, QWidget* parent) : CGenV
     Doc()->m_nChartMarginTop = 0;
     // Pages come from pagination: a report that was not paginated yet is
     // laid out now, on the reference device the printer measures on too.
-    if (auto* report = dynamic_cast<CGenRepDoc*>(Doc()); report && !report->IsPaginated())
+    // A web report's window hands its pages over and closes: it has no
+    // paper pages unless its web pages need them.
+    if (auto* report = dynamic_cast<CGenRepDoc*>(Doc());
+        report && !report->IsPaginated() && report->NeedsPaginationForOutput())
         PaginateReport();
     m_geometry.TakeDocument(*Doc(), true);
     UpdateCaption();
