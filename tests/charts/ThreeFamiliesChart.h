@@ -2,15 +2,7 @@
 // as a document, and the charts of it generated with boxes of one size.
 #pragma once
 
-#include "database/OpenDocumentFixture.h"
-
-#include "charts/ChartOptionsDoc.h"
-#include "charts/ChartRecords.h"
-#include "charts/GenChartDoc.h"
-#include "database/FamilyGraph.h"
-#include "database/LineageStruct.h"
-#include "database/TamrixDoc.h"
-#include "layout/DrawObj.h"
+#include "ChartFamilies.h"
 
 #include <QList>
 #include <QString>
@@ -75,15 +67,9 @@ protected:
     void generate(int kind, const QList<int>& members, int relationMode = -1)
     {
         options = std::make_unique<CChartOptionsDoc>();
-        options->SetDefaults(kind);
-        options->m_pDatabaseDoc = doc.get();
-        ResetLineageForChartKind(options->GetLineage(), kind);
-        options->GetLineage().m_Members = members;
+        SetChartKind(*options, doc.get(), kind, members);
         chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
-        chart->m_measureObject = [](CDrawObj& object) {
-            const PageRect r = object.m_position.Normalized();
-            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
-        };
+        MeasureBoxesAtOneSize(*chart);
         if (relationMode >= 0)
             chart->m_nRelationLabelMode = relationMode;
         ASSERT_TRUE(chart->Generate());
