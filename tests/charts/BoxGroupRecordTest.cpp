@@ -76,15 +76,9 @@ protected:
     void generate(int kind, const QList<int>& members)
     {
         options = std::make_unique<CChartOptionsDoc>();
-        options->SetDefaults(kind);
-        options->m_pDatabaseDoc = doc.get();
-        ResetLineageForChartKind(options->GetLineage(), kind);
-        options->GetLineage().m_Members = members;
+        SetChartKind(*options, doc.get(), kind, members);
         chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
-        chart->m_measureObject = [](CDrawObj& object) {
-            const PageRect r = object.m_position.Normalized();
-            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
-        };
+        MeasureBoxesAtOneSize(*chart);
         ASSERT_TRUE(chart->Generate());
     }
     std::unique_ptr<CGenChartDoc> reopen()

@@ -7,14 +7,36 @@
 
 #include "charts/Box.h"
 #include "charts/ChartOptionsDoc.h"
+#include "charts/ChartRecords.h"
 #include "charts/GenChartDoc.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
 #include "database/TamrixDoc.h"
+#include "layout/DrawObj.h"
 #include "support/FiveGenerationFamily.h"
 #include "LivedChartFamily.h"
 
 #include <memory>
+
+// The options set to the chart kind's defaults and lineage, for these
+// people of the document.
+inline void SetChartKind(CChartOptionsDoc& options, CTamrixDoc* doc, int kind, const QList<int>& members)
+{
+    options.SetDefaults(kind);
+    options.m_pDatabaseDoc = doc;
+    ResetLineageForChartKind(options.GetLineage(), kind);
+    options.GetLineage().m_Members = members;
+}
+
+// Every box of the chart measured 100 by 50, so that the positions do not
+// depend on fonts.
+inline void MeasureBoxesAtOneSize(CGenChartDoc& chart)
+{
+    chart.m_measureObject = [](CDrawObj& object) {
+        const PageRect r = object.m_position.Normalized();
+        object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
+    };
+}
 
 // A family of the given size grown from one founder couple (ids 1 and 2):
 // each couple has up to four children, born a year apart; a child marries

@@ -31,10 +31,7 @@ protected:
     void prepare(int kind, const QList<int>& members, int orientation = -2)
     {
         chartOptions = std::make_unique<CChartOptionsDoc>();
-        chartOptions->SetDefaults(kind);
-        chartOptions->m_pDatabaseDoc = doc.get();
-        ResetLineageForChartKind(chartOptions->GetLineage(), kind);
-        chartOptions->GetLineage().m_Members = members;
+        SetChartKind(*chartOptions, doc.get(), kind, members);
         if (orientation != -2)
             chartOptions->Value(CChartOptionsDoc::kValueOrientation) = orientation;
     }
@@ -42,10 +39,7 @@ protected:
     bool generate()
     {
         chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
-        chart->m_measureObject = [](CDrawObj& object) {
-            const PageRect r = object.m_position.Normalized();
-            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
-        };
+        MeasureBoxesAtOneSize(*chart);
         return chart->Generate();
     }
     QList<const CBox*> placedBoxes() const

@@ -2,6 +2,7 @@
 // together by moving one partner's tree into the other, beside the
 // ancestor where the fewest boxes stand between the two partners.
 #include "ChartFamilies.h"
+#include "NamedGroupTree.h"
 
 #include "charts/BoxGroup.h"
 #include "charts/ChartRecords.h"
@@ -17,68 +18,10 @@
 
 namespace {
 
-// A group tree by names, as in the family-pair tests: each name heads a
-// group of one box, 100 wide, on the level given.
-class EmbedTree
+// The family-pair trees of these tests.
+class EmbedTree : public NamedGroupTree
 {
 public:
-    EmbedTree() : m_root(std::make_unique<CBoxGroup>(1, nullptr, nullptr)) {}
-
-    CBoxGroup* Add(const QString& name, const QString& parent, int level, int list = CBoxGroup::kMembers)
-    {
-        auto head = std::make_unique<CDrawObj>();
-        head->m_nLevel = level;
-        head->m_nWidth = 100;
-        auto group = std::make_unique<CBoxGroup>(int(m_groups.size()) + 2, head.get(), nullptr);
-        CBoxGroup* made = group.get();
-        (parent.isEmpty() ? m_root.get() : m_byName.value(parent))->AddBox(made, list);
-        m_byName.insert(name, made);
-        m_names.insert(made, name);
-        m_heads.push_back(std::move(head));
-        m_groups.push_back(std::move(group));
-        return made;
-    }
-    // Adds "name<parent" entries: each child below its parent, one level down.
-    void AddChildren(const QString& parent, const QStringList& names)
-    {
-        const int level = m_byName.value(parent)->GetLevel() + 1;
-        for (const QString& name : names)
-            Add(name, parent, level);
-    }
-    CBoxGroup* operator[](const QString& name) const { return m_byName.value(name); }
-    CBoxGroup* Root() const { return m_root.get(); }
-    QString Names(const QList<CBoxGroup*>& list) const
-    {
-        QStringList out;
-        for (const CBoxGroup* group : list)
-            out.append(m_names.value(group));
-        return out.join(QLatin1Char(' '));
-    }
-    QString Name(const CBoxGroup* group) const { return m_names.value(group); }
-    int Level(const QString& name) const { return m_byName.value(name)->GetLevel(); }
-    int X(const QString& name) const { return m_byName.value(name)->m_pHead->m_nPageX; }
-    QStringList All() const { return m_byName.keys(); }
-
-    // No two heads of one level overlap; the heads strictly between two.
-    bool NoOverlaps() const
-    {
-        const QStringList all = All();
-        for (const QString& a : all)
-            for (const QString& b : all)
-                if (a != b && Level(a) == Level(b) && X(a) < X(b) + 100 && X(b) < X(a) + 100)
-                    return false;
-        return true;
-    }
-    int HeadsBetween(const QString& a, const QString& b) const
-    {
-        const int from = std::min(X(a), X(b)), to = std::max(X(a), X(b));
-        int between = 0;
-        for (const QString& name : All())
-            if (Level(name) == Level(a) && X(name) > from && X(name) < to)
-                ++between;
-        return between;
-    }
-
     // The staying tree: S at level 0 with children A1 (X1 X2) and A2 (Z1),
     // and the moving tree: M at level 1 with child P, on the level of X1.
     static std::unique_ptr<EmbedTree> TwoFamilies()
@@ -93,13 +36,6 @@ public:
         t.AddChildren(QStringLiteral("M"), {QStringLiteral("P")});
         return tree;
     }
-
-private:
-    std::unique_ptr<CBoxGroup> m_root;
-    std::vector<std::unique_ptr<CDrawObj>> m_heads;
-    std::vector<std::unique_ptr<CBoxGroup>> m_groups;
-    QHash<QString, CBoxGroup*> m_byName;
-    QHash<const CBoxGroup*, QString> m_names;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // pinned there, shifted to the other's generation, and the two become
 // partners; pins, joins and the options' fixed orders refuse moves.
 #include "ChartFamilies.h"
+#include "NamedGroupTree.h"
 
 #include "charts/BoxGroup.h"
 #include "charts/ChartRecords.h"
@@ -16,41 +17,10 @@
 
 namespace {
 
-// A group tree by names: "T1" heads a tree below the root; members and
-// sides are added by name.
-class PairTree
+// "T1" heads a tree below the root; members and sides are added by name.
+class PairTree : public NamedGroupTree
 {
 public:
-    PairTree() : m_root(std::make_unique<CBoxGroup>(1, nullptr, nullptr)) {}
-
-    CBoxGroup* Add(const QString& name, const QString& parent, int level, int list = CBoxGroup::kMembers)
-    {
-        auto head = std::make_unique<CDrawObj>();
-        head->m_nLevel = level;
-        head->m_nWidth = 100;
-        auto group = std::make_unique<CBoxGroup>(int(m_groups.size()) + 2, head.get(), nullptr);
-        CBoxGroup* made = group.get();
-        (parent.isEmpty() ? m_root.get() : m_byName.value(parent))->AddBox(made, list);
-        m_byName.insert(name, made);
-        m_names.insert(made, name);
-        m_heads.push_back(std::move(head));
-        m_groups.push_back(std::move(group));
-        return made;
-    }
-    CBoxGroup* operator[](const QString& name) const { return m_byName.value(name); }
-    CBoxGroup* Root() const { return m_root.get(); }
-    // "a b c" of a list.
-    QString Names(const QList<CBoxGroup*>& list) const
-    {
-        QStringList out;
-        for (const CBoxGroup* group : list)
-            out.append(m_names.value(group));
-        return out.join(QLatin1Char(' '));
-    }
-    QString Members(const QString& name) const { return Names(name.isEmpty() ? m_root->m_Members : m_byName.value(name)->m_Members); }
-    int Level(const QString& name) const { return m_byName.value(name)->GetLevel(); }
-    int X(const QString& name) const { return m_byName.value(name)->m_pHead->m_nPageX; }
-
     // Two trees of three children each: T1 (X1 X2 X3) and T2 (Y1 Y2 Y3).
     static std::unique_ptr<PairTree> TwoTrees()
     {
@@ -63,25 +33,7 @@ public:
             tree->Add(QString::fromLatin1(child), QStringLiteral("T2"), 1);
         return tree;
     }
-
-private:
-    std::unique_ptr<CBoxGroup> m_root;
-    std::vector<std::unique_ptr<CDrawObj>> m_heads;
-    std::vector<std::unique_ptr<CBoxGroup>> m_groups;
-    QHash<QString, CBoxGroup*> m_byName;
-    QHash<const CBoxGroup*, QString> m_names;
 };
-
-// The boxes of one level strictly between two heads after placing.
-int HeadsBetween(const PairTree& tree, const QStringList& all, const QString& a, const QString& b)
-{
-    const int from = std::min(tree.X(a), tree.X(b)), to = std::max(tree.X(a), tree.X(b));
-    int between = 0;
-    for (const QString& name : all)
-        if (tree.Level(name) == tree.Level(a) && tree.X(name) > from && tree.X(name) < to)
-            ++between;
-    return between;
-}
 
 } // namespace
 
@@ -111,7 +63,7 @@ TEST(FamilyPairPlacement, PartnersInTheMiddleOfTwoTreesComeToTheFacingEdges)
         EXPECT_TRUE(t["Y2"]->m_nFlags & CBoxGroup::kHasLeftPartner);
         ASSERT_TRUE(t.Root()->Place(0));
         EXPECT_EQ(t.X(QStringLiteral("Y2")), t.X(QStringLiteral("X2")) + 100);
-        EXPECT_EQ(HeadsBetween(t, {"X1", "X2", "X3", "Y1", "Y2", "Y3"}, QStringLiteral("X2"), QStringLiteral("Y2")), 0);
+        EXPECT_EQ(t.HeadsBetween(QStringLiteral("X2"), QStringLiteral("Y2")), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 // each couple and child line and the relationship labels of adopted,
 // fostered and placeholder-parent children.
 #include "ChartFamilies.h"
+#include "ThreeFamiliesChart.h"
 
 #include "charts/Box.h"
 #include "charts/BoxGroup.h"
@@ -13,62 +14,11 @@
 
 namespace {
 
-// Paul (1) x Ann (2): Bob, born to them.
-// Paul x Beth (3): Cid, adopted by both; Dan, fostered by Paul with a
-// placeholder father's record; Eve, born to them (the birth mark wins).
-// Paul x Cora (4): Fay, adopted by Paul only; Gus, Cora's step-son.
-void InsertThreeFamilies(DbDatabase& db)
-{
-    const char* people[][3] = {{"1", "Paul /Three/", "M"}, {"2", "Ann /One/", "F"}, {"3", "Beth /Two/", "F"},
-        {"4", "Cora /Four/", "F"}, {"11", "Bob /Three/", "M"}, {"12", "Cid /Three/", "M"}, {"13", "Dan /Three/", "M"},
-        {"14", "Eve /Three/", "F"}, {"15", "Fay /Three/", "F"}, {"16", "Gus /Three/", "M"}};
-    for (const auto& p : people)
-        db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (?, ?, ?)"),
-            {QString::fromLatin1(p[0]).toInt(), QString::fromLatin1(p[1]), QString::fromLatin1(p[2])});
-    const int families[][3] = {{201, 1, 2}, {202, 1, 3}, {203, 1, 4}};
-    for (const auto& f : families) {
-        db.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) VALUES (?, ?, ?, ?)"),
-            {f[0], f[1], f[2], 180001012 + (f[0] - 200) * 100000});
-        db.Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
-            {f[1], f[0]});
-        db.Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?)"),
-            {f[2], f[0]});
-    }
-    // [Flags]: low nibble the code to the father, the next to the mother
-    // (1 adopted, 2 foster, 3 step), 0x100 preferred, 0x200 birth,
-    // 0x800 the father only a placeholder.
-    const int children[][3] = {{11, 201, 0x100}, {12, 202, 0x111}, {13, 202, 0x902}, {14, 202, 0x311},
-        {15, 203, 0x101}, {16, 203, 0x130}};
-    for (const auto& c : children)
-        db.Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
-            {c[0], c[1], c[2]});
-}
-
-class ThreeFamiliesTest : public OpenDocumentTest
+class ThreeFamiliesTest : public ThreeFamiliesChartTest
 {
 protected:
-    void SetUp() override
-    {
-        OpenDocumentTest::SetUp();
-        InsertThreeFamilies(*db);
-        doc->FamilyGraph();
-    }
-    void generate(int kind, const QList<int>& members, int relationMode = -1)
-    {
-        options = std::make_unique<CChartOptionsDoc>();
-        options->SetDefaults(kind);
-        options->m_pDatabaseDoc = doc.get();
-        ResetLineageForChartKind(options->GetLineage(), kind);
-        options->GetLineage().m_Members = members;
-        chart = std::make_unique<CGenChartDoc>(doc.get(), options.get());
-        chart->m_measureObject = [](CDrawObj& object) {
-            const PageRect r = object.m_position.Normalized();
-            object.m_position = {r.left, r.top, r.left + 100, r.top + 50};
-        };
-        if (relationMode >= 0)
-            chart->m_nRelationLabelMode = relationMode;
-        ASSERT_TRUE(chart->Generate());
-    }
+    ThreeFamiliesTest() : ThreeFamiliesChartTest(false) {}
+
     // "child 12-1 'adopted' '2'" or "couple 1-3 '2' ''" for every link,
     // by the people at its ends, sorted.
     QStringList linkRows() const
@@ -95,8 +45,6 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<CChartOptionsDoc> options;
-    std::unique_ptr<CGenChartDoc> chart;
 };
 
 } // namespace

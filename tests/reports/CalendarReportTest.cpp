@@ -3,6 +3,8 @@
 // written as RTF, HTML and text.
 #include "reports/CalendarReport.h"
 
+#include "support/GoldenFiles.h"
+
 #include "reports/GenRepDoc.h"
 
 #include "foundation/SortDate.h"
@@ -317,24 +319,7 @@ std::unique_ptr<CalendarWorld> SampleYear(int format, int gridStyle = CCalendarR
 
 QByteArray CalendarOutput(CGenRepDoc& report, int format)
 {
-    QByteArray all;
-    for (const QByteArray& file : report.OutputFiles(format))
-        all += file + QByteArray("\n=====\n");
-    return all;
-}
-
-void ExpectCalendarGolden(const QByteArray& actual, const char* name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name;
+    return JoinedOutputFiles(report.OutputFiles(format));
 }
 
 } // namespace
@@ -343,7 +328,7 @@ TEST(CalendarReport, SampleYearAsRtf)
 {
     auto world = SampleYear(CGenDoc::kRtf);
     const QByteArray rtf = CalendarOutput(*world->report, CGenDoc::kRtf);
-    ExpectCalendarGolden(rtf, "calendar-2024.rtf");
+    ExpectReportGolden(rtf, "calendar-2024.rtf");
     EXPECT_TRUE(rtf.contains("Peter <Pete> Smith & Sons \\{Ltd\\} (1950)"));
     EXPECT_TRUE(rtf.contains("John Smith and Mary Brown (1945)"));
     EXPECT_EQ(rtf.count("\\row"), 12 + 5 * 12 + 2); // headers, week rows, two six-week months
@@ -355,7 +340,7 @@ TEST(CalendarReport, SampleYearAsHtml)
     const QList<QByteArray> pages = world->report->OutputFiles(CGenDoc::kHtml);
     EXPECT_EQ(pages.size(), 12);
     const QByteArray html = CalendarOutput(*world->report, CGenDoc::kHtml);
-    ExpectCalendarGolden(html, "calendar-2024.html");
+    ExpectReportGolden(html, "calendar-2024.html");
     EXPECT_TRUE(html.contains("Peter &lt;Pete&gt; Smith &amp; Sons {Ltd} (1950)"));
     EXPECT_FALSE(html.contains("<Pete>"));
     EXPECT_TRUE(pages.value(11).contains("Peter &lt;Pete&gt;"));
@@ -366,7 +351,7 @@ TEST(CalendarReport, SampleYearAsText)
 {
     auto world = SampleYear(CGenDoc::kText);
     const QByteArray text = CalendarOutput(*world->report, CGenDoc::kText);
-    ExpectCalendarGolden(text, "calendar-2024.txt");
+    ExpectReportGolden(text, "calendar-2024.txt");
     EXPECT_TRUE(text.contains("Peter <Pete> Smith & Sons {Ltd} (1950)"));
     EXPECT_TRUE(text.contains("Anne Smith (1948)"));
     EXPECT_FALSE(text.contains("\\par"));
@@ -597,13 +582,13 @@ TEST(CalendarReport, DrawnSampleYearAsRtfAndText)
 {
     auto rtfWorld = SampleYear(CGenDoc::kRtf, CCalendarReport::kGridDrawn);
     const QByteArray rtf = CalendarOutput(*rtfWorld->report, CGenDoc::kRtf);
-    ExpectCalendarGolden(rtf, "calendar-2024-drawn.rtf");
+    ExpectReportGolden(rtf, "calendar-2024-drawn.rtf");
     EXPECT_TRUE(rtf.contains("Peter <Pete> Smith & Sons \\{Ltd\\} (1950)"));
     EXPECT_TRUE(rtf.contains("\\dppolyline"));
     EXPECT_FALSE(rtf.contains("\\trowd"));
     auto textWorld = SampleYear(CGenDoc::kText, CCalendarReport::kGridDrawn);
     const QByteArray text = CalendarOutput(*textWorld->report, CGenDoc::kText);
-    ExpectCalendarGolden(text, "calendar-2024-drawn.txt");
+    ExpectReportGolden(text, "calendar-2024-drawn.txt");
     EXPECT_TRUE(text.contains("Peter <Pete> Smith & Sons {Ltd} (1950)"));
     EXPECT_FALSE(text.contains("\\par"));
     // HTML always takes the table.

@@ -4,6 +4,8 @@
 // HTML and text.
 #include "reports/FamilySheet.h"
 
+#include "support/GoldenFiles.h"
+
 #include "reports/GenRepDoc.h"
 
 #include "foundation/StringLoader.h"
@@ -254,24 +256,7 @@ QByteArray SheetOutput(int format)
     FamilySheetFamily family = SampleSheetFamily();
     family.preferredSpouse = 0;
     sheet.WriteFamilySheet(family);
-    QByteArray all;
-    for (const QByteArray& file : world.report->OutputFiles(format))
-        all += file + QByteArray("\n=====\n");
-    return all;
-}
-
-void ExpectSheetGolden(const QByteArray& actual, const char* name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name;
+    return JoinedOutputFiles(world.report->OutputFiles(format));
 }
 
 } // namespace
@@ -279,15 +264,15 @@ void ExpectSheetGolden(const QByteArray& actual, const char* name)
 TEST(FamilySheet, SampleSheetInEveryFormat)
 {
     const QByteArray rtf = SheetOutput(CGenDoc::kRtf);
-    ExpectSheetGolden(rtf, "family-sheet.rtf");
+    ExpectReportGolden(rtf, "family-sheet.rtf");
     EXPECT_TRUE(rtf.contains("Jane <Doe> & Co"));
     EXPECT_TRUE(rtf.contains("\\trowd"));
     const QByteArray html = SheetOutput(CGenDoc::kHtml);
-    ExpectSheetGolden(html, "family-sheet.html");
+    ExpectReportGolden(html, "family-sheet.html");
     EXPECT_TRUE(html.contains("Jane &lt;Doe&gt; &amp; Co"));
     EXPECT_FALSE(html.contains("<Doe>"));
     const QByteArray text = SheetOutput(CGenDoc::kText);
-    ExpectSheetGolden(text, "family-sheet.txt");
+    ExpectReportGolden(text, "family-sheet.txt");
     EXPECT_TRUE(text.contains("Jane <Doe> & Co"));
     EXPECT_TRUE(text.contains("Adopted child / Child"));
     EXPECT_FALSE(text.contains("\\par"));

@@ -5,10 +5,9 @@
 // TAMRIX_UPDATE_GOLDEN=1 only for a change meant and read the same way.
 #include "ReportReaderFixture.h"
 
-#include "gedcom/GEDCOMDoc.h"
-#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "support/GoldenFiles.h"
+#include "ImportedFamilyFixture.h"
 #include "support/RtfChecks.h"
-#include "support/TestLogFolder.h"
 
 #include <QFile>
 
@@ -16,37 +15,13 @@
 
 namespace {
 
-class GeneratedFamilyGoldenTest : public ::testing::Test
+class GeneratedFamilyGoldenTest : public ImportedFamilyTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&prefs);
-        doc.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
-        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("Generated.tdb"))));
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        CGEDCOMImportOptionsDoc import;
-        ASSERT_EQ(import.OpenSource(QStringLiteral(TAMRIX_FIXTURES "/reports/generated-family.ged")),
-                  GedcomOpenResult::Analysed);
-        ASSERT_TRUE(import.GetGEDCOMDoc()->ImportGEDCOM(import, doc, false));
-        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
-        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        ImportFamily(QStringLiteral(TAMRIX_FIXTURES "/reports/generated-family.ged"));
     }
-    void TearDown() override
-    {
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
-    }
-
-    QTemporaryDir dir;
-    TestLogFolder logs;
-    ScopedAppServices services;
-    COptionsDoc prefs;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
 };
 
 TEST_F(GeneratedFamilyGoldenTest, DescendantNarrativeOfThreeGenerationsAsRtf)
@@ -80,15 +55,7 @@ TEST_F(GeneratedFamilyGoldenTest, DescendantNarrativeOfThreeGenerationsAsRtf)
     const QString text = ReadableText(files, CGenDoc::kRtf);
     EXPECT_EQ(ReaderFaults(text), QStringList());
 
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/generated-family-descendants.rtf");
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(rtf);
-    }
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(kept.readAll(), rtf);
+    ExpectReportGolden(rtf, "generated-family-descendants.rtf");
 }
 
 } // namespace

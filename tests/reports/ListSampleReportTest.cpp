@@ -1,6 +1,7 @@
 // A list report of every person of the sample family in each layout, written
 // as RTF, HTML and text and compared with goldens; the same list read from
 // a saved query.
+#include "support/GoldenFiles.h"
 #include "support/SampleDocumentFixture.h"
 
 #include "reports/GenRepDoc.h"
@@ -18,20 +19,6 @@
 #include <QFileInfo>
 
 namespace {
-
-void ExpectListGolden(const QByteArray& actual, const QString& name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + name;
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name.toStdString();
-}
 
 CRepField SampleField(int kind, int subKind, const char* label, const QString& tags = QString())
 {
@@ -83,10 +70,7 @@ protected:
 
     static QByteArray Whole(CGenRepDoc& report, int format)
     {
-        QByteArray all;
-        for (const QByteArray& file : report.OutputFiles(format))
-            all += file + QByteArray("\n=====\n");
-        return all;
+        return JoinedOutputFiles(report.OutputFiles(format));
     }
 };
 
@@ -107,7 +91,7 @@ TEST_F(ListSampleReportTest, EveryPersonInEachLayoutAndFormat)
             ASSERT_TRUE(section.Write()) << layout;
             EXPECT_EQ(section.KeptRecords().size(), ids.size());
             const QByteArray output = Whole(*report, f.format);
-            ExpectListGolden(output, QStringLiteral("list-everyone-%1.%2").arg(layout).arg(QString::fromLatin1(f.extension)));
+            ExpectReportGolden(output, QStringLiteral("list-everyone-%1.%2").arg(layout).arg(QString::fromLatin1(f.extension)));
             // Every person's name is in the output.
             if (firstName.isEmpty()) {
                 firstName = section.Table()->Row(1)->Cell(1)->m_lines.first();

@@ -5,6 +5,7 @@
 
 #include "reports/NarrativeRun.h"
 
+#include "support/GoldenFiles.h"
 #include "support/SampleDocumentFixture.h"
 
 #include "database/LookupCaches.h"
@@ -38,19 +39,6 @@ void TitleAsTheRunWould(CGenRepDoc& report, int kind, int key)
     report.m_title = report.TitleAsWords(key);
     options.m_ReportType = type;
     options.m_TitleText = title;
-}
-
-void ExpectRunGolden(const QByteArray& actual, const char* name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name;
 }
 
 class NarrativeRunTest : public SampleDocumentTest
@@ -147,10 +135,8 @@ TEST_F(NarrativeRunTest, DescendantNarrativeInEveryFormat)
         EXPECT_EQ(run.Written(), expected);
         EXPECT_EQ(steps.size(), expected.size() + 1);
         EXPECT_EQ(SectionCount(*world.report), expected.size());
-        QByteArray all;
-        for (const QByteArray& file : world.report->OutputFiles(c.format))
-            all += file + "\n=====\n";
-        ExpectRunGolden(all, c.golden);
+        const QByteArray all = JoinedOutputFiles(world.report->OutputFiles(c.format));
+        ExpectReportGolden(all, c.golden);
         // Every person's narrative is in the output, by name.
         EXPECT_TRUE(all.contains("William Hartwell")) << c.golden;
         EXPECT_TRUE(all.contains("Arthur Hartwell")) << c.golden;
@@ -183,10 +169,8 @@ TEST_F(NarrativeRunTest, AncestorNarrativeInEveryFormat)
         CRepNarrativeRun run(*world.report, *db, Tags(), world.context);
         ASSERT_EQ(run.GenerateAncestors(kArthurKey, 3), CRepNarrativeRun::Result::Written) << c.golden;
         EXPECT_EQ(run.Written(), (QList<int>{kArthurKey, 3, 4, 1, 2}));
-        QByteArray all;
-        for (const QByteArray& file : world.report->OutputFiles(c.format))
-            all += file + "\n=====\n";
-        ExpectRunGolden(all, c.golden);
+        const QByteArray all = JoinedOutputFiles(world.report->OutputFiles(c.format));
+        ExpectReportGolden(all, c.golden);
     }
 }
 

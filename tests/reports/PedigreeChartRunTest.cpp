@@ -2,6 +2,7 @@
 // of 4, 5 or 6 generations, continuation charts with their references both
 // ways, blank forms, a person with missing ancestors, the three output
 // forms (drawn pages, web table, text) and a cancel part way.
+#include "support/GoldenFiles.h"
 #include "support/SampleDocumentFixture.h"
 
 #include "reports/GenRepDoc.h"
@@ -408,22 +409,11 @@ TEST_F(PedigreeChartRunTest, GoldenChartsWithAContinuation)
         report.m_plainTextOutput = c.plain;
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1) << Messages().join(u'|').toStdString();
         EXPECT_EQ(report.PageRecordCount(), 2);
-        QByteArray all;
-        for (const QByteArray& file : report.OutputFiles(c.format))
-            all += file + QByteArray("\n=====\n");
-        all = QString::fromUtf8(all)
+        const QByteArray all = QString::fromUtf8(JoinedOutputFiles(report.OutputFiles(c.format)))
                   .replace(CGenRepDoc::VersionText(), QStringLiteral("<version>"))
                   .replace(QLocale().toString(LocalToday(), QLocale::ShortFormat), QStringLiteral("<date>"))
                   .toUtf8();
-        const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(c.golden);
-        if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(all);
-        }
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(file.readAll(), all) << c.golden;
+        ExpectReportGolden(all, c.golden);
     }
     SetFixedToday(QDate());
 }

@@ -7,6 +7,8 @@
 #include "layout/RichBox.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "support/GoldenFiles.h"
+#include "support/HtmlChecks.h"
 #include "support/RtfChecks.h"
 
 #include <QCoreApplication>
@@ -89,52 +91,7 @@ std::unique_ptr<CGenRepDoc> SampleReport(int format, int people = 3)
 
 QByteArray WholeOutput(CGenRepDoc& report, int format)
 {
-    QByteArray all;
-    for (const QByteArray& file : report.OutputFiles(format))
-        all += file + QByteArray("\n=====\n");
-    return all;
-}
-
-void ExpectGolden(const QByteArray& actual, const char* name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name;
-}
-
-// Every element closes in order; p, br, hr and meta need no end tag; no
-// raw "<" or "&" stands outside markup and character references.
-QString HtmlProblem(const QString& html)
-{
-    static const QRegularExpression token(QStringLiteral("<(/?)([A-Za-z]+)[^<>]*>|&(#[0-9]+|[a-z]+);|[<>&]"));
-    QStringList open;
-    for (auto it = token.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(2).isEmpty()) {
-            if (m.captured(3).isEmpty())
-                return QStringLiteral("raw %1 at %2").arg(m.captured(0)).arg(m.capturedStart());
-            continue;
-        }
-        const QString name = m.captured(2).toLower();
-        if (name == QLatin1String("p") || name == QLatin1String("br") || name == QLatin1String("hr")
-            || name == QLatin1String("meta") || name == QLatin1String("img"))
-            continue;
-        if (m.captured(1).isEmpty()) {
-            open.append(name);
-        } else {
-            if (open.isEmpty() || open.last() != name)
-                return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(m.capturedStart()).arg(open.value(open.size() - 1));
-            open.removeLast();
-        }
-    }
-    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
+    return JoinedOutputFiles(report.OutputFiles(format));
 }
 
 // A folder of web pages in a temporary place: what a page holds, and a
@@ -164,7 +121,7 @@ TEST(RepDocumentOutput, RtfOfThreeSections)
     const QList<QByteArray> files = report->OutputFiles(CGenDoc::kRtf);
     ASSERT_EQ(files.size(), 1);
     const QByteArray rtf = files[0];
-    ExpectGolden(rtf, "three-sections.rtf");
+    ExpectReportGolden(rtf, "three-sections.rtf");
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(RtfGroupsBalanced(rtf));
     // The hostile name as RTF: specials escaped, CJK as Unicode escapes.
@@ -188,10 +145,10 @@ TEST(RepDocumentOutput, HtmlOfThreeSections)
     auto report = SampleReport(CGenDoc::kHtml);
     const QList<QByteArray> files = report->OutputFiles(CGenDoc::kHtml);
     ASSERT_EQ(files.size(), 3);
-    ExpectGolden(WholeOutput(*report, CGenDoc::kHtml), "three-sections.html");
+    ExpectReportGolden(WholeOutput(*report, CGenDoc::kHtml), "three-sections.html");
     for (const QByteArray& file : files) {
         const QString html = QString::fromLatin1(file);
-        EXPECT_EQ(HtmlProblem(html), QString()) << qPrintable(html);
+        EXPECT_EQ(HtmlNestingProblem(html), QString()) << qPrintable(html);
         EXPECT_TRUE(file.startsWith("<html><head>"));
         EXPECT_TRUE(file.endsWith("</body></html>"));
     }
@@ -230,7 +187,7 @@ TEST(RepDocumentOutput, TextOfThreeSections)
     auto report = SampleReport(CGenDoc::kText);
     const QList<QByteArray> files = report->OutputFiles(CGenDoc::kText);
     ASSERT_EQ(files.size(), 1);
-    ExpectGolden(files[0], "three-sections.txt");
+    ExpectReportGolden(files[0], "three-sections.txt");
     const QString text = QString::fromUtf8(files[0]);
     EXPECT_TRUE(text.contains(kHostileName)) << qPrintable(text);
     EXPECT_EQ(text.count(QChar(12)), 2); // two page breaks between three sections
@@ -590,7 +547,7 @@ TEST(RepDocumentOutput, SavedWebPagesLinkOnlyToWrittenPages)
         QFile file(QDir(site).filePath(page));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(file.readAll());
-        EXPECT_EQ(HtmlProblem(text), QString()) << qPrintable(page);
+        EXPECT_EQ(HtmlNestingProblem(text), QString()) << qPrintable(page);
         for (auto it = target.globalMatch(text); it.hasNext(); ++links) {
             const QString linked = it.next().captured(1);
             EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(linked))) << qPrintable(page) << " links " << qPrintable(linked);

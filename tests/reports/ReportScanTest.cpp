@@ -5,9 +5,7 @@
 // to scan the same way (a larger generated family).
 #include "ReportReaderFixture.h"
 
-#include "gedcom/GEDCOMDoc.h"
-#include "gedcom/import/GEDCOMImportOptionsDoc.h"
-#include "support/TestLogFolder.h"
+#include "ImportedFamilyFixture.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,31 +14,15 @@
 
 namespace {
 
-class ReportScanTest : public ::testing::Test
+class ReportScanTest : public ImportedFamilyTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&prefs);
-        doc.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
-        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("Family.tdb"))));
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
         QString path = qEnvironmentVariable("TAMRIX_SCAN_GEDCOM");
         if (path.isEmpty())
             path = QStringLiteral(TAMRIX_FIXTURES "/reports/generated-family.ged");
-        CGEDCOMImportOptionsDoc import;
-        ASSERT_EQ(import.OpenSource(path), GedcomOpenResult::Analysed) << path.toStdString();
-        ASSERT_TRUE(import.GetGEDCOMDoc()->ImportGEDCOM(import, doc, false));
-        ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
-        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
-    }
-    void TearDown() override
-    {
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        ImportFamily(path);
     }
 
     QString Report(int type, const QList<int>& members, int key, int format)
@@ -86,13 +68,6 @@ protected:
         }
         return ReadableText(files, format);
     }
-
-    QTemporaryDir dir;
-    TestLogFolder logs;
-    ScopedAppServices services;
-    COptionsDoc prefs;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
 };
 
 TEST_F(ReportScanTest, NoOpenSentenceRawCodeOrPrivateParentsInAnyReport)

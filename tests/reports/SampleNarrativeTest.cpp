@@ -20,6 +20,7 @@
 #include "reports/ReportMediaCollector.h"
 #include "reports/WitnessedEvents.h"
 
+#include "support/GoldenFiles.h"
 #include "support/SampleDocumentFixture.h"
 
 #include "database/LookupCaches.h"
@@ -39,19 +40,6 @@
 namespace {
 
 const QString kHostileSpouseName = QStringLiteral("Margaret {\\}<& Fenn");
-
-void ExpectNarrativeGolden(const QByteArray& actual, const char* name)
-{
-    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(file.readAll(), actual) << name;
-}
 
 class SampleNarrativeTest : public SampleDocumentTest
 {
@@ -204,7 +192,7 @@ TEST_F(SampleNarrativeTest, ThreePeopleInEveryFormat)
             world.report->SetParagraphText(world.report->GetParagraphText() + world.report->GetParagraphEnd());
             EXPECT_NE(world.report->FlushText(true, true), nullptr);
         }
-        ExpectNarrativeGolden(paragraphs, c.golden);
+        ExpectReportGolden(paragraphs, c.golden);
         // Only William has a picture.
         EXPECT_EQ(pictures[0], 0);
         EXPECT_EQ(pictures[1], 0);

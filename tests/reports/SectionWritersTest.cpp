@@ -18,6 +18,8 @@
 #include "prefs/OptionsDoc.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
+#include "support/GoldenFiles.h"
+#include "support/HtmlChecks.h"
 #include "support/RtfChecks.h"
 
 #include <QDir>
@@ -152,10 +154,7 @@ struct WriterWorld
 
     QByteArray Output(int format)
     {
-        QByteArray all;
-        for (const QByteArray& file : report.OutputFiles(format))
-            all += file + QByteArray("\n=====\n");
-        return all;
+        return JoinedOutputFiles(report.OutputFiles(format));
     }
 
     ScopedAppServices services;
@@ -180,34 +179,6 @@ void ExpectWriterGolden(const QByteArray& actual, const char* name)
 QString WriterText(const QByteArray& bytes)
 {
     return QString::fromUtf8(bytes);
-}
-
-// Every element closes in order (p, br, hr, meta and img need no end tag);
-// no raw "<", ">" or "&" stands outside markup and character references.
-QString SectionWriterHtmlProblem(const QString& html)
-{
-    static const QRegularExpression token(QStringLiteral("<(/?)([A-Za-z]+)[^<>]*>|&(#[0-9]+|[a-z]+);|[<>&]"));
-    QStringList open;
-    for (auto it = token.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(2).isEmpty()) {
-            if (m.captured(3).isEmpty())
-                return QStringLiteral("raw %1 at %2").arg(m.captured(0)).arg(m.capturedStart());
-            continue;
-        }
-        const QString name = m.captured(2).toLower();
-        if (name == QLatin1String("p") || name == QLatin1String("br") || name == QLatin1String("hr")
-            || name == QLatin1String("meta") || name == QLatin1String("img"))
-            continue;
-        if (m.captured(1).isEmpty()) {
-            open.append(name);
-        } else {
-            if (open.isEmpty() || open.last() != name)
-                return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(m.capturedStart()).arg(open.value(open.size() - 1));
-            open.removeLast();
-        }
-    }
-    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
 }
 
 class SectionWritersTest : public ::testing::Test
@@ -235,7 +206,7 @@ TEST_F(SectionWritersTest, WholeApparatusInEveryFormat)
         }
         if (c.format == CGenDoc::kHtml) {
             for (const QByteArray& page : world.report.OutputFiles(c.format))
-                EXPECT_EQ(SectionWriterHtmlProblem(QString::fromUtf8(page)), QString()) << page.constData();
+                EXPECT_EQ(HtmlNestingProblem(QString::fromUtf8(page)), QString()) << page.constData();
         }
     }
 }

@@ -2,6 +2,8 @@
 // sample family drawn as a grid, and a family sheet.
 #include "Shots.h"
 
+#include "../../tests/views/layout/LayoutReports.h"
+
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
@@ -27,25 +29,6 @@ void SettleReportLayoutShots()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-}
-
-std::unique_ptr<CGenRepDoc> NewLayoutReport(int type)
-{
-    auto options = std::make_unique<CRepOptionsDoc>();
-    options->m_ReportType = type;
-    options->m_CalendarYear = 1900;
-    options->m_ShowBirthdays = 1;
-    options->m_BirthdayAnnotation = 1;
-    options->m_ShowAnniversaries = 1;
-    options->m_AnniversaryAnnotation = 1;
-    options->m_GenerationHeadingStyle = 1;
-    options->m_BoxSetting[2] = 1;
-    options->m_BoxColour[4] = 0xFFFFFF;
-    options->m_TreeLineStyle = 1;
-    options->m_FamilyChoice = 2;
-    auto report = std::make_unique<CGenRepDoc>();
-    report->SetupFromOptions(std::move(options), CGenDoc::kRtf);
-    return report;
 }
 
 void ShowLayoutReport(const ShotContext& context, std::unique_ptr<CGenRepDoc> report, const char* name)
@@ -101,27 +84,7 @@ const ShotRegistration reportLayoutShots("report-layouts", [](const ShotContext&
 
     // A family sheet of a couple with their children.
     auto sheetReport = NewLayoutReport(5);
-    FamilySheetSettings settings;
-    settings.blankLabels = {QStringLiteral("Name"), QStringLiteral("Born")};
-    CFamilySheet sheet(*sheetReport, settings);
-    FamilySheetFamily family;
-    family.principal.sex = 0;
-    family.principal.facts = {{QStringLiteral("Name"), QStringLiteral("John Whitfield")},
-        {QStringLiteral("Born"), QStringLiteral("3 May 1840, Whitby")}};
-    FamilySheetSpouse wife;
-    wife.person.sex = 1;
-    wife.person.facts = {{QStringLiteral("Name"), QStringLiteral("Agnes Carver")},
-        {QStringLiteral("Born"), QStringLiteral("1843, Whitby")}};
-    wife.familyId = 1;
-    wife.coupleEvents = {{QStringLiteral("Married"), QStringLiteral("1866, Scarborough")}};
-    family.spouses = {wife};
-    for (const char* child : {"Mary Whitfield", "Thomas Whitfield", "Jane Whitfield"}) {
-        FamilySheetChild entry;
-        entry.person.facts = {{QStringLiteral("Name"), QString::fromLatin1(child)}};
-        entry.familyId = 1;
-        family.children.append(entry);
-    }
-    sheet.WriteFamilySheet(family);
+    WriteWhitfieldFamilySheet(*sheetReport, 0);
     ShowLayoutReport(context, std::move(sheetReport), "report-layout-family-sheet");
 
     // Running text over pages with a header and its line on each page.

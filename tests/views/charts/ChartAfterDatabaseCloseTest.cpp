@@ -2,7 +2,7 @@
 // the file is closed, the page documents let go of it (the boxes forget
 // their people, the documents their database) and the windows go on being
 // drawn, saved and asked about without touching what is gone.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/ChartOptionsDoc.h"
@@ -26,16 +26,12 @@
 
 namespace {
 
-class ChartAfterDatabaseCloseTest : public SampleProgramTest
+class ChartAfterDatabaseCloseTest : public ChartsFromMenuTest
 {
 protected:
     CGenChartView* GenerateChart()
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenChartOptions(CChartOptionsDoc::kDescendant);
         if (!options)
             return nullptr;
         optionsView = options;

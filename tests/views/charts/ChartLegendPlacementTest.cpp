@@ -6,7 +6,7 @@
 // generation gap from the boxes. A row is centred as a whole, a legend in a
 // row with the title right after it; laying the chart out again leaves
 // every place as it was.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/ChartLegend.h"
@@ -33,37 +33,20 @@ namespace {
 // David Carver: both parents and four grandparents in the sample family.
 constexpr int kLegendChartPerson = 28;
 
-class ChartLegendPlacementTest : public SampleProgramTest
+class ChartLegendPlacementTest : public ChartsFromMenuTest
 {
 protected:
-    CGenChartView* ActiveChartView() const
-    {
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        return window ? qobject_cast<CGenChartView*>(window->widget()) : nullptr;
-    }
     // The ancestor options with the title and legend placements chosen on
     // the Titles page, Generate.
     CGenChartView* GenerateWithLegend(int titlePlacement, int legendPlacement, int orientation = 0)
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenAncestorTitles(titlePlacement, legendPlacement);
         if (!options)
             return nullptr;
-        auto* titles = options->page<CTitlesPage>();
-        options->sheet()->SetActivePage(titles);
-        QApplication::processEvents();
-        titles->control<QComboBox>(1061)->setCurrentIndex(titlePlacement);
-        titles->control<QComboBox>(1062)->setCurrentIndex(legendPlacement);
-        QApplication::processEvents();
-        titles->control<QLineEdit>(1392)->setText(QStringLiteral("Carver Forebears"));
+        options->page<CTitlesPage>()->control<QLineEdit>(1392)->setText(QStringLiteral("Carver Forebears"));
         options->options().GetLineage().m_Members = {kLegendChartPerson};
         options->options().Value(CChartOptionsDoc::kValueOrientation) = orientation;
-        EXPECT_TRUE(options->OnGenerate());
-        Settle();
-        return ActiveChartView();
+        return GenerateFrom(*options);
     }
     static PageRect BoxesOf(const CGenChartDoc& chart)
     {

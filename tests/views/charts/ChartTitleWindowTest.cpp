@@ -4,7 +4,7 @@
 // the options' and which stands above (Top) or below (Bottom) every box;
 // a chart without a placement has none; the title comes back with a saved
 // chart.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/ChartGenerationLayout.h"
@@ -31,32 +31,18 @@ namespace {
 // David Carver: both parents and four grandparents in the sample family.
 constexpr int kTitledPerson = 28;
 
-class ChartTitleWindowTest : public SampleProgramTest
+class ChartTitleWindowTest : public ChartsFromMenuTest
 {
 protected:
-    CGenChartView* ActiveChartView() const
-    {
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        return window ? qobject_cast<CGenChartView*>(window->widget()) : nullptr;
-    }
     // The ancestor options, the title texts typed and the placement chosen
     // on the Titles page, the title font set, Generate.
     CGenChartView* GenerateTitled(
         int placement, const QString& title, const QString& subtitle, int legend = 0, int pagesAcross = 0)
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenAncestorTitles(placement, legend);
         if (!options)
             return nullptr;
         auto* titles = options->page<CTitlesPage>();
-        options->sheet()->SetActivePage(titles);
-        QApplication::processEvents();
-        titles->control<QComboBox>(1061)->setCurrentIndex(placement);
-        titles->control<QComboBox>(1062)->setCurrentIndex(legend);
-        QApplication::processEvents();
         auto* titleEdit = titles->control<QLineEdit>(1392);
         auto* subtitleEdit = titles->control<QLineEdit>(1400);
         titleEdit->setText(title);
@@ -66,9 +52,7 @@ protected:
         font.lfFaceName = QStringLiteral("DejaVu Serif");
         options->options().GetLineage().m_Members = {kTitledPerson};
         options->options().Value(107) = pagesAcross;
-        EXPECT_TRUE(options->OnGenerate());
-        Settle();
-        return ActiveChartView();
+        return GenerateFrom(*options);
     }
     static QList<const CTitleBox*> TitlesOf(const CGenChartDoc& chart)
     {

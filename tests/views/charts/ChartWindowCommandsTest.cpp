@@ -4,7 +4,7 @@
 // end boxes and partner boxes with undo, fitting the chart and its frame to
 // boxes moved by hand, the chart frame and the background picture drawn,
 // and a circular chart fitted to its rings.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/ChartLegend.h"
@@ -93,24 +93,14 @@ QList<CBox*> PersonBoxes(const CGenChartDoc& chart)
     return boxes;
 }
 
-class ChartWindowCommandsTest : public SampleProgramTest
+class ChartWindowCommandsTest : public ChartsFromMenuTest
 {
 protected:
-    CGenChartView* ActiveChartView() const
-    {
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        return window ? qobject_cast<CGenChartView*>(window->widget()) : nullptr;
-    }
-
     // The descendant chart of a person made from the Charts menu's options
     // window, the options first changed by adjust.
     CGenChartView* GenerateDescendantChart(int personId, const std::function<void(CChartOptionsDoc&)>& adjust = {})
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenChartOptions(CChartOptionsDoc::kDescendant);
         if (!options)
             return nullptr;
         options->options().GetLineage().m_Members = {personId};

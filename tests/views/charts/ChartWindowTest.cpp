@@ -4,7 +4,7 @@
 // picture, printed to a PDF file, saved as a chart file, closed and opened
 // again through File > Open, with the boxes, their texts and their places
 // compared and the drawing checked pixel by pixel.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/BoxPart.h"
@@ -76,24 +76,14 @@ int InkIn(const QImage& image, QRect rect)
     return ink;
 }
 
-class ChartWindowTest : public SampleProgramTest
+class ChartWindowTest : public ChartsFromMenuTest
 {
 protected:
-    CGenChartView* ActiveChartView() const
-    {
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        return window ? qobject_cast<CGenChartView*>(window->widget()) : nullptr;
-    }
-
     // The descendant chart of the first person of the sample family, made
     // from the Charts menu's options window.
     CGenChartView* GenerateDescendantChart(int personId, int legendPlacement = 0)
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kDescendant, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenChartOptions(CChartOptionsDoc::kDescendant);
         if (!options)
             return nullptr;
         // The chart's person (the key individuals page is not there yet),

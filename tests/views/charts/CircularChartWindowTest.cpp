@@ -3,7 +3,7 @@
 // pedigree fan switched on, Generate. The window draws the rings around one
 // centre; a click inside a ring sector selects that box, a click beside the
 // rings selects nothing.
-#include "support/SampleProgramFixture.h"
+#include "ChartsFromMenuFixture.h"
 
 #include "charts/Box.h"
 #include "charts/BoxPart.h"
@@ -44,28 +44,17 @@ void ClickAt(QWidget* target, QPoint at)
 // David Carver: both parents and four grandparents in the sample family.
 constexpr int kFanPerson = 28;
 
-class CircularChartWindowTest : public SampleProgramTest
+class CircularChartWindowTest : public ChartsFromMenuTest
 {
 protected:
-    CGenChartView* ActiveChartView() const
-    {
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        return window ? qobject_cast<CGenChartView*>(window->widget()) : nullptr;
-    }
     // The ancestor options from the Charts menu, the quadrants clicked on the
     // layout page, the fan switch and the readable line mode set, Generate.
     CGenChartView* GenerateFan(const QList<int>& quadrantButtons)
     {
-        EXPECT_TRUE(frame->RunCommand(CChartWindows::TemplateCommand(CChartOptionsDoc::kAncestor, 0)));
-        Settle();
-        QMdiSubWindow* window = frame->ActiveChildFrame();
-        auto* options = window ? qobject_cast<CChartOptionsView*>(window->widget()) : nullptr;
-        EXPECT_NE(options, nullptr);
+        CChartOptionsView* options = OpenChartOptions(CChartOptionsDoc::kAncestor);
         if (!options)
             return nullptr;
-        auto* layout = options->page<CLayoutPage>();
-        options->sheet()->SetActivePage(layout);
-        QApplication::processEvents();
+        auto* layout = ShowOptionsPage<CLayoutPage>(*options);
         for (const int id : quadrantButtons)
             layout->control<QToolButton>(id)->click();
         auto* fan = layout->control<QCheckBox>(1440);

@@ -4,6 +4,8 @@
 // command; a family sheet and a drawn calendar month, made by their writers
 // outside a whole report run, show their boxes and tables where the page
 // puts them, none over another.
+#include "LayoutReports.h"
+
 #include "database/TamrixDoc.h"
 #include "layout/DrawFreehand.h"
 #include "layout/DrawObj.h"
@@ -95,25 +97,6 @@ protected:
         SampleProgramTest::TearDown();
     }
 
-    std::unique_ptr<CGenRepDoc> NewReport(int type)
-    {
-        auto options = std::make_unique<CRepOptionsDoc>();
-        options->m_ReportType = type;
-        options->m_CalendarYear = 1900;
-        options->m_ShowBirthdays = 1;
-        options->m_BirthdayAnnotation = 1;
-        options->m_ShowAnniversaries = 1;
-        options->m_AnniversaryAnnotation = 1;
-        options->m_GenerationHeadingStyle = 1;
-        options->m_BoxSetting[2] = 1;
-        options->m_BoxColour[4] = 0xFFFFFF;
-        options->m_TreeLineStyle = 1;
-        options->m_FamilyChoice = 2;
-        auto report = std::make_unique<CGenRepDoc>();
-        report->SetupFromOptions(std::move(options), CGenDoc::kRtf);
-        return report;
-    }
-
     CGenRepView* Show(std::unique_ptr<CGenRepDoc> report)
     {
         auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
@@ -152,7 +135,7 @@ TEST_F(ReportPagesTest, AReportFileOpensPagedPrintsItsPagesAndIsSavedAsRtf)
     // A report of ninety paragraphs, written as a report file.
     const QString path = dir.filePath(QStringLiteral("Whitfield.trt"));
     {
-        std::unique_ptr<CGenRepDoc> report = NewReport(1);
+        std::unique_ptr<CGenRepDoc> report = NewLayoutReport(1);
         report->m_title = QStringLiteral("Descendants of John Whitfield: 1840");
         report->Options()->m_OddHeaderText = QStringLiteral("Whitfield family");
         report->Options()->m_EvenHeaderText = QStringLiteral("Whitfield family");
@@ -282,27 +265,8 @@ TEST_F(ReportPagesTest, AReportFileOpensPagedPrintsItsPagesAndIsSavedAsRtf)
 TEST_F(ReportPagesTest, AFamilySheetAndADrawnCalendarShowTheirBoxesWithoutOverlaps)
 {
     // The family sheet of a couple with three children.
-    std::unique_ptr<CGenRepDoc> sheetReport = NewReport(5);
-    FamilySheetSettings settings;
-    settings.blankLabels = {QStringLiteral("Name"), QStringLiteral("Born")};
-    CFamilySheet sheet(*sheetReport, settings);
-    FamilySheetFamily family;
-    family.principal.facts = {{QStringLiteral("Name"), QStringLiteral("John Whitfield")},
-        {QStringLiteral("Born"), QStringLiteral("3 May 1840, Whitby")}};
-    FamilySheetSpouse wife;
-    wife.person.sex = 1;
-    wife.person.facts = {{QStringLiteral("Name"), QStringLiteral("Agnes Carver")},
-        {QStringLiteral("Born"), QStringLiteral("1843, Whitby")}};
-    wife.familyId = 1;
-    wife.coupleEvents = {{QStringLiteral("Married"), QStringLiteral("1866, Scarborough")}};
-    family.spouses = {wife};
-    for (const char* child : {"Mary Whitfield", "Thomas Whitfield", "Jane Whitfield"}) {
-        FamilySheetChild entry;
-        entry.person.facts = {{QStringLiteral("Name"), QString::fromLatin1(child)}};
-        entry.familyId = 1;
-        family.children.append(entry);
-    }
-    sheet.WriteFamilySheet(family);
+    std::unique_ptr<CGenRepDoc> sheetReport = NewLayoutReport(5);
+    WriteWhitfieldFamilySheet(*sheetReport, 2);
     CGenRepView* sheetView = Show(std::move(sheetReport));
     ASSERT_NE(sheetView, nullptr);
     auto* sheetDoc = dynamic_cast<CGenRepDoc*>(sheetView->Doc());
@@ -330,7 +294,7 @@ TEST_F(ReportPagesTest, AFamilySheetAndADrawnCalendarShowTheirBoxesWithoutOverla
     Settle();
 
     // A calendar month of the sample family drawn as a grid.
-    std::unique_ptr<CGenRepDoc> calendarReport = NewReport(7);
+    std::unique_ptr<CGenRepDoc> calendarReport = NewLayoutReport(7);
     QHash<int, QString> names;
     QList<int> ids;
     for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]"))) {
@@ -429,7 +393,7 @@ namespace {
 
 TEST_F(ReportPagesTest, ObjectsPlacedOnAReportPageKeepTheirPlaceFromItsTextArea)
 {
-    std::unique_ptr<CGenRepDoc> built = NewReport(1);
+    std::unique_ptr<CGenRepDoc> built = NewLayoutReport(1);
     CRepSection* section = built->AddReportSection(std::make_unique<CRepSection>());
     built->SetCurrentSection(section);
     for (int i = 1; i <= 40; ++i) {
