@@ -62,7 +62,7 @@ const ShotRegistration reportLayoutShots("report-layouts", [](const ShotContext&
     // The month of the sample family with the most birthdays.
     auto calendarReport = NewLayoutReport(7);
     CCalendarReport calendar(*calendarReport);
-    calendar.CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, ids, [&](int id) { return names.value(id); }));
+    calendar.CollectCalendarEntries(CCalendarReport::ReadCalendarPeople(db, ids, [&](const QList<int>&) { return names; }));
     int busiest = 1, most = -1;
     for (int month = 1; month <= 12; ++month) {
         int count = 0;
