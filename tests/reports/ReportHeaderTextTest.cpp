@@ -5,6 +5,7 @@
 #include "ReportReaderFixture.h"
 
 #include "support/SamplePeople.h"
+#include "NewPageSection.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,6 @@ namespace {
 class ReportHeaderTextTest : public ReportReaderTest
 {
 protected:
-    static void AddHeaderTestSection(CRepOptionsDoc& options, int kind, int key, const QString& title)
-    {
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = kind;
-        section->m_KeyId = key;
-        section->m_NewPage = 1;
-        section->m_Title = title;
-        options.m_Sections.push_back(std::move(section));
-    }
-
     // The report with its contents, body, sources, notes and index, each on
     // pages of its own, saved in the format; the text of every file.
     QStringList SavedPages(int type, int key, int format)
@@ -40,10 +31,10 @@ protected:
         options->m_IndexOn = 1;
         if (!options->m_ContentSets.isEmpty())
             options->m_ContentSets[0].m_EventBits = 0x1;
-        AddHeaderTestSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
-        AddHeaderTestSection(*options, CRepSection::kKeyPerson, key, QStringLiteral("The family of [KEY]"));
-        AddHeaderTestSection(*options, CRepSection::kSources, 0, QStringLiteral("Sources"));
-        AddHeaderTestSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
+        AddNewPageSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
+        AddNewPageSection(*options, CRepSection::kKeyPerson, key, QStringLiteral("The family of [KEY]"));
+        AddNewPageSection(*options, CRepSection::kSources, 0, QStringLiteral("Sources"));
+        AddNewPageSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
         CGenRepDoc report;
         report.m_plainTextOutput = format == CGenDoc::kText;
         if (report.Generate(std::move(options), nullptr) != 1)
@@ -127,7 +118,7 @@ TEST_F(ReportHeaderTextTest, AReportOfNobodyLeavesTheJoiningWordOut)
         options->m_Sections.clear();
         for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]")))
             options->GetLineage().m_Members << row.at(0).toInt();
-        AddHeaderTestSection(*options, CRepSection::kListBody, 0, QStringLiteral("Everyone"));
+        AddNewPageSection(*options, CRepSection::kListBody, 0, QStringLiteral("Everyone"));
         CGenRepDoc report;
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
         const QStringList headers = HeaderLines(report.OutputFiles(CGenDoc::kRtf).value(0), CGenDoc::kRtf);

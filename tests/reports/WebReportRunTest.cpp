@@ -15,6 +15,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
+#include "NewPageSection.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +46,6 @@ protected:
         ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
     }
 
-    static void AddWebRunSection(CRepOptionsDoc& options, int kind, int key, const QString& title)
-    {
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = kind;
-        section->m_KeyId = key;
-        section->m_NewPage = 1;
-        section->m_Title = title;
-        options.m_Sections.push_back(std::move(section));
-    }
-
     // A page per person of people (as given, repeats included), with the
     // contents before them and their notes after; an index last when asked.
     std::unique_ptr<CGenRepDoc> Generated(const QList<int>& people, bool index)
@@ -67,12 +58,12 @@ protected:
         options->m_NewPagePerPerson = 1;
         options->m_WebOutput = 1;
         options->m_IndexOn = index ? 1 : 0;
-        AddWebRunSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
+        AddNewPageSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
         for (const int person : people)
-            AddWebRunSection(*options, CRepSection::kKeyPerson, person, QStringLiteral("[KEY]"));
-        AddWebRunSection(*options, CRepSection::kEndnotes, 0, QStringLiteral("Notes"));
+            AddNewPageSection(*options, CRepSection::kKeyPerson, person, QStringLiteral("[KEY]"));
+        AddNewPageSection(*options, CRepSection::kEndnotes, 0, QStringLiteral("Notes"));
         if (index)
-            AddWebRunSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
+            AddNewPageSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
         auto report = std::make_unique<CGenRepDoc>();
         if (report->Generate(std::move(options), nullptr) != 1)
             return nullptr;

@@ -12,6 +12,7 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
+#include "NewPageSection.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -75,15 +76,6 @@ protected:
         ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
         ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
     }
-    void AddSection(CRepOptionsDoc& options, int kind, int key, const QString& title)
-    {
-        auto section = std::make_unique<CRepSection>();
-        section->m_SectionType = kind;
-        section->m_KeyId = key;
-        section->m_NewPage = 1;
-        section->m_Title = title;
-        options.m_Sections.push_back(std::move(section));
-    }
 };
 
 // Every page of a site passes an HTML checker: the style runs that span
@@ -103,11 +95,11 @@ TEST_F(WebSiteWellFormedTest, EveryPageOfTheSampleFamilysSiteIsWellFormed)
         options->m_IndexOn = 1;
         if (!options->m_ContentSets.isEmpty())
             options->m_ContentSets[0].m_EventBits = 0x1;
-        AddSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
-        AddSection(*options, CRepSection::kKeyPerson, key, QStringLiteral("The family of [KEY]"));
-        AddSection(*options, CRepSection::kSources, 0, QStringLiteral("Sources"));
-        AddSection(*options, CRepSection::kEndnotes, 0, QStringLiteral("Notes"));
-        AddSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
+        AddNewPageSection(*options, CRepSection::kContents, 0, QStringLiteral("Contents"));
+        AddNewPageSection(*options, CRepSection::kKeyPerson, key, QStringLiteral("The family of [KEY]"));
+        AddNewPageSection(*options, CRepSection::kSources, 0, QStringLiteral("Sources"));
+        AddNewPageSection(*options, CRepSection::kEndnotes, 0, QStringLiteral("Notes"));
+        AddNewPageSection(*options, CRepSection::kIndex, 0, QStringLiteral("Index"));
         CGenRepDoc report;
         ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
         QTemporaryDir dir;
