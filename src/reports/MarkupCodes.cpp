@@ -5,6 +5,8 @@
 #include "reports/GenRepDoc.h"
 #include "reports/format/RepFormat.h"
 
+#include <functional>
+
 namespace {
 
 const QString kCodeStart = QStringLiteral("[TMR");
@@ -128,9 +130,13 @@ int CRepMarkupResolver::Apply(QString& text)
         search = f;
     }
 
-    JoinAdjacentNotes(text);
-    text.replace(MarkupCode('^'), m_notes.open);
-    text.replace(MarkupCode('_'), m_notes.close);
+    // Only note codes (and codes not of ours) can be left: a text without
+    // any is spared the three passes below.
+    if (text.contains(kCodeStart)) {
+        JoinAdjacentNotes(text);
+        text.replace(MarkupCode('^'), m_notes.open);
+        text.replace(MarkupCode('_'), m_notes.close);
+    }
     return int(first);
 }
 
@@ -196,12 +202,18 @@ QString NeutraliseMarkupCodes(const QString& escaped, int outputFormat)
 
 int CGenRepDoc::ApplyMarkupCodes(QString& text)
 {
+    // Most texts carry no code: they are left before a resolver is set up.
+    if (!text.contains(kCodeStart))
+        return -1;
     CRepMarkupResolver resolver(m_nOutputFormat);
     resolver.m_notes.open = m_noteOpen;
     resolver.m_notes.close = m_noteClose;
     resolver.m_notes.sepOpen = m_noteSepOpen;
     resolver.m_notes.sepClose = m_noteSepClose;
     resolver.m_notes.onePerCitation = m_options && m_options->m_CitationPlacement == 4;
-    resolver.m_expandGroup = m_citationGroupNotes;
+    // Called through a reference: the report's function is not copied for
+    // every paragraph. An empty one must stay empty (groups are dropped).
+    if (m_citationGroupNotes)
+        resolver.m_expandGroup = std::ref(m_citationGroupNotes);
     return resolver.Apply(text);
 }

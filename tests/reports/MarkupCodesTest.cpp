@@ -231,3 +231,24 @@ TEST(MarkupCodesTest, NarrativeParagraphsResolvePerFormat)
         EXPECT_EQ(QString::fromUtf8(golden.readAll()), finished) << c.finished;
     }
 }
+
+TEST(MarkupCodesTest, ReportGroupsGoThroughTheReportsNoteFunction)
+{
+    // Without a note function a group is dropped; with one, each call
+    // reads the function the report holds at that moment.
+    RepEntryWorld world(CGenDoc::kRtf);
+    QString text = QStringLiteral("born[TMR*][TMR+]5;[TMR-][TMR.]");
+    world.report->ApplyMarkupCodes(text);
+    EXPECT_EQ(text, QStringLiteral("born."));
+    world.report->m_citationGroupNotes = [](const QString& ids, bool) { return QStringLiteral("(a ") + ids + QLatin1Char(')'); };
+    text = QStringLiteral("born[TMR*][TMR+]5;[TMR-][TMR.]");
+    world.report->ApplyMarkupCodes(text);
+    EXPECT_EQ(text, QStringLiteral("born.(a 5;)"));
+    world.report->m_citationGroupNotes = [](const QString& ids, bool) { return QStringLiteral("(b ") + ids + QLatin1Char(')'); };
+    text = QStringLiteral("born[TMR*][TMR+]6;[TMR-][TMR.]");
+    world.report->ApplyMarkupCodes(text);
+    EXPECT_EQ(text, QStringLiteral("born.(b 6;)"));
+    QString plain = QStringLiteral("No codes here.");
+    EXPECT_EQ(world.report->ApplyMarkupCodes(plain), -1);
+    EXPECT_EQ(plain, QStringLiteral("No codes here."));
+}
