@@ -184,7 +184,12 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
 {
     const CRepEntrySettings& options = m_context->settings;
     const int format = m_context->OutputFormat();
-    for (QString* name : {&entryName, &spouseName, &childName, &fullName, &plainName, &fullNameAsRead}) {
+    // The plain name follows the rules of names read without an entry. The
+    // called name is matched against it as shown, before capitals and bold.
+    const QString plainRead = plainName;
+    const QString surnameRead = surname;
+    plainName = PlainNameRules(*m_context, plainRead, surnameRead, living != 0, sex, role, false);
+    for (QString* name : {&entryName, &spouseName, &childName, &fullName, &fullNameAsRead}) {
         if (name->isEmpty())
             *name = UnknownEntryName();
     }
@@ -209,7 +214,7 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
             QString word;
             GetRelationshipWord(word, sex, 0, m_context->language, QString());
             word = QLatin1Char('[') + CGenRepDoc::EscapeText(word, format) + QLatin1Char(']');
-            for (QString* name : {&entryName, &surname, &indexName, &childName, &plainName, &fullName, &spouseName})
+            for (QString* name : {&entryName, &surname, &indexName, &childName, &fullName, &spouseName})
                 *name = word;
             multipleBirthNote.clear();
             break;
@@ -261,8 +266,7 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
     if (report)
         report->ApplyCapsRun(spouseName, (caps & kSpouseNameBits) != 0, surname);
     const int childShift = report ? report->ApplyCapsRun(childName, (caps & kChildNameBits) != 0, surname) : 0;
-    if (report)
-        report->ApplyCapsRun(plainName, (caps & PlainNameBits(role)) != 0, surname);
+    plainName = PlainNameRules(*m_context, plainRead, surnameRead, living != 0, sex, role, true);
     if (insertAt >= 0) {
         InsertClamped(entryName, insertAt + entryShift, superscript);
         InsertClamped(childName, insertAt + childShift, superscript);
@@ -272,48 +276,50 @@ void CRepIndividual::ApplyNameRules(CIndividualsSet* set)
         entryName = report->MakeBold(entryName, (bold & EntryNameBits(role)) != 0);
         spouseName = report->MakeBold(spouseName, (bold & kSpouseNameBits) != 0);
         childName = report->MakeBold(childName, (bold & kChildNameBits) != 0);
-        plainName = report->MakeBold(plainName, (bold & PlainNameBits(role)) != 0);
     }
 }
 
-QString CRepIndividual::PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role)
+QString CRepIndividual::PlainNameRules(
+    const CRepEntryContext& context, QString name, QString surname, bool living, int sex, int role, bool styled)
 {
-    // The steps FormatName and ApplyNameRules take for this one name, in
-    // their order: a new entry has no generation mark.
     const CRepEntrySettings& options = context.settings;
-    const int format = context.OutputFormat();
-    bool living = true;
-    int sex = 2;
-    QString name;
-    QString surname;
-    if (set) {
-        living = set->IsLiving();
-        name = CGenRepDoc::EscapeText(set->FormatDisplayName(int(options.nameFlags), 3, QString()), format);
-        surname = CGenRepDoc::EscapeText(set->GetSurnameNaturalForm(), format);
-        sex = GetGenderIndex(set->m_Sex, 2);
-    }
     if (name.isEmpty())
         name = UnknownEntryName();
     if (living) {
         switch (options.livingMode) {
         case 0:
+            // A living person left out keeps the name as read.
             return name;
         case 3:
         case 4: {
             QString word;
             GetRelationshipWord(word, sex, 0, context.language, QString());
-            name = surname = QLatin1Char('[') + CGenRepDoc::EscapeText(word, format) + QLatin1Char(']');
+            name = surname = QLatin1Char('[') + CGenRepDoc::EscapeText(word, context.OutputFormat()) + QLatin1Char(']');
             break;
         }
         default:
             break;
         }
     }
-    if (CGenRepDoc* report = context.report) {
+    const CGenRepDoc* report = styled ? context.report : nullptr;
+    if (report) {
         report->ApplyCapsRun(name, (options.capitalSurnames & PlainNameBits(role)) != 0, surname);
         name = report->MakeBold(name, (options.boldNames & PlainNameBits(role)) != 0);
     }
     return name;
+}
+
+QString CRepIndividual::PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role)
+{
+    // A new entry has no generation mark, and its plain name needs only the
+    // name, surname, sex and living state read.
+    if (!set)
+        return PlainNameRules(context, QString(), QString(), true, 2, role, true);
+    const int format = context.OutputFormat();
+    return PlainNameRules(context,
+        CGenRepDoc::EscapeText(set->FormatDisplayName(int(context.settings.nameFlags), 3, QString()), format),
+        CGenRepDoc::EscapeText(set->GetSurnameNaturalForm(), format), set->IsLiving(),
+        GetGenderIndex(set->m_Sex, 2), role, true);
 }
 
 QHash<int, QString> CRepIndividual::PlainNamesOf(CRepEntryContext& context, const QList<int>& ids, int role)

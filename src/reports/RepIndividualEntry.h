@@ -111,6 +111,11 @@ public:
     // set's current person (null: one not found), without making the entry:
     // only that name is read and formatted.
     static QString PlainNameOf(CRepEntryContext& context, CIndividualsSet* set, int role);
+    // The plain name of a person of the role, from the name and surname as
+    // read (escaped for the output format): unknown names and living
+    // persons, then, when styled, capitals and bold.
+    static QString PlainNameRules(const CRepEntryContext& context, QString name, QString surname, bool living,
+        int sex, int role, bool styled);
     // The plain names of new entries of the role, by id, for each of the
     // ids: the people read together, a few hundred to a query, rather than
     // sought one by one. An id not in the file gets the name of a person

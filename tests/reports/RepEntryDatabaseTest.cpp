@@ -110,6 +110,9 @@ TEST_F(RepEntryDatabaseTest, CalledName)
         bool always;
         int type;
         const char* shortName;
+        // Capitals and bold on every name: the called name is matched
+        // against the plain name as shown, before either.
+        unsigned styled = 0;
     };
     const Case cases[] = {
         {tom, false, calledType, "Thomas"}, // "Harry" does not begin the plain name
@@ -117,11 +120,14 @@ TEST_F(RepEntryDatabaseTest, CalledName)
         {ned, false, calledType, "Edward James"}, // the called name is not cut
         {ned, false, 0, "Edward"},
         {tom, true, calledType + 1, "Thomas"},
+        {ned, false, calledType, "Edward James", 0xFFFF},
     };
     for (const Case& c : cases) {
         RepEntryWorld world(CGenDoc::kRtf);
         world.context.settings.calledNameType = c.type;
         world.context.settings.calledNameAlways = c.always;
+        world.context.settings.capitalSurnames = c.styled;
+        world.context.settings.boldNames = c.styled;
         CIndividualsSet people(db);
         people.Open();
         ASSERT_TRUE(people.FindByID(c.person));
@@ -129,6 +135,8 @@ TEST_F(RepEntryDatabaseTest, CalledName)
         entry.id = c.person;
         entry.FormatName(&people);
         EXPECT_EQ(entry.shortName.toStdString(), c.shortName) << c.person << " " << c.always << " " << c.type;
+        if (c.styled)
+            EXPECT_EQ(entry.plainName.toStdString(), "{\\b {\\caps Edward James Brown}}");
     }
 }
 
