@@ -273,6 +273,9 @@ void DbDatabase::RequireOpen() const
 
 void DbDatabase::ExecRaw(const char* sql)
 {
+    // The program's own statements: its writes run inside transactions
+    // begun by BeginTrans (which switches the journal mode first), or where
+    // the mode is set by hand (the open, the unjournalled load, the close).
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     sqlite3_free(message);
@@ -548,6 +551,8 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         if (!readOnly && !(options & kDbOpenDeferWrites))
             CompleteOpen();
     } catch (const DbException& error) {
+        AwaitFirstWrite(false);
+        m_modeChanged = false;
         m_statements.clear();
         ForgetRunStatements();
         sqlite3_close(m_db);
@@ -675,8 +680,47 @@ DbException DbDatabase::WalUnreadable(const DbException& error, const QString& p
     return OpenFailure(error, path);
 }
 
+void DbDatabase::AwaitFirstWrite(bool awaiting)
+{
+    if (awaiting == m_walPending)
+        return;
+    m_walPending = awaiting;
+    DbWatchWrites(
+        m_db, awaiting ? [](void* self) { static_cast<DbDatabase*>(self)->SwitchBeforeWrite(); } : DbWriteWatch(nullptr),
+        this);
+}
+
+bool DbDatabase::AnyStatementRunning() const
+{
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt)) {
+        if (sqlite3_stmt_busy(stmt))
+            return true;
+    }
+    return false;
+}
+
+bool DbDatabase::JournalModeIsWal()
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        wal = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    return wal;
+}
+
+void DbDatabase::SwitchBeforeWrite()
+{
+    if (!m_walPending || m_transactionLevel > 0 || !sqlite3_get_autocommit(m_db) || AnyStatementRunning())
+        return;
+    EnterWalMode();
+}
+
 void DbDatabase::EnterWalMode()
 {
+    AwaitFirstWrite(false);
+    m_modeChanged = true;
     // A failed switch (no room for the WAL) leaves the rollback journal,
     // which is as safe, only slower.
     sqlite3_stmt* stmt = nullptr;
@@ -736,6 +780,8 @@ void DbDatabase::BeginUnjournalledLoad()
     // A load without a journal leaves nothing a mark could vouch for, and a
     // load killed midway must leave no file of it beside the work file.
     RemoveCommitMark();
+    AwaitFirstWrite(false);
+    m_modeChanged = true;
     m_inWal = false;
     ExecRaw("PRAGMA journal_mode=OFF");
     ExecRaw("PRAGMA synchronous=OFF");
@@ -757,7 +803,13 @@ bool DbDatabase::CompleteOpen()
     // damaged is left byte for byte as it was.
     const bool rebuild = TextIndexesNeedRebuild();
     m_writesDeferred = false;
-    EnterWalMode();
+    // A file already in WAL mode (left so by a crash or another tool) is
+    // read through its WAL from the open on: nothing to switch. Any other
+    // file switches at its first write.
+    if (JournalModeIsWal())
+        EnterWalMode();
+    else
+        AwaitFirstWrite(true);
     if (rebuild)
         RebuildTextIndexes();
     return rebuild;
@@ -1572,6 +1624,8 @@ bool DbDatabase::Close()
     if (!m_db)
         return true;
     m_closeError.clear();
+    // Nothing the close writes (the stamp) switches the journal mode.
+    AwaitFirstWrite(false);
     // Closing recordsets detaches them from the list.
     while (!m_recordsets.isEmpty())
         m_recordsets.first()->Close();
@@ -1603,9 +1657,13 @@ bool DbDatabase::Close()
         }
         sqlite3_finalize(stmt);
         const bool untouched = complete && m_inWal && m_commits == 0 && !m_openHeader.isEmpty();
+        // A session of a file opened as this program closed it that neither
+        // committed nor switched the journal mode wrote nothing: the stamp
+        // the file was opened with still holds.
+        const bool unwritten = complete && !m_modeChanged && m_commits == 0 && !m_openHeader.isEmpty();
         if (untouched)
             PutBackOpeningHeader();
-        else if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
+        else if (!unwritten && complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
             WriteCloseStamp();
         // The shared-memory file a reader of the file's WAL left beside it
         // (this connection keeps its own in memory): nobody else can use it
@@ -1632,6 +1690,7 @@ bool DbDatabase::Close()
     m_headerPutBack = false;
     m_commits = 0;
     m_inWal = false;
+    m_modeChanged = false;
     m_path.clear();
     m_readOnly = false;
     m_writesDeferred = false;
@@ -1888,6 +1947,7 @@ int runToEnd(sqlite3* db, sqlite3_stmt* raw, const QVariantList& params)
                 throw DbException::FromSqlite(db, brc);
         }
     }
+    DbBeforeStep(db, raw);
     int src;
     while ((src = sqlite3_step(raw)) == SQLITE_ROW) {
     }
@@ -2026,6 +2086,10 @@ qint64 DbDatabase::GetLastInsertRowId() const
 void DbDatabase::BeginTrans()
 {
     RequireOpen();
+    // A transaction is begun to write: the file goes into WAL mode first,
+    // which it cannot once the transaction is open.
+    if (m_transactionLevel == 0 && m_walPending)
+        SwitchBeforeWrite();
     if (m_transactionLevel == 0)
         ExecRaw("BEGIN");
     else

@@ -1,5 +1,5 @@
-// One open family database file: an SQLite connection in WAL journal mode
-// with exclusive locking.
+// One open family database file: an SQLite connection with exclusive
+// locking, in WAL journal mode from its first write.
 //
 // Guarantees:
 //   * While open, the file is locked: another process, or another
@@ -48,7 +48,13 @@
 //     opened changed elsewhere is stamped at close only once its opener
 //     accepted it (AcceptChecked).
 //   * A writable open of a file this program closed cleanly that commits
-//     nothing leaves the file's bytes and modification time as they were.
+//     nothing leaves the file's bytes and modification time as they were;
+//     one that only reads writes nothing at all. The file goes into WAL mode
+//     just before the first write (a statement that may write run through
+//     this layer, or a transaction begun); a write that cannot wait for the
+//     switch (inside a transaction begun before it, or while another
+//     statement stands on a row) runs under the rollback journal, as
+//     durable, and a later write switches.
 //   * The journals (-wal, -shm, -journal) are looked for and removed beside
 //     the file a path's links lead to, where SQLite makes them.
 //   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
@@ -124,9 +130,9 @@ public:
     // leaving the object closed.
     void Reopen(const QString& path, int options);
     // After an open with kDbOpenDeferWrites, once the caller accepts the
-    // file: WAL journal mode and the text index check (reindexing when
-    // needed). Returns whether the text indexes were rebuilt. Nothing to do
-    // after any other open.
+    // file: writes allowed (WAL journal mode from the first) and the text
+    // index check (reindexing when needed). Returns whether the text indexes
+    // were rebuilt. Nothing to do after any other open.
     bool CompleteOpen();
     // A bulk load into a file that is removed when the load fails: no crash
     // journal and no syncs until EndUnjournalledLoad. Outside a transaction
@@ -296,6 +302,20 @@ private:
     // cause.
     static DbException WalUnreadable(const DbException& error, const QString& path, bool changesInWal);
     void EnterWalMode();
+    // The switch to WAL mode waits for the first write (a session that only
+    // reads then leaves the file as it was, and reads without the WAL's
+    // per-statement work): before a statement that writes first runs, and
+    // at the start of a transaction. The journal mode cannot change inside
+    // a transaction or while another statement stands on a row; a write
+    // then runs under the rollback journal, as durable, and the next one
+    // tries again.
+    void AwaitFirstWrite(bool awaiting);
+    void SwitchBeforeWrite();
+    bool AnyStatementRunning() const;
+    bool JournalModeIsWal();
+    bool m_walPending = false;
+    // The journal mode was changed in this session (its header written).
+    bool m_modeChanged = false;
     // Whether the text indexes must be rebuilt (another collation version,
     // or found out of order); throws (damaged) when the check cannot read
     // them. Reads only.

@@ -5,8 +5,51 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 
+#include <atomic>
 #include <utility>
+
+namespace {
+
+// The connections that wait for their first write; while there are none, a
+// step asks nothing more than this count.
+std::atomic<int> g_stmtWriteWatchCount{0};
+QMutex g_stmtWriteWatchLock;
+QHash<sqlite3*, std::pair<DbWriteWatch, void*>> g_stmtWriteWatches;
+
+} // namespace
+
+void DbWatchWrites(sqlite3* db, DbWriteWatch watch, void* owner)
+{
+    const QMutexLocker lock(&g_stmtWriteWatchLock);
+    if (watch)
+        g_stmtWriteWatches.insert(db, {watch, owner});
+    else
+        g_stmtWriteWatches.remove(db);
+    g_stmtWriteWatchCount.store(int(g_stmtWriteWatches.size()), std::memory_order_relaxed);
+}
+
+void DbBeforeStep(sqlite3* db, sqlite3_stmt* stmt)
+{
+    // The engine calls a statement read-only when it cannot write the file:
+    // the connection's settings (its cache, its memory map) and a plain
+    // BEGIN are; a query of the journal mode is not. A statement taken for
+    // a write that is none costs only an early switch. DbDatabase switches
+    // as it begins a transaction.
+    if (g_stmtWriteWatchCount.load(std::memory_order_relaxed) == 0 || sqlite3_stmt_busy(stmt)
+        || sqlite3_stmt_readonly(stmt))
+        return;
+    std::pair<DbWriteWatch, void*> found{nullptr, nullptr};
+    {
+        const QMutexLocker lock(&g_stmtWriteWatchLock);
+        found = g_stmtWriteWatches.value(db, found);
+    }
+    // Called outside the lock: the watch removes itself.
+    if (found.first)
+        found.first(found.second);
+}
 
 DbStatement::DbStatement(sqlite3* db, const QString& sql, bool persistent)
     : DbStatement(db, sql.toUtf8(), persistent)
@@ -125,6 +168,7 @@ void DbStatement::BindNull(int index)
 
 bool DbStatement::Step()
 {
+    DbBeforeStep(m_db, m_stmt);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

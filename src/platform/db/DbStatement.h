@@ -80,3 +80,16 @@ private:
 
 // Binds one value to a raw statement the same way as DbStatement::Bind.
 int DbBindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+// A connection may ask to be told before a statement that writes first runs
+// on it (DbDatabase puts the file in WAL mode then, not at the open, so a
+// session that only reads writes nothing). Every step of this layer asks
+// DbBeforeStep first; a statement stepped elsewhere runs unannounced, which
+// costs nothing but the earlier switch (its write runs under the rollback
+// journal, as durable).
+using DbWriteWatch = void (*)(void* owner);
+// Registers (or, with a null watch, removes) the watch of the connection.
+void DbWatchWrites(sqlite3* db, DbWriteWatch watch, void* owner);
+// Before a step of stmt on db: calls db's watch when the step is the first
+// of a statement that may write.
+void DbBeforeStep(sqlite3* db, sqlite3_stmt* stmt);

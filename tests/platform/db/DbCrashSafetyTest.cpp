@@ -592,6 +592,34 @@ TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsItsOwnUntilClosedUnacce
     EXPECT_FALSE(OpensChangedElsewhere(path()));
 }
 
+// A write that could not wait for the switch to WAL mode (another statement
+// of the session stood on a row), committed under the rollback journal and
+// then killed with the file open: the row is there to every open, in a
+// whole file, which no commit mark vouches for, so it is read whole.
+TEST_F(DbCrashSafetyTest, AWriteUnderTheRollbackJournalIsKeptThroughAKill)
+{
+    CreateFamily(path());
+    RunAndKill(
+        [&](int fd) {
+            DbDatabase db;
+            db.Open(path());
+            DbStatement& reader = db.CachedStatement(QStringLiteral("SELECT [Name] FROM [People]"));
+            reader.Step();
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ours')"));
+            ReportAndAwaitKill(fd);
+        },
+        1);
+    EXPECT_FALSE(QFileInfo::exists(DbDatabase::CompanionName(path(), "-wal")));
+    EXPECT_TRUE(OpensChangedElsewhere(path()));
+    for (int options : {int(kDbOpenReadOnly), 0}) {
+        SCOPED_TRACE(options);
+        const Found found = Inspect(path(), options);
+        EXPECT_EQ(found.error, QString());
+        EXPECT_EQ(found.check, QStringLiteral("ok"));
+        EXPECT_EQ(found.rows, kBaseRows + 1);
+    }
+}
+
 // A file of nine text indexes (more than the connections that read them at
 // once), each named so that the check reads it at its own place.
 constexpr int kOrderTestIndexes = 9;
