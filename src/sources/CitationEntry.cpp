@@ -20,10 +20,15 @@ constexpr int kStrSubsequentTemplate = 1885;
 constexpr int kUsagePublisher = 0x200;
 // A local site is the sixth level of a place.
 constexpr int kLocalSiteLevel = 6;
+// Records that keep a set of their own at most.
+constexpr qsizetype kMostKeptRows = 512;
 
 } // namespace
 
-CCitationEntry::CCitationEntry() = default;
+CCitationEntry::CCitationEntry()
+{
+    m_formatter.SetKeptRows(&m_kept);
+}
 CCitationEntry::~CCitationEntry() = default;
 
 CCitationEntry& InstallCitationFormatting()
@@ -43,6 +48,8 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
 {
     if (m_pDatabase == db && m_pCitedSources)
         return;
+    m_kept.Clear();
+    m_keptRows.clear();
     m_pDatabase = db;
     m_pHigherSources = std::make_unique<CSourcesSet>(db);
     m_pCitedSources = std::make_unique<CSourcesSet>(db);
@@ -52,9 +59,10 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
     m_pIndividuals = std::make_unique<CIndividualsSet>(db);
     m_pResearchers = std::make_unique<CResearchersSet>(db);
     m_pNotes = std::make_unique<CNotesSet>(db);
+    m_pTemplates = std::make_unique<CSourceTemplateSet>(db);
     for (CIDNameSet* set : std::initializer_list<CIDNameSet*>{m_pHigherSources.get(), m_pCitedSources.get(),
              m_pPlaces.get(), m_pRepositoryPlaces.get(), m_pContacts.get(), m_pIndividuals.get(),
-             m_pResearchers.get()})
+             m_pResearchers.get(), m_pTemplates.get()})
         set->OpenChecked();
     // The "Style" preferences are read once per database opened: the
     // profile is not read for every citation of a report.
@@ -63,32 +71,85 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
         Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPubPlace")));
 }
 
-CIDNameSet* CCitationEntry::FindRepository(int type, int id)
+std::unique_ptr<CIDNameSet> CCitationEntry::MakeSet(KeptKind kind) const
+{
+    switch (kind) {
+    case KeptKind::Source:
+        return std::make_unique<CSourcesSet>(m_pDatabase);
+    case KeptKind::Template:
+        return std::make_unique<CSourceTemplateSet>(m_pDatabase);
+    case KeptKind::Individual:
+        return std::make_unique<CIndividualsSet>(m_pDatabase);
+    case KeptKind::PlaceName:
+        return std::make_unique<CPlacesNamesSet>(m_pDatabase);
+    case KeptKind::Researcher:
+        return std::make_unique<CResearchersSet>(m_pDatabase);
+    }
+    return nullptr;
+}
+
+CIDNameSet* CCitationEntry::KeptRow(KeptKind kind, int id, CIDNameSet& shared, const CIDNameSet* other)
+{
+    // While the database stays as it is each record met keeps a set of its
+    // own on its row, so that citations of sources in turn look none up
+    // again; a record that is also the other record keeps the shared set.
+    CIDNameSet* set = &shared;
+    if (m_kept.Keeping() && id > 0 && !(other && other->m_ID == id)) {
+        const qint64 key = (qint64(kind) << 32) | quint32(id);
+        std::unique_ptr<CIDNameSet>& kept = m_keptRows[key];
+        if (!kept && qsizetype(m_keptRows.size()) <= kMostKeptRows) {
+            kept = MakeSet(kind);
+            if (!kept->OpenChecked())
+                kept.reset();
+        }
+        if (kept)
+            set = kept.get();
+        else
+            m_keptRows.erase(key);
+    }
+    return m_kept.Locate(*set, id) ? set : nullptr;
+}
+
+CSourcesSet* CCitationEntry::SourceRow(int id, CSourcesSet& shared, const CSourcesSet* other)
+{
+    return static_cast<CSourcesSet*>(KeptRow(KeptKind::Source, id, shared, other));
+}
+
+CIDNameSet* CCitationEntry::FindRepository(int type, int id, CIDNameSet** emptied)
 {
     if (id <= 0 || id == NO_VALUE)
         return nullptr;
     CIDNameSet* set = nullptr;
+    KeptKind kind = KeptKind::PlaceName;
     switch (type) {
     case CSourcesSet::kRepositoryIndividual:
         set = m_pIndividuals.get();
+        kind = KeptKind::Individual;
         break;
     case CSourcesSet::kRepositoryPlaceName:
         set = m_pRepositoryPlaces.get();
         break;
     case CSourcesSet::kRepositoryResearcher:
         set = m_pResearchers.get();
+        kind = KeptKind::Researcher;
         break;
     default:
         return nullptr;
     }
-    return set->FindByID(id) ? set : nullptr;
+    if (CIDNameSet* found = KeptRow(kind, id, *set, nullptr))
+        return found;
+    // A missing repository leaves the shared set of its kind without a row.
+    if (emptied) {
+        m_kept.Locate(*set, id);
+        *emptied = set;
+    }
+    return nullptr;
 }
 
 QString CCitationEntry::Fallback(CCitationsSet& citation)
 {
     QString text = citation.m_LeadText;
-    QString note;
-    m_pNotes->GetNoteText(QStringLiteral("T"), citation.m_ID, QStringLiteral("G"), note);
+    const QString note = m_kept.NoteText(*m_pNotes, QStringLiteral("T"), citation.m_ID, QStringLiteral("G"));
     if (!note.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + note;
     return text;
@@ -101,55 +162,79 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
     if (!db || !db->IsOpen())
         return QString();
     OpenAuxiliarySets(db);
+    m_kept.Refresh(db);
     const int style = int(flags & 7);
-    if (templates.FindOrCreateGlobalTemplate() <= 0)
-        return QString();
+    // A citation is formatted on the entry's own template set, whose row is
+    // kept from one citation to the next; a source or a template without a
+    // citation reads the caller's set, left on the row it was formatted with.
+    CSourceTemplateSet* tplRow = citation ? m_pTemplates.get() : &templates;
+    const auto findTemplate = [&](int id) {
+        if (!citation)
+            return templates.FindByID(id);
+        CIDNameSet* found = KeptRow(KeptKind::Template, id, *m_pTemplates, nullptr);
+        if (found)
+            tplRow = static_cast<CSourceTemplateSet*>(found);
+        return found != nullptr;
+    };
+    const CCitationKeptRows::GlobalTexts* global = citation ? m_kept.Global() : nullptr;
+    CCitationKeptRows::GlobalTexts globalRead;
+    if (!global) {
+        if (templates.FindOrCreateGlobalTemplate() <= 0)
+            return QString();
+        globalRead = CCitationKeptRows::GlobalTexts{
+            templates.m_Primary, templates.m_Secondary, templates.m_Bibliography, templates.m_DefaultName};
+        if (citation)
+            m_kept.KeepGlobal(globalRead.primary, globalRead.secondary, globalRead.bibliography, globalRead.defaultName);
+        global = &globalRead;
+    }
     QString wrapper = style == CSourceTemplateSet::kStyleSubsequent || style == CSourceTemplateSet::kStyleShort
-        ? templates.m_Secondary
-        : style == CSourceTemplateSet::kStyleBibliography ? templates.m_Bibliography
-        : style == CSourceTemplateSet::kStyleDefaultName  ? templates.m_DefaultName
-                                                          : templates.m_Primary;
+        ? global->secondary
+        : style == CSourceTemplateSet::kStyleBibliography ? global->bibliography
+        : style == CSourceTemplateSet::kStyleDefaultName  ? global->defaultName
+                                                          : global->primary;
     QString detail = detailText;
     QString fallback;
     if (citation) {
         if (detail.isEmpty())
             detail = citation->m_WhereInSource;
         fallback = Fallback(*citation);
-        CSourcesSet* cited = m_pCitedSources.get();
-        if (!cited->FindByID(citation->m_SourceRef))
+        CSourcesSet* cited = SourceRow(citation->m_SourceRef, *m_pCitedSources, nullptr);
+        if (!cited)
             return fallback;
         if (LongOrZero(cited->m_Type) == 0) {
             cited->Edit();
             cited->GuessTypeFromTitle();
             cited->Update();
+            m_kept.Forget(*cited);
         }
-        if (!templates.FindByID(cited->m_Type))
+        if (!findTemplate(cited->m_Type))
             return fallback;
         document = nullptr;
         source = nullptr;
-        if (templates.m_Level == CSourcesSet::kLevelWork) {
+        if (tplRow->m_Level == CSourcesSet::kLevelWork) {
             source = cited;
         } else {
             document = cited;
-            if (templates.m_Level == CSourcesSet::kLevelPart && m_pHigherSources->FindByID(cited->m_SourceRef))
-                source = m_pHigherSources.get();
+            if (tplRow->m_Level == CSourcesSet::kLevelPart)
+                source = SourceRow(cited->m_SourceRef, *m_pHigherSources, cited);
         }
     }
     CitationRecords records;
     records.citation = citation;
-    records.templates = &templates;
     records.places = m_pPlaces.get();
     records.contacts = m_pContacts.get();
     if (document) {
-        if (!templates.FindByID(document->m_Type))
+        if (!findTemplate(document->m_Type))
             return fallback;
-        records.repository = FindRepository(document->m_RepositoryType, document->m_RepositoryRef);
+        records.repository = FindRepository(document->m_RepositoryType, document->m_RepositoryRef, nullptr);
         records.repositoryType = document->m_RepositoryType;
-    } else if (source && !templates.FindByID(source->m_Type)) {
+    } else if (source && !findTemplate(source->m_Type)) {
         return fallback;
     }
     records.document = document;
     records.source = source;
+    CSourceTemplateSet& tpl = *tplRow;
+    records.templates = &tpl;
     // The text for the style: the caller's, else the template's, else the
     // record's own text when it has one for the style.
     QString text = templateText;
@@ -159,18 +244,18 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
             text = ResString(kStrSubsequentTemplate);
             break;
         case CSourceTemplateSet::kStyleShort:
-            text = templates.m_Secondary;
+            text = tpl.m_Secondary;
             break;
         case CSourceTemplateSet::kStyleBibliography:
-            text = templates.m_Bibliography;
+            text = tpl.m_Bibliography;
             break;
         case CSourceTemplateSet::kStyleDefaultName:
-            text = templates.m_DefaultName;
+            text = tpl.m_DefaultName;
             if (!text.isEmpty() && !wrapper.contains(QLatin1String("[...]")))
                 wrapper.clear();
             break;
         default:
-            text = templates.m_Primary;
+            text = tpl.m_Primary;
             break;
         }
         if (CSourcesSet* primary = document ? document : source) {
@@ -188,7 +273,7 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
     int keptPlace = 0;
     bool substituted = false;
     if (source) {
-        if (source->m_Publisher.isEmpty() && source->m_Place > 0 && m_pPlaces->FindByID(source->m_Place)
+        if (source->m_Publisher.isEmpty() && source->m_Place > 0 && m_kept.Locate(*m_pPlaces, source->m_Place)
             && m_pPlaces->m_Level == kLocalSiteLevel
             && (m_formatter.ScanUsage(CSourceTemplateSet::kStyleFootnote, 1, templateText) & kUsagePublisher)) {
             keptPublisher = source->m_Publisher;
@@ -197,15 +282,25 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
             source->m_Place = m_pPlaces->m_ParentID;
             substituted = true;
         }
-        if (CIDNameSet* repository = FindRepository(source->m_RepositoryType, source->m_RepositoryRef)) {
+        CIDNameSet* emptied = nullptr;
+        if (CIDNameSet* repository = FindRepository(source->m_RepositoryType, source->m_RepositoryRef, &emptied)) {
             records.repository = repository;
             records.repositoryType = source->m_RepositoryType;
+        } else if (emptied && records.repository && records.repositoryType == source->m_RepositoryType) {
+            // The document's repository of the same kind stood on the set
+            // that look-up emptied: it shows as none, as it always has.
+            records.repository = emptied;
         }
     }
     if (style != CSourceTemplateSet::kStyleDefaultName)
         CurlQuotes(text);
+    // The author a bibliography's dash repeats belongs to the caller's set.
+    if (&tpl != &templates)
+        tpl.m_RememberedAuthor = templates.m_RememberedAuthor;
     QString out;
     m_formatter.Format(out, flags, text, wrapper, detail, records);
+    if (&tpl != &templates)
+        templates.m_RememberedAuthor = tpl.m_RememberedAuthor;
     if (substituted) {
         source->m_Publisher = keptPublisher;
         source->m_Place = keptPlace;

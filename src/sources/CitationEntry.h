@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/SourceTemplateSet.h"
+#include "sources/CitationKeptRows.h"
 #include "sources/CitationFormatter.h"
 
 #include <memory>
+#include <unordered_map>
 
 class CContactsSet;
 class CIndividualsSet;
@@ -21,6 +23,10 @@ class CResearchersSet;
 //   text and general note (the fallback), never as an error.
 // - The records it opens for the formatter are its own, one set per table
 //   on the templates' database, reopened when the database changes.
+// - What it keeps between citations (the Global Template's texts, the rows
+//   its own sets stand on, notes) is let go at any write to the database
+//   and never kept inside a transaction: a formatted text is always that of
+//   the rows as they are.
 // Used on the user-interface thread only.
 class CCitationEntry : public CCitationService
 {
@@ -36,7 +42,15 @@ public:
 
 private:
     void OpenAuxiliarySets(DbDatabase* db);
-    CIDNameSet* FindRepository(int type, int id);
+    enum class KeptKind : int { Source, Template, Individual, PlaceName, Researcher };
+    std::unique_ptr<CIDNameSet> MakeSet(KeptKind kind) const;
+    // The record's row: on a set of its own while rows are kept (never the
+    // set of other), else on the shared set; none when it is missing.
+    CIDNameSet* KeptRow(KeptKind kind, int id, CIDNameSet& shared, const CIDNameSet* other);
+    CSourcesSet* SourceRow(int id, CSourcesSet& shared, const CSourcesSet* other);
+    // The repository's row; for a missing one, emptied (when given) names
+    // the shared set of its kind, left without a row.
+    CIDNameSet* FindRepository(int type, int id, CIDNameSet** emptied);
     QString Fallback(CCitationsSet& citation);
 
     CCitationFormatter m_formatter;
@@ -49,6 +63,13 @@ private:
     std::unique_ptr<CIndividualsSet> m_pIndividuals;
     std::unique_ptr<CResearchersSet> m_pResearchers;
     std::unique_ptr<CNotesSet> m_pNotes;
+    // The template set a citation is formatted on (the caller's keeps its row).
+    std::unique_ptr<CSourceTemplateSet> m_pTemplates;
+    // Rows read for one citation and kept for the next while the database
+    // stays as it was.
+    CCitationKeptRows m_kept;
+    // The sets of the records met, by kind and id.
+    std::unordered_map<qint64, std::unique_ptr<CIDNameSet>> m_keptRows;
 };
 
 // Installs one citation entry (and so one formatter) as the program's

@@ -21,6 +21,7 @@
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "sources/CitationKeptRows.h"
 
 #include <QRegularExpression>
 
@@ -39,6 +40,9 @@ enum ErrorText : int { kErrorSurplus = 0, kErrorOpen = 1 };
 
 // A field text longer than this, brackets included, is not a field.
 constexpr int kMaxFieldText = 32;
+// Texts whose fields are kept at most (every template and wrapper a report
+// uses, and a source's own texts); beyond, they are read again.
+constexpr qsizetype kMostParsedTexts = 512;
 // The word "and" of the data language's sentence words.
 constexpr int kSentenceWordAnd = 6;
 // Name orders of authors: the surname first, the surname alone.
@@ -232,8 +236,12 @@ QString CCitationFormatter::RunPass(const QString& text)
     RestoreLastChar(QChar());
     SetOutputOff(false);
     SetCapitalizeNext(true);
+    if (m_parsedTexts.size() >= kMostParsedTexts && !m_parsedTexts.contains(text))
+        m_parsedTexts.clear();
+    m_passFields = &m_parsedTexts[text];
     SetSource(text + QLatin1Char(' '));
     ScanTemplate();
+    m_passFields = nullptr;
     SetOutputOff(false);
     return TakeOutput();
 }
@@ -507,10 +515,9 @@ int CCitationFormatter::CloseGroup()
 
 // ---- Fields --------------------------------------------------------------------
 
-int CCitationFormatter::ReadField()
+CCitationFormatter::FieldCode CCitationFormatter::ParseField(const QString& source, qsizetype open)
 {
-    const QString& source = Source();
-    const qsizetype open = Position();
+    FieldCode field;
     const qsizetype n = source.size();
     qsizetype i = open + 1;
     QString name;
@@ -524,9 +531,9 @@ int CCitationFormatter::ReadField()
     }
     if (i - open + 1 > kMaxFieldText) {
         // Too long for a field: a bracket of the text.
-        SetPosition(open + 1);
-        WriteTextRun(u"[", false);
-        return kStatusOk;
+        field.outcome = FieldCode::kTooLong;
+        field.next = open + 1;
+        return field;
     }
     const qsizetype numberStart = i;
     if (i < n && source.at(i) == u'-')
@@ -538,39 +545,76 @@ int CCitationFormatter::ReadField()
         hasNumber = true;
         ++i;
     }
-    const QString numberText = source.mid(numberStart, i - numberStart);
-    if (hasNumber && numberText.startsWith(u'-'))
+    field.numberText = source.mid(numberStart, i - numberStart);
+    if (hasNumber && field.numberText.startsWith(u'-'))
         number = -number;
     if (i >= n || source.at(i) != u']') {
-        SetPosition(qMin(i + 1, n));
-        if (!IsSkipping())
-            WriteError(kErrorOpen, QStringLiteral("]"));
-        return kStatusUnterminated;
+        field.outcome = FieldCode::kUnterminated;
+        field.next = qMin(i + 1, n);
+        return field;
     }
-    SetPosition(i + 1);
-    return EvaluateField(name, numberText, number, hasNumber);
-}
-
-int CCitationFormatter::EvaluateField(QString name, const QString& numberText, int number, bool hasNumber)
-{
-    const QString codeText = QLatin1Char('[') + name + numberText + QLatin1Char(']');
-    bool test = false;
-    bool suppressBefore = false;
-    bool suppressAfter = false;
-    bool onlyOnce = false;
+    field.next = i + 1;
+    field.number = number;
+    field.hasNumber = hasNumber;
+    field.codeText = QLatin1Char('[') + name + field.numberText + QLatin1Char(']');
     if (name.size() > 1 && name.startsWith(u'(') && name.endsWith(u')')) {
-        test = true;
+        field.test = true;
         name = name.mid(1, name.size() - 2);
     }
     while (!name.isEmpty() && (name.front() == u'!' || name.front() == u'?')) {
-        (name.front() == u'!' ? suppressBefore : onlyOnce) = true;
+        (name.front() == u'!' ? field.suppressBefore : field.onlyOnce) = true;
         name.remove(0, 1);
     }
     while (name.size() > 1 && (name.back() == u'!' || name.back() == u'?')) {
-        (name.back() == u'!' ? suppressAfter : onlyOnce) = true;
+        (name.back() == u'!' ? field.suppressAfter : field.onlyOnce) = true;
         name.chop(1);
     }
-    const CitationFieldEntry* entry = FindCitationField(name);
+    field.entry = FindCitationField(name);
+    return field;
+}
+
+const CCitationFormatter::FieldCode& CCitationFormatter::FieldAt(qsizetype open)
+{
+    // The fields of a text are read once for as long as the text is kept:
+    // only the text decides them.
+    if (m_passFields) {
+        auto found = m_passFields->find(open);
+        if (found == m_passFields->end())
+            found = m_passFields->insert(open, ParseField(Source(), open));
+        return *found;
+    }
+    m_lastField = ParseField(Source(), open);
+    return m_lastField;
+}
+
+int CCitationFormatter::ReadField()
+{
+    const FieldCode& field = FieldAt(Position());
+    SetPosition(field.next);
+    switch (field.outcome) {
+    case FieldCode::kTooLong:
+        WriteTextRun(u"[", false);
+        return kStatusOk;
+    case FieldCode::kUnterminated:
+        if (!IsSkipping())
+            WriteError(kErrorOpen, QStringLiteral("]"));
+        return kStatusUnterminated;
+    default:
+        return EvaluateField(field);
+    }
+}
+
+int CCitationFormatter::EvaluateField(const FieldCode& field)
+{
+    const CitationFieldEntry* entry = field.entry;
+    const QString& codeText = field.codeText;
+    const QString& numberText = field.numberText;
+    const bool test = field.test;
+    const bool suppressBefore = field.suppressBefore;
+    const bool suppressAfter = field.suppressAfter;
+    const bool onlyOnce = field.onlyOnce;
+    const bool hasNumber = field.hasNumber;
+    int number = field.number;
     if (m_scanning && entry && entry->kind == kFieldKindValue) {
         const bool counts = entry->usageScope == kUsageAny
             || (entry->usageScope == kUsageSource && m_scanLevel == 1)
@@ -703,8 +747,12 @@ QString CCitationFormatter::NoteOf(const QString& refType, int id, const QString
     QString text;
     if (id <= 0 || (id == NO_VALUE))
         return text;
-    if (CNotesSet* notes = Notes())
-        notes->GetNoteText(refType, id, noteType, text);
+    CNotesSet* notes = Notes();
+    if (!notes)
+        return text;
+    if (m_kept && m_kept->Keeping() && m_kept->Database() == notes->GetDatabase())
+        return m_kept->NoteText(*notes, refType, id, noteType);
+    notes->GetNoteText(refType, id, noteType, text);
     return text;
 }
 
@@ -889,6 +937,9 @@ QString CCitationFormatter::CitationLevelValue(int code, bool& placeholder)
     case kFieldExcerpt:
         // The citation's excerpts, joined and quoted.
         if (citation->m_Flags & kCitationNoExcerpt)
+            return QString();
+        if (m_kept && m_kept->Keeping() && m_kept->Database() == citation->GetDatabase()
+            && !m_kept->MayHaveExcerpts(citation->m_ID))
             return QString();
         return citation->GetExcerptText(true);
     case kFieldCitationId:

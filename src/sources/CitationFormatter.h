@@ -3,6 +3,7 @@
 #include "foundation/RtfReader.h"
 #include "sources/CitationFieldTable.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CCitationKeptRows;
 class CCitationsSet;
 class CContactsSet;
 class CIDNameSet;
@@ -86,6 +88,9 @@ public:
     // The texts that stand in for a missing publisher, date and place (the
     // "Style" preferences "NoPublisher", "NoPubDate" and "NoPubPlace").
     void SetFallbackTexts(const QString& publisher, const QString& date, const QString& place);
+    // Notes and excerpts are asked of these kept rows (the citation entry's)
+    // while they keep rows of the records' database; none: read each time.
+    void SetKeptRows(CCitationKeptRows* kept) { m_kept = kept; }
 
     // Formats the template; the wrapper (the Global Template's text for the
     // style) is the second pass unless empty or in brief mode; detail is the
@@ -130,8 +135,26 @@ private:
     void FailAlternative();
     bool IsSkipping() const { return Destination() == kDestSkip; }
     bool IsKeeping() const;
+    // A bracketed field code as the text spells it: what it names and how.
+    struct FieldCode
+    {
+        enum Outcome : int { kField, kTooLong, kUnterminated };
+        Outcome outcome = kField;
+        qsizetype next = 0; // where reading goes on
+        QString codeText;   // "[NAME12]" as written, for an unknown name
+        QString numberText;
+        int number = 0;
+        bool hasNumber = false;
+        bool test = false;           // "(NAME)": chooses, writes nothing
+        bool suppressBefore = false; // "!NAME"
+        bool suppressAfter = false;  // "NAME!"
+        bool onlyOnce = false;       // "?NAME" or "NAME?"
+        const CitationFieldEntry* entry = nullptr;
+    };
+    static FieldCode ParseField(const QString& source, qsizetype open);
+    const FieldCode& FieldAt(qsizetype open);
     int ReadField();
-    int EvaluateField(QString name, const QString& numberText, int number, bool hasNumber);
+    int EvaluateField(const FieldCode& field);
     void WriteTextRun(QStringView run, bool colonFollows);
     void WriteValue(QString value, bool test, int code);
     void WriteError(int messageIndex, const QString& what);
@@ -185,4 +208,11 @@ private:
     std::unique_ptr<CIndividualsSet> m_pIndividuals;
     std::unique_ptr<CNotesSet> m_pNotes;
     DbDatabase* m_pNotesDatabase = nullptr;
+    CCitationKeptRows* m_kept = nullptr;
+    // The field codes of each text formatted, by the position of their
+    // opening bracket; keyed by the exact text, so an edited text is read
+    // afresh.
+    QHash<QString, QHash<qsizetype, FieldCode>> m_parsedTexts;
+    QHash<qsizetype, FieldCode>* m_passFields = nullptr;
+    FieldCode m_lastField;
 };
