@@ -78,7 +78,9 @@ struct ChartDatabase
         CGenChartDoc chart(&doc, &options);
         chart.BuildChart();
         CFamilyGraph& graph = doc.FamilyGraph();
-        for (const CIndividualNode* node : graph.IndividualMap()) {
+        QList<const CIndividualNode*> everyone;
+        graph.ForEachFoundIndividual([&everyone](CIndividualNode& node) { everyone.append(&node); });
+        for (const CIndividualNode* node : std::as_const(everyone)) {
             if (!node->m_ParentFamilies.empty())
                 continue;
             QSet<const CIndividualNode*> seen;
@@ -111,7 +113,7 @@ struct ChartDatabase
             counted.insert(node, total);
             return total;
         };
-        for (const CIndividualNode* node : graph.IndividualMap()) {
+        for (const CIndividualNode* node : std::as_const(everyone)) {
             const int total = count(node);
             if (total > ancestors) {
                 ancestors = total;

@@ -209,7 +209,9 @@ void FindKeyPeople(CTamrixDoc& doc, const QString& cache, OutputKeys& keys)
             reach(link.family->m_pMother);
         }
     };
-    for (const CIndividualNode* node : graph.IndividualMap()) {
+    QList<const CIndividualNode*> everyone;
+    graph.ForEachFoundIndividual([&everyone](CIndividualNode& node) { everyone.append(&node); });
+    for (const CIndividualNode* node : std::as_const(everyone)) {
         if (node->m_ID <= 0)
             continue;
         // Only those without parents start a descendant tree.

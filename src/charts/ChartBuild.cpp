@@ -533,9 +533,10 @@ void ChartKindSteps::AddRouteTrees(CGenChartDoc& chart, const Starters&)
 void ChartKindSteps::AddEveryoneTrees(CGenChartDoc& chart, const Starters&)
 {
     QList<CIndividualNode*> everyone;
-    for (CIndividualNode* node : chart.m_pDatabaseDoc->FamilyGraph().IndividualMap())
-        if (IsIncluded(node))
-            everyone.append(node);
+    chart.m_pDatabaseDoc->FamilyGraph().ForEachFoundIndividual([&everyone](CIndividualNode& node) {
+        if (IsIncluded(&node))
+            everyone.append(&node);
+    });
     std::sort(everyone.begin(), everyone.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
     // Trees start from the people whose parents are not shown.
     for (CIndividualNode* node : std::as_const(everyone)) {

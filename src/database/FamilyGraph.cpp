@@ -53,29 +53,46 @@ constexpr int kSpouseGap = 4 * kYear;
 constexpr int kEstimated = 4; // sort-date qualifier
 constexpr qint64 kMaxSortKey = 9999 * qint64(kYear) + 99999; // the year 9999, either era
 
-int IntOrZero(const DbStatement& row, int column)
+// A Long cell: null and the pseudo-null read as 0. One call a cell: the
+// column reader gives 0 for a null.
+int IntOrZero(sqlite3_stmt* row, int column)
 {
-    if (row.IsNull(column))
-        return 0;
-    return LongOrZero(qint32(row.Int64(column)));
+    return LongOrZero(qint32(sqlite3_column_int64(row, column)));
 }
 
-// A null Long reads as the pseudo-null, as in the recordsets.
-int IntOrNoValue(const DbStatement& row, int column)
+// The sex index of a [Sex] cell. The one-letter codes are looked up in a
+// table filled on first use; any other text goes the long way.
+class SexIndexes
 {
-    return row.IsNull(column) ? NO_VALUE : int(row.Int64(column));
-}
-
-// The sex index of a [Sex] cell; the one-letter codes are read without
-// making a string.
-int SexIndexOf(const DbStatement& row, int column)
-{
-    const unsigned char* text = sqlite3_column_text(row.Handle(), column);
-    if (text && text[0] != 0 && text[0] < 0x80 && text[1] == 0) {
-        const char16_t letter = text[0];
-        return GetGenderIndex(QStringView(&letter, 1), 2);
+public:
+    int Of(sqlite3_stmt* row, int column)
+    {
+        const unsigned char* text = sqlite3_column_text(row, column);
+        if (!text)
+            return GetGenderIndex(QStringView(), 2);
+        if (text[0] != 0 && text[0] < 0x80 && text[1] == 0) {
+            int& index = m_letters[text[0]];
+            if (index < 0) {
+                const char16_t letter = text[0];
+                index = GetGenderIndex(QStringView(&letter, 1), 2);
+            }
+            return index;
+        }
+        return GetGenderIndex(QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(row, column)), 2);
     }
-    return GetGenderIndex(row.IsNull(column) ? QString() : row.Text(column), 2);
+
+private:
+    int m_letters[0x80];
+
+public:
+    SexIndexes() { std::fill(std::begin(m_letters), std::end(m_letters), -1); }
+};
+
+// The SQL of a Long cell that may be null, null read as the pseudo-null as
+// in the recordsets.
+QString OrNoValue(const char* column)
+{
+    return QStringLiteral("ifnull([%1], %2)").arg(QLatin1String(column)).arg(NO_VALUE);
 }
 
 // The first birth key of someone the living test counts as living by age:
@@ -165,12 +182,9 @@ public:
         m_graph.Free(true);
         m_graph.m_IndividualStore.reserve(size_t(individuals + unknownParents));
         m_graph.m_FamilyStore.reserve(size_t(families));
-        const int focusedIndividuals = m_doc.SourceFocus().Count(kSelectIndividuals);
-        const int focusedFamilies = m_doc.SourceFocus().Count(kSelectFamilies);
-        // The maps are sized for their entries (and the placeholders) once.
-        m_graph.m_IndividualMap.reserve(qsizetype(focusedIndividuals >= 0 ? focusedIndividuals : individuals)
-            + qsizetype(unknownParents));
-        m_graph.m_FamilyMap.reserve(qsizetype(focusedFamilies >= 0 ? focusedFamilies : families));
+        // The rows are found by their place in the stores; the map holds the
+        // placeholders.
+        m_graph.m_IndividualMap.reserve(qsizetype(unknownParents));
         m_timer.start();
         const ScopedMemoryMap map(db);
         return LoadIndividuals(db) && LoadFamilies(db) && LoadChildLinks(db) && LoadSpouseLinks(db);
@@ -208,20 +222,22 @@ private:
         const int livingYears = GetOptionsDoc().LivingYears;
         const int firstLivingBirth = livingYears > 0 ? FirstLivingBirthKey(livingYears) : 0;
         const QSet<int> flaggedLiving = LivingFlagged(db);
-        DbStatement rows(db.Handle(),
+        const CSourceFocus& focus = m_doc.SourceFocus();
+        SexIndexes sexes;
+        DbStatement statement(db.Handle(),
             QStringLiteral("SELECT [ID], [Sex], [From Date], [To Date], rowid FROM [Individuals]"));
-        while (rows.Step()) {
-            const int id = int(rows.Int64(0));
-            if (m_doc.SourceFocus().Contains(id, kSelectIndividuals)) {
+        sqlite3_stmt* const rows = statement.Handle();
+        while (statement.Step()) {
+            const int id = int(sqlite3_column_int64(rows, 0));
+            if (focus.Contains(id, kSelectIndividuals)) {
                 CIndividualNode* node = m_graph.NewStoreIndividual();
                 const int from = IntOrZero(rows, 2);
                 const int to = IntOrZero(rows, 3);
                 // As CIndividualsSet::IsLiving, with the age test done once.
                 const bool livingByAge = to == 0 && (livingYears <= 0 || from == 0 || from >= firstLivingBirth);
-                Q_ASSERT(livingByAge == CIndividualsSet::IsLivingByDates(from, to, livingYears));
                 const bool living = livingByAge || flaggedLiving.contains(id);
-                node->Fill(id, SexIndexOf(rows, 1), from, to, living, rows.Int64(4));
-                m_graph.m_IndividualMap.insert(id, node);
+                node->Fill(id, sexes.Of(rows, 1), from, to, living, sqlite3_column_int64(rows, 4));
+                m_graph.PlaceIndividualRow(node);
             }
             if (!Step())
                 return false;
@@ -247,17 +263,20 @@ private:
 
     bool LoadFamilies(DbDatabase& db)
     {
-        DbStatement rows(db.Handle(), QStringLiteral(
-            "SELECT [ID], [Flags], [Father], [Mother], [Surety], [Marriage Date], rowid FROM [Families]"));
-        while (rows.Step()) {
-            const int id = int(rows.Int64(0));
-            if (m_doc.SourceFocus().Contains(id, kSelectFamilies) && m_graph.m_FamilyStore.size() < m_graph.m_FamilyStore.capacity()) {
-                m_graph.m_FamilyStore.emplace_back();
-                CFamilyNode* family = &m_graph.m_FamilyStore.back();
-                family->Fill(id, IntOrZero(rows, 1), IntOrZero(rows, 4), IntOrZero(rows, 5), rows.Int64(6));
-                family->m_pFather = Parent(IntOrNoValue(rows, 2), family);
-                family->m_pMother = Parent(IntOrNoValue(rows, 3), family);
-                m_graph.m_FamilyMap.insert(id, family);
+        const CSourceFocus& focus = m_doc.SourceFocus();
+        DbStatement statement(db.Handle(), QStringLiteral("SELECT [ID], [Flags], %1, %2, [Surety], [Marriage Date], rowid "
+                                                          "FROM [Families]")
+                                               .arg(OrNoValue("Father"), OrNoValue("Mother")));
+        sqlite3_stmt* const rows = statement.Handle();
+        std::vector<CFamilyNode>& store = m_graph.m_FamilyStore;
+        while (statement.Step()) {
+            const int id = int(sqlite3_column_int64(rows, 0));
+            if (focus.Contains(id, kSelectFamilies) && store.size() < store.capacity()) {
+                CFamilyNode* family = &store.emplace_back(&m_graph.m_LinkArena);
+                family->Fill(id, IntOrZero(rows, 1), IntOrZero(rows, 4), IntOrZero(rows, 5), sqlite3_column_int64(rows, 6));
+                family->m_pFather = Parent(int(sqlite3_column_int64(rows, 2)), family);
+                family->m_pMother = Parent(int(sqlite3_column_int64(rows, 3)), family);
+                m_graph.PlaceFamilyRow(family);
             }
             if (!Step())
                 return false;
@@ -282,14 +301,17 @@ private:
     bool LoadChildLinks(DbDatabase& db)
     {
         const QSet<qint64> cited = CitedLinkItems(db);
-        DbStatement rows(db.Handle(), QStringLiteral(
-            "SELECT [ID], [Family Ref], [Child Ref], [Flags], [Surety] FROM [Child to Family Links]"));
-        while (rows.Step()) {
-            const int id = int(rows.Int64(0));
+        const CSourceFocus& focus = m_doc.SourceFocus();
+        DbStatement statement(db.Handle(), QStringLiteral("SELECT [ID], [Family Ref], %1, [Flags], [Surety] "
+                                                          "FROM [Child to Family Links]")
+                                               .arg(OrNoValue("Child Ref")));
+        sqlite3_stmt* const rows = statement.Handle();
+        while (statement.Step()) {
+            const int id = int(sqlite3_column_int64(rows, 0));
             const int familyId = IntOrZero(rows, 1);
             CFamilyNode* family = familyId > 0 ? m_graph.FindFamily(familyId) : nullptr;
-            CIndividualNode* child = family ? m_graph.FindIndividual(IntOrNoValue(rows, 2)) : nullptr;
-            if (child && m_doc.SourceFocus().Contains(id, kSelectChildLinks)) {
+            CIndividualNode* child = family ? m_graph.FindIndividual(int(sqlite3_column_int64(rows, 2))) : nullptr;
+            if (child && focus.Contains(id, kSelectChildLinks)) {
                 const int surety = IntOrZero(rows, 4);
                 CParentLink link;
                 link.family = family;
@@ -336,10 +358,12 @@ private:
 
     bool LoadSpouseLinks(DbDatabase& db)
     {
-        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Family Ref], [Spouse Ref] FROM [Spouse to Family Links]"));
-        while (rows.Step()) {
-            CFamilyNode* family = m_graph.FindFamily(IntOrNoValue(rows, 0));
-            CIndividualNode* spouse = family ? m_graph.FindIndividual(IntOrNoValue(rows, 1)) : nullptr;
+        DbStatement statement(db.Handle(), QStringLiteral("SELECT %1, %2 FROM [Spouse to Family Links]")
+                                               .arg(OrNoValue("Family Ref"), OrNoValue("Spouse Ref")));
+        sqlite3_stmt* const rows = statement.Handle();
+        while (statement.Step()) {
+            CFamilyNode* family = m_graph.FindFamily(int(sqlite3_column_int64(rows, 0)));
+            CIndividualNode* spouse = family ? m_graph.FindIndividual(int(sqlite3_column_int64(rows, 1))) : nullptr;
             if (spouse) {
                 const CIndividualNode* other = family->OtherPartner(spouse);
                 if (other && !other->m_ParentFamilies.empty())
@@ -396,8 +420,39 @@ CIndividualNode* CFamilyGraph::NewStoreIndividual()
         m_AddedIndividuals.push_back(std::make_unique<CIndividualNode>());
         return m_AddedIndividuals.back().get();
     }
-    m_IndividualStore.emplace_back();
-    return &m_IndividualStore.back();
+    return &m_IndividualStore.emplace_back(&m_LinkArena);
+}
+
+namespace {
+
+// Whether a node just added to a store extends its run of ascending IDs.
+template <typename Node>
+bool ExtendsOrderedRun(const std::vector<Node>& store, size_t ordered, const Node* node)
+{
+    return ordered < store.size() && &store[ordered] == node && (ordered == 0 || store[ordered - 1].m_ID < node->m_ID);
+}
+
+} // namespace
+
+void CFamilyGraph::PlaceIndividualRow(CIndividualNode* node)
+{
+    if (!m_bIndividualOrderBroken && ExtendsOrderedRun(m_IndividualStore, m_nOrderedIndividuals, node)) {
+        ++m_nOrderedIndividuals;
+        return;
+    }
+    // The run ends for good: a later row in the store would not follow on.
+    m_bIndividualOrderBroken = true;
+    m_IndividualMap.insert(node->m_ID, node);
+}
+
+void CFamilyGraph::PlaceFamilyRow(CFamilyNode* family)
+{
+    if (!m_bFamilyOrderBroken && ExtendsOrderedRun(m_FamilyStore, m_nOrderedFamilies, family)) {
+        ++m_nOrderedFamilies;
+        return;
+    }
+    m_bFamilyOrderBroken = true;
+    m_FamilyMap.insert(family->m_ID, family);
 }
 
 bool CFamilyGraph::BuildFamilyGraph(int individualId, bool silent)
@@ -516,8 +571,13 @@ void CFamilyGraph::Free(bool all)
         m_pRun->Forget();
     m_IndividualMap.clear();
     m_FamilyMap.clear();
+    m_nOrderedIndividuals = 0;
+    m_nOrderedFamilies = 0;
+    m_bIndividualOrderBroken = false;
+    m_bFamilyOrderBroken = false;
     m_IndividualStore = {};
     m_FamilyStore = {};
+    m_LinkArena.release();
     m_AddedIndividuals.clear();
     SetBuilt(false);
 }
@@ -528,7 +588,7 @@ CIndividualNode* CFamilyGraph::NewWalkIndividual(int* mapKey)
     // counter skips those, so a walk never hides one in the map.
     do {
         --m_nWalkIndividualCounter;
-    } while (m_IndividualMap.contains(m_nWalkIndividualCounter));
+    } while (FindIndividual(m_nWalkIndividualCounter));
     auto node = std::make_unique<CIndividualNode>();
     node->FillUnknown(m_nWalkIndividualCounter);
     node->m_WalkMarks = CIndividualNode::kWalkMade;
@@ -544,7 +604,7 @@ CFamilyNode* CFamilyGraph::NewWalkFamily()
 {
     do {
         --m_nWalkFamilyCounter;
-    } while (m_FamilyMap.contains(m_nWalkFamilyCounter));
+    } while (FindFamily(m_nWalkFamilyCounter));
     auto family = std::make_unique<CFamilyNode>();
     family->m_ID = m_nWalkFamilyCounter;
     family->m_Flags = CFamilyNode::kWalkMade;
@@ -555,6 +615,16 @@ CFamilyNode* CFamilyGraph::NewWalkFamily()
 }
 
 // ---- Visiting and marks ----------------------------------------------------------
+
+void CFamilyGraph::ForEachFoundIndividual(const std::function<void(CIndividualNode&)>& visit)
+{
+    for (size_t i = 0; i < m_nOrderedIndividuals; ++i)
+        visit(m_IndividualStore[i]);
+    for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it) {
+        if (FindIndividual(it.key()) == it.value())
+            visit(*it.value());
+    }
+}
 
 void CFamilyGraph::ForEachIndividual(const std::function<void(CIndividualNode&)>& visit)
 {

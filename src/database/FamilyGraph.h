@@ -9,9 +9,12 @@
 //   * Nodes read from the tables live in two stores sized before the load,
 //     so their addresses stay valid while the graph lives; nodes made by
 //     walks and nodes added by a refresh are owned one by one.
-//   * Every individual and family is found by its ID through the two maps;
-//     an unknown father or mother ([Father] or [Mother] -1, 0 or another
-//     negative ID) gets a placeholder node of its own.
+//   * Every individual and family is found by its ID: the rows of a load
+//     lie in their store in ascending ID (a table is read in the order of
+//     its record numbers), found by position; every other node (unknown
+//     parents, walk-made nodes, individuals refreshed in, rows out of order)
+//     through a map. An unknown father or mother ([Father] or [Mother] -1,
+//     0 or another negative ID) gets a placeholder node of its own.
 //   * The built flag is set only when a load ran to its end with no change
 //     to the data meanwhile; a cancelled or failed load leaves it clear, and
 //     the next request loads from scratch.
@@ -30,8 +33,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class COutputRun;
@@ -82,11 +87,20 @@ public:
     void AddMarksWhere(quint32 test, quint32 add);
     int CountMarkedFamilies(quint32 bits) const;
 
-    CIndividualNode* FindIndividual(int id) const { return m_IndividualMap.value(id, nullptr); }
-    CFamilyNode* FindFamily(int id) const { return m_FamilyMap.value(id, nullptr); }
-    const QHash<int, CIndividualNode*>& IndividualMap() const { return m_IndividualMap; }
-    const QHash<int, CFamilyNode*>& FamilyMap() const { return m_FamilyMap; }
-    // Every node once (also those no map entry names any more), stores first.
+    CIndividualNode* FindIndividual(int id) const
+    {
+        CIndividualNode* row = FindRow(m_IndividualStore, m_nOrderedIndividuals, id);
+        return row ? row : m_IndividualMap.value(id, nullptr);
+    }
+    CFamilyNode* FindFamily(int id) const
+    {
+        CFamilyNode* row = FindRow(m_FamilyStore, m_nOrderedFamilies, id);
+        return row ? row : m_FamilyMap.value(id, nullptr);
+    }
+    // Every individual FindIndividual finds, once each: the rows in ID
+    // order, then the others.
+    void ForEachFoundIndividual(const std::function<void(CIndividualNode&)>& visit);
+    // Every node once (also those no ID finds any more), stores first.
     void ForEachIndividual(const std::function<void(CIndividualNode&)>& visit);
     void ForEachFamily(const std::function<void(CFamilyNode&)>& visit);
     qsizetype IndividualCount() const;
@@ -110,15 +124,47 @@ public:
 private:
     friend class CRelationship;
     class Loader;
+    // The node with the ID among the first count nodes of a store, which
+    // ascend strictly by ID: an ID is never further along than its distance
+    // from the first, and a store without gaps finds it at once.
+    template <typename Node>
+    static Node* FindRow(const std::vector<Node>& store, size_t count, int id)
+    {
+        if (count == 0)
+            return nullptr;
+        const qint64 offset = qint64(id) - store.front().m_ID;
+        if (offset < 0)
+            return nullptr;
+        const size_t end = size_t(std::min<qint64>(offset + 1, qint64(count)));
+        const Node* node = &store[end - 1];
+        if (node->m_ID != id) {
+            node = std::lower_bound(store.data(), store.data() + end - 1, id,
+                [](const Node& each, int wanted) { return each.m_ID < wanted; });
+            if (node == store.data() + end - 1 || node->m_ID != id)
+                return nullptr;
+        }
+        return const_cast<Node*>(node);
+    }
     WalkTask EstimateFrom(CIndividualNode* node);
     CIndividualNode* NewStoreIndividual();
+    // A node just read from its table: found by its place while the rows
+    // come in ascending ID, else through the map.
+    void PlaceIndividualRow(CIndividualNode* node);
+    void PlaceFamilyRow(CFamilyNode* family);
     void Free(bool all);
     void SetBuilt(bool built);
 
     CTamrixDoc& m_Document;
+    // The link lists of the stores' nodes: freed at once with the stores,
+    // which must go first.
+    std::pmr::monotonic_buffer_resource m_LinkArena;
     std::vector<CIndividualNode> m_IndividualStore;
     std::vector<CFamilyNode> m_FamilyStore;
-    QHash<int, CIndividualNode*> m_IndividualMap;
+    size_t m_nOrderedIndividuals = 0; // the store's first nodes, in ascending ID
+    size_t m_nOrderedFamilies = 0;
+    bool m_bIndividualOrderBroken = false; // a row came out of order: the rest are mapped
+    bool m_bFamilyOrderBroken = false;
+    QHash<int, CIndividualNode*> m_IndividualMap; // the nodes no position finds
     QHash<int, CFamilyNode*> m_FamilyMap;
     std::vector<std::unique_ptr<CIndividualNode>> m_AddedIndividuals; // new individuals refreshed in
     struct WalkIndividual

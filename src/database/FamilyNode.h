@@ -5,10 +5,13 @@
 //     (mapped to the high bits below), sort key and bookmark; families made
 //     by walks carry negative IDs and the walk-made flag.
 //   * Children are in the order in which their link rows were read.
+//   * The children of a node read from [Families] take their memory from the
+//     graph's link arena; a walk-made family's from the heap.
 #pragma once
 
 #include <QtGlobal>
 
+#include <memory_resource>
 #include <vector>
 
 class CFamSet;
@@ -34,6 +37,10 @@ public:
     // date before the year 9999.
     static constexpr int kUndatedSortBase = 999900000;
 
+    CFamilyNode() = default;
+    // A node whose child list takes its memory from links.
+    explicit CFamilyNode(std::pmr::memory_resource* links) : m_Children(links) {}
+
     // Copies ID, surety, flags, sort key and bookmark of the set's current row.
     void InitFromRecord(CFamSet* set);
     void Fill(int id, int storedFlags, int surety, int marriageDate, qint64 bookmark);
@@ -57,5 +64,5 @@ public:
     qint64 m_Bookmark = 0;
     CIndividualNode* m_pFather = nullptr;
     CIndividualNode* m_pMother = nullptr;
-    std::vector<CIndividualNode*> m_Children;
+    std::pmr::vector<CIndividualNode*> m_Children;
 };

@@ -7,10 +7,14 @@
 //   * Each parent family is one CParentLink record, so the family, the link
 //     flags and the two sureties can never fall out of step.
 //   * Spouse families are kept ascending by the family's sort key.
+//   * The parent and spouse family lists of a node read from the tables take
+//     their memory from the graph's link arena (no allocation of their own);
+//     other nodes' lists use the heap.
 #pragma once
 
 #include <QtGlobal>
 
+#include <memory_resource>
 #include <vector>
 
 class CFamilyNode;
@@ -63,6 +67,10 @@ public:
     // The generation of a node no walk has placed.
     static constexpr int kNoGeneration = 999999;
 
+    CIndividualNode() = default;
+    // A node whose family lists take their memory from links.
+    explicit CIndividualNode(std::pmr::memory_resource* links) : m_ParentFamilies(links), m_SpouseFamilies(links) {}
+
     // Copies the current row of the set: ID, sex, life-date keys (a missing
     // death key of someone not living becomes birth + 70 years, estimated)
     // and bookmark. The links stay as they are.
@@ -91,7 +99,7 @@ public:
     int m_SexIndex = kSexUnknown;
     int m_Spare = 0;     // the callers' own; zeroed at each output run
     qint64 m_Bookmark = 0; // the row in [Individuals]; 0 for none
-    std::vector<CParentLink> m_ParentFamilies;
-    std::vector<CFamilyNode*> m_SpouseFamilies;
+    std::pmr::vector<CParentLink> m_ParentFamilies;
+    std::pmr::vector<CFamilyNode*> m_SpouseFamilies;
     std::vector<RelationPathEntry> m_PathEntries;
 };

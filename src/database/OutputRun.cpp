@@ -768,7 +768,7 @@ WalkTask COutputRun::Descendants(Node* node, int gen, quint32 mark, bool followP
     node->m_WalkMarks |= Node::kOnPath;
     std::vector<Family*> onPath;
     // A copy: the walks below may add families to the node's list.
-    const std::vector<Family*> families = node->m_SpouseFamilies;
+    const std::vector<Family*> families(node->m_SpouseFamilies.cbegin(), node->m_SpouseFamilies.cend());
     for (Family* family : families) {
         if (family->OnPath() || (!m_bIncludeFlagged && family->HasFlags(Family::kStoredFlag4)))
             continue;
@@ -778,7 +778,7 @@ WalkTask COutputRun::Descendants(Node* node, int gen, quint32 mark, bool followP
         if (partner && markPartners)
             partner->m_WalkMarks |= partnerMark;
         family->SetFlags(mark);
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children) {
             if (!FollowsChild(child, family))
                 continue;
@@ -811,7 +811,7 @@ WalkTask COutputRun::SpouseFamilies(Node* node, int gen, quint32 mark)
     if (node->m_SpouseFamilies.empty())
         co_return 1;
     std::vector<Family*> onPath;
-    const std::vector<Family*> families = node->m_SpouseFamilies;
+    const std::vector<Family*> families(node->m_SpouseFamilies.cbegin(), node->m_SpouseFamilies.cend());
     for (Family* family : families) {
         if (family->OnPath())
             continue;
@@ -820,7 +820,7 @@ WalkTask COutputRun::SpouseFamilies(Node* node, int gen, quint32 mark)
         if (Node* partner = family->OtherPartner(node))
             partner->m_WalkMarks |= mark;
         family->SetFlags(mark);
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children) {
             if ((co_await Descendants(child, gen + 1, mark, false)) == -1)
                 node->m_WalkMarks |= Node::kMoreDescendants;
@@ -880,7 +880,7 @@ WalkTask COutputRun::DescendantBranch(quint32 resetBits, Node* node, int steps, 
         marked = true;
         if (Node* partner = family->OtherPartner(node))
             co_await DescendantBranch(resetBits, partner, steps, gen, 0, mark);
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children) {
             if ((co_await DescendantBranch(resetBits, child, steps + 1, gen + 1, 0, mark)) == -1)
                 node->m_WalkMarks |= Node::kMoreDescendants;
@@ -1028,12 +1028,12 @@ WalkTask COutputRun::Relatives(Node* from, quint32 resetBits, Node* node, int st
         cutDownward();
         co_return 0;
     }
-    const std::vector<Family*> families = node->m_SpouseFamilies;
+    const std::vector<Family*> families(node->m_SpouseFamilies.cbegin(), node->m_SpouseFamilies.cend());
     for (Family* family : families) {
         if (family->OnPath())
             continue;
         family->SetFlags(Family::kOnPath | SideBit(family, node) | mark);
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children)
             co_await Relatives(node, resetBits, child, steps + 1, gen + 1, mark);
         if (Node* partner = family->OtherPartner(node))
@@ -1080,7 +1080,7 @@ WalkTask COutputRun::ScopeUpward(quint32 resetBits, Node* node, int gen, int fam
         family->SetFlags(Family::kOnPath);
         if (Node* partner = family->OtherPartner(node))
             co_await ScopeUpward(resetBits, partner, gen, 0, mark);
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children)
             co_await ScopeUpward(resetBits, child, gen + 1, 0, mark);
         family->MaskFlags(~quint32(Family::kOnPath));
@@ -1374,7 +1374,7 @@ WalkTask COutputRun::Propagate(Node* node, int gen)
         co_return 1;
     node->m_WalkMarks |= Node::kOnPath;
     std::vector<Family*> onPath;
-    const std::vector<Family*> families = node->m_SpouseFamilies;
+    const std::vector<Family*> families(node->m_SpouseFamilies.cbegin(), node->m_SpouseFamilies.cend());
     for (Family* family : families) {
         if (!family->InScope() || family->OnPath())
             continue;
@@ -1390,7 +1390,7 @@ WalkTask COutputRun::Propagate(Node* node, int gen)
             family->MaskFlags(~quint32(Family::kInScope));
             continue;
         }
-        const std::vector<Node*> children = family->m_Children;
+        const std::vector<Node*> children(family->m_Children.cbegin(), family->m_Children.cend());
         for (Node* child : children) {
             if (child->HasMarks(Node::kInOutput))
                 continue;

@@ -2,11 +2,21 @@
 // unknown parents, links, estimates, cancel, the busy guard and refreshes.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
+#include "database/LineageStruct.h"
+#include "database/OutputRun.h"
 #include "database/SourceFocus.h"
+#include "foundation/NameText.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,19 +35,134 @@ protected:
     bool load() { return graph().BuildFamilyGraph(0, true); }
     CIndividualNode* person(int id) { return graph().FindIndividual(id); }
     CFamilyNode* family(int id) { return graph().FindFamily(id); }
-    static std::vector<int> ids(const std::vector<CFamilyNode*>& families)
+    // The IDs of a node list (0 for none).
+    template <typename List>
+    static std::vector<int> ids(const List& nodes)
     {
         std::vector<int> out;
-        for (const CFamilyNode* f : families)
-            out.push_back(f->m_ID);
+        for (const auto* node : nodes)
+            out.push_back(node ? node->m_ID : 0);
         return out;
     }
-    static std::vector<int> ids(const std::vector<CIndividualNode*>& people)
+    QStringList column(const QString& sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        for (const QVariantList& row : db->Query(sql, params))
+            out.append(row.value(0).isNull() ? QStringLiteral("null") : row.value(0).toString());
+        return out;
+    }
+    template <typename List>
+    static QStringList idTexts(const List& nodes)
+    {
+        QStringList out;
+        for (const auto* node : nodes)
+            out.append(node ? QString::number(node->m_ID) : QStringLiteral("none"));
+        return out;
+    }
+    static QString partnerText(const CIndividualNode* node) { return node ? QString::number(node->m_ID) : QStringLiteral("none"); }
+    // Every individual and family of the tables as a line: what its node
+    // must hold, read from the tables row by row with plain queries. Unknown
+    // parents are placeholders numbered as the load numbers them.
+    QStringList graphOfTheTables()
+    {
+        QStringList lines;
+        for (const QString& id : column(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+            const QVariantList row = db->Query(QStringLiteral("SELECT [Sex], rowid FROM [Individuals] WHERE [ID] = ?"), {id}).value(0);
+            const QStringList parents = column(QStringLiteral(
+                "SELECT c.[Family Ref] FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] "
+                "WHERE c.[Child Ref] = ? ORDER BY c.rowid"), {id});
+            const QStringList spouses = column(QStringLiteral(
+                "SELECT s.[Family Ref] FROM [Spouse to Family Links] s JOIN [Families] f ON f.[ID] = s.[Family Ref] "
+                "WHERE s.[Spouse Ref] = ? ORDER BY CASE WHEN ifnull(f.[Marriage Date], 0) <> 0 THEN f.[Marriage Date] "
+                "ELSE f.[ID] + 999900000 END, s.rowid"), {id});
+            lines.append(QStringLiteral("I%1 sex %2 row %3 parents %4 spouses %5")
+                             .arg(id)
+                             .arg(GetGenderIndex(row.value(0).toString(), 2))
+                             .arg(row.value(1).toLongLong())
+                             .arg(parents.join(u','), spouses.join(u',')));
+        }
+        int nextUnknown = CFamilyGraph::kFirstUnknownParentId;
+        const auto parent = [&](const QVariant& cell) {
+            if (cell.isNull())
+                return QStringLiteral("none");
+            const int id = cell.toInt();
+            if (id == -1)
+                return QStringLiteral("?%1").arg(nextUnknown++);
+            if (id <= 0)
+                return QStringLiteral("?%1").arg(id);
+            return value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = ?"), {id}).toInt() ? QString::number(id)
+                                                                                                         : QStringLiteral("none");
+        };
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"))) {
+            const QString father = parent(row.value(1));
+            const QString mother = parent(row.value(2));
+            const QStringList children = column(QStringLiteral(
+                "SELECT c.[Child Ref] FROM [Child to Family Links] c JOIN [Individuals] i ON i.[ID] = c.[Child Ref] "
+                "WHERE c.[Family Ref] = ? ORDER BY c.rowid"), {row.value(0)});
+            lines.append(QStringLiteral("F%1 father %2 mother %3 children %4")
+                             .arg(row.value(0).toString(), father, mother, children.join(u',')));
+        }
+        return lines;
+    }
+    // The same lines from the loaded graph, asked by the IDs of the tables.
+    QStringList graphAsLoaded()
+    {
+        QStringList lines;
+        for (const QString& id : column(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"))) {
+            const CIndividualNode* node = person(id.toInt());
+            if (!node) {
+                lines.append(QStringLiteral("I%1 not found").arg(id));
+                continue;
+            }
+            QStringList parents;
+            for (const CParentLink& link : node->m_ParentFamilies)
+                parents.append(QString::number(link.family->m_ID));
+            lines.append(QStringLiteral("I%1 sex %2 row %3 parents %4 spouses %5")
+                             .arg(node->m_ID)
+                             .arg(node->m_SexIndex)
+                             .arg(node->m_Bookmark)
+                             .arg(parents.join(u','), idTexts(node->m_SpouseFamilies).join(u',')));
+        }
+        const auto parent = [](const CIndividualNode* node) {
+            if (!node)
+                return QStringLiteral("none");
+            return node->m_Bookmark == 0 ? QStringLiteral("?%1").arg(node->m_ID) : QString::number(node->m_ID);
+        };
+        for (const QString& id : column(QStringLiteral("SELECT [ID] FROM [Families] ORDER BY [ID]"))) {
+            const CFamilyNode* node = family(id.toInt());
+            if (!node) {
+                lines.append(QStringLiteral("F%1 not found").arg(id));
+                continue;
+            }
+            lines.append(QStringLiteral("F%1 father %2 mother %3 children %4")
+                             .arg(node->m_ID)
+                             .arg(parent(node->m_pFather), parent(node->m_pMother), idTexts(node->m_Children).join(u',')));
+        }
+        return lines;
+    }
+    // The IDs the graph finds, in ascending order.
+    std::vector<int> foundIds()
     {
         std::vector<int> out;
-        for (const CIndividualNode* p : people)
-            out.push_back(p ? p->m_ID : 0);
+        graph().ForEachFoundIndividual([&out](CIndividualNode& node) { out.push_back(node.m_ID); });
+        std::sort(out.begin(), out.end());
         return out;
+    }
+    // People with IDs far apart (one below zero), sexes in every form,
+    // unknown parents, a child of two families, links to missing records
+    // and to none, and links stored out of the order of their families.
+    void scatteredFamily()
+    {
+        exec("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (-7, 'M'), (1, 'M'), (2, 'F'), (3, 'F'), (5, 'O'), (8, 'U'), "
+             "(40, NULL), (41, ''), (1000, 'Male'), (100000, 'F')");
+        exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) VALUES (7, 5, -7, 0), "
+             "(10, 1, 2, 182501012), (11, 1, 3, 0), (12, -1, 40, 0), (30, 0, -1, 0), (500, 1000, 100000, 181001012), "
+             "(501, 8, 999, NULL), (502, NULL, 41, 0)");
+        exec("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (1000, 10, 0), (3, 500, 0), "
+             "(8, 10, 0), (41, 11, 0), (8, 12, 0), (77, 10, 0), (40, 99, 0), (2, 7, 0), (100000, 30, 0), (5, 501, 0), "
+             "(NULL, 30, 0)");
+        exec("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (1, 11), (100000, 500), (1, 10), "
+             "(2, 10), (3, 11), (1000, 500), (40, 12), (5, 7), (-7, 7), (8, 501), (41, 502), (1, 12345)");
     }
     // Three people, two families of theirs and a child each.
     void smallFamily()
@@ -506,6 +631,75 @@ TEST_F(FamilyGraphTest, ClosingTheDocumentEmptiesTheGraph)
     EXPECT_EQ(graph().IndividualCount(), 0);
     EXPECT_FALSE(graph().IsBuilt());
     EXPECT_FALSE(graph().BuildFamilyGraph(0, true));
+}
+
+TEST_F(FamilyGraphTest, TheLoadedGraphHoldsEveryRowAndLinkOfTheTables)
+{
+    scatteredFamily();
+    ASSERT_TRUE(load());
+    const QStringList expected = graphOfTheTables();
+    EXPECT_EQ(graphAsLoaded(), expected) << graphAsLoaded().join(u'\n').toStdString();
+    // Spot checks that the expected lines say what they should.
+    EXPECT_TRUE(expected.contains(QStringLiteral("I1 sex 0 row 1 parents  spouses 10,11")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("I8 sex 2 row 8 parents 10,12 spouses 501")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("F10 father 1 mother 2 children 1000,8")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("F30 father ?0 mother ?%1 children 100000").arg(CFamilyGraph::kFirstUnknownParentId + 1)));
+
+    // The graph finds the rows and the placeholders and nothing else.
+    EXPECT_EQ(foundIds(), std::vector<int>({-7, 0, 1, 2, 3, 5, 8, 40, 41, 1000, 100000, CFamilyGraph::kFirstUnknownParentId,
+                              CFamilyGraph::kFirstUnknownParentId + 1}));
+    for (const int absent : {-8, -6, 4, 6, 9, 39, 42, 999, 1001, 99999, 100001}) {
+        SCOPED_TRACE(absent);
+        EXPECT_FALSE(person(absent));
+    }
+    for (const int absent : {-1, 6, 8, 9, 13, 29, 31, 499, 503, 12345}) {
+        SCOPED_TRACE(absent);
+        EXPECT_FALSE(family(absent));
+    }
+}
+
+TEST_F(FamilyGraphTest, RecordsChangedAfterALoadShowInTheNextRunsGraph)
+{
+    scatteredFamily();
+    CLineageStruct lineage;
+    COutputRun& run = graph().Run();
+    ASSERT_TRUE(run.CollectSelection(&lineage, false, false, 0, true));
+    ASSERT_EQ(graphAsLoaded(), graphOfTheTables());
+    const QStringList before = graphOfTheTables();
+
+    // Saved as the windows save them: a new person, his link to a family,
+    // a deleted person with her links, and a family given another mother.
+    CIndividualsSet& people = *doc->Tables().m_pIndividualsSet;
+    people.AddNew();
+    people.m_Name = QStringLiteral("New /Person/");
+    people.m_Sex = QStringLiteral("F");
+    people.Update();
+    const int added = people.m_ID;
+    ASSERT_GT(added, 100000);
+    CChildtoFamSet& links = *doc->Tables().m_pChildtoFamSet;
+    links.AddNew();
+    links.m_ChildRef = added;
+    links.m_FamilyRef = 11;
+    links.Update();
+    ASSERT_GT(people.DeleteWithLinks(8, 0), 0);
+    CFamSet& families = *doc->Tables().m_pFamSet;
+    ASSERT_TRUE(families.FindByID(500));
+    families.Edit();
+    families.m_Mother = 2;
+    families.Update();
+    EXPECT_FALSE(graph().IsBuilt());
+
+    ASSERT_TRUE(run.CollectSelection(&lineage, false, false, 0, true));
+    EXPECT_TRUE(graph().IsBuilt());
+    const QStringList after = graphOfTheTables();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(graphAsLoaded(), after) << graphAsLoaded().join(u'\n').toStdString();
+    EXPECT_FALSE(person(8));
+    ASSERT_TRUE(person(added));
+    EXPECT_EQ(person(added)->m_SexIndex, CIndividualNode::kSexFemale);
+    EXPECT_EQ(idTexts(family(11)->m_Children), QStringList({QStringLiteral("41"), QString::number(added)}));
+    EXPECT_EQ(idTexts(family(10)->m_Children), QStringList({QStringLiteral("1000")}));
+    EXPECT_EQ(family(500)->m_pMother, person(2));
 }
 
 } // namespace

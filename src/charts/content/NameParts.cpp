@@ -77,7 +77,8 @@ QString NameLineLabel(BoxContentContext& context, CBoxPart& namePart)
         QString spouse;
         context.style.ApplyCase(spouse, context.options.Text(BoxContentContext::kOptSpouseNumber), 6);
         label += spouse;
-        const auto& spouseFamilies = box.m_pPerson ? box.m_pPerson->m_SpouseFamilies : std::vector<CFamilyNode*>{};
+        const decltype(CIndividualNode::m_SpouseFamilies) none;
+        const auto& spouseFamilies = box.m_pPerson ? box.m_pPerson->m_SpouseFamilies : none;
         if (spouseFamilies.size() > 1) {
             const auto at = std::find(spouseFamilies.begin(), spouseFamilies.end(), context.family);
             while (label.endsWith(QLatin1Char(' ')))
