@@ -223,7 +223,12 @@ QString CRichBox::WorkingText()
 
 QString CRichBox::WorkingTextOf(const QString& numbered) const
 {
-    const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kBoxDefaultHeader;
+    return WorkingTextOf(numbered, m_pOwner ? m_pOwner->m_DocText : QString());
+}
+
+QString CRichBox::WorkingTextOf(const QString& numbered, const QString& documentText) const
+{
+    const QString& header = !documentText.isEmpty() ? documentText : kBoxDefaultHeader;
     const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
     return header + numbered + (lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd);
 }
@@ -238,10 +243,42 @@ bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned
     if (marks && m_nFootnoteStart == 0)
         return false;
     *working = WorkingTextOf(marks ? GetNumberedText(false) : m_text);
+    MeasureRequestFlags(start, width, flags);
+    return true;
+}
+
+void CRichBox::MeasureRequestFlags(int* start, int* width, unsigned* flags) const
+{
     *start = m_nStartChar;
     *width = HasColumns() ? m_nColumnWidth : m_nWidth;
     *flags = CRichTextFormatter::kMeasure
              | ((m_nLayoutFlags & kFixedWidth) || HasColumns() ? CRichTextFormatter::kKeepWidth : 0u);
+}
+
+QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
+{
+    int running = std::max(footnoteStart, 1);
+    *next = running;
+    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+        return m_text;
+    QString numbered;
+    QList<Footnote> footnotes;
+    QString references;
+    RenumberFootnoteMarks(numbered, m_text, running, footnotes, references);
+    *next = std::max(*next, running);
+    return numbered;
+}
+
+bool CRichBox::MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* working,
+    int* start, int* width, unsigned* flags) const
+{
+    // Pagination measures a flowing box of no fixed height again, and any
+    // other box only while it has no height.
+    const bool measuredAgain = IsFlowing() && !(m_nLayoutFlags & kFixedHeight);
+    if (IsHidden() || m_text.isEmpty() || (m_nHeight != 0 && !measuredAgain))
+        return false;
+    *working = WorkingTextOf(numbered, documentText);
+    MeasureRequestFlags(start, width, flags);
     return true;
 }
 

@@ -81,6 +81,16 @@ public:
     // their numbers): the working text, the first character, the width and
     // the formatter's flags.
     bool MeasureRequest(QString* working, int* start, int* width, unsigned* flags);
+    // The text with its footnote marks numbered from footnoteStart, as
+    // numbering the box's notes from there makes it (RTF marks), without
+    // numbering anything; next gets the number after its last note.
+    QString NumberedFrom(int footnoteStart, int* next) const;
+    // What MeasureRequest will answer once pagination has made the box
+    // flow again, when its text is numbered as given and its owner's
+    // document text is documentText then: false when placing it will not
+    // measure it.
+    bool MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* working,
+        int* start, int* width, unsigned* flags) const;
 
     // Data.
     QString m_text;
@@ -106,6 +116,8 @@ public:
 
 private:
     QString WorkingTextOf(const QString& numbered) const;
+    QString WorkingTextOf(const QString& numbered, const QString& documentText) const;
+    void MeasureRequestFlags(int* start, int* width, unsigned* flags) const;
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);
     void RebuildPieces(CLayoutArchive& archive);

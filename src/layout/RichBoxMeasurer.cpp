@@ -28,7 +28,8 @@ bool SameFont(const CLogFontEx* a, const CLogFontEx* b)
 
 } // namespace
 
-CRichBoxMeasurer::CRichBoxMeasurer(int workers, int window) : m_nWindow(std::max(1, window))
+CRichBoxMeasurer::CRichBoxMeasurer(int workers, int window, int writtenWindow)
+    : m_nWindow(std::max(1, window)), m_nWrittenWindow(std::max(0, writtenWindow))
 {
     // Text is laid out only where there are fonts: in a GUI application.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -123,12 +124,49 @@ void CRichBoxMeasurer::Work()
     CRichTextFormatter::PinThreadDevice(nullptr);
 }
 
+void CRichBoxMeasurer::Forget(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it)
+{
+    // (Locked.)
+    if (it->second->written)
+        --m_nWritten;
+    m_jobs.erase(it);
+}
+
 void CRichBoxMeasurer::Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it)
 {
     // (Locked.) A job a worker is on stays the worker's until it ends.
     if (it->second->state == Job::kQueued)
         m_queue.erase(std::find(m_queue.begin(), m_queue.end(), it->second));
-    m_jobs.erase(it);
+    Forget(it);
+}
+
+bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString working, int start, int width, unsigned flags)
+{
+    if (m_threads.empty() || !box)
+        return false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_nWritten >= m_nWrittenWindow || m_jobs.count(box))
+            return false;
+        auto job = std::make_shared<Job>();
+        job->box = box;
+        job->text = std::move(working);
+        job->start = start;
+        job->width = width;
+        job->flags = flags;
+        job->queuedWritten = job->written = true;
+        m_jobs.emplace(box, job);
+        m_queue.push_back(std::move(job));
+        ++m_nWritten;
+    }
+    m_queued.notify_one();
+    return true;
+}
+
+bool CRichBoxMeasurer::WrittenWindowFull()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_nWritten >= m_nWrittenWindow;
 }
 
 void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype index)
@@ -139,7 +177,7 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
     {
         const std::lock_guard lock(m_mutex);
         for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-            if (it->second->index < index) {
+            if (!it->second->written && it->second->index < index) {
                 const auto next = std::next(it);
                 Drop(it);
                 it = next;
@@ -150,14 +188,32 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
         m_nNext = std::max(m_nNext, index);
         // Filled up in batches once half is taken: waking the workers for
         // every single box would cost the walk more than it gives.
-        if (qsizetype(m_jobs.size()) > m_nWindow / 2)
+        const auto walking = [this] { return qsizetype(m_jobs.size()) - m_nWritten; };
+        if (walking() > m_nWindow / 2)
             return;
-        for (; m_nNext < objects.size() && qsizetype(m_jobs.size()) < m_nWindow; ++m_nNext) {
+        for (; m_nNext < objects.size() && walking() < m_nWindow; ++m_nNext) {
             auto* box = dynamic_cast<CRichBox*>(objects.at(m_nNext));
-            if (!box || m_jobs.count(box))
+            if (!box)
+                continue;
+            const auto known = m_jobs.find(box);
+            if (known != m_jobs.end() && !known->second->written)
                 continue;
             auto job = std::make_shared<Job>();
-            if (!box->MeasureRequest(&job->text, &job->start, &job->width, &job->flags))
+            const bool asks = box->MeasureRequest(&job->text, &job->start, &job->width, &job->flags);
+            if (known != m_jobs.end()) {
+                // Queued as it was written: the walk's from here on, when
+                // the box still asks for what it was queued with.
+                const Job& written = *known->second;
+                if (asks && written.start == job->start && written.width == job->width
+                    && written.flags == job->flags && written.text == job->text) {
+                    known->second->written = false;
+                    known->second->index = m_nNext;
+                    --m_nWritten;
+                    continue;
+                }
+                Drop(known);
+            }
+            if (!asks)
                 continue;
             job->box = box;
             job->index = m_nNext;
@@ -185,10 +241,16 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
         return false;
     }
     m_finished.wait(lock, [&job] { return job->state == Job::kDone || job->state == Job::kFailed; });
-    m_jobs.erase(box);
+    if (const auto still = m_jobs.find(box); still != m_jobs.end() && still->second == job)
+        Forget(still);
     if (job->state != Job::kDone || !SameFont(m_pFont.get(), TheRichTextFormatter().RichTextFont()))
         return false;
+    // A job taken before the walk reached it was never checked against
+    // what the box asks for now: the formatter checks it.
+    if (job->queuedWritten && !job->written)
+        ++m_nWrittenTaken;
     *measured = std::move(job->measured);
+    ++m_nTaken;
     return true;
 }
 

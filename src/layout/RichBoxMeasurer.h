@@ -15,7 +15,9 @@
 //   * A box still waiting for a worker is taken back and measured on the
 //     calling thread rather than waited for; a box a worker is on is
 //     waited for.
-//   * At most the window's boxes are queued or measured and not yet taken.
+//   * At most the window's boxes are queued or measured and not yet taken
+//     for the walk, and at most the written window's boxes handed over
+//     before the walk reached them.
 //   * The destructor drops what is queued and joins every worker before
 //     anything the workers read goes (they read only their own copies).
 //   * Without a GUI application (fonts need one) or without a spare core
@@ -44,9 +46,12 @@ class CRichBoxMeasurer
 public:
     // Boxes queued or measured and not yet taken, at most.
     static constexpr int kWindow = 64;
+    // Boxes handed over as they are written and not yet reached by the
+    // walk, at most: each keeps its text and lines until then.
+    static constexpr int kWrittenWindow = 1024;
 
     // workers < 0: min(4, ideal thread count - 1); 0: none.
-    explicit CRichBoxMeasurer(int workers = -1, int window = kWindow);
+    explicit CRichBoxMeasurer(int workers = -1, int window = kWindow, int writtenWindow = kWrittenWindow);
     ~CRichBoxMeasurer();
     CRichBoxMeasurer(const CRichBoxMeasurer&) = delete;
     CRichBoxMeasurer& operator=(const CRichBoxMeasurer&) = delete;
@@ -71,6 +76,21 @@ public:
     // were not taken go, and once no more than half the window is left,
     // boxes from the last one queued on are queued until it is full.
     void QueueAhead(const QList<CDrawObj*>& objects, qsizetype index);
+    // A box written before the walk begins, queued with what the caller
+    // knows its MeasureRequest will answer when the walk comes to it. The
+    // walk takes the measurement when the box asks for exactly that then,
+    // and queues the box afresh otherwise. False, with nothing queued,
+    // without workers, when the box is queued already or when the written
+    // window is full.
+    bool QueueWritten(const CRichBox* box, QString working, int start, int width, unsigned flags);
+    // Whether the written window is full: no box is queued as written
+    // until the walk reaches those queued.
+    bool WrittenWindowFull();
+    // Measurements handed to boxes by Take, since the measurer was made.
+    int TakenCount() const { return m_nTaken; }
+    // Of those, the measurements queued as written: the walk found the box
+    // asking for just what it was queued with.
+    int WrittenTakenCount() const { return m_nWrittenTaken; }
     // The measurement a worker made for the box (waiting while a worker is
     // on it); false when there is none (never queued, still waiting in the
     // queue: taken back, or failed).
@@ -85,13 +105,21 @@ private:
         QString text;
         int start = 0, width = 0;
         unsigned flags = 0;
+        // Queued as written, and not yet reached by the walk.
+        bool queuedWritten = false, written = false;
         enum State { kQueued, kRunning, kDone, kFailed } state = kQueued;
         CRichTextFormatter::Measured measured;
     };
     void Work();
     void Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
+    void Forget(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
 
     int m_nWindow;
+    int m_nWrittenWindow;
+    // Jobs queued as written and not yet reached by the walk.
+    qsizetype m_nWritten = 0;
+    int m_nTaken = 0;
+    int m_nWrittenTaken = 0;
     QPaintDevice* m_pDevice = nullptr;
     std::unique_ptr<CLogFontEx> m_pFont;
     qsizetype m_nNext = 0;

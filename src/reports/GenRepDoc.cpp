@@ -13,6 +13,7 @@
 #include "layout/Measurement.h"
 #include "layout/PictureBox.h"
 #include "layout/RichBox.h"
+#include "layout/RichBoxMeasurer.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 

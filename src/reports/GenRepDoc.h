@@ -55,6 +55,7 @@ class CRepMediaCollector;
 class CRepMediaPlacer;
 class CRichBox;
 class CPagePartHeights;
+class CRichBoxMeasurer;
 class DbDatabase; // tree reports
 class CTamrixDoc;
 class CNarrativeRefs;     // field writer
@@ -436,6 +437,9 @@ public:
     // of # % ; " / \ : and trimmed, with the extension.
     static QString SuggestedSaveName(const QString& pathName, const QString& title, const QString& extension);
     int PageRecordCount() const { return int(m_pageRecords.size()); }
+    // The blocks the last generated report's pagination took measured from
+    // the measuring it started as the body was written.
+    int BoxesMeasuredWhileWritten() const { return m_nBoxesMeasuredWhileWritten; }
     CRepPage* PageRecord(int page) const;
     bool IsPaginated() const { return m_bPaginated; }
     // Web pages are cut where the report starts an output page, never where
@@ -507,6 +511,10 @@ private:
     std::vector<std::unique_ptr<CRepPage>> m_pageRecords;
     // The header and footer parts of the pages, measured place by place.
     std::unique_ptr<CPagePartHeights> m_partHeights;
+    // The measurer the body handed its blocks to as it wrote them: the
+    // first pagination after the body walks with it.
+    std::unique_ptr<CRichBoxMeasurer> m_writtenMeasurer;
+    int m_nBoxesMeasuredWhileWritten = 0;
     std::map<std::pair<const CDrawObj*, int>, int> m_drawFlows;
     bool m_bPaginating = false, m_bPaginated = false, m_bIndexBuilt = false;
     bool m_bPrinterContext = false;

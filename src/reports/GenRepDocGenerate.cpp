@@ -16,6 +16,7 @@
 #include "reports/RunRecords.h"
 #include "reports/run/RepRunContext.h"
 #include "reports/run/RepRunner.h"
+#include "reports/WrittenBoxHandOver.h"
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
@@ -24,6 +25,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "layout/MyDC.h"
+#include "layout/RichBoxMeasurer.h"
 #include "layout/RichBox.h"
 #include "model/DataItems.h"
 #include "model/IndividualsSet.h"
@@ -119,6 +121,8 @@ struct CGenRepDoc::GenerationData
     QHash<int, std::pair<bool, bool>> eventFacts;
     // The rows whose cited events' facts were read in one pass.
     const CRepDbCitations* eventFactsReadFor = nullptr;
+    // The body's blocks go to the measuring pool as they are written.
+    std::unique_ptr<CWrittenBoxHandOver> handOver;
 };
 
 void CGenRepDoc::GenerationDataDeleter::operator()(GenerationData* data) const
@@ -526,7 +530,9 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     progress.SetRange(int(m_runSections.size()));
     progress.SetMessageFormat(ResString(kStrWritingSection, kResEllipsis));
     progress.Show();
-    const auto cancelRun = [this, &progress]() {
+    const auto cancelRun = [this, &progress, &data]() {
+        data.handOver.reset();
+        m_writtenMeasurer.reset();
         m_cancelled = 1;
         progress.Close();
         AppServices::pumpMessages();
@@ -536,6 +542,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     };
 
     const bool perGeneration = o.m_GenerationSections != 0;
+    m_nBoxesMeasuredWhileWritten = 0;
+    data.handOver = std::make_unique<CWrittenBoxHandOver>(*this);
     for (qsizetype i = 0; i < m_runSections.size(); ++i) {
         CRepSection* section = m_runSections[i];
         if (AppServices::pumpMessages() != 0)
@@ -588,6 +596,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         default: break;
         }
         FlushText(true, force);
+        data.handOver->HandOverWritten();
     }
     FlushText(true, false);
     data.calendar.reset();
@@ -636,6 +645,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     data.context.phraseTexts.reset();
     DropEntriesOutsideList(data);
 
+    m_writtenMeasurer = data.handOver->TakeMeasurer();
+    data.handOver.reset();
     if (NeedsPaginationForOutput()) {
         CMyDC dc;
         if (!Paginate(dc) || m_cancelled)
@@ -645,6 +656,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         // link to output pages, which generation has set.
         m_buildContents();
     }
+    m_writtenMeasurer.reset();
     SetModifiedFlag(false);
     progress.Close();
     AppServices::pumpMessages();
@@ -852,6 +864,8 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             if (m_cancelled)
                 return 0;
         }
+        if (data.handOver)
+            data.handOver->HandOverWritten();
         m_runRecords.AppendWritten(entry->id);
     }
     if (sectionPictures)

@@ -344,7 +344,12 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
     ResetPagination();
     // The boxes ahead of the walk are measured on worker threads meanwhile;
     // each box takes its measurement from there when it comes to be placed.
-    CRichBoxMeasurer measureAhead;
+    // The first walk after the body goes on with the measurer the body
+    // handed its blocks to as it wrote them.
+    const bool afterWriting = m_writtenMeasurer != nullptr;
+    const std::unique_ptr<CRichBoxMeasurer> measurer
+        = afterWriting ? std::move(m_writtenMeasurer) : std::make_unique<CRichBoxMeasurer>();
+    CRichBoxMeasurer& measureAhead = *measurer;
     const CRichBoxMeasurer::Scope measuring(measureAhead);
     const ReportPageSettings report = PaginationSettings(*this);
     const bool titlePage = HasTitlePage(*this);
@@ -533,6 +538,8 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
         if (index >= GetObjects().size() && leading.isEmpty() && !flow.HasPendingContent())
             break;
     }
+    if (afterWriting)
+        m_nBoxesMeasuredWhileWritten = measureAhead.WrittenTakenCount();
     // Pictures still held when the objects ran out go back at the end.
     for (auto& owned : held) {
         CDrawObj* raw = AddObject(std::move(owned));

@@ -460,6 +460,63 @@ TEST(RichBoxMeasurerTest, TheWindowBoundsWhatIsQueuedAndPassedBoxesGo)
         EXPECT_TRUE(measurer.Take(box(i), &measured)) << i;
 }
 
+// Boxes queued as the report writes them, before their notes are numbered:
+// each with the text it will measure once numbered from the number its
+// notes will start at. The walk takes such a measurement when the box asks
+// for just that text then, and measures a box changed since afresh.
+TEST(RichBoxMeasurerTest, BoxesQueuedAsWrittenAreTakenWhileTheyAskForWhatWasQueued)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
+    for (int i = 0; i < 6; ++i)
+        AddAheadBox(doc, AheadWords(i, 30) + (i == 2 || i == 3 ? note + note : QString()));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+
+    CRichBoxMeasurer measurer(2, 3, 4);
+    int running = 4;
+    std::vector<int> starts;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        starts.push_back(running);
+        int next = 0;
+        const QString numbered = box(i)->NumberedFrom(running, &next);
+        EXPECT_EQ(next, running + (i == 2 || i == 3 ? 2 : 0)) << "two notes each in boxes 2 and 3";
+        running = next;
+        QString working;
+        int start = -1, width = -1;
+        unsigned flags = 0;
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(numbered, kAheadHeader, &working, &start, &width, &flags));
+        EXPECT_EQ(box(i)->m_nFootnoteStart, 0) << "nothing numbered";
+        EXPECT_EQ(measurer.QueueWritten(box(i), working, start, width, flags), i < 4) << "the written window holds 4";
+        if (i == 0)
+            EXPECT_FALSE(measurer.QueueWritten(box(i), working, start, width, flags)) << "queued once";
+    }
+    measurer.Settle();
+    // Box 1 changes after it was written; the pages number the notes.
+    box(1)->m_text = AheadWords(91, 12);
+    for (int i = 0; i < 6; ++i)
+        box(i)->m_nFootnoteStart = starts[size_t(i)];
+    EXPECT_TRUE(box(3)->WorkingText().contains(QStringLiteral("{\\super 6}{\\super 7}"))) << box(3)->WorkingText().toStdString();
+
+    CRichTextFormatter::Measured measured;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        measurer.QueueAhead(objects, i);
+        measurer.Settle();
+        ASSERT_TRUE(measurer.Take(box(i), &measured));
+        EXPECT_EQ(measured.text, box(i)->WorkingText());
+        CRichTextFormatter formatter;
+        PageRect plain{0, 0, 650, 0};
+        EXPECT_EQ(measured.end, formatter.DrawRichText(nullptr, box(i)->WorkingText(), 0, -1, &plain,
+                                    CRichTextFormatter::kMeasure, 0xFFFFFF));
+        EXPECT_EQ(measured.height, plain.Height());
+    }
+    EXPECT_EQ(measurer.TakenCount(), 6);
+    EXPECT_EQ(measurer.WrittenTakenCount(), 3) << "boxes 0, 2 and 3; box 1 changed, 4 and 5 were not queued written";
+}
+
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
 {
     AheadReportDoc doc;
