@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace {
@@ -32,13 +34,51 @@ struct BoxMeasureKeyHash {
     size_t operator()(const QString& key) const { return qHash(key); }
 };
 
+// The widths of the texts measured in one font, kept for every thread: the
+// boxes of a chart are laid out on several threads and drawn on another, and
+// a text is shaped once whichever of them asks first. A font's widths are
+// the same on every thread (the fonts are made of the same description).
+struct BoxKeptAdvances {
+    std::shared_mutex lock;
+    QHash<QString, double> advances;
+};
+
+// The kept widths of every font description, by the description's key.
+struct BoxKeptFonts {
+    std::mutex lock;
+    std::unordered_map<QString, std::unique_ptr<BoxKeptAdvances>, BoxMeasureKeyHash> fonts;
+};
+
+BoxKeptFonts& KeptBoxFonts()
+{
+    static BoxKeptFonts kept;
+    return kept;
+}
+
+// The kept widths of a font description; null past the limit of kept fonts.
+BoxKeptAdvances* BoxKeptAdvancesOf(const QString& key)
+{
+    BoxKeptFonts& kept = KeptBoxFonts();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    auto found = kept.fonts.find(key);
+    if (found != kept.fonts.end())
+        return found->second.get();
+    if (kept.fonts.size() >= kBoxMeasureFontLimit)
+        return nullptr;
+    return kept.fonts.emplace(key, std::make_unique<BoxKeptAdvances>()).first->second.get();
+}
+
 } // namespace
 
 struct BoxMeasureFont {
-    explicit BoxMeasureFont(const QFont& measuring) : font(measuring), metrics(font) {}
+    BoxMeasureFont(const QFont& measuring, BoxKeptAdvances* shared)
+        : font(measuring), metrics(font), kept(shared ? shared : &own)
+    {
+    }
     QFont font;
     QFontMetricsF metrics;
-    QHash<QString, double> advances;
+    BoxKeptAdvances own; // when the font's widths are not kept for all
+    BoxKeptAdvances* kept;
 };
 
 double BoxFontPageHeight(const CLogFontEx& font, double scale)
@@ -64,7 +104,7 @@ CBoxTextMeasure::CBoxTextMeasure(const CLogFontEx& font, double scale)
         m_pFont = found->second.get();
         return;
     }
-    auto made = std::make_unique<BoxMeasureFont>(BoxFontAtPixels(font, pixels));
+    auto made = std::make_unique<BoxMeasureFont>(BoxFontAtPixels(font, pixels), BoxKeptAdvancesOf(key));
     m_pFont = made.get();
     if (fonts.size() < kBoxMeasureFontLimit)
         fonts.emplace(key, std::move(made));
@@ -76,15 +116,29 @@ CBoxTextMeasure::~CBoxTextMeasure() = default;
 
 double CBoxTextMeasure::Advance(const QString& text) const
 {
-    QHash<QString, double>& advances = m_pFont->advances;
-    auto found = advances.constFind(text);
-    if (found != advances.constEnd())
-        return found.value();
-    if (advances.size() >= kBoxMeasureTextLimit)
-        advances.clear();
+    BoxKeptAdvances& kept = *m_pFont->kept;
+    {
+        const std::shared_lock<std::shared_mutex> reading(kept.lock);
+        const auto found = kept.advances.constFind(text);
+        if (found != kept.advances.constEnd())
+            return found.value();
+    }
     const double advance = m_pFont->metrics.horizontalAdvance(text);
-    advances.insert(text, advance);
+    const std::unique_lock<std::shared_mutex> writing(kept.lock);
+    if (kept.advances.size() >= kBoxMeasureTextLimit)
+        kept.advances.clear();
+    kept.advances.insert(text, advance);
     return advance;
+}
+
+void CBoxTextMeasure::ForgetKeptWidths()
+{
+    BoxKeptFonts& kept = KeptBoxFonts();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    for (auto& [key, font] : kept.fonts) {
+        const std::unique_lock<std::shared_mutex> writing(font->lock);
+        font->advances.clear();
+    }
 }
 
 int CBoxTextMeasure::Width(const QString& text) const

@@ -21,9 +21,10 @@ QFont BoxDeviceFont(const CLogFontEx& font, double scale);
 struct BoxMeasureFont;
 
 // Measures texts of one font in page units. A chart lays each box out more
-// than once and measures its lines again to draw them, so the thread keeps
-// its measuring fonts, and each font the widths of the texts it measured:
-// a text is shaped once per font.
+// than once and measures its lines again to draw them, so each thread keeps
+// its measuring fonts, and the widths of the texts measured in a font are
+// kept for all threads: a text is shaped once per font, whichever thread
+// measures it. Safe to use on several threads at once.
 class CBoxTextMeasure
 {
 public:
@@ -37,6 +38,9 @@ public:
     // Cuts text to the part that fits width (page units) with extra to
     // spare; returns the rest (empty when all fits).
     QString Fit(QString& text, int width, int extra) const;
+    // Lets go of the widths kept for every thread: the next measures shape
+    // their texts afresh.
+    static void ForgetKeptWidths();
 
 private:
     double Advance(const QString& text) const;

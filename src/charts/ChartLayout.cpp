@@ -3,9 +3,12 @@
 // across, the alignment on the page grid and the levels kept off page breaks.
 #include "charts/Box.h"
 #include "charts/BoxGroup.h"
+#include "charts/BoxPart.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "charts/GenChartDoc.h"
+#include "charts/content/ChartEventRows.h"
+#include "database/FamilyNode.h"
 #include "database/IndividualNode.h"
 #include "database/LineageStruct.h"
 #include "layout/Measurement.h"
@@ -14,16 +17,98 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 
-#include <QScopeGuard>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Boxes are laid out on up to this many threads, when there are at least
+// this many boxes to a thread.
+constexpr int kChartBoxMeasureThreads = 6;
+constexpr size_t kChartBoxesPerMeasureThread = 16;
+
+int& ChartBoxMeasureThreads()
+{
+    static int threads = kChartBoxMeasureThreads;
+    return threads;
+}
+
+// A box laid out from its contents, and its rectangle sized to it.
+void LayOutChartBox(CBox& box)
+{
+    CMyDC measure;
+    box.Layout(measure, 0, 0, 0);
+    const PageRect r = box.m_position.Normalized();
+    box.m_position = {r.left, r.top, r.left + std::max(box.m_nWidth, 1), r.top + std::max(box.m_nHeight, 1)};
+}
+
+// Lays the boxes out, on several threads when there are enough of them. A
+// box's layout reads the chart's options and styles and writes only the box
+// itself, and the texts' widths are kept for all threads, so each box comes
+// out as on one thread. Rich notes are laid out here, by a formatter of
+// this thread.
+void LayOutChartBoxes(const std::vector<CBox*>& boxes)
+{
+    std::vector<CBox*> ahead;
+    std::vector<CBox*> here;
+    for (CBox* box : boxes) {
+        const bool rich = std::any_of(box->m_parts.begin(), box->m_parts.end(),
+            [](const auto& part) { return part->Kind() == CBoxPart::kRichNote; });
+        (rich ? here : ahead).push_back(box);
+    }
+    const int threads = qGuiApp ? std::min({QThread::idealThreadCount(), ChartBoxMeasureThreads(),
+                                             int(ahead.size() / kChartBoxesPerMeasureThread)})
+                                : 1;
+    if (threads < 2) {
+        for (CBox* box : boxes)
+            LayOutChartBox(*box);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&]() {
+        try {
+            for (size_t i = next.fetch_add(1); i < ahead.size(); i = next.fetch_add(1))
+                LayOutChartBox(*ahead[i]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            next = ahead.size();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads - 1));
+    try {
+        for (int i = 1; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one share the boxes.
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (CBox* box : here)
+        LayOutChartBox(*box);
+}
 
 constexpr int kStrGeneratingChart = 2226;
 constexpr int kStrChartNotGenerated = 2230;
@@ -205,11 +290,30 @@ void CGenChartDoc::NumberLevels()
     m_nLevelCount = highest - lowest + 1 + m_nLeadingLevels;
 }
 
+int CGenChartDoc::SetBoxMeasureThreads(int threads)
+{
+    return std::exchange(ChartBoxMeasureThreads(), std::max(threads, 1));
+}
+
 void CGenChartDoc::MeasureBoxes()
 {
     const bool horizontal = m_pChartOptions && m_pChartOptions->m_bHorizontal;
     const int gap = m_nHorzSpacing;
-    for (CDrawObj* object : GetObjects()) {
+    const QList<CDrawObj*> objects = GetObjects();
+    // The boxes that size themselves from their contents on a measuring
+    // context (in a circular chart's layout units: their texts at that
+    // scale).
+    std::vector<CBox*> selfSized;
+    if (!m_measureObject) {
+        for (CDrawObj* object : objects) {
+            if (object == m_pBackground)
+                continue;
+            if (auto* box = dynamic_cast<CBox*>(object); box && !(box->m_nFlags & CBox::kJunction))
+                selfSized.push_back(box);
+        }
+    }
+    LayOutChartBoxes(selfSized);
+    for (CDrawObj* object : objects) {
         if (object == m_pBackground)
             continue;
         if (const auto* point = dynamic_cast<const CBox*>(object); point && (point->m_nFlags & CBox::kJunction)) {
@@ -218,16 +322,8 @@ void CGenChartDoc::MeasureBoxes()
             object->m_nHeight = 0;
             continue;
         }
-        if (m_measureObject) {
+        if (m_measureObject)
             m_measureObject(*object);
-        } else if (auto* box = dynamic_cast<CBox*>(object)) {
-            // The box sizes itself from its contents on a measuring context
-            // (in a circular chart's layout units: its texts at that scale).
-            CMyDC measure;
-            box->Layout(measure, 0, 0, 0);
-            const PageRect r = box->m_position.Normalized();
-            box->m_position = {r.left, r.top, r.left + std::max(box->m_nWidth, 1), r.top + std::max(box->m_nHeight, 1)};
-        }
         // The box layout sizes the box's rectangle; its size is the measure.
         const PageRect r = object->m_position.Normalized();
         m_MeasuredSizes.insert(object, {r.Width(), r.Height()});
@@ -280,7 +376,26 @@ bool CGenChartDoc::FillBoxes()
         // filled again later reads them afresh.
         QHash<quint64, QString> placeNames;
         m_pPlaceFullNames = &placeNames;
-        const auto forget = qScopeGuard([this] { m_pPlaceFullNames = nullptr; });
+        // The events of the boxes' people are read together, in the order
+        // the boxes are filled.
+        QList<int> people;
+        for (CDrawObj* object : GetObjects()) {
+            if (const auto* box = dynamic_cast<const CBox*>(object)) {
+                if (box->m_pPerson)
+                    people.append(box->m_pPerson->m_ID);
+                if (box->m_pFamily) {
+                    for (const CIndividualNode* spouse : {box->m_pFamily->m_pFather, box->m_pFamily->m_pMother})
+                        if (spouse)
+                            people.append(spouse->m_ID);
+                }
+            }
+        }
+        CChartEventRows eventRows(people);
+        m_pEventRows = &eventRows;
+        const auto forget = qScopeGuard([this] {
+            m_pPlaceFullNames = nullptr;
+            m_pEventRows = nullptr;
+        });
         for (CDrawObj* object : GetObjects()) {
             if (auto* box = dynamic_cast<CBox*>(object)) {
                 box->BuildSections();

@@ -335,6 +335,10 @@ int& CChartOptionsDoc::Value(int n)
 
 int CChartOptionsDoc::Value(int n) const
 {
+    // Read without writing, so that threads laying boxes out may read
+    // together: a value that is no number reads 0, as the writable one does.
+    if (n != 4 && !IsNumberValue(n))
+        return 0;
     return const_cast<CChartOptionsDoc*>(this)->Value(n);
 }
 
@@ -370,6 +374,11 @@ CLogFontEx& CChartOptionsDoc::Font(int n)
 
 const CLogFontEx& CChartOptionsDoc::Font(int n) const
 {
+    // Read without writing, as Value: a number that is no font reads an
+    // empty font.
+    static const CLogFontEx noFont;
+    if (!IsFontValue(n))
+        return noFont;
     return const_cast<CChartOptionsDoc*>(this)->Font(n);
 }
 

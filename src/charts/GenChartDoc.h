@@ -44,6 +44,7 @@
 #include <optional>
 #include <vector>
 
+class CChartEventRows;
 class CBoxGroup;
 class CBox;
 class CDrawObj;
@@ -402,6 +403,8 @@ public:
     // While the boxes are filled: the full names of the places their event
     // lines show, by place and name flags, each built once per filling.
     QHash<quint64, QString>* m_pPlaceFullNames = nullptr;
+    // While the boxes are filled: their people's event rows, read together.
+    CChartEventRows* m_pEventRows = nullptr;
     // Event-tag labels the boxes show, by the tag cache entry's tag ("!"
     // before a reverse form), and role texts shown in their place
     // (CBox::RoleUseKey): the legend explains each of them. Emptied
@@ -426,8 +429,13 @@ public:
     // only the extents are recomputed. False when cancelled.
     bool Layout(bool full);
     // Sizes every object for the layout from its rectangle (after the
-    // measuring hook, when there is one, has sized it).
+    // measuring hook, when there is one, has sized it). Boxes that size
+    // themselves from their contents are laid out on up to
+    // SetBoxMeasureThreads threads; the sizes are those of one thread.
     void MeasureBoxes();
+    // The most threads MeasureBoxes lays boxes out on (1: this thread
+    // only); returns the number before.
+    static int SetBoxMeasureThreads(int threads);
     void UpdateDocumentExtent();
     void KeepLevelsOffPageBreaks();
     bool HasChildLink(const CDrawObj* parent, const CDrawObj* child) const;

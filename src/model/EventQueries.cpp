@@ -200,42 +200,109 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     static const QString byLife = select(kLifeOrder);
     DbStatement& stmt = database->CachedStatement(lifeOrder ? byLife : byDate);
     stmt.BindAll({individual});
-    sqlite3_stmt* handle = stmt.Handle();
     try {
-        while (stmt.Step()) {
-            RowCopy row;
-            row.cells.resize(bindings.size());
-            for (int i = 0; i < int(bindings.size()); ++i) {
-                RowCopy::Cell& cell = row.cells[size_t(i)];
-                cell.null = sqlite3_column_type(handle, i) == SQLITE_NULL;
-                switch (bindings[size_t(i)].kind) {
-                case DbFieldExchange::KindLong:
-                case DbFieldExchange::KindByte:
-                case DbFieldExchange::KindBool:
-                    cell.number = sqlite3_column_int64(handle, i);
-                    break;
-                case DbFieldExchange::KindDouble:
-                case DbFieldExchange::KindDate:
-                    cell.real = sqlite3_column_double(handle, i);
-                    break;
-                case DbFieldExchange::KindText:
-                    if (!cell.null)
-                        cell.text = stmt.Text(i);
-                    break;
-                case DbFieldExchange::KindBinary:
-                    if (!cell.null)
-                        cell.bytes = stmt.Blob(i);
-                    break;
-                }
-            }
-            rows.push_back(std::move(row));
-        }
+        while (stmt.Step())
+            rows.push_back(CopyRow(stmt, bindings));
     } catch (...) {
         stmt.Reset();
         throw;
     }
     m_OwnerIndividual = individual;
     return int(rows.size());
+}
+
+CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
+{
+    sqlite3_stmt* handle = stmt.Handle();
+    RowCopy row;
+    row.cells.resize(bindings.size());
+    for (int i = 0; i < int(bindings.size()); ++i) {
+        RowCopy::Cell& cell = row.cells[size_t(i)];
+        cell.null = sqlite3_column_type(handle, i) == SQLITE_NULL;
+        switch (bindings[size_t(i)].kind) {
+        case DbFieldExchange::KindLong:
+        case DbFieldExchange::KindByte:
+        case DbFieldExchange::KindBool:
+            cell.number = sqlite3_column_int64(handle, i);
+            break;
+        case DbFieldExchange::KindDouble:
+        case DbFieldExchange::KindDate:
+            cell.real = sqlite3_column_double(handle, i);
+            break;
+        case DbFieldExchange::KindText:
+            if (!cell.null)
+                cell.text = stmt.Text(i);
+            break;
+        case DbFieldExchange::KindBinary:
+            if (!cell.null)
+                cell.bytes = stmt.Blob(i);
+            break;
+        }
+    }
+    return row;
+}
+
+void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows)
+{
+    rows.assign(size_t(people.size()), {});
+    DbDatabase* database = GetDatabase();
+    if (!database)
+        return;
+    // Where each person's rows go; a person asked for twice gets them twice.
+    QHash<int, QList<qsizetype>> places;
+    QList<int> wanted;
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const int person = people[i];
+        if (person == 0 || person == -1)
+            continue;
+        QList<qsizetype>& at = places[person];
+        if (at.isEmpty())
+            wanted.append(person);
+        at.append(i);
+    }
+    const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+    const int partyColumn = int(bindings.size()); // [Primary], Spouse, Other after the members' columns
+    // The order of ReadIndividualEventRows ends with the event's ID, so each
+    // person's rows come in that order here too.
+    bool placeJoin = false;
+    const QString order = IndividualOrder(1, placeJoin);
+    constexpr qsizetype kPeopleAStatement = 256;
+    for (qsizetype first = 0; first < wanted.size(); first += kPeopleAStatement) {
+        const qsizetype count = std::min(kPeopleAStatement, wanted.size() - first);
+        QString list;
+        for (qsizetype i = 1; i <= count; ++i)
+            list += (i > 1 ? QStringLiteral(",?") : QStringLiteral("?")) + QString::number(i);
+        QString text = QStringLiteral("SELECT ");
+        for (const RowCopyColumn& binding : bindings)
+            text += QStringLiteral("Events.") + DbQuoteName(binding.column) + QStringLiteral(", ");
+        text += QStringLiteral("Events.[Primary], Events.Spouse, Events.Other FROM Events WHERE Events.[Primary] IN (")
+            + list + QStringLiteral(") OR Events.Spouse IN (") + list + QStringLiteral(") OR Events.Other IN (") + list
+            + QStringLiteral(") ORDER BY ") + order;
+        DbStatement& stmt = database->CachedStatement(text);
+        for (qsizetype i = 0; i < count; ++i)
+            stmt.BindInt64(int(i + 1), wanted[first + i]);
+        try {
+            while (stmt.Step()) {
+                const RowCopy row = CopyRow(stmt, bindings);
+                int parties[3];
+                for (int p = 0; p < 3; ++p) {
+                    parties[p] = stmt.IsNull(partyColumn + p) ? NO_VALUE : int(stmt.Int64(partyColumn + p));
+                    // The row once for each person it names, as a person's
+                    // own query finds it once.
+                    if ((p > 0 && parties[p] == parties[0]) || (p > 1 && parties[p] == parties[1]))
+                        continue;
+                    const auto found = places.constFind(parties[p]);
+                    if (found == places.constEnd())
+                        continue;
+                    for (const qsizetype at : found.value())
+                        rows[size_t(at)].push_back(row);
+                }
+            }
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+    }
 }
 
 int CEventsSet::ReadIndividualEventIds(int individual, QList<qint32>& ids, std::vector<EventParties>* parties)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class DbStatement;
 class CEventTagsSet;
 class CFamSet;
 struct EstimateWindows;
@@ -177,6 +178,12 @@ public:
     // failures throw DbException.
     // With lifeOrder, in the order of ReadIndividualEventIds instead.
     int ReadIndividualEventRows(int individual, std::vector<RowCopy>& rows, bool lifeOrder = false);
+    // The rows ReadIndividualEventRows (by date) gives for each of the
+    // people, rows[i] those of people[i], read together: a few hundred
+    // people a statement instead of a statement a person. An event of two
+    // of them is in the rows of both. No one (0) and someone not identified
+    // (-1) get none. Engine failures throw DbException.
+    void ReadEventRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows);
     // What an event is matched by: its tag, its flags (GetFlags) and its
     // participants as the members take them (a null as NO_VALUE).
     struct EventParties
@@ -275,6 +282,8 @@ private:
         std::ptrdiff_t offset;
     };
     const std::vector<RowCopyColumn>& RowCopyColumns();
+    // The row the statement stands on, its first columns those of the bindings.
+    static RowCopy CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings);
 
     int m_OwnerIndividual = 0;
     std::unique_ptr<CEventTagsSet> m_tags; // the tag lookups' own set

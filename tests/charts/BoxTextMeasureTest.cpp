@@ -1,5 +1,5 @@
-// Box texts measured in page units: the widths and cuts a thread keeps for
-// its later measures are those a fresh measure gives, font by font.
+// Box texts measured in page units: the widths and cuts kept for later
+// measures are those a fresh measure gives, font by font, on any thread.
 #include "charts/BoxFonts.h"
 #include "platform/LogFontEx.h"
 
@@ -59,8 +59,8 @@ TEST(BoxTextMeasureTest, KeptWidthsAndCutsAreThoseOfAFreshMeasure)
     const std::vector<int> here = BoxMeasureRun(false);
     // Measured again on this thread: from the kept widths.
     EXPECT_EQ(BoxMeasureRun(false), here);
-    // Each font on a thread of its own, the bold one first, keeps nothing
-    // of this thread's measures.
+    // Measured afresh on a thread of its own, the bold font first.
+    CBoxTextMeasure::ForgetKeptWidths();
     std::vector<int> fresh;
     std::thread([&fresh] { fresh = BoxMeasureRun(true); }).join();
     ASSERT_EQ(fresh.size(), here.size());

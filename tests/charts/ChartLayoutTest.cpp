@@ -3,6 +3,7 @@
 // sample family and on a generated family of 2,000 people.
 #include "ChartFamilies.h"
 
+#include "charts/BoxFonts.h"
 #include "charts/BoxGroup.h"
 #include "charts/BoxPart.h"
 #include "charts/ChartLink.h"
@@ -11,6 +12,8 @@
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <cmath>
@@ -911,6 +914,79 @@ TEST_F(GeneratedFamilyLayoutTest, EveryKindAndOrientationIsSound)
             across << pagesAcross << pagesDown;
         }
         EXPECT_EQ(across, c.pages) << c.kind;
+    }
+}
+
+// Every box of the chart as its layout left it: the box's place and size,
+// then each shown part's place, size, last line's width and lines (its text
+// when it is not cut).
+QStringList LaidOutBoxes(const CGenChartDoc& chart)
+{
+    QStringList out;
+    for (const CDrawObj* object : chart.GetObjects()) {
+        const auto* box = dynamic_cast<const CBox*>(object);
+        if (!box || (box->m_nFlags & CBox::kJunction))
+            continue;
+        const PageRect r = box->m_position.Normalized();
+        QString line = QStringLiteral("%1 @%2,%3 %4x%5 (%6)")
+                           .arg(box->m_pPerson ? box->m_pPerson->m_ID : 0)
+                           .arg(r.left).arg(r.top).arg(r.Width()).arg(r.Height()).arg(box->m_nNaturalWidth);
+        for (const auto& part : box->m_parts) {
+            if (part->IsHidden())
+                continue;
+            line += QStringLiteral(" | %1,%2 %3x%4 t%5 [%6]")
+                        .arg(part->m_nX).arg(part->m_nY).arg(part->m_nWidth).arg(part->m_nHeight)
+                        .arg(part->m_nTextWidth)
+                        .arg(part->m_lines.isEmpty() ? part->m_strText : part->m_lines.join(QLatin1Char('/')));
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+TEST_F(GeneratedFamilyLayoutTest, BoxesLaidOutOnThreadsAreThoseLaidOutOnOne)
+{
+    struct Case {
+        const char* name;
+        int textWidth; // 0: the chart's own
+        const char* firstBox; // the founder's parts as laid out
+    } cases[] = {
+        {"the chart's own width cuts the names after the given name", 0, "[Given1/Line1]"},
+        {"a narrow width splits the given name", 60, "[Giv-]"},
+        {"a wide width keeps the names whole", 3000, "[Given1 Line1]"},
+    };
+    const int threadsBefore = CGenChartDoc::SetBoxMeasureThreads(6);
+    const auto restore = qScopeGuard([threadsBefore] {
+        CGenChartDoc::SetBoxMeasureThreads(threadsBefore);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList laidOut[2];
+        int pages[2][2] = {};
+        for (const int threads : {6, 1}) {
+            // Each layout measures its texts afresh: nothing one made is
+            // found by the other.
+            CBoxTextMeasure::ForgetKeptWidths();
+            CGenChartDoc::SetBoxMeasureThreads(threads);
+            prepare(CChartOptionsDoc::kDescendant, {1});
+            if (c.textWidth > 0) {
+                chartOptions->Value(89) = c.textWidth;
+                chartOptions->Value(91) = 0; // no width-to-height limit
+            }
+            chart = std::make_unique<CGenChartDoc>(doc.get(), chartOptions.get());
+            ASSERT_TRUE(chart->Generate());
+            const int at = threads == 1 ? 1 : 0;
+            laidOut[at] = LaidOutBoxes(*chart);
+            pages[at][0] = chart->m_nPagesAcross;
+            pages[at][1] = chart->m_nPagesDown;
+        }
+        ASSERT_EQ(laidOut[0].size(), 2000);
+        EXPECT_EQ(laidOut[0], laidOut[1]);
+        EXPECT_EQ(pages[0][0], pages[1][0]);
+        EXPECT_EQ(pages[0][1], pages[1][1]);
+        // The boxes were measured from their texts, cut as the width asks.
+        const QString founder = laidOut[1].filter(QRegularExpression(QStringLiteral("^1 @"))).value(0);
+        EXPECT_TRUE(founder.contains(QLatin1String(c.firstBox))) << founder.toStdString();
     }
 }
 

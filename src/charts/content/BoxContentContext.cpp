@@ -1,5 +1,7 @@
 #include "charts/content/BoxContentContext.h"
 
+#include "charts/content/ChartEventRows.h"
+
 #include "charts/Box.h"
 #include "charts/BoxPart.h"
 #include "charts/ChartOptionsDoc.h"
@@ -328,13 +330,16 @@ CEventsSet& BoxContentContext::Events()
     return *m_events;
 }
 
-// The rows are read once, through a kept statement; each is put into the
-// set's members in turn for the readers that take a set.
+// The rows are read once: with those of the other people of the chart
+// while its boxes are filled, else through a kept statement; each is put
+// into the set's members in turn for the readers that take a set.
 const std::vector<CEventsSet::RowCopy>& BoxContentContext::EventRows()
 {
     if (!m_eventRows) {
         m_eventRows.emplace();
-        Events().ReadIndividualEventRows(individualId, *m_eventRows);
+        CChartEventRows* together = box.m_pChart ? box.m_pChart->m_pEventRows : nullptr;
+        if (!together || !together->RowsOf(Events(), individualId, *m_eventRows))
+            Events().ReadIndividualEventRows(individualId, *m_eventRows);
     }
     return *m_eventRows;
 }

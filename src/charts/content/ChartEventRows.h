@@ -1,0 +1,34 @@
+// The event rows of the people whose boxes are being filled, read together:
+// the first person asked for brings the rows of the people after them in the
+// chart's order, a few hundred at a time, by one statement instead of one a
+// person. Only the people of one such window are held at a time.
+#pragma once
+
+#include "model/EventsSet.h"
+
+#include <QHash>
+#include <QList>
+
+#include <vector>
+
+class CChartEventRows
+{
+public:
+    // The people in the order their boxes are filled (a person named again
+    // keeps the first place).
+    explicit CChartEventRows(const QList<int>& people);
+
+    // The person's rows as CEventsSet::ReadIndividualEventRows (by date)
+    // gives them, read through events with the people after them when they
+    // are not held; false, and nothing read, for someone who is not among
+    // the people. Engine failures throw DbException.
+    bool RowsOf(CEventsSet& events, int person, std::vector<CEventsSet::RowCopy>& rows);
+
+    // The most people read together.
+    static constexpr qsizetype kPeopleTogether = 256;
+
+private:
+    QList<int> m_people;
+    QHash<int, qsizetype> m_places;
+    QHash<int, std::vector<CEventsSet::RowCopy>> m_held;
+};
