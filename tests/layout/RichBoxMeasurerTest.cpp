@@ -490,8 +490,9 @@ TEST(RichBoxMeasurerTest, BoxesQueuedAsWrittenAreTakenWhileTheyAskForWhatWasQueu
         ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(numbered, kAheadHeader, &working, &start, &width, &flags));
         EXPECT_EQ(box(i)->m_nFootnoteStart, 0) << "nothing numbered";
         EXPECT_EQ(measurer.QueueWritten(box(i), working, start, width, flags), i < 4) << "the written window holds 4";
-        if (i == 0)
+        if (i == 0) {
             EXPECT_FALSE(measurer.QueueWritten(box(i), working, start, width, flags)) << "queued once";
+        }
     }
     measurer.Settle();
     // Box 1 changes after it was written; the pages number the notes.

@@ -135,8 +135,9 @@ TEST_F(RepEntryDatabaseTest, CalledName)
         entry.id = c.person;
         entry.FormatName(&people);
         EXPECT_EQ(entry.shortName.toStdString(), c.shortName) << c.person << " " << c.always << " " << c.type;
-        if (c.styled)
+        if (c.styled) {
             EXPECT_EQ(entry.plainName.toStdString(), "{\\b {\\caps Edward James Brown}}");
+        }
     }
 }
 
