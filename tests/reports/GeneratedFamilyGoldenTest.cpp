@@ -28,24 +28,11 @@ TEST_F(GeneratedFamilyGoldenTest, DescendantNarrativeOfThreeGenerationsAsRtf)
 {
     const int root = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt();
     ASSERT_GT(root, 0);
-    auto options = std::make_unique<CRepOptionsDoc>();
-    options->SetDefaults(ReportType::kDescendant);
-    options->m_Sections.clear();
-    options->m_pDatabaseDoc = &doc;
-    options->GetLineage().m_Members = {root};
+    auto options = ImportedDescendantOptions(doc, root);
     options->m_GenerationsMode = 1;
     options->m_FirstGeneration = 1;
     options->m_LastGeneration = 3;
     options->m_ContentSets[0].m_EventBits = 0x1;
-    // No page headers or footers: the kept file holds no date of the run.
-    options->m_OddHeaderText.clear();
-    options->m_EvenHeaderText.clear();
-    options->m_FooterText.clear();
-    auto section = std::make_unique<CRepSection>();
-    section->m_SectionType = CRepSection::kKeyPerson;
-    section->m_KeyId = root;
-    section->m_Title = QStringLiteral("Descendants of [KEY]");
-    options->m_Sections.push_back(std::move(section));
     CGenRepDoc report;
     ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
     const QList<QByteArray> files = report.OutputFiles(CGenDoc::kRtf);

@@ -53,20 +53,8 @@ WrittenReportLayout WrittenHandOverReport(CTamrixDoc& doc, DbDatabase& db, int w
     // waiting for it.
     CWrittenBoxHandOver::SetWorkersForTests(workers, true);
     const int root = db.QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt();
-    auto options = std::make_unique<CRepOptionsDoc>();
-    options->SetDefaults(ReportType::kDescendant);
-    options->m_Sections.clear();
-    options->m_pDatabaseDoc = &doc;
-    options->GetLineage().m_Members = {root};
+    auto options = ImportedDescendantOptions(doc, root);
     options->m_Endnotes = 0;
-    options->m_OddHeaderText.clear();
-    options->m_EvenHeaderText.clear();
-    options->m_FooterText.clear();
-    auto section = std::make_unique<CRepSection>();
-    section->m_SectionType = CRepSection::kKeyPerson;
-    section->m_KeyId = root;
-    section->m_Title = QStringLiteral("Descendants of [KEY]");
-    options->m_Sections.push_back(std::move(section));
     CGenRepDoc report;
     WrittenReportLayout layout;
     if (report.Generate(std::move(options), nullptr) != 1)

@@ -7,6 +7,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/db/DbStatement.h"
+#include "PeopleNameSet.h"
 #include "support/FileFaults.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,6 @@
 namespace {
 
 constexpr int kFirstWriteRows = 5;
-
-// The people's table as a record class binds it.
-class FirstWritePeopleSet : public DbRecordset
-{
-public:
-    using DbRecordset::DbRecordset;
-    QString GetDefaultSQL() const override { return QStringLiteral("[People]"); }
-    void DoFieldExchange(DbFieldExchange& fx) override
-    {
-        fx.Long(QStringLiteral("[ID]"), m_ID);
-        fx.Text(QStringLiteral("[Name]"), m_Name);
-    }
-    qint32 m_ID = 0;
-    QString m_Name;
-};
 
 class DbFirstWriteTest : public ::testing::Test
 {
@@ -179,7 +165,7 @@ TEST_F(DbFirstWriteTest, ASessionThatOnlyReadsWritesNothing)
             db.Execute(QStringLiteral("PRAGMA main.cache_size = -4000"));
             EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA user_version")).toInt() & 0xFF, kTextCollationVersion);
             EXPECT_EQ(db.GetIndexes(QStringLiteral("People")).size(), 2);
-            FirstWritePeopleSet people(&db);
+            PeopleNameSet people(&db);
             people.Open(dbOpenTable);
             people.SetCurrentIndex(QStringLiteral("Name"));
             ASSERT_TRUE(people.Seek(QStringLiteral("="), {QStringLiteral("Person 4")}));
@@ -250,7 +236,7 @@ TEST_F(DbFirstWriteTest, TheFirstWriteOfEveryKindSwitchesTheFileToWalAndTheClose
             added},
         {"a recordset's AddNew",
             [&](DbDatabase& db) {
-                FirstWritePeopleSet people(&db);
+                PeopleNameSet people(&db);
                 people.Open(dbOpenTable);
                 people.AddNew();
                 people.m_ID = 6;
@@ -260,7 +246,7 @@ TEST_F(DbFirstWriteTest, TheFirstWriteOfEveryKindSwitchesTheFileToWalAndTheClose
             added},
         {"a recordset's Edit",
             [&](DbDatabase& db) {
-                FirstWritePeopleSet people(&db);
+                PeopleNameSet people(&db);
                 people.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [People] WHERE [ID] = 2"));
                 people.Edit();
                 people.m_Name = QStringLiteral("Renamed");
@@ -269,7 +255,7 @@ TEST_F(DbFirstWriteTest, TheFirstWriteOfEveryKindSwitchesTheFileToWalAndTheClose
             renamed},
         {"a recordset's Delete",
             [&](DbDatabase& db) {
-                FirstWritePeopleSet people(&db);
+                PeopleNameSet people(&db);
                 people.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [People] WHERE [ID] = 3"));
                 people.Delete();
             },
