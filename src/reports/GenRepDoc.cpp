@@ -1,6 +1,7 @@
 #include "reports/GenRepDoc.h"
 
 #include "platform/FileKinds.h"
+#include "platform/HeapPrefault.h"
 #include "reports/PagePartHeights.h"
 #include "reports/TextTree.h"
 
@@ -825,7 +826,9 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
         return true;
     }
     // Web pages go into the folder the user chose; the page names of the
-    // report only name the files, never leave that folder.
+    // report only name the files, never leave that folder. A site of
+    // thousands of pages is made in new memory.
+    const ScopedHeapPrefault prefault;
     m_webFolder = chosen.absolutePath() + QLatin1Char('/');
     qsizetype pageCount = 0;
     QStringList writtenPages;

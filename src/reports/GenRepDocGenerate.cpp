@@ -31,6 +31,7 @@
 #include "model/IndividualsSet.h"
 #include "model/RecordKinds.h"
 #include "platform/AppServices.h"
+#include "platform/HeapPrefault.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -363,6 +364,8 @@ void CGenRepDoc::FreeGenerationData()
 
 int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* caller)
 {
+    // A report of thousands of people grows the heap by as many pages.
+    const ScopedHeapPrefault prefault;
     m_caller = caller;
     // Without a printer the reference device gives the page metrics, so a
     // report generates on any machine.

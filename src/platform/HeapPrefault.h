@@ -1,0 +1,36 @@
+// The heap a long run is about to fill, touched ahead of it on a spare core.
+//
+// A report or web site of many thousands of people grows the heap by a
+// hundred megabytes and more, and the first touch of each new page costs
+// the thread that makes it a fault; on a virtual machine a fault costs tens
+// of microseconds, so a run of 10,000 people spent the best part of a second
+// of its main thread on them. While a ScopedHeapPrefault stands, the heap
+// is grown ahead of the allocations (kAheadBytes at a time) and a thread of
+// its own maps and touches the new pages, so that the run finds them ready.
+//
+// Guarantees:
+//   * Nothing is written to the heap: the pages are mapped writable by the
+//     kernel and read once; their bytes stay what they were.
+//   * The heap is not given back while a scope stands (a page the thread
+//     touches stays mapped); it is trimmed as before once the last scope
+//     ends.
+//   * Scopes nest: the first one starts the thread, the last one stops it.
+//   * Without the allocator this relies on (glibc's) or under a sanitizer
+//     (an allocator of its own), a scope does nothing.
+#pragma once
+
+#include <cstddef>
+
+class ScopedHeapPrefault
+{
+public:
+    ScopedHeapPrefault();
+    ~ScopedHeapPrefault();
+    ScopedHeapPrefault(const ScopedHeapPrefault&) = delete;
+    ScopedHeapPrefault& operator=(const ScopedHeapPrefault&) = delete;
+
+    // How far ahead of its allocations the heap is grown and touched.
+    static constexpr std::size_t kAheadBytes = std::size_t(16) << 20;
+    // Whether scopes do anything in this build.
+    static bool Supported();
+};

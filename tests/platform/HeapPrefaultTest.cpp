@@ -1,0 +1,128 @@
+#include "platform/HeapPrefault.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+std::uintptr_t PageSizeOfTest()
+{
+    return std::uintptr_t(::sysconf(_SC_PAGESIZE));
+}
+
+std::uintptr_t BreakOfTest()
+{
+    return reinterpret_cast<std::uintptr_t>(::sbrk(0));
+}
+
+// The pages of [from, to) not in memory.
+std::size_t PagesNotInMemory(std::uintptr_t from, std::uintptr_t to)
+{
+    const std::uintptr_t page = PageSizeOfTest();
+    from &= ~(page - 1);
+    std::vector<unsigned char> resident((to - from + page - 1) / page);
+    if (resident.empty())
+        return 0;
+    if (::mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
+        return resident.size();
+    std::size_t missing = 0;
+    for (const unsigned char flags : resident)
+        missing += (flags & 1) ? 0 : 1;
+    return missing;
+}
+
+// Blocks the allocator takes from the heap's top (well below the size it
+// maps on its own), allocated until the break moves; the pad the heap grew
+// by lies between the last block and the break.
+struct GrownHeap
+{
+    std::vector<void*> blocks;
+    std::uintptr_t lastEnd = 0;
+    std::uintptr_t breakAfter = 0;
+    static constexpr std::size_t kBlock = 32 * 1024;
+
+    void Grow()
+    {
+        const std::uintptr_t before = BreakOfTest();
+        for (int i = 0; i < 8192 && BreakOfTest() == before; ++i) {
+            void* block = std::malloc(kBlock);
+            ASSERT_NE(block, nullptr);
+            std::memset(block, 0x5A, kBlock);
+            blocks.push_back(block);
+        }
+        lastEnd = reinterpret_cast<std::uintptr_t>(blocks.back()) + kBlock + PageSizeOfTest();
+        breakAfter = BreakOfTest();
+    }
+    ~GrownHeap()
+    {
+        for (void* block : blocks)
+            std::free(block);
+    }
+};
+
+// Waits (a few seconds at most) until the pad is in memory; the pages left.
+std::size_t WaitForPad(const GrownHeap& heap)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::size_t missing = PagesNotInMemory(heap.lastEnd, heap.breakAfter);
+    while (missing > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        missing = PagesNotInMemory(heap.lastEnd, heap.breakAfter);
+    }
+    return missing;
+}
+
+TEST(HeapPrefault, TheHeapIsGrownAheadAndItsNewPagesTouchedWithoutChangingThem)
+{
+    if (!ScopedHeapPrefault::Supported())
+        GTEST_SKIP() << "the allocator of this build is not glibc's";
+    const ScopedHeapPrefault scope;
+    GrownHeap heap;
+    heap.Grow();
+    // The heap grew by the pad ahead of the blocks, not by a block.
+    ASSERT_GE(heap.breakAfter - heap.lastEnd, ScopedHeapPrefault::kAheadBytes / 2);
+    EXPECT_EQ(WaitForPad(heap), 0u);
+    // The blocks written before the pages were touched keep their bytes.
+    for (void* block : heap.blocks) {
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        ASSERT_EQ(bytes[0], 0x5A);
+        ASSERT_EQ(bytes[GrownHeap::kBlock - 1], 0x5A);
+    }
+}
+
+TEST(HeapPrefault, AnInnerScopeEndingLeavesTheOuterOneTouching)
+{
+    if (!ScopedHeapPrefault::Supported())
+        GTEST_SKIP() << "the allocator of this build is not glibc's";
+    const ScopedHeapPrefault outer;
+    {
+        const ScopedHeapPrefault inner;
+    }
+    GrownHeap heap;
+    heap.Grow();
+    ASSERT_GE(heap.breakAfter - heap.lastEnd, ScopedHeapPrefault::kAheadBytes / 2);
+    EXPECT_EQ(WaitForPad(heap), 0u);
+}
+
+TEST(HeapPrefault, WithoutAScopeTheHeapGrowsByLittleMoreThanAsked)
+{
+    if (!ScopedHeapPrefault::Supported())
+        GTEST_SKIP() << "the allocator of this build is not glibc's";
+    {
+        const ScopedHeapPrefault ended;
+    }
+    GrownHeap heap;
+    heap.Grow();
+    EXPECT_LT(heap.breakAfter - heap.lastEnd, ScopedHeapPrefault::kAheadBytes / 2);
+}
+
+} // namespace
