@@ -228,9 +228,16 @@ QString CRichBox::WorkingTextOf(const QString& numbered) const
 
 QString CRichBox::WorkingTextOf(const QString& numbered, const QString& documentText) const
 {
-    const QString& header = !documentText.isEmpty() ? documentText : kBoxDefaultHeader;
+    QString head, tail;
+    WorkingPartsOf(numbered, documentText, &head, &tail);
+    return head + numbered + tail;
+}
+
+void CRichBox::WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const
+{
+    *head = !documentText.isEmpty() ? documentText : kBoxDefaultHeader;
     const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
-    return header + numbered + (lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd);
+    *tail = lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd;
 }
 
 bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
@@ -269,15 +276,15 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
     return numbered;
 }
 
-bool CRichBox::MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* working,
-    int* start, int* width, unsigned* flags) const
+bool CRichBox::MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* head,
+    QString* tail, int* start, int* width, unsigned* flags) const
 {
     // Pagination measures a flowing box of no fixed height again, and any
     // other box only while it has no height.
     const bool measuredAgain = IsFlowing() && !(m_nLayoutFlags & kFixedHeight);
     if (IsHidden() || m_text.isEmpty() || (m_nHeight != 0 && !measuredAgain))
         return false;
-    *working = WorkingTextOf(numbered, documentText);
+    WorkingPartsOf(numbered, documentText, head, tail);
     MeasureRequestFlags(start, width, flags);
     return true;
 }

@@ -88,9 +88,11 @@ public:
     // What MeasureRequest will answer once pagination has made the box
     // flow again, when its text is numbered as given and its owner's
     // document text is documentText then: false when placing it will not
-    // measure it.
-    bool MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* working,
-        int* start, int* width, unsigned* flags) const;
+    // measure it. The working text comes in its parts, head + numbered +
+    // tail, so that the document text in front of every box is shared
+    // rather than copied for each.
+    bool MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* head,
+        QString* tail, int* start, int* width, unsigned* flags) const;
 
     // Data.
     QString m_text;
@@ -117,6 +119,7 @@ public:
 private:
     QString WorkingTextOf(const QString& numbered) const;
     QString WorkingTextOf(const QString& numbered, const QString& documentText) const;
+    void WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const;
     void MeasureRequestFlags(int* start, int* width, unsigned* flags) const;
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);

@@ -109,7 +109,12 @@ void CRichBoxMeasurer::Work()
             CRichTextFormatter::Measured measured;
             bool ok = true;
             try {
-                measured = formatter.MeasureToHandOver(job->text, job->start, job->width, job->flags);
+                // The parts of a written job are read here alone while
+                // it runs; the walk only compares them.
+                measured = formatter.MeasureToHandOver(job->head.isEmpty() && job->tail.isEmpty()
+                                                           ? job->text
+                                                           : job->head + job->text + job->tail,
+                    job->start, job->width, job->flags);
             } catch (...) {
                 ok = false; // measured again where it is asked for
             }
@@ -140,7 +145,15 @@ void CRichBoxMeasurer::Drop(std::unordered_map<const CRichBox*, std::shared_ptr<
     Forget(it);
 }
 
-bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString working, int start, int width, unsigned flags)
+bool CRichBoxMeasurer::SameText(const Job& job, const QString& asked)
+{
+    const QStringView view(asked);
+    return view.size() == job.head.size() + job.text.size() + job.tail.size() && view.startsWith(job.head)
+        && view.sliced(job.head.size(), job.text.size()) == job.text && view.endsWith(job.tail);
+}
+
+bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
+    unsigned flags)
 {
     if (m_threads.empty() || !box)
         return false;
@@ -150,7 +163,9 @@ bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString working, int st
             return false;
         auto job = std::make_shared<Job>();
         job->box = box;
-        job->text = std::move(working);
+        job->head = std::move(head);
+        job->text = std::move(body);
+        job->tail = std::move(tail);
         job->start = start;
         job->width = width;
         job->flags = flags;
@@ -205,7 +220,7 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
                 // the box still asks for what it was queued with.
                 const Job& written = *known->second;
                 if (asks && written.start == job->start && written.width == job->width
-                    && written.flags == job->flags && written.text == job->text) {
+                    && written.flags == job->flags && SameText(written, job->text)) {
                     known->second->written = false;
                     known->second->index = m_nNext;
                     --m_nWritten;

@@ -82,7 +82,10 @@ public:
     // and queues the box afresh otherwise. False, with nothing queued,
     // without workers, when the box is queued already or when the written
     // window is full.
-    bool QueueWritten(const CRichBox* box, QString working, int start, int width, unsigned flags);
+    // The working text comes in its parts (head + body + tail): a head
+    // shared by every box is kept once, and the workers join the parts.
+    bool QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
+        unsigned flags);
     // Whether the written window is full: no box is queued as written
     // until the walk reaches those queued.
     bool WrittenWindowFull();
@@ -102,7 +105,10 @@ private:
     struct Job {
         const CRichBox* box = nullptr;
         qsizetype index = 0;
+        // The working text; a job queued as written keeps it in parts,
+        // head + text + tail, until a worker joins them.
         QString text;
+        QString head, tail;
         int start = 0, width = 0;
         unsigned flags = 0;
         // Queued as written, and not yet reached by the walk.
@@ -111,6 +117,8 @@ private:
         CRichTextFormatter::Measured measured;
     };
     void Work();
+    // Whether the working text asked for is the one the job was queued with.
+    static bool SameText(const Job& job, const QString& asked);
     void Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
     void Forget(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
 

@@ -5,6 +5,7 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 
 #include <algorithm>
 
@@ -18,12 +19,45 @@ bool SameTagText(const QString& a, const QString& b)
 
 } // namespace
 
+namespace {
+
+// The pages a cache setting allows, as the engine reads it: a count of
+// pages when positive, a size in KiB when negative.
+qint64 PageCacheKiB(qint64 setting, qint64 pageSize)
+{
+    return setting < 0 ? -setting : setting * std::max<qint64>(pageSize, 512) / 1024;
+}
+
+} // namespace
+
 CRepRunRecords::CRepRunRecords(DbDatabase& db)
     : m_db(db)
 {
+    // The cache is a matter of speed alone: a connection that cannot tell
+    // or take its setting runs with the one it has.
+    try {
+        if (!m_db.IsOpen())
+            return;
+        const qint64 setting = m_db.QueryValue(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        const qint64 pageSize = m_db.QueryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+        if (setting == 0 || PageCacheKiB(setting, pageSize) <= kRunPageCacheKiB)
+            return;
+        m_db.Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kRunPageCacheKiB));
+        m_pageCacheBefore = setting;
+    } catch (const DbException&) {
+    }
 }
 
-CRepRunRecords::~CRepRunRecords() = default;
+CRepRunRecords::~CRepRunRecords()
+{
+    if (m_pageCacheBefore == 0)
+        return;
+    try {
+        if (m_db.IsOpen())
+            m_db.Execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_pageCacheBefore));
+    } catch (const DbException&) {
+    }
+}
 
 template <bool OnTable>
 CRepRunRecords::SetLease<OnTable>::SetLease(CRepRunRecords* records, DbDatabase& db)

@@ -21,6 +21,13 @@
 //     without a query.
 //   * A person's birth date for the person's items, from the events read.
 //
+// While the records are kept, the connection's page cache is held small
+// (kRunPageCacheKiB at most; restored as the records go): what a run reads
+// again is kept here, so the engine's pages are mostly read once, and a
+// small cache lends the memory of old pages to new ones where a large one
+// would take fresh memory for each, which costs more than reading a page
+// again from the file system's cache.
+//
 // The report is modal: nothing changes the database while a run reads it.
 // The run drops its records at its end, so that the next run reads afresh.
 // Writers given no run records open their own sets, as they did before.
@@ -68,6 +75,8 @@ public:
     // part of it, and one indexed query a question costs it less than
     // reading every row (about as much as this many rows read in one pass).
     static constexpr int kRowsReadPerQuery = 8;
+    // The page cache of the connection while a run's records are kept.
+    static constexpr int kRunPageCacheKiB = 2048;
 
     // An events set, the writer's alone until the lease ends: open on its
     // table (EventsLease), or not open, for rows copied into it (CopyLease).
@@ -166,6 +175,9 @@ public:
 
 private:
     DbDatabase& m_db;
+    // The connection's page cache setting before the run (PRAGMA
+    // cache_size; 0 when it was left as it was).
+    qint64 m_pageCacheBefore = 0;
     std::vector<std::unique_ptr<CEventsSet>> m_freeEvents;
     std::unique_ptr<CPlacesNamesSet> m_places;
     QHash<int, CRepPlaceRow> m_placeRows;

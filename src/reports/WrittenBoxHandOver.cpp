@@ -82,11 +82,11 @@ void CWrittenBoxHandOver::HandOverWritten()
             m_nFootnote = std::max(m_nFootnote, next);
             if (marks && !m_bNumbersKnown)
                 continue;
-            QString working;
+            QString head, tail;
             int start = 0, width = 0;
             unsigned flags = 0;
-            if (box->MeasureRequestOnceNumbered(numbered, documentText, &working, &start, &width, &flags))
-                m_measurer->QueueWritten(box, std::move(working), start, width, flags);
+            if (box->MeasureRequestOnceNumbered(numbered, documentText, &head, &tail, &start, &width, &flags))
+                m_measurer->QueueWritten(box, std::move(head), numbered, std::move(tail), start, width, flags);
         } else if (dynamic_cast<CTableBox*>(object)) {
             // A table numbers its cells' notes as its rows are gathered.
             m_bNumbersKnown = false;

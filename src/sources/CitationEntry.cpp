@@ -107,7 +107,13 @@ CIDNameSet* CCitationEntry::KeptRow(KeptKind kind, int id, CIDNameSet& shared, c
         else
             m_keptRows.erase(key);
     }
-    return m_kept.Locate(*set, id) ? set : nullptr;
+    const bool found = m_kept.Locate(*set, id);
+    // A record's own set stays on its row and only its members are read
+    // from now on: its statements go back to the connection for the next
+    // record's set, which would otherwise prepare them again.
+    if (set != &shared)
+        set->ReleaseStatements();
+    return found ? set : nullptr;
 }
 
 CSourcesSet* CCitationEntry::SourceRow(int id, CSourcesSet& shared, const CSourcesSet* other)

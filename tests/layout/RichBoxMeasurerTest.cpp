@@ -484,14 +484,15 @@ TEST(RichBoxMeasurerTest, BoxesQueuedAsWrittenAreTakenWhileTheyAskForWhatWasQueu
         const QString numbered = box(i)->NumberedFrom(running, &next);
         EXPECT_EQ(next, running + (i == 2 || i == 3 ? 2 : 0)) << "two notes each in boxes 2 and 3";
         running = next;
-        QString working;
+        QString head, tail;
         int start = -1, width = -1;
         unsigned flags = 0;
-        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(numbered, kAheadHeader, &working, &start, &width, &flags));
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(numbered, kAheadHeader, &head, &tail, &start, &width, &flags));
         EXPECT_EQ(box(i)->m_nFootnoteStart, 0) << "nothing numbered";
-        EXPECT_EQ(measurer.QueueWritten(box(i), working, start, width, flags), i < 4) << "the written window holds 4";
+        EXPECT_EQ(measurer.QueueWritten(box(i), head, numbered, tail, start, width, flags), i < 4)
+            << "the written window holds 4";
         if (i == 0) {
-            EXPECT_FALSE(measurer.QueueWritten(box(i), working, start, width, flags)) << "queued once";
+            EXPECT_FALSE(measurer.QueueWritten(box(i), head, numbered, tail, start, width, flags)) << "queued once";
         }
     }
     measurer.Settle();
@@ -516,6 +517,54 @@ TEST(RichBoxMeasurerTest, BoxesQueuedAsWrittenAreTakenWhileTheyAskForWhatWasQueu
     }
     EXPECT_EQ(measurer.TakenCount(), 6);
     EXPECT_EQ(measurer.WrittenTakenCount(), 3) << "boxes 0, 2 and 3; box 1 changed, 4 and 5 were not queued written";
+}
+
+// A box queued as written in parts is taken only when the whole text it
+// asks for is those parts joined: the same body behind another document
+// text, or before another closing, or split elsewhere, is measured afresh.
+TEST(RichBoxMeasurerTest, AWrittenBoxIsTakenOnlyForItsPartsJoined)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 5; ++i)
+        AddAheadBox(doc, AheadWords(i, 20));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    // Another document text of the same length.
+    const QString otherHeader = QString(kAheadHeader).replace(QStringLiteral("Sans"), QStringLiteral("Sanz"));
+    struct Case
+    {
+        const char* what;
+        QString head, body, tail;
+        bool taken;
+    };
+    const QString body = box(0)->m_text;
+    QString head, tail;
+    int start = 0, width = 0;
+    unsigned flags = 0;
+    ASSERT_TRUE(box(0)->MeasureRequestOnceNumbered(body, kAheadHeader, &head, &tail, &start, &width, &flags));
+    EXPECT_EQ(head + body + tail, box(0)->WorkingText());
+    const Case cases[] = {{"its own parts", head, body, tail, true},
+        {"another document text", otherHeader, body, tail, false},
+        {"another closing", head, body, QStringLiteral("}"), false},
+        {"split elsewhere", head + body.left(3), body.mid(3), tail, true},
+        {"a body one character short", head, body.chopped(1), tail, false}};
+    CRichBoxMeasurer measurer(2, 8, 8);
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        // Each case on a box of its own with the first box's text.
+        box(i)->m_text = body;
+        EXPECT_TRUE(measurer.QueueWritten(box(i), c.head, c.body, c.tail, start, width, flags)) << c.what;
+    }
+    measurer.Settle();
+    measurer.QueueAhead(objects, 0);
+    measurer.Settle();
+    CRichTextFormatter::Measured measured;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(measurer.Take(box(i), &measured)) << cases[i].what;
+        EXPECT_EQ(measured.text, box(i)->WorkingText()) << cases[i].what;
+    }
+    EXPECT_EQ(measurer.WrittenTakenCount(), 2) << "its own parts, and the same text split elsewhere";
 }
 
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)

@@ -521,6 +521,42 @@ TEST_F(RunRecordsTest, TheNextRunReadsWhatChangedInBetween)
     EXPECT_EQ(entry->Context()->runRecords, nullptr);
 }
 
+// While a run keeps its records the connection's page cache is held at the
+// run's size at most; the setting it had comes back as the records go, and
+// a whole report leaves it as it found it.
+TEST_F(RunRecordsTest, ARunHoldsThePageCacheSmallAndGivesTheSettingBack)
+{
+    const auto setting = [this] { return db->QueryValue(QStringLiteral("PRAGMA cache_size")).toLongLong(); };
+    const qint64 pageSize = db->QueryValue(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 runKiB = CRepRunRecords::kRunPageCacheKiB;
+    struct Case
+    {
+        qint64 before;
+        qint64 during;
+    };
+    // A size in KiB (negative) or in pages (positive); one at or below the
+    // run's size stays as it is.
+    const Case cases[] = {{-32768, -runKiB}, {-runKiB - 1, -runKiB}, {-runKiB, -runKiB}, {-100, -100},
+        {runKiB * 1024 / pageSize + 1, -runKiB}, {runKiB * 1024 / pageSize, runKiB * 1024 / pageSize}, {7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        db->Execute(QStringLiteral("PRAGMA cache_size=%1").arg(c.before));
+        {
+            CRepRunRecords records(*db);
+            EXPECT_EQ(setting(), c.during);
+            // Two runs at once give back each its own.
+            CRepRunRecords inner(*db);
+            EXPECT_EQ(setting(), c.during);
+        }
+        EXPECT_EQ(setting(), c.before);
+    }
+    db->Execute(QStringLiteral("PRAGMA cache_size=-32768"));
+    ASSERT_TRUE(LoadOutputLanguageFile(QStringLiteral("ENU")));
+    CGenRepDoc report;
+    EXPECT_TRUE(ReportText(report, kRunThomas).contains(QStringLiteral("Ashby")));
+    EXPECT_EQ(setting(), -32768);
+}
+
 } // namespace
 
 namespace {

@@ -9,6 +9,8 @@
 #include "model/NotesSet.h"
 #include "sources/CitationFormatter.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 // More citations than the formatting asks about one by one before it
@@ -256,4 +258,37 @@ TEST_F(CitationKeptRowsTest, CitationsOfSeveralTemplatesInTurnEachHaveTheirOwnRe
     db->Execute(QStringLiteral("UPDATE [Sources] SET [Type] = ? WHERE [ID] = ?"), {book, chapter});
     db->Execute(QStringLiteral("UPDATE [Sources] SET [Level] = 1 WHERE [ID] = ?"), {chapter});
     EXPECT_EQ(formatCitation(ofChapter), QStringLiteral("Chapter 3, p. 50."));
+}
+
+// Citations of many sources formatted in turn, twice over: each text is its
+// source's, and the records met keep their rows without the connection
+// holding statements for each of them.
+TEST_F(CitationKeptRowsTest, ManySourcesMetInTurnKeepTheirRowsWithoutStatementsOfTheirOwn)
+{
+    constexpr int kSources = 60;
+    std::vector<int> ofSource;
+    for (int i = 0; i < kSources; ++i) {
+        const int source = addSource([&](CSourcesSet& s) {
+            s.m_Title = QStringLiteral("Volume %1").arg(i);
+            s.m_Author = QStringLiteral("John Smith");
+            s.m_Type = book;
+            s.m_Level = 1;
+        });
+        ofSource.push_back(addCitation(source, QStringLiteral("p. %1").arg(i + 1)));
+    }
+    const auto preparedStatements = [this] {
+        int count = 0;
+        for (sqlite3_stmt* stmt = sqlite3_next_stmt(db->Handle(), nullptr); stmt;
+             stmt = sqlite3_next_stmt(db->Handle(), stmt))
+            ++count;
+        return count;
+    };
+    formatCitation(cited[0]);
+    const int before = preparedStatements();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kSources; ++i)
+            EXPECT_EQ(formatCitation(ofSource[size_t(i)]), QStringLiteral("Volume %1, p. %2.").arg(i).arg(i + 1))
+                << round << " " << i;
+    }
+    EXPECT_LT(preparedStatements() - before, kSources / 2);
 }

@@ -296,6 +296,16 @@ void DbRecordset::Close()
     m_database->Detach(this);
 }
 
+void DbRecordset::ReleaseStatements()
+{
+    // Every statement is reset after its use, so none is left mid-step; the
+    // write statements kept by the mask of their columns are the set's own
+    // and stay.
+    m_statements.clear();
+    m_navStatements.clear();
+    m_rowidStatement.reset();
+}
+
 // ---- Fields ---------------------------------------------------------------
 
 int DbRecordset::GetFieldIndex(const QString& name) const

@@ -103,6 +103,12 @@ public:
     bool FindPrev(const QString& condition, const QVariantList& params = {});
     bool FindLast(const QString& condition, const QVariantList& params = {});
     void Requery();
+    // Gives the reading statements the set holds back to the connection;
+    // the current row stays in the members and the place is kept, so the
+    // next move leases them again. A set that stays on one row for reading
+    // (one kept per record met) then lets the next set of its table use
+    // them instead of preparing its own.
+    void ReleaseStatements();
 
     virtual void AddNew();
     virtual void Edit();
