@@ -705,6 +705,9 @@ bool CFamilyGraph::BuildFamilyGraphAround(const QList<int>& people, int around)
     bool done = false;
     try {
         Free(true);
+        // The rows lie all over a large file: through the map they are read
+        // without a system call and a copy each.
+        const ScopedMemoryMap map(*db);
         AroundLoader loader(*this, *db);
         if (loader.Collect(people, around)) {
             loader.Load();
