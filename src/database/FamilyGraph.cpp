@@ -406,9 +406,10 @@ public:
     }
 
     // Finds the rows of the part; false when it would hold more than a
-    // quarter of the individuals (the whole graph then serves better, and
-    // later runs reuse it).
-    bool Collect(const QList<int>& people, int around)
+    // quarter of the individuals, or when with the nodes of the parts kept
+    // (kept) it would hold more than the whole graph: the whole graph then
+    // serves better, and later runs reuse it.
+    bool Collect(const QList<int>& people, int around, qsizetype kept)
     {
         const qint64 lastRow = m_db.QueryValue(QStringLiteral("SELECT max(rowid) FROM [Individuals]")).toLongLong();
         const qsizetype limit = qsizetype(std::max<qint64>(kLeastPartLimit, lastRow / 4));
@@ -416,7 +417,7 @@ public:
         for (const int line : {kAroundAncestors, kAroundDescendants})
             if ((around & line) && !Follow(people, line, limit, reached))
                 return false;
-        return CollectAround(reached, limit);
+        return CollectAround(reached, limit) && kept + m_individuals.size() <= lastRow;
     }
 
 private:
@@ -708,8 +709,11 @@ bool CFamilyGraph::BuildFamilyGraphAround(const QList<int>& people, int around)
         // The rows lie all over a large file: through the map they are read
         // without a system call and a copy each.
         const ScopedMemoryMap map(*db);
+        qsizetype kept = 0;
+        for (const RetiredNodes& retired : m_Retired)
+            kept += qsizetype(retired.individuals.size() + retired.added.size());
         AroundLoader loader(*this, *db);
-        if (loader.Collect(people, around)) {
+        if (loader.Collect(people, around, kept)) {
             loader.Load();
             done = true;
         }

@@ -77,8 +77,9 @@ public:
     // descendants (around) reads, without progress or pumping; true. True
     // at once when the graph is built. False, with the graph emptied, when
     // a load is running, the source focus filters the rows, the part would
-    // be a large share of the file or the database failed: the caller
-    // loads the whole graph then.
+    // be a large share of the file, the parts kept since the document freed
+    // the graph would come to more nodes than the file has individuals, or
+    // the database failed: the caller loads the whole graph then.
     bool BuildFamilyGraphAround(const QList<int>& people, int around);
     // Whether the nodes are a part loaded around chosen people.
     bool IsPartial() const { return m_bPartial; }

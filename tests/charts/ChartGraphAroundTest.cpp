@@ -197,4 +197,25 @@ TEST_F(ChartGraphAroundTest, AChartKeepsItsPeopleWhenTheGraphIsLoadedAgain)
         }
 }
 
+TEST_F(ChartGraphAroundTest, ThePartsKeptComeToNoMoreThanTheWholeGraph)
+{
+    // Each chart keeps the part of the one before; once they would hold
+    // more people than the file, the whole graph is loaded and kept.
+    graph().FreeFamilyGraph(true);
+    int parts = 0;
+    for (int i = 0; i < 10 && (i == 0 || graph().IsPartial()); ++i) {
+        generate(ChartKind::kDescendant, {1});
+        parts += graph().IsPartial() ? 1 : 0;
+    }
+    EXPECT_GE(parts, 1);
+    EXPECT_FALSE(graph().IsPartial());
+    EXPECT_TRUE(graph().IsBuilt());
+    generate(ChartKind::kAncestor, {12});
+    EXPECT_TRUE(graph().IsBuilt());
+    // Once the document freed the graph, charts load parts again.
+    graph().FreeFamilyGraph(true);
+    generate(ChartKind::kAncestor, {12});
+    EXPECT_TRUE(graph().IsPartial());
+}
+
 } // namespace
