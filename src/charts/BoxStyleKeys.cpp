@@ -54,6 +54,26 @@ quint32 BuiltInStyleKeyBit(int ruleId)
 
 } // namespace
 
+bool CGenChartDoc::StyleRulesFindPeople() const
+{
+    if (!m_pChartOptions)
+        return false;
+    const std::vector<CChartStyleSet>& styles = m_pChartOptions->StyleSets();
+    for (size_t i = 1; i < styles.size(); ++i) {
+        const CChartStyleSet& style = styles[i];
+        if (style.m_nRuleKind == CChartStyleSet::kRulePerson)
+            return true;
+        if (style.m_nRuleKind == CChartStyleSet::kRuleEventType)
+            continue;
+        const int rule = style.m_nRuleId;
+        // As ApplyStyleKeyEntries reads a rule: a query by its file name, a
+        // built-in class, else a list.
+        if (rule == 0 ? !style.m_strName.isEmpty() : !BuiltInStyleKeyBit(rule) && (rule < -109 || rule >= -101))
+            return true;
+    }
+    return false;
+}
+
 void CGenChartDoc::ApplyStyleKeyEntries()
 {
     m_TagStyleNumbers.clear();

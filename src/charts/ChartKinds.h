@@ -20,6 +20,11 @@ enum : unsigned {
     kRelativesKeyed = 1u << 1,  // boxes are keyed by the relatives' mark
     kGenerationWords = 1u << 2, // generation boxes may name the generation ("Parents", "Grandchildren")
     kTreesFromTop = 1u << 3,    // the trees counted are the people at the top of the walk
+    // The people shown are reached from the chosen people along their
+    // ancestors' (descendants') lines alone, so a family graph loaded around
+    // them serves; a kind with neither needs the whole graph.
+    kFollowsAncestors = 1u << 4,
+    kFollowsDescendants = 1u << 5,
 };
 } // namespace ChartKindFlag
 
@@ -71,17 +76,20 @@ inline constexpr int kChartNoKindCaptionId = 401;
 inline constexpr ChartKindRow kChartKindRows[] = {
     {.kind = ChartKind::kAncestor, .captionId = 403, .typeWordId = 494, .chartTypeWordId = 722,
         .menuName = "Ancestor", .firstCommandId = 32900,
-        .flags = ChartKindFlag::kUpward | ChartKindFlag::kGenerationWords | ChartKindFlag::kTreesFromTop,
+        .flags = ChartKindFlag::kUpward | ChartKindFlag::kGenerationWords | ChartKindFlag::kTreesFromTop
+            | ChartKindFlag::kFollowsAncestors,
         .include = &ChartKindSteps::IncludeAncestorLines, .addBoxes = &ChartKindSteps::AddAncestorTrees},
     {.kind = ChartKind::kDescendant, .captionId = 404, .typeWordId = 495, .chartTypeWordId = 721,
-        .menuName = "Descendant", .firstCommandId = 32920, .flags = ChartKindFlag::kGenerationWords,
+        .menuName = "Descendant", .firstCommandId = 32920,
+        .flags = ChartKindFlag::kGenerationWords | ChartKindFlag::kFollowsDescendants,
         .include = &ChartKindSteps::IncludeDescendantLines, .addBoxes = &ChartKindSteps::AddDescendantTrees},
     {.kind = ChartKind::kRelated, .captionId = 407, .typeWordId = 718, .chartTypeWordId = 724,
         .menuName = "Related", .firstCommandId = 32940, .flags = ChartKindFlag::kRelativesKeyed,
         .include = &ChartKindSteps::IncludeRelatedRoutes, .addBoxes = &ChartKindSteps::AddRouteTrees},
     {.kind = ChartKind::kConvergent, .captionId = 405, .typeWordId = 719, .chartTypeWordId = 723,
         .menuName = "Convergent", .firstCommandId = 32960,
-        .flags = ChartKindFlag::kGenerationWords | ChartKindFlag::kTreesFromTop,
+        .flags = ChartKindFlag::kGenerationWords | ChartKindFlag::kTreesFromTop | ChartKindFlag::kFollowsAncestors
+            | ChartKindFlag::kFollowsDescendants,
         .include = &ChartKindSteps::IncludeBothLines, .addBoxes = &ChartKindSteps::AddConvergentTrees},
     {.kind = ChartKind::kEveryone, .captionId = 406, .typeWordId = 720, .chartTypeWordId = 412,
         .menuName = "Everyone", .firstCommandId = 32980,

@@ -2,6 +2,7 @@
 // options.
 #include "charts/GenChartDoc.h"
 
+#include "charts/ChartKinds.h"
 #include "charts/ChartLink.h"
 #include "charts/ChartOptionsDoc.h"
 #include "database/FamilyGraph.h"
@@ -24,7 +25,16 @@ int CGenChartDoc::PrepareFamilyGraph()
         return 0;
     COutputRun& run = m_pDatabaseDoc->FamilyGraph().Run();
     const bool includePrivate = m_pChartOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
-    if (!run.CollectSelection(&m_pChartOptions->GetLineage(), false, includePrivate, COutputRun::kSelectionList, false))
+    // A style rule's first find gives it its bit: one finding people out of
+    // the chart's lines must find them as in the whole graph.
+    int around = 0;
+    if (const ChartKindRow* kind = FindChartKind(m_pChartOptions->ChartType()); kind && !StyleRulesFindPeople()) {
+        if (kind->flags & ChartKindFlag::kFollowsAncestors)
+            around |= CFamilyGraph::kAroundAncestors;
+        if (kind->flags & ChartKindFlag::kFollowsDescendants)
+            around |= CFamilyGraph::kAroundDescendants;
+    }
+    if (!run.CollectSelection(&m_pChartOptions->GetLineage(), false, includePrivate, COutputRun::kSelectionList, false, around))
         return 0;
     ApplyStyleKeyEntries();
     return 1;

@@ -378,8 +378,14 @@ public:
     int m_nTimelineYearsPerStep = 10, m_nTimelineStepLength = 50;
 
     // Prepares the database's family graph for the options' person selection
-    // (clearing every mark); 0 when that cannot be done.
+    // (clearing every mark); 0 when that cannot be done. A graph not built
+    // whole is loaded only around the chosen people when the kind's walks
+    // follow only their lines and no style rule looks people up elsewhere.
     int PrepareFamilyGraph();
+    // Whether a style rule of the options gives its bit by finding people
+    // (one person, a saved query, a list) rather than by a class or an
+    // event type.
+    bool StyleRulesFindPeople() const;
 
     // What the boxes of a chart read of their chart: the levels, the box of
     // each node shown, repeat numbers of individuals shown more than once,

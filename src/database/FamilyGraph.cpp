@@ -146,6 +146,73 @@ qint64 RowCount(DbDatabase& db, const char* table)
     return db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toLongLong();
 }
 
+// The individuals carrying the "LIVING" flag.
+QSet<int> LivingFlagged(DbDatabase& db)
+{
+    QSet<int> ids;
+    const QVariant flag = db.QueryValue(
+        QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"),
+        {QStringLiteral("LIVING")});
+    if (!flag.isValid())
+        return ids;
+    DbStatement rows(db.Handle(), QStringLiteral("SELECT [Ind ID] FROM [Individual Flags] WHERE [Flag ID] = ?"));
+    rows.Bind(1, flag);
+    while (rows.Step())
+        ids.insert(int(rows.Int64(0)));
+    return ids;
+}
+
+// The link data items (6 the link, 7 the father, 8 the mother) that a
+// citation backs: a surety counts only when it is cited.
+QSet<qint64> CitedLinkItems(DbDatabase& db)
+{
+    QSet<qint64> items;
+    DbStatement rows(db.Handle(), QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] "
+                                                 "WHERE [Data Item Code] IN (?, ?, ?)"));
+    rows.BindAll({int(kItemChildLink), int(kItemChildFather), int(kItemChildMother)});
+    while (rows.Step())
+        items.insert(rows.Int64(0) << 32 | quint32(rows.Int64(1)));
+    return items;
+}
+
+// The surety of the father (7) or mother (8) side; below 2 the link's own.
+int EffectiveSurety(int surety, int item, int linkId, const QSet<qint64>& cited)
+{
+    const auto nibble = [&](int code) {
+        const int shift = code == 6 ? 0 : code == 7 ? 4 : 8;
+        const int value = (surety >> shift) & 0x0F;
+        return value > 0 && cited.contains(qint64(code) << 32 | quint32(linkId)) ? value : 0;
+    };
+    const int value = nibble(item);
+    return value > 1 ? value : nibble(6);
+}
+
+// As CIndividualsSet::IsLiving, with the age test done once per load.
+bool IsLivingRow(int id, int from, int to, int livingYears, int firstLivingBirth, const QSet<int>& flaggedLiving)
+{
+    const bool livingByAge = to == 0 && (livingYears <= 0 || from == 0 || from >= firstLivingBirth);
+    return livingByAge || flaggedLiving.contains(id);
+}
+
+// The columns the graph reads of each table, in the order FillFamily and
+// LinkChild take them, with a condition (none for the whole table).
+QString FamilySql(const QString& where)
+{
+    return QStringLiteral("SELECT [ID], [Flags], %1, %2, [Surety], [Marriage Date], rowid FROM [Families]%3")
+        .arg(OrNoValue("Father"), OrNoValue("Mother"), where);
+}
+
+QString ChildLinkSql(const QString& where)
+{
+    return QStringLiteral("SELECT [ID], [Family Ref], %1, [Flags], [Surety] FROM [Child to Family Links]%2")
+        .arg(OrNoValue("Child Ref"), where);
+}
+
+void FillFamily(CFamilyNode& family, sqlite3_stmt* row)
+{
+    family.Fill(int(sqlite3_column_int64(row, 0)), IntOrZero(row, 1), IntOrZero(row, 4), IntOrZero(row, 5),
+        sqlite3_column_int64(row, 6));
+}
 
 } // namespace
 
@@ -230,14 +297,10 @@ private:
         while (statement.Step()) {
             const int id = int(sqlite3_column_int64(rows, 0));
             if (focus.Contains(id, kSelectIndividuals)) {
-                CIndividualNode* node = m_graph.NewStoreIndividual();
                 const int from = IntOrZero(rows, 2);
                 const int to = IntOrZero(rows, 3);
-                // As CIndividualsSet::IsLiving, with the age test done once.
-                const bool livingByAge = to == 0 && (livingYears <= 0 || from == 0 || from >= firstLivingBirth);
-                const bool living = livingByAge || flaggedLiving.contains(id);
-                node->Fill(id, sexes.Of(rows, 1), from, to, living, sqlite3_column_int64(rows, 4));
-                m_graph.PlaceIndividualRow(node);
+                m_graph.AddIndividualRow(id, sexes.Of(rows, 1), from, to,
+                    IsLivingRow(id, from, to, livingYears, firstLivingBirth, flaggedLiving), sqlite3_column_int64(rows, 4));
             }
             if (!Step())
                 return false;
@@ -245,35 +308,17 @@ private:
         return true;
     }
 
-    // The individuals carrying the "LIVING" flag.
-    static QSet<int> LivingFlagged(DbDatabase& db)
-    {
-        QSet<int> ids;
-        const QVariant flag = db.QueryValue(
-            QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"),
-            {QStringLiteral("LIVING")});
-        if (!flag.isValid())
-            return ids;
-        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Ind ID] FROM [Individual Flags] WHERE [Flag ID] = ?"));
-        rows.Bind(1, flag);
-        while (rows.Step())
-            ids.insert(int(rows.Int64(0)));
-        return ids;
-    }
-
     bool LoadFamilies(DbDatabase& db)
     {
         const CSourceFocus& focus = m_doc.SourceFocus();
-        DbStatement statement(db.Handle(), QStringLiteral("SELECT [ID], [Flags], %1, %2, [Surety], [Marriage Date], rowid "
-                                                          "FROM [Families]")
-                                               .arg(OrNoValue("Father"), OrNoValue("Mother")));
+        DbStatement statement(db.Handle(), FamilySql(QString()));
         sqlite3_stmt* const rows = statement.Handle();
         std::vector<CFamilyNode>& store = m_graph.m_FamilyStore;
         while (statement.Step()) {
             const int id = int(sqlite3_column_int64(rows, 0));
             if (focus.Contains(id, kSelectFamilies) && store.size() < store.capacity()) {
-                CFamilyNode* family = &store.emplace_back(&m_graph.m_LinkArena);
-                family->Fill(id, IntOrZero(rows, 1), IntOrZero(rows, 4), IntOrZero(rows, 5), sqlite3_column_int64(rows, 6));
+                CFamilyNode* family = &store.emplace_back(m_graph.m_pLinkArena.get());
+                FillFamily(*family, rows);
                 family->m_pFather = Parent(int(sqlite3_column_int64(rows, 2)), family);
                 family->m_pMother = Parent(int(sqlite3_column_int64(rows, 3)), family);
                 m_graph.PlaceFamilyRow(family);
@@ -302,58 +347,15 @@ private:
     {
         const QSet<qint64> cited = CitedLinkItems(db);
         const CSourceFocus& focus = m_doc.SourceFocus();
-        DbStatement statement(db.Handle(), QStringLiteral("SELECT [ID], [Family Ref], %1, [Flags], [Surety] "
-                                                          "FROM [Child to Family Links]")
-                                               .arg(OrNoValue("Child Ref")));
+        DbStatement statement(db.Handle(), ChildLinkSql(QString()));
         sqlite3_stmt* const rows = statement.Handle();
         while (statement.Step()) {
-            const int id = int(sqlite3_column_int64(rows, 0));
-            const int familyId = IntOrZero(rows, 1);
-            CFamilyNode* family = familyId > 0 ? m_graph.FindFamily(familyId) : nullptr;
-            CIndividualNode* child = family ? m_graph.FindIndividual(int(sqlite3_column_int64(rows, 2))) : nullptr;
-            if (child && focus.Contains(id, kSelectChildLinks)) {
-                const int surety = IntOrZero(rows, 4);
-                CParentLink link;
-                link.family = family;
-                link.linkFlags = quint32(IntOrZero(rows, 3));
-                if (family->HasFlags(CFamilyNode::kStoredFlag1))
-                    link.linkFlags |= 0x2000;
-                if (family->HasFlags(CFamilyNode::kStoredFlag2))
-                    link.linkFlags |= 0x4000;
-                link.fatherSurety = EffectiveSurety(surety, 7, id, cited);
-                link.motherSurety = EffectiveSurety(surety, 8, id, cited);
-                family->m_Children.push_back(child);
-                child->m_ParentFamilies.push_back(link);
-            }
+            if (focus.Contains(int(sqlite3_column_int64(rows, 0)), kSelectChildLinks))
+                m_graph.LinkChild(rows, cited);
             if (!Step())
                 return false;
         }
         return true;
-    }
-
-    // The link data items (6 the link, 7 the father, 8 the mother) that a
-    // citation backs: a surety counts only when it is cited.
-    static QSet<qint64> CitedLinkItems(DbDatabase& db)
-    {
-        QSet<qint64> items;
-        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] "
-                                                     "WHERE [Data Item Code] IN (?, ?, ?)"));
-        rows.BindAll({int(kItemChildLink), int(kItemChildFather), int(kItemChildMother)});
-        while (rows.Step())
-            items.insert(rows.Int64(0) << 32 | quint32(rows.Int64(1)));
-        return items;
-    }
-
-    // The surety of the father (7) or mother (8) side; below 2 the link's own.
-    static int EffectiveSurety(int surety, int item, int linkId, const QSet<qint64>& cited)
-    {
-        const auto nibble = [&](int code) {
-            const int shift = code == 6 ? 0 : code == 7 ? 4 : 8;
-            const int value = (surety >> shift) & 0x0F;
-            return value > 0 && cited.contains(qint64(code) << 32 | quint32(linkId)) ? value : 0;
-        };
-        const int value = nibble(item);
-        return value > 1 ? value : nibble(6);
     }
 
     bool LoadSpouseLinks(DbDatabase& db)
@@ -362,14 +364,7 @@ private:
                                                .arg(OrNoValue("Family Ref"), OrNoValue("Spouse Ref")));
         sqlite3_stmt* const rows = statement.Handle();
         while (statement.Step()) {
-            CFamilyNode* family = m_graph.FindFamily(int(sqlite3_column_int64(rows, 0)));
-            CIndividualNode* spouse = family ? m_graph.FindIndividual(int(sqlite3_column_int64(rows, 1))) : nullptr;
-            if (spouse) {
-                const CIndividualNode* other = family->OtherPartner(spouse);
-                if (other && !other->m_ParentFamilies.empty())
-                    spouse->m_WalkMarks |= CIndividualNode::kPartnerHasParents;
-                spouse->AddSpouseFamily(family);
-            }
+            m_graph.LinkSpouse(int(sqlite3_column_int64(rows, 0)), int(sqlite3_column_int64(rows, 1)));
             if (!Step())
                 return false;
         }
@@ -385,7 +380,359 @@ private:
     QElapsedTimer m_timer;
 };
 
-CFamilyGraph::CFamilyGraph(CTamrixDoc& document) : m_Document(document) {}
+// ---- Loading around chosen people ---------------------------------------------
+
+// The part of the graph around chosen people. The rows it needs are found
+// through the link indexes, a generation of people at a time; they are then
+// made into nodes in the order of the whole load (each table in record
+// order, the links last), so that every list a node of the part holds comes
+// out as in the whole graph.
+class CFamilyGraph::AroundLoader
+{
+public:
+    AroundLoader(CFamilyGraph& graph, DbDatabase& db)
+        : m_graph(graph), m_db(db),
+          m_parentsOf(db.Handle(), QStringLiteral("SELECT [Child Ref], [Family Ref] FROM [Child to Family Links] "
+                                                   "WHERE [Child Ref] IN (SELECT value FROM json_each(?))")),
+          m_spousesOf(db.Handle(), QStringLiteral("SELECT [Spouse Ref], [Family Ref] FROM [Spouse to Family Links] "
+                                                   "WHERE [Spouse Ref] IN (SELECT value FROM json_each(?))")),
+          m_partnersOf(db.Handle(), QStringLiteral("SELECT [ID], %1, %2 FROM [Families] "
+                                                    "WHERE [ID] IN (SELECT value FROM json_each(?))")
+                                        .arg(OrNoValue("Father"), OrNoValue("Mother"))),
+          m_childrenOf(db.Handle(), QStringLiteral("SELECT [Family Ref], %1 FROM [Child to Family Links] "
+                                                    "WHERE [Family Ref] IN (SELECT value FROM json_each(?))")
+                                        .arg(OrNoValue("Child Ref")))
+    {
+    }
+
+    // Finds the rows of the part; false when it would hold more than a
+    // quarter of the individuals, or when with the nodes of the parts kept
+    // (kept) it would hold more than the whole graph: the whole graph then
+    // serves better, and later runs reuse it.
+    bool Collect(const QList<int>& people, int around, qsizetype kept)
+    {
+        const qint64 lastRow = m_db.QueryValue(QStringLiteral("SELECT max(rowid) FROM [Individuals]")).toLongLong();
+        const qsizetype limit = qsizetype(std::max<qint64>(kLeastPartLimit, lastRow / 4));
+        QSet<int> reached;
+        for (const int line : {kAroundAncestors, kAroundDescendants})
+            if ((around & line) && !Follow(people, line, limit, reached))
+                return false;
+        return CollectAround(reached, limit) && kept + m_individuals.size() <= lastRow;
+    }
+
+private:
+    // Adds to reached the people of one line (ancestors or descendants) of
+    // the chosen people, a generation at a time; false past the limit.
+    bool Follow(const QList<int>& people, int line, qsizetype limit, QSet<int>& reached)
+    {
+        QList<int> generation;
+        for (const int id : people) {
+            if (id > 0 && !generation.contains(id)) {
+                reached.insert(id);
+                generation.append(id);
+            }
+        }
+        QSet<int> followed(generation.cbegin(), generation.cend());
+        while (!generation.isEmpty()) {
+            QList<int> next;
+            const auto reach = [&](int id) {
+                if (id > 0 && id != NO_VALUE && !followed.contains(id)) {
+                    followed.insert(id);
+                    reached.insert(id);
+                    next.append(id);
+                }
+            };
+            if (line == kAroundAncestors) {
+                const QList<int> families = FamiliesOf(generation, m_parentsOf, m_parentFamilies);
+                ReadPartners(families);
+                for (const int family : families) {
+                    const auto partners = m_partners.constFind(family);
+                    if (partners != m_partners.cend()) {
+                        reach(partners->first);
+                        reach(partners->second);
+                    }
+                }
+            }
+            if (line == kAroundDescendants) {
+                const QList<int> families = FamiliesOf(generation, m_spousesOf, m_spouseFamilies);
+                ReadChildren(families);
+                for (const int family : families)
+                    for (const int child : m_children.value(family))
+                        reach(child);
+            }
+            if (reached.size() > limit)
+                return false;
+            generation = std::move(next);
+        }
+        return true;
+    }
+
+    // The second part of Collect: once the people reached are known.
+    bool CollectAround(const QSet<int>& reached, qsizetype limit)
+    {
+        QSet<int> whole = reached;
+        const QList<int> reachedList(reached.cbegin(), reached.cend());
+        const QList<int> partnered = FamiliesOf(reachedList, m_spousesOf, m_spouseFamilies);
+        ReadPartners(partnered);
+        QList<int> partners;
+        for (const int family : partnered) {
+            const auto found = m_partners.constFind(family);
+            if (found == m_partners.cend())
+                continue;
+            for (const int partner : {found->first, found->second})
+                if (partner > 0 && partner != NO_VALUE && !whole.contains(partner)) {
+                    whole.insert(partner);
+                    partners.append(partner);
+                }
+        }
+        FamiliesOf(partners, m_spousesOf, m_spouseFamilies);
+        const QList<int> wholeList(whole.cbegin(), whole.cend());
+        FamiliesOf(wholeList, m_parentsOf, m_parentFamilies);
+        // Every family of those people, with all its members.
+        QSet<int> families;
+        for (const int id : wholeList) {
+            for (const int family : m_spouseFamilies.value(id))
+                families.insert(family);
+            for (const int family : m_parentFamilies.value(id))
+                families.insert(family);
+        }
+        m_families = QList<int>(families.cbegin(), families.cend());
+        ReadPartners(m_families);
+        ReadChildren(m_families);
+        QSet<int> individuals = whole;
+        for (const int family : std::as_const(m_families)) {
+            if (const auto found = m_partners.constFind(family); found != m_partners.cend()) {
+                individuals.insert(found->first);
+                individuals.insert(found->second);
+            }
+            for (const int child : m_children.value(family))
+                individuals.insert(child);
+        }
+        m_individuals.clear();
+        for (const int id : std::as_const(individuals))
+            if (id > 0 && id != NO_VALUE)
+                m_individuals.append(id);
+        std::sort(m_individuals.begin(), m_individuals.end());
+        std::sort(m_families.begin(), m_families.end());
+        return m_individuals.size() <= limit;
+    }
+
+public:
+    // Makes the nodes of the rows found, as the whole load would.
+    void Load()
+    {
+        const int livingYears = GetOptionsDoc().LivingYears;
+        const int firstLivingBirth = livingYears > 0 ? FirstLivingBirthKey(livingYears) : 0;
+        const QSet<int> flaggedLiving = LivingFlagged(m_db);
+        qsizetype unknownParents = 0;
+        for (const int family : std::as_const(m_families)) {
+            if (const auto found = m_partners.constFind(family); found != m_partners.cend())
+                unknownParents += (found->first <= 0 ? 1 : 0) + (found->second <= 0 ? 1 : 0);
+        }
+        m_graph.m_IndividualStore.reserve(size_t(m_individuals.size() + unknownParents));
+        m_graph.m_FamilyStore.reserve(size_t(m_families.size()));
+        m_graph.m_IndividualMap.reserve(unknownParents);
+        const QString individuals = JsonList(m_individuals);
+        const QString families = JsonList(m_families);
+        SexIndexes sexes;
+        DbStatement people(m_db.Handle(), QStringLiteral("SELECT [ID], [Sex], [From Date], [To Date], rowid FROM [Individuals] "
+                                                         "WHERE [ID] IN (SELECT value FROM json_each(?)) ORDER BY rowid"));
+        people.Bind(1, individuals);
+        while (people.Step()) {
+            sqlite3_stmt* const row = people.Handle();
+            const int id = int(sqlite3_column_int64(row, 0));
+            const int from = IntOrZero(row, 2);
+            const int to = IntOrZero(row, 3);
+            m_graph.AddIndividualRow(id, sexes.Of(row, 1), from, to,
+                IsLivingRow(id, from, to, livingYears, firstLivingBirth, flaggedLiving), sqlite3_column_int64(row, 4));
+        }
+        DbStatement familyRows(m_db.Handle(),
+            FamilySql(QStringLiteral(" WHERE [ID] IN (SELECT value FROM json_each(?)) ORDER BY rowid")));
+        familyRows.Bind(1, families);
+        std::vector<CFamilyNode>& store = m_graph.m_FamilyStore;
+        while (familyRows.Step() && store.size() < store.capacity()) {
+            sqlite3_stmt* const row = familyRows.Handle();
+            CFamilyNode* family = &store.emplace_back(m_graph.m_pLinkArena.get());
+            FillFamily(*family, row);
+            const int father = int(sqlite3_column_int64(row, 2));
+            const int mother = int(sqlite3_column_int64(row, 3));
+            const int firstUnknown = father == -1 || mother == -1 ? FirstUnknownParentOf(family->m_Bookmark) : 0;
+            family->m_pFather = Parent(father, firstUnknown, family);
+            family->m_pMother = Parent(mother, firstUnknown + (father == -1 ? 1 : 0), family);
+            m_graph.PlaceFamilyRow(family);
+        }
+        const QSet<qint64> cited = CitedLinkItems(m_db);
+        DbStatement childLinks(m_db.Handle(),
+            ChildLinkSql(QStringLiteral(" WHERE [Family Ref] IN (SELECT value FROM json_each(?)) ORDER BY rowid")));
+        childLinks.Bind(1, families);
+        while (childLinks.Step())
+            m_graph.LinkChild(childLinks.Handle(), cited);
+        DbStatement spouseLinks(m_db.Handle(), QStringLiteral("SELECT %1, %2 FROM [Spouse to Family Links] "
+                                                              "WHERE [Spouse Ref] IN (SELECT value FROM json_each(?)) ORDER BY rowid")
+                                                   .arg(OrNoValue("Family Ref"), OrNoValue("Spouse Ref")));
+        spouseLinks.Bind(1, individuals);
+        while (spouseLinks.Step())
+            m_graph.LinkSpouse(int(sqlite3_column_int64(spouseLinks.Handle(), 0)),
+                int(sqlite3_column_int64(spouseLinks.Handle(), 1)));
+    }
+
+private:
+    // A part may always hold this many individuals, however small the file.
+    static constexpr qint64 kLeastPartLimit = 2000;
+
+    static QString JsonList(const QList<int>& ids)
+    {
+        QString text;
+        text.reserve(ids.size() * 7 + 2);
+        text += QLatin1Char('[');
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char(',');
+            text += QString::number(ids[i]);
+        }
+        text += QLatin1Char(']');
+        return text;
+    }
+
+    // The families the statement links to each person not asked before
+    // (kept in known), and then every family of the people.
+    QList<int> FamiliesOf(const QList<int>& people, DbStatement& statement, QHash<int, QList<int>>& known)
+    {
+        QList<int> ask;
+        for (const int id : people)
+            if (!known.contains(id)) {
+                ask.append(id);
+                known.insert(id, {});
+            }
+        if (!ask.isEmpty()) {
+            statement.Reset();
+            statement.Bind(1, JsonList(ask));
+            while (statement.Step())
+                known[int(statement.Int64(0))].append(int(statement.Int64(1)));
+        }
+        QList<int> families;
+        for (const int id : people)
+            families += known.value(id);
+        return families;
+    }
+
+    // [Father] and [Mother] of the families not read before; a family
+    // without a row gets none.
+    void ReadPartners(const QList<int>& families)
+    {
+        QList<int> ask;
+        QSet<int> asked;
+        for (const int family : families)
+            if (family > 0 && !m_partnersRead.contains(family) && !asked.contains(family)) {
+                asked.insert(family);
+                ask.append(family);
+            }
+        if (ask.isEmpty())
+            return;
+        m_partnersRead.unite(asked);
+        m_partnersOf.Reset();
+        m_partnersOf.Bind(1, JsonList(ask));
+        while (m_partnersOf.Step())
+            m_partners.insert(int(m_partnersOf.Int64(0)), {int(m_partnersOf.Int64(1)), int(m_partnersOf.Int64(2))});
+    }
+
+    // The children linked to the families not read before.
+    void ReadChildren(const QList<int>& families)
+    {
+        QList<int> ask;
+        for (const int family : families)
+            if (family > 0 && !m_children.contains(family)) {
+                m_children.insert(family, {});
+                ask.append(family);
+            }
+        if (ask.isEmpty())
+            return;
+        m_childrenOf.Reset();
+        m_childrenOf.Bind(1, JsonList(ask));
+        while (m_childrenOf.Step())
+            m_children[int(m_childrenOf.Int64(0))].append(int(m_childrenOf.Int64(1)));
+    }
+
+    // The ID the whole load gives the first unknown parent (-1) of the
+    // family with the record number: the unknown parents of the families
+    // before it, each father before the mother, are counted first.
+    int FirstUnknownParentOf(qint64 bookmark)
+    {
+        const qint64 before = m_db.QueryValue(QStringLiteral(
+            "SELECT (SELECT count(*) FROM [Families] WHERE [Father] = -1 AND rowid < ?1) "
+            "+ (SELECT count(*) FROM [Families] WHERE [Mother] = -1 AND rowid < ?1)"), {bookmark}).toLongLong();
+        return kFirstUnknownParentId + int(before);
+    }
+
+    // As the whole load's parent: a loaded node, or a placeholder of its own.
+    CIndividualNode* Parent(int id, int unknownId, CFamilyNode* family)
+    {
+        if (id > 0)
+            return m_graph.FindIndividual(id);
+        CIndividualNode* placeholder = m_graph.NewStoreIndividual();
+        const int placeholderId = id == -1 ? unknownId : id;
+        placeholder->FillUnknown(placeholderId);
+        placeholder->m_SpouseFamilies.push_back(family);
+        m_graph.m_IndividualMap.insert(placeholderId, placeholder);
+        return placeholder;
+    }
+
+    CFamilyGraph& m_graph;
+    DbDatabase& m_db;
+    DbStatement m_parentsOf;
+    DbStatement m_spousesOf;
+    DbStatement m_partnersOf;
+    DbStatement m_childrenOf;
+    QHash<int, QList<int>> m_parentFamilies; // person -> families as a child
+    QHash<int, QList<int>> m_spouseFamilies; // person -> families as a partner
+    QHash<int, std::pair<int, int>> m_partners; // family -> father, mother
+    QSet<int> m_partnersRead;
+    QHash<int, QList<int>> m_children; // family -> children
+    QList<int> m_individuals;
+    QList<int> m_families;
+};
+
+bool CFamilyGraph::BuildFamilyGraphAround(const QList<int>& people, int around)
+{
+    if (IsBuilt())
+        return true;
+    if (m_bLoading || m_Document.SourceFocus().Mode() != 0 || people.isEmpty() || around == 0
+        || (around & ~(kAroundAncestors | kAroundDescendants)))
+        return false;
+    DbDatabase* db = m_Document.GetDatabase();
+    if (!db || !db->IsOpen())
+        return false;
+    m_bLoading = true;
+    bool done = false;
+    try {
+        Free(true);
+        // The rows lie all over a large file: through the map they are read
+        // without a system call and a copy each.
+        const ScopedMemoryMap map(*db);
+        qsizetype kept = 0;
+        for (const RetiredNodes& retired : m_Retired)
+            kept += qsizetype(retired.individuals.size() + retired.added.size());
+        AroundLoader loader(*this, *db);
+        if (loader.Collect(people, around, kept)) {
+            loader.Load();
+            done = true;
+        }
+    } catch (const DbException&) {
+        // The whole load that follows reports what is wrong with the file.
+    }
+    m_bLoading = false;
+    if (!done) {
+        Free(true);
+        return false;
+    }
+    m_bPartial = true;
+    return true;
+}
+
+CFamilyGraph::CFamilyGraph(CTamrixDoc& document)
+    : m_Document(document), m_pLinkArena(std::make_unique<std::pmr::monotonic_buffer_resource>())
+{
+}
 
 int CFamilyGraph::SetPumpInterval(int milliseconds)
 {
@@ -411,6 +758,48 @@ void CFamilyGraph::ClearGraphBuilt()
         m_bChangedDuringLoad = true;
 }
 
+CIndividualNode* CFamilyGraph::AddIndividualRow(int id, int sexIndex, int fromKey, int toKey, bool living, qint64 bookmark)
+{
+    CIndividualNode* node = NewStoreIndividual();
+    node->Fill(id, sexIndex, fromKey, toKey, living, bookmark);
+    PlaceIndividualRow(node);
+    return node;
+}
+
+void CFamilyGraph::LinkChild(sqlite3_stmt* row, const QSet<qint64>& citedLinkItems)
+{
+    const int id = int(sqlite3_column_int64(row, 0));
+    const int familyId = IntOrZero(row, 1);
+    CFamilyNode* family = familyId > 0 ? FindFamily(familyId) : nullptr;
+    CIndividualNode* child = family ? FindIndividual(int(sqlite3_column_int64(row, 2))) : nullptr;
+    if (!child)
+        return;
+    const int surety = IntOrZero(row, 4);
+    CParentLink link;
+    link.family = family;
+    link.linkFlags = quint32(IntOrZero(row, 3));
+    if (family->HasFlags(CFamilyNode::kStoredFlag1))
+        link.linkFlags |= 0x2000;
+    if (family->HasFlags(CFamilyNode::kStoredFlag2))
+        link.linkFlags |= 0x4000;
+    link.fatherSurety = EffectiveSurety(surety, 7, id, citedLinkItems);
+    link.motherSurety = EffectiveSurety(surety, 8, id, citedLinkItems);
+    family->m_Children.push_back(child);
+    child->m_ParentFamilies.push_back(link);
+}
+
+void CFamilyGraph::LinkSpouse(int familyId, int spouseId)
+{
+    CFamilyNode* family = FindFamily(familyId);
+    CIndividualNode* spouse = family ? FindIndividual(spouseId) : nullptr;
+    if (!spouse)
+        return;
+    const CIndividualNode* other = family->OtherPartner(spouse);
+    if (other && !other->m_ParentFamilies.empty())
+        spouse->m_WalkMarks |= CIndividualNode::kPartnerHasParents;
+    spouse->AddSpouseFamily(family);
+}
+
 CIndividualNode* CFamilyGraph::NewStoreIndividual()
 {
     // The store was sized for every individual and placeholder counted at
@@ -420,7 +809,7 @@ CIndividualNode* CFamilyGraph::NewStoreIndividual()
         m_AddedIndividuals.push_back(std::make_unique<CIndividualNode>());
         return m_AddedIndividuals.back().get();
     }
-    return &m_IndividualStore.emplace_back(&m_LinkArena);
+    return &m_IndividualStore.emplace_back(m_pLinkArena.get());
 }
 
 namespace {
@@ -539,6 +928,8 @@ void CFamilyGraph::FreeFamilyGraph(bool all)
     if (m_bLoading)
         return; // the load owns the stores until it ends
     Free(all);
+    if (all)
+        m_Retired.clear();
 }
 
 void CFamilyGraph::Free(bool all)
@@ -575,10 +966,18 @@ void CFamilyGraph::Free(bool all)
     m_nOrderedFamilies = 0;
     m_bIndividualOrderBroken = false;
     m_bFamilyOrderBroken = false;
-    m_IndividualStore = {};
-    m_FamilyStore = {};
-    m_LinkArena.release();
-    m_AddedIndividuals.clear();
+    if (m_bPartial) {
+        // A chart made from the part may still point at its nodes.
+        m_Retired.push_back({std::exchange(m_pLinkArena, std::make_unique<std::pmr::monotonic_buffer_resource>()),
+            std::exchange(m_IndividualStore, {}), std::exchange(m_FamilyStore, {}),
+            std::exchange(m_AddedIndividuals, {})});
+        m_bPartial = false;
+    } else {
+        m_IndividualStore = {};
+        m_FamilyStore = {};
+        m_pLinkArena->release();
+        m_AddedIndividuals.clear();
+    }
     SetBuilt(false);
 }
 

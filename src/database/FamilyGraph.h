@@ -24,6 +24,13 @@
 //     further request is refused (false) and nothing is freed or refreshed.
 //   * The walks guard against loops (someone his own ancestor) with the
 //     on-path marks and never overflow the stack (WalkTask).
+//   * A graph loaded around chosen people (BuildFamilyGraphAround) holds,
+//     whole, every node a walk of their ancestors or descendants reads: those
+//     people, their partners, and every family either belongs to with all
+//     its members; a further member of such a family is a node whose lists
+//     name only the families loaded. It never counts as built: a request
+//     for the whole graph loads it. Its nodes are kept until the document
+//     frees the graph (charts made from it still point at them).
 //   * User-interface thread only.
 #pragma once
 
@@ -32,6 +39,8 @@
 #include "database/WalkTask.h"
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -41,6 +50,7 @@
 
 class COutputRun;
 class CTamrixDoc;
+struct sqlite3_stmt;
 
 class CFamilyGraph
 {
@@ -60,6 +70,19 @@ public:
     // the database failed (after a message) or a load is already running.
     // silent: no progress window.
     bool BuildFamilyGraph(int individualId, bool silent);
+    // Which lines of the chosen people a graph loaded around them follows.
+    enum : int { kAroundAncestors = 0x1, kAroundDescendants = 0x2 };
+    // With the graph not built: loads only the part of it around the
+    // people (IDs above 0) that a walk of their ancestors and/or
+    // descendants (around) reads, without progress or pumping; true. True
+    // at once when the graph is built. False, with the graph emptied, when
+    // a load is running, the source focus filters the rows, the part would
+    // be a large share of the file, the parts kept since the document freed
+    // the graph would come to more nodes than the file has individuals, or
+    // the database failed: the caller loads the whole graph then.
+    bool BuildFamilyGraphAround(const QList<int>& people, int around);
+    // Whether the nodes are a part loaded around chosen people.
+    bool IsPartial() const { return m_bPartial; }
     // Refreshes a family node's sort key, flags and surety from its row and
     // re-sorts its partners' spouse families.
     void RefreshFamily(int familyId);
@@ -124,6 +147,11 @@ public:
 private:
     friend class CRelationship;
     class Loader;
+    class AroundLoader;
+    // The rows of the four tables as both loads turn them into nodes.
+    CIndividualNode* AddIndividualRow(int id, int sexIndex, int fromKey, int toKey, bool living, qint64 bookmark);
+    void LinkChild(sqlite3_stmt* row, const QSet<qint64>& citedLinkItems);
+    void LinkSpouse(int familyId, int spouseId);
     // The node with the ID among the first count nodes of a store, which
     // ascend strictly by ID: an ID is never further along than its distance
     // from the first, and a store without gaps finds it at once.
@@ -157,7 +185,7 @@ private:
     CTamrixDoc& m_Document;
     // The link lists of the stores' nodes: freed at once with the stores,
     // which must go first.
-    std::pmr::monotonic_buffer_resource m_LinkArena;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_pLinkArena;
     std::vector<CIndividualNode> m_IndividualStore;
     std::vector<CFamilyNode> m_FamilyStore;
     size_t m_nOrderedIndividuals = 0; // the store's first nodes, in ascending ID
@@ -180,5 +208,16 @@ private:
     bool m_bLoading = false;
     bool m_bChangedDuringLoad = false;
     bool m_bRelating = false;
+    bool m_bPartial = false;
+    // The nodes of parts loaded earlier, with their link lists, kept until
+    // the document frees the graph.
+    struct RetiredNodes
+    {
+        std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
+        std::vector<CIndividualNode> individuals;
+        std::vector<CFamilyNode> families;
+        std::vector<std::unique_ptr<CIndividualNode>> added;
+    };
+    std::vector<RetiredNodes> m_Retired;
     std::unique_ptr<COutputRun> m_pRun;
 };

@@ -222,7 +222,7 @@ void COutputRun::Forget()
 // ---- Run setup and lists ------------------------------------------------------------
 
 bool COutputRun::CollectSelection(
-    const CLineageStruct* lineage, bool useLinkRelations, bool includeFlagged, int listCode, bool silent)
+    const CLineageStruct* lineage, bool useLinkRelations, bool includeFlagged, int listCode, bool silent, int around)
 {
     Q_ASSERT(lineage);
     CTamrixDoc& doc = m_Graph.Document();
@@ -231,7 +231,10 @@ bool COutputRun::CollectSelection(
     m_Graph.ClearMarks(m_Graph.IsBuilt() ? ~kKeptOnBuiltGraph : ~0u);
     m_Graph.FreeFamilyGraph(false);
     Forget();
-    if (!m_Graph.BuildFamilyGraph(0, silent))
+    const QList<int>& members = lineage->m_Members;
+    const bool onlyPeople = !members.isEmpty() && std::all_of(members.cbegin(), members.cend(), [](int id) { return id > 0; });
+    if (!(around != 0 && onlyPeople && m_Graph.BuildFamilyGraphAround(members, around))
+        && !m_Graph.BuildFamilyGraph(0, silent))
         return false;
 
     m_Graph.ResetCopyGroups();

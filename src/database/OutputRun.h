@@ -51,9 +51,12 @@ public:
 
     // Prepares a run (clears the marks, builds the graph, resets the run's
     // counters in the lookup caches) and fills the selection from the
-    // lineage's members. False when the graph cannot be built.
+    // lineage's members. False when the graph cannot be built. With around
+    // (CFamilyGraph::kAroundAncestors, kAroundDescendants) and members that
+    // are all people, a graph not built whole is loaded only around them,
+    // for walks that follow nothing but those lines from them.
     bool CollectSelection(const CLineageStruct* lineage, bool useLinkRelations, bool includeFlagged, int listCode,
-        bool silent);
+        bool silent, int around = 0);
     // The standard scope of an export: the ancestors of every selected
     // individual, then the descendants of every output node. False when
     // the user cancelled.

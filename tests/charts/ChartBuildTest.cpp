@@ -136,8 +136,11 @@ TEST_F(ChartBuildTest, ConvergentChartHoldsTheAncestorsAndDescendantsOnly)
     for (int id : {8, 3, 7, 1, 2, 12, 15})
         EXPECT_TRUE(graph.FindIndividual(id)->m_WalkMarks & CGenChartDoc::kNodeIncluded) << id;
     // Neither his aunt Mary nor her daughter Anna, nor Adam's other children.
-    for (int id : {4, 9, 10, 5, 6})
-        EXPECT_FALSE(graph.FindIndividual(id)->m_WalkMarks & CGenChartDoc::kNodeIncluded) << id;
+    // (The graph loaded around Peter need not hold them at all.)
+    for (int id : {4, 9, 10, 5, 6}) {
+        const CIndividualNode* node = graph.FindIndividual(id);
+        EXPECT_FALSE(node && (node->m_WalkMarks & CGenChartDoc::kNodeIncluded)) << id;
+    }
 }
 
 TEST_F(ChartBuildTest, ChartFileRoundTripAndPictures)
@@ -368,7 +371,9 @@ TEST_F(ChartBuildTest, ABoxGetsItsOwnFamilysSpouseBesideIt)
     // Dan for his marriage to Gail, whose box is nowhere, gets Gail's box
     // beside it as a partner box on its right, with a couple line; asked
     // again, or for Gail's partner box, or for a couple both shown, or for
-    // a box without a family, nothing happens.
+    // a box without a family, nothing happens. Dan's marriage lies off
+    // Ben's lines: the whole graph holds it.
+    ASSERT_TRUE(doc->FamilyGraph().BuildFamilyGraph(0, true));
     build(1, {32});
     CFamilyGraph& graph = doc->FamilyGraph();
     CBox* carl = chart->BoxOf(graph.FindIndividual(30));
