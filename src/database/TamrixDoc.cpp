@@ -819,8 +819,11 @@ bool CTamrixDoc::CheckForeignSchema()
 {
     DbDatabase* db = d->m_pDatabase.get();
     // Nothing runs in a file opened for reading; a file whose objects the
-    // user was asked about before its upgrade is not asked about again.
-    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered)
+    // user was asked about before its upgrade is not asked about again. This
+    // program makes no code of another: a file nothing else has written
+    // since this program last closed it holds only what the user kept when
+    // it was last asked, and its schema is not read again.
+    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered || !db->ChangedElsewhere())
         return true;
     return AskAboutForeignSchema(*db);
 }
