@@ -903,19 +903,26 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         ShowStop(kStrNotFamilyDatabase, path);
         return false;
     }
-    // What the settings row says is read without writing anything: a
-    // database that cannot be used here is refused exactly as it was.
-    if (!ProbeSettingsRow(path, quiet))
-        return false;
-    // The file this document holds must be let go before it can be opened again.
-    if (d->m_pDatabase && d->m_pDatabase->IsOpen() && SamePath(d->m_pDatabase->GetName(), path)) {
-        FlushPendingChanges();
-        CloseRecordsets();
-        CloseConnection();
+    // A file of the current format is read through the connection the open
+    // goes on with, which writes nothing before the version test accepts
+    // the file; any other file, or one that connection cannot open as it
+    // is, goes the way below, which says why.
+    std::unique_ptr<DbDatabase> connection = OpenedIfCurrent(path);
+    if (!connection) {
+        // What the settings row says is read without writing anything: a
+        // database that cannot be used here is refused exactly as it was.
+        if (!ProbeSettingsRow(path, quiet))
+            return false;
+        // The file this document holds must be let go before it can be opened again.
+        if (d->m_pDatabase && d->m_pDatabase->IsOpen() && SamePath(d->m_pDatabase->GetName(), path)) {
+            FlushPendingChanges();
+            CloseRecordsets();
+            CloseConnection();
+        }
+        connection = OpenConnection(path, quiet);
+        if (!connection)
+            return false;
     }
-    std::unique_ptr<DbDatabase> connection = OpenConnection(path, quiet);
-    if (!connection)
-        return false;
     SetDatabase(std::move(connection));
     SetPathName(path);
     d->m_bMaintenanceAllowed = true;
@@ -930,6 +937,36 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         ReloadLookupTables();
     }
     return true;
+}
+
+std::unique_ptr<DbDatabase> CTamrixDoc::OpenedIfCurrent(const QString& path)
+{
+    // A file with a journal or WAL beside it (left by a crash) is opened
+    // the way that reads its settings row on its own first.
+    const QString file = FileBehindLinks(path);
+    for (const char* suffix : {"-journal", "-wal"}) {
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            return nullptr;
+    }
+    int options = kDbOpenRequireFamilyId | kDbOpenDeferWrites;
+    if (GetOptionsDoc().Editing == 1)
+        options |= kDbOpenReadOnly;
+    auto database = std::make_unique<DbDatabase>();
+    try {
+        database->Open(path, options);
+        const QString settings = QStringLiteral("Tamrix");
+        if (database->HasTable(settings)) {
+            for (const DbFieldInfo& field : database->GetFields(settings)) {
+                if (field.name.compare(QLatin1String("Data Version"), Qt::CaseInsensitive) == 0
+                    && database->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix] LIMIT 1")).toString()
+                        == QLatin1String(CTamrixSet::kCurrentDataVersion))
+                    return database;
+            }
+        }
+    } catch (const DbException&) {
+        // The way that says why.
+    }
+    return nullptr;
 }
 
 bool CTamrixDoc::CheckForeignSchema()

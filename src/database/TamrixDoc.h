@@ -302,6 +302,9 @@ private:
     // The connection for path (exclusive; read-only with "Editing" 1), or
     // none after a message (no message when quiet).
     std::unique_ptr<DbDatabase> OpenConnection(const QString& path, bool quiet);
+    // That connection, opened without a word, when the file's settings row
+    // carries the current format stamp; none otherwise.
+    std::unique_ptr<DbDatabase> OpenedIfCurrent(const QString& path);
     void CloseConnection();
     bool CreateDatabaseFile(const QString& target);
     bool ExtractTemplate(const QString& archive, const QString& target);
