@@ -72,10 +72,13 @@
 #include "platform/TempFiles.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbFieldExchange.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
@@ -329,23 +332,27 @@ struct DocumentRecordset
     const char* probeIndex;      // switched to first, so a missing one is reported
     int minIndexes;              // the index steps run only when the table has this many
     DbRecordset* (*create)(CTamrixDoc& document, DbDatabase* database);
-    DbRecordset* (*get)(const CTamrixDoc& document);
+    DbRecordset* (*get)(const CTamrixDoc& document); // as made, without making it
     void (*reset)(CTamrixDoc& document);
+    const void* (*holder)(const CTamrixDoc& document);
 };
 
 template <auto Member>
 DbRecordset* CreateMember(CTamrixDoc& document, DbDatabase* database)
 {
-    auto& pointer = document.Tables().*Member;
-    if (!pointer)
-        pointer = std::make_unique<typename std::remove_reference_t<decltype(pointer)>::element_type>(database);
-    return pointer.get();
+    return (document.Tables().*Member).make(database);
 }
 
 template <auto Member>
 DbRecordset* GetMember(const CTamrixDoc& document)
 {
-    return (document.Tables().*Member).get();
+    return (document.Tables().*Member).made();
+}
+
+template <auto Member>
+const void* HolderOf(const CTamrixDoc& document)
+{
+    return &(document.Tables().*Member);
 }
 
 template <auto Member>
@@ -359,7 +366,7 @@ constexpr DocumentRecordset Entry(const char* table, OpenStep open, IndexStep in
     int checkRank, const char* probeIndex = nullptr, int minIndexes = 0)
 {
     return {table, open, indexStep, index, checkRank, probeIndex, minIndexes, &CreateMember<Member>,
-        &GetMember<Member>, &ResetMember<Member>};
+        &GetMember<Member>, &ResetMember<Member>, &HolderOf<Member>};
 }
 
 constexpr const char* kPk = "PrimaryKey";
@@ -464,10 +471,93 @@ bool OpenDocumentRecordset(const DocumentRecordset& entry, CTamrixDoc& document,
     return true;
 }
 
+// What the table recordsets need of a file, read in two statements: the
+// columns of each table (names in lower case), and the names a recordset
+// knows each table's indexes by.
+struct FileTables
+{
+    QHash<QString, QSet<QString>> columns;
+    QHash<QString, QSet<QString>> indexes;
+};
+
+FileTables ReadFileTables(DbDatabase& db)
+{
+    FileTables file;
+    QHash<QString, QStringList> keyTypes; // the declared types of each table's primary key columns
+    for (const QVariantList& row : db.Query(QStringLiteral(
+             "SELECT m.name, p.name, p.type, p.pk FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+             "WHERE m.type = 'table'"))) {
+        const QString table = row[0].toString();
+        file.columns[table].insert(row[1].toString().toLower());
+        if (row[3].toInt() > 0)
+            keyTypes[table] << row[2].toString();
+    }
+    // The engine's own names as the connection gives them to a set: a
+    // table's "T.X" is its X, the index of its primary key constraint and
+    // an INTEGER key of one column are its PrimaryKey.
+    for (auto it = keyTypes.cbegin(); it != keyTypes.cend(); ++it) {
+        if (it->size() == 1 && it->first().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            file.indexes[it.key()].insert(QStringLiteral("PrimaryKey"));
+    }
+    for (const QVariantList& row : db.Query(QStringLiteral(
+             "SELECT m.name, l.name, l.origin FROM sqlite_master AS m, pragma_index_list(m.name) AS l "
+             "WHERE m.type = 'table'"))) {
+        const QString table = row[0].toString();
+        const QString name = row[1].toString();
+        const QString prefix = table + QLatin1Char('.');
+        if (name.startsWith(prefix))
+            file.indexes[table].insert(name.mid(prefix.size()));
+        else if (row[2].toString() == QLatin1String("pk"))
+            file.indexes[table].insert(QStringLiteral("PrimaryKey"));
+    }
+    return file;
+}
+
+// A column name as a set binds it, as the table's column names are kept.
+QString BareColumnName(const QString& name)
+{
+    QString bare = name.trimmed();
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
+        bare = bare.mid(1, bare.size() - 2);
+    return bare.toLower();
+}
+
+// Whether every table recordset of the document finds its table, the
+// columns it binds and the indexes it is put on. Only a sure yes counts:
+// anything else (an index an older table may go without) is left to the
+// open that makes them all, which says what is missing.
+bool EveryRecordsetFindsItsTable(CTamrixDoc& document, DbDatabase& db)
+{
+    const FileTables file = ReadFileTables(db);
+    for (const DocumentRecordset& entry : kDocumentRecordsets) {
+        const QString table = QString::fromLatin1(entry.table);
+        const auto columns = file.columns.constFind(table);
+        if (columns == file.columns.constEnd())
+            return false;
+        DbFieldExchange bindings;
+        const bool made = entry.get(document) != nullptr;
+        entry.create(document, &db)->DoFieldExchange(bindings);
+        if (!made)
+            entry.reset(document);
+        for (const DbFieldExchange::Binding& binding : bindings.Bindings()) {
+            if (!columns->contains(BareColumnName(binding.column)))
+                return false;
+        }
+        if (entry.indexStep == IndexStep::None)
+            continue;
+        const QSet<QString> indexes = file.indexes.value(table);
+        if ((entry.probeIndex && !indexes.contains(QString::fromLatin1(entry.probeIndex)))
+            || !indexes.contains(QString::fromLatin1(entry.index)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CTamrixDoc::Private::Private(CTamrixDoc& document)
-    : m_strTemplateFile(TemplateFileBesideProgram())
+    : m_Document(document)
+    , m_strTemplateFile(TemplateFileBesideProgram())
     , m_Marks(document)
     , m_LookupCaches(document)
     , m_IdleWork(document)
@@ -477,9 +567,36 @@ CTamrixDoc::Private::Private(CTamrixDoc& document)
 
 CTamrixDoc::Private::~Private() = default;
 
+void CTamrixDoc::Private::OpenOnFirstUse(const void* holder)
+{
+    DbDatabase* db = m_pDatabase.get();
+    if (!db || !db->IsOpen())
+        return;
+    for (const DocumentRecordset& entry : kDocumentRecordsets) {
+        if (entry.holder(m_Document) != holder)
+            continue;
+        // The steps and messages of the open that makes them all; a set
+        // that does not open is left unmade, and its user gets the engine's
+        // error instead of no set.
+        bool opened = false;
+        try {
+            opened = OpenDocumentRecordset(entry, m_Document, db);
+        } catch (const DbException&) {
+            entry.reset(m_Document);
+            throw;
+        }
+        if (!opened) {
+            entry.reset(m_Document);
+            throw DbException(kDbErrCannotOpen, QString::fromLatin1(entry.table));
+        }
+        return;
+    }
+}
+
 CTamrixDoc::CTamrixDoc()
     : d(std::make_unique<Private>(*this))
 {
+    d->m_Tables.SetOpener(d.get());
     AppServices::registerDatabase(this, true);
     InstallDocumentSortSource();
     // The recordsets find their owner through the model's interface.
@@ -786,19 +903,26 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         ShowStop(kStrNotFamilyDatabase, path);
         return false;
     }
-    // What the settings row says is read without writing anything: a
-    // database that cannot be used here is refused exactly as it was.
-    if (!ProbeSettingsRow(path, quiet))
-        return false;
-    // The file this document holds must be let go before it can be opened again.
-    if (d->m_pDatabase && d->m_pDatabase->IsOpen() && SamePath(d->m_pDatabase->GetName(), path)) {
-        FlushPendingChanges();
-        CloseRecordsets();
-        CloseConnection();
+    // A file of the current format is read through the connection the open
+    // goes on with, which writes nothing before the version test accepts
+    // the file; any other file, or one that connection cannot open as it
+    // is, goes the way below, which says why.
+    std::unique_ptr<DbDatabase> connection = OpenedIfCurrent(path);
+    if (!connection) {
+        // What the settings row says is read without writing anything: a
+        // database that cannot be used here is refused exactly as it was.
+        if (!ProbeSettingsRow(path, quiet))
+            return false;
+        // The file this document holds must be let go before it can be opened again.
+        if (d->m_pDatabase && d->m_pDatabase->IsOpen() && SamePath(d->m_pDatabase->GetName(), path)) {
+            FlushPendingChanges();
+            CloseRecordsets();
+            CloseConnection();
+        }
+        connection = OpenConnection(path, quiet);
+        if (!connection)
+            return false;
     }
-    std::unique_ptr<DbDatabase> connection = OpenConnection(path, quiet);
-    if (!connection)
-        return false;
     SetDatabase(std::move(connection));
     SetPathName(path);
     d->m_bMaintenanceAllowed = true;
@@ -815,12 +939,45 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
+std::unique_ptr<DbDatabase> CTamrixDoc::OpenedIfCurrent(const QString& path)
+{
+    // A file with a journal or WAL beside it (left by a crash) is opened
+    // the way that reads its settings row on its own first.
+    const QString file = FileBehindLinks(path);
+    for (const char* suffix : {"-journal", "-wal"}) {
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            return nullptr;
+    }
+    int options = kDbOpenRequireFamilyId | kDbOpenDeferWrites;
+    if (GetOptionsDoc().Editing == 1)
+        options |= kDbOpenReadOnly;
+    auto database = std::make_unique<DbDatabase>();
+    try {
+        database->Open(path, options);
+        const QString settings = QStringLiteral("Tamrix");
+        if (database->HasTable(settings)) {
+            for (const DbFieldInfo& field : database->GetFields(settings)) {
+                if (field.name.compare(QLatin1String("Data Version"), Qt::CaseInsensitive) == 0
+                    && database->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix] LIMIT 1")).toString()
+                        == QLatin1String(CTamrixSet::kCurrentDataVersion))
+                    return database;
+            }
+        }
+    } catch (const DbException&) {
+        // The way that says why.
+    }
+    return nullptr;
+}
+
 bool CTamrixDoc::CheckForeignSchema()
 {
     DbDatabase* db = d->m_pDatabase.get();
     // Nothing runs in a file opened for reading; a file whose objects the
-    // user was asked about before its upgrade is not asked about again.
-    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered)
+    // user was asked about before its upgrade is not asked about again. This
+    // program makes no code of another: a file nothing else has written
+    // since this program last closed it holds only what the user kept when
+    // it was last asked, and its schema is not read again.
+    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered || !db->ChangedElsewhere())
         return true;
     return AskAboutForeignSchema(*db);
 }
@@ -967,7 +1124,7 @@ bool CTamrixDoc::CheckDatabaseVersion()
         OfferDatabaseMaintenance(true, kMaintainRepair, QString());
         return false;
     }
-    if (!OpenRecordsets()) {
+    if (!PrepareRecordsets()) {
         if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))
             return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
         return false;
@@ -1158,17 +1315,46 @@ bool CTamrixDoc::OpenRecordsets()
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
+    d->m_Tables.SetReady(true);
+    return true;
+}
+
+bool CTamrixDoc::PrepareRecordsets()
+{
+    // A file whose tables have what every set needs has each set made at
+    // its first use; any other has them all opened now, the first that
+    // fails ending the open with its message.
+    bool found = false;
+    try {
+        found = EveryRecordsetFindsItsTable(*this, *d->m_pDatabase);
+    } catch (const DbException&) {
+        found = false;
+    }
+    if (!found)
+        return OpenRecordsets();
+    d->m_Tables.SetReady(true);
     return true;
 }
 
 void CTamrixDoc::CloseRecordsets()
 {
+    d->m_Tables.SetReady(false);
     for (const DocumentRecordset& entry : kDocumentRecordsets)
         entry.reset(*this);
     Q_ASSERT(OpenRecordsetCount() == 0);
 }
 
 int CTamrixDoc::OpenRecordsetCount() const
+{
+    int count = 0;
+    for (const DocumentRecordset& entry : kDocumentRecordsets) {
+        const DbRecordset* set = entry.get(*this);
+        count += (set ? set->IsOpen() : d->m_Tables.IsReady()) ? 1 : 0;
+    }
+    return count;
+}
+
+int CTamrixDoc::MadeRecordsetCount() const
 {
     int count = 0;
     for (const DocumentRecordset& entry : kDocumentRecordsets) {

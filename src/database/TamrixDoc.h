@@ -50,7 +50,10 @@ class DbDatabase;
 // Guarantees:
 // - The table recordsets are open only while the connection is: every path
 //   that closes or replaces the connection closes them first, and
-//   CloseRecordsets leaves every one of them empty.
+//   CloseRecordsets leaves every one of them empty. Once the version test
+//   accepts a file whose tables have the columns and indexes the sets
+//   need, each is opened at its first use; any other file has them all
+//   opened by the test, which reports the first that fails.
 // - Work queued by saves (the pending changes) is refreshed before the
 //   connection closes, so it is never lost.
 // - The parts belong to the document and live as long as it.
@@ -186,8 +189,10 @@ public:
     // first one that fails (a message was shown).
     bool OpenRecordsets();
     void CloseRecordsets();
-    // How many of the table recordsets are open.
+    // How many of the table recordsets are open, or ready to be opened at
+    // their first use; and how many have been opened.
     int OpenRecordsetCount() const;
+    int MadeRecordsetCount() const;
     // Empty when every table's rows and the entries of each of its indexes
     // are as many, else the bracketed name of the first table where they are
     // not. Every table and index is read whole; a page that cannot be read
@@ -297,10 +302,16 @@ private:
     // The connection for path (exclusive; read-only with "Editing" 1), or
     // none after a message (no message when quiet).
     std::unique_ptr<DbDatabase> OpenConnection(const QString& path, bool quiet);
+    // That connection, opened without a word, when the file's settings row
+    // carries the current format stamp; none otherwise.
+    std::unique_ptr<DbDatabase> OpenedIfCurrent(const QString& path);
     void CloseConnection();
     bool CreateDatabaseFile(const QString& target);
     bool ExtractTemplate(const QString& archive, const QString& target);
     bool CheckVersionSteps();
+    // The table recordsets of a file just accepted: all opened now, or each
+    // at its first use (see the guarantees above); false after a message.
+    bool PrepareRecordsets();
     // Triggers and views another tool added: told, and removed unless the
     // user keeps them; false when the open must end.
     bool CheckForeignSchema();

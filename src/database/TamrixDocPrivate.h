@@ -21,10 +21,14 @@ class DbDatabase;
 // The private part of the database document: its connection, its state and
 // its parts. Only the document's own sources and the parts it befriends
 // include this header, so a change here recompiles those alone.
-struct CTamrixDoc::Private
+struct CTamrixDoc::Private : CDocumentTables::Opener
 {
     explicit Private(CTamrixDoc& document);
-    ~Private();
+    ~Private() override;
+    // Makes and opens a table's set at its first use.
+    void OpenOnFirstUse(const void* holder) override;
+
+    CTamrixDoc& m_Document;
 
     std::unique_ptr<DbDatabase> m_pDatabase;
     // Declared after the connection, so destroyed before it.

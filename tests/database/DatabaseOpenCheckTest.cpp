@@ -47,12 +47,23 @@ protected:
             CTamrixDoc doc;
             ASSERT_TRUE(doc.OnNewDocument(path())) << allMessages().toStdString();
         }
-        DbDatabase db;
-        db.Open(path());
-        for (int id = 1; id <= kPeople; ++id)
-            db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (?, ?, 'Test')"),
-                {id, QStringLiteral("Person %1").arg(id)});
-        db.Execute(extraSql);
+        {
+            DbDatabase db;
+            db.Open(path());
+            for (int id = 1; id <= kPeople; ++id)
+                db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (?, ?, 'Test')"),
+                    {id, QStringLiteral("Person %1").arg(id)});
+        }
+        // The other tool has the collation and nothing else of this program.
+        sqlite3* tool = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        RegisterTextCollation(tool);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(tool, extraSql.toUtf8().constData(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(tool);
         messages().Clear();
     }
 
@@ -950,4 +961,44 @@ TEST_F(DatabaseOpenCheckTest, ANewDatabaseAtALinkToNothingIsMadeWhereItLeadsUnas
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(ProbeFamilyFile(target), FamilyFileKind::Family);
+}
+
+// Code of another program is asked about once per change of the file by
+// another program: kept, it is not asked about at the opens that follow
+// until another program writes the file again.
+TEST_F(DatabaseOpenCheckTest, ForeignCodeKeptIsAskedAboutAgainOnlyOnceAnotherProgramWritesTheFile)
+{
+    MakeFamily(QString::fromLatin1(kWipingTrigger));
+    const QString question = FormatText(ResString(41960), path(),
+        FormatText(ResString(41962), QStringLiteral("Wipe"), QStringLiteral("Individuals")));
+    struct Step
+    {
+        const char* before; // what another program runs first (none: nothing)
+        bool asked;
+    };
+    const Step steps[] = {
+        {nullptr, true},  // written elsewhere: asked, and kept
+        {nullptr, false}, // closed here since
+        {nullptr, false}, // and again
+        {"UPDATE [Individuals] SET [Surname] = 'Other' WHERE [ID] = 2", true}, // written elsewhere again
+        {nullptr, false},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(step++);
+        if (s.before)
+            ToolRuns(path(), s.before);
+        messages().Clear();
+        messages().Script(IDNO);
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        if (s.asked) {
+            ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+            EXPECT_EQ(messages().LastText(), question);
+        } else {
+            EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+        }
+        EXPECT_EQ(ObjectsOfType(*doc.GetDatabase(), "trigger"), QStringList{QStringLiteral("Wipe")});
+        doc.OnCloseDocument();
+    }
 }

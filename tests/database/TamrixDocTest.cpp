@@ -21,6 +21,7 @@
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/IndividualsSet.h"
+#include "model/PlacesSet.h"
 #include "model/TamrixSet.h"
 #include "model/WitnessesSet.h"
 #include "platform/AppServices.h"
@@ -711,6 +712,57 @@ TEST_F(TamrixDocTest, TheFortyOneRecordsetsOpenWithTheirIndexesAndClose)
     EXPECT_TRUE(doc.OpenRecordsets());
     EXPECT_EQ(doc.OpenRecordsetCount(), 41);
     EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+}
+
+// The table recordsets of a file that has what they need are made at their
+// first use, and read and write as those made at the open did; once closed,
+// none is made again.
+TEST_F(TamrixDocTest, ARecordsetMadeAtItsFirstUseReadsAndWritesAsBefore)
+{
+    MakeDatabase(path());
+    Sql(path(), QStringLiteral("INSERT INTO [Places] ([ID], [ADM], [Type], [Level]) VALUES (7, 'Kept', 4, 2)"));
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_EQ(doc.OpenRecordsetCount(), 41);
+        EXPECT_LT(doc.MadeRecordsetCount(), 41);
+        ASSERT_NE(doc.Tables().m_pPlacesSet, nullptr);
+        CPlacesSet& places = *doc.Tables().m_pPlacesSet;
+        EXPECT_EQ(places.GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+        EXPECT_EQ(places.m_ID, 7); // on the first row of its index
+        ASSERT_TRUE(places.FindByID(7));
+        EXPECT_EQ(places.m_ADM, QStringLiteral("Kept"));
+        places.Edit();
+        places.m_ADM = QStringLiteral("Written");
+        places.m_Type = 5;
+        places.Update();
+        ASSERT_TRUE(places.FindByID(7));
+        EXPECT_EQ(places.m_ADM, QStringLiteral("Written"));
+        EXPECT_EQ(doc.Tables().m_pWitnessesSet->GetCurrentIndex(), QStringLiteral("Individual"));
+        doc.CloseRecordsets();
+        EXPECT_EQ(doc.OpenRecordsetCount(), 0);
+        EXPECT_EQ(doc.Tables().m_pPlacesSet, nullptr);
+        EXPECT_EQ(doc.MadeRecordsetCount(), 0);
+    }
+    EXPECT_EQ(Value(path(), QStringLiteral("SELECT [ADM] || ':' || [Type] FROM [Places] WHERE [ID] = 7")).toString(),
+        QStringLiteral("Written:5"));
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+}
+
+// A table without a column its recordset binds fails the open with the
+// table's own report and the offer of a repair, as a missing index does.
+TEST_F(TamrixDocTest, ATableWithoutAColumnItsRecordsetBindsFailsTheOpen)
+{
+    MakeDatabase(path());
+    Sql(path(), QStringLiteral("ALTER TABLE [Places] DROP COLUMN [Latitude]"));
+    messages().Script({IDOK, IDNO});
+    CTamrixDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path()));
+    EXPECT_EQ(doc.GetDatabase(), nullptr);
+    ASSERT_EQ(messages().Messages().size(), 2) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().first().text.contains(QStringLiteral("Places")))
+        << allMessages().toStdString();
+    EXPECT_EQ(messages().Messages().last().heading, ResString(2256));
 }
 
 TEST_F(TamrixDocTest, AMissingIndexIsRepairedWhenTheUserAgreesAndRefusedOtherwise)
