@@ -282,9 +282,11 @@ void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vecto
         for (qsizetype i = 0; i < count; ++i)
             stmt.BindInt64(int(i + 1), wanted[first + i]);
         try {
+            QList<qsizetype> targets;
             while (stmt.Step()) {
-                const RowCopy row = CopyRow(stmt, bindings);
+                RowCopy row = CopyRow(stmt, bindings);
                 int parties[3];
+                targets.clear();
                 for (int p = 0; p < 3; ++p) {
                     parties[p] = stmt.IsNull(partyColumn + p) ? NO_VALUE : int(stmt.Int64(partyColumn + p));
                     // The row once for each person it names, as a person's
@@ -292,10 +294,17 @@ void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vecto
                     if ((p > 0 && parties[p] == parties[0]) || (p > 1 && parties[p] == parties[1]))
                         continue;
                     const auto found = places.constFind(parties[p]);
-                    if (found == places.constEnd())
-                        continue;
-                    for (const qsizetype at : found.value())
-                        rows[size_t(at)].push_back(row);
+                    if (found != places.constEnd())
+                        targets.append(found.value());
+                }
+                // Most rows go to one person: the last place takes the row
+                // itself, the others a copy.
+                for (qsizetype t = 0; t < targets.size(); ++t) {
+                    std::vector<RowCopy>& to = rows[size_t(targets[t])];
+                    if (t + 1 < targets.size())
+                        to.push_back(row);
+                    else
+                        to.push_back(std::move(row));
                 }
             }
         } catch (...) {

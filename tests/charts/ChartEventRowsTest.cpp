@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,17 +112,26 @@ TEST_F(ChartEventRowsTest, PeopleAskedForInAnyOrderGetTheirOwnRows)
         if (backwards)
             std::reverse(order.begin(), order.end());
         int withRows = 0;
+        // Rows handed out earlier stay whole while later people are read.
+        std::vector<std::pair<int, CChartEventRows::Rows>> handedOut;
         for (const int person : order) {
-            std::vector<CEventsSet::RowCopy> rows;
-            ASSERT_TRUE(together.RowsOf(events, person, rows)) << person;
-            const QStringList text = EventRowsText(rows);
-            EXPECT_EQ(text, OwnRows(person)) << person;
-            withRows += text.isEmpty() ? 0 : 1;
+            // A box asks once for each of its sections.
+            for (int ask = 0; ask < 2; ++ask) {
+                const CChartEventRows::Rows rows = together.RowsOf(events, person);
+                ASSERT_TRUE(rows) << person;
+                const QStringList text = EventRowsText(*rows);
+                EXPECT_EQ(text, OwnRows(person)) << person;
+                if (ask == 0) {
+                    withRows += text.isEmpty() ? 0 : 1;
+                    handedOut.emplace_back(person, rows);
+                }
+            }
         }
         EXPECT_GT(withRows, 10);
-        std::vector<CEventsSet::RowCopy> none;
-        EXPECT_FALSE(together.RowsOf(events, 0, none));
-        EXPECT_FALSE(together.RowsOf(events, int(chartPeople.size()) + 100, none));
+        for (const auto& [person, rows] : handedOut)
+            EXPECT_EQ(EventRowsText(*rows), OwnRows(person)) << person << " afterwards";
+        EXPECT_FALSE(together.RowsOf(events, 0));
+        EXPECT_FALSE(together.RowsOf(events, int(chartPeople.size()) + 100));
     }
 }
 

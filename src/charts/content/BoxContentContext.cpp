@@ -336,10 +336,14 @@ CEventsSet& BoxContentContext::Events()
 const std::vector<CEventsSet::RowCopy>& BoxContentContext::EventRows()
 {
     if (!m_eventRows) {
-        m_eventRows.emplace();
         CChartEventRows* together = box.m_pChart ? box.m_pChart->m_pEventRows : nullptr;
-        if (!together || !together->RowsOf(Events(), individualId, *m_eventRows))
-            Events().ReadIndividualEventRows(individualId, *m_eventRows);
+        if (together)
+            m_eventRows = together->RowsOf(Events(), individualId);
+        if (!m_eventRows) {
+            auto own = std::make_shared<std::vector<CEventsSet::RowCopy>>();
+            Events().ReadIndividualEventRows(individualId, *own);
+            m_eventRows = std::move(own);
+        }
     }
     return *m_eventRows;
 }

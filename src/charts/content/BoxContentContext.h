@@ -181,7 +181,7 @@ private:
     std::unique_ptr<CNotesSet> m_notes;
     std::optional<QList<QVariantList>> m_nameRows;
     std::unique_ptr<CEventsSet> m_events;
-    std::optional<std::vector<CEventsSet::RowCopy>> m_eventRows;
+    std::shared_ptr<const std::vector<CEventsSet::RowCopy>> m_eventRows;
     int m_eventCitationsRef = 0;
     QList<QVariantList> m_eventCitations;
 };

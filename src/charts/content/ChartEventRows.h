@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <vector>
 
 class CChartEventRows
@@ -18,11 +19,16 @@ public:
     // keeps the first place).
     explicit CChartEventRows(const QList<int>& people);
 
+    using Rows = std::shared_ptr<const std::vector<CEventsSet::RowCopy>>;
+
     // The person's rows as CEventsSet::ReadIndividualEventRows (by date)
     // gives them, read through events with the people after them when they
-    // are not held; false, and nothing read, for someone who is not among
-    // the people. Engine failures throw DbException.
-    bool RowsOf(CEventsSet& events, int person, std::vector<CEventsSet::RowCopy>& rows);
+    // are not held; null, and nothing read, for someone who is not among
+    // the people. The rows are handed out, not copied: a box asks for its
+    // person's rows once for each of its sections, and a copy of a few
+    // hundred people's rows costs more than their reading. Engine failures
+    // throw DbException.
+    Rows RowsOf(CEventsSet& events, int person);
 
     // The most people read together.
     static constexpr qsizetype kPeopleTogether = 256;
@@ -30,5 +36,5 @@ public:
 private:
     QList<int> m_people;
     QHash<int, qsizetype> m_places;
-    QHash<int, std::vector<CEventsSet::RowCopy>> m_held;
+    QHash<int, Rows> m_held;
 };
