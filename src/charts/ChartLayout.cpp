@@ -14,6 +14,7 @@
 #include "layout/Measurement.h"
 #include "layout/MyDC.h"
 #include "platform/AppServices.h"
+#include "platform/HeapPrefault.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 
@@ -435,6 +436,9 @@ bool CGenChartDoc::Generate()
     }
     if (AppServices::pumpMessages() != 0)
         return false;
+    std::optional<ScopedHeapPrefault> heapAhead;
+    if (TouchesHeapAhead())
+        heapAhead.emplace();
     // The boxes' contents from the database; an error there was reported
     // and ends the generation.
     if (!FillBoxes())

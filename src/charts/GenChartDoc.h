@@ -143,6 +143,13 @@ public:
     static constexpr double kPictureMaxSide = 30000;
     static constexpr double kPictureMaxPixels = 120e6;
     static double PictureScale(const PageRect& extent, int dpi);
+    // Whether making or drawing the chart fills enough fresh memory to have
+    // it touched ahead on a spare core: a few hundred people's event rows,
+    // parts and page text come to megabytes, and each new page costs the
+    // main thread a fault; a small chart would pay only for the pages the
+    // spare core touches.
+    static constexpr int kHeapAheadPeople = 100;
+    bool TouchesHeapAhead() const { return m_nIndividualsShown >= kHeapAheadPeople; }
     QString m_strPathName;
     QString m_strTitle;
 

@@ -8,6 +8,7 @@
 #include "layout/LayoutArchive.h"
 #include "layout/LayoutGroup.h"
 #include "layout/MyDC.h"
+#include "platform/HeapPrefault.h"
 #include "platform/FileKinds.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -548,6 +549,9 @@ bool CGenChartDoc::ExportPicture(const QString& path, int format, QString* error
         return saveWhole(buffer.data(), FileKind::Svg);
     }
     if (format == kPdf) {
+        std::optional<ScopedHeapPrefault> heapAhead;
+        if (TouchesHeapAhead())
+            heapAhead.emplace();
         // One page the size of the whole drawing, its lines and texts kept:
         // a chart of any size.
         QBuffer buffer;
