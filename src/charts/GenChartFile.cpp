@@ -8,9 +8,9 @@
 #include "layout/LayoutArchive.h"
 #include "layout/LayoutGroup.h"
 #include "layout/MyDC.h"
-#include "platform/HeapPrefault.h"
 #include "platform/FileKinds.h"
 #include "platform/FormatText.h"
+#include "platform/HeapPrefault.h"
 #include "platform/MessageBoxes.h"
 
 #include <QFile>

@@ -23,8 +23,10 @@ CChartEventRows::Rows CChartEventRows::RowsOf(CEventsSet& events, int person)
         std::vector<std::vector<CEventsSet::RowCopy>> read;
         events.ReadEventRowsOfIndividuals(together, read);
         m_held.clear();
-        for (qsizetype i = 0; i < together.size(); ++i)
-            m_held.insert(together[i], std::make_shared<const std::vector<CEventsSet::RowCopy>>(std::move(read[size_t(i)])));
+        for (qsizetype i = 0; i < together.size(); ++i) {
+            m_held.insert(
+                together[i], std::make_shared<const std::vector<CEventsSet::RowCopy>>(std::move(read[size_t(i)])));
+        }
         held = m_held.constFind(person);
     }
     return held.value();
