@@ -43,7 +43,7 @@ bool isPath(const QString& codeOrPath)
 // The table last read from a file, with the bytes it was read from: the
 // user-interface and the output language are most often the same file,
 // read at start-up by both (and again by a later load of either). The file
-// is read each time; only a file whose bytes changed is parsed again.
+// is looked at each time; only a file whose bytes changed is parsed again.
 struct LastStringFile {
     QString path;
     QByteArray bytes;
@@ -64,16 +64,22 @@ bool loadInto(std::shared_ptr<const CStringTable>& slot, const QString& codeOrPa
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // The bytes are looked at where the file lies when it can be mapped:
+    // a file read again unchanged is compared, not copied.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll();
     LastStringFile& last = lastStringFile();
     if (last.table && last.path == path && last.bytes == bytes) {
         slot = last.table;
         return true;
     }
+    // Kept past the file's closing, which ends the mapping.
+    const QByteArray kept = mapped ? QByteArray(bytes.constData(), bytes.size()) : bytes;
     auto table = std::make_shared<CStringTable>();
-    if (!table->LoadText(path, bytes))
+    if (!table->LoadText(path, kept))
         return false;
-    last = {path, bytes, table};
+    last = {path, kept, table};
     slot = std::move(table);
     return true;
 }

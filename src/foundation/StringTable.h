@@ -52,6 +52,9 @@ public:
 
 private:
     void addProblem(int line, const QString& message);
+    // One line of the text, its end taken off; the first line of a file is
+    // its version line.
+    void parseLine(int lineNo, QStringView line, bool versionLine);
 
     QHash<int, QString> m_strings;
     QList<Problem> m_problems;

@@ -40,7 +40,18 @@ public:
     static void RemoveSection(const QString& section);
 
     // Writes pending changes to disk; true when the file could be written.
+    // A value written as the profile already holds it is no change: a run
+    // that changes nothing leaves the file untouched.
     static bool Flush();
+
+    // The mark a running program leaves beside the profile, so that the next
+    // start can tell a run that never ended: kept in a file of its own, since
+    // rewriting the profile twice a run would cost every start a wait for the
+    // disk. MarkRunStarted tells whether an earlier run's mark was still
+    // there, and leaves this run's; MarkRunEnded takes it away.
+    static bool MarkRunStarted();
+    static void MarkRunEnded();
+    static QString runMarkFileName();
 
 private:
     static QSettings& settings();

@@ -2,6 +2,7 @@
 
 #include "platform/FileKinds.h"
 #include "platform/FilePaths.h"
+#include "platform/ZipLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <memory>
 
@@ -17,6 +17,13 @@ namespace {
 
 // The state of one file being added: libzip reads it through SourceCallback
 // while the archive is written, and frees it with ZIP_SOURCE_FREE.
+// The library's functions, once an archive is open (Open made sure they
+// were loaded).
+const ZipLibrary& ZipFunctions()
+{
+    return *ZipLibrary::Get();
+}
+
 struct FileSource
 {
     QFile file;
@@ -34,7 +41,7 @@ zip_int64_t SourceCallback(void* userdata, void* data, zip_uint64_t length, zip_
     switch (command) {
     case ZIP_SOURCE_OPEN:
         if (!source->file.open(QIODevice::ReadOnly)) {
-            zip_error_set(&source->error, ZIP_ER_OPEN, 0);
+            ZipFunctions().error_set(&source->error, ZIP_ER_OPEN, 0);
             return -1;
         }
         source->done = 0;
@@ -43,13 +50,13 @@ zip_int64_t SourceCallback(void* userdata, void* data, zip_uint64_t length, zip_
         const qint64 wanted = qMin<qint64>(qint64(length), ZipArchive::kChunkSize);
         const qint64 got = source->file.read(static_cast<char*>(data), wanted);
         if (got < 0) {
-            zip_error_set(&source->error, ZIP_ER_READ, 0);
+            ZipFunctions().error_set(&source->error, ZIP_ER_READ, 0);
             return -1;
         }
         source->done += got;
         if (got > 0 && source->progress && !source->progress(source->done, source->total)) {
             source->cancelled = true;
-            zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
+            ZipFunctions().error_set(&source->error, ZIP_ER_CANCELLED, 0);
             return -1;
         }
         return got;
@@ -58,26 +65,28 @@ zip_int64_t SourceCallback(void* userdata, void* data, zip_uint64_t length, zip_
         source->file.close();
         return 0;
     case ZIP_SOURCE_STAT: {
-        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
-        if (!st)
+        if (length < sizeof(zip_stat_t)) {
+            ZipFunctions().error_set(&source->error, ZIP_ER_INVAL, 0);
             return -1;
-        zip_stat_init(st);
+        }
+        auto* st = static_cast<zip_stat_t*>(data);
+        ZipFunctions().stat_init(st);
         st->size = zip_uint64_t(source->total);
         st->mtime = source->mtime;
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&source->error, data, length);
+        return ZipFunctions().error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-        zip_error_fini(&source->error);
+        ZipFunctions().error_fini(&source->error);
         delete source;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+        return ZipFunctions().source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
-        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        ZipFunctions().error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -112,7 +121,7 @@ ZipArchive::ErrorKind KindOfZipError(int code, ZipArchive::ErrorKind fallback)
 
 QString ZipErrorText(zip_error_t* error)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    return QString::fromLocal8Bit(ZipFunctions().error_strerror(error));
 }
 
 // The smallest valid archive: an end-of-central-directory record alone.
@@ -125,7 +134,7 @@ ZipArchive::ZipArchive() = default;
 ZipArchive::~ZipArchive()
 {
     if (m_zip)
-        zip_discard(m_zip);
+        ZipFunctions().discard(m_zip);
 }
 
 bool ZipArchive::Fail(ErrorKind kind, const QString& message)
@@ -137,8 +146,8 @@ bool ZipArchive::Fail(ErrorKind kind, const QString& message)
 
 bool ZipArchive::FailFromArchive(ErrorKind kind, const QString& what)
 {
-    zip_error_t* error = zip_get_error(m_zip);
-    const int code = zip_error_code_zip(error);
+    zip_error_t* error = ZipFunctions().get_error(m_zip);
+    const int code = ZipFunctions().error_code_zip(error);
     return Fail(KindOfZipError(code, kind), QStringLiteral("%1: %2").arg(what, ZipErrorText(error)));
 }
 
@@ -172,6 +181,8 @@ QString ZipArchive::Path() const
 bool ZipArchive::Create(const QString& path)
 {
     Close();
+    if (!ZipLibrary::Get())
+        return Fail(ErrorKind::Other, QStringLiteral("Archives cannot be made: %1").arg(ZipLibrary::LoadError()));
     // Only an archive is ever replaced by one.
     if (FileKind existing = FileKind::Missing; !MayWriteOver(path, FileKind::Zip, &existing))
         return Fail(ErrorKind::Write, SaveTargetRefusal(path, existing));
@@ -193,13 +204,15 @@ bool ZipArchive::Open(const QString& path)
     m_error.clear();
     if (!QFileInfo(path).isFile())
         return Fail(ErrorKind::NotFound, QStringLiteral("The archive \"%1\" does not exist.").arg(path));
+    if (!ZipLibrary::Get())
+        return Fail(ErrorKind::Other, QStringLiteral("Archives cannot be read: %1").arg(ZipLibrary::LoadError()));
     int code = 0;
-    zip* archive = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    zip* archive = ZipFunctions().open(QFile::encodeName(path).constData(), 0, &code);
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
+        ZipFunctions().error_init_with_code(&error, code);
         const QString text = ZipErrorText(&error);
-        zip_error_fini(&error);
+        ZipFunctions().error_fini(&error);
         const ErrorKind kind = KindOfZipError(code, ErrorKind::Other);
         if (kind == ErrorKind::NotZip)
             return Fail(kind, QStringLiteral("\"%1\" is not a ZIP archive (%2).").arg(path, text));
@@ -215,9 +228,9 @@ bool ZipArchive::Close()
     if (!m_zip)
         return true;
     bool ok = true;
-    if (zip_close(m_zip) != 0) {
+    if (ZipFunctions().close(m_zip) != 0) {
         ok = FailFromArchive(ErrorKind::Write, QStringLiteral("Cannot write the archive \"%1\"").arg(m_path));
-        zip_discard(m_zip);
+        ZipFunctions().discard(m_zip);
     }
     m_zip = nullptr;
     m_path.clear();
@@ -233,7 +246,7 @@ bool ZipArchive::Reopen()
 
 int ZipArchive::EntryCount() const
 {
-    return m_zip ? int(zip_get_num_entries(m_zip, 0)) : 0;
+    return m_zip ? int(ZipFunctions().get_num_entries(m_zip, 0)) : 0;
 }
 
 std::optional<ZipEntryInfo> ZipArchive::Entry(int index) const
@@ -241,13 +254,13 @@ std::optional<ZipEntryInfo> ZipArchive::Entry(int index) const
     if (!m_zip || index < 0 || index >= EntryCount())
         return std::nullopt;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+    ZipFunctions().stat_init(&st);
+    if (ZipFunctions().stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
         return std::nullopt;
     ZipEntryInfo info;
     info.index = index;
     // Names not flagged as UTF-8 are guessed (UTF-8 or the old DOS code page).
-    const char* name = zip_get_name(m_zip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    const char* name = ZipFunctions().get_name(m_zip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     info.name = QString::fromUtf8(name ? name : st.name);
     if (st.valid & ZIP_STAT_SIZE)
         info.size = qint64(st.size);
@@ -257,7 +270,7 @@ std::optional<ZipEntryInfo> ZipArchive::Entry(int index) const
         info.time = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(m_zip, zip_uint64_t(index), 0, &opsys, &attributes) == 0) {
+    if (ZipFunctions().file_get_external_attributes(m_zip, zip_uint64_t(index), 0, &opsys, &attributes) == 0) {
         info.hostSystem = opsys;
         info.attributes = attributes;
     }
@@ -285,10 +298,10 @@ int ZipArchive::FindEntry(const QString& name) const
 {
     if (!m_zip)
         return -1;
-    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = ZipFunctions().name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         // Entries written without the UTF-8 flag.
-        const zip_int64_t guessed = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+        const zip_int64_t guessed = ZipFunctions().name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
         return guessed < 0 ? -1 : int(guessed);
     }
     return int(index);
@@ -339,38 +352,38 @@ bool ZipArchive::AddFile(const QString& sourcePath, const QString& entryName, co
     state->total = fileInfo.size();
     state->mtime = time_t(fileInfo.lastModified().toSecsSinceEpoch());
     state->progress = progress;
-    zip_error_init(&state->error);
+    ZipFunctions().error_init(&state->error);
     FileSource* watch = state.get();
 
-    zip_source_t* source = zip_source_function(m_zip, SourceCallback, state.get());
+    zip_source_t* source = ZipFunctions().source_function(m_zip, SourceCallback, state.get());
     if (!source)
         return FailFromArchive(ErrorKind::Other, QStringLiteral("Cannot add \"%1\"").arg(sourcePath));
     state.release(); // libzip owns it now and frees it through ZIP_SOURCE_FREE
 
     const zip_int64_t index =
-        zip_file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        ZipFunctions().file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        ZipFunctions().source_free(source);
         return FailFromArchive(ErrorKind::Other, QStringLiteral("Cannot add \"%1\"").arg(sourcePath));
     }
     const auto entry = zip_uint64_t(index);
     // libzip's own default is level 9, many times slower than zlib's usual 6
     // for a few per cent of size.
-    zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, zip_uint32_t(level >= 1 && level <= 9 ? level : 6));
-    zip_file_set_mtime(m_zip, entry, time_t(fileInfo.lastModified().toSecsSinceEpoch()), 0);
+    ZipFunctions().set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, zip_uint32_t(level >= 1 && level <= 9 ? level : 6));
+    ZipFunctions().file_set_mtime(m_zip, entry, time_t(fileInfo.lastModified().toSecsSinceEpoch()), 0);
     // Plain permissions only: no execute or set-id bits travel in a backup.
     const mode_t mode = S_IFREG | ((fileInfo.permissions() & QFile::WriteOwner) ? 0644 : 0444);
-    zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16);
+    ZipFunctions().file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16);
 
     // Commit now, so that the archive on disk only ever holds whole entries.
-    if (zip_close(m_zip) != 0) {
-        zip_error_t* error = zip_get_error(m_zip);
-        const int code = zip_error_code_zip(error);
+    if (ZipFunctions().close(m_zip) != 0) {
+        zip_error_t* error = ZipFunctions().get_error(m_zip);
+        const int code = ZipFunctions().error_code_zip(error);
         const QString text = ZipErrorText(error);
         const bool cancelled = watch->cancelled || code == ZIP_ER_CANCELLED;
         // zip_close failed and left the archive open with the add pending;
         // the file on disk is untouched, so start again from it.
-        zip_discard(m_zip);
+        ZipFunctions().discard(m_zip);
         m_zip = nullptr;
         const QString message = cancelled
             ? QStringLiteral("Adding \"%1\" was cancelled.").arg(sourcePath)
@@ -394,10 +407,10 @@ bool ZipArchive::WriteEntryTo(int index, const QString& filePath, const Progress
     if (!QDir().mkpath(folder))
         return Fail(ErrorKind::Write, QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
 
-    zip_file_t* entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    zip_file_t* entry = ZipFunctions().fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!entry)
         return FailFromArchive(ErrorKind::Read, QStringLiteral("Cannot read \"%1\"").arg(info->name));
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(entry, zip_fclose);
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(entry, ZipFunctions().fclose);
 
     QSaveFile out(filePath);
     if (!out.open(QIODevice::WriteOnly))
@@ -406,10 +419,10 @@ bool ZipArchive::WriteEntryTo(int index, const QString& filePath, const Progress
     QByteArray buffer(16384, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t got = ZipFunctions().fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (got < 0) {
-            zip_error_t* error = zip_file_get_error(entry);
-            const int code = zip_error_code_zip(error);
+            zip_error_t* error = ZipFunctions().file_get_error(entry);
+            const int code = ZipFunctions().error_code_zip(error);
             return Fail(KindOfZipError(code, ErrorKind::Read),
                         QStringLiteral("Cannot read \"%1\" from the archive: %2").arg(info->name, ZipErrorText(error)));
         }

@@ -524,9 +524,11 @@ void COptionsDoc::LoadNamesStyleWeb()
 
 void COptionsDoc::LoadPathsAndLayout()
 {
+    // The last run ended normally when it stored CleanExit 1 and took away
+    // the mark it left at its start.
     CleanExit = ReadProfileInt(kOperation, QStringLiteral("CleanExit"), 0);
-    if (!m_readOnly)
-        WritePrefsInt(kOperation, QStringLiteral("CleanExit"), 0);
+    if (!m_readOnly && Profile::MarkRunStarted())
+        CleanExit = 0;
 
     // The list is written again as the databases open.
     const QString stored = ReadProfileString(kOperation, LastDatabaseEntry(), QString());
@@ -691,6 +693,7 @@ void COptionsDoc::WriteAtExit()
     SavePathsAndLayout();
     WritePrefsInt(kOperation, QStringLiteral("CleanExit"), 1);
     FlushPrefsProfile();
+    Profile::MarkRunEnded();
 }
 
 // --- Fonts -----------------------------------------------------------------------

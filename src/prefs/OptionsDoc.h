@@ -64,7 +64,9 @@ public:
     void ResetDateDefaults();
 
     // Reads every preference from the profile, migrating older values, and
-    // marks this run as not yet ended cleanly ("CleanExit" 0).
+    // marks this run as not yet ended cleanly (the profile's run mark; the
+    // file itself is written only for a migrated value). CleanExit is 0
+    // when the last run did not end through WriteAtExit.
     void LoadFromProfile();
     // The same for a copy that only edits preferences (the preferences
     // window's): it marks nothing in the profile and writes nothing when it
@@ -79,8 +81,9 @@ public:
     // document writes its preferences. Never refuses.
     bool SaveModified(bool exiting);
     // Writes what the document owes the profile when the program ends: the
-    // paths and window layout, and "CleanExit" 1. The destructor does it
-    // once for a document that read the profile.
+    // paths and window layout that changed, and "CleanExit" 1 (nothing when
+    // the profile holds all of it already), and takes away the run mark.
+    // The destructor does it once for a document that read the profile.
     void WriteAtExit();
 
     bool IsModified() const { return m_modified; }

@@ -282,6 +282,22 @@ TEST_F(StringLoaderTest, OneFileServesBothTablesAndIsReadAgainOnceChanged)
     EXPECT_EQ(ResString(100), QStringLiteral("Names"));
 }
 
+// A file loaded again is compared byte for byte with what was read last:
+// other bytes of the same length are new texts, the same bytes the same
+// table.
+TEST_F(StringLoaderTest, AFileChangedToTheSameLengthIsReadAgain)
+{
+    const QString file = dir.filePath(QStringLiteral("same.txt"));
+    writeFile(file, "TamrixENU 1.0\n100=Alpha\n");
+    ASSERT_TRUE(LoadUiLanguageFile(file));
+    EXPECT_EQ(ResString(100), QStringLiteral("Alpha"));
+    writeFile(file, "TamrixENU 1.0\n100=Omega\n");
+    ASSERT_TRUE(LoadUiLanguageFile(file));
+    EXPECT_EQ(ResString(100), QStringLiteral("Omega"));
+    ASSERT_TRUE(LoadOutputLanguageFile(file));
+    EXPECT_EQ(ResString(100, 0x200), QStringLiteral("Omega"));
+}
+
 TEST_F(StringLoaderTest, ProfileLanguagesPickTheirFilesAndFallBackToEnglish)
 {
     SetLanguageFileFolder(dir.path());

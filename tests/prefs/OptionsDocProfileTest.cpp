@@ -3,9 +3,17 @@
 // copying, and what the document writes at the end of a run.
 #include "PrefsFixture.h"
 
+#include <QFile>
 #include <QtEndian>
 
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/AppServices.h"
 #include "platform/ScriptedMessageService.h"
@@ -68,8 +76,7 @@ TEST_F(OptionsDocProfileTest, AnEmptyProfileGivesTheDefaultsAndMarksTheRun)
     EXPECT_TRUE(doc.OpenWindows.isEmpty());
     EXPECT_FALSE(doc.IsModified());
 
-    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0);
-    EXPECT_TRUE(IsStored(kOperationSection, QStringLiteral("CleanExit")));
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("CleanExit"))) << "the run is marked beside the profile";
     EXPECT_FALSE(IsStored(kDisplaySection, QStringLiteral("WndSizePosition")));
     EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("Language"))) << "loading writes no preference";
 }
@@ -448,7 +455,7 @@ TEST_F(OptionsDocProfileTest, SavingLeavesTheSpellingValuesPathsAndMarkerAlone)
     doc.SaveToProfile();
     EXPECT_FALSE(IsStored(kSpellingSection, QStringLiteral("IgnoreCaps")));
     EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("MediaPath")));
-    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0);
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("CleanExit")));
     doc.SaveSpellingOptions();
     EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("IgnoreCaps")).toInt(), 1);
 }
@@ -515,7 +522,6 @@ TEST_F(OptionsDocProfileTest, TheEndOfARunWritesTheLayoutAndTheCleanMarkButNotUn
     COptionsDoc next;
     next.LoadFromProfile();
     EXPECT_EQ(next.CleanExit, 1) << "the last run ended normally";
-    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0) << "this one has not yet";
 
     // A modified application document saves at exit, only then.
     next.CutoffYear = 1600;
@@ -621,6 +627,121 @@ TEST_F(OptionsDocProfileTest, SystemFontsTakeTheSystemsFacesAndColours)
     EXPECT_EQ(doc.LabelsFont.colour, SystemButtonTextColour());
     EXPECT_EQ(doc.MarkFont.colour, 0x0000FFu);
     EXPECT_EQ(doc.DefaultsFont.colour, 0x808080u);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Runs the body in a child process that ends as soon as the body returns,
+// without the destructors of what is left, as a program that crashes or is
+// killed does; gives the child's exit code.
+int InAChildThatNeverEnds(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A run that reads the preferences and changes none writes nothing to the
+// profile, neither at its start nor at its exit: the file keeps its bytes,
+// down to a comment the profile's writer would drop. A run that changes a
+// value writes it at exit.
+TEST_F(OptionsDocProfileTest, AStartAndExitThatChangeNothingLeaveTheProfileAsItWas)
+{
+    {
+        COptionsDoc earlier;
+        earlier.LoadFromProfile();
+        earlier.ReportPath = QStringLiteral("/reports");
+    }
+    const QByteArray before = "; kept by hand\n" + FileBytes(ProfilePath());
+    WriteBytes(ProfilePath(), before);
+    Profile::useFile(ProfilePath());
+    {
+        COptionsDoc doc;
+        doc.LoadFromProfile();
+        EXPECT_EQ(doc.CleanExit, 1);
+        EXPECT_EQ(doc.ReportPath, QStringLiteral("/reports"));
+        EXPECT_TRUE(FlushPrefsProfile());
+        EXPECT_EQ(FileBytes(ProfilePath()), before) << "the start wrote the profile";
+    }
+    EXPECT_EQ(FileBytes(ProfilePath()), before) << "the exit wrote the profile";
+
+    {
+        COptionsDoc doc;
+        doc.LoadFromProfile();
+        doc.ChartPath = QStringLiteral("/charts");
+    }
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("ChartPath")).toString(), QStringLiteral("/charts"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("ReportPath")).toString(), QStringLiteral("/reports"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 1);
+}
+
+// The next start tells a run that never reached its exit, though the profile
+// still says the run before that ended normally.
+TEST_F(OptionsDocProfileTest, ARunThatNeverEndedIsToldAtTheNextStart)
+{
+    {
+        COptionsDoc first;
+        first.LoadFromProfile();
+    }
+    EXPECT_EQ(InAChildThatNeverEnds([] {
+        // Never destroyed: the child ends before its exit is written.
+        auto* crashed = new COptionsDoc;
+        crashed->LoadFromProfile();
+        return crashed->CleanExit == 1 ? 0 : 1;
+    }), 0) << "the run before it ended normally";
+    Profile::useFile(ProfilePath());
+    {
+        COptionsDoc next;
+        next.LoadFromProfile();
+        EXPECT_EQ(next.CleanExit, 0) << "the last run never ended";
+    }
+    COptionsDoc after;
+    after.LoadFromProfile();
+    EXPECT_EQ(after.CleanExit, 1) << "the last run ended normally";
+}
+
+// A profile that cannot be written whole (the disk refuses the bytes: a
+// file size limit stands for a full disk here, even for root) stays as it
+// was; the failure is reported.
+TEST_F(OptionsDocProfileTest, AProfileThatCannotBeWrittenStaysWhole)
+{
+    {
+        COptionsDoc earlier;
+        earlier.LoadFromProfile();
+        earlier.ReportPath = QStringLiteral("/reports/of/a/long/folder/name");
+    }
+    const QByteArray before = FileBytes(ProfilePath());
+    ASSERT_GT(before.size(), 64);
+    Profile::useFile(ProfilePath());
+    EXPECT_EQ(InAChildThatNeverEnds([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        COptionsDoc doc;
+        doc.LoadFromProfile();
+        doc.ReportPath = QStringLiteral("/elsewhere");
+        doc.ChartPath = QStringLiteral("/charts");
+        doc.WriteAtExit();
+        return FlushPrefsProfile() ? 1 : 0;
+    }), 0) << "the write failed";
+    EXPECT_EQ(FileBytes(ProfilePath()), before);
 }
 
 } // namespace
