@@ -527,9 +527,13 @@ void CRepNarrativeRun::WriteCoupleEvents(CRepIndividual& person, int row, CRepIn
         if (r.at(1).toString().compare(QLatin1String("MARR"), Qt::CaseInsensitive) != 0)
             eventIds.append(r.at(0).toInt());
     }
+    const int spouseRow = refs.MarkPerson(CNarrativeRefs::kPartner, spouse, row);
+    // Most couples have no events but their marriage: no set is opened for
+    // them.
+    if (eventIds.isEmpty())
+        return;
     CEventsSet events(&m_db);
     events.Open();
-    const int spouseRow = refs.MarkPerson(CNarrativeRefs::kPartner, spouse, row);
     bool opened = false;
     for (const int eventId : std::as_const(eventIds)) {
         // Told already in either partner's paragraph.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -106,9 +107,39 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
     return text;
 }
 
+bool CRepDbCitations::KindIsCited(int kind)
+{
+    if (!m_citedKindsRead) {
+        m_citedKindsRead = true;
+        // The codes in their order, one index seek each: far fewer rows
+        // than the citations themselves. A file of very many codes is not
+        // worth walking; every kind may then be cited.
+        constexpr int kMostKinds = 64;
+        QVariant after = qlonglong(std::numeric_limits<qint64>::min());
+        for (int i = 0; i <= kMostKinds; ++i) {
+            const QVariant next = m_db.QueryValue(
+                QStringLiteral("SELECT min([Data Item Code]) FROM [Citations] WHERE [Data Item Code] > ?"), {after});
+            if (next.isNull()) {
+                m_citedKindsKnown = true;
+                break;
+            }
+            m_citedKinds.insert(next.toInt());
+            after = next;
+        }
+    }
+    return !m_citedKindsKnown || m_citedKinds.contains(kind == kPrincipalNameItems ? kNameItemCode : kind);
+}
+
 bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
 {
-    if (!m_keepCitedRecords || kind == kPrincipalNameItems)
+    if (!m_keepCitedRecords)
+        return false;
+    // Facts of a kind nothing cites are answered without a question, and
+    // do not count towards reading every citation: only those that would
+    // be asked about one by one do.
+    if (!KindIsCited(kind))
+        return true;
+    if (kind == kPrincipalNameItems)
         return false;
     if (!m_citedRecordsRead) {
         if (++m_factsAsked < CRepRunRecords::kAsksBeforeReadingAll)

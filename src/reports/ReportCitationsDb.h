@@ -34,10 +34,12 @@ public:
     // individual recordId's principal name. Excluded citations and those of
     // sources flagged private (0x80) are left out unless withPrivate.
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
-    // For a report run, which nothing changes while it lasts: once many
-    // facts were asked for, the citations of every record are read in one
-    // pass and each fact is answered without a query; so are the citations
-    // with notes of their own, once many were read.
+    // For a report run, which nothing changes while it lasts: a fact of a
+    // kind no citation has is answered without a query from the first;
+    // once many facts of the kinds cited were asked for, the citations of
+    // every record are read in one pass and each fact is answered without
+    // a query; so are the citations with notes of their own, once many
+    // were read.
     void KeepCitedRecordsForRun() { m_keepCitedRecords = true; }
     // False when the fact is known to be cited nowhere (CitationIdsOf then
     // answers empty); true when it may be.
@@ -55,6 +57,8 @@ public:
 
 private:
     bool IsCitedNowhere(int kind, int recordId);
+    // Whether any citation is of the kind of fact (kind 72 as names).
+    bool KindIsCited(int kind);
     // Whether a note row ([Ref Type] "T") belongs to the citation.
     bool HasCitationNote(qint32 id);
 
@@ -67,6 +71,12 @@ private:
     static constexpr int kCitationsPerAsk = 2;
     int m_readAllAfter = -1;
     bool m_citedRecordsRead = false;
+    // The data item codes any citation has, once read (for a run): a file
+    // cites a few kinds of fact, and a fact of any other kind is cited
+    // nowhere without a question.
+    bool m_citedKindsRead = false;
+    bool m_citedKindsKnown = false;
+    QSet<int> m_citedKinds;
     // The citations of each cited record in their order, once read.
     struct CitedRow
     {

@@ -191,6 +191,52 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
 }
 
+// A run knows from its first question that a fact of a kind no citation
+// has is cited nowhere (the principal name's by the names' kind), answers
+// it as a fact's own query does, and such questions do not bring on the
+// one pass over every citation.
+TEST_F(ReportCitationsDbTest, ARunAnswersFactsOfKindsNothingCitesWithoutReadingEveryCitation)
+{
+    const CitedEvent cited = CiteAnEvent();
+    const int principalName = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = 1 "
+                                                            "AND [Principal] <> 0 ORDER BY [ID] LIMIT 1")).toInt();
+    ASSERT_GT(principalName, 0);
+    // Codes apart from each other, so that uncited kinds lie below, between
+    // and above them.
+    AddCitation(kNameItem, 1, principalName, parish, QString());
+    AddCitation(40, 1, cited.event, parish, QString());
+    QHash<int, int> recordOfKind;
+    for (const QVariantList& row : db->Query(
+             QStringLiteral("SELECT [Data Item Code], min([Data Item Ref]) FROM [Citations] GROUP BY 1")))
+        recordOfKind.insert(row.value(0).toInt(), row.value(1).toInt());
+    ASSERT_FALSE(recordOfKind.contains(41));
+
+    CRepDbCitations plain(*db, false);
+    CRepDbCitations run(*db, false);
+    run.KeepCitedRecordsForRun();
+    for (int kind = -1; kind <= 42; ++kind) {
+        const int record = recordOfKind.value(kind, cited.event);
+        EXPECT_EQ(run.MayBeCited(kind, record), recordOfKind.contains(kind)) << kind;
+        EXPECT_TRUE(plain.MayBeCited(kind, record)) << kind;
+        EXPECT_EQ(run.CitationIdsOf(kind, record, true), plain.CitationIdsOf(kind, record, true)) << kind;
+    }
+    EXPECT_TRUE(run.MayBeCited(CRepDbCitations::kPrincipalNameItems, 1));
+    EXPECT_FALSE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, true).isEmpty());
+    // Far more questions of uncited kinds than the file has citations.
+    const int citations = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toInt();
+    for (int i = 0; i < 4 * citations + 200; ++i)
+        EXPECT_TRUE(run.CitationIdsOf(41, i, true).isEmpty());
+    EXPECT_FALSE(run.CitedRecordsRead());
+
+    // Without citations of names, the principal name is cited nowhere.
+    db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = ?"), {kNameItem});
+    CRepDbCitations noNames(*db, false);
+    noNames.KeepCitedRecordsForRun();
+    EXPECT_FALSE(noNames.MayBeCited(CRepDbCitations::kPrincipalNameItems, 1));
+    EXPECT_TRUE(noNames.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, true).isEmpty());
+    EXPECT_TRUE(noNames.MayBeCited(kEventItem, cited.event));
+}
+
 // The facts of the events cited as a whole, read in one pass, are each
 // event's own: a marriage or not, dated or not (by its sort date or its
 // date text); events not cited as a whole are not read.

@@ -405,11 +405,14 @@ TEST_F(RunRecordsTest, AFewFactsOfAFileOfManyCitationsAreAskedOneByOne)
     CRepDbCitations plain(*db, false);
     CRepDbCitations run(*db, false);
     run.KeepCitedRecordsForRun();
+    // Only facts of the kinds some citation has are asked one by one.
+    const QList<int> citedKinds = Ids(QStringLiteral("SELECT DISTINCT [Data Item Code] FROM [Citations]"));
     int asked = 0;
     const auto askEvery = [&] {
         for (const int id : events) {
             for (const int kind : {int(kItemEvent), int(kItemDate), int(kItemPlace)}) {
-                ++asked;
+                if (citedKinds.contains(kind))
+                    ++asked;
                 EXPECT_EQ(run.CitationIdsOf(kind, id, false), plain.CitationIdsOf(kind, id, false)) << kind << " " << id;
             }
         }
