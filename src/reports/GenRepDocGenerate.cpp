@@ -600,10 +600,16 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         }
         FlushText(true, force);
         data.handOver->HandOverWritten();
+        // Saved straight to a file: the pages before this section's are
+        // written and let go.
+        if (m_streamed && !WriteLaidOutPages(data.handOver.get(), false))
+            return cancelRun();
     }
     FlushText(true, false);
     data.calendar.reset();
-    NumberNotesThroughReport();
+    // Written pages were numbered as they were laid out.
+    if (!m_streamed)
+        NumberNotesThroughReport();
 
     m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
     m_pageNames.clear();
@@ -648,16 +654,24 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     data.context.phraseTexts.reset();
     DropEntriesOutsideList(data);
 
-    m_writtenMeasurer = data.handOver->TakeMeasurer();
-    data.handOver.reset();
-    if (NeedsPaginationForOutput()) {
-        CMyDC dc;
-        if (!Paginate(dc) || m_cancelled)
+    if (m_streamed) {
+        // The last pages are laid out and written.
+        const bool written = WriteLaidOutPages(data.handOver.get(), true);
+        data.handOver.reset();
+        if (!written)
             return cancelRun();
-    } else if (m_buildContents) {
-        // The contents pagination would have built: a web page's entries
-        // link to output pages, which generation has set.
-        m_buildContents();
+    } else {
+        m_writtenMeasurer = data.handOver->TakeMeasurer();
+        data.handOver.reset();
+        if (NeedsPaginationForOutput()) {
+            CMyDC dc;
+            if (!Paginate(dc) || m_cancelled)
+                return cancelRun();
+        } else if (m_buildContents) {
+            // The contents pagination would have built: a web page's entries
+            // link to output pages, which generation has set.
+            m_buildContents();
+        }
     }
     m_writtenMeasurer.reset();
     SetModifiedFlag(false);

@@ -924,11 +924,11 @@ void CGenRepDoc::GatherEndnotes(bool final)
     }
 }
 
-void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
+void CGenRepDoc::NumberNotesThroughReport(bool everyTable, int firstNumber)
 {
     // Each block or table takes its first number from the running number,
     // which its own notes (with or without a mark) advance.
-    int running = 1;
+    int running = firstNumber;
     for (CDrawObj* object : GetObjects()) {
         if (IsScreenOnly(object))
             continue;
