@@ -498,6 +498,11 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         ErrorBox(QStringLiteral("%s"), ResString(kStrAllSectionsExcluded));
         return 0;
     }
+    // A report written as it is laid out is never shown or saved as a
+    // report: the run's copies of the sections are all it reads, and a
+    // report of everyone would keep each person's section twice.
+    if (m_streamed)
+        decltype(o.m_Sections)().swap(o.m_Sections);
 
     m_currentSection = m_runSections.first();
     m_title = TitleAsWords(m_keyIndividual);

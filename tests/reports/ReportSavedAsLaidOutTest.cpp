@@ -96,10 +96,13 @@ struct ReportCase {
 };
 
 const ReportCase kReportCases[] = {
-    {"everyone, a page each, notes at the page foot", [](CRepOptionsDoc&) {}},
+    {"everyone, a page each, notes at the page foot", [](CRepOptionsDoc& o) { o.m_Endnotes = 0; }},
     // Short pages: notes and entries run on to further pages, so runs of
     // pages are cut only where nothing is carried over.
-    {"short pages", [](CRepOptionsDoc& o) { o.m_TopMargin = o.m_BottomMargin = 4000; }},
+    {"short pages", [](CRepOptionsDoc& o) {
+        o.m_Endnotes = 0;
+        o.m_TopMargin = o.m_BottomMargin = 5200;
+    }},
     {"a title page and endnote marks",
         [](CRepOptionsDoc& o) {
             o.m_TitlePageOn = 1;
@@ -131,8 +134,10 @@ TEST_F(ReportSavedAsLaidOutTest, FileWrittenAsPagesAreLaidOutIsTheWholeReportSav
                 ASSERT_GT(expected.size(), 1000);
                 EXPECT_EQ(Bytes(streamed), expected);
                 EXPECT_EQ(saved.LaidOutPageCount(), generated.PageRecordCount());
-                // The written pages were let go.
+                // The written pages were let go, and the sections the run
+                // copied are not kept a second time.
                 EXPECT_TRUE(saved.GetObjects().isEmpty()) << saved.GetObjects().size() << " objects kept";
+                EXPECT_TRUE(saved.Options()->m_Sections.empty());
                 EXPECT_EQ(LeftBeside(), QStringList());
             }
         }

@@ -1254,6 +1254,51 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
     EXPECT_NE(records.EventParties(marriage), nullptr);
 }
 
+// Beyond the bound of rows kept a further person's rows are not kept (a
+// run of many thousands would keep those of every spouse not yet told):
+// the person's events are sought when told, and the report reads the same.
+TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    const qsizetype kept = CRepRunRecords::SetEventRowsKeptForTests(1);
+    {
+        CRepEntryContext context;
+        context.database = db;
+        context.runRecords = std::make_shared<CRepRunRecords>(*db);
+        const CRepRunRecords& records = *context.runRecords;
+        CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+        thomas.id = kRunThomas;
+        CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+        spouse.id = wife;
+        CEventsSet set(db);
+        thomas.LoadRelatedIds(&set, 1, 0);
+        spouse.LoadRelatedIds(&set, 1, 0);
+        // The first person read is kept whole, the next not at all; her
+        // events are the ones a seek finds.
+        ASSERT_NE(records.PersonEventIds(kRunThomas), nullptr);
+        for (const qint32 id : thomas.eventIds)
+            EXPECT_NE(records.EventRow(id), nullptr) << id;
+        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        for (const qint32 id : spouse.eventIds) {
+            if (!thomas.eventIds.contains(id)) {
+                EXPECT_EQ(records.EventRow(id), nullptr) << id;
+            }
+        }
+        EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
+    }
+    const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    CGenRepDoc fewKept;
+    const QString text = ReportText(fewKept, everyone);
+    CRepRunRecords::SetEventRowsKeptForTests(kept);
+    CGenRepDoc allKept;
+    EXPECT_EQ(ReportText(allKept, everyone), text);
+    EXPECT_GT(text.size(), 1000);
+}
+
 } // namespace
 
 namespace {
