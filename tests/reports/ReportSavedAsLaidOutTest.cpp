@@ -56,10 +56,11 @@ protected:
 
     // The report of a case, its sections made as the report window makes
     // them.
-    std::unique_ptr<CRepOptionsDoc> Options(const std::function<void(CRepOptionsDoc&)>& shape)
+    std::unique_ptr<CRepOptionsDoc> Options(
+        const std::function<void(CRepOptionsDoc&)>& shape, int type = ReportType::kIndividual)
     {
         auto options = std::make_unique<CRepOptionsDoc>();
-        options->SetDefaults(ReportType::kIndividual);
+        options->SetDefaults(type);
         options->m_Sections.clear();
         options->m_pDatabaseDoc = &doc;
         options->GetLineage().m_Members = Everyone();
@@ -93,6 +94,7 @@ protected:
 struct ReportCase {
     const char* what;
     std::function<void(CRepOptionsDoc&)> shape;
+    int type = ReportType::kIndividual;
 };
 
 const ReportCase kReportCases[] = {
@@ -109,6 +111,17 @@ const ReportCase kReportCases[] = {
             o.m_Endnotes = 1;
         }},
     {"everyone on running pages", [](CRepOptionsDoc& o) { o.m_NewPagePerPerson = 0; }},
+    {"family sheets after a title page", [](CRepOptionsDoc& o) { o.m_TitlePageOn = 1; }, ReportType::kFamily},
+    // The first pages (the title page) are written before the months'
+    // tables name colours the head of the file lists.
+    {"calendar months in colours of their own after a title page",
+        [](CRepOptionsDoc& o) {
+            o.m_TitlePageOn = 1;
+            o.m_CalendarYear = 1900;
+            o.m_BoxColour[0] = 0x3366CC;
+            o.m_BoxColour[4] = 0xCCFFEE;
+        },
+        ReportType::kCalendar},
 };
 
 TEST_F(ReportSavedAsLaidOutTest, FileWrittenAsPagesAreLaidOutIsTheWholeReportSaved)
@@ -118,17 +131,17 @@ TEST_F(ReportSavedAsLaidOutTest, FileWrittenAsPagesAreLaidOutIsTheWholeReportSav
             // Runs of pages are cut a person or a few behind the newest.
             for (const auto& [workers, left] : {std::pair{0, 1}, std::pair{2, 6}}) {
                 SCOPED_TRACE(testing::Message() << c.what << ", " << extension << ", " << workers << " workers");
-                ASSERT_TRUE(CGenRepDoc::WritesPagesAsLaidOut(*Options(c.shape), format));
+                ASSERT_TRUE(CGenRepDoc::WritesPagesAsLaidOut(*Options(c.shape, c.type), format));
                 CWrittenBoxHandOver::SetWorkersForTests(workers, workers > 0);
                 CGenRepDoc::SetObjectsLeftByRunForTests(left);
                 const QString whole = folder.filePath(QStringLiteral("whole.") + extension);
                 CGenRepDoc generated;
-                ASSERT_EQ(generated.Generate(Options(c.shape), nullptr), 1);
+                ASSERT_EQ(generated.Generate(Options(c.shape, c.type), nullptr), 1);
                 ASSERT_TRUE(generated.OnSaveDocument(whole));
 
                 const QString streamed = folder.filePath(QStringLiteral("streamed.") + extension);
                 CGenRepDoc saved;
-                ASSERT_EQ(saved.GenerateToFile(Options(c.shape), streamed, nullptr), 1)
+                ASSERT_EQ(saved.GenerateToFile(Options(c.shape, c.type), streamed, nullptr), 1)
                     << saved.ErrorMessage().toStdString();
                 const QByteArray expected = Bytes(whole);
                 ASSERT_GT(expected.size(), 1000);
