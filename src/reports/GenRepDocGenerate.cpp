@@ -404,7 +404,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // alone: the next run reads what changed in between.
     data.namedAsMain.clear();
     if (data.context.database) {
-        data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
+        // A report written as it is laid out keeps little of any person.
+        data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database, m_streamed != nullptr);
         data.context.phraseTexts = std::make_shared<CRepPhraseTexts>();
     }
     const auto dropRunRecords = qScopeGuard([this] {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -37,8 +38,8 @@ qint64 PageCacheKiB(qint64 setting, qint64 pageSize)
 
 } // namespace
 
-CRepRunRecords::CRepRunRecords(DbDatabase& db)
-    : m_db(db), m_eventRowsKept(EventRowsKept().load())
+CRepRunRecords::CRepRunRecords(DbDatabase& db, bool bounded)
+    : m_db(db), m_eventRowsKept(bounded ? EventRowsKept().load() : std::numeric_limits<qsizetype>::max())
 {
     // The cache is a matter of speed alone: a connection that cannot tell
     // or take its setting runs with the one it has.
@@ -201,9 +202,10 @@ const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
 void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
 {
     // The rows of persons read before their turn (a spouse named in a
-    // marriage) wait until they are told: a run of many thousands would
-    // keep those of thousands. Beyond a bound a person's rows are not kept;
-    // their events are sought when told, as without run records.
+    // marriage) wait until they are told: a run of many thousands keeps
+    // those of thousands. A bounded run keeps no further person's rows
+    // beyond its bound; their events are sought when told, as without run
+    // records (which costs the time of the seeks).
     if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person))
         return;
     if (rows.size() == size_t(ids.size()))

@@ -61,7 +61,10 @@ struct CRepPlaceRow
 class CRepRunRecords
 {
 public:
-    explicit CRepRunRecords(DbDatabase& db);
+    // bounded: the rows of persons read before their turn are kept for a
+    // bounded number of rows (a run written as its pages are laid out
+    // keeps little); else for every such person.
+    explicit CRepRunRecords(DbDatabase& db, bool bounded = false);
     ~CRepRunRecords();
     CRepRunRecords(const CRepRunRecords&) = delete;
     CRepRunRecords& operator=(const CRepRunRecords&) = delete;
@@ -143,9 +146,9 @@ public:
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
-    // The event rows kept at most before a further person's are not
-    // (8192 unless set for tests, which set it before a run's records are
-    // made; the last setting is returned).
+    // The event rows a bounded run keeps at most before a further person's
+    // are not (8192 unless set for tests, which set it before a run's
+    // records are made; the last setting is returned).
     static qsizetype SetEventRowsKeptForTests(qsizetype rows);
     // Keeps the rows of a person's events read with their IDs (ids[i] is
     // rows[i]'s), unless the bound of rows kept is reached.

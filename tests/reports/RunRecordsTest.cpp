@@ -6,6 +6,7 @@
 #include "support/SampleDocumentFixture.h"
 
 #include "reports/GenRepDoc.h"
+#include "reports/KeyPersonSections.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitationsDb.h"
 #include "reports/RunRecords.h"
@@ -24,6 +25,9 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/RepSelectionRules.h"
 #include "reportdefs/ReportTypes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1268,7 +1272,7 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
     {
         CRepEntryContext context;
         context.database = db;
-        context.runRecords = std::make_shared<CRepRunRecords>(*db);
+        context.runRecords = std::make_shared<CRepRunRecords>(*db, true);
         const CRepRunRecords& records = *context.runRecords;
         CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
         thomas.id = kRunThomas;
@@ -1290,12 +1294,31 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         }
         EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
     }
+    // A report written as its pages are laid out keeps few rows; generated
+    // whole, it keeps every row: the same file.
     const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const auto options = [&] {
+        auto made = std::make_unique<CRepOptionsDoc>();
+        made->SetDefaults(ReportType::kIndividual);
+        made->m_Sections.clear();
+        made->m_pDatabaseDoc = &doc;
+        made->GetLineage().m_Members = everyone;
+        made->m_NewPagePerPerson = 1;
+        KeyPersonSections::PrepareSections(*made, doc, false);
+        return made;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     CGenRepDoc fewKept;
-    const QString text = ReportText(fewKept, everyone);
+    ASSERT_EQ(fewKept.GenerateToFile(options(), folder.filePath(QStringLiteral("few.rtf")), nullptr), 1);
     CRepRunRecords::SetEventRowsKeptForTests(kept);
     CGenRepDoc allKept;
-    EXPECT_EQ(ReportText(allKept, everyone), text);
+    ASSERT_EQ(allKept.Generate(options(), nullptr), 1);
+    ASSERT_TRUE(allKept.OnSaveDocument(folder.filePath(QStringLiteral("all.rtf"))));
+    QFile few(folder.filePath(QStringLiteral("few.rtf"))), all(folder.filePath(QStringLiteral("all.rtf")));
+    ASSERT_TRUE(few.open(QIODevice::ReadOnly) && all.open(QIODevice::ReadOnly));
+    const QByteArray text = all.readAll();
+    EXPECT_EQ(few.readAll(), text);
     EXPECT_GT(text.size(), 1000);
 }
 
