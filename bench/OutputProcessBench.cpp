@@ -445,11 +445,12 @@ bool RunReport(const QString& job, CTamrixDoc& doc, const QString& cache, const 
     // text goes to the outside viewer (the programs preference): there the
     // report is generated to the viewer's file with GenerateToFile, its
     // pages written as they are laid out when no section gathers from the
-    // whole report. These options have no such section (no index, no
-    // endnotes section), so the reports of people are timed on that path;
-    // the program's own defaults add an endnotes section, and with it a
-    // report is made whole and then saved. Web pages are made whole and
-    // saved, as Run's web window saves them.
+    // whole report (rich text's endnotes section, last, does not). These
+    // options have no index, so the reports of people are timed on that
+    // path; the program's defaults take it for the individual report, while
+    // its descendant and ancestor reports have an index unless it is turned
+    // off. Web pages are made whole and saved, as Run's web window saves
+    // them.
     const QString file = QDir(out).filePath(kind.web ? QStringLiteral("everyone.htm") : QStringLiteral("report.rtf"));
     if (report.GenerateToFile(std::move(options), file, nullptr) != 1)
         return false;

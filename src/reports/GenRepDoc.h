@@ -229,9 +229,9 @@ public:
     // pages is written and its page objects and page records freed, so a
     // report of many thousands of people is never held whole. The file is
     // the one Generate and OnSaveDocument would write. A report whose later
-    // pages change earlier ones (contents, index, sources, endnotes,
-    // included documents), or one saved in another form, is generated whole
-    // and then saved. The file is written beside path and takes its place
+    // pages change earlier ones (contents, index, sources, included
+    // documents, endnotes but those last in rich text), or one saved in
+    // another form, is generated whole and then saved. The file is written beside path and takes its place
     // only when whole: a refused, failed or cancelled run leaves path as it
     // was (ErrorMessage says why when it was not a cancel). 1: saved.
     int GenerateToFile(std::unique_ptr<CRepOptionsDoc> options, const QString& path, QObject* caller);
@@ -413,6 +413,10 @@ public:
     void WriteIndexSection();         // kind 6
     void WriteEndnotesSection();      // kind 8, first pass
     void GatherEndnotes(bool final);  // kind 8, second pass
+    // The notes an object gives the endnotes section.
+    static QString EndnotesOf(const CDrawObj& object);
+    // Whether pages written as they were laid out gave the endnotes any.
+    bool EndnotesWrittenAsLaidOut() const;
     void WriteContentsListSection();  // kind 9
     // The heading at the start of a section's body: the section title in
     // the body heading style, listed one level down in the contents.

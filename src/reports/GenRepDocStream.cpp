@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -255,6 +256,9 @@ struct CGenRepDoc::StreamedFile
     QByteArray pending;
     bool headWritten = false;
     bool failed = false;
+    // The report has an endnotes section, and pages written had notes.
+    bool endnotes = false;
+    bool notesWritten = false;
     // No object written yet; nothing non-empty written yet.
     bool first = true;
     bool handedAny = false;
@@ -280,6 +284,19 @@ qsizetype CGenRepDoc::SetObjectsLeftByRunForTests(qsizetype objects)
     return RunObjectsLeft().exchange(objects);
 }
 
+namespace {
+
+const CRepSection* LastIncludedSection(const CRepOptionsDoc& options)
+{
+    constexpr int kExcluded = 0x20;
+    for (auto section = options.m_Sections.crbegin(); section != options.m_Sections.crend(); ++section)
+        if (!((*section)->m_nFlags & kExcluded))
+            return section->get();
+    return nullptr;
+}
+
+} // namespace
+
 bool CGenRepDoc::WritesPagesAsLaidOut(const CRepOptionsDoc& options, int format)
 {
     if ((format != kRtf && format != kText) || options.m_WebOutput)
@@ -295,10 +312,21 @@ bool CGenRepDoc::WritesPagesAsLaidOut(const CRepOptionsDoc& options, int format)
         case CRepSection::kGeneration:
         case CRepSection::kListBody:
         case CRepSection::kCalendarMonth: break;
+        case CRepSection::kEndnotes:
+            // Rich text places its endnotes itself: the section is a heading
+            // after every page, kept when any page had a note.
+            if (format != kRtf || section.get() != LastIncludedSection(options))
+                return false;
+            break;
         default: return false;
         }
     }
     return true;
+}
+
+bool CGenRepDoc::EndnotesWrittenAsLaidOut() const
+{
+    return m_streamed && m_streamed->notesWritten;
 }
 
 int CGenRepDoc::GenerateToFile(std::unique_ptr<CRepOptionsDoc> options, const QString& path, QObject* caller)
@@ -322,6 +350,10 @@ int CGenRepDoc::GenerateToFile(std::unique_ptr<CRepOptionsDoc> options, const QS
     StreamedFile& file = *m_streamed;
     file.format = format;
     file.state.outputFormat = format;
+    file.endnotes = std::any_of(options->m_Sections.cbegin(), options->m_Sections.cend(), [](const auto& section) {
+        constexpr int kExcluded = 0x20;
+        return section->m_SectionType == CRepSection::kEndnotes && !(section->m_nFlags & kExcluded);
+    });
     if (!file.Open(path)) {
         m_error = failure;
         return 0;
@@ -389,7 +421,9 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
     // Numbered and laid out as one pagination of the whole report would,
     // from the note and page the pages before end with.
     const int savedRunning = m_nRunningFootnote;
-    NumberNotesThroughReport(false, file.nextNote);
+    // A report with endnotes numbers every table's notes, as its endnotes
+    // section has the whole report's numbered.
+    NumberNotesThroughReport(file.endnotes, file.nextNote);
     const int nextNote = m_nRunningFootnote;
     {
         const int savedTextWidth = m_textWidth, savedPictureWidth = m_pictureWidth;
@@ -433,6 +467,8 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
     for (CDrawObj* object : GetObjects()) {
         if (IsWrittenIn(object, format))
             WriteOutputObject(archive, *object, file.first);
+        if (file.endnotes && !file.notesWritten && !IsScreenOnly(object))
+            file.notesWritten = !EndnotesOf(*object).isEmpty();
     }
     file.pending += FinishedPiece(archive.TakeBytes(), output, file.handedAny);
     file.Swap(*this);

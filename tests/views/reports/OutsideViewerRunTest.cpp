@@ -12,10 +12,13 @@
 #include "model/MemorySet.h"
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
+#include "reportdefs/RepSection.h"
+#include "reportdefs/RepSectionList.h"
 #include "reportdefs/ReportTypes.h"
 #include "ui/RichMessageBox.h"
 #include "support/SamplePeople.h"
 #include "views/reports/RepBodyPages.h"
+#include "views/reports/RepSectionsPage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,12 +28,18 @@
 
 namespace {
 
+// Nothing on his pages is cited.
+constexpr int kFrank = 12;
+
 class OutsideViewerRunTest : public ReportRunFixture
 {
 protected:
     void SetUp() override
     {
         ReportRunFixture::SetUp();
+        // The family is small: pages are written a few objects at a time,
+        // as a large report's are.
+        CGenRepDoc::SetObjectsLeftByRunForTests(2);
         // The viewer's files go to a temporary folder of this test alone.
         previousTemp = qgetenv("TMPDIR");
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
@@ -41,6 +50,7 @@ protected:
         SetFileOpenerProgram(QString());
         GetOptionsDoc().RichTextViewer = 0;
         CGenRepDoc::SetStreamedByteLimitForTests(-1);
+        CGenRepDoc::SetObjectsLeftByRunForTests(256);
         AppServices::progress().ClearCancel();
         ReportRunFixture::TearDown();
         if (previousTemp.isNull())
@@ -88,16 +98,41 @@ protected:
             n += qobject_cast<CGenRepView*>(window->widget()) != nullptr;
         return n;
     }
-    // The descendants of Thomas, four generations of the family. Laid out
-    // as written: the notes as footnotes and no index, as the back matter
-    // page sets them.
-    CRepOptionsView* OpenDescendantsOfThomas(bool laidOutAsWritten = false)
+    // How the back matter page is set: as the report's defaults (an index
+    // and endnotes: made whole), footnotes and no index, or endnotes and no
+    // index (both written as laid out).
+    enum BackMatter { kDefaults, kFootnotes, kEndnotes };
+    // The descendants of Thomas, four generations of the family.
+    CRepOptionsView* OpenDescendantsOfThomas(int backMatter = kDefaults)
     {
-        CRepOptionsView* view = OpenFromReportsMenu(ReportType::kDescendant);
+        return OpenReportOf(ReportType::kDescendant, {kThomas}, backMatter);
+    }
+    // A report of the type about the people, typed into the selection
+    // page's rows; with several, each person's pages begin a page (as the
+    // sections page sets it).
+    CRepOptionsView* OpenReportOf(int type, const QList<int>& people, int backMatter,
+        const std::function<void(CRepOptionsView*)>& set = {})
+    {
+        CRepOptionsView* view = OpenFromReportsMenu(type);
         if (!view)
             return nullptr;
-        ChoosePerson(view, kThomas);
-        if (laidOutAsWritten) {
+        ChoosePerson(view, people.first());
+        for (qsizetype row = 1; row < people.size(); ++row)
+            view->individualsPage()->TypeIntoRow(int(row), QString::number(people[row]));
+        if (people.size() > 1) {
+            if (!view->sheet()->SetActivePage(view->sectionsPage()))
+                return nullptr;
+            Settle();
+            auto* perPerson = view->sectionsPage()->findChild<QCheckBox*>(QStringLiteral("perPersonCheck"));
+            EXPECT_NE(perPerson, nullptr);
+            if (!perPerson)
+                return nullptr;
+            if (perPerson->checkState() == Qt::Unchecked)
+                perPerson->click();
+            view->sheet()->SetActivePage(view->individualsPage());
+            Settle();
+        }
+        if (backMatter != kDefaults) {
             CRepBackPage* back = nullptr;
             for (int i = 0; i < view->sheet()->GetPageCount() && !back; ++i)
                 back = dynamic_cast<CRepBackPage*>(view->sheet()->GetPage(i));
@@ -106,24 +141,32 @@ protected:
                 return nullptr;
             Settle();
             auto* index = back->findChild<QCheckBox*>(QStringLiteral("indexCheck"));
-            auto* footnotes = back->findChild<QRadioButton*>(QStringLiteral("footnotesRadio"));
-            EXPECT_TRUE(index && footnotes);
-            if (!index || !footnotes)
+            auto* notes = back->findChild<QRadioButton*>(
+                backMatter == kFootnotes ? QStringLiteral("footnotesRadio") : QStringLiteral("endnotesRadio"));
+            EXPECT_TRUE(index && notes);
+            if (!index || !notes)
                 return nullptr;
             if (index->isChecked())
                 index->click();
-            footnotes->click();
+            notes->click();
             Settle();
             view->sheet()->SetActivePage(view->individualsPage());
         }
+        if (set)
+            set(view);
         return view;
     }
     // The RTF the program's own report window saves of that report; the
     // report's title beside it.
-    QByteArray WindowRtf(bool laidOutAsWritten, QString* title = nullptr)
+    QByteArray WindowRtf(int backMatter, QString* title = nullptr)
+    {
+        return WindowRtfOf(ReportType::kDescendant, {kThomas}, backMatter, title);
+    }
+    QByteArray WindowRtfOf(int type, const QList<int>& people, int backMatter, QString* title = nullptr,
+        const std::function<void(CRepOptionsView*)>& set = {})
     {
         const int preference = std::exchange(GetOptionsDoc().RichTextViewer, 0);
-        CRepOptionsView* view = OpenDescendantsOfThomas(laidOutAsWritten);
+        CRepOptionsView* view = OpenReportOf(type, people, backMatter, set);
         EXPECT_NE(view, nullptr);
         CGenRepView* window = view ? Run(view) : nullptr;
         GetOptionsDoc().RichTextViewer = preference;
@@ -158,22 +201,33 @@ TEST_F(OutsideViewerRunTest, TheViewerGetsTheFileTheReportWindowSaves)
     const struct
     {
         const char* what;
+        int type;
+        QList<int> people;
+        int backMatter;
         bool laidOutAsWritten;
-    } cases[] = {{"written as laid out", true}, {"with an index and endnotes, made whole", false}};
+    } cases[] = {{"footnotes, written as laid out", ReportType::kDescendant, {kThomas}, kFootnotes, true},
+        {"endnotes, written as laid out", ReportType::kDescendant, {kThomas}, kEndnotes, true},
+        {"with an index and endnotes, made whole", ReportType::kDescendant, {kThomas}, kDefaults, false},
+        // The last person's pages have no notes: the heading stays for
+        // those of the pages written before.
+        {"a page for each person, endnotes", ReportType::kIndividual, {kThomas, kWilliam, kFrank}, kEndnotes, true},
+        // Family sheets are tables: with endnotes, every table's notes are
+        // gathered.
+        {"family sheets, endnotes", ReportType::kFamily, {kThomas, kWilliam, kFrank}, kEndnotes, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QString title;
-        const QByteArray expected = WindowRtf(c.laidOutAsWritten, &title);
+        const QByteArray expected = WindowRtfOf(c.type, c.people, c.backMatter, &title);
         ASSERT_TRUE(expected.startsWith("{\\rtf"));
-        ASSERT_TRUE(expected.contains("Clara Hartwell")) << "a report of several people";
+        ASSERT_TRUE(expected.contains("William Hartwell")) << "a report of several people";
         const QList<qint32> told = ReportIndividuals();
-        ASSERT_GT(told.size(), 4);
+        ASSERT_GE(told.size(), 3);
         database->Marks().GetMemorySet(kCodeReportIndividuals)->SetIDs({});
 
         QFile::remove(Given());
         GetOptionsDoc().RichTextViewer = 1;
         SetFileOpenerProgram(FakeViewer(0));
-        CRepOptionsView* view = OpenDescendantsOfThomas(c.laidOutAsWritten);
+        CRepOptionsView* view = OpenReportOf(c.type, c.people, c.backMatter);
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(CGenRepDoc::WritesPagesAsLaidOut(view->options(), CGenDoc::kRtf), c.laidOutAsWritten);
         const int windows = ReportWindows();
@@ -192,12 +246,37 @@ TEST_F(OutsideViewerRunTest, TheViewerGetsTheFileTheReportWindowSaves)
     }
 }
 
+// Endnotes the user placed before the people's pages (on the sections
+// page, once the run has made them) learn of no note that follows them: the
+// report is made whole, and the viewer gets the file the report window
+// saves.
+TEST_F(OutsideViewerRunTest, EndnotesBeforeThePeopleAreMadeWhole)
+{
+    CRepOptionsView* view = OpenReportOf(ReportType::kIndividual, {kThomas, kWilliam, kFrank}, kEndnotes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Run(view), nullptr) << messages.join(u'|').toStdString();
+    RepSectionList::SetSection(view->options(), CRepSection::kEndnotes, true, 0);
+    CGenRepView* window = Run(view);
+    ASSERT_NE(window, nullptr) << messages.join(u'|').toStdString();
+    const QByteArray expected = ShownRtf(window);
+    ASSERT_TRUE(expected.contains("William Hartwell"));
+    ASSERT_EQ(view->options().m_Sections.front()->m_SectionType, CRepSection::kEndnotes);
+
+    GetOptionsDoc().RichTextViewer = 1;
+    SetFileOpenerProgram(FakeViewer(0));
+    view->button(CRepOptionsView::kRun)->click();
+    Settle();
+    const QString path = GivenPath();
+    ASSERT_FALSE(path.isEmpty()) << "the viewer was started";
+    EXPECT_TRUE(Bytes(path) == expected);
+}
+
 // When the viewer cannot be started, or the file cannot be written, the
 // report window shows the whole report, and no file is left behind.
 TEST_F(OutsideViewerRunTest, AViewerThatCannotStartLeavesTheReportInTheProgram)
 {
-    const QByteArray whole = WindowRtf(false);
-    const QByteArray laidOut = WindowRtf(true);
+    const QByteArray whole = WindowRtf(kDefaults);
+    const QByteArray laidOut = WindowRtf(kFootnotes);
     ASSERT_TRUE(whole.contains("Clara Hartwell"));
     ASSERT_TRUE(laidOut.contains("Clara Hartwell"));
     const struct
@@ -219,7 +298,7 @@ TEST_F(OutsideViewerRunTest, AViewerThatCannotStartLeavesTheReportInTheProgram)
         QFile::remove(Given());
         GetOptionsDoc().RichTextViewer = c.preference;
         SetFileOpenerProgram(FakeViewer(c.exitStatus));
-        CRepOptionsView* view = OpenDescendantsOfThomas(c.laidOutAsWritten);
+        CRepOptionsView* view = OpenDescendantsOfThomas(c.laidOutAsWritten ? kFootnotes : kDefaults);
         ASSERT_NE(view, nullptr);
         CGenRepDoc::SetStreamedByteLimitForTests(c.byteLimit);
         CGenRepView* window = Run(view);
@@ -237,7 +316,7 @@ TEST_F(OutsideViewerRunTest, ACancelledRunLeavesNoFile)
 {
     GetOptionsDoc().RichTextViewer = 1;
     SetFileOpenerProgram(FakeViewer(0));
-    CRepOptionsView* view = OpenDescendantsOfThomas(true);
+    CRepOptionsView* view = OpenDescendantsOfThomas(kFootnotes);
     ASSERT_NE(view, nullptr);
     const int windows = ReportWindows();
     // The progress window's Cancel is pressed once, a few steps in.
