@@ -52,6 +52,8 @@
 #include "layout/DrawObj.h"
 #include "layout/MyDC.h"
 #include "platform/AppServices.h"
+#include "platform/ProgressView.h"
+#include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -291,12 +293,24 @@ struct RunCount {
 // language resources, the one RTF converter, the citation formatting and the
 // footnote builder, the preferences from the profile, the output language
 // and the calendar names.
+// The progress window of a run without a screen: like the program's own
+// window it shows the state it is given and keeps none (the headless
+// default keeps every state for tests to read).
+class SilentProgressView : public ProgressView
+{
+public:
+    void ShowWindow(CProgressWnd&, const ProgressState&) override {}
+    void UpdateWindow(CProgressWnd&, const ProgressState&, bool) override {}
+    void CloseWindow(CProgressWnd&) override {}
+};
+
 struct ProgramStartup {
     CRtfConverter converter;
     COptionsDoc options;
 
     ProgramStartup()
     {
+        AppServices::progress().SetView(std::make_unique<SilentProgressView>());
         InstallFontFaces();
         QGuiApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
         QGuiApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
@@ -427,12 +441,20 @@ bool RunReport(const QString& job, CTamrixDoc& doc, const QString& cache, const 
     const qint64 sections = options->m_Sections.size();
     CGenRepDoc report;
     report.SetDatabaseDoc(&doc);
-    if (report.Generate(std::move(options), nullptr) != 1)
-        return false;
+    // Saved straight to the file, as the report window's Run does when rich
+    // text goes to the outside viewer (the programs preference): there the
+    // report is generated to the viewer's file with GenerateToFile, its
+    // pages written as they are laid out when no section gathers from the
+    // whole report (rich text's endnotes section, last, does not). These
+    // options have no index, so the reports of people are timed on that
+    // path; the program's defaults take it for the individual report, while
+    // its descendant and ancestor reports have an index unless it is turned
+    // off. Web pages are made whole and saved, as Run's web window saves
+    // them.
     const QString file = QDir(out).filePath(kind.web ? QStringLiteral("everyone.htm") : QStringLiteral("report.rtf"));
-    if (!report.OnSaveDocument(file))
+    if (report.GenerateToFile(std::move(options), file, nullptr) != 1)
         return false;
-    const qint64 pages = report.PageRecordCount();
+    const qint64 pages = report.LaidOutPageCount();
     switch (kind.type) {
     case ReportType::kIndividual:
         if (kind.web)

@@ -123,6 +123,25 @@ std::unique_ptr<CDrawObj> CGenDoc::RemoveObject(CDrawObj* object, bool notify)
     return std::unique_ptr<CDrawObj>(object);
 }
 
+std::vector<std::unique_ptr<CDrawObj>> CGenDoc::TakeObjects(qsizetype from, qsizetype to)
+{
+    from = std::clamp<qsizetype>(from, 0, m_objects.size());
+    to = std::clamp<qsizetype>(to, from, m_objects.size());
+    std::vector<std::unique_ptr<CDrawObj>> taken;
+    taken.reserve(size_t(to - from));
+    for (qsizetype i = from; i < to; ++i)
+        taken.emplace_back(m_objects.at(i));
+    m_objects.remove(from, to - from);
+    return taken;
+}
+
+void CGenDoc::AppendObjects(std::vector<std::unique_ptr<CDrawObj>> objects)
+{
+    for (auto& object : objects)
+        if (object)
+            m_objects.append(object.release());
+}
+
 CDrawObj* CGenDoc::FindObject(int id) const
 {
     if (id == 0)

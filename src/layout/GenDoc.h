@@ -88,6 +88,12 @@ public:
     CDrawObj* InsertObjectAfter(std::unique_ptr<CDrawObj> object, const CDrawObj* existing);
     // Takes the object out of the list and hands it back (not deleted).
     std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object, bool notify);
+    // Takes the objects from index from up to (not including) index to out
+    // of the list, in order, and hands them back; AppendObjects puts such
+    // objects back at the end of the list as they were (ids and owner kept).
+    // Taking from the front costs only the objects taken.
+    std::vector<std::unique_ptr<CDrawObj>> TakeObjects(qsizetype from, qsizetype to);
+    void AppendObjects(std::vector<std::unique_ptr<CDrawObj>> objects);
     CDrawObj* FindObject(int id) const;
     CLayoutGroup* FindGroup(int id) const;
     CLayoutSection* FindSection(int id) const;

@@ -277,3 +277,22 @@ void CRichBoxMeasurer::Settle()
             [](const auto& entry) { return entry.second->state == Job::kDone || entry.second->state == Job::kFailed; });
     });
 }
+
+void CRichBoxMeasurer::RestartWalk()
+{
+    const std::lock_guard lock(m_mutex);
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        const auto next = std::next(it);
+        if (!it->second->written)
+            Drop(it);
+        it = next;
+    }
+    m_nNext = 0;
+}
+
+void CRichBoxMeasurer::Forget(const CRichBox* box)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto it = m_jobs.find(box); it != m_jobs.end())
+        Drop(it);
+}

@@ -100,6 +100,12 @@ public:
     bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured);
     // Waits until the workers have measured every box queued.
     void Settle();
+    // A walk begins again over a list that lost the objects walked before:
+    // what was queued for the last walk goes; the boxes queued as written
+    // stay queued for the new one.
+    void RestartWalk();
+    // Drops whatever is kept for a box that is about to go.
+    void Forget(const CRichBox* box);
 
 private:
     struct Job {

@@ -439,21 +439,9 @@ qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const Output
     bool more = true;
     while (more) {
         more = false;
-        m_currentSection = nullptr;
-        m_pageNumber = 1;
-        m_sectionStartLast = false;
-        m_bodyTextLast = false;
-        m_paragraphOpen = false;
-        m_nStartOfPage = 1;
-        m_nNoSeparator = 0;
-        m_nOutputState = 0;
+        BeginOutputFile();
         CLayoutArchive archive(this);
-        const auto write = [&archive, &output](const QString& text) {
-            if (output.IsPlainText())
-                archive.WriteRaw(text.toUtf8());
-            else
-                archive.WriteOutputText(text);
-        };
+        const auto write = [&archive, &output](const QString& text) { WriteOutputText(archive, output, text); };
         // The pages after the first share one head: encoded once.
         if (m_pageIndex == 0) {
             write(output.FileHead(*this, m_pageIndex));
@@ -486,27 +474,11 @@ qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const Output
             CDrawObj* object = objects[next];
             if (!IsWrittenIn(object, format))
                 continue;
-            auto* section = dynamic_cast<CRepSection*>(object->m_pSection);
-            if (object->m_bNewOutputPage && !first) {
-                if (output.WritesWebPages()) {
-                    more = true;
-                    break;
-                }
-                if (output.IsPlainText())
-                    write(output.TokenText(RepFormat::kPageBreak));
-                else if (!(section && section != m_currentSection && section->m_NewPage == 1))
-                    write(output.TokenText(RepFormat::kPageBreak));
+            if (object->m_bNewOutputPage && !first && output.WritesWebPages()) {
+                more = true;
+                break;
             }
-            first = false;
-            if (section && section != m_currentSection) {
-                m_currentSection = section;
-                if (!output.IsPlainText()) {
-                    write(SectionStart(*section));
-                    // The section start ended the paragraph before it.
-                    m_nStartOfPage = 1;
-                }
-            }
-            object->WriteOutputForm(archive);
+            WriteOutputObject(archive, *object, first);
             if (output.WritesWebPages() && notesFile < 0 && !IsScreenOnly(object)) {
                 if (auto* box = dynamic_cast<CRichBox*>(object))
                     pageNotes.append(box->m_footnoteTexts);
@@ -515,8 +487,6 @@ qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const Output
                 else if (auto* picture = dynamic_cast<CPictureBox*>(object))
                     pageNotes.append(picture->m_Footnote1); // its caption's notes
             }
-            m_sectionStartLast = false;
-            m_bodyTextLast = true;
             if (inPieces && archive.Bytes().size() >= pieceBytes)
                 handOver(archive.TakeBytes(), false);
         }
@@ -551,6 +521,50 @@ qsizetype CGenRepDoc::WriteOutput(int format, qsizetype pieceBytes, const Output
     }
     m_nOutputFormat = savedFormat;
     return files;
+}
+
+void CGenRepDoc::WriteOutputText(CLayoutArchive& archive, const RepFormat& output, const QString& text)
+{
+    if (output.IsPlainText())
+        archive.WriteRaw(text.toUtf8());
+    else
+        archive.WriteOutputText(text);
+}
+
+void CGenRepDoc::BeginOutputFile()
+{
+    m_currentSection = nullptr;
+    m_pageNumber = 1;
+    m_sectionStartLast = false;
+    m_bodyTextLast = false;
+    m_paragraphOpen = false;
+    m_nStartOfPage = 1;
+    m_nNoSeparator = 0;
+    m_nOutputState = 0;
+}
+
+void CGenRepDoc::WriteOutputObject(CLayoutArchive& archive, CDrawObj& object, bool& first)
+{
+    const RepFormat& output = Format();
+    auto* section = dynamic_cast<CRepSection*>(object.m_pSection);
+    if (object.m_bNewOutputPage && !first) {
+        if (output.IsPlainText())
+            WriteOutputText(archive, output, output.TokenText(RepFormat::kPageBreak));
+        else if (!(section && section != m_currentSection && section->m_NewPage == 1))
+            WriteOutputText(archive, output, output.TokenText(RepFormat::kPageBreak));
+    }
+    first = false;
+    if (section && section != m_currentSection) {
+        m_currentSection = section;
+        if (!output.IsPlainText()) {
+            WriteOutputText(archive, output, SectionStart(*section));
+            // The section start ended the paragraph before it.
+            m_nStartOfPage = 1;
+        }
+    }
+    object.WriteOutputForm(archive);
+    m_sectionStartLast = false;
+    m_bodyTextLast = true;
 }
 
 namespace {

@@ -56,6 +56,7 @@ class CRepMediaPlacer;
 class CRichBox;
 class CPagePartHeights;
 class CRichBoxMeasurer;
+class CWrittenBoxHandOver;
 class DbDatabase; // tree reports
 class CTamrixDoc;
 class CNarrativeRefs;     // field writer
@@ -223,6 +224,30 @@ public:
     qsizetype WriteOutput(int format, qsizetype pieceBytes, const OutputSink& sink, const WebPageSink* pageSink = nullptr);
     // The size of the pieces a saved RTF or text file is written in.
     static constexpr qsizetype kOutputPieceBytes = 1 << 20;
+    // Generates the report and saves it to path, RTF or text by the
+    // extension, writing its pages as they are laid out: each run of whole
+    // pages is written and its page objects and page records freed, so a
+    // report of many thousands of people is never held whole. The file is
+    // the one Generate and OnSaveDocument would write. A report whose later
+    // pages change earlier ones (contents, index, sources, included
+    // documents, endnotes but those last in rich text), or one saved in
+    // another form, is generated whole and then saved. The file is written beside path and takes its place
+    // only when whole: a refused, failed or cancelled run leaves path as it
+    // was (ErrorMessage says why when it was not a cancel). 1: saved.
+    int GenerateToFile(std::unique_ptr<CRepOptionsDoc> options, const QString& path, QObject* caller);
+    // Whether GenerateToFile writes the report of these options to a file
+    // of this format as its pages are laid out.
+    static bool WritesPagesAsLaidOut(const CRepOptionsDoc& options, int format);
+    // The pages the last pagination laid out, those written and freed too.
+    int LaidOutPageCount() const { return m_nPageRecordBase + int(m_pageRecords.size()); }
+    // For tests: the file written as pages are laid out takes no more than
+    // this many bytes, as a full disk would (negative: no limit). Returns
+    // the last limit.
+    static qint64 SetStreamedByteLimitForTests(qint64 bytes);
+    // For tests: about how many of the newest objects a run of pages
+    // written leaves for the next (the measuring threads are at work on
+    // them; 256 unless set). Returns the last setting.
+    static qsizetype SetObjectsLeftByRunForTests(qsizetype objects);
     const QString& ErrorMessage() const { return m_error; }
 
     // A page name made safe to stand as a file name in the web folder.
@@ -311,6 +336,19 @@ public:
         void operator()(GenerationData* data) const;
     };
     std::unique_ptr<GenerationData, GenerationDataDeleter> m_generation;
+    // The file a report is written to as its pages are laid out, while
+    // GenerateToFile runs.
+    struct StreamedFile;
+    struct StreamedFileDeleter {
+        void operator()(StreamedFile* file) const;
+    };
+    std::unique_ptr<StreamedFile, StreamedFileDeleter> m_streamed;
+    // Lays out, writes and frees the objects before the last one that
+    // starts an output page (last: every object left), once they end on a
+    // page of their own with nothing carried over; the hand-over is the one
+    // the body handed its blocks to (null: none). False when the file
+    // could not be written.
+    bool WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last);
 
     // --- Pedigree charts ---------------------------------------------------------------
     // Where one person (or blank form) of the last chart run stands.
@@ -375,6 +413,10 @@ public:
     void WriteIndexSection();         // kind 6
     void WriteEndnotesSection();      // kind 8, first pass
     void GatherEndnotes(bool final);  // kind 8, second pass
+    // The notes an object gives the endnotes section.
+    static QString EndnotesOf(const CDrawObj& object);
+    // Whether pages written as they were laid out gave the endnotes any.
+    bool EndnotesWrittenAsLaidOut() const;
     void WriteContentsListSection();  // kind 9
     // The heading at the start of a section's body: the section title in
     // the body heading style, listed one level down in the contents.
@@ -504,6 +546,23 @@ public:
     QString TitleAsWords(int keyIndividual);
 
 private:
+    // Pages laid out, written and freed before the first page record kept.
+    int m_nPageRecordBase = 0;
+    // Whether the last pagination pass ended with every object placed and
+    // nothing (footnotes, held pictures) carried to a further page.
+    bool m_bPaginationEndedClean = true;
+    // The measurer a pagination pass walks with when it is lent one (pages
+    // laid out run by run); else the pass makes its own.
+    CRichBoxMeasurer* m_pLentMeasurer = nullptr;
+    // The output file's writer state at its start, an object written with
+    // the page break or section start it brings, and text written in the
+    // form of an output format.
+    void BeginOutputFile();
+    void WriteOutputObject(CLayoutArchive& archive, CDrawObj& object, bool& first);
+    static void WriteOutputText(CLayoutArchive& archive, const RepFormat& output, const QString& text);
+    // Pagination's own settings before a pass and after it.
+    void BeginPaginating();
+    void EndPaginating();
     void ResetPagination();
     void LayOutHeadersFooters(CRepPage& record, ReportPageSettings& settings, bool draw, CMyDC* dc);
     int BlockGapAfter(int flow) const;
@@ -572,8 +631,10 @@ public:
     // note follows the last note before it. Tables with notes (everyTable:
     // all tables) gather their notes, which completes their rows. Screen-only
     // objects (gathered notes, built contents) take no numbers. The same
-    // numbers every call.
-    void NumberNotesThroughReport(bool everyTable = false);
+    // numbers every call. The first number is firstNumber (the objects
+    // before them written already); the number after the last note is left
+    // in m_nRunningFootnote.
+    void NumberNotesThroughReport(bool everyTable = false, int firstNumber = 1);
     // --- End of report notes through the pages ----------------------------------------
 
     // --- Members ------------------------------------------------------------------

@@ -404,7 +404,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // alone: the next run reads what changed in between.
     data.namedAsMain.clear();
     if (data.context.database) {
-        data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database);
+        // A report written as it is laid out keeps little of any person.
+        data.context.runRecords = std::make_shared<CRepRunRecords>(*data.context.database, m_streamed != nullptr);
         data.context.phraseTexts = std::make_shared<CRepPhraseTexts>();
     }
     const auto dropRunRecords = qScopeGuard([this] {
@@ -498,6 +499,11 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         ErrorBox(QStringLiteral("%s"), ResString(kStrAllSectionsExcluded));
         return 0;
     }
+    // A report written as it is laid out is never shown or saved as a
+    // report: the run's copies of the sections are all it reads, and a
+    // report of everyone would keep each person's section twice.
+    if (m_streamed)
+        decltype(o.m_Sections)().swap(o.m_Sections);
 
     m_currentSection = m_runSections.first();
     m_title = TitleAsWords(m_keyIndividual);
@@ -600,10 +606,16 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         }
         FlushText(true, force);
         data.handOver->HandOverWritten();
+        // Saved straight to a file: the pages before this section's are
+        // written and let go.
+        if (m_streamed && !WriteLaidOutPages(data.handOver.get(), false))
+            return cancelRun();
     }
     FlushText(true, false);
     data.calendar.reset();
-    NumberNotesThroughReport();
+    // Written pages were numbered as they were laid out.
+    if (!m_streamed)
+        NumberNotesThroughReport();
 
     m_outputFileCount = std::max(lastFile, m_pageIndex) + 1;
     m_pageNames.clear();
@@ -648,16 +660,24 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     data.context.phraseTexts.reset();
     DropEntriesOutsideList(data);
 
-    m_writtenMeasurer = data.handOver->TakeMeasurer();
-    data.handOver.reset();
-    if (NeedsPaginationForOutput()) {
-        CMyDC dc;
-        if (!Paginate(dc) || m_cancelled)
+    if (m_streamed) {
+        // The last pages are laid out and written.
+        const bool written = WriteLaidOutPages(data.handOver.get(), true);
+        data.handOver.reset();
+        if (!written)
             return cancelRun();
-    } else if (m_buildContents) {
-        // The contents pagination would have built: a web page's entries
-        // link to output pages, which generation has set.
-        m_buildContents();
+    } else {
+        m_writtenMeasurer = data.handOver->TakeMeasurer();
+        data.handOver.reset();
+        if (NeedsPaginationForOutput()) {
+            CMyDC dc;
+            if (!Paginate(dc) || m_cancelled)
+                return cancelRun();
+        } else if (m_buildContents) {
+            // The contents pagination would have built: a web page's entries
+            // link to output pages, which generation has set.
+            m_buildContents();
+        }
     }
     m_writtenMeasurer.reset();
     SetModifiedFlag(false);

@@ -90,9 +90,10 @@ void CGenRepDoc::SetUpFlowPage(CFlowPage& flow) const
 
 CRepPage* CGenRepDoc::PageRecord(int page) const
 {
-    if (page < 1 || page > int(m_pageRecords.size()))
+    const int at = page - m_nPageRecordBase;
+    if (at < 1 || at > int(m_pageRecords.size()))
         return nullptr;
-    return m_pageRecords[size_t(page - 1)].get();
+    return m_pageRecords[size_t(at - 1)].get();
 }
 
 int CGenRepDoc::BlockGapAfter(int flow) const
@@ -253,7 +254,7 @@ void CGenRepDoc::ResetPagination()
         // What a user put on a page by hand stays on that page; the rest
         // flows again from the first page.
         if (!PaginatePlacedByHand(*object))
-            object->m_nFirstPage = 1;
+            object->m_nFirstPage = m_nPageRecordBase + 1;
         if (!KeepsPageX(object) && !object->m_bFixedPosition)
             object->m_nPageX = 0;
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
@@ -277,9 +278,8 @@ void CGenRepDoc::ResetPagination()
     m_bIndexBuilt = false;
 }
 
-int CGenRepDoc::Paginate(CMyDC& dc)
+void CGenRepDoc::BeginPaginating()
 {
-    const bool modified = IsModified();
     // What the drawing objects read of the report while they are placed:
     // the paper and the margins of its pages.
     m_nOptionsPaperWidth = m_nPaperWidth;
@@ -291,7 +291,8 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     m_bPaginating = true;
     // The parts' kept documents serve one pagination: its device and its
     // pages.
-    m_partHeights = std::make_unique<CPagePartHeights>();
+    if (!m_partHeights)
+        m_partHeights = std::make_unique<CPagePartHeights>();
     // An RTF report's boxes are measured in the fonts the report names:
     // with the report's own font table, not the default a box falls back to
     // without one, which measured every style in one face and made pages
@@ -299,6 +300,25 @@ int CGenRepDoc::Paginate(CMyDC& dc)
     // its pages keep the boxes' default.
     if (m_DocText.isEmpty() && Format().WritesRtfFile())
         m_DocText = RtfProlog();
+}
+
+void CGenRepDoc::EndPaginating()
+{
+    AnchorFloatingPictures();
+    m_nPagesDown = LaidOutPageCount();
+    m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;
+    m_bRepaginate = false;
+    RecalcPagedPositions();
+    m_bPaginating = false;
+    m_bPaginated = true;
+}
+
+int CGenRepDoc::Paginate(CMyDC& dc)
+{
+    const bool modified = IsModified();
+    m_partHeights.reset();
+    m_nPageRecordBase = 0;
+    BeginPaginating();
     PaginatePass(dc);
     if (m_pContentsBlock) {
         // The contents learn their page numbers only now. When the text
@@ -316,13 +336,7 @@ int CGenRepDoc::Paginate(CMyDC& dc)
         }
     }
     m_partHeights.reset();
-    AnchorFloatingPictures();
-    m_nPagesDown = int(m_pageRecords.size());
-    m_nDrawingHeight = m_nPaperHeight * m_nPagesDown;
-    m_bRepaginate = false;
-    RecalcPagedPositions();
-    m_bPaginating = false;
-    m_bPaginated = true;
+    EndPaginating();
     SetModifiedFlag(modified);
     if (m_updateViews)
         m_updateViews(0, nullptr);
@@ -346,10 +360,12 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
     // each box takes its measurement from there when it comes to be placed.
     // The first walk after the body goes on with the measurer the body
     // handed its blocks to as it wrote them.
-    const bool afterWriting = m_writtenMeasurer != nullptr;
-    const std::unique_ptr<CRichBoxMeasurer> measurer
-        = afterWriting ? std::move(m_writtenMeasurer) : std::make_unique<CRichBoxMeasurer>();
-    CRichBoxMeasurer& measureAhead = *measurer;
+    // Pages laid out run by run walk with one measurer lent to them all.
+    const bool afterWriting = m_writtenMeasurer != nullptr || m_pLentMeasurer != nullptr;
+    std::unique_ptr<CRichBoxMeasurer> owned;
+    if (!m_pLentMeasurer)
+        owned = afterWriting ? std::move(m_writtenMeasurer) : std::make_unique<CRichBoxMeasurer>();
+    CRichBoxMeasurer& measureAhead = m_pLentMeasurer ? *m_pLentMeasurer : *owned;
     const CRichBoxMeasurer::Scope measuring(measureAhead);
     const ReportPageSettings report = PaginationSettings(*this);
     const bool titlePage = HasTitlePage(*this);
@@ -369,8 +385,10 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
     CDrawObj* previousLast = nullptr;
 
     qsizetype index = 0;
-    int pageCount = 1;
-    for (int page = 1; page <= pageCount && page <= kPaginateMaxPages && !GetObjects().isEmpty(); ++page) {
+    // The pages written and freed before come first.
+    const int firstPage = m_nPageRecordBase + 1;
+    int pageCount = firstPage;
+    for (int page = firstPage; page <= pageCount && page <= kPaginateMaxPages && !GetObjects().isEmpty(); ++page) {
         auto owned = std::make_unique<CRepPage>();
         CRepPage& record = *owned;
         CRepPage* previous = m_pageRecords.empty() ? nullptr : m_pageRecords.back().get();
@@ -540,16 +558,18 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
     }
     if (afterWriting)
         m_nBoxesMeasuredWhileWritten = measureAhead.WrittenTakenCount();
+    m_bPaginationEndedClean = index >= GetObjects().size() && held.empty() && leading.isEmpty()
+                              && !flow.HasPendingContent();
     // Pictures still held when the objects ran out go back at the end.
     for (auto& owned : held) {
         CDrawObj* raw = AddObject(std::move(owned));
-        raw->m_nFirstPage = int(m_pageRecords.size());
+        raw->m_nFirstPage = LaidOutPageCount();
     }
     held.clear();
 
     if (m_pageRecords.empty()) {
         auto record = std::make_unique<CRepPage>();
-        StartPageRecord(*record, report, 1, section, nullptr, nullptr);
+        StartPageRecord(*record, report, firstPage, section, nullptr, nullptr);
         record->m_Report = this;
         record->m_Options = m_options.get();
         m_pageRecords.push_back(std::move(record));

@@ -876,6 +876,17 @@ void CGenRepDoc::WriteEndnotesSection()
     started.section->m_nFlags |= CRepSection::kFlagSectionBreak;
 }
 
+QString CGenRepDoc::EndnotesOf(const CDrawObj& object)
+{
+    if (auto* box = dynamic_cast<const CRichBox*>(&object))
+        return box->m_footnoteTexts;
+    if (auto* table = dynamic_cast<const CTableBox*>(&object))
+        return table->m_cellTexts;
+    if (auto* picture = dynamic_cast<const CPictureBox*>(&object))
+        return picture->m_Footnote1; // its caption's notes
+    return {};
+}
+
 void CGenRepDoc::GatherEndnotes(bool final)
 {
     CRichBox* heading = SectionBox(kRefEndnotesHeading);
@@ -894,18 +905,13 @@ void CGenRepDoc::GatherEndnotes(bool final)
             break;
         if (IsScreenOnly(object))
             continue;
-        QString text;
-        if (auto* box = dynamic_cast<CRichBox*>(object))
-            text = box->m_footnoteTexts;
-        else if (auto* table = dynamic_cast<CTableBox*>(object))
-            text = table->m_cellTexts;
-        else if (auto* picture = dynamic_cast<CPictureBox*>(object))
-            text = picture->m_Footnote1; // its caption's notes
-        if (!text.isEmpty())
+        if (const QString text = EndnotesOf(*object); !text.isEmpty())
             notes.append(Format().WritesWebPages() ? WebNotesOfObject(text) : text);
     }
     if (notes.isEmpty()) {
-        if (final) {
+        // Pages written as they were laid out may have had notes: the
+        // heading stays for them.
+        if (final && !EndnotesWrittenAsLaidOut()) {
             m_objectRefs[kRefEndnotesHeading] = nullptr;
             SectionWriterDropHeading(*this, heading, CRepSection::kEndnotes);
         }
@@ -924,11 +930,11 @@ void CGenRepDoc::GatherEndnotes(bool final)
     }
 }
 
-void CGenRepDoc::NumberNotesThroughReport(bool everyTable)
+void CGenRepDoc::NumberNotesThroughReport(bool everyTable, int firstNumber)
 {
     // Each block or table takes its first number from the running number,
     // which its own notes (with or without a mark) advance.
-    int running = 1;
+    int running = firstNumber;
     for (CDrawObj* object : GetObjects()) {
         if (IsScreenOnly(object))
             continue;

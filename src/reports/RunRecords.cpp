@@ -8,8 +8,16 @@
 #include "platform/db/DbException.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 
 namespace {
+
+std::atomic<qsizetype>& EventRowsKept()
+{
+    static std::atomic<qsizetype> rows{8192};
+    return rows;
+}
 
 // Texts equal as the database compares them ([Tag] = ?).
 bool SameTagText(const QString& a, const QString& b)
@@ -30,8 +38,8 @@ qint64 PageCacheKiB(qint64 setting, qint64 pageSize)
 
 } // namespace
 
-CRepRunRecords::CRepRunRecords(DbDatabase& db)
-    : m_db(db)
+CRepRunRecords::CRepRunRecords(DbDatabase& db, bool bounded)
+    : m_db(db), m_eventRowsKept(bounded ? EventRowsKept().load() : std::numeric_limits<qsizetype>::max())
 {
     // The cache is a matter of speed alone: a connection that cannot tell
     // or take its setting runs with the one it has.
@@ -46,6 +54,11 @@ CRepRunRecords::CRepRunRecords(DbDatabase& db)
         m_pageCacheBefore = setting;
     } catch (const DbException&) {
     }
+}
+
+qsizetype CRepRunRecords::SetEventRowsKeptForTests(qsizetype rows)
+{
+    return EventRowsKept().exchange(rows);
 }
 
 CRepRunRecords::~CRepRunRecords()
@@ -188,6 +201,13 @@ const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
 
 void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
 {
+    // The rows of persons read before their turn (a spouse named in a
+    // marriage) wait until they are told: a run of many thousands keeps
+    // those of thousands. A bounded run keeps no further person's rows
+    // beyond its bound; their events are sought when told, as without run
+    // records (which costs the time of the seeks).
+    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person))
+        return;
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
     // An event of two persons (a marriage) is kept until both were told:

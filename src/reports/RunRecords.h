@@ -61,7 +61,10 @@ struct CRepPlaceRow
 class CRepRunRecords
 {
 public:
-    explicit CRepRunRecords(DbDatabase& db);
+    // bounded: the rows of persons read before their turn are kept for a
+    // bounded number of rows (a run written as its pages are laid out
+    // keeps little); else for every such person.
+    explicit CRepRunRecords(DbDatabase& db, bool bounded = false);
     ~CRepRunRecords();
     CRepRunRecords(const CRepRunRecords&) = delete;
     CRepRunRecords& operator=(const CRepRunRecords&) = delete;
@@ -143,8 +146,12 @@ public:
 
     // Keeps what the events read are matched by.
     void KeepEventParties(std::vector<CEventsSet::EventParties>&& parties);
+    // The event rows a bounded run keeps at most before a further person's
+    // are not (8192 unless set for tests, which set it before a run's
+    // records are made; the last setting is returned).
+    static qsizetype SetEventRowsKeptForTests(qsizetype rows);
     // Keeps the rows of a person's events read with their IDs (ids[i] is
-    // rows[i]'s).
+    // rows[i]'s), unless the bound of rows kept is reached.
     void KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
     // The IDs of the person's events whose rows were kept; else null.
     const QList<qint32>* PersonEventIds(int person) const;
@@ -187,6 +194,7 @@ private:
     bool m_everyPlaceNameRead = false;
     QHash<int, CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
+    const qsizetype m_eventRowsKept;
     QHash<int, QList<qint32>> m_personEvents;
     // How many persons read each kept row, and the persons counted.
     QHash<int, int> m_eventRowUsers;

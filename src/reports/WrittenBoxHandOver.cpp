@@ -51,6 +51,13 @@ std::unique_ptr<CRichBoxMeasurer> CWrittenBoxHandOver::TakeMeasurer()
     return std::move(m_measurer);
 }
 
+void CWrittenBoxHandOver::ObjectsTakenFromFront(qsizetype count)
+{
+    m_nNext = std::max<qsizetype>(0, m_nNext - count);
+    if (m_nNext == 0)
+        m_pLast = nullptr;
+}
+
 void CWrittenBoxHandOver::HandOverWritten()
 {
     // Once the window is full it stays full until the pages are laid out.

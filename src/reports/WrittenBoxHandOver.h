@@ -41,6 +41,12 @@ public:
     // The measurer the blocks went to, for the first pagination to walk
     // with; null when nothing could be handed over.
     std::unique_ptr<CRichBoxMeasurer> TakeMeasurer();
+    // The measurer, left in place (null when nothing can be handed over).
+    CRichBoxMeasurer* Measurer() const { return m_measurer.get(); }
+    // The first count objects of the report were taken out of its list
+    // (written and freed): the objects after them keep their place in the
+    // hand-over.
+    void ObjectsTakenFromFront(qsizetype count);
 
     // The workers reports hand their blocks to as they are written: -1 the
     // measurer's own choice (the default), 0 none (blocks are measured

@@ -6,6 +6,7 @@
 #include "support/SampleDocumentFixture.h"
 
 #include "reports/GenRepDoc.h"
+#include "reports/KeyPersonSections.h"
 #include "reports/RepIndividualEntry.h"
 #include "reports/ReportCitationsDb.h"
 #include "reports/RunRecords.h"
@@ -24,6 +25,9 @@
 #include "reportdefs/RepSection.h"
 #include "reportdefs/RepSelectionRules.h"
 #include "reportdefs/ReportTypes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1255,6 +1259,70 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
     for (const qint32 id : thomas.eventIds + spouse.eventIds)
         EXPECT_EQ(records.EventRow(id), nullptr) << id;
     EXPECT_NE(records.EventParties(marriage), nullptr);
+}
+
+// Beyond the bound of rows kept a further person's rows are not kept (a
+// run of many thousands would keep those of every spouse not yet told):
+// the person's events are sought when told, and the report reads the same.
+TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    const qsizetype kept = CRepRunRecords::SetEventRowsKeptForTests(1);
+    {
+        CRepEntryContext context;
+        context.database = db;
+        context.runRecords = std::make_shared<CRepRunRecords>(*db, true);
+        const CRepRunRecords& records = *context.runRecords;
+        CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+        thomas.id = kRunThomas;
+        CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+        spouse.id = wife;
+        CEventsSet set(db);
+        thomas.LoadRelatedIds(&set, 1, 0);
+        spouse.LoadRelatedIds(&set, 1, 0);
+        // The first person read is kept whole, the next not at all; her
+        // events are the ones a seek finds.
+        ASSERT_NE(records.PersonEventIds(kRunThomas), nullptr);
+        for (const qint32 id : thomas.eventIds)
+            EXPECT_NE(records.EventRow(id), nullptr) << id;
+        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        for (const qint32 id : spouse.eventIds) {
+            if (!thomas.eventIds.contains(id)) {
+                EXPECT_EQ(records.EventRow(id), nullptr) << id;
+            }
+        }
+        EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
+    }
+    // A report written as its pages are laid out keeps few rows; generated
+    // whole, it keeps every row: the same file.
+    const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    const auto options = [&] {
+        auto made = std::make_unique<CRepOptionsDoc>();
+        made->SetDefaults(ReportType::kIndividual);
+        made->m_Sections.clear();
+        made->m_pDatabaseDoc = &doc;
+        made->GetLineage().m_Members = everyone;
+        made->m_NewPagePerPerson = 1;
+        KeyPersonSections::PrepareSections(*made, doc, false);
+        return made;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CGenRepDoc fewKept;
+    ASSERT_EQ(fewKept.GenerateToFile(options(), folder.filePath(QStringLiteral("few.rtf")), nullptr), 1);
+    CRepRunRecords::SetEventRowsKeptForTests(kept);
+    CGenRepDoc allKept;
+    ASSERT_EQ(allKept.Generate(options(), nullptr), 1);
+    ASSERT_TRUE(allKept.OnSaveDocument(folder.filePath(QStringLiteral("all.rtf"))));
+    QFile few(folder.filePath(QStringLiteral("few.rtf"))), all(folder.filePath(QStringLiteral("all.rtf")));
+    ASSERT_TRUE(few.open(QIODevice::ReadOnly) && all.open(QIODevice::ReadOnly));
+    const QByteArray text = all.readAll();
+    EXPECT_EQ(few.readAll(), text);
+    EXPECT_GT(text.size(), 1000);
 }
 
 } // namespace

@@ -47,6 +47,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -376,29 +377,67 @@ void TellBrowserOfRun(CTamrixDoc* document, const CGenRepDoc::RunRecordLists& re
 
 } // namespace
 
-bool CRepOptionsView::ShownInOutsideViewer(CPageLayoutDocument& document)
+namespace {
+
+// A file of its own for each run, named after the report, in the program's
+// folder for such files: the viewer may keep it open. Made empty, so that
+// no other run takes the name; empty when it cannot be made.
+QString NewViewerFile(QString title)
 {
-    // A file of its own for each run, named after the report, in the
-    // program's folder for such files: the viewer may keep it open.
-    QString name = document.Title().trimmed();
-    name.replace(QRegularExpression(QStringLiteral("[^\\w -]+")), QStringLiteral("_"));
-    if (name.isEmpty())
-        name = QStringLiteral("Report");
+    title = title.trimmed();
+    title.replace(QRegularExpression(QStringLiteral("[^\\w -]+")), QStringLiteral("_"));
+    if (title.isEmpty())
+        title = QStringLiteral("Report");
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                .filePath(QStringLiteral("Tamrix reports"));
     if (!QDir().mkpath(folder))
-        return false;
-    QTemporaryFile file(QDir(folder).filePath(name + QStringLiteral(" XXXXXX.rtf")));
+        return {};
+    QTemporaryFile file(QDir(folder).filePath(title + QStringLiteral(" XXXXXX.rtf")));
     file.setAutoRemove(false);
     if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+} // namespace
+
+bool CRepOptionsView::ShownInOutsideViewer(CPageLayoutDocument& document)
+{
+    const QString path = NewViewerFile(document.Title());
+    if (path.isEmpty())
         return false;
-    const QString path = file.fileName();
-    file.close();
     if (!document.Save(path) || !OpenInOutsideViewer(path)) {
         QFile::remove(path);
         return false;
     }
     return true;
+}
+
+CRepOptionsView::OutsideRun CRepOptionsView::StreamedToOutsideViewer(CGenRepDoc& report,
+                                                                     std::unique_ptr<CRepOptionsDoc> run)
+{
+    // The title is known once the report is made: the file is written
+    // under a name of its own and then takes one named after the report.
+    const QString written = NewViewerFile(QString());
+    if (written.isEmpty())
+        return OutsideRun::NotShown;
+    if (report.GenerateToFile(std::move(run), written, this) != 1) {
+        QFile::remove(written);
+        // A cancel or a refusal (its reason was shown) leaves nothing to
+        // show; a file that could not be written leaves the report to the
+        // program's window.
+        return report.ErrorMessage().isEmpty() ? OutsideRun::NothingToShow : OutsideRun::NotShown;
+    }
+    QString path = written;
+    if (const QString named = NewViewerFile(report.m_title); !named.isEmpty()) {
+        if (QFile::remove(named) && QFile::rename(written, named))
+            path = named;
+    }
+    if (!OpenInOutsideViewer(path)) {
+        QFile::remove(path);
+        return OutsideRun::NotShown;
+    }
+    return OutsideRun::Shown;
 }
 
 void CRepOptionsView::OnRun()
@@ -419,38 +458,54 @@ void CRepOptionsView::OnRun()
     }
     LastReportWindow() = nullptr;
     m_running = true;
+    const auto stopped = qScopeGuard([this] { m_running = false; });
     PrepareRunSections(options(), database());
 
     auto report = std::make_unique<CGenRepDoc>();
     report->SetDatabaseDoc(database());
     if (options().m_WebOutput) {
         WebTarget target;
-        if (!SettleWebSettings(target)) {
-            m_running = false;
+        if (!SettleWebSettings(target))
             return;
-        }
         report->m_webFolder = target.folder;
         report->m_webPrefix = target.prefix;
         report->m_webEarlier = target.earlier;
     }
-    auto copy = std::make_unique<CRepOptionsDoc>();
-    copy->CopyFrom(options());
+    const auto runOptions = [this] {
+        auto copy = std::make_unique<CRepOptionsDoc>();
+        copy->CopyFrom(options());
+        return copy;
+    };
+    // Rich text goes to the outside viewer when the user chose it; the
+    // program's own window shows the report when that viewer cannot be
+    // started, so the report is never lost.
+    const bool outside = !options().m_WebOutput && GetOptionsDoc().RichTextViewer == 1;
+    if (outside && CGenRepDoc::WritesPagesAsLaidOut(options(), CGenDoc::kRtf)) {
+        // No window shows it: the report goes straight to the viewer's
+        // file as its pages are laid out and is never held whole. Should
+        // that fail, it is made again for the program's window.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const OutsideRun streamed = StreamedToOutsideViewer(*report, runOptions());
+        QApplication::restoreOverrideCursor();
+        if (streamed == OutsideRun::Shown)
+            TellBrowserOfRun(database(), report->m_runRecords);
+        if (streamed != OutsideRun::NotShown)
+            return;
+        report = std::make_unique<CGenRepDoc>();
+        report->SetDatabaseDoc(database());
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int built = report->Generate(std::move(copy), this);
+    const int built = report->Generate(runOptions(), this);
     QApplication::restoreOverrideCursor();
     if (built == 1) {
         TellBrowserOfRun(database(), report->m_runRecords);
         auto document = std::make_unique<CPageLayoutDocument>(std::move(report));
-        // Rich text goes to the outside viewer when the user chose it; the
-        // program's own window shows the report when that viewer cannot be
-        // started, so the report is never lost.
-        if (!options().m_WebOutput && GetOptionsDoc().RichTextViewer == 1 && ShownInOutsideViewer(*document))
-            return void(m_running = false);
+        if (outside && !CGenRepDoc::WritesPagesAsLaidOut(options(), CGenDoc::kRtf) && ShownInOutsideViewer(*document))
+            return;
         // The report window shows it; web output goes on to the web window.
         LastReportWindow() = LayoutViews::OpenReportDocument(std::move(document));
     }
     // A report refused, failed or cancelled is closed here: nothing of it stays.
-    m_running = false;
 }
 
 bool CRepOptionsView::OnSaveAs()

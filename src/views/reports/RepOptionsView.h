@@ -13,14 +13,19 @@
 //   only add, remove or move the sections of their own types.
 // - Run generates the report from a copy of the options into a new report
 //   window; a report refused, failed or cancelled is closed again and no
-//   window shows it.
+//   window shows it. Rich text for the outside viewer that can be written as
+//   its pages are laid out goes straight to the viewer's file instead; when
+//   that file cannot be written or the viewer does not start, the report is
+//   made again into a report window, and no file is left.
 #pragma once
 
 #include "reportdefs/RepWebSettings.h"
 #include "ui/OptionsWindow.h"
 
 #include <functional>
+#include <memory>
 
+class CGenRepDoc;
 class CPageLayoutDocument;
 class CRepColumnDialog;
 class CRepIndividualsPage;
@@ -87,6 +92,12 @@ public:
     // false (and no file left) when it could not be written or the viewer
     // did not start.
     bool ShownInOutsideViewer(CPageLayoutDocument& document);
+    // The report generated straight to a file for the outside viewer, its
+    // pages written as they are laid out. NotShown: the file could not be
+    // written or the viewer did not start (no file is left); NothingToShow:
+    // the run was cancelled or refused.
+    enum class OutsideRun { Shown, NothingToShow, NotShown };
+    OutsideRun StreamedToOutsideViewer(CGenRepDoc& report, std::unique_ptr<CRepOptionsDoc> run);
     bool OnSaveAs();
     bool OnRevert();
     void OnReset();
