@@ -799,6 +799,11 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
         page.placed = true;
     }
     for (const PageFolder& folder : folders) {
+        // A folder that held no name of a new file has no leftovers: the
+        // names of its tens of thousands of pages are not gathered for it.
+        if (std::none_of(folder.names.begin(), folder.names.end(),
+                [](const std::string& name) { return name.find(".new") != std::string::npos; }))
+            continue;
         std::unordered_set<std::string> written;
         for (const Page& page : pages)
             if (page.folder == &folder)
