@@ -598,12 +598,19 @@ bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& byte
 
 bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSink&)>& produce)
 {
-    // Every page is written into a new file beside its place first, the
-    // data of them all go to the disk with one flush of the file system (a
-    // flush per page made a site of thousands of pages wait on the disk for
-    // each), and only then does each new file take its page's place, so a
-    // crash never leaves a page empty. A page that cannot be written takes
-    // the new files with it: the folder keeps the pages it had.
+    // Every page is written into a new file beside its place first. A page
+    // that replaces an earlier file waits for the whole set: the data of
+    // them all go to the disk with one flush of the file system (a flush per
+    // page made a site of thousands of pages wait on the disk for each), and
+    // only then does each new file take its page's place, so a crash never
+    // leaves an earlier page empty or half replaced. A page whose name the
+    // folder did not hold replaces nothing: it takes its place as soon as it
+    // is whole, on the thread that wrote it, and never over a file that came
+    // into its place since (the set's end would otherwise rename tens of
+    // thousands of pages one after another, and flush them, with the
+    // program waiting). A page that cannot be written takes the new files
+    // with it, those already in their places too: the folder keeps the pages
+    // it had, and no others.
     //
     // A site has thousands of pages in one folder: the folder is opened
     // once and its names read once, the pages are reached by name within
@@ -620,6 +627,7 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
         WebPageFinish finish; // what is left to make of the bytes, if anything
         QByteArray temporary;
         bool placed = false;
+        bool placedAlone = false; // placed without waiting for the set: nothing was there
         FileKind refused = FileKind::Missing; // what stood in the page's place, when it was no page
     };
     std::deque<PageFolder> folders;
@@ -672,12 +680,19 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
         // the whole set is written.
         page.bytes = QByteArray();
         page.finish = nullptr;
-        // The disk starts on the page's data now, so that the one flush at
-        // the end has little left to wait for.
-        if (whole)
+        // The disk starts on the data of a page that waits for the flush at
+        // the end now, so that the flush has little left to wait for.
+        if (whole && held)
             ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (::close(fd) != 0 || !whole)
             return fail(i);
+        if (held)
+            return;
+        // Never over what came into the page's place since (or a link that
+        // leads nowhere): that page waits for the set's end like the others,
+        // as does a page on a file system that cannot refuse to replace.
+        if (::renameat2(folder.fd, temporary.constData(), folder.fd, page.name.constData(), RENAME_NOREPLACE) == 0)
+            page.placed = page.placedAlone = true;
     };
     const auto writer = [&] {
         std::unique_lock<std::mutex> guard(lock);
@@ -698,7 +713,11 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
     };
     const auto discard = [&] {
         for (Page& page : pages) {
-            if (!page.placed && !page.temporary.isEmpty() && page.folder->fd >= 0)
+            if (page.folder->fd < 0)
+                continue;
+            if (page.placedAlone)
+                ::unlinkat(page.folder->fd, page.name.constData(), 0);
+            else if (!page.placed && !page.temporary.isEmpty())
                 ::unlinkat(page.folder->fd, page.temporary.constData(), 0);
         }
     };
@@ -753,14 +772,20 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
             {
                 std::lock_guard<std::mutex> guard(lock);
                 pages.push_back(
-                    {path, folder, encoded.mid(slash + 1), std::move(bytes), std::move(finish), {}, false, FileKind::Missing});
+                    {path, folder, encoded.mid(slash + 1), std::move(bytes), std::move(finish), {}, false, false, FileKind::Missing});
             }
             handed.notify_one();
         });
         produced = true;
+        // The pages are all made: this thread writes those not yet taken
+        // beside the others (without threads, every page), rather than wait.
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            complete = true;
+        }
+        handed.notify_all();
+        writer();
         finish();
-        if (writers.empty())
-            writer(); // without threads: every page written here
     }
     const qsizetype count = qsizetype(pages.size());
     const auto failed = [&](qsizetype i) {
@@ -773,17 +798,26 @@ bool CGenRepDoc::WritePageSetAtomically(const std::function<void(const PageSetSi
     };
     if (firstFailure.load() < count)
         return failed(firstFailure.load());
-    if (count > 0 && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
+    // The flush is for the pages that wait to take their places.
+    const bool waiting = std::any_of(pages.begin(), pages.end(), [](const Page& page) { return !page.placed; });
+    if (waiting && (folders.front().fd < 0 || ::syncfs(folders.front().fd) != 0))
         return failed(0);
     for (qsizetype i = 0; i < count; ++i) {
         // rename() puts the new file in the page's place in one step.
         Page& page = pages[size_t(i)];
+        if (page.placed)
+            continue;
         const int fd = page.folder->fd;
         if (::renameat(fd, page.temporary.constData(), fd, page.name.constData()) != 0)
             return failed(i);
         page.placed = true;
     }
     for (const PageFolder& folder : folders) {
+        // A folder that held no name of a new file has no leftovers: the
+        // names of its tens of thousands of pages are not gathered for it.
+        if (std::none_of(folder.names.begin(), folder.names.end(),
+                [](const std::string& name) { return name.find(".new") != std::string::npos; }))
+            continue;
         std::unordered_set<std::string> written;
         for (const Page& page : pages)
             if (page.folder == &folder)

@@ -482,6 +482,44 @@ TEST(RepDocumentOutput, AWholeSaveClearsTheLeftoversOfAKilledSave)
     EXPECT_EQ(folder.Content(second), files[2]);
 }
 
+// A page whose name the folder did not hold takes its place without waiting
+// for the rest of the set, but never over what stands there by then: a link
+// that leads nowhere in a page's place stays through a save that fails, and
+// a whole save puts the page there, as it always did.
+TEST(RepDocumentOutput, AFailedSaveKeepsWhatStoodInANewPagesPlace)
+{
+    WebSiteFolder folder;
+    ASSERT_TRUE(folder.dir.isValid());
+    const QDir& site = folder.site;
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_webPrefix = QStringLiteral("family");
+    const QString start = QStringLiteral("start.htm");
+    const QString first = QStringLiteral("family01.htm");
+    const QString second = QStringLiteral("family02.htm");
+    const QString nowhere = site.filePath(QStringLiteral("nowhere.htm"));
+    ASSERT_TRUE(QFile::link(nowhere, site.filePath(first)));
+    const auto entries = [&] {
+        return site.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+
+    // The last page cannot be written.
+    ASSERT_TRUE(site.mkdir(second));
+    const QStringList before = entries();
+    EXPECT_FALSE(html->OnSaveDocument(site.filePath(start)));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(QFileInfo(site.filePath(first)).symLinkTarget(), nowhere);
+    ASSERT_TRUE(site.rmdir(second));
+
+    ASSERT_TRUE(html->OnSaveDocument(site.filePath(start))) << html->ErrorMessage().toStdString();
+    const QList<QByteArray> files = html->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_FALSE(QFileInfo(site.filePath(first)).isSymLink());
+    EXPECT_EQ(folder.Content(start), files[0]);
+    EXPECT_EQ(folder.Content(first), files[1]);
+    EXPECT_EQ(folder.Content(second), files[2]);
+    EXPECT_EQ(site.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), (QStringList{first, second, start}));
+}
+
 // A site of many pages is written in stretches side by side: a page that
 // cannot be written, late in the set, still takes every new file of every
 // stretch with it, and names itself; unblocked, every page is in place.
