@@ -5,6 +5,7 @@
 
 #include "gedcom/GEDCOMImportSupport.h"
 
+#include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
