@@ -1495,12 +1495,13 @@ TEST_F(RunRecordsTest, ManyPlacesNamedFromNameRowsReadInOnePass)
 namespace {
 
 // Thomas's events in an order of estimate and sequence that differs from
-// their dates' and their IDs', and a person of no events at all.
+// their dates' (one told early is dated after his death) and their IDs',
+// and a person of no events at all.
 constexpr int kRunNobody = 900;
 
 void ReorderEventsAndAddAnEventlessPerson(DbDatabase& db)
 {
-    for (const QVariantList& values : {QVariantList{kRunThomas, 0, 0, 0, 30000000, 5},
+    for (const QVariantList& values : {QVariantList{kRunThomas, 0, 0, 0, 300000000, 5},
                                        QVariantList{0, kRunThomas, 0, 0, 20000000, 5},
                                        QVariantList{0, 0, kRunThomas, -1, 10000000, 0}}) {
         db.Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], [Sort Date], "
@@ -1592,6 +1593,15 @@ TEST_F(RunRecordsTest, EventsReadForManyPeopleAtOnceAreWhatEachReadsAlone)
     EXPECT_EQ(copies[size_t(people.indexOf(kRunThomas))].ids, copies[size_t(people.lastIndexOf(kRunThomas))].ids);
     // Thomas's order is his life's, not his events' dates or IDs.
     const QList<int> thomas = OpenedEventIds(kRunThomas);
+    CEventsSet byDate(db);
+    std::vector<CEventsSet::RowCopy> datedRows;
+    byDate.ReadIndividualEventRows(kRunThomas, datedRows);
+    ASSERT_EQ(datedRows.size(), size_t(thomas.size()));
+    CEventsSet first(db);
+    first.LoadRowCopy(datedRows.front());
+    const int firstDated = first.m_ID;
+    first.LoadRowCopy(datedRows.back());
+    EXPECT_NE(QList<int>({firstDated, first.m_ID}), QList<int>({thomas.first(), thomas.last()}));
     EXPECT_EQ(QList<int>(copies[size_t(people.indexOf(kRunThomas))].ids.begin(),
                          copies[size_t(people.indexOf(kRunThomas))].ids.end()),
               thomas);
