@@ -229,13 +229,17 @@ void CRepRunRecords::ReadAheadOf(int person)
     // The batch before is told: it goes before the next is read.
     m_readAhead.clear();
     m_aheadFirst = m_aheadEnd = at;
+    // A person whose events are kept whole (read with a marriage told
+    // before) is not read again.
     QList<int> batch;
     QSet<int> inBatch;
+    QList<qint32> kept;
     for (qsizetype i = at; i < m_tellingOrder.size() && i < at + m_peopleReadAhead; ++i) {
-        if (!inBatch.contains(m_tellingOrder[i])) {
-            inBatch.insert(m_tellingOrder[i]);
-            batch.append(m_tellingOrder[i]);
-        }
+        const int next = m_tellingOrder[i];
+        if (inBatch.contains(next) || KeptEventIds(next, kept))
+            continue;
+        inBatch.insert(next);
+        batch.append(next);
     }
     std::vector<CEventsSet::EventCopies> read;
     try {

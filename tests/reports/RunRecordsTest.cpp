@@ -1617,7 +1617,10 @@ TEST_F(RunRecordsTest, PeopleAreReadAheadABatchAtATimeInTheOrderTold)
 {
     const QList<int> order{1, 2, 3, 4, 1};
     const qsizetype before = CRepRunRecords::SetPeopleReadAheadForTests(2);
-    CRepRunRecords records(*db);
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *context.runRecords;
     CRepRunRecords::SetPeopleReadAheadForTests(0);
     CRepRunRecords eachAlone(*db);
     CRepRunRecords::SetPeopleReadAheadForTests(before);
@@ -1643,12 +1646,17 @@ TEST_F(RunRecordsTest, PeopleAreReadAheadABatchAtATimeInTheOrderTold)
     records.ReadAheadOf(99);
     records.ReadAheadOf(2);
     EXPECT_EQ(held(), (QList<int>{1, 2}));
-    // The next batch replaces the one told.
+    // The next batch replaces the one told; a person whose events are kept
+    // whole (read before as a spouse) is not read again.
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = 4;
+    CEventsSet set(db);
+    spouse.LoadRelatedIds(&set, 1, 0);
     records.ReadAheadOf(3);
-    EXPECT_EQ(held(), (QList<int>{3, 4}));
-    ASSERT_NE(records.EventsReadAhead(4), nullptr);
-    EXPECT_EQ(QList<int>(records.EventsReadAhead(4)->ids.begin(), records.EventsReadAhead(4)->ids.end()),
-              OpenedEventIds(4));
+    EXPECT_EQ(held(), QList<int>{3});
+    ASSERT_NE(records.EventsReadAhead(3), nullptr);
+    EXPECT_EQ(QList<int>(records.EventsReadAhead(3)->ids.begin(), records.EventsReadAhead(3)->ids.end()),
+              OpenedEventIds(3));
     // Told again at the last place: read again, alone in the last batch.
     records.ReadAheadOf(1);
     EXPECT_EQ(held(), QList<int>{1});
