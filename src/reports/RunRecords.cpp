@@ -48,7 +48,8 @@ qint64 PageCacheKiB(qint64 setting, qint64 pageSize)
 
 CRepRunRecords::CRepRunRecords(DbDatabase& db, bool bounded)
     : m_db(db), m_eventRowsKept(bounded ? EventRowsKept().load() : std::numeric_limits<qsizetype>::max()),
-      m_peopleReadAhead(PeopleReadAhead().load())
+      m_peopleReadAhead(bounded ? std::min<qsizetype>(PeopleReadAhead().load(), kPeopleReadAheadBounded)
+                                : PeopleReadAhead().load())
 {
     // The cache is a matter of speed alone: a connection that cannot tell
     // or take its setting runs with the one it has.

@@ -78,6 +78,9 @@ public:
     // part of it, and one indexed query a question costs it less than
     // reading every row (about as much as this many rows read in one pass).
     static constexpr int kRowsReadPerQuery = 8;
+    // The people a bounded run reads ahead at most: their rows add to the
+    // few it keeps, and a run that keeps little memory keeps it flat.
+    static constexpr qsizetype kPeopleReadAheadBounded = 32;
     // The page cache of the connection while a run's records are kept.
     static constexpr int kRunPageCacheKiB = 2048;
 
@@ -177,7 +180,8 @@ public:
     void TellInOrder(const QList<int>& people);
     // The person is told now: unless the person's events were read ahead
     // with those of the people before, they are read with those of the next
-    // people of the order (SetPeopleReadAheadForTests: 256). Does nothing
+    // people of the order (SetPeopleReadAheadForTests: 256; 32 in a bounded
+    // run). Does nothing
     // for a person not in the order after the one told last. Only the last
     // batch is kept, so a run of many people keeps a few hundred people's.
     void ReadAheadOf(int person);

@@ -1664,6 +1664,26 @@ TEST_F(RunRecordsTest, PeopleAreReadAheadABatchAtATimeInTheOrderTold)
     records.TellInOrder({3});
     EXPECT_EQ(held(), QList<int>{});
 
+    // A bounded run reads few people ahead, so that its memory stays flat.
+    {
+        // Everyone told twice: the second round's first batch starts past
+        // the bound and holds none of the first few.
+        const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+        const QList<int> twice = everyone + everyone;
+        constexpr qsizetype bound = CRepRunRecords::kPeopleReadAheadBounded;
+        ASSERT_GT(everyone.size(), 3);
+        ASSERT_GT(twice.size(), bound + 1);
+        ASSERT_LT(everyone.size(), bound);
+        const qsizetype setting = CRepRunRecords::SetPeopleReadAheadForTests(256);
+        CRepRunRecords bounded(*db, true);
+        CRepRunRecords::SetPeopleReadAheadForTests(setting);
+        bounded.TellInOrder(twice);
+        for (qsizetype place = 0; place <= bound; ++place)
+            bounded.ReadAheadOf(twice.at(place));
+        EXPECT_NE(bounded.EventsReadAhead(twice.at(bound)), nullptr);
+        EXPECT_EQ(bounded.EventsReadAhead(everyone.first()), nullptr);
+    }
+
     // With no batches, nothing is read ahead.
     eachAlone.TellInOrder(order);
     eachAlone.ReadAheadOf(1);
