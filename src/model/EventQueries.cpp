@@ -244,6 +244,40 @@ CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<Row
 
 void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows)
 {
+    bool placeJoin = false;
+    ReadRowsOfIndividuals(people, rows, IndividualOrder(1, placeJoin));
+}
+
+void CEventsSet::ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies)
+{
+    std::vector<std::vector<RowCopy>> rows;
+    ReadRowsOfIndividuals(people, rows, kLifeOrder);
+    copies.assign(rows.size(), {});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        PartiesOfRows(rows[i], copies[i].ids, copies[i].parties);
+        copies[i].rows = std::move(rows[i]);
+    }
+}
+
+int CEventsSet::TakeIndividualEventCopies(int individual, EventCopies&& from, QList<qint32>& ids,
+                                          std::vector<EventParties>& parties, std::vector<RowCopy>& rows)
+{
+    ids = std::move(from.ids);
+    parties = std::move(from.parties);
+    rows = std::move(from.rows);
+    NoteIndividualEventsRead(individual);
+    return int(rows.size());
+}
+
+void CEventsSet::NoteIndividualEventsRead(int individual)
+{
+    if (GetDatabase() && individual != 0 && individual != -1)
+        m_OwnerIndividual = individual;
+}
+
+void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows,
+                                       const QString& order)
+{
     rows.assign(size_t(people.size()), {});
     DbDatabase* database = GetDatabase();
     if (!database)
@@ -262,10 +296,8 @@ void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vecto
     }
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
     const int partyColumn = int(bindings.size()); // [Primary], Spouse, Other after the members' columns
-    // The order of ReadIndividualEventRows ends with the event's ID, so each
-    // person's rows come in that order here too.
-    bool placeJoin = false;
-    const QString order = IndividualOrder(1, placeJoin);
+    // Both orders of ReadIndividualEventRows end with the event's ID, so
+    // each person's rows come in that order here too.
     constexpr qsizetype kPeopleAStatement = 256;
     for (qsizetype first = 0; first < wanted.size(); first += kPeopleAStatement) {
         const qsizetype count = std::min(kPeopleAStatement, wanted.size() - first);
@@ -282,30 +314,35 @@ void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vecto
         for (qsizetype i = 0; i < count; ++i)
             stmt.BindInt64(int(i + 1), wanted[first + i]);
         try {
-            QList<qsizetype> targets;
             while (stmt.Step()) {
-                RowCopy row = CopyRow(stmt, bindings);
+                // The places of the row: once for each person it names, as
+                // a person's own query finds it once.
+                qsizetype targets[8];
+                int targetCount = 0;
+                std::vector<qsizetype> moreTargets;
                 int parties[3];
-                targets.clear();
                 for (int p = 0; p < 3; ++p) {
                     parties[p] = stmt.IsNull(partyColumn + p) ? NO_VALUE : int(stmt.Int64(partyColumn + p));
-                    // The row once for each person it names, as a person's
-                    // own query finds it once.
                     if ((p > 0 && parties[p] == parties[0]) || (p > 1 && parties[p] == parties[1]))
                         continue;
                     const auto found = places.constFind(parties[p]);
-                    if (found != places.constEnd())
-                        targets.append(found.value());
+                    if (found == places.constEnd())
+                        continue;
+                    for (const qsizetype at : found.value()) {
+                        if (targetCount < 8)
+                            targets[targetCount++] = at;
+                        else
+                            moreTargets.push_back(at);
+                    }
                 }
-                // Most rows go to one person: the last place takes the row
-                // itself, the others a copy.
-                for (qsizetype t = 0; t < targets.size(); ++t) {
-                    std::vector<RowCopy>& to = rows[size_t(targets[t])];
-                    if (t + 1 < targets.size())
-                        to.push_back(row);
-                    else
-                        to.push_back(std::move(row));
-                }
+                if (targetCount == 0)
+                    continue;
+                RowCopy row = CopyRow(stmt, bindings);
+                for (const qsizetype at : moreTargets)
+                    rows[size_t(at)].push_back(row);
+                for (int t = 0; t + 1 < targetCount; ++t)
+                    rows[size_t(targets[t])].push_back(row);
+                rows[size_t(targets[targetCount - 1])].push_back(std::move(row));
             }
         } catch (...) {
             stmt.Reset();
@@ -361,6 +398,16 @@ int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, st
     const int count = ReadIndividualEventRows(individual, rows, true);
     if (count == 0)
         return 0;
+    PartiesOfRows(rows, ids, parties);
+    return count;
+}
+
+void CEventsSet::PartiesOfRows(const std::vector<RowCopy>& rows, QList<qint32>& ids, std::vector<EventParties>& parties)
+{
+    ids.clear();
+    parties.clear();
+    if (rows.empty())
+        return;
     // Where the matched columns stand among the copied ones.
     static const std::vector<int> at = [this] {
         const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
@@ -380,8 +427,8 @@ int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, st
         const RowCopy::Cell& cell = row.cells[size_t(column)];
         return cell.null ? NO_VALUE : qint32(cell.number);
     };
-    ids.reserve(count);
-    parties.reserve(size_t(count));
+    ids.reserve(qsizetype(rows.size()));
+    parties.reserve(rows.size());
     for (const RowCopy& row : rows) {
         EventParties match;
         match.id = number(row, at[0]);
@@ -395,7 +442,6 @@ int CEventsSet::ReadIndividualEventCopies(int individual, QList<qint32>& ids, st
         ids.append(match.id);
         parties.push_back(std::move(match));
     }
-    return count;
 }
 
 void CEventsSet::LoadRowCopy(const RowCopy& row)

@@ -208,6 +208,27 @@ public:
     // (ReadIndividualEventRows in that order).
     int ReadIndividualEventCopies(int individual, QList<qint32>& ids, std::vector<EventParties>& parties,
                                   std::vector<RowCopy>& rows);
+    // What ReadIndividualEventCopies gives one person.
+    struct EventCopies
+    {
+        QList<qint32> ids;
+        std::vector<EventParties> parties;
+        std::vector<RowCopy> rows;
+    };
+    // ReadIndividualEventCopies for each of the people, copies[i] those of
+    // people[i], read a few hundred people a statement: a run that tells
+    // many people reads theirs ahead of their turn. An event of two of them
+    // is in the copies of both; no one (0) and someone not identified (-1)
+    // get none. Engine failures throw DbException.
+    void ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies);
+    // ReadIndividualEventCopies of the person from copies read ahead (taken
+    // from them): the same IDs, parties and rows, and the set stands as
+    // after that read.
+    int TakeIndividualEventCopies(int individual, EventCopies&& from, QList<qint32>& ids,
+                                  std::vector<EventParties>& parties, std::vector<RowCopy>& rows);
+    // The set stands as after reading the person's events, for events the
+    // caller kept from an earlier reading.
+    void NoteIndividualEventsRead(int individual);
     // Puts a copied row into the members, for reading: on a set that is not
     // open nothing can be saved through them.
     void LoadRowCopy(const RowCopy& row);
@@ -284,6 +305,11 @@ private:
     const std::vector<RowCopyColumn>& RowCopyColumns();
     // The row the statement stands on, its first columns those of the bindings.
     static RowCopy CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings);
+    // ReadEventRowsOfIndividuals in the order given (an ORDER BY ending with
+    // the event's ID).
+    void ReadRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows, const QString& order);
+    // The IDs and parties of rows as ReadIndividualEventCopies gives them.
+    void PartiesOfRows(const std::vector<RowCopy>& rows, QList<qint32>& ids, std::vector<EventParties>& parties);
 
     int m_OwnerIndividual = 0;
     std::unique_ptr<CEventTagsSet> m_tags; // the tag lookups' own set

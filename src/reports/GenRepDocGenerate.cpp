@@ -505,6 +505,17 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     if (m_streamed)
         decltype(o.m_Sections)().swap(o.m_Sections);
 
+    // A report of a section a person tells its key people in the order of
+    // the sections: their events are read ahead, a batch of people at a time.
+    if (data.context.runRecords && o.m_ReportType == ReportType::kIndividual) {
+        QList<int> told;
+        for (const CRepSection* section : std::as_const(m_runSections)) {
+            if (section->m_SectionType == CRepSection::kKeyPerson)
+                told.append(section->m_KeyId);
+        }
+        data.context.runRecords->TellInOrder(told);
+    }
+
     m_currentSection = m_runSections.first();
     m_title = TitleAsWords(m_keyIndividual);
     m_webPrefix = ReportSafePrefix(ExpandHeaderText(m_webPrefix, m_keyIndividual, 0, true, 4).remove(u' '));
@@ -568,6 +579,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         case CRepSection::kContents: WriteContentsSection(); break;
         case CRepSection::kKeyPerson:
             m_keyIndividual = section->m_KeyId;
+            if (data.context.runRecords)
+                data.context.runRecords->ReadAheadOf(section->m_KeyId);
             WriteChapterHeading();
             force = Format().WritesWebPages();
             if (perGeneration)
@@ -863,14 +876,31 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
         }
         PlaceSectionPicturesBefore(written);
     }
+    // The people of a section of many are told in the list's order: their
+    // events are read ahead, a batch of people at a time.
+    const auto toldHere = [perGeneration, this](const CRepIndividual* entry) {
+        return !(entry->flags & kEntryReferenceOnly)
+            && (!perGeneration || entry->generation == m_currentSection->m_Generation);
+    };
+    CRepRunRecords* const readAhead = type != ReportType::kFamily ? data.context.runRecords.get() : nullptr;
+    QList<int> told;
+    if (readAhead) {
+        for (const CRepIndividual* entry : std::as_const(data.list)) {
+            if (toldHere(entry))
+                told.append(entry->id);
+        }
+    }
+    const bool ownOrder = told.size() > 1;
+    if (ownOrder)
+        readAhead->TellInOrder(told);
     // A section of one generation opens with its heading before its first
     // entry.
     bool headingPending = perGeneration;
     for (CRepIndividual* entry : std::as_const(data.list)) {
-        if (entry->flags & kEntryReferenceOnly)
+        if (!toldHere(entry))
             continue;
-        if (perGeneration && entry->generation != m_currentSection->m_Generation)
-            continue;
+        if (ownOrder)
+            readAhead->ReadAheadOf(entry->id);
         if (headingPending) {
             WriteBodyHeading();
             headingPending = false;

@@ -576,10 +576,21 @@ int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
     if (order == 1 && id != 0 && id != -1) {
         try {
             CRepRunRecords* records = m_context ? m_context->runRecords.get() : nullptr;
-            if (records) {
+            CEventsSet::EventCopies ahead;
+            if (records && records->KeptEventIds(id, eventIds)) {
+                // Every row still kept from an earlier reading: kept again
+                // as they are.
+                set->NoteIndividualEventsRead(id);
+                eventCount = int(eventIds.size());
+            } else if (records) {
                 std::vector<CEventsSet::EventParties> parties;
                 std::vector<CEventsSet::RowCopy> rows;
-                eventCount = set->ReadIndividualEventCopies(id, eventIds, parties, rows);
+                // Read ahead with the people told about now, when the run
+                // tells many in a known order.
+                if (records->TakeEventsReadAhead(id, ahead))
+                    eventCount = set->TakeIndividualEventCopies(id, std::move(ahead), eventIds, parties, rows);
+                else
+                    eventCount = set->ReadIndividualEventCopies(id, eventIds, parties, rows);
                 records->KeepEventParties(std::move(parties));
                 records->KeepEventRows(id, eventIds, std::move(rows));
             } else {

@@ -19,6 +19,14 @@ std::atomic<qsizetype>& EventRowsKept()
     return rows;
 }
 
+std::atomic<qsizetype>& PeopleReadAhead()
+{
+    // As many as a chart reads in one statement: a statement for a few
+    // hundred people costs little more than one for a single person.
+    static std::atomic<qsizetype> people{256};
+    return people;
+}
+
 // Texts equal as the database compares them ([Tag] = ?).
 bool SameTagText(const QString& a, const QString& b)
 {
@@ -39,7 +47,9 @@ qint64 PageCacheKiB(qint64 setting, qint64 pageSize)
 } // namespace
 
 CRepRunRecords::CRepRunRecords(DbDatabase& db, bool bounded)
-    : m_db(db), m_eventRowsKept(bounded ? EventRowsKept().load() : std::numeric_limits<qsizetype>::max())
+    : m_db(db), m_eventRowsKept(bounded ? EventRowsKept().load() : std::numeric_limits<qsizetype>::max()),
+      m_peopleReadAhead(bounded ? std::min<qsizetype>(PeopleReadAhead().load(), kPeopleReadAheadBounded)
+                                : PeopleReadAhead().load())
 {
     // The cache is a matter of speed alone: a connection that cannot tell
     // or take its setting runs with the one it has.
@@ -59,6 +69,11 @@ CRepRunRecords::CRepRunRecords(DbDatabase& db, bool bounded)
 qsizetype CRepRunRecords::SetEventRowsKeptForTests(qsizetype rows)
 {
     return EventRowsKept().exchange(rows);
+}
+
+qsizetype CRepRunRecords::SetPeopleReadAheadForTests(qsizetype people)
+{
+    return PeopleReadAhead().exchange(people);
 }
 
 CRepRunRecords::~CRepRunRecords()
@@ -183,6 +198,90 @@ const std::vector<CEventsSet::RowCopy>& CRepRunRecords::FieldEventRows(CEventsSe
     std::vector<CEventsSet::RowCopy> rows;
     set.ReadIndividualEventRows(person, rows);
     return m_fieldRows.emplace(person, std::move(rows)).first->second;
+}
+
+void CRepRunRecords::TellInOrder(const QList<int>& people)
+{
+    m_tellingOrder = people;
+    m_tellingPlaces.clear();
+    for (qsizetype i = 0; i < people.size(); ++i)
+        m_tellingPlaces[people[i]].append(i);
+    m_toldUpTo = 0;
+    m_aheadFirst = m_aheadEnd = 0;
+    m_readAhead.clear();
+}
+
+void CRepRunRecords::ReadAheadOf(int person)
+{
+    if (m_peopleReadAhead <= 0)
+        return;
+    const auto places = m_tellingPlaces.constFind(person);
+    if (places == m_tellingPlaces.cend())
+        return;
+    // The person's first place after the one told last: a person told
+    // twice is told at the later place the second time.
+    const auto place = std::lower_bound(places->cbegin(), places->cend(), m_toldUpTo);
+    if (place == places->cend())
+        return;
+    const qsizetype at = *place;
+    m_toldUpTo = at + 1;
+    if (at >= m_aheadFirst && at < m_aheadEnd)
+        return;
+    // The batch before is told: it goes before the next is read.
+    m_readAhead.clear();
+    m_aheadFirst = m_aheadEnd = at;
+    // A person whose events are kept whole (read with a marriage told
+    // before) is not read again.
+    QList<int> batch;
+    QSet<int> inBatch;
+    QList<qint32> kept;
+    for (qsizetype i = at; i < m_tellingOrder.size() && i < at + m_peopleReadAhead; ++i) {
+        const int next = m_tellingOrder[i];
+        if (inBatch.contains(next) || KeptEventIds(next, kept))
+            continue;
+        inBatch.insert(next);
+        batch.append(next);
+    }
+    std::vector<CEventsSet::EventCopies> read;
+    try {
+        const CopyLease set(this, m_db);
+        set->ReadEventCopiesOfIndividuals(batch, read);
+    } catch (const DbException&) {
+        // Each person is read alone when told, as without the batch.
+        return;
+    }
+    for (qsizetype i = 0; i < batch.size(); ++i)
+        m_readAhead.emplace(batch[i], std::move(read[size_t(i)]));
+    m_aheadEnd = std::min(m_tellingOrder.size(), at + m_peopleReadAhead);
+}
+
+const CEventsSet::EventCopies* CRepRunRecords::EventsReadAhead(int person) const
+{
+    const auto found = m_readAhead.constFind(person);
+    return found == m_readAhead.cend() ? nullptr : &found.value();
+}
+
+bool CRepRunRecords::TakeEventsReadAhead(int person, CEventsSet::EventCopies& events)
+{
+    const auto found = m_readAhead.find(person);
+    if (found == m_readAhead.end())
+        return false;
+    events = std::move(found.value());
+    m_readAhead.erase(found);
+    return true;
+}
+
+bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
+{
+    const QList<qint32>* known = PersonEventIds(person);
+    if (!known)
+        return false;
+    for (const qint32 id : *known) {
+        if (!m_eventRows.contains(id) || !m_eventParties.contains(id))
+            return false;
+    }
+    ids = *known;
+    return true;
 }
 
 void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)

@@ -78,6 +78,9 @@ public:
     // part of it, and one indexed query a question costs it less than
     // reading every row (about as much as this many rows read in one pass).
     static constexpr int kRowsReadPerQuery = 8;
+    // The people a bounded run reads ahead at most: their rows add to the
+    // few it keeps, and a run that keeps little memory keeps it flat.
+    static constexpr qsizetype kPeopleReadAheadBounded = 32;
     // The page cache of the connection while a run's records are kept.
     static constexpr int kRunPageCacheKiB = 2048;
 
@@ -170,6 +173,33 @@ public:
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
 
+    // The people the run tells, in the order it tells them (a person may
+    // come twice): their events are read a batch of people at a time, ahead
+    // of their turn, instead of a statement a person. Replaces the order
+    // given before and what was read ahead for it.
+    void TellInOrder(const QList<int>& people);
+    // The person is told now: unless the person's events were read ahead
+    // with those of the people before, they are read with those of the next
+    // people of the order (SetPeopleReadAheadForTests: 256; 32 in a bounded
+    // run). Does nothing
+    // for a person not in the order after the one told last. Only the last
+    // batch is kept, so a run of many people keeps a few hundred people's.
+    void ReadAheadOf(int person);
+    // The person's events as ReadIndividualEventCopies gives them, when
+    // they were read ahead and are still kept; else null.
+    const CEventsSet::EventCopies* EventsReadAhead(int person) const;
+    // Takes them (they are kept no longer); false when there are none.
+    bool TakeEventsReadAhead(int person, CEventsSet::EventCopies& events);
+    // The IDs of the person's events when their rows and what they are
+    // matched by are all still kept from an earlier reading (a spouse read
+    // with a marriage and told later): the person's reading would give the
+    // same again. False when any is not.
+    bool KeptEventIds(int person, QList<qint32>& ids) const;
+    // The people read ahead in one batch (0: each person is read alone),
+    // for tests, set before a run's records are made; the last setting is
+    // returned.
+    static qsizetype SetPeopleReadAheadForTests(qsizetype people);
+
     // The rows of the person's events as ReadIndividualEventRows gives
     // them, kept for the persons whose fields were read lately: a child's
     // facts are counted for the family, then told on the child's line. The
@@ -204,6 +234,16 @@ private:
     // By language; a map, so that a language's names stay where they are.
     std::map<int, QHash<QString, EventTagInfo>> m_fieldTags;
     std::unordered_map<int, std::vector<CEventsSet::RowCopy>> m_fieldRows;
+    // The order the run tells its people in, each person's places in it,
+    // the place after the one told last, the places whose events the kept
+    // batch holds and the batch itself.
+    const qsizetype m_peopleReadAhead;
+    QList<int> m_tellingOrder;
+    QHash<int, QList<qsizetype>> m_tellingPlaces;
+    qsizetype m_toldUpTo = 0;
+    qsizetype m_aheadFirst = 0;
+    qsizetype m_aheadEnd = 0;
+    QHash<int, CEventsSet::EventCopies> m_readAhead;
 
     // The run's place-names set, made when first asked for.
     CPlacesNamesSet& PlacesSet();

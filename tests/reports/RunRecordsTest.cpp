@@ -1494,3 +1494,306 @@ TEST_F(RunRecordsTest, ManyPlacesNamedFromNameRowsReadInOnePass)
 }
 
 } // namespace
+
+namespace {
+
+// Thomas's events in an order of estimate and sequence that differs from
+// their dates' (one told early is dated after his death) and their IDs',
+// and a person of no events at all.
+constexpr int kRunNobody = 900;
+
+void ReorderEventsAndAddAnEventlessPerson(DbDatabase& db)
+{
+    for (const QVariantList& values : {QVariantList{kRunThomas, 0, 0, 0, 300000000, 5},
+                                       QVariantList{0, kRunThomas, 0, 0, 20000000, 5},
+                                       QVariantList{0, 0, kRunThomas, -1, 10000000, 0}}) {
+        db.Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], [Sort Date], "
+                                  "[Sequence]) VALUES ('RESI', ?, ?, ?, ?, ?, ?)"),
+                   values);
+    }
+    db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Ref Type], [Name], [Surname], [Search Name], "
+                              "[Search Surname], [Sex]) VALUES (?1, 'I', 'Nobody /Eventless/', 'Eventless', "
+                              "'NOBODY /EVENTLESS/', 'EVENTLESS', 'F')"),
+               {kRunNobody});
+    db.Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], "
+                              "[Search Name], [Search Surname], [Principal], [Flags]) VALUES (?1, 0, 1, "
+                              "'Nobody /Eventless/', 'Eventless', 'NOBODY /EVENTLESS/', 'EVENTLESS', 1, 2)"),
+               {kRunNobody});
+}
+
+bool SameRow(const CEventsSet::RowCopy& a, const CEventsSet::RowCopy& b)
+{
+    if (a.cells.size() != b.cells.size())
+        return false;
+    for (size_t i = 0; i < a.cells.size(); ++i) {
+        const CEventsSet::RowCopy::Cell& x = a.cells[i];
+        const CEventsSet::RowCopy::Cell& y = b.cells[i];
+        if (x.null != y.null || x.number != y.number || x.real != y.real || x.text != y.text || x.bytes != y.bytes)
+            return false;
+    }
+    return true;
+}
+
+// The events of a few hundred people read in one statement are, person by
+// person, what each person's own reading gives: the same IDs in the same
+// order, what they are matched by, and the same rows; a marriage is in the
+// events of both partners, a person asked for twice gets them twice.
+TEST_F(RunRecordsTest, EventsReadForManyPeopleAtOnceAreWhatEachReadsAlone)
+{
+    ReorderEventsAndAddAnEventlessPerson(*db);
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] DESC"));
+    people << 0 << -1 << 99999 << kRunThomas << wife;
+    ASSERT_TRUE(people.contains(kRunNobody));
+    std::vector<CEventsSet::EventCopies> copies;
+    CEventsSet together(db);
+    together.ReadEventCopiesOfIndividuals(people, copies);
+    ASSERT_EQ(copies.size(), size_t(people.size()));
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const int person = people[i];
+        const CEventsSet::EventCopies& read = copies[size_t(i)];
+        CEventsSet alone(db);
+        QList<qint32> ids;
+        std::vector<CEventsSet::EventParties> parties;
+        std::vector<CEventsSet::RowCopy> rows;
+        alone.ReadIndividualEventCopies(person, ids, parties, rows);
+        EXPECT_EQ(read.ids, ids) << "person " << person;
+        ASSERT_EQ(read.parties.size(), parties.size()) << "person " << person;
+        ASSERT_EQ(read.rows.size(), rows.size()) << "person " << person;
+        for (size_t e = 0; e < rows.size(); ++e) {
+            const CEventsSet::EventParties& got = read.parties[e];
+            const CEventsSet::EventParties& want = parties[e];
+            EXPECT_EQ(got.id, want.id);
+            EXPECT_EQ(got.tag, want.tag);
+            EXPECT_EQ(got.flags, want.flags);
+            EXPECT_EQ(got.primary, want.primary);
+            EXPECT_EQ(got.spouse, want.spouse);
+            EXPECT_EQ(got.other, want.other);
+            EXPECT_EQ(got.sortDate, want.sortDate);
+            EXPECT_EQ(got.sortDateNull, want.sortDateNull);
+            EXPECT_TRUE(SameRow(read.rows[e], rows[e])) << "person " << person << " event " << want.id;
+        }
+        // Taken from the copies, the person's events are the same again.
+        CEventsSet taker(db);
+        QList<qint32> takenIds;
+        std::vector<CEventsSet::EventParties> takenParties;
+        std::vector<CEventsSet::RowCopy> takenRows;
+        EXPECT_EQ(taker.TakeIndividualEventCopies(person, CEventsSet::EventCopies(read), takenIds, takenParties,
+                                                  takenRows),
+                  int(rows.size()));
+        EXPECT_EQ(takenIds, ids);
+        EXPECT_EQ(takenRows.size(), rows.size());
+    }
+    EXPECT_TRUE(copies[size_t(people.indexOf(kRunNobody))].ids.isEmpty());
+    EXPECT_TRUE(copies[size_t(people.indexOf(0))].ids.isEmpty());
+    EXPECT_TRUE(copies[size_t(people.indexOf(-1))].ids.isEmpty());
+    EXPECT_TRUE(copies[size_t(people.indexOf(kRunThomas))].ids.contains(marriage));
+    EXPECT_TRUE(copies[size_t(people.indexOf(wife))].ids.contains(marriage));
+    EXPECT_EQ(copies[size_t(people.indexOf(kRunThomas))].ids, copies[size_t(people.lastIndexOf(kRunThomas))].ids);
+    // Thomas's order is his life's, not his events' dates or IDs.
+    const QList<int> thomas = OpenedEventIds(kRunThomas);
+    CEventsSet byDate(db);
+    std::vector<CEventsSet::RowCopy> datedRows;
+    byDate.ReadIndividualEventRows(kRunThomas, datedRows);
+    ASSERT_EQ(datedRows.size(), size_t(thomas.size()));
+    CEventsSet first(db);
+    first.LoadRowCopy(datedRows.front());
+    const int firstDated = first.m_ID;
+    first.LoadRowCopy(datedRows.back());
+    EXPECT_NE(QList<int>({firstDated, first.m_ID}), QList<int>({thomas.first(), thomas.last()}));
+    EXPECT_EQ(QList<int>(copies[size_t(people.indexOf(kRunThomas))].ids.begin(),
+                         copies[size_t(people.indexOf(kRunThomas))].ids.end()),
+              thomas);
+    QList<int> byId = thomas;
+    std::sort(byId.begin(), byId.end());
+    EXPECT_NE(thomas, byId);
+}
+
+// A run told its order reads the events of a batch of people when the
+// first of them is told, keeps that batch alone, and reads a person told
+// again with the batch of the later place.
+TEST_F(RunRecordsTest, PeopleAreReadAheadABatchAtATimeInTheOrderTold)
+{
+    const QList<int> order{1, 2, 3, 4, 1};
+    const qsizetype before = CRepRunRecords::SetPeopleReadAheadForTests(2);
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *context.runRecords;
+    CRepRunRecords::SetPeopleReadAheadForTests(0);
+    CRepRunRecords eachAlone(*db);
+    CRepRunRecords::SetPeopleReadAheadForTests(before);
+    const auto held = [&records] {
+        QList<int> found;
+        for (const int person : {1, 2, 3, 4})
+            if (records.EventsReadAhead(person))
+                found.append(person);
+        return found;
+    };
+    records.TellInOrder(order);
+    EXPECT_EQ(held(), QList<int>{});
+    // The first told: the batch of the first two.
+    records.ReadAheadOf(1);
+    EXPECT_EQ(held(), (QList<int>{1, 2}));
+    ASSERT_NE(records.EventsReadAhead(1), nullptr);
+    EXPECT_EQ(QList<int>(records.EventsReadAhead(1)->ids.begin(), records.EventsReadAhead(1)->ids.end()),
+              OpenedEventIds(1));
+    // The next of the batch reads nothing.
+    records.ReadAheadOf(2);
+    EXPECT_EQ(held(), (QList<int>{1, 2}));
+    // Someone not in the order after the one told last changes nothing.
+    records.ReadAheadOf(99);
+    records.ReadAheadOf(2);
+    EXPECT_EQ(held(), (QList<int>{1, 2}));
+    // The next batch replaces the one told; a person whose events are kept
+    // whole (read before as a spouse) is not read again.
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = 4;
+    CEventsSet set(db);
+    spouse.LoadRelatedIds(&set, 1, 0);
+    records.ReadAheadOf(3);
+    EXPECT_EQ(held(), QList<int>{3});
+    ASSERT_NE(records.EventsReadAhead(3), nullptr);
+    EXPECT_EQ(QList<int>(records.EventsReadAhead(3)->ids.begin(), records.EventsReadAhead(3)->ids.end()),
+              OpenedEventIds(3));
+    // Told again at the last place: read again, alone in the last batch.
+    records.ReadAheadOf(1);
+    EXPECT_EQ(held(), QList<int>{1});
+    // A new order lets everything read ahead go.
+    records.TellInOrder({3});
+    EXPECT_EQ(held(), QList<int>{});
+
+    // A bounded run reads few people ahead, so that its memory stays flat.
+    {
+        // Everyone told twice: the second round's first batch starts past
+        // the bound and holds none of the first few.
+        const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+        const QList<int> twice = everyone + everyone;
+        constexpr qsizetype bound = CRepRunRecords::kPeopleReadAheadBounded;
+        ASSERT_GT(everyone.size(), 3);
+        ASSERT_GT(twice.size(), bound + 1);
+        ASSERT_LT(everyone.size(), bound);
+        const qsizetype setting = CRepRunRecords::SetPeopleReadAheadForTests(256);
+        CRepRunRecords bounded(*db, true);
+        CRepRunRecords::SetPeopleReadAheadForTests(setting);
+        bounded.TellInOrder(twice);
+        for (qsizetype place = 0; place <= bound; ++place)
+            bounded.ReadAheadOf(twice.at(place));
+        EXPECT_NE(bounded.EventsReadAhead(twice.at(bound)), nullptr);
+        EXPECT_EQ(bounded.EventsReadAhead(everyone.first()), nullptr);
+    }
+
+    // With no batches, nothing is read ahead.
+    eachAlone.TellInOrder(order);
+    eachAlone.ReadAheadOf(1);
+    EXPECT_EQ(eachAlone.EventsReadAhead(1), nullptr);
+}
+
+// A person whose events were read with a marriage before the person's
+// turn needs no reading when told: every row is kept. Once told, the rows
+// go, and the person is read again if asked about.
+TEST_F(RunRecordsTest, APersonsEventsKeptWholeAreTakenAsKeptUntilTold)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *context.runRecords;
+    QList<qint32> ids;
+    EXPECT_FALSE(records.KeptEventIds(wife, ids));
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = wife;
+    CEventsSet set(db);
+    spouse.LoadRelatedIds(&set, 1, 0);
+    ASSERT_FALSE(spouse.eventIds.isEmpty());
+    ASSERT_TRUE(records.KeptEventIds(wife, ids));
+    EXPECT_EQ(ids, spouse.eventIds);
+    // Told in an entry of her own: the same events.
+    CRepIndividual told(&context, CRepIndividual::kRoleMain);
+    told.id = wife;
+    EXPECT_EQ(told.LoadRelatedIds(&set, 1, 0), int(spouse.eventIds.size()));
+    EXPECT_EQ(told.eventIds, spouse.eventIds);
+    // Her rows go once she is told; one missing row is enough to read again.
+    records.DropEventRows({spouse.eventIds.first()});
+    EXPECT_FALSE(records.KeptEventIds(wife, ids));
+    CRepIndividual again(&context, CRepIndividual::kRoleMain);
+    again.id = wife;
+    EXPECT_EQ(again.LoadRelatedIds(&set, 1, 0), int(spouse.eventIds.size()));
+    EXPECT_EQ(QList<int>(again.eventIds.begin(), again.eventIds.end()), OpenedEventIds(wife));
+}
+
+// Reports of many people read with their events read ahead, a batch of
+// people at a time, say what they say when each person's are read alone:
+// batches that end inside a family (a marriage's partners in two batches),
+// a person told twice, a person of no events; a report of a section each
+// and a descendant report, written whole and as their pages are laid out.
+TEST_F(RunRecordsTest, ReportsReadWithEventsReadAheadSayWhatTheySayReadPersonByPerson)
+{
+    ReorderEventsAndAddAnEventlessPerson(*db);
+    QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    everyone << kRunThomas;
+    const auto options = [&](int type) {
+        auto made = std::make_unique<CRepOptionsDoc>();
+        made->SetDefaults(type);
+        made->m_pDatabaseDoc = &doc;
+        if (type != ReportType::kIndividual) {
+            made->GetLineage().m_Members = {kRunThomas};
+            KeyPersonSections::PrepareSections(*made, doc, false);
+            return made;
+        }
+        // A section each, as the report of everyone makes them.
+        made->m_Sections.clear();
+        made->GetLineage().m_Members = everyone;
+        made->m_TitleText = QStringLiteral("Everyone");
+        for (const int person : everyone) {
+            auto section = std::make_unique<CRepSection>();
+            section->m_SectionType = CRepSection::kKeyPerson;
+            section->m_KeyId = person;
+            section->m_NewPage = 1;
+            made->m_Sections.push_back(std::move(section));
+        }
+        return made;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The text of the report generated whole, and the bytes of its file
+    // written as laid out.
+    const auto report = [&](int type, qsizetype batch) {
+        const qsizetype before = CRepRunRecords::SetPeopleReadAheadForTests(batch);
+        std::pair<QString, QByteArray> made;
+        CGenRepDoc whole;
+        if (whole.Generate(options(type), nullptr) == 1) {
+            for (CDrawObj* object : whole.GetObjects()) {
+                if (auto* box = dynamic_cast<CRichBox*>(object))
+                    made.first += box->m_text;
+            }
+        }
+        const QString path = folder.filePath(QStringLiteral("report-%1-%2.rtf").arg(type).arg(batch));
+        CGenRepDoc streamed;
+        QFile file(path);
+        if (streamed.GenerateToFile(options(type), path, nullptr) == 1 && file.open(QIODevice::ReadOnly))
+            made.second = file.readAll();
+        CRepRunRecords::SetPeopleReadAheadForTests(before);
+        return made;
+    };
+    for (const int type : {int(ReportType::kIndividual), int(ReportType::kDescendant)}) {
+        const auto alone = report(type, 0);
+        ASSERT_GT(alone.first.size(), 1000) << "type " << type;
+        ASSERT_GT(alone.second.size(), 1000) << "type " << type;
+        for (const qsizetype batch : {1, 2, 3, 5, 256}) {
+            const auto read = report(type, batch);
+            EXPECT_EQ(read.first, alone.first) << "type " << type << ", batches of " << batch;
+            EXPECT_EQ(read.second, alone.second) << "type " << type << ", batches of " << batch;
+        }
+    }
+}
+
+} // namespace
