@@ -15,6 +15,8 @@
 #include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 const QString kSelectEvents = QStringLiteral("SELECT Events.* FROM Events");
@@ -317,9 +319,7 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
             while (stmt.Step()) {
                 // The places of the row: once for each person it names, as
                 // a person's own query finds it once.
-                qsizetype targets[8];
-                int targetCount = 0;
-                std::vector<qsizetype> moreTargets;
+                QVarLengthArray<qsizetype, 8> targets;
                 int parties[3];
                 for (int p = 0; p < 3; ++p) {
                     parties[p] = stmt.IsNull(partyColumn + p) ? NO_VALUE : int(stmt.Int64(partyColumn + p));
@@ -328,21 +328,14 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
                     const auto found = places.constFind(parties[p]);
                     if (found == places.constEnd())
                         continue;
-                    for (const qsizetype at : found.value()) {
-                        if (targetCount < 8)
-                            targets[targetCount++] = at;
-                        else
-                            moreTargets.push_back(at);
-                    }
+                    targets.append(found.value().constData(), found.value().size());
                 }
-                if (targetCount == 0)
+                if (targets.isEmpty())
                     continue;
                 RowCopy row = CopyRow(stmt, bindings);
-                for (const qsizetype at : moreTargets)
-                    rows[size_t(at)].push_back(row);
-                for (int t = 0; t + 1 < targetCount; ++t)
+                for (qsizetype t = 0; t + 1 < targets.size(); ++t)
                     rows[size_t(targets[t])].push_back(row);
-                rows[size_t(targets[targetCount - 1])].push_back(std::move(row));
+                rows[size_t(targets.back())].push_back(std::move(row));
             }
         } catch (...) {
             stmt.Reset();

@@ -181,9 +181,9 @@ public:
     // The person is told now: unless the person's events were read ahead
     // with those of the people before, they are read with those of the next
     // people of the order (SetPeopleReadAheadForTests: 256; 32 in a bounded
-    // run). Does nothing
-    // for a person not in the order after the one told last. Only the last
-    // batch is kept, so a run of many people keeps a few hundred people's.
+    // run). Does nothing for a person not in the order after the one told
+    // last. Only the last batch is kept, so a run of many people keeps a few
+    // hundred people's.
     void ReadAheadOf(int person);
     // The person's events as ReadIndividualEventCopies gives them, when
     // they were read ahead and are still kept; else null.
