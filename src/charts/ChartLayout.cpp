@@ -38,10 +38,12 @@
 
 namespace {
 
-// Boxes are laid out on up to this many threads, when there are at least
-// this many boxes to a thread.
+// Boxes are laid out on up to this many threads, a thread for each this
+// many boxes. A thread starts with fonts of its own to load and shape plans
+// to make, each under Qt's font lock that the other threads wait on: a
+// thread more pays only for a few hundred boxes more.
 constexpr int kChartBoxMeasureThreads = 6;
-constexpr size_t kChartBoxesPerMeasureThread = 16;
+constexpr size_t kChartBoxesPerMeasureThread = 180;
 
 int& ChartBoxMeasureThreads()
 {
@@ -72,9 +74,7 @@ void LayOutChartBoxes(const std::vector<CBox*>& boxes)
             [](const auto& part) { return part->Kind() == CBoxPart::kRichNote; });
         (rich ? here : ahead).push_back(box);
     }
-    const int threads = qGuiApp ? std::min({QThread::idealThreadCount(), ChartBoxMeasureThreads(),
-                                             int(ahead.size() / kChartBoxesPerMeasureThread)})
-                                : 1;
+    const int threads = qGuiApp ? CGenChartDoc::BoxMeasureThreadsFor(int(ahead.size())) : 1;
     if (threads < 2) {
         for (CBox* box : boxes)
             LayOutChartBox(*box);
@@ -289,6 +289,12 @@ void CGenChartDoc::NumberLevels()
         if (object != m_pBackground && object->m_pGroup)
             object->m_nLevel = object->m_nLevel - lowest + m_nLeadingLevels;
     m_nLevelCount = highest - lowest + 1 + m_nLeadingLevels;
+}
+
+int CGenChartDoc::BoxMeasureThreadsFor(int boxes)
+{
+    return std::max(1, std::min({QThread::idealThreadCount(), ChartBoxMeasureThreads(),
+                           int(size_t(std::max(boxes, 0)) / kChartBoxesPerMeasureThread)}));
 }
 
 int CGenChartDoc::SetBoxMeasureThreads(int threads)

@@ -449,6 +449,9 @@ public:
     // The most threads MeasureBoxes lays boxes out on (1: this thread
     // only); returns the number before.
     static int SetBoxMeasureThreads(int threads);
+    // The threads MeasureBoxes lays so many boxes out on: a thread for each
+    // few hundred, up to the most set and the processors there are.
+    static int BoxMeasureThreadsFor(int boxes);
     void UpdateDocumentExtent();
     void KeepLevelsOffPageBreaks();
     bool HasChildLink(const CDrawObj* parent, const CDrawObj* child) const;

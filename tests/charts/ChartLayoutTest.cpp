@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QThread>
 
 #include <cmath>
 #include <numbers>
@@ -988,6 +989,25 @@ TEST_F(GeneratedFamilyLayoutTest, BoxesLaidOutOnThreadsAreThoseLaidOutOnOne)
         const QString founder = laidOut[1].filter(QRegularExpression(QStringLiteral("^1 @"))).value(0);
         EXPECT_TRUE(founder.contains(QLatin1String(c.firstBox))) << founder.toStdString();
     }
+}
+
+// A thread more lays out only when it has a few hundred boxes to itself;
+// never more threads than set, nor than the processors.
+TEST(ChartBoxMeasureThreadsTest, AThreadForEachFewHundredBoxes)
+{
+    const int threadsBefore = CGenChartDoc::SetBoxMeasureThreads(3);
+    const auto restore = qScopeGuard([threadsBefore] {
+        CGenChartDoc::SetBoxMeasureThreads(threadsBefore);
+    });
+    const struct {
+        int boxes;
+        int threads;
+    } cases[] = {{0, 1}, {16, 1}, {100, 1}, {359, 1}, {360, 2}, {500, 2}, {540, 3}, {100000, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CGenChartDoc::BoxMeasureThreadsFor(c.boxes), std::min(c.threads, std::max(1, QThread::idealThreadCount())))
+            << c.boxes << " boxes";
+    CGenChartDoc::SetBoxMeasureThreads(1);
+    EXPECT_EQ(CGenChartDoc::BoxMeasureThreadsFor(100000), 1);
 }
 
 } // namespace
