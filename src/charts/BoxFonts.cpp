@@ -10,6 +10,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -95,21 +96,56 @@ CBoxTextMeasure::CBoxTextMeasure(const CLogFontEx& font, double scale)
 {
     // The font is made of these and nothing else (FontAtPixelHeight).
     const double pixels = BoxFontPageHeight(font, scale) * kBoxMeasureFactor;
-    const QString key = font.lfFaceName + QLatin1Char('/') + QString::number(int(pixels + 0.5)) + QLatin1Char('/')
+    const int wholePixels = int(pixels + 0.5);
+    // A box measures in a few fonts many times over: the thread's last
+    // fonts are found by their description without making its key.
+    struct Recent {
+        QString face;
+        int pixels;
+        int weight;
+        bool italic, underline, strikeOut;
+        BoxMeasureFont* font;
+    };
+    constexpr size_t kRecentFonts = 16;
+    thread_local std::vector<Recent> recent;
+    thread_local size_t nextRecent = 0;
+    for (const Recent& seen : recent) {
+        if (seen.pixels == wholePixels && seen.weight == font.lfWeight && seen.italic == font.lfItalic
+            && seen.underline == font.lfUnderline && seen.strikeOut == font.lfStrikeOut && seen.face == font.lfFaceName) {
+            m_pFont = seen.font;
+            return;
+        }
+    }
+    const QString key = font.lfFaceName + QLatin1Char('/') + QString::number(wholePixels) + QLatin1Char('/')
         + QString::number(font.lfWeight) + QLatin1Char(font.lfItalic ? 'i' : '-')
         + QLatin1Char(font.lfUnderline ? 'u' : '-') + QLatin1Char(font.lfStrikeOut ? 's' : '-');
+    // The thread's fonts stay as long as the thread: the recent ones point
+    // into them.
     thread_local std::unordered_map<QString, std::unique_ptr<BoxMeasureFont>, BoxMeasureKeyHash> fonts;
+    const auto remember = [&](BoxMeasureFont* made) {
+        Recent entry{font.lfFaceName, wholePixels, font.lfWeight, font.lfItalic, font.lfUnderline, font.lfStrikeOut,
+            made};
+        if (recent.size() < kRecentFonts) {
+            recent.push_back(std::move(entry));
+        } else {
+            recent[nextRecent] = std::move(entry);
+            nextRecent = (nextRecent + 1) % kRecentFonts;
+        }
+    };
     auto found = fonts.find(key);
     if (found != fonts.end()) {
         m_pFont = found->second.get();
+        remember(m_pFont);
         return;
     }
     auto made = std::make_unique<BoxMeasureFont>(BoxFontAtPixels(font, pixels), BoxKeptAdvancesOf(key));
     m_pFont = made.get();
-    if (fonts.size() < kBoxMeasureFontLimit)
+    if (fonts.size() < kBoxMeasureFontLimit) {
         fonts.emplace(key, std::move(made));
-    else
+        remember(m_pFont);
+    } else {
         m_pOwnFont = std::move(made);
+    }
 }
 
 CBoxTextMeasure::~CBoxTextMeasure() = default;

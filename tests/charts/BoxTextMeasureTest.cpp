@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +81,51 @@ TEST(BoxTextMeasureTest, KeptWidthsAndCutsAreThoseOfAFreshMeasure)
     EXPECT_EQ(here[cuts + 3], 0) << "the wide cut keeps it all";
     EXPECT_EQ(here[cuts + 4], here[cuts]) << "the narrow cut again, after the wide one";
     EXPECT_EQ(here[cuts + 5], here[cuts + 1]);
+}
+
+// A thread measuring in many fonts, more than it keeps at hand, finds each
+// again as that font measures alone: no font is taken for another of the
+// same size that differs in face, weight or slant.
+TEST(BoxTextMeasureTest, EachOfManyFontsMeasuresAsItAlone)
+{
+    struct Description {
+        QString face;
+        int weight;
+        bool italic;
+        double scale;
+    };
+    std::vector<Description> descriptions;
+    for (const char* face : {"DejaVu Sans", "Liberation Serif", "DejaVu Sans Mono"})
+        for (const int weight : {400, 700})
+            for (const bool italic : {false, true})
+                for (const double scale : {1.0, 1.5})
+                    descriptions.push_back({QString::fromLatin1(face), weight, italic, scale});
+    const QString text = QStringLiteral("Wilhelmina Featherstonehaugh");
+    const auto measureOne = [&](const Description& d) {
+        CLogFontEx font = BoxMeasureTestFont(d.weight, d.italic);
+        font.lfFaceName = d.face;
+        const CBoxTextMeasure measure(font, d.scale);
+        return std::pair<int, int>(measure.Width(text), measure.Height());
+    };
+    // Each font measured alone, on a thread of its own.
+    std::vector<std::pair<int, int>> alone(descriptions.size());
+    for (size_t i = 0; i < descriptions.size(); ++i)
+        std::thread([&, i] { alone[i] = measureOne(descriptions[i]); }).join();
+    // The fonts differ where the test looks.
+    EXPECT_NE(alone[0].first, alone[4].first) << "bold against regular";
+    EXPECT_NE(alone[8].first, alone[10].first) << "italic against upright serif";
+    EXPECT_NE(alone[0].first, alone[8].first) << "serif against sans";
+    // One thread, all of them, forward, backward and forward again.
+    std::thread([&] {
+        for (int round = 0; round < 3; ++round) {
+            for (size_t k = 0; k < descriptions.size(); ++k) {
+                const size_t i = round == 1 ? descriptions.size() - 1 - k : k;
+                const Description& d = descriptions[i];
+                EXPECT_EQ(measureOne(d), alone[i]) << d.face.toStdString() << ' ' << d.weight << (d.italic ? " italic " : " ")
+                                                   << d.scale << " round " << round;
+            }
+        }
+    }).join();
 }
 
 } // namespace
