@@ -1,5 +1,7 @@
 #include "platform/HeapPrefault.h"
 
+#include "platform/HeapReserve.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,9 +27,9 @@ namespace {
 
 #ifdef TAMRIX_HEAP_PREFAULT
 
-// glibc's own values of the two settings a scope changes.
+// glibc's own top pad, which a scope changes; its trim threshold returns
+// to the one at rest (above the heap's reserve, HeapReserve.h).
 constexpr int kDefaultTopPad = 128 * 1024;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
 // How often the thread looks for a grown heap: the run allocates a few
 // tens of megabytes a second, far less than the pad in this time.
 constexpr std::chrono::milliseconds kLookInterval{2};
@@ -155,7 +157,7 @@ ScopedHeapPrefault::~ScopedHeapPrefault()
         state.thread.join();
     // Only once no thread reads the heap may it shrink again.
     ::mallopt(M_TOP_PAD, kDefaultTopPad);
-    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, HeapReserve::RestingTrimThreshold());
 #endif
 }
 
