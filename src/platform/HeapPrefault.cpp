@@ -36,6 +36,7 @@ constexpr std::chrono::milliseconds kLookInterval{2};
 // madvise's MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and
 // nothing is touched.
 constexpr int kPopulateWrite = 23;
+constexpr std::uintptr_t kHugePageBytes = std::uintptr_t(2) << 20;
 
 struct Prefaulter
 {
@@ -73,6 +74,12 @@ std::uintptr_t PageSize()
 // False when the kernel cannot map a range without writing it.
 bool TouchPages(std::uintptr_t from, std::uintptr_t to)
 {
+    // Its whole huge pages asked for as such first, as the heap's reserve
+    // is (HeapReserve.h): a fault then maps 512 pages at once.
+    const std::uintptr_t hugeFrom = (from + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t hugeTo = to & ~(kHugePageBytes - 1);
+    if (hugeTo > hugeFrom)
+        (void)::madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
     if (::madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite) != 0)
         return false;
     for (std::uintptr_t page = from; page < to; page += PageSize())
