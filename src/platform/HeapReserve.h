@@ -1,9 +1,9 @@
-// The heap a process starts with, reserved once and backed by huge pages.
+// The heap a process starts with, reserved ahead and backed by huge pages.
 //
 // On a virtual machine the first touch of each 4 KiB page of memory costs
 // the touching thread a fault of ten microseconds and more, and a chart or
 // a report of a few hundred people touched thousands of heap pages in its
-// short life: a fifth of its time. ReserveHeap, called first thing by the
+// short life, tens of milliseconds of it. ReserveHeap, called first thing by the
 // program, grows the heap once by kReserveBytes of address space and asks
 // the kernel to back that range with 2 MiB pages (transparent huge pages
 // on request, the kernel's usual setting), so that one fault maps what took
@@ -34,7 +34,8 @@ namespace HeapReserve {
 inline constexpr std::size_t kReserveBytes = std::size_t(64) << 20;
 
 // Makes the heap's free top the reserve at least, in huge pages; true
-// when it is.
+// when it is. Called while no ScopedHeapPrefault stands (the program calls
+// it first thing): it leaves the allocator's pad and threshold at rest.
 bool ReserveHeap();
 
 // The allocator's trim threshold outside the prefault scopes: above the
