@@ -33,6 +33,7 @@
 //
 // Run it pinned to the cores builds leave free: taskset -c 2-7.
 #include "platform/FontFaces.h"
+#include "platform/HeapReserve.h"
 #include "ChartPdf.h"
 
 #include "charts/ChartOptionsDoc.h"
@@ -817,6 +818,8 @@ int Replace(const QString& program, const QString& cache, const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // As the program's main does, before anything fills the heap.
+    HeapReserve::ReserveHeap();
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command == QLatin1String("bench") && argc >= 3) {
         QStringList jobs;

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/FontFaces.h"
+#include "platform/HeapReserve.h"
 #include "database/OutputRun.h"
 #include "database/SpellingLookups.h"
 #include "views/sources/FieldCodesDialog.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything fills the heap: its pages are then taken in huge
+    // pages, a fault each instead of hundreds.
+    HeapReserve::ReserveHeap();
     QApplication app(argc, argv);
     InstallFontFaces();
     QApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));

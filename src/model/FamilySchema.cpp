@@ -802,11 +802,50 @@ bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)
     return false;
 }
 
+namespace {
+
+// The built-in definition's tables that the save lookup indexes are on,
+// read alone: every writable open looks at those indexes, and reading the
+// whole definition cost each process start a millisecond and more. A
+// table's lines are its own line and the indented ones after it, up to the
+// next unindented line that is not a comment.
+const CFamilySchema& SaveIndexTables()
+{
+    static const CFamilySchema schema = [] {
+        CFamilySchema tables;
+        QFile file(QStringLiteral(":/db/schema.txt"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("The built-in database definition cannot be read: %s", qPrintable(file.errorString()));
+            return tables;
+        }
+        QByteArray wanted;
+        bool keep = false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!line.isEmpty() && line.front() != ' ' && line.front() != '\t' && !trimmed.isEmpty()
+                && !trimmed.startsWith('#')) {
+                keep = false;
+                for (const auto& [table, index] : kSaveLookupIndexes)
+                    keep = keep || trimmed == QByteArray("table [") + table + ']';
+            }
+            if (keep)
+                wanted += line + '\n';
+        }
+        QString error;
+        if (!tables.Parse(wanted, &error))
+            qWarning("The built-in database definition cannot be read: %s", qPrintable(error));
+        return tables;
+    }();
+    return schema;
+}
+
+} // namespace
+
 QList<QPair<QString, QString>> CFamilySchema::MissingSaveIndexes(DbDatabase& db)
 {
     QList<QPair<QString, QString>> missing;
     for (const auto& [table, name] : kSaveLookupIndexes) {
-        const FamilySchemaTable* defined = Builtin().FindTable(QString::fromLatin1(table));
+        const FamilySchemaTable* defined = SaveIndexTables().FindTable(QString::fromLatin1(table));
         const FamilySchemaIndex* index = defined ? defined->FindIndex(QString::fromLatin1(name)) : nullptr;
         if (!index || !db.HasTable(defined->name))
             continue;

@@ -1,5 +1,7 @@
 #include "platform/HeapPrefault.h"
 
+#include "platform/HeapReserve.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,15 +27,16 @@ namespace {
 
 #ifdef TAMRIX_HEAP_PREFAULT
 
-// glibc's own values of the two settings a scope changes.
+// glibc's own top pad, which a scope changes; its trim threshold returns
+// to the one at rest (above the heap's reserve, HeapReserve.h).
 constexpr int kDefaultTopPad = 128 * 1024;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
 // How often the thread looks for a grown heap: the run allocates a few
 // tens of megabytes a second, far less than the pad in this time.
 constexpr std::chrono::milliseconds kLookInterval{2};
 // madvise's MADV_POPULATE_WRITE (Linux 5.14); older kernels refuse it and
 // nothing is touched.
 constexpr int kPopulateWrite = 23;
+constexpr std::uintptr_t kHugePageBytes = std::uintptr_t(2) << 20;
 
 struct Prefaulter
 {
@@ -71,6 +74,12 @@ std::uintptr_t PageSize()
 // False when the kernel cannot map a range without writing it.
 bool TouchPages(std::uintptr_t from, std::uintptr_t to)
 {
+    // Its whole huge pages asked for as such first, as the heap's reserve
+    // is (HeapReserve.h): a fault then maps 512 pages at once.
+    const std::uintptr_t hugeFrom = (from + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::uintptr_t hugeTo = to & ~(kHugePageBytes - 1);
+    if (hugeTo > hugeFrom)
+        (void)::madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
     if (::madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite) != 0)
         return false;
     for (std::uintptr_t page = from; page < to; page += PageSize())
@@ -155,7 +164,7 @@ ScopedHeapPrefault::~ScopedHeapPrefault()
         state.thread.join();
     // Only once no thread reads the heap may it shrink again.
     ::mallopt(M_TOP_PAD, kDefaultTopPad);
-    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, HeapReserve::RestingTrimThreshold());
 #endif
 }
 

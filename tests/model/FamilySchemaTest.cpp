@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "model/FamilySchema.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -201,4 +204,36 @@ TEST(FamilySchema, TheBuiltinDefinitionKeepsTheAttributesTheStructureCheckNeeds)
     EXPECT_EQ(schema.FindTable(QStringLiteral("Citations"))->nullColumns,
               (QStringList{"Name Ref", "Name Ref2", "Name Ref3"}));
     EXPECT_TRUE(schema.FindQuery(QStringLiteral("SourceLinks Count")));
+}
+
+// The indexes every save reads by are made as the whole built-in
+// definition makes them: a file whose table lacks one, or holds one of the
+// name on other columns, is told the definition's own statement.
+TEST(FamilySchema, TheSaveLookupIndexesAreTheBuiltinDefinitionsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DbDatabase db;
+    db.Create(dir.filePath(QStringLiteral("Family.tdb")));
+    QList<QPair<QString, QString>> defined;
+    for (const auto& [table, name] : kSaveLookupIndexes) {
+        const FamilySchemaTable* builtin = CFamilySchema::Builtin().FindTable(QString::fromLatin1(table));
+        ASSERT_TRUE(builtin);
+        const FamilySchemaIndex* index = builtin->FindIndex(QString::fromLatin1(name));
+        ASSERT_TRUE(index);
+        db.Execute(CFamilySchema::CreateTableSql(*builtin));
+        defined.append({index->info.sqliteName, CFamilySchema::CreateIndexSql(builtin->name, *index)});
+        // Of the name, on other columns.
+        db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(DbQuoteName(index->info.sqliteName), DbQuoteName(builtin->name),
+                           DbQuoteName(builtin->fields.first().name)));
+    }
+    ASSERT_FALSE(defined.isEmpty());
+    EXPECT_EQ(CFamilySchema::MissingSaveIndexes(db), defined);
+    for (const auto& [name, sql] : defined) {
+        db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(name)));
+        EXPECT_EQ(CFamilySchema::MissingSaveIndexes(db).size(), defined.size());
+        db.Execute(sql);
+    }
+    EXPECT_TRUE(CFamilySchema::MissingSaveIndexes(db).isEmpty());
 }

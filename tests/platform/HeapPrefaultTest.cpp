@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +100,48 @@ TEST(HeapPrefault, TheHeapIsGrownAheadAndItsNewPagesTouchedWithoutChangingThem)
         ASSERT_EQ(bytes[0], 0x5A);
         ASSERT_EQ(bytes[GrownHeap::kBlock - 1], 0x5A);
     }
+}
+
+// The memory in huge pages of the heap's entries that overlap [from, to).
+std::size_t HugeBytesOfHeapIn(std::uintptr_t from, std::uintptr_t to)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inRange = false;
+    std::size_t huge = 0;
+    while (std::getline(smaps, line)) {
+        const auto dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && line.find_first_not_of("0123456789abcdef") == dash) {
+            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+            const std::uintptr_t end = std::stoull(line.substr(dash + 1), nullptr, 16);
+            inRange = line.find("[heap]") != std::string::npos && start < to && end > from;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string key;
+        std::size_t kilobytes = 0;
+        if (inRange && (words >> key >> kilobytes) && key == "AnonHugePages:")
+            huge += kilobytes * 1024;
+    }
+    return huge;
+}
+
+// The pages touched ahead are taken in huge pages where the kernel has them.
+TEST(HeapPrefault, ThePagesTouchedAheadLieInHugePages)
+{
+    if (!ScopedHeapPrefault::Supported())
+        GTEST_SKIP() << "the allocator of this build is not glibc's";
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string kernelSetting;
+    std::getline(setting, kernelSetting);
+    if (kernelSetting.empty() || kernelSetting.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "the kernel gives no huge pages";
+    const ScopedHeapPrefault scope;
+    GrownHeap heap;
+    heap.Grow();
+    ASSERT_GE(heap.breakAfter - heap.lastEnd, ScopedHeapPrefault::kAheadBytes / 2);
+    ASSERT_EQ(WaitForPad(heap), 0u);
+    EXPECT_GE(HugeBytesOfHeapIn(heap.lastEnd, heap.breakAfter), ScopedHeapPrefault::kAheadBytes / 4);
 }
 
 TEST(HeapPrefault, AnInnerScopeEndingLeavesTheOuterOneTouching)
