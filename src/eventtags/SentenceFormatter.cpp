@@ -264,6 +264,10 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     const int trackerDepth = m_narrative->StateDepth();
     m_read = KeptReading(context.sentenceTemplate);
     SetSource(m_read->text);
+    // The text is written in many short pieces: room for the template with
+    // its phrases is made once.
+    MutableOutput().reserve(m_read->text.size() + context.datePhrase.size() + context.placePhrase.size()
+                            + context.description.size() + 64);
     try {
         ScanTemplate();
     } catch (const std::exception& error) {
