@@ -273,9 +273,12 @@ bool CRepRunRecords::TakeEventsReadAhead(int person, CEventsSet::EventCopies& ev
 
 bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
 {
-    const QList<qint32>* known = PersonEventIds(person);
-    if (!known)
+    // Rows turned away are not counted on: they may be gone by the time
+    // the person is told.
+    const auto kept = m_personEvents.constFind(person);
+    if (kept == m_personEvents.cend())
         return false;
+    const QList<qint32>* known = &kept.value();
     for (const qint32 id : *known) {
         if (!m_eventRows.contains(id) || !m_eventParties.contains(id))
             return false;
@@ -305,8 +308,14 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     // those of thousands. A bounded run keeps no further person's rows
     // beyond its bound; their events are sought when told, as without run
     // records (which costs the time of the seeks).
-    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person))
+    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person)) {
+        std::erase_if(m_turnedAway, [person](const TurnedAway& held) { return held.person == person; });
+        if (qsizetype(m_turnedAway.size()) >= kTurnedAwayKept)
+            m_turnedAway.pop_back();
+        m_turnedAway.insert(m_turnedAway.begin(),
+                            TurnedAway{person, rows.size() == size_t(ids.size()), ids, std::move(rows)});
         return;
+    }
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
     // An event of two persons (a marriage) is kept until both were told:
@@ -336,13 +345,26 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
     const auto found = m_personEvents.constFind(person);
-    return found == m_personEvents.cend() ? nullptr : &found.value();
+    if (found != m_personEvents.cend())
+        return &found.value();
+    for (const TurnedAway& held : m_turnedAway) {
+        if (held.person == person)
+            return held.whole ? &held.ids : nullptr;
+    }
+    return nullptr;
 }
 
 const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 {
     const auto found = m_eventRows.constFind(eventId);
-    return found == m_eventRows.cend() ? nullptr : &found.value();
+    if (found != m_eventRows.cend())
+        return &found.value();
+    for (const TurnedAway& held : m_turnedAway) {
+        const qsizetype at = held.ids.indexOf(eventId);
+        if (at >= 0 && size_t(at) < held.rows.size())
+            return &held.rows[size_t(at)];
+    }
+    return nullptr;
 }
 
 bool CRepRunRecords::ReadingAllPays(int asked, const QString& table)

@@ -154,9 +154,14 @@ public:
     // records are made; the last setting is returned).
     static qsizetype SetEventRowsKeptForTests(qsizetype rows);
     // Keeps the rows of a person's events read with their IDs (ids[i] is
-    // rows[i]'s), unless the bound of rows kept is reached.
+    // rows[i]'s), unless the bound of rows kept is reached: then they stand
+    // only among those of the last few persons turned away
+    // (kTurnedAwayKept), for the questions that follow their reading at
+    // once (a spouse's birth and death told with the marriage).
     void KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
-    // The IDs of the person's events whose rows were kept; else null.
+    static constexpr qsizetype kTurnedAwayKept = 4;
+    // The IDs of the person's events whose rows were kept, or stand among
+    // those turned away lately; else null.
     const QList<qint32>* PersonEventIds(int person) const;
     // The IDs of the person's events of the tag on one side (secondary 1:
     // [Other], 2: [Primary] or [Spouse], else [Primary]) by sort date (a
@@ -226,6 +231,16 @@ private:
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     const qsizetype m_eventRowsKept;
     QHash<int, QList<qint32>> m_personEvents;
+    // The rows of the persons turned away by the bound lately, the newest
+    // first: their events are asked about right after they were read.
+    struct TurnedAway
+    {
+        int person = 0;
+        bool whole = false; // a row for each ID
+        QList<qint32> ids;
+        std::vector<CEventsSet::RowCopy> rows;
+    };
+    std::vector<TurnedAway> m_turnedAway;
     // How many persons read each kept row, and the persons counted.
     QHash<int, int> m_eventRowUsers;
     QSet<int> m_rowHolders;

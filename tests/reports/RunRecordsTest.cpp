@@ -1263,7 +1263,8 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 
 // Beyond the bound of rows kept a further person's rows are not kept (a
 // run of many thousands would keep those of every spouse not yet told):
-// the person's events are sought when told, and the report reads the same.
+// they answer only while they are among the last few turned away, the
+// person's events are sought when told, and the report reads the same.
 TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
 {
     const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
@@ -1284,17 +1285,58 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         CEventsSet set(db);
         thomas.LoadRelatedIds(&set, 1, 0);
         spouse.LoadRelatedIds(&set, 1, 0);
-        // The first person read is kept whole, the next not at all; her
-        // events are the ones a seek finds.
+        // The first person read is kept whole, the next only while she is
+        // among the last turned away: her rows are the rows a seek reads,
+        // her events of a tag those the query gives.
         ASSERT_NE(records.PersonEventIds(kRunThomas), nullptr);
         for (const qint32 id : thomas.eventIds)
             EXPECT_NE(records.EventRow(id), nullptr) << id;
-        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        ASSERT_NE(records.PersonEventIds(wife), nullptr);
+        EXPECT_EQ(*records.PersonEventIds(wife), spouse.eventIds);
+        QList<qint32> hers;
         for (const qint32 id : spouse.eventIds) {
-            if (!thomas.eventIds.contains(id)) {
-                EXPECT_EQ(records.EventRow(id), nullptr) << id;
-            }
+            if (!thomas.eventIds.contains(id))
+                hers.append(id);
         }
+        ASSERT_FALSE(hers.isEmpty());
+        CEventsSet copy(db), sought(db);
+        sought.Open();
+        for (const qint32 id : hers) {
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            copy.LoadRowCopy(*records.EventRow(id));
+            ASSERT_TRUE(sought.FindByID(id));
+            EXPECT_EQ(copy.m_ID, id);
+            EXPECT_EQ(copy.m_Tag, sought.m_Tag);
+            EXPECT_EQ(copy.m_Date, sought.m_Date);
+            EXPECT_EQ(copy.m_Place, sought.m_Place);
+        }
+        QList<int> byQuery, byRun;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND "
+                                                               "[Other] = ? ORDER BY [Sort Date], [ID]"),
+                                                {wife}))
+            byQuery.append(row.at(0).toInt());
+        ASSERT_TRUE(records.TagEventIds(QStringLiteral("BIRT"), 1, wife, byRun));
+        EXPECT_EQ(byRun, byQuery);
+        EXPECT_FALSE(byQuery.isEmpty());
+        // As many further people turned away after her: hers are gone and
+        // her events are sought again.
+        const QList<int> others = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (%1, %2) "
+                                                     "ORDER BY [ID] LIMIT %3")
+                                          .arg(kRunThomas)
+                                          .arg(wife)
+                                          .arg(CRepRunRecords::kTurnedAwayKept));
+        ASSERT_EQ(others.size(), CRepRunRecords::kTurnedAwayKept);
+        std::vector<std::unique_ptr<CRepIndividual>> later;
+        for (const int other : others) {
+            later.push_back(std::make_unique<CRepIndividual>(&context, CRepIndividual::kRoleSpouse));
+            later.back()->id = other;
+            later.back()->LoadRelatedIds(&set, 1, 0);
+            EXPECT_NE(records.PersonEventIds(wife) == nullptr, other != others.back()) << other;
+        }
+        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        for (const qint32 id : hers)
+            EXPECT_EQ(records.EventRow(id), nullptr) << id;
+        EXPECT_FALSE(records.TagEventIds(QStringLiteral("BIRT"), 1, wife, byRun));
         EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
     }
     // A report written as its pages are laid out keeps few rows; generated
