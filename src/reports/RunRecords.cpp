@@ -6,6 +6,9 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -414,6 +417,38 @@ int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int
     return db.QueryValue(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"),
                          {person})
         .toInt();
+}
+
+bool CRepRunRecords::ChildParentLinks(CRepRunRecords* records, int child, QList<RepParentLink>& links)
+{
+    if (!records)
+        return false;
+    if (!records->m_allParentLinksRead
+        && records->ReadingAllPays(++records->m_parentLinkQueries, QStringLiteral("Child to Family Links"))) {
+        // Each child's links in ID order, as the child's own query gives
+        // them.
+        QHash<int, QList<RepParentLink>> read;
+        DbStatement& stmt = records->m_db.CachedStatement(QStringLiteral(
+            "SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), coalesce(c.[Flags], 0), "
+            "c.[Child Ref] FROM [Child to Family Links] AS c JOIN [Families] AS f ON f.[ID] = c.[Family Ref] "
+            "WHERE c.[Child Ref] IS NOT NULL ORDER BY c.[ID]"));
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        while (stmt.Step()) {
+            RepParentLink link;
+            link.linkId = int(stmt.Int64(0));
+            link.familyId = int(stmt.Int64(1));
+            link.father = int(stmt.Int64(2));
+            link.mother = int(stmt.Int64(3));
+            link.flags = int(stmt.Int64(4));
+            read[int(stmt.Int64(5))].append(link);
+        }
+        records->m_parentLinks = std::move(read);
+        records->m_allParentLinksRead = true;
+    }
+    if (!records->m_allParentLinksRead)
+        return false;
+    links = records->m_parentLinks.value(child);
+    return true;
 }
 
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,

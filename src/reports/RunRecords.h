@@ -34,6 +34,7 @@
 #pragma once
 
 #include "model/EventsSet.h"
+#include "reports/FamilyLinks.h"
 
 #include <QHash>
 #include <QSet>
@@ -133,6 +134,10 @@ public:
     };
     // The families with the person as father or mother, by ID.
     static QList<PartnerFamily> PersonFamilies(CRepRunRecords* records, DbDatabase& db, int person);
+    // The child's links to existing families by link ID, private ones too,
+    // once a run asked about many children and read every link in one
+    // pass; false before (the caller asks about the child alone).
+    static bool ChildParentLinks(CRepRunRecords* records, int child, QList<RepParentLink>& links);
     // The [Sort Date] of the person's first birth ([Tag] "BIRT" with the
     // person as [Other], the lowest ID); 0 when none or null.
     static int BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person);
@@ -299,6 +304,9 @@ private:
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
     QHash<int, QList<PartnerFamily>> m_personFamilies;
+    int m_parentLinkQueries = 0;
+    bool m_allParentLinksRead = false;
+    QHash<int, QList<RepParentLink>> m_parentLinks;
 
     CountsReadOnce m_spouseLinks;
     IdsReadOnce m_citedEvents;

@@ -5,6 +5,7 @@
 // and the next run sees what changed in between.
 #include "support/SampleDocumentFixture.h"
 
+#include "reports/FamilyLinks.h"
 #include "reports/GenRepDoc.h"
 #include "reports/KeyPersonSections.h"
 #include "reports/RepIndividualEntry.h"
@@ -1206,6 +1207,71 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
 } // namespace
 
 namespace {
+
+// A child's parent links asked about for many people are read in one pass:
+// each child's, private or not, the preferred first, as the child's own
+// query gives them; a link made afterwards is not seen for the run's length.
+TEST_F(RunRecordsTest, ParentLinksReadOnceAnswerAsTheChildsQuery)
+{
+    const int family = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Families]")).toInt();
+    ASSERT_GT(family, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
+    const int motherOnly = int(db->GetLastInsertRowId());
+    // Thomas: a private link, a preferred foster link, a link to a family
+    // that is gone and a plain one; William: a link without flags.
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
+                {kRunThomas, motherOnly, 0x400});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
+                {kRunThomas, family, 0x100 | 0x2});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunThomas, 99999});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunThomas, motherOnly});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+                {kRunWilliam, motherOnly});
+    const auto asRows = [](const QList<RepParentLink>& links) {
+        QList<QVariantList> rows;
+        for (const RepParentLink& link : links)
+            rows.append({link.linkId, link.familyId, link.father, link.mother, link.flags});
+        return rows;
+    };
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    CRepRunRecords records(*db);
+    // Strangers asked first: the run reads every link before the sample's
+    // people are asked about.
+    QList<RepParentLink> none;
+    for (int stranger = 0; stranger < 70; ++stranger)
+        EXPECT_TRUE(ParentLinks(*db, 90000 + stranger, true, &records).isEmpty());
+    ASSERT_TRUE(CRepRunRecords::ChildParentLinks(&records, 99999, none));
+    EXPECT_TRUE(none.isEmpty());
+    int withLinks = 0;
+    for (const int person : people) {
+        for (const bool includePrivate : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(person).arg(includePrivate).toStdString());
+            const QList<RepParentLink> alone = ParentLinks(*db, person, includePrivate);
+            EXPECT_EQ(asRows(ParentLinks(*db, person, includePrivate, &records)), asRows(alone));
+            EXPECT_EQ(asRows({PreferredParentLink(*db, person, includePrivate, &records)}),
+                      asRows({PreferredParentLink(*db, person, includePrivate)}));
+            withLinks += !alone.isEmpty();
+        }
+    }
+    EXPECT_GT(withLinks, 4);
+    // Thomas's: the preferred link first, the private one only with private
+    // data, the gone family never.
+    const QList<RepParentLink> thomas = ParentLinks(*db, kRunThomas, false, &records);
+    ASSERT_FALSE(thomas.isEmpty());
+    EXPECT_EQ(thomas.first().familyId, family);
+    for (const RepParentLink& link : thomas) {
+        EXPECT_NE(link.familyId, 99999);
+        EXPECT_EQ(link.flags & 0x400, 0);
+    }
+    EXPECT_EQ(ParentLinks(*db, kRunThomas, true, &records).size(), thomas.size() + 1);
+    // A link made now: the child's query sees it, the run's reading not.
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunWilliam, family});
+    EXPECT_EQ(ParentLinks(*db, kRunWilliam, false).size(), ParentLinks(*db, kRunWilliam, false, &records).size() + 1);
+}
 
 TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 {
