@@ -459,8 +459,9 @@ QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecor
         // In ID order, each family under each of its partners (once when
         // both are the same person), as the person's query gives them.
         for (const QVariantList& row :
-             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"))) {
-            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()};
+             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
+            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                                       row.value(3).toInt()};
             if (!row.value(1).isNull())
                 records->m_personFamilies[family.father].append(family);
             if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
@@ -472,10 +473,10 @@ QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecor
         return records->m_personFamilies.value(person);
     QList<PartnerFamily> families;
     for (const QVariantList& row :
-         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
-                                 "ORDER BY [ID]"),
+         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] WHERE [Father] = ?1 OR "
+                                 "[Mother] = ?1 ORDER BY [ID]"),
                   {person}))
-        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()});
     return families;
 }
 

@@ -124,13 +124,14 @@ public:
     int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
     // The number of the person's links to families as a spouse.
     static int SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person);
-    // A family of a person as a partner: its ID and its two partners (0
-    // for none).
+    // A family of a person as a partner: its ID, its two partners (0 for
+    // none) and its [Flags] (0 for none).
     struct PartnerFamily
     {
         int id = 0;
         int father = 0;
         int mother = 0;
+        int flags = 0;
     };
     // The families with the person as father or mother, by ID.
     static QList<PartnerFamily> PersonFamilies(CRepRunRecords* records, DbDatabase& db, int person);

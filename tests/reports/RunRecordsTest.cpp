@@ -1134,7 +1134,7 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunWilliam, kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunThomas, kRunWilliam});
-    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 0)"), {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, 0, 5)"), {kRunThomas});
     db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] IN (?, ?)"), {kRunThomas, kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', ?, 0, 17000000)"),
                 {kRunThomas});
@@ -1154,13 +1154,15 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
              db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
                                       "ORDER BY [ID]"),
                        {person}))
-            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                         db->QueryValue(QStringLiteral("SELECT [Flags] FROM [Families] WHERE [ID] = ?"), {row.value(0)})
+                             .toInt()});
         return rows;
     };
     const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
         QList<QVariantList> rows;
         for (const CRepRunRecords::PartnerFamily& family : list)
-            rows.append({family.id, family.father, family.mother});
+            rows.append({family.id, family.father, family.mother, family.flags});
         return rows;
     };
     const auto birth = [this](int person) {
@@ -1195,6 +1197,11 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
     }
     EXPECT_GT(withFamilies, 1);
     EXPECT_GT(withBirth, 0);
+    // A family's flags come with it.
+    const QList<CRepRunRecords::PartnerFamily> thomas = CRepRunRecords::PersonFamilies(records, *db, kRunThomas);
+    EXPECT_EQ(std::count_if(thomas.begin(), thomas.end(),
+                            [](const CRepRunRecords::PartnerFamily& f) { return f.flags == 5; }),
+              1);
     EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunThomas), 0);
     EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunWilliam), 17900000);
     // William's family with himself as both partners comes once.
