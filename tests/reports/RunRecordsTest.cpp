@@ -1350,7 +1350,7 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         CRepEntryContext context;
         context.database = db;
         context.runRecords = std::make_shared<CRepRunRecords>(*db, true);
-        const CRepRunRecords& records = *context.runRecords;
+        CRepRunRecords& records = *context.runRecords;
         CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
         thomas.id = kRunThomas;
         CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
@@ -1411,6 +1411,23 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
             EXPECT_EQ(records.EventRow(id), nullptr) << id;
         EXPECT_FALSE(records.TagEventIds(QStringLiteral("BIRT"), 1, wife, byRun));
         EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
+        // Her own turn: her events read ahead with it are taken, as they
+        // are by a person read for the first time.
+        const QList<qint32> before = spouse.eventIds;
+        records.TellInOrder({wife});
+        records.ReadAheadOf(wife);
+        ASSERT_NE(records.EventsReadAhead(wife), nullptr);
+        EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
+        EXPECT_EQ(records.EventsReadAhead(wife), nullptr);
+        EXPECT_EQ(spouse.eventIds, before);
+        for (const qint32 id : hers) {
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            copy.LoadRowCopy(*records.EventRow(id));
+            EXPECT_EQ(copy.m_ID, id);
+        }
+        // Asked again with nothing read ahead: the IDs as they were.
+        EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
+        EXPECT_EQ(spouse.eventIds, before);
     }
     // A report written as its pages are laid out keeps few rows; generated
     // whole, it keeps every row: the same file.
