@@ -781,7 +781,7 @@ int CSentenceFormatter::ExpandNoteCode(const Code& code, int codeNumber, int num
         return kStatusOk;
     const QString key = refType + QString::number(record) + noteType + QLatin1Char(' ');
     if (NoteLoopKeys().contains(key)) {
-        value = m_errorTexts[3];
+        value = LoopText();
         return kStatusOk;
     }
     NoteLoopGuard guard(key);

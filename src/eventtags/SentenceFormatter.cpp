@@ -160,19 +160,49 @@ QString CSentenceFormatter::LoopText()
     return QStringLiteral("** ") + ResMessageWord(kStrLoopReference) + QStringLiteral(" **");
 }
 
-CSentenceFormatter::CSentenceFormatter()
+namespace {
+
+// The known words as the formatter matches them: lower case, each between
+// semicolons. A report makes a formatter for every sentence, and the list
+// changes only with the language's strings, so the last one is kept.
+QString KnownWordList()
 {
-    m_errorTexts[kErrorSurplus] = ResMessageWord(kStrSurplusCloser);
-    m_errorTexts[kErrorOpen] = ResMessageWord(kStrStructureOpen);
-    m_errorTexts[kErrorUnknown] = ResMessageWord(kStrUnknownCode);
-    m_errorTexts[kErrorLoop] = LoopText();
-    m_wordList = ResString(kStrWordList).toLower();
-    if (!m_wordList.isEmpty()) {
-        if (!m_wordList.startsWith(QLatin1Char(';')))
-            m_wordList.prepend(QLatin1Char(';'));
-        if (!m_wordList.endsWith(QLatin1Char(';')))
-            m_wordList.append(QLatin1Char(';'));
+    thread_local QString loaded, list;
+    const QString words = ResString(kStrWordList);
+    if (words == loaded)
+        return list;
+    list = words.toLower();
+    if (!list.isEmpty()) {
+        if (!list.startsWith(QLatin1Char(';')))
+            list.prepend(QLatin1Char(';'));
+        if (!list.endsWith(QLatin1Char(';')))
+            list.append(QLatin1Char(';'));
     }
+    loaded = words;
+    return list;
+}
+
+// The words of the error texts, read when an error is written: most
+// sentences have none.
+QString ErrorWord(int messageIndex)
+{
+    switch (messageIndex) {
+    case kErrorSurplus:
+        return ResMessageWord(kStrSurplusCloser);
+    case kErrorOpen:
+        return ResMessageWord(kStrStructureOpen);
+    case kErrorUnknown:
+        return ResMessageWord(kStrUnknownCode);
+    default:
+        return CSentenceFormatter::LoopText();
+    }
+}
+
+} // namespace
+
+CSentenceFormatter::CSentenceFormatter()
+    : m_wordList(KnownWordList())
+{
     m_groups.reserve(8);
 }
 
@@ -234,6 +264,10 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     const int trackerDepth = m_narrative->StateDepth();
     m_read = KeptReading(context.sentenceTemplate);
     SetSource(m_read->text);
+    // The text is written in many short pieces: room for the template with
+    // its phrases is made once.
+    MutableOutput().reserve(m_read->text.size() + context.datePhrase.size() + context.placePhrase.size()
+                            + context.description.size() + 64);
     try {
         ScanTemplate();
     } catch (const std::exception& error) {
@@ -545,7 +579,7 @@ void CSentenceFormatter::WriteError(int messageIndex, const QString& what, bool 
 {
     if (!always && (IsOutputOff() || IsSkipping()))
         return;
-    MutableOutput() += QString::asprintf("**%s: %s **", qUtf8Printable(m_errorTexts[messageIndex]), qUtf8Printable(what));
+    MutableOutput() += QString::asprintf("**%s: %s **", qUtf8Printable(ErrorWord(messageIndex)), qUtf8Printable(what));
 }
 
 int CSentenceFormatter::ReadCode()

@@ -197,7 +197,6 @@ private:
     bool m_referenceUnderstood = false;
     std::vector<Group> m_groups;
     Code m_code;
-    QString m_errorTexts[4];
     QString m_wordList;
     CSentenceRefs m_ownNarrative;
     SentenceContext m_emptyContext;

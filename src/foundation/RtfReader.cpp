@@ -290,6 +290,50 @@ int CRtfReader::TranslateControlWord(QStringView word, QStringView parameterText
     return kOk;
 }
 
+namespace {
+
+// Whether the text, in lower case, is one of the words of a list that
+// holds them lower case, each between semicolons. Text is written in
+// short pieces all through a sentence: plain ASCII words are compared in
+// place, anything else as a whole lower-cased key.
+bool IsListedWord(const QString& list, QStringView text)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || c == u';') {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii)
+        return list.contains(u';' + text.toString().toLower() + u';');
+    const qsizetype length = text.size();
+    const QChar* words = list.constData();
+    const qsizetype end = list.size();
+    for (qsizetype at = list.indexOf(u';'); at >= 0 && at + length + 1 < end;) {
+        const qsizetype next = list.indexOf(u';', at + 1);
+        if (next < 0)
+            break;
+        if (next - at - 1 == length) {
+            qsizetype i = 0;
+            while (i < length) {
+                char16_t c = text[i].unicode();
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + (u'a' - u'A'));
+                if (words[at + 1 + i].unicode() != c)
+                    break;
+                ++i;
+            }
+            if (i == length)
+                return true;
+        }
+        at = next;
+    }
+    return false;
+}
+
+} // namespace
+
 int CRtfReader::PutText(QStringView text)
 {
     if (m_outputOff || m_destination != kDestNormal)
@@ -302,12 +346,7 @@ int CRtfReader::PutText(QStringView text)
         return kOk;
     m_output += text;
     m_textWritten = true;
-    if (!m_knownWords.isEmpty()) {
-        const QString key = u';' + text.toString().toLower() + u';';
-        m_knownWord = m_knownWords.contains(key);
-    } else {
-        m_knownWord = false;
-    }
+    m_knownWord = !m_knownWords.isEmpty() && IsListedWord(m_knownWords, text);
     m_lastChar = text.back();
     return kOk;
 }

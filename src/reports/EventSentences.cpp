@@ -686,7 +686,7 @@ QString CRepEventSentences::FormatParentage(int personIndex, CNarrativeRefs* ref
         return QString();
     // The parents of the preferred link; a link marked private names no
     // one unless the report includes private data.
-    const RepParentLink link = PreferredParentLink(m_db, personId, m_phrases.Settings().includePrivate);
+    const RepParentLink link = PreferredParentLink(m_db, personId, m_phrases.Settings().includePrivate, runRecords);
     if (link.linkId <= 0)
         return QString();
     const int linkId = link.linkId;

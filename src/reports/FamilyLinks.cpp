@@ -1,6 +1,11 @@
 #include "reports/FamilyLinks.h"
 
+#include "reports/RunRecords.h"
+
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
+
+#include <QScopeGuard>
 
 #include <QSet>
 #include <QVariant>
@@ -22,26 +27,33 @@ bool IsBirthLink(int flags)
 
 } // namespace
 
-QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate)
+QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate, CRepRunRecords* records)
 {
     QList<RepParentLink> links;
     if (child <= 0)
         return links;
-    for (const QVariantList& row : db.Query(
-             QStringLiteral("SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), "
-                            "coalesce(c.[Flags], 0) FROM [Child to Family Links] AS c JOIN [Families] AS f "
-                            "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID]"),
-             {child})) {
-        RepParentLink link;
-        link.linkId = row.at(0).toInt();
-        link.familyId = row.at(1).toInt();
-        link.father = row.at(2).toInt();
-        link.mother = row.at(3).toInt();
-        link.flags = row.at(4).toInt();
-        if ((link.flags & kRepPrivateLink) && !includePrivate)
-            continue;
-        links.append(link);
+    if (!CRepRunRecords::ChildParentLinks(records, child, links)) {
+        // Asked for every person a narrative names and for each spouse: one
+        // kept statement, its columns read as numbers.
+        DbStatement& stmt = db.CachedStatement(
+            QStringLiteral("SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), "
+                           "coalesce(c.[Flags], 0) FROM [Child to Family Links] AS c JOIN [Families] AS f "
+                           "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID]"));
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        stmt.BindInt64(1, child);
+        while (stmt.Step()) {
+            RepParentLink link;
+            link.linkId = int(stmt.Int64(0));
+            link.familyId = int(stmt.Int64(1));
+            link.father = int(stmt.Int64(2));
+            link.mother = int(stmt.Int64(3));
+            link.flags = int(stmt.Int64(4));
+            links.append(link);
+        }
     }
+    links.removeIf([includePrivate](const RepParentLink& link) {
+        return (link.flags & kRepPrivateLink) && !includePrivate;
+    });
     // The link marked preferred wins; else the closest relation (birth
     // first); else the first entered.
     std::stable_sort(links.begin(), links.end(), [](const RepParentLink& a, const RepParentLink& b) {
@@ -54,9 +66,9 @@ QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate)
     return links;
 }
 
-RepParentLink PreferredParentLink(DbDatabase& db, int child, bool includePrivate)
+RepParentLink PreferredParentLink(DbDatabase& db, int child, bool includePrivate, CRepRunRecords* records)
 {
-    const QList<RepParentLink> links = ParentLinks(db, child, includePrivate);
+    const QList<RepParentLink> links = ParentLinks(db, child, includePrivate, records);
     return links.isEmpty() ? RepParentLink() : links.first();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QList>
 
+class CRepRunRecords;
 class DbDatabase;
 
 struct RepParentLink
@@ -34,11 +35,12 @@ constexpr int kRepPrivateLink = 0x400;
 
 // The child's preferred parent link whose family exists; linkId 0 when the
 // child has none the report may show.
-RepParentLink PreferredParentLink(DbDatabase& db, int child, bool includePrivate);
+// A run's records, when given, answer for many children from one reading.
+RepParentLink PreferredParentLink(DbDatabase& db, int child, bool includePrivate, CRepRunRecords* records = nullptr);
 
 // Every link of the child to an existing family the report may show, the
 // preferred one first.
-QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate);
+QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate, CRepRunRecords* records = nullptr);
 
 // The children of the family in report order (see above), each once.
 QList<RepChildLink> ChildrenInBirthOrder(DbDatabase& db, int family, bool includePrivate);

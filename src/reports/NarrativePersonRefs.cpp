@@ -120,7 +120,7 @@ int CNarrativeRefs::AddPerson(int kind, CRepIndividual* person, int related)
         else if (relatedSex == 1)
             entry.sex = 0;
     }
-    persons.append(entry);
+    persons.append(std::move(entry));
     const int index = int(persons.size() - 1);
     SetRoleOf(index, kind, related);
     return index;

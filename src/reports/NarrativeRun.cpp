@@ -301,9 +301,7 @@ bool CRepNarrativeRun::WritePerson(CRepIndividual& entry, const EntryLookup& ent
         if (CRepIndividual* spouse = spouseId > 0 ? entryOf(spouseId, CRepIndividual::kRoleSpouse) : nullptr) {
             // The family's flags tell a couple not married, whose partner
             // word is "partner".
-            const int familyFlags =
-                m_db.QueryValue(QStringLiteral("SELECT [Flags] FROM [Families] WHERE [ID] = ?"), {family.id}).toInt();
-            person->spouses.append(CRepSpouseLink{spouse, 0, familyFlags});
+            person->spouses.append(CRepSpouseLink{spouse, 0, family.flags});
             spouseFamilies.append(family.id);
         }
     }

@@ -567,8 +567,16 @@ QString CRepIndividual::FormatEntryNumber(bool reference) const
 
 int CRepIndividual::LoadRelatedIds(CEventsSet* set, int order, int option)
 {
-    if (eventCount >= 0 && eventOrder == order && eventOption == option)
-        return eventCount;
+    if (eventCount >= 0 && eventOrder == order && eventOption == option) {
+        // A person read before as a spouse, whose rows the run has let go
+        // since, and read ahead now for the person's own turn: the rows
+        // read ahead are taken, so that the events are not sought one by
+        // one.
+        const CRepRunRecords* records = m_context ? m_context->runRecords.get() : nullptr;
+        if (!(order == 1 && id != 0 && id != -1 && records && !records->PersonEventIds(id)
+              && records->EventsReadAhead(id)))
+            return eventCount;
+    }
     if (!set)
         return 0;
     // A person's own events, the common case, are read as IDs alone: the

@@ -6,6 +6,9 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -273,9 +276,12 @@ bool CRepRunRecords::TakeEventsReadAhead(int person, CEventsSet::EventCopies& ev
 
 bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
 {
-    const QList<qint32>* known = PersonEventIds(person);
-    if (!known)
+    // Rows turned away are not counted on: they may be gone by the time
+    // the person is told.
+    const auto kept = m_personEvents.constFind(person);
+    if (kept == m_personEvents.cend())
         return false;
+    const QList<qint32>* known = &kept.value();
     for (const qint32 id : *known) {
         if (!m_eventRows.contains(id) || !m_eventParties.contains(id))
             return false;
@@ -305,8 +311,14 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     // those of thousands. A bounded run keeps no further person's rows
     // beyond its bound; their events are sought when told, as without run
     // records (which costs the time of the seeks).
-    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person))
+    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person)) {
+        std::erase_if(m_turnedAway, [person](const TurnedAway& held) { return held.person == person; });
+        if (qsizetype(m_turnedAway.size()) >= kTurnedAwayKept)
+            m_turnedAway.pop_back();
+        m_turnedAway.insert(m_turnedAway.begin(),
+                            TurnedAway{person, rows.size() == size_t(ids.size()), ids, std::move(rows)});
         return;
+    }
     if (rows.size() == size_t(ids.size()))
         m_personEvents.insert(person, ids);
     // An event of two persons (a marriage) is kept until both were told:
@@ -336,13 +348,26 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
     const auto found = m_personEvents.constFind(person);
-    return found == m_personEvents.cend() ? nullptr : &found.value();
+    if (found != m_personEvents.cend())
+        return &found.value();
+    for (const TurnedAway& held : m_turnedAway) {
+        if (held.person == person)
+            return held.whole ? &held.ids : nullptr;
+    }
+    return nullptr;
 }
 
 const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 {
     const auto found = m_eventRows.constFind(eventId);
-    return found == m_eventRows.cend() ? nullptr : &found.value();
+    if (found != m_eventRows.cend())
+        return &found.value();
+    for (const TurnedAway& held : m_turnedAway) {
+        const qsizetype at = held.ids.indexOf(eventId);
+        if (at >= 0 && size_t(at) < held.rows.size())
+            return &held.rows[size_t(at)];
+    }
+    return nullptr;
 }
 
 bool CRepRunRecords::ReadingAllPays(int asked, const QString& table)
@@ -394,6 +419,38 @@ int CRepRunRecords::SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int
         .toInt();
 }
 
+bool CRepRunRecords::ChildParentLinks(CRepRunRecords* records, int child, QList<RepParentLink>& links)
+{
+    if (!records)
+        return false;
+    if (!records->m_allParentLinksRead
+        && records->ReadingAllPays(++records->m_parentLinkQueries, QStringLiteral("Child to Family Links"))) {
+        // Each child's links in ID order, as the child's own query gives
+        // them.
+        QHash<int, QList<RepParentLink>> read;
+        DbStatement& stmt = records->m_db.CachedStatement(QStringLiteral(
+            "SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), coalesce(c.[Flags], 0), "
+            "c.[Child Ref] FROM [Child to Family Links] AS c JOIN [Families] AS f ON f.[ID] = c.[Family Ref] "
+            "WHERE c.[Child Ref] IS NOT NULL ORDER BY c.[ID]"));
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        while (stmt.Step()) {
+            RepParentLink link;
+            link.linkId = int(stmt.Int64(0));
+            link.familyId = int(stmt.Int64(1));
+            link.father = int(stmt.Int64(2));
+            link.mother = int(stmt.Int64(3));
+            link.flags = int(stmt.Int64(4));
+            read[int(stmt.Int64(5))].append(link);
+        }
+        records->m_parentLinks = std::move(read);
+        records->m_allParentLinksRead = true;
+    }
+    if (!records->m_allParentLinksRead)
+        return false;
+    links = records->m_parentLinks.value(child);
+    return true;
+}
+
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
                                                                       int person)
 {
@@ -402,8 +459,9 @@ QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecor
         // In ID order, each family under each of its partners (once when
         // both are the same person), as the person's query gives them.
         for (const QVariantList& row :
-             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"))) {
-            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()};
+             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
+            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                                       row.value(3).toInt()};
             if (!row.value(1).isNull())
                 records->m_personFamilies[family.father].append(family);
             if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
@@ -415,10 +473,10 @@ QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecor
         return records->m_personFamilies.value(person);
     QList<PartnerFamily> families;
     for (const QVariantList& row :
-         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
-                                 "ORDER BY [ID]"),
+         db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] WHERE [Father] = ?1 OR "
+                                 "[Mother] = ?1 ORDER BY [ID]"),
                   {person}))
-        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+        families.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3).toInt()});
     return families;
 }
 

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "model/EventsSet.h"
+#include "reports/FamilyLinks.h"
 
 #include <QHash>
 #include <QSet>
@@ -123,16 +124,21 @@ public:
     int CoupleEventCount(int person, int spouse, const QStringList& tags) const;
     // The number of the person's links to families as a spouse.
     static int SpouseLinkCount(CRepRunRecords* records, DbDatabase& db, int person);
-    // A family of a person as a partner: its ID and its two partners (0
-    // for none).
+    // A family of a person as a partner: its ID, its two partners (0 for
+    // none) and its [Flags] (0 for none).
     struct PartnerFamily
     {
         int id = 0;
         int father = 0;
         int mother = 0;
+        int flags = 0;
     };
     // The families with the person as father or mother, by ID.
     static QList<PartnerFamily> PersonFamilies(CRepRunRecords* records, DbDatabase& db, int person);
+    // The child's links to existing families by link ID, private ones too,
+    // once a run asked about many children and read every link in one
+    // pass; false before (the caller asks about the child alone).
+    static bool ChildParentLinks(CRepRunRecords* records, int child, QList<RepParentLink>& links);
     // The [Sort Date] of the person's first birth ([Tag] "BIRT" with the
     // person as [Other], the lowest ID); 0 when none or null.
     static int BirthSortDate(CRepRunRecords* records, DbDatabase& db, int person);
@@ -154,9 +160,14 @@ public:
     // records are made; the last setting is returned).
     static qsizetype SetEventRowsKeptForTests(qsizetype rows);
     // Keeps the rows of a person's events read with their IDs (ids[i] is
-    // rows[i]'s), unless the bound of rows kept is reached.
+    // rows[i]'s), unless the bound of rows kept is reached: then they stand
+    // only among those of the last few persons turned away
+    // (kTurnedAwayKept), for the questions that follow their reading at
+    // once (a spouse's birth and death told with the marriage).
     void KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows);
-    // The IDs of the person's events whose rows were kept; else null.
+    static constexpr qsizetype kTurnedAwayKept = 4;
+    // The IDs of the person's events whose rows were kept, or stand among
+    // those turned away lately; else null.
     const QList<qint32>* PersonEventIds(int person) const;
     // The IDs of the person's events of the tag on one side (secondary 1:
     // [Other], 2: [Primary] or [Spouse], else [Primary]) by sort date (a
@@ -226,6 +237,16 @@ private:
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     const qsizetype m_eventRowsKept;
     QHash<int, QList<qint32>> m_personEvents;
+    // The rows of the persons turned away by the bound lately, the newest
+    // first: their events are asked about right after they were read.
+    struct TurnedAway
+    {
+        int person = 0;
+        bool whole = false; // a row for each ID
+        QList<qint32> ids;
+        std::vector<CEventsSet::RowCopy> rows;
+    };
+    std::vector<TurnedAway> m_turnedAway;
     // How many persons read each kept row, and the persons counted.
     QHash<int, int> m_eventRowUsers;
     QSet<int> m_rowHolders;
@@ -284,6 +305,9 @@ private:
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
     QHash<int, QList<PartnerFamily>> m_personFamilies;
+    int m_parentLinkQueries = 0;
+    bool m_allParentLinksRead = false;
+    QHash<int, QList<RepParentLink>> m_parentLinks;
 
     CountsReadOnce m_spouseLinks;
     IdsReadOnce m_citedEvents;

@@ -5,6 +5,10 @@
 #include "SentenceFixture.h"
 
 #include "eventtags/SentenceCodeTable.h"
+#include "foundation/StringLoader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <stdexcept>
@@ -393,6 +397,27 @@ TEST_F(SentenceDbTest, LaterMentionsUsePronounsUnlessAvoided)
     prepare(birth, anne);
     EXPECT_EQ(format(QStringLiteral("[P] was born. [P] grew up. [PP] home; with [P] and [P+] and [P=]")),
         QStringLiteral("Anne Smith was born[TMRf] She grew up[TMRf] Her home; with Anne and Anne and she"));
+}
+
+// The words after which a person is named rather than given a pronoun come
+// from the loaded strings: a reload of the strings is followed at once.
+TEST_F(SentenceDbTest, WordsThatAvoidPronounsFollowTheLoadedStrings)
+{
+    prepare(birth, anne);
+    const QString sentence = QStringLiteral("[P] was born. Born with [P], as [P]");
+    EXPECT_EQ(format(sentence), QStringLiteral("Anne Smith was born[TMRf] Born with Anne, as Anne"));
+
+    const QString code = UiLanguageCode();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("TamrixENU.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("TamrixENU 1.0\n41595=;AS;\n");
+    file.close();
+    ASSERT_TRUE(LoadUiLanguageFile(path));
+    const auto restore = qScopeGuard([&] { LoadUiLanguageFile(code); });
+    EXPECT_EQ(format(sentence), QStringLiteral("Anne Smith was born[TMRf] Born with she, as Anne"));
 }
 
 // A name record's code shows that name (not the person's principal one),

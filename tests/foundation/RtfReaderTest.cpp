@@ -168,4 +168,39 @@ TEST(RtfReader, KnownWordsAndTextWritten)
     EXPECT_EQ(r.Output(), u"Van Dyke"_qs);
 }
 
+TEST(RtfReader, KnownWordIsAWholeListedWordInAnyCase)
+{
+    struct Case
+    {
+        const char16_t* list;
+        const char16_t* text;
+        bool known;
+    };
+    const Case cases[] = {
+        {u";de;van;der;", u"de", true},     // first word
+        {u";de;van;der;", u"der", true},    // last word
+        {u";de;van;der;", u"VaN", true},    // any case
+        {u";de;van;der;", u"va", false},    // a word's start
+        {u";de;van;der;", u"an", false},    // a word's end
+        {u";de;van;der;", u"vand", false},  // longer than a word
+        {u";de;van;der;", u"de van", false}, // two words
+        {u";de;van;der;", u"de;van", true}, // words joined as the list joins them
+        {u";über;él;", u"Über", true},      // beyond ASCII
+        {u";über;él;", u"ÉL", true},
+        {u";über;él;", u"ube", false},
+        {u"de;van;", u"de", false},         // a word not opened by a semicolon
+        {u"de;van;", u"van", true},
+        {u";de;van", u"van", false},        // nor closed by one
+        {u";a;", u"A", true},
+    };
+    for (const Case& c : cases) {
+        CRtfReader r;
+        r.SetKnownWords(QString::fromUtf16(c.list));
+        r.SetKnownWord(!c.known);
+        r.PutText(QString::fromUtf16(c.text));
+        EXPECT_EQ(r.IsKnownWord(), c.known)
+            << QString::fromUtf16(c.list).toStdString() << " / " << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
 } // namespace

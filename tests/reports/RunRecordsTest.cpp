@@ -5,6 +5,7 @@
 // and the next run sees what changed in between.
 #include "support/SampleDocumentFixture.h"
 
+#include "reports/FamilyLinks.h"
 #include "reports/GenRepDoc.h"
 #include "reports/KeyPersonSections.h"
 #include "reports/RepIndividualEntry.h"
@@ -1133,7 +1134,7 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunWilliam, kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {kRunThomas, kRunWilliam});
-    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, 0)"), {kRunThomas});
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, 0, 5)"), {kRunThomas});
     db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] IN (?, ?)"), {kRunThomas, kRunWilliam});
     db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Other], [Sort Date]) VALUES ('BIRT', ?, 0, 17000000)"),
                 {kRunThomas});
@@ -1153,13 +1154,15 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
              db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1 "
                                       "ORDER BY [ID]"),
                        {person}))
-            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+            rows.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                         db->QueryValue(QStringLiteral("SELECT [Flags] FROM [Families] WHERE [ID] = ?"), {row.value(0)})
+                             .toInt()});
         return rows;
     };
     const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
         QList<QVariantList> rows;
         for (const CRepRunRecords::PartnerFamily& family : list)
-            rows.append({family.id, family.father, family.mother});
+            rows.append({family.id, family.father, family.mother, family.flags});
         return rows;
     };
     const auto birth = [this](int person) {
@@ -1194,6 +1197,11 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
     }
     EXPECT_GT(withFamilies, 1);
     EXPECT_GT(withBirth, 0);
+    // A family's flags come with it.
+    const QList<CRepRunRecords::PartnerFamily> thomas = CRepRunRecords::PersonFamilies(records, *db, kRunThomas);
+    EXPECT_EQ(std::count_if(thomas.begin(), thomas.end(),
+                            [](const CRepRunRecords::PartnerFamily& f) { return f.flags == 5; }),
+              1);
     EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunThomas), 0);
     EXPECT_EQ(CRepRunRecords::BirthSortDate(records, *db, kRunWilliam), 17900000);
     // William's family with himself as both partners comes once.
@@ -1206,6 +1214,71 @@ TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
 } // namespace
 
 namespace {
+
+// A child's parent links asked about for many people are read in one pass:
+// each child's, private or not, the preferred first, as the child's own
+// query gives them; a link made afterwards is not seen for the run's length.
+TEST_F(RunRecordsTest, ParentLinksReadOnceAnswerAsTheChildsQuery)
+{
+    const int family = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Families]")).toInt();
+    ASSERT_GT(family, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (NULL, ?)"), {kRunWilliam});
+    const int motherOnly = int(db->GetLastInsertRowId());
+    // Thomas: a private link, a preferred foster link, a link to a family
+    // that is gone and a plain one; William: a link without flags.
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
+                {kRunThomas, motherOnly, 0x400});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
+                {kRunThomas, family, 0x100 | 0x2});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunThomas, 99999});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunThomas, motherOnly});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+                {kRunWilliam, motherOnly});
+    const auto asRows = [](const QList<RepParentLink>& links) {
+        QList<QVariantList> rows;
+        for (const RepParentLink& link : links)
+            rows.append({link.linkId, link.familyId, link.father, link.mother, link.flags});
+        return rows;
+    };
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    people << 0 << 99999;
+    CRepRunRecords records(*db);
+    // Strangers asked first: the run reads every link before the sample's
+    // people are asked about.
+    QList<RepParentLink> none;
+    for (int stranger = 0; stranger < 70; ++stranger)
+        EXPECT_TRUE(ParentLinks(*db, 90000 + stranger, true, &records).isEmpty());
+    ASSERT_TRUE(CRepRunRecords::ChildParentLinks(&records, 99999, none));
+    EXPECT_TRUE(none.isEmpty());
+    int withLinks = 0;
+    for (const int person : people) {
+        for (const bool includePrivate : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(person).arg(includePrivate).toStdString());
+            const QList<RepParentLink> alone = ParentLinks(*db, person, includePrivate);
+            EXPECT_EQ(asRows(ParentLinks(*db, person, includePrivate, &records)), asRows(alone));
+            EXPECT_EQ(asRows({PreferredParentLink(*db, person, includePrivate, &records)}),
+                      asRows({PreferredParentLink(*db, person, includePrivate)}));
+            withLinks += !alone.isEmpty();
+        }
+    }
+    EXPECT_GT(withLinks, 4);
+    // Thomas's: the preferred link first, the private one only with private
+    // data, the gone family never.
+    const QList<RepParentLink> thomas = ParentLinks(*db, kRunThomas, false, &records);
+    ASSERT_FALSE(thomas.isEmpty());
+    EXPECT_EQ(thomas.first().familyId, family);
+    for (const RepParentLink& link : thomas) {
+        EXPECT_NE(link.familyId, 99999);
+        EXPECT_EQ(link.flags & 0x400, 0);
+    }
+    EXPECT_EQ(ParentLinks(*db, kRunThomas, true, &records).size(), thomas.size() + 1);
+    // A link made now: the child's query sees it, the run's reading not.
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+                {kRunWilliam, family});
+    EXPECT_EQ(ParentLinks(*db, kRunWilliam, false).size(), ParentLinks(*db, kRunWilliam, false, &records).size() + 1);
+}
 
 TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 {
@@ -1263,7 +1336,8 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 
 // Beyond the bound of rows kept a further person's rows are not kept (a
 // run of many thousands would keep those of every spouse not yet told):
-// the person's events are sought when told, and the report reads the same.
+// they answer only while they are among the last few turned away, the
+// person's events are sought when told, and the report reads the same.
 TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
 {
     const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
@@ -1276,7 +1350,7 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         CRepEntryContext context;
         context.database = db;
         context.runRecords = std::make_shared<CRepRunRecords>(*db, true);
-        const CRepRunRecords& records = *context.runRecords;
+        CRepRunRecords& records = *context.runRecords;
         CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
         thomas.id = kRunThomas;
         CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
@@ -1284,18 +1358,76 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         CEventsSet set(db);
         thomas.LoadRelatedIds(&set, 1, 0);
         spouse.LoadRelatedIds(&set, 1, 0);
-        // The first person read is kept whole, the next not at all; her
-        // events are the ones a seek finds.
+        // The first person read is kept whole, the next only while she is
+        // among the last turned away: her rows are the rows a seek reads,
+        // her events of a tag those the query gives.
         ASSERT_NE(records.PersonEventIds(kRunThomas), nullptr);
         for (const qint32 id : thomas.eventIds)
             EXPECT_NE(records.EventRow(id), nullptr) << id;
-        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        ASSERT_NE(records.PersonEventIds(wife), nullptr);
+        EXPECT_EQ(*records.PersonEventIds(wife), spouse.eventIds);
+        QList<qint32> hers;
         for (const qint32 id : spouse.eventIds) {
-            if (!thomas.eventIds.contains(id)) {
-                EXPECT_EQ(records.EventRow(id), nullptr) << id;
-            }
+            if (!thomas.eventIds.contains(id))
+                hers.append(id);
         }
+        ASSERT_FALSE(hers.isEmpty());
+        CEventsSet copy(db), sought(db);
+        sought.Open();
+        for (const qint32 id : hers) {
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            copy.LoadRowCopy(*records.EventRow(id));
+            ASSERT_TRUE(sought.FindByID(id));
+            EXPECT_EQ(copy.m_ID, id);
+            EXPECT_EQ(copy.m_Tag, sought.m_Tag);
+            EXPECT_EQ(copy.m_Date, sought.m_Date);
+            EXPECT_EQ(copy.m_Place, sought.m_Place);
+        }
+        QList<int> byQuery, byRun;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND "
+                                                               "[Other] = ? ORDER BY [Sort Date], [ID]"),
+                                                {wife}))
+            byQuery.append(row.at(0).toInt());
+        ASSERT_TRUE(records.TagEventIds(QStringLiteral("BIRT"), 1, wife, byRun));
+        EXPECT_EQ(byRun, byQuery);
+        EXPECT_FALSE(byQuery.isEmpty());
+        // As many further people turned away after her: hers are gone and
+        // her events are sought again.
+        const QList<int> others = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] NOT IN (%1, %2) "
+                                                     "ORDER BY [ID] LIMIT %3")
+                                          .arg(kRunThomas)
+                                          .arg(wife)
+                                          .arg(CRepRunRecords::kTurnedAwayKept));
+        ASSERT_EQ(others.size(), CRepRunRecords::kTurnedAwayKept);
+        std::vector<std::unique_ptr<CRepIndividual>> later;
+        for (const int other : others) {
+            later.push_back(std::make_unique<CRepIndividual>(&context, CRepIndividual::kRoleSpouse));
+            later.back()->id = other;
+            later.back()->LoadRelatedIds(&set, 1, 0);
+            EXPECT_NE(records.PersonEventIds(wife) == nullptr, other != others.back()) << other;
+        }
+        EXPECT_EQ(records.PersonEventIds(wife), nullptr);
+        for (const qint32 id : hers)
+            EXPECT_EQ(records.EventRow(id), nullptr) << id;
+        EXPECT_FALSE(records.TagEventIds(QStringLiteral("BIRT"), 1, wife, byRun));
         EXPECT_EQ(QList<int>(spouse.eventIds.begin(), spouse.eventIds.end()), OpenedEventIds(wife));
+        // Her own turn: her events read ahead with it are taken, as they
+        // are by a person read for the first time.
+        const QList<qint32> before = spouse.eventIds;
+        records.TellInOrder({wife});
+        records.ReadAheadOf(wife);
+        ASSERT_NE(records.EventsReadAhead(wife), nullptr);
+        EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
+        EXPECT_EQ(records.EventsReadAhead(wife), nullptr);
+        EXPECT_EQ(spouse.eventIds, before);
+        for (const qint32 id : hers) {
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            copy.LoadRowCopy(*records.EventRow(id));
+            EXPECT_EQ(copy.m_ID, id);
+        }
+        // Asked again with nothing read ahead: the IDs as they were.
+        EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
+        EXPECT_EQ(spouse.eventIds, before);
     }
     // A report written as its pages are laid out keeps few rows; generated
     // whole, it keeps every row: the same file.
