@@ -12,6 +12,7 @@
 #include "layout/RichTextFormatter.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
@@ -184,24 +185,38 @@ QString CRichBox::GetNumberedText(bool update)
     // A mark begins with a backslash: most texts of web reports have none.
     if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
         return m_text;
-    int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
     const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
-    QString numbered;
-    QList<Footnote> footnotes;
-    QString references;
-    RenumberFootnoteMarks(numbered, m_text, running, footnotes, references, html ? kFootnotesHtml : 0u,
-        html ? endnotePage : 0);
+    const Numbering& numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
+        html ? kFootnotesHtml : 0u, html ? endnotePage : 0);
     if (update) {
         // Kept as long as the box: without the room the building left.
-        m_footnoteTexts = FootnotesAsRtf(footnotes);
+        m_footnoteTexts = FootnotesAsRtf(numbering.footnotes);
         m_footnoteTexts.squeeze();
-        m_footnoteRefs = references;
+        m_footnoteRefs = numbering.references;
         m_footnoteRefs.squeeze();
         if (report)
-            report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, running);
+            report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, numbering.running);
     }
-    return numbered;
+    return numbering.numbered;
+}
+
+const CRichBox::Numbering& CRichBox::NumberingFrom(int start, unsigned flags, int endnotePage)
+{
+    // The text kept is shared with m_text for as long as m_text is not
+    // changed: any change detaches it, and the numbering is made again.
+    if (m_numbering && m_numbering->source.isSharedWith(m_text) && m_numbering->source.size() == m_text.size()
+        && m_numbering->start == start && m_numbering->flags == flags && m_numbering->endnotePage == endnotePage)
+        return *m_numbering;
+    auto made = std::make_unique<Numbering>();
+    made->source = m_text;
+    made->start = start;
+    made->flags = flags;
+    made->endnotePage = endnotePage;
+    made->running = start;
+    RenumberFootnoteMarks(made->numbered, m_text, made->running, made->footnotes, made->references, flags, endnotePage);
+    m_numbering = std::move(made);
+    return *m_numbering;
 }
 
 QString CRichBox::NumberedPlainMarks()
@@ -503,6 +518,8 @@ void CRichBox::AfterLoad(CGenDoc* document)
 
 void CRichBox::WriteOutputForm(CLayoutArchive& archive)
 {
+    // Written, the box is laid out no more as a rule: its numbering goes.
+    const auto release = qScopeGuard([this] { m_numbering.reset(); });
     CGenDoc* doc = archive.GetDocument();
     const COutputForm& form = archive.Form();
     if (form.WritesRtfFile()) {
@@ -584,11 +601,7 @@ void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
 {
     if (page.HasQueuedFootnotes(this) || !m_text.contains(QLatin1String("\\chftn")))
         return;
-    int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
-    QString numbered;
-    QList<Footnote> footnotes;
-    QString references;
-    RenumberFootnoteMarks(numbered, m_text, running, footnotes, references);
+    const QList<Footnote> footnotes = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1, 0u, 0).footnotes;
     const QList<CRichTextFormatter::Run> runs = TheRichTextFormatter().SuperscriptRuns(working);
     qsizetype next = 0;
     for (const Footnote& footnote : std::as_const(footnotes)) {

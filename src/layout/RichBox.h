@@ -24,6 +24,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CFlowPage;
 
 class CRichBox : public CDrawObj
@@ -137,5 +139,23 @@ private:
     void AlignFlowToLineGrid(ReportPage* page, const QString& working);
     void DrawPiece(CMyDC& dc, const QString& working, int from, int to, PageRect rect, ReportPage* page);
 
+    // The marks of the text numbered from a start, as RenumberFootnoteMarks
+    // makes them. Laying a box out asks for the same numbering several
+    // times (to measure ahead, to place, to queue its notes): it is kept
+    // while the text and the start stay, and let go once the box is
+    // written.
+    struct Numbering {
+        QString source; // the text numbered, shared with m_text while it is unchanged
+        int start = 0;
+        unsigned flags = 0;
+        int endnotePage = 0;
+        QString numbered;
+        QList<Footnote> footnotes;
+        QString references;
+        int running = 0; // the number after the last note
+    };
+    const Numbering& NumberingFrom(int start, unsigned flags, int endnotePage);
+
     int m_nStoredFrameId = 0;
+    std::unique_ptr<Numbering> m_numbering;
 };

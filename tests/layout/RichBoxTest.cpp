@@ -221,6 +221,41 @@ TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
     EXPECT_EQ(doc.m_nRunningFootnote, 7) << "numbering again does not count twice";
 }
 
+TEST(RichBoxTest, NumberingFollowsEveryChangeOfTheTextAndTheStart)
+{
+    // Laying a box out asks for its numbered text several times: whatever
+    // changed in between (the text, changed in place or set anew, or the
+    // start) shows in the next answer.
+    // Texts of their own, as a report builds them (not literals).
+    const auto made = [](const char16_t* text) { return QString::fromUtf16(text); };
+    ReportDoc doc;
+    doc.m_nRunningFootnote = 3;
+    CRichBox* box = AddBox(doc, made(u"a{\\super\\chftn}{\\footnote x}"));
+    EXPECT_EQ(box->GetNumberedText(true), QStringLiteral("a{\\super 3}"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 3}"));
+
+    const QString kept = box->m_text;
+    box->m_text.append(QStringLiteral(" b{\\super\\chftn}{\\footnote y}"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 3} b{\\super 4}")) << "appended in place";
+    box->m_text.replace(u'a', u'c');
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c{\\super 3} b{\\super 4}")) << "replaced in place";
+    box->m_text = kept;
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 3}")) << "set back";
+
+    box->m_nFootnoteStart = 9;
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 9}")) << "another start";
+    doc.m_nRunningFootnote = 1;
+    EXPECT_EQ(box->GetNumberedText(true), QStringLiteral("a{\\super 9}"));
+    EXPECT_EQ(doc.m_nRunningFootnote, 10) << "a kept numbering still counts its notes in the report";
+    EXPECT_EQ(box->m_footnoteRefs, QStringLiteral("9"));
+
+    // Plain output brackets bare marks on a copy of the text: the text
+    // itself numbers as before.
+    box->m_text = made(u"d\\super\\chftn{\\footnote z}");
+    EXPECT_EQ(box->NumberedPlainMarks(), QStringLiteral("d\\super[9]"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("d\\super 9"));
+}
+
 // --- Output forms ----------------------------------------------------------------------------
 
 TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)
