@@ -275,30 +275,37 @@ void StripBreakControls(QString& text)
 
 int ExpandCharsetRuns(QString& text)
 {
+    // A run opens with "{\\": only there is one looked for, and the text
+    // between runs is copied whole. Most texts have none, and stay as they
+    // are without a copy.
     QString out;
-    out.reserve(text.size());
     const QStringView view(text);
     const qsizetype n = view.size();
     int converted = 0;
-    qsizetype i = 0;
-    while (i < n) {
+    qsizetype copied = 0; // the text before this is in out
+    for (qsizetype i = view.indexOf(u"{\\"); i >= 0 && i < n; i = view.indexOf(u"{\\", i)) {
         qsizetype end = 0;
         QString characters;
         bool closed = false;
         int bytes = 0;
         if (!ReadCharsetRun(view, i, end, characters, closed, bytes)) {
-            out.append(view[i++]);
+            ++i;
             continue;
         }
+        if (converted == 0)
+            out.reserve(n);
+        out.append(view.mid(copied, i - copied));
         if (!closed)
             out.append(u'{'); // text follows the escapes inside the group: keep the group
         for (QChar c : characters)
             out += QStringLiteral("\\u%1?").arg(int(int16_t(c.unicode())));
         converted += bytes;
-        i = end;
+        i = copied = end;
     }
-    if (converted > 0)
+    if (converted > 0) {
+        out.append(view.mid(copied));
         text = out;
+    }
     return converted;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+#include <charconv>
+
 namespace {
 
 // For a code page iconv lacks: Windows Western European.
@@ -35,17 +37,44 @@ constexpr CharsetCodePage kCharsetTable[] = {
 // Further pairs the system knows (Vietnamese, Thai).
 constexpr CharsetCodePage kSystemCharsets[] = {{163, 1258}, {222, 874}};
 
-void AppendAscii(QByteArray& out, const char* format, int a, int b = 0)
+// The escapes of characters outside ASCII, written with the digits formed
+// here: a text of a report has thousands of them.
+void AppendDecimal(QByteArray& out, int value)
 {
-    char buf[32];
-    const int len = std::snprintf(buf, sizeof buf, format, a, b);
-    out.append(buf, len);
+    char digits[16];
+    const auto made = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, made.ptr - digits);
 }
 
-QByteArray EncodeMarkup(int outputFormat, QStringView text)
+// "&#N;"
+void AppendHtmlReference(QByteArray& out, int codePoint)
 {
-    QByteArray out;
-    out.reserve(text.size() + 16);
+    out.append("&#", 2);
+    AppendDecimal(out, codePoint);
+    out.append(';');
+}
+
+// "\uN\'hh" for a character of the first 256, "\uN?" above.
+void AppendRtfEscape(QByteArray& out, char16_t c)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.append("\\u", 2);
+    if (c < 256) {
+        AppendDecimal(out, int(c));
+        const char fallback[4] = {'\\', '\'', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        out.append(fallback, 4);
+    } else {
+        AppendDecimal(out, int(int16_t(c)));
+        out.append('?');
+    }
+}
+
+void AppendMarkup(QByteArray& out, int outputFormat, QStringView text)
+{
+    // A reserve of the exact size to come would undo the growth of a
+    // buffer that texts are appended to one after another.
+    if (out.isEmpty())
+        out.reserve(text.size() + 16);
     const char16_t first = text.front().unicode();
     if (first < 128 && first != u'\n' && !text.startsWith(QLatin1String("{\\rtf1")))
         out.append('\n');
@@ -70,16 +99,13 @@ QByteArray EncodeMarkup(int outputFormat, QStringView text)
                 cp = QChar::surrogateToUcs4(c, text[++i].unicode());
             else if (QChar::isSurrogate(c))
                 cp = 0xFFFD;
-            AppendAscii(out, "&#%d;", int(cp));
-        } else if (c < 256) {
-            AppendAscii(out, "\\u%d\\'%02x", c, c);
+            AppendHtmlReference(out, int(cp));
         } else {
             // RTF's \u takes a signed 16-bit number; a pair of surrogates
             // is written as two escapes.
-            AppendAscii(out, "\\u%d?", int(int16_t(c)));
+            AppendRtfEscape(out, c);
         }
     }
-    return out;
 }
 
 // Composed where the code page has the composed letter; otherwise the base
@@ -116,13 +142,20 @@ QByteArray EncodePlain(QStringView text, int codePage)
 
 QByteArray EncodeEscapedText(int outputFormat, QStringView text, int ansiCodePage)
 {
+    QByteArray out;
+    AppendEscapedText(out, outputFormat, text, ansiCodePage);
+    return out;
+}
+
+void AppendEscapedText(QByteArray& out, int outputFormat, QStringView text, int ansiCodePage)
+{
     if (text.isEmpty())
-        return {};
+        return;
     if (outputFormat == kOutputRtf || outputFormat == kOutputHtml)
-        return EncodeMarkup(outputFormat, text);
+        return AppendMarkup(out, outputFormat, text);
     if (ansiCodePage == 0 || !IsCodePageSupported(ansiCodePage))
         ansiCodePage = SystemAnsiCodePage();
-    return EncodePlain(text, ansiCodePage);
+    out += EncodePlain(text, ansiCodePage);
 }
 
 bool WriteEscapedText(QIODevice& out, int outputFormat, QStringView text)

@@ -24,6 +24,8 @@ enum : int {
 // point; plain text: the ANSI code page (0: the system's), composed where
 // the code page has the composed letter, other marks dropped.
 QByteArray EncodeEscapedText(int outputFormat, QStringView text, int ansiCodePage = 0);
+// The same bytes, put at the end of out.
+void AppendEscapedText(QByteArray& out, int outputFormat, QStringView text, int ansiCodePage = 0);
 // Writes the text in the encoding of the output format; false when the
 // device did not take every byte. An empty text writes nothing.
 bool WriteEscapedText(QIODevice& out, int outputFormat, QStringView text);

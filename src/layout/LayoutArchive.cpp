@@ -144,7 +144,7 @@ void CLayoutArchive::WriteString(const QString& text)
 void CLayoutArchive::WriteOutputText(const QString& text)
 {
     // The encoder starts markup on a new line itself.
-    m_bytes += EncodeEscapedText(OutputFormat(), text);
+    AppendEscapedText(m_bytes, OutputFormat(), text);
 }
 
 quint8 CLayoutArchive::ReadByte()

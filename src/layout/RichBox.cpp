@@ -12,6 +12,7 @@
 #include "layout/RichTextFormatter.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
@@ -176,6 +177,11 @@ void CRichBox::ApplyAnchor(int kind, int x)
 
 QString CRichBox::GetNumberedText(bool update)
 {
+    return NumberedText(update, false);
+}
+
+QString CRichBox::NumberedText(bool update, bool keep)
+{
     CReportState* report = ReportStateOf(m_pOwner);
     // The start is fixed the first time the footnotes are counted, so that
     // every later numbering gives the same numbers.
@@ -184,24 +190,40 @@ QString CRichBox::GetNumberedText(bool update)
     // A mark begins with a backslash: most texts of web reports have none.
     if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
         return m_text;
-    int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
     const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
-    QString numbered;
-    QList<Footnote> footnotes;
-    QString references;
-    RenumberFootnoteMarks(numbered, m_text, running, footnotes, references, html ? kFootnotesHtml : 0u,
-        html ? endnotePage : 0);
+    const Numbering numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
+        html ? kFootnotesHtml : 0u, html ? endnotePage : 0, keep);
     if (update) {
         // Kept as long as the box: without the room the building left.
-        m_footnoteTexts = FootnotesAsRtf(footnotes);
+        m_footnoteTexts = FootnotesAsRtf(numbering.footnotes);
         m_footnoteTexts.squeeze();
-        m_footnoteRefs = references;
+        m_footnoteRefs = numbering.references;
         m_footnoteRefs.squeeze();
         if (report)
-            report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, running);
+            report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, numbering.running);
     }
-    return numbered;
+    return numbering.numbered;
+}
+
+CRichBox::Numbering CRichBox::NumberingFrom(int start, unsigned flags, int endnotePage, bool keep)
+{
+    // The text kept is shared with m_text for as long as m_text is not
+    // changed: any change detaches it, and the numbering is made again.
+    // (The copies share their texts: none is copied.)
+    if (m_numbering && m_numbering->source.isSharedWith(m_text) && m_numbering->source.size() == m_text.size()
+        && m_numbering->start == start && m_numbering->flags == flags && m_numbering->endnotePage == endnotePage)
+        return *m_numbering;
+    Numbering made;
+    made.source = m_text;
+    made.start = start;
+    made.flags = flags;
+    made.endnotePage = endnotePage;
+    made.running = start;
+    RenumberFootnoteMarks(made.numbered, m_text, made.running, made.footnotes, made.references, flags, endnotePage);
+    if (keep)
+        m_numbering = std::make_unique<Numbering>(made);
+    return made;
 }
 
 QString CRichBox::NumberedPlainMarks()
@@ -249,7 +271,7 @@ bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned
     const bool marks = m_text.contains(QLatin1String("\\chftn"));
     if (marks && m_nFootnoteStart == 0)
         return false;
-    *working = WorkingTextOf(marks ? GetNumberedText(false) : m_text);
+    *working = WorkingTextOf(marks ? NumberedText(false, true) : m_text);
     MeasureRequestFlags(start, width, flags);
     return true;
 }
@@ -503,6 +525,8 @@ void CRichBox::AfterLoad(CGenDoc* document)
 
 void CRichBox::WriteOutputForm(CLayoutArchive& archive)
 {
+    // Written, the box is laid out no more as a rule: its numbering goes.
+    const auto release = qScopeGuard([this] { m_numbering.reset(); });
     CGenDoc* doc = archive.GetDocument();
     const COutputForm& form = archive.Form();
     if (form.WritesRtfFile()) {
@@ -584,11 +608,7 @@ void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
 {
     if (page.HasQueuedFootnotes(this) || !m_text.contains(QLatin1String("\\chftn")))
         return;
-    int running = m_nFootnoteStart > 0 ? m_nFootnoteStart : 1;
-    QString numbered;
-    QList<Footnote> footnotes;
-    QString references;
-    RenumberFootnoteMarks(numbered, m_text, running, footnotes, references);
+    const QList<Footnote> footnotes = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1, 0u, 0, true).footnotes;
     const QList<CRichTextFormatter::Run> runs = TheRichTextFormatter().SuperscriptRuns(working);
     qsizetype next = 0;
     for (const Footnote& footnote : std::as_const(footnotes)) {
@@ -808,7 +828,8 @@ void CRichBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* reportPag
         return;
     const PageRect savedContent = reportPage->content;
     const int savedFlow = reportPage->flow;
-    const QString working = WorkingText();
+    // Placed (the first pass), the box keeps its numbering until it is.
+    const QString working = WorkingTextOf(NumberedText(m_nFootnoteStart == 0, pass1 != 0));
     if (pass1 || m_bSizedInChart) {
         // Measured before its notes are queued: a measurement made ahead
         // brings the text's superscript runs with it, so that finding the

@@ -24,6 +24,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CFlowPage;
 
 class CRichBox : public CDrawObj
@@ -67,6 +69,8 @@ public:
     // with update the start is taken from the report first and the
     // footnotes are stored and counted in the report.
     QString GetNumberedText(bool update);
+    // Lets go of the numbering placing the box kept (see Numbering).
+    void ForgetNumbering() { m_numbering.reset(); }
     // The numbered text for plain-text output: marks without brackets are
     // put in brackets.
     QString NumberedPlainMarks();
@@ -137,5 +141,25 @@ private:
     void AlignFlowToLineGrid(ReportPage* page, const QString& working);
     void DrawPiece(CMyDC& dc, const QString& working, int from, int to, PageRect rect, ReportPage* page);
 
+    // The marks of the text numbered from a start, as RenumberFootnoteMarks
+    // makes them. Placing a box asks for the same numbering several times
+    // (to measure it ahead, to place it, to queue its notes): placing keeps
+    // it while the text and the start stay, until pagination has placed the
+    // box or the box is written. Nothing else keeps one, so that a report
+    // holds the numberings of the few boxes being placed, never of all.
+    struct Numbering {
+        QString source; // the text numbered, shared with m_text while it is unchanged
+        int start = 0;
+        unsigned flags = 0;
+        int endnotePage = 0;
+        QString numbered;
+        QList<Footnote> footnotes;
+        QString references;
+        int running = 0; // the number after the last note
+    };
+    Numbering NumberingFrom(int start, unsigned flags, int endnotePage, bool keep);
+    QString NumberedText(bool update, bool keep);
+
     int m_nStoredFrameId = 0;
+    std::unique_ptr<Numbering> m_numbering;
 };

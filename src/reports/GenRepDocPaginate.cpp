@@ -515,6 +515,9 @@ void CGenRepDoc::PaginatePass(CMyDC& dc)
             }
 
             if (!notPlaced && !continues) {
+                // Placed: what placing it kept goes.
+                if (box)
+                    box->ForgetNumbering();
                 lastOnPage = object;
                 record.m_LinkedObject = object;
                 if (result != before && result >= 0)

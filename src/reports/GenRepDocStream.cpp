@@ -177,6 +177,16 @@ struct CGenRepDoc::StreamedFile
         return true;
     }
 
+    // Bytes to write after those waiting: taken over as they are when
+    // nothing waits (a run's pages are most of a piece, or more).
+    void Append(QByteArray bytes)
+    {
+        if (pending.isEmpty())
+            pending = std::move(bytes);
+        else
+            pending += bytes;
+    }
+
     // Writes what waits once it is a piece's worth (all of it when whole).
     bool Flush(bool whole)
     {
@@ -470,7 +480,7 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
         if (file.endnotes && !file.notesWritten && !IsScreenOnly(object))
             file.notesWritten = !EndnotesOf(*object).isEmpty();
     }
-    file.pending += FinishedPiece(archive.TakeBytes(), output, file.handedAny);
+    file.Append(FinishedPiece(archive.TakeBytes(), output, file.handedAny));
     file.Swap(*this);
     file.nextNote = nextNote;
     if (!file.Flush(false))

@@ -513,6 +513,9 @@ TEST(RtfTextHelpersTest, ExpandCharsetRunsOfThreeCodePages)
         {u"{\\,99\\'c6}", u"{\\,99\\'c6}", 0},                    // not a charset font
         {u"\\{\\,304\\'c6}", u"\\{\\,304\\'c6}", 0},
         {u"{\\,304 x}", u"{\\,304 x}", 0},
+        // Groups that are no runs, before, between and after runs.
+        {u"{\\b a}{\\,304\\'c6} b {\\i c}{\\,338\\'e8}{\\,9", u"{\\b a}\\u1046? b {\\i c}\\u269?{\\,9", 2},
+        {u"{\\b a}{\\i b}{", u"{\\b a}{\\i b}{", 0},
     };
     for (const Case& c : cases) {
         QString text = U16(c.text);

@@ -19,6 +19,10 @@ TEST_P(EscapedText, WritesFormatEncoding)
 {
     const EncodeCase& c = GetParam();
     EXPECT_EQ(EncodeEscapedText(c.format, c.text, 1252), c.bytes);
+    // Appended to bytes already there, the same bytes follow them.
+    QByteArray after("{\\b x}");
+    AppendEscapedText(after, c.format, c.text, 1252);
+    EXPECT_EQ(after, "{\\b x}" + c.bytes);
     if (c.format != kOutputText) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -36,6 +40,8 @@ TEST(EscapedTextPlain, UsesTheCodePageGiven)
 INSTANTIATE_TEST_SUITE_P(Cases, EscapedText, ::testing::Values(
     EncodeCase{"RtfLatin1", kOutputRtf, u"\u00E9"_qs, "\\u233\\'e9"},
     EncodeCase{"RtfCyrillic", kOutputRtf, u"\u0416"_qs, "\\u1046?"},
+    EncodeCase{"RtfLatin1Edges", kOutputRtf, u"\u0080\u00FF\u0100"_qs, "\\u128\\'80\\u255\\'ff\\u256?"},
+    EncodeCase{"RtfSignedEdges", kOutputRtf, u"\u7FFF\u8000\uFFFD"_qs, "\\u32767?\\u-32768?\\u-3?"},
     EncodeCase{"RtfAsciiFirstGetsLineFeed", kOutputRtf, u"a\u00E9"_qs, "\na\\u233\\'e9"},
     EncodeCase{"RtfDocumentNoLineFeed", kOutputRtf, u"{\\rtf1 x}"_qs, "{\\rtf1 x}"},
     EncodeCase{"RtfLineFeedFirst", kOutputRtf, u"\nx"_qs, "\nx"},

@@ -221,6 +221,57 @@ TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
     EXPECT_EQ(doc.m_nRunningFootnote, 7) << "numbering again does not count twice";
 }
 
+TEST(RichBoxTest, NumberingFollowsEveryChangeOfTheTextAndTheStart)
+{
+    // Placing a box asks for its numbered text several times (measuring it
+    // ahead keeps the numbering): whatever changed in between (the text,
+    // changed in place or set anew, or the start) shows in the next answer,
+    // to placing and to anyone else.
+    const auto made = [](const char16_t* text) { return QString::fromUtf16(text); }; // not a literal
+    const auto placing = [](CRichBox& box) {
+        QString working;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        EXPECT_TRUE(box.MeasureRequest(&working, &start, &width, &flags));
+        // The working text is the report's head, the numbered text and its
+        // end: what follows the head.
+        return working.mid(working.indexOf(QLatin1String("\\fs20 ")) + 6);
+    };
+    ReportDoc doc;
+    doc.m_DocText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs20 ");
+    doc.m_nRunningFootnote = 3;
+    CRichBox* box = AddBox(doc, made(u"a{\\super\\chftn}{\\footnote x}"));
+    EXPECT_EQ(box->GetNumberedText(true), QStringLiteral("a{\\super 3}"));
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("a{\\super 3}")));
+
+    const QString kept = box->m_text;
+    box->m_text.append(QStringLiteral(" b{\\super\\chftn}{\\footnote y}"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 3} b{\\super 4}")) << "appended in place";
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("a{\\super 3} b{\\super 4}")));
+    box->m_text.replace(u'a', u'c');
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("c{\\super 3} b{\\super 4}"))) << "replaced in place";
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c{\\super 3} b{\\super 4}"));
+    box->m_text = kept;
+    const QString setBack = placing(*box);
+    EXPECT_TRUE(setBack.startsWith(QStringLiteral("a{\\super 3}")) && !setBack.contains(u" b")) << "set back";
+
+    box->m_nFootnoteStart = 9;
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 9}")) << "another start";
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("a{\\super 9}")));
+    doc.m_nRunningFootnote = 1;
+    EXPECT_EQ(box->GetNumberedText(true), QStringLiteral("a{\\super 9}"));
+    EXPECT_EQ(doc.m_nRunningFootnote, 10) << "a kept numbering still counts its notes in the report";
+    EXPECT_EQ(box->m_footnoteRefs, QStringLiteral("9"));
+
+    // Plain output brackets bare marks on a copy of the text: the text
+    // itself numbers as before.
+    box->m_text = made(u"d\\super\\chftn{\\footnote z}");
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("d\\super 9")));
+    EXPECT_EQ(box->NumberedPlainMarks(), QStringLiteral("d\\super[9]"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("d\\super 9"));
+    EXPECT_TRUE(placing(*box).startsWith(QStringLiteral("d\\super 9")));
+}
+
 // --- Output forms ----------------------------------------------------------------------------
 
 TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)

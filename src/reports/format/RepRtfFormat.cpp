@@ -205,15 +205,30 @@ QString RepRtfFormat::SectionStart(CGenRepDoc& report, CRepSection& section) con
         out += QStringLiteral("\\titlepg ");
     const int width = Twips(report.m_nPaperWidth - report.m_marginRight - report.m_marginLeft);
     const QString tabs = QString::asprintf("\\tqc\\tx%d\\tqr\\tx%d", width / 2, width);
-    const std::pair<const QStringList*, const char*> parts[4] = {{&section.m_OddHeader, "\\headerr "},
-        {&section.m_EvenHeader, "\\headerl "}, {&section.m_OddFooter, "\\footerr "}, {&section.m_EvenFooter, "\\footerl "}};
-    for (const auto& [cells, destination] : parts) {
-        if (cells->join(QString()).isEmpty())
+    using namespace Qt::StringLiterals;
+    const std::pair<const QStringList*, QLatin1StringView> parts[4] = {{&section.m_OddHeader, "{\\headerr \\pard\\plain"_L1},
+        {&section.m_EvenHeader, "{\\headerl \\pard\\plain"_L1}, {&section.m_OddFooter, "{\\footerr \\pard\\plain"_L1},
+        {&section.m_EvenFooter, "{\\footerl \\pard\\plain"_L1}};
+    // Every section of a report of people has its four parts: each is
+    // appended in place rather than built apart and copied in.
+    qsizetype room = out.size() + 1;
+    for (const auto& [cells, opening] : parts)
+        for (const QString& cell : *cells)
+            room += cell.size() + opening.size() + tabs.size() + 32;
+    out.reserve(room);
+    for (const auto& [cells, opening] : parts) {
+        if (std::all_of(cells->cbegin(), cells->cend(), [](const QString& cell) { return cell.isEmpty(); }))
             continue;
-        out += QStringLiteral("{") + QLatin1String(destination) + QStringLiteral("\\pard\\plain") + tabs
-            + QStringLiteral("{") + cells->value(CGenRepDoc::kHeaderCellLeft) + QStringLiteral("\\tab }{")
-            + cells->value(CGenRepDoc::kHeaderCellCentre) + QStringLiteral("\\tab }{")
-            + cells->value(CGenRepDoc::kHeaderCellRight) + QStringLiteral("}\\par}");
+        out += opening;
+        out += tabs;
+        out += u'{';
+        out += cells->value(CGenRepDoc::kHeaderCellLeft);
+        out += QLatin1StringView("\\tab }{");
+        out += cells->value(CGenRepDoc::kHeaderCellCentre);
+        out += QLatin1StringView("\\tab }{");
+        out += cells->value(CGenRepDoc::kHeaderCellRight);
+        out += QLatin1StringView("}\\par}");
     }
-    return out + QStringLiteral("\n");
+    out += u'\n';
+    return out;
 }
