@@ -510,9 +510,12 @@ struct CRichTextFormatter::Rebreaker {
 
     // Only for paragraphs just laid out at the width, outside any table or
     // other frame, whose lines are all of one plain height rule, with no
-    // tabs, pictures or justified lines (their breaks or heights depend on
-    // more than the glyphs' widths). An empty paragraph keeps its one line
-    // at any width. Re-breaking leaves the paragraphs' lines at other
+    // pictures or justified lines (their breaks or heights depend on more
+    // than the glyphs' widths). Tabs are no such thing: the line breaker
+    // works a tab's width out from the paragraph's tab stops and the text
+    // before it on its line, and a line is placed only once it is filled,
+    // so that a line filled here meets its tabs just as in the document.
+    // An empty paragraph keeps its one line at any width. Re-breaking leaves the paragraphs' lines at other
     // widths: the document is laid out again before it is drawn.
     static std::optional<Rebreaker> For(const QTextDocument& document, double width, bool* rebroken)
     {
@@ -559,7 +562,6 @@ struct CRichTextFormatter::Rebreaker {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat charFormat = fragment.charFormat();
             if (charFormat.isImageFormat() || charFormat.objectType() != QTextFormat::NoObject
-                || fragment.text().contains(QLatin1Char('\t'))
                 || fragment.text().contains(QChar::ObjectReplacementCharacter))
                 return std::nullopt;
         }
