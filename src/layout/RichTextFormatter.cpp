@@ -399,10 +399,11 @@ std::vector<double> TextWidthsBefore(const QTextLayout& layout, const QString& t
 
 // Whether every line of the text is as high as every other at any width:
 // one height of font throughout (faces whose ascent, descent and leading
-// agree), nothing raised or lowered, no pictures, no tables, no tabs. Only
-// then does a narrower width never give the text the same height with
-// other lines, so that the widths that keep its height are exactly those
-// from one width up.
+// agree), no pictures, no tables, no tabs. Only then does a narrower width
+// never give the text the same height with other lines, so that the widths
+// that keep its height are exactly those from one width up. A run raised or
+// lowered (a note mark) keeps that: it is set smaller, but its line takes
+// the height of the run's own size, which is what is compared here.
 bool LinesAllAlike(const QTextDocument& document)
 {
     if (!document.rootFrame()->childFrames().isEmpty())
@@ -414,8 +415,7 @@ bool LinesAllAlike(const QTextDocument& document)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat()
-                || format.objectType() != QTextFormat::NoObject
+            if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject
                 || fragment.text().contains(QLatin1Char('\t'))
                 || fragment.text().contains(QChar::ObjectReplacementCharacter))
                 return false;

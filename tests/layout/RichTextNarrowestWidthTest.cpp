@@ -203,6 +203,18 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
                         + QStringLiteral("\\par ") + NarrowedWords(16) + QStringLiteral("{\\super 3}\\par ")
                         + NarrowedWords(4)),
             0},
+        {"a note mark at the end of a paragraph of a bold name",
+            NarrowedRtf(QStringLiteral("{\\b Eleanor Anne Clarke} ") + NarrowedWords(24)
+                        + QStringLiteral("{\\super 12}")),
+            0},
+        {"note marks after words and commas",
+            NarrowedRtf(NarrowedWords(6) + QStringLiteral(",{\\super 1} ") + NarrowedWords(7)
+                        + QStringLiteral("{\\super 2} and ") + NarrowedWords(9) + QStringLiteral(".{\\super 3} ")
+                        + NarrowedWords(5)),
+            0},
+        {"a lowered run", NarrowedRtf(NarrowedWords(9) + QStringLiteral("{\\sub 2} ") + NarrowedWords(11)), 0},
+        {"a raised run of a larger size",
+            NarrowedRtf(NarrowedWords(9) + QStringLiteral("{\\super\\fs40 7} ") + NarrowedWords(11)), 0},
         {"a long word in a later paragraph",
             NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\par Pneumonoultramicroscopicsilicovolcanoconiosis ")
                         + NarrowedWords(5)),
