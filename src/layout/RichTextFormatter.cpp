@@ -411,6 +411,10 @@ bool LinesAllAlike(const QTextDocument& document)
     QPaintDevice* const device = document.documentLayout()->paintDevice();
     bool first = true;
     qreal ascent = 0, descent = 0, leading = 0;
+    // The formats whose font was compared already: a text repeats a few
+    // formats over many runs, and every font looked up waits on the font
+    // database every thread shares.
+    std::vector<int> compared;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -419,6 +423,10 @@ bool LinesAllAlike(const QTextDocument& document)
                 || fragment.text().contains(QLatin1Char('\t'))
                 || fragment.text().contains(QChar::ObjectReplacementCharacter))
                 return false;
+            const int index = fragment.charFormatIndex();
+            if (std::find(compared.begin(), compared.end(), index) != compared.end())
+                continue;
+            compared.push_back(index);
             const QFontMetricsF metrics(format.font().resolve(document.defaultFont()), device);
             if (first) {
                 ascent = metrics.ascent();
