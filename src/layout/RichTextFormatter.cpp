@@ -399,10 +399,11 @@ std::vector<double> TextWidthsBefore(const QTextLayout& layout, const QString& t
 
 // Whether every line of the text is as high as every other at any width:
 // one height of font throughout (faces whose ascent, descent and leading
-// agree), nothing raised or lowered, no pictures, no tables, no tabs. Only
-// then does a narrower width never give the text the same height with
-// other lines, so that the widths that keep its height are exactly those
-// from one width up.
+// agree), no pictures, no tables, no tabs. Only then does a narrower width
+// never give the text the same height with other lines, so that the widths
+// that keep its height are exactly those from one width up. A run raised or
+// lowered (a note mark) keeps that: it is set smaller, but its line takes
+// the height of the run's own size, which is what is compared here.
 bool LinesAllAlike(const QTextDocument& document)
 {
     if (!document.rootFrame()->childFrames().isEmpty())
@@ -410,15 +411,22 @@ bool LinesAllAlike(const QTextDocument& document)
     QPaintDevice* const device = document.documentLayout()->paintDevice();
     bool first = true;
     qreal ascent = 0, descent = 0, leading = 0;
+    // The formats whose font was compared already: a text repeats a few
+    // formats over many runs, and every font looked up waits on the font
+    // database every thread shares.
+    std::vector<int> compared;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat()
-                || format.objectType() != QTextFormat::NoObject
+            if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject
                 || fragment.text().contains(QLatin1Char('\t'))
                 || fragment.text().contains(QChar::ObjectReplacementCharacter))
                 return false;
+            const int index = fragment.charFormatIndex();
+            if (std::find(compared.begin(), compared.end(), index) != compared.end())
+                continue;
+            compared.push_back(index);
             const QFontMetricsF metrics(format.font().resolve(document.defaultFont()), device);
             if (first) {
                 ascent = metrics.ascent();
@@ -510,9 +518,12 @@ struct CRichTextFormatter::Rebreaker {
 
     // Only for paragraphs just laid out at the width, outside any table or
     // other frame, whose lines are all of one plain height rule, with no
-    // tabs, pictures or justified lines (their breaks or heights depend on
-    // more than the glyphs' widths). An empty paragraph keeps its one line
-    // at any width. Re-breaking leaves the paragraphs' lines at other
+    // pictures or justified lines (their breaks or heights depend on more
+    // than the glyphs' widths). Tabs are no such thing: the line breaker
+    // works a tab's width out from the paragraph's tab stops and the text
+    // before it on its line, and a line is placed only once it is filled,
+    // so that a line filled here meets its tabs just as in the document.
+    // An empty paragraph keeps its one line at any width. Re-breaking leaves the paragraphs' lines at other
     // widths: the document is laid out again before it is drawn.
     static std::optional<Rebreaker> For(const QTextDocument& document, double width, bool* rebroken)
     {
@@ -559,7 +570,6 @@ struct CRichTextFormatter::Rebreaker {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat charFormat = fragment.charFormat();
             if (charFormat.isImageFormat() || charFormat.objectType() != QTextFormat::NoObject
-                || fragment.text().contains(QLatin1Char('\t'))
                 || fragment.text().contains(QChar::ObjectReplacementCharacter))
                 return std::nullopt;
         }

@@ -161,6 +161,35 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
         {"right to left",
             NarrowedRtf(QStringLiteral("\\u1513?\\u1500?\\u1493?\\u1501? ").repeated(12)), 0},
         {"a tab", NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\tab ") + NarrowedWords(8)), 0},
+        {"a child's line: a hanging indent and left, right and left tab stops",
+            NarrowedRtf(QStringLiteral("\\fi-1440\\li1440\\tx288\\tqr\\tx950\\tx1440 +\\tab 12\\tab iii.\\tab ")
+                        + NarrowedWords(20)),
+            0},
+        {"children's lines in several paragraphs",
+            NarrowedRtf(QStringLiteral("\\fi-1440\\li1440\\tx288\\tqr\\tx950\\tx1440 +\\tab 7\\tab i.\\tab ")
+                        + NarrowedWords(14) + QStringLiteral("\\par +\\tab 128\\tab viii.\\tab {\\b ")
+                        + NarrowedWords(3) + QStringLiteral("} ") + NarrowedWords(11)
+                        + QStringLiteral("\\par\\tab 9\\tab ii.\\tab Short")),
+            0},
+        {"centred and right tab stops within the lines",
+            NarrowedRtf(QStringLiteral("\\tqc\\tx1800\\tqr\\tx3600 ") + NarrowedWords(3) + QStringLiteral("\\tab ")
+                        + NarrowedWords(4) + QStringLiteral("\\tab ") + NarrowedWords(12) + QStringLiteral("\\tab end")),
+            0},
+        {"tabs past every stop",
+            NarrowedRtf(QStringLiteral("\\tx360 ") + NarrowedWords(5) + QStringLiteral("\\tab\\tab\\tab ")
+                        + NarrowedWords(9) + QStringLiteral("\\tab ") + NarrowedWords(7)),
+            0},
+        {"a tab before a long word",
+            NarrowedRtf(QStringLiteral("Born\\tab Pneumonoultramicroscopicsilicovolcanoconiosis ") + NarrowedWords(6)),
+            0},
+        {"a tab and a note mark in a first-line indent",
+            NarrowedRtf(QStringLiteral("\\fi720\\tx2160 ") + NarrowedWords(6) + QStringLiteral("\\tab ")
+                        + NarrowedWords(10) + QStringLiteral("{\\super 4} ") + NarrowedWords(8)),
+            0},
+        {"tabs in a centred paragraph",
+            NarrowedRtf(QStringLiteral("\\qc\\tx720 ") + NarrowedWords(6) + QStringLiteral("\\tab ")
+                        + NarrowedWords(12)),
+            0},
         {"a table after a paragraph",
             NarrowedRtf(NarrowedWords(10)
                         + QStringLiteral("\\par\\trowd\\cellx2000\\cellx4000 first cell\\cell second cell\\cell\\row ")),
@@ -174,6 +203,18 @@ TEST(RichTextNarrowestWidthTest, MeasuredWidthsAreThoseTheHalvingFinds)
                         + QStringLiteral("\\par ") + NarrowedWords(16) + QStringLiteral("{\\super 3}\\par ")
                         + NarrowedWords(4)),
             0},
+        {"a note mark at the end of a paragraph of a bold name",
+            NarrowedRtf(QStringLiteral("{\\b Eleanor Anne Clarke} ") + NarrowedWords(24)
+                        + QStringLiteral("{\\super 12}")),
+            0},
+        {"note marks after words and commas",
+            NarrowedRtf(NarrowedWords(6) + QStringLiteral(",{\\super 1} ") + NarrowedWords(7)
+                        + QStringLiteral("{\\super 2} and ") + NarrowedWords(9) + QStringLiteral(".{\\super 3} ")
+                        + NarrowedWords(5)),
+            0},
+        {"a lowered run", NarrowedRtf(NarrowedWords(9) + QStringLiteral("{\\sub 2} ") + NarrowedWords(11)), 0},
+        {"a raised run of a larger size",
+            NarrowedRtf(NarrowedWords(9) + QStringLiteral("{\\super\\fs40 7} ") + NarrowedWords(11)), 0},
         {"a long word in a later paragraph",
             NarrowedRtf(NarrowedWords(8) + QStringLiteral("\\par Pneumonoultramicroscopicsilicovolcanoconiosis ")
                         + NarrowedWords(5)),
