@@ -27,6 +27,17 @@ bool IsBirthLink(int flags)
 
 } // namespace
 
+RepParentLink ParentLinkOfRow(DbStatement& stmt)
+{
+    RepParentLink link;
+    link.linkId = int(stmt.Int64(0));
+    link.familyId = int(stmt.Int64(1));
+    link.father = int(stmt.Int64(2));
+    link.mother = int(stmt.Int64(3));
+    link.flags = int(stmt.Int64(4));
+    return link;
+}
+
 QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate, CRepRunRecords* records)
 {
     QList<RepParentLink> links;
@@ -36,20 +47,12 @@ QList<RepParentLink> ParentLinks(DbDatabase& db, int child, bool includePrivate,
         // Asked for every person a narrative names and for each spouse: one
         // kept statement, its columns read as numbers.
         DbStatement& stmt = db.CachedStatement(
-            QStringLiteral("SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), "
-                           "coalesce(c.[Flags], 0) FROM [Child to Family Links] AS c JOIN [Families] AS f "
+            QStringLiteral("SELECT " REP_PARENT_LINK_COLUMNS " FROM [Child to Family Links] AS c JOIN [Families] AS f "
                            "ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] = ? ORDER BY c.[ID]"));
         const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
         stmt.BindInt64(1, child);
-        while (stmt.Step()) {
-            RepParentLink link;
-            link.linkId = int(stmt.Int64(0));
-            link.familyId = int(stmt.Int64(1));
-            link.father = int(stmt.Int64(2));
-            link.mother = int(stmt.Int64(3));
-            link.flags = int(stmt.Int64(4));
-            links.append(link);
-        }
+        while (stmt.Step())
+            links.append(ParentLinkOfRow(stmt));
     }
     links.removeIf([includePrivate](const RepParentLink& link) {
         return (link.flags & kRepPrivateLink) && !includePrivate;

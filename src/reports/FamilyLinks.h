@@ -13,6 +13,7 @@
 
 class CRepRunRecords;
 class DbDatabase;
+class DbStatement;
 
 struct RepParentLink
 {
@@ -29,6 +30,13 @@ struct RepChildLink
     int linkId = 0;
     int flags = 0; // the link's [Flags]
 };
+
+// The columns every reading of parent links selects first, in this order,
+// from [Child to Family Links] AS c joined to [Families] AS f; and the link
+// made of a row of them.
+#define REP_PARENT_LINK_COLUMNS \
+    "c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), coalesce(c.[Flags], 0)"
+RepParentLink ParentLinkOfRow(DbStatement& stmt);
 
 // The link [Flags] bit of a link the user marked private.
 constexpr int kRepPrivateLink = 0x400;

@@ -429,19 +429,11 @@ bool CRepRunRecords::ChildParentLinks(CRepRunRecords* records, int child, QList<
         // them.
         QHash<int, QList<RepParentLink>> read;
         DbStatement& stmt = records->m_db.CachedStatement(QStringLiteral(
-            "SELECT c.[ID], c.[Family Ref], coalesce(f.[Father], 0), coalesce(f.[Mother], 0), coalesce(c.[Flags], 0), "
-            "c.[Child Ref] FROM [Child to Family Links] AS c JOIN [Families] AS f ON f.[ID] = c.[Family Ref] "
-            "WHERE c.[Child Ref] IS NOT NULL ORDER BY c.[ID]"));
+            "SELECT " REP_PARENT_LINK_COLUMNS ", c.[Child Ref] FROM [Child to Family Links] AS c "
+            "JOIN [Families] AS f ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] IS NOT NULL ORDER BY c.[ID]"));
         const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
-        while (stmt.Step()) {
-            RepParentLink link;
-            link.linkId = int(stmt.Int64(0));
-            link.familyId = int(stmt.Int64(1));
-            link.father = int(stmt.Int64(2));
-            link.mother = int(stmt.Int64(3));
-            link.flags = int(stmt.Int64(4));
-            read[int(stmt.Int64(5))].append(link);
-        }
+        while (stmt.Step())
+            read[int(stmt.Int64(5))].append(ParentLinkOfRow(stmt));
         records->m_parentLinks = std::move(read);
         records->m_allParentLinksRead = true;
     }
