@@ -10,7 +10,6 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -31,8 +30,23 @@ QFont BoxFontAtPixels(const CLogFontEx& font, double pixels)
 constexpr qsizetype kBoxMeasureTextLimit = 50000;
 constexpr size_t kBoxMeasureFontLimit = 256;
 
+// A measuring font's description, found by its fields: a box measures in
+// a few fonts many times over, and makes no key text to find one.
+struct BoxMeasureKey {
+    QString face;
+    int pixels = 0;
+    int weight = 0;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const BoxMeasureKey&) const = default;
+};
+
 struct BoxMeasureKeyHash {
-    size_t operator()(const QString& key) const { return qHash(key); }
+    size_t operator()(const BoxMeasureKey& key) const
+    {
+        return qHashMulti(0, key.face, key.pixels, key.weight, key.italic, key.underline, key.strikeOut);
+    }
 };
 
 // The widths of the texts measured in one font, kept for every thread: the
@@ -47,7 +61,7 @@ struct BoxKeptAdvances {
 // The kept widths of every font description, by the description's key.
 struct BoxKeptFonts {
     std::mutex lock;
-    std::unordered_map<QString, std::unique_ptr<BoxKeptAdvances>, BoxMeasureKeyHash> fonts;
+    std::unordered_map<BoxMeasureKey, std::unique_ptr<BoxKeptAdvances>, BoxMeasureKeyHash> fonts;
 };
 
 BoxKeptFonts& KeptBoxFonts()
@@ -57,7 +71,7 @@ BoxKeptFonts& KeptBoxFonts()
 }
 
 // The kept widths of a font description; null past the limit of kept fonts.
-BoxKeptAdvances* BoxKeptAdvancesOf(const QString& key)
+BoxKeptAdvances* BoxKeptAdvancesOf(const BoxMeasureKey& key)
 {
     BoxKeptFonts& kept = KeptBoxFonts();
     const std::lock_guard<std::mutex> guard(kept.lock);
@@ -96,56 +110,20 @@ CBoxTextMeasure::CBoxTextMeasure(const CLogFontEx& font, double scale)
 {
     // The font is made of these and nothing else (FontAtPixelHeight).
     const double pixels = BoxFontPageHeight(font, scale) * kBoxMeasureFactor;
-    const int wholePixels = int(pixels + 0.5);
-    // A box measures in a few fonts many times over: the thread's last
-    // fonts are found by their description without making its key.
-    struct Recent {
-        QString face;
-        int pixels;
-        int weight;
-        bool italic, underline, strikeOut;
-        BoxMeasureFont* font;
-    };
-    constexpr size_t kRecentFonts = 16;
-    thread_local std::vector<Recent> recent;
-    thread_local size_t nextRecent = 0;
-    for (const Recent& seen : recent) {
-        if (seen.pixels == wholePixels && seen.weight == font.lfWeight && seen.italic == font.lfItalic
-            && seen.underline == font.lfUnderline && seen.strikeOut == font.lfStrikeOut && seen.face == font.lfFaceName) {
-            m_pFont = seen.font;
-            return;
-        }
-    }
-    const QString key = font.lfFaceName + QLatin1Char('/') + QString::number(wholePixels) + QLatin1Char('/')
-        + QString::number(font.lfWeight) + QLatin1Char(font.lfItalic ? 'i' : '-')
-        + QLatin1Char(font.lfUnderline ? 'u' : '-') + QLatin1Char(font.lfStrikeOut ? 's' : '-');
-    // The thread's fonts stay as long as the thread: the recent ones point
-    // into them.
-    thread_local std::unordered_map<QString, std::unique_ptr<BoxMeasureFont>, BoxMeasureKeyHash> fonts;
-    const auto remember = [&](BoxMeasureFont* made) {
-        Recent entry{font.lfFaceName, wholePixels, font.lfWeight, font.lfItalic, font.lfUnderline, font.lfStrikeOut,
-            made};
-        if (recent.size() < kRecentFonts) {
-            recent.push_back(std::move(entry));
-        } else {
-            recent[nextRecent] = std::move(entry);
-            nextRecent = (nextRecent + 1) % kRecentFonts;
-        }
-    };
+    const BoxMeasureKey key{
+        font.lfFaceName, int(pixels + 0.5), font.lfWeight, font.lfItalic, font.lfUnderline, font.lfStrikeOut};
+    thread_local std::unordered_map<BoxMeasureKey, std::unique_ptr<BoxMeasureFont>, BoxMeasureKeyHash> fonts;
     auto found = fonts.find(key);
     if (found != fonts.end()) {
         m_pFont = found->second.get();
-        remember(m_pFont);
         return;
     }
     auto made = std::make_unique<BoxMeasureFont>(BoxFontAtPixels(font, pixels), BoxKeptAdvancesOf(key));
     m_pFont = made.get();
-    if (fonts.size() < kBoxMeasureFontLimit) {
+    if (fonts.size() < kBoxMeasureFontLimit)
         fonts.emplace(key, std::move(made));
-        remember(m_pFont);
-    } else {
+    else
         m_pOwnFont = std::move(made);
-    }
 }
 
 CBoxTextMeasure::~CBoxTextMeasure() = default;
