@@ -8,9 +8,12 @@
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/ResearchersSet.h"
+#include "model/RecordTransaction.h"
 #include "model/SourcesSet.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ constexpr int kUsagePublisher = 0x200;
 constexpr int kLocalSiteLevel = 6;
 // Records that keep a set of their own at most.
 constexpr qsizetype kMostKeptRows = 512;
+// "The record could not be saved.", as any failed save says it.
+constexpr int kStrGuessNotSaved = 1842;
 
 } // namespace
 
@@ -50,6 +55,8 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
         return;
     m_kept.Clear();
     m_keptRows.clear();
+    m_unsavedGuesses.clear();
+    m_unsavedGuessShown = false;
     m_pDatabase = db;
     m_pHigherSources = std::make_unique<CSourcesSet>(db);
     m_pCitedSources = std::make_unique<CSourcesSet>(db);
@@ -161,6 +168,46 @@ QString CCitationEntry::Fallback(CCitationsSet& citation)
     return text;
 }
 
+void CCitationEntry::GiveGuessedTemplate(CSourcesSet& cited)
+{
+    // Either way the set's members hold the guess, saved or only on the row
+    // as read, so that the text does not depend on whether the file took it.
+    // A file opened read-only is no failed save: nothing is tried there.
+    m_kept.Forget(cited);
+    if (!cited.CanUpdate() || m_unsavedGuesses.contains(cited.m_ID)) {
+        cited.GuessTypeFromTitle();
+        return;
+    }
+    if (SaveGuessedTemplate(cited))
+        return;
+    m_unsavedGuesses.insert(cited.m_ID);
+    cited.GuessTypeFromTitle();
+}
+
+bool CCitationEntry::SaveGuessedTemplate(CSourcesSet& cited)
+{
+    try {
+        // A transaction of its own brings an engine error back here, the
+        // edit cancelled, instead of a message from the save at each try or
+        // a failure of whatever operation has one open around the text.
+        CRecordTransaction transaction(m_pDatabase);
+        cited.Edit();
+        cited.GuessTypeFromTitle();
+        cited.Update();
+        transaction.Commit();
+        return true;
+    } catch (const DbException& error) {
+        // Rolled back by now; an edit still open (the guess's own look-up
+        // failed) gives the members back their stored values.
+        cited.CancelUpdate();
+        if (!m_unsavedGuessShown) {
+            m_unsavedGuessShown = true;
+            MessageBoxRes(kMessageStop, kStrGuessNotSaved, error.GetDescription());
+        }
+        return false;
+    }
+}
+
 QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned flags, CCitationsSet* citation,
     const QString& detailText, CSourcesSet* document, CSourcesSet* source, const QString& templateText)
 {
@@ -207,12 +254,8 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
         CSourcesSet* cited = SourceRow(citation->m_SourceRef, *m_pCitedSources, nullptr);
         if (!cited)
             return fallback;
-        if (LongOrZero(cited->m_Type) == 0) {
-            cited->Edit();
-            cited->GuessTypeFromTitle();
-            cited->Update();
-            m_kept.Forget(*cited);
-        }
+        if (LongOrZero(cited->m_Type) == 0)
+            GiveGuessedTemplate(*cited);
         if (!findTemplate(cited->m_Type))
             return fallback;
         document = nullptr;

@@ -4,6 +4,8 @@
 #include "sources/CitationKeptRows.h"
 #include "sources/CitationFormatter.h"
 
+#include <QSet>
+
 #include <memory>
 #include <unordered_map>
 
@@ -27,6 +29,11 @@ class CResearchersSet;
 //   its own sets stand on, notes) is let go at any write to the database
 //   and never kept inside a transaction: a formatted text is always that of
 //   the rows as they are.
+// - A cited source without a template is formatted with the one its title
+//   suggests, saved with the source when the database takes it. A save that
+//   fails leaves the database as it was and is not tried again for that
+//   source while the database stays open here; only the first such failure
+//   is shown. The text is the same whether or not the save went through.
 // Used on the user-interface thread only.
 class CCitationEntry : public CCitationService
 {
@@ -52,6 +59,11 @@ private:
     // the shared set of its kind, left without a row.
     CIDNameSet* FindRepository(int type, int id, CIDNameSet** emptied);
     QString Fallback(CCitationsSet& citation);
+    // Gives the cited source the template its title suggests (see above).
+    void GiveGuessedTemplate(CSourcesSet& cited);
+    // Saves the guessed template with the source; false, the edit cancelled
+    // and nothing written, when the engine refuses.
+    bool SaveGuessedTemplate(CSourcesSet& cited);
 
     CCitationFormatter m_formatter;
     DbDatabase* m_pDatabase = nullptr;
@@ -70,6 +82,11 @@ private:
     CCitationKeptRows m_kept;
     // The sets of the records met, by kind and id.
     std::unordered_map<qint64, std::unique_ptr<CIDNameSet>> m_keptRows;
+    // Sources whose guessed template could not be saved, and whether that
+    // has been shown: a report citing one source many times would otherwise
+    // try, and say so, at each citation.
+    QSet<int> m_unsavedGuesses;
+    bool m_unsavedGuessShown = false;
 };
 
 // Installs one citation entry (and so one formatter) as the program's
