@@ -172,13 +172,8 @@ void CCitationEntry::GiveGuessedTemplate(CSourcesSet& cited)
 {
     // Either way the set's members hold the guess, saved or only on the row
     // as read, so that the text does not depend on whether the file took it.
-    // A file opened read-only is no failed save: nothing is tried there.
     m_kept.Forget(cited);
-    if (!cited.CanUpdate() || m_unsavedGuesses.contains(cited.m_ID)) {
-        cited.GuessTypeFromTitle();
-        return;
-    }
-    if (SaveGuessedTemplate(cited))
+    if (!m_unsavedGuesses.contains(cited.m_ID) && SaveGuessedTemplate(cited))
         return;
     m_unsavedGuesses.insert(cited.m_ID);
     cited.GuessTypeFromTitle();

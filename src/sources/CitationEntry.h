@@ -62,7 +62,8 @@ private:
     // Gives the cited source the template its title suggests (see above).
     void GiveGuessedTemplate(CSourcesSet& cited);
     // Saves the guessed template with the source; false, the edit cancelled
-    // and nothing written, when the engine refuses.
+    // and nothing written, when the engine refuses. A file opened read-only
+    // takes nothing and refuses nothing: the guess stays on the row as read.
     bool SaveGuessedTemplate(CSourcesSet& cited);
 
     CCitationFormatter m_formatter;
