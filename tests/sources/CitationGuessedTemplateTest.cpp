@@ -110,12 +110,11 @@ TEST_F(CitationGuessedTemplateTest, ARefusedSaveChangesNothingAndIsShownOnce)
     const struct
     {
         const char* what;
-        bool everySave; // else only the first save fails
-        int memoirsType;
+        bool everySave; // else only the first save, the memoirs', fails
         bool bibleSaved;
     } cases[] = {
-        {"every save refused", true, 0, false},
-        {"only the first save refused", false, 0, true},
+        {"every save refused", true, false},
+        {"only the first save refused", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,7 +139,7 @@ TEST_F(CitationGuessedTemplateTest, ARefusedSaveChangesNothingAndIsShownOnce)
         }
         EXPECT_EQ(texts, expectedTexts());
         EXPECT_EQ(tried, 2); // one save per source, never again
-        EXPECT_EQ(storedType(memoirs), c.memoirsType);
+        EXPECT_EQ(storedType(memoirs), 0);
         EXPECT_EQ(storedType(bible), c.bibleSaved ? bibleTemplate : 0);
         if (c.everySave) {
             EXPECT_EQ(SortedDump(*db), before);
