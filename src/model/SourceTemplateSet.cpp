@@ -179,21 +179,37 @@ bool CSourceTemplateSet::IsGlobalTemplate() const
     return m_Name.compare(kGlobalTemplateName, Qt::CaseInsensitive) == 0;
 }
 
-int CSourceTemplateSet::FindOrCreateGlobalTemplate()
+CSourceTemplateSet::GlobalTexts CSourceTemplateSet::NewGlobalTemplateTexts()
+{
+    return GlobalTexts{
+        QStringLiteral("<[?LEAD TEXT] ><[?EXCERPT] >[...]<. [?DOC NOTES]|. [?SOURCE NOTES]>< [?ANNOTATION]>"),
+        QStringLiteral("<[?LEAD TEXT] ><[?EXCERPT] >[...]< [?ANNOTATION]>"), QString(), QString()};
+}
+
+int CSourceTemplateSet::FindGlobalTemplate()
 {
     if (!IsOpen() && !OpenChecked())
         return 0;
-    if (const int id = FindByName(kGlobalTemplateName, false); id > 0)
+    const int id = FindByName(kGlobalTemplateName, false);
+    return id > 0 ? id : 0;
+}
+
+int CSourceTemplateSet::FindOrCreateGlobalTemplate()
+{
+    if (const int id = FindGlobalTemplate(); id > 0)
         return id;
-    if (!CanUpdate())
+    if (!IsOpen() || !CanUpdate())
         return 0;
     AddNew();
     if (GetEditMode() != dbEditAdd)
         return 0;
+    const GlobalTexts texts = NewGlobalTemplateTexts();
     m_Name = kGlobalTemplateName;
     m_Level = 1;
-    m_Primary = QStringLiteral("<[?LEAD TEXT] ><[?EXCERPT] >[...]<. [?DOC NOTES]|. [?SOURCE NOTES]>< [?ANNOTATION]>");
-    m_Secondary = QStringLiteral("<[?LEAD TEXT] ><[?EXCERPT] >[...]< [?ANNOTATION]>");
+    m_Primary = texts.primary;
+    m_Secondary = texts.secondary;
+    m_Bibliography = texts.bibliography;
+    m_DefaultName = texts.defaultName;
     Update();
     if (GetEditMode() != dbEditNone) {
         CancelUpdate();

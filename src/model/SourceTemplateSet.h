@@ -57,8 +57,19 @@ public:
     // Empty texts, level 0, flags kFlagEditable, the change date now.
     void ClearFields();
     bool IsGlobalTemplate() const;
-    // Positions on the Global Template, adding it when missing; its ID, 0
-    // when it can be neither found nor added.
+    // The Global Template's citation texts, by the style they wrap.
+    struct GlobalTexts {
+        QString primary;      // footnotes
+        QString secondary;    // short and subsequent footnotes
+        QString bibliography; // bibliographies
+        QString defaultName;  // default names
+    };
+    // The texts the Global Template is added with.
+    static GlobalTexts NewGlobalTemplateTexts();
+    // Positions on the Global Template; its ID, 0 when the database lacks it.
+    int FindGlobalTemplate();
+    // Positions on the Global Template, adding it with the texts above when
+    // missing; its ID, 0 when it can be neither found nor added.
     int FindOrCreateGlobalTemplate();
     // [Name] cut before the first of ",;:([{<" (not at the start), trimmed.
     QString ShortTemplateName() const;

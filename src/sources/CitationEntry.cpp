@@ -26,7 +26,7 @@ constexpr int kLocalSiteLevel = 6;
 // Records that keep a set of their own at most.
 constexpr qsizetype kMostKeptRows = 512;
 // "The record could not be saved.", as any failed save says it.
-constexpr int kStrGuessNotSaved = 1842;
+constexpr int kStrRefusedSave = 1842;
 
 } // namespace
 
@@ -56,7 +56,8 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
     m_kept.Clear();
     m_keptRows.clear();
     m_unsavedGuesses.clear();
-    m_unsavedGuessShown = false;
+    m_globalNotAdded = false;
+    m_refusedSaveShown = false;
     m_pDatabase = db;
     m_pHigherSources = std::make_unique<CSourcesSet>(db);
     m_pCitedSources = std::make_unique<CSourcesSet>(db);
@@ -195,12 +196,53 @@ bool CCitationEntry::SaveGuessedTemplate(CSourcesSet& cited)
         // Rolled back by now; an edit still open (the guess's own look-up
         // failed) gives the members back their stored values.
         cited.CancelUpdate();
-        if (!m_unsavedGuessShown) {
-            m_unsavedGuessShown = true;
-            MessageBoxRes(kMessageStop, kStrGuessNotSaved, error.GetDescription());
-        }
+        ShowRefusedSave(error);
         return false;
     }
+}
+
+void CCitationEntry::ShowRefusedSave(const DbException& error)
+{
+    if (m_refusedSaveShown)
+        return;
+    m_refusedSaveShown = true;
+    MessageBoxRes(kMessageStop, kStrRefusedSave, error.GetDescription());
+}
+
+CCitationKeptRows::GlobalTexts CCitationEntry::ReadGlobalTemplate(CSourceTemplateSet& templates)
+{
+    // A database that cannot take the Global Template (opened read-only, or
+    // the engine refuses it) wraps citations in the texts it would have
+    // been added with: the texts do not depend on whether the file could be
+    // written.
+    if (templates.FindGlobalTemplate() > 0 || (!m_globalNotAdded && AddGlobalTemplate(templates)))
+        return {templates.m_Primary, templates.m_Secondary, templates.m_Bibliography, templates.m_DefaultName};
+    const CSourceTemplateSet::GlobalTexts added = CSourceTemplateSet::NewGlobalTemplateTexts();
+    return {added.primary, added.secondary, added.bibliography, added.defaultName};
+}
+
+bool CCitationEntry::AddGlobalTemplate(CSourceTemplateSet& templates)
+{
+    // A file opened read-only takes nothing and is not asked again.
+    if (!templates.CanUpdate()) {
+        m_globalNotAdded = true;
+        return false;
+    }
+    try {
+        // As for a guessed template: an engine error comes back here, the
+        // row not added, instead of a message at each citation or the end
+        // of an operation that has a transaction open around the text.
+        CRecordTransaction transaction(m_pDatabase);
+        const int id = templates.FindOrCreateGlobalTemplate();
+        transaction.Commit();
+        if (id > 0)
+            return true;
+    } catch (const DbException& error) {
+        templates.CancelUpdate();
+        ShowRefusedSave(error);
+    }
+    m_globalNotAdded = true;
+    return false;
 }
 
 QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned flags, CCitationsSet* citation,
@@ -227,10 +269,7 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
     const CCitationKeptRows::GlobalTexts* global = citation ? m_kept.Global() : nullptr;
     CCitationKeptRows::GlobalTexts globalRead;
     if (!global) {
-        if (templates.FindOrCreateGlobalTemplate() <= 0)
-            return QString();
-        globalRead = CCitationKeptRows::GlobalTexts{
-            templates.m_Primary, templates.m_Secondary, templates.m_Bibliography, templates.m_DefaultName};
+        globalRead = ReadGlobalTemplate(templates);
         if (citation)
             m_kept.KeepGlobal(globalRead.primary, globalRead.secondary, globalRead.bibliography, globalRead.defaultName);
         global = &globalRead;

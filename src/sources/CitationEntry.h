@@ -14,6 +14,7 @@ class CIndividualsSet;
 class CNotesSet;
 class CPlacesNamesSet;
 class CResearchersSet;
+class DbException;
 
 // The entry point through which the whole program formats citations: it
 // finds the cited source, its template, the higher source and the
@@ -34,6 +35,12 @@ class CResearchersSet;
 //   fails leaves the database as it was and is not tried again for that
 //   source while the database stays open here; only the first such failure
 //   is shown. The text is the same whether or not the save went through.
+// - A database without the Global Template gets it added at the first text
+//   formatted. When it cannot take it (opened read-only, or the engine
+//   refuses) the texts are wrapped in those the template would have been
+//   added with; the database is left as it was and the adding is not tried
+//   again while the database stays open here. Of the refused saves of the
+//   template and of guessed templates, only the first is shown.
 // Used on the user-interface thread only.
 class CCitationEntry : public CCitationService
 {
@@ -65,6 +72,14 @@ private:
     // and nothing written, when the engine refuses. A file opened read-only
     // takes nothing and refuses nothing: the guess stays on the row as read.
     bool SaveGuessedTemplate(CSourcesSet& cited);
+    // The first refused save while the database is open here is shown.
+    void ShowRefusedSave(const DbException& error);
+    // The Global Template's texts, the template added when missing, else
+    // those it would have been added with (see above).
+    CCitationKeptRows::GlobalTexts ReadGlobalTemplate(CSourceTemplateSet& templates);
+    // Adds the missing Global Template in a transaction of its own; false,
+    // nothing written, when it cannot be added.
+    bool AddGlobalTemplate(CSourceTemplateSet& templates);
 
     CCitationFormatter m_formatter;
     DbDatabase* m_pDatabase = nullptr;
@@ -87,7 +102,10 @@ private:
     // has been shown: a report citing one source many times would otherwise
     // try, and say so, at each citation.
     QSet<int> m_unsavedGuesses;
-    bool m_unsavedGuessShown = false;
+    // The Global Template could not be added, and so is not tried again.
+    bool m_globalNotAdded = false;
+    // A refused save has been shown.
+    bool m_refusedSaveShown = false;
 };
 
 // Installs one citation entry (and so one formatter) as the program's
