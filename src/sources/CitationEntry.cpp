@@ -223,11 +223,6 @@ CCitationKeptRows::GlobalTexts CCitationEntry::ReadGlobalTemplate(CSourceTemplat
 
 bool CCitationEntry::AddGlobalTemplate(CSourceTemplateSet& templates)
 {
-    // A file opened read-only takes nothing and is not asked again.
-    if (!templates.CanUpdate()) {
-        m_globalNotAdded = true;
-        return false;
-    }
     try {
         // As for a guessed template: an engine error comes back here, the
         // row not added, instead of a message at each citation or the end
@@ -241,6 +236,7 @@ bool CCitationEntry::AddGlobalTemplate(CSourceTemplateSet& templates)
         templates.CancelUpdate();
         ShowRefusedSave(error);
     }
+    // Nor is a file opened read-only, which adds nothing, asked again.
     m_globalNotAdded = true;
     return false;
 }

@@ -167,3 +167,31 @@ TEST_F(CitationGlobalTemplateTest, TheTextsDoNotDependOnWhetherTheTemplateCouldB
         EXPECT_EQ(messages().Messages().size(), c.refused ? 1 : 0);
     }
 }
+
+// The Global Template missing, a source without a template cited, and the
+// engine refusing the first write of each text: the template's row is
+// refused at the first citation, the source's guess at the second. Both are
+// said once together, and the texts are those the writable file gives.
+TEST_F(CitationGlobalTemplateTest, ARefusedTemplateAndARefusedGuessAreShownOnceTogether)
+{
+    const int memoirs = addSource([](CSourcesSet& s) {
+        s.m_Title = QStringLiteral("Memoirs");
+        s.m_Author = QStringLiteral("Ann Lee");
+    });
+    ASSERT_GT(CSourceTemplateSet::AddBuiltInTemplates(db), 0);
+    cited = {cited.front(), addCitation(memoirs, QStringLiteral("p. 9"), QStringLiteral("Cited in"))};
+    const QStringList before = SortedDump(*db);
+    QStringList texts;
+    {
+        WriteFaultInjector faults(*db);
+        texts = formatRun(&faults, 1);
+    }
+    EXPECT_EQ(tried, 2); // the template's row and the source's, once each
+    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(messages().Messages().size(), 1);
+    reopen(0);
+    const QStringList written = formatRun();
+    EXPECT_EQ(value(kCountGlobal).toInt(), 1);
+    EXPECT_EQ(texts, written);
+    EXPECT_EQ(written.at(1), QStringLiteral("Cited in Ann Lee, \\i Memoirs\\i0, p. 9."));
+}
