@@ -236,7 +236,7 @@ bool CCitationEntry::AddGlobalTemplate(CSourceTemplateSet& templates)
         templates.CancelUpdate();
         ShowRefusedSave(error);
     }
-    // Nor is a file opened read-only, which adds nothing, asked again.
+    // Refused, or a file opened read-only that adds nothing: not asked again.
     m_globalNotAdded = true;
     return false;
 }
