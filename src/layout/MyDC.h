@@ -131,6 +131,8 @@ private:
     // Fills (without the line pattern) and strokes a path the function
     // builds afresh for each.
     void FillAndStroke(const std::function<void()>& buildPath, bool outline, bool fill);
+    // Whether StrokePath draws with a line of no width (one device pixel).
+    bool StrokesHairline() const;
     struct ArcFrame {
         int cx = 0, cy = 0, extra = 0;
         double ratio = 1.0, rotation = 0.0;

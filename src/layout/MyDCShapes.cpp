@@ -320,8 +320,11 @@ void CMyDC::DrawFigure(const std::array<QPointF, 4>& m, const std::array<int, 4>
 
     const int pattern = m_nPatternLength;
     // The figure is built with a point at every corner's ends and every
-    // side's middle; the fill and the outline leave those on a straight run
-    // out, so a chart of many boxes writes a third of the points.
+    // side's middle; the fill, and an outline of hairline width, leave those
+    // on a straight run out, so a chart of many boxes writes a third of the
+    // points. A wider outline keeps them: a PDF viewer snaps each piece of a
+    // thin line to its pixels on its own, so a side in pieces can be shaded
+    // otherwise than the same side whole.
     // 1. Fill.
     if (bFill) {
         m_nPatternLength = 0;
@@ -403,7 +406,8 @@ void CMyDC::DrawFigure(const std::array<QPointF, 4>& m, const std::array<int, 4>
     // 4. Outline.
     if (sides != 0) {
         buildFigure(true);
-        m_path = WithoutStraightRunPoints(m_path);
+        if (StrokesHairline())
+            m_path = WithoutStraightRunPoints(m_path);
         StrokePath();
     }
 }

@@ -423,10 +423,15 @@ TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
         const char* what;
         int corners, radius, sides;
         QStringList expected;
+        int width = 0;
     };
     const QString square = QStringLiteral("M150,50 L150,40 L50,40 L50,100 L150,100 L150,50");
     const Case cases[] = {
         {"square corners: fill and outline alike", 1, 10, 1, {square, square}},
+        {"an outline wider than a hairline keeps its points", 1, 10, 1,
+            {square, QStringLiteral("M150,50 L150,40 L140,40 L100,40 L60,40 L50,40 L50,50 L50,70 L50,90 L50,100 L60,100 "
+                                    "L100,100 L140,100 L150,100 L150,90 L150,70 L150,50")},
+            1},
         {"open corners: the fill square, the outline in four pieces", 0, 10, 1,
             {square, QStringLiteral("M140,40 L60,40 M50,50 L50,90 M60,100 L140,100 M150,90 L150,50")}},
         {"chamfered corners", 6, 10, 1,
@@ -439,7 +444,7 @@ TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
             QPainter painter(&page);
             CMyDC dc;
             dc.Prepare(&painter);
-            dc.SetPen(QPen(Qt::black, 0));
+            dc.SetPen(QPen(Qt::black, c.width));
             dc.SetBrush(QBrush(Qt::white));
             dc.DrawShape(50, 40, 150, 100, c.corners, c.corners, 0, 0, 0, c.radius, true, c.sides);
         }
