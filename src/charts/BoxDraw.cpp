@@ -109,6 +109,14 @@ struct RingPlace
     bool flipped = false;
 };
 
+// The painter's font is set only when it differs: a font set again, even the
+// same one, has the painter look its glyphs up afresh for the next text.
+void UseFont(QPainter& painter, const QFont& font)
+{
+    if (painter.font() != font)
+        painter.setFont(font);
+}
+
 CLogFontEx ScaledFont(CLogFontEx font, double s)
 {
     font.lfHeight = int(font.lfHeight * s);
@@ -211,7 +219,7 @@ void DrawFlatPart(CMyDC& dc, const CBoxPart& part, const PartInk& ink, QPoint or
     if (!part.m_strLabel.isEmpty()) {
         QPoint at(x, y + baseline);
         dc.LPtoDPPoint(at);
-        painter->setFont(BoxDeviceFont(ink.label, s * z));
+        UseFont(*painter, BoxDeviceFont(ink.label, s * z));
         painter->setPen(BoxColour(ink.label.colour));
         painter->drawText(at, part.m_strLabel);
     }
@@ -223,7 +231,7 @@ void DrawFlatPart(CMyDC& dc, const CBoxPart& part, const PartInk& ink, QPoint or
         formatter.DrawRichText(&dc, part.m_strText, 0, part.m_nRichFitted, &rect, 0, background);
         return;
     }
-    painter->setFont(BoxDeviceFont(ink.text, s * z));
+    UseFont(*painter, BoxDeviceFont(ink.text, s * z));
     painter->setPen(BoxColour(ink.textColour));
     const QStringList& lines = ink.lines;
     int lineY = y + baseline;
@@ -240,7 +248,7 @@ void DrawFlatPart(CMyDC& dc, const CBoxPart& part, const PartInk& ink, QPoint or
     if (!part.m_strMarks.isEmpty()) {
         QPoint at(lastEnd, lineY - textMeasure.Ascent() / 3);
         dc.LPtoDPPoint(at);
-        painter->setFont(BoxDeviceFont(ink.marks, s * z));
+        UseFont(*painter, BoxDeviceFont(ink.marks, s * z));
         painter->drawText(at, part.m_strMarks);
     }
     // The row goes on after the last line of a wrapped part.

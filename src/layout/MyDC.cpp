@@ -267,6 +267,11 @@ bool CMyDC::StrokePath()
     return true;
 }
 
+bool CMyDC::StrokesHairline() const
+{
+    return !(m_nLineWidth > 0 && m_nPatternLength > 0) && m_pen.widthF() == 0;
+}
+
 void CMyDC::AbortPath()
 {
     m_path = QPainterPath();

@@ -77,6 +77,10 @@ public:
     bool StrokePath();
     void AbortPath();
     const QPainterPath& Path() const { return m_path; }
+    // The path without the points that lie on a straight run between their
+    // neighbours (and without repeated points): the same figure in fewer
+    // points. A subpath keeps its ends, curves stay as they are.
+    static QPainterPath WithoutStraightRunPoints(const QPainterPath& path);
 
     // Line styles: 0 solid (a wave with an amplitude), 1 and 6 dashes, 2 and 7
     // dots, 3 to 5 and 8 to 10 dash-dot forms; styles above 5 double the gap.
@@ -127,6 +131,8 @@ private:
     // Fills (without the line pattern) and strokes a path the function
     // builds afresh for each.
     void FillAndStroke(const std::function<void()>& buildPath, bool outline, bool fill);
+    // Whether StrokePath draws with a line of no width (one device pixel).
+    bool StrokesHairline() const;
     struct ArcFrame {
         int cx = 0, cy = 0, extra = 0;
         double ratio = 1.0, rotation = 0.0;

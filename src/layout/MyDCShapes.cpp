@@ -57,7 +57,43 @@ QPointF Mid(QPointF a, QPointF b)
     return (a + b) / 2;
 }
 
+// Whether the point lies on the straight run from one neighbour to the
+// other, the ends included: dropping it leaves the same line.
+bool OnStraightRun(QPointF from, QPointF point, QPointF to)
+{
+    const QPointF in = point - from, out = to - point;
+    return in.x() * out.y() - in.y() * out.x() == 0 && in.x() * out.x() + in.y() * out.y() >= 0;
+}
+
 } // namespace
+
+QPainterPath CMyDC::WithoutStraightRunPoints(const QPainterPath& path)
+{
+    QPainterPath joined;
+    joined.setFillRule(path.fillRule());
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement: joined.moveTo(element); break;
+        case QPainterPath::LineToElement:
+            // A subpath's last line is kept, so no subpath loses its end.
+            if (i + 1 < count && path.elementAt(i + 1).type == QPainterPath::LineToElement
+                && OnStraightRun(joined.currentPosition(), element, path.elementAt(i + 1)))
+                break;
+            joined.lineTo(element);
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                joined.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    return joined;
+}
 
 struct CMyDC::Corner {
     QPointF m, p, l, v, d, inMid, outMid;
@@ -283,10 +319,17 @@ void CMyDC::DrawFigure(const std::array<QPointF, 4>& m, const std::array<int, 4>
     };
 
     const int pattern = m_nPatternLength;
+    // The figure is built with a point at every corner's ends and every
+    // side's middle; the fill, and an outline of hairline width, leave those
+    // on a straight run out, so a chart of many boxes writes a third of the
+    // points. A wider outline keeps them: a PDF viewer snaps each piece of a
+    // thin line to its pixels on its own, so a side in pieces can be shaded
+    // otherwise than the same side whole.
     // 1. Fill.
     if (bFill) {
         m_nPatternLength = 0;
         buildFigure(false);
+        m_path = WithoutStraightRunPoints(m_path);
         FillPath();
         m_nPatternLength = pattern;
     }
@@ -363,6 +406,8 @@ void CMyDC::DrawFigure(const std::array<QPointF, 4>& m, const std::array<int, 4>
     // 4. Outline.
     if (sides != 0) {
         buildFigure(true);
+        if (StrokesHairline())
+            m_path = WithoutStraightRunPoints(m_path);
         StrokePath();
     }
 }

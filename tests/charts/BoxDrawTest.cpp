@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -782,6 +783,89 @@ std::pair<int, int> InkColumns(const QImage& image)
         }
     }
     return {first, last};
+}
+
+// A device that keeps each text drawn on it with the weight and slant of
+// its font, as they reach the page: "Ann Brown/bold".
+class TextRecorder : public QPaintDevice
+{
+    class Engine : public QPaintEngine
+    {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            const QFont font = item.font();
+            texts << item.text() + QLatin1String(font.bold() ? "/bold" : font.italic() ? "/italic" : "/plain");
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QStringList& Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 500;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable Engine m_engine;
+};
+
+TEST(BoxDrawTest, EachTextIsDrawnInItsPartsFont)
+{
+    DrawnBox drawn;
+    CChartStyleSet& style = drawn.options.StyleSets()[0];
+    style.m_fonts[0].lfWeight = 700; // the name
+    style.m_fonts[3].lfItalic = true; // the labels
+    struct PartText {
+        int kind;
+        const char* label;
+        const char* text;
+    };
+    // Two parts in a row with one font, and labels between texts of another.
+    for (const PartText& p : {PartText{CBoxPart::kPersonName, "", "Ann Brown"}, PartText{CBoxPart::kText, "", "Leeds"},
+             PartText{CBoxPart::kText, "b. ", "1850"}, PartText{CBoxPart::kText, "d. ", "1900"},
+             PartText{CBoxPart::kPersonName, "", "Tom Brown"}}) {
+        auto part = std::make_unique<CBoxPart>(drawn.box.get());
+        part->m_nFlags = p.kind | CBoxPart::kNewRow;
+        part->m_strLabel = QString::fromLatin1(p.label);
+        part->m_strText = QString::fromLatin1(p.text);
+        drawn.box->m_parts.push_back(std::move(part));
+    }
+    drawn.box->m_sections.push_back(std::make_unique<CBoxSection>(drawn.box.get()));
+    drawn.box->m_sections[0]->m_nKind = CBoxSection::kPerson;
+    CMyDC measure;
+    drawn.box->Layout(measure, 0, 0, 0);
+    drawn.box->m_position = PageRect{20, 30, 220, 110};
+    TextRecorder page;
+    {
+        QPainter painter(&page);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        drawn.box->Draw(dc, 0, 0);
+    }
+    EXPECT_EQ(page.Texts().join(u' ').toStdString(),
+        "Ann Brown/bold Leeds/plain b. /italic 1850/plain d. /italic 1900/plain Tom Brown/bold");
 }
 
 TEST(BoxDrawTest, RowsAlignAndUncertainTextIsGrey)

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,148 @@ TEST(MyDCTest, DashedOutlineAndArrowHeads)
     EXPECT_GT(light, 10) << "with gaps";
     EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white)) << "no fill asked";
     EXPECT_EQ(image.pixelColor(14, 130), QColor(Qt::black)) << "the arrow head";
+}
+
+// A path written as its elements: "M x,y" moves, "L x,y" lines, "C x,y" the
+// three points of a curve.
+QString Described(const QPainterPath& path)
+{
+    QStringList parts;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const char* kind = e.isMoveTo() ? "M" : e.isLineTo() ? "L" : e.isCurveTo() ? "C" : "";
+        parts << QStringLiteral("%1%2,%3").arg(QLatin1String(kind)).arg(e.x).arg(e.y);
+    }
+    return parts.join(u' ');
+}
+
+QPainterPath PathOf(std::initializer_list<std::pair<char, QPointF>> elements)
+{
+    QPainterPath path;
+    std::vector<QPointF> curve;
+    for (const auto& [kind, point] : elements) {
+        if (kind == 'M')
+            path.moveTo(point);
+        else if (kind == 'L')
+            path.lineTo(point);
+        else if (curve.push_back(point); curve.size() == 3) {
+            path.cubicTo(curve[0], curve[1], curve[2]);
+            curve.clear();
+        }
+    }
+    return path;
+}
+
+TEST(MyDCTest, PointsOnAStraightRunAreLeftOutOfAPath)
+{
+    struct Case {
+        const char* what;
+        QPainterPath path;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a closed box with points along its sides keeps its corners and its start",
+            PathOf({{'M', {100, 10}}, {'L', {100, 0}}, {'L', {90, 0}}, {'L', {50, 0}}, {'L', {10, 0}}, {'L', {0, 0}},
+                {'L', {0, 10}}, {'L', {0, 90}}, {'L', {0, 100}}, {'L', {50, 100}}, {'L', {100, 100}},
+                {'L', {100, 90}}, {'L', {100, 10}}}),
+            QStringLiteral("M100,10 L100,0 L0,0 L0,100 L100,100 L100,10")},
+        {"a repeated point goes", PathOf({{'M', {0, 0}}, {'L', {5, 0}}, {'L', {5, 0}}, {'L', {5, 5}}}),
+            QStringLiteral("M0,0 L5,0 L5,5")},
+        {"a slanted run is straight too", PathOf({{'M', {0, 0}}, {'L', {2, 1}}, {'L', {4, 2}}, {'L', {4, 9}}}),
+            QStringLiteral("M0,0 L4,2 L4,9")},
+        {"a line that turns back keeps its turning point",
+            PathOf({{'M', {0, 0}}, {'L', {10, 0}}, {'L', {5, 0}}}), QStringLiteral("M0,0 L10,0 L5,0")},
+        {"a slight bend stays", PathOf({{'M', {0, 0}}, {'L', {10, 0}}, {'L', {20, 1}}}),
+            QStringLiteral("M0,0 L10,0 L20,1")},
+        {"each subpath keeps its ends", PathOf({{'M', {0, 0}}, {'L', {5, 0}}, {'M', {10, 0}}, {'L', {15, 0}}}),
+            QStringLiteral("M0,0 L5,0 M10,0 L15,0")},
+        {"curves stay, with the lines that meet them",
+            PathOf({{'M', {0, 0}}, {'L', {5, 0}}, {'C', {6, 0}}, {'C', {7, 1}}, {'C', {7, 2}}, {'L', {7, 5}},
+                {'L', {7, 9}}}),
+            QStringLiteral("M0,0 L5,0 C6,0 7,1 7,2 L7,9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Described(CMyDC::WithoutStraightRunPoints(c.path)).toStdString(), c.expected.toStdString()) << c.what;
+    QPainterPath winding = cases[0].path;
+    winding.setFillRule(Qt::WindingFill);
+    EXPECT_EQ(CMyDC::WithoutStraightRunPoints(winding).fillRule(), Qt::WindingFill);
+}
+
+// A device that keeps the paths drawn on it, as they reach the page.
+class PathRecorder : public QPaintDevice
+{
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPath(const QPainterPath& path) override { paths << Described(path); }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        Type type() const override { return QPaintEngine::User; }
+        QStringList paths;
+    };
+
+public:
+    ~PathRecorder() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QStringList& Paths() const { return m_engine.paths; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable Engine m_engine;
+};
+
+TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
+{
+    struct Case {
+        const char* what;
+        int corners, radius, sides;
+        QStringList expected;
+        int width = 0;
+    };
+    const QString square = QStringLiteral("M150,50 L150,40 L50,40 L50,100 L150,100 L150,50");
+    const Case cases[] = {
+        {"square corners: fill and outline alike", 1, 10, 1, {square, square}},
+        {"an outline wider than a hairline keeps its points", 1, 10, 1,
+            {square, QStringLiteral("M150,50 L150,40 L140,40 L100,40 L60,40 L50,40 L50,50 L50,70 L50,90 L50,100 L60,100 "
+                                    "L100,100 L140,100 L150,100 L150,90 L150,70 L150,50")},
+            1},
+        {"open corners: the fill square, the outline in four pieces", 0, 10, 1,
+            {square, QStringLiteral("M140,40 L60,40 M50,50 L50,90 M60,100 L140,100 M150,90 L150,50")}},
+        {"chamfered corners", 6, 10, 1,
+            {QStringLiteral("M150,50 L140,40 L60,40 L50,50 L50,90 L60,100 L140,100 L150,90 L150,50"),
+                QStringLiteral("M150,50 L140,40 L60,40 L50,50 L50,90 L60,100 L140,100 L150,90 L150,50")}},
+    };
+    for (const Case& c : cases) {
+        PathRecorder page;
+        {
+            QPainter painter(&page);
+            CMyDC dc;
+            dc.Prepare(&painter);
+            dc.SetPen(QPen(Qt::black, c.width));
+            dc.SetBrush(QBrush(Qt::white));
+            dc.DrawShape(50, 40, 150, 100, c.corners, c.corners, 0, 0, 0, c.radius, true, c.sides);
+        }
+        EXPECT_EQ(page.Paths().join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.what;
+    }
 }
 
 } // namespace
