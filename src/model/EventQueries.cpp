@@ -284,17 +284,25 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
     DbDatabase* database = GetDatabase();
     if (!database)
         return;
-    // Where each person's rows go; a person asked for twice gets them twice.
-    QHash<int, QList<qsizetype>> places;
+    // Where each person's rows go (a person asked for twice gets them
+    // twice), and the person's place among those read.
+    struct Wanted
+    {
+        qsizetype order = 0;
+        QList<qsizetype> places;
+    };
+    QHash<int, Wanted> places;
     QList<int> wanted;
     for (qsizetype i = 0; i < people.size(); ++i) {
         const int person = people[i];
         if (person == 0 || person == -1)
             continue;
-        QList<qsizetype>& at = places[person];
-        if (at.isEmpty())
+        Wanted& at = places[person];
+        if (at.places.isEmpty()) {
+            at.order = wanted.size();
             wanted.append(person);
-        at.append(i);
+        }
+        at.places.append(i);
     }
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
     const int partyColumn = int(bindings.size()); // [Primary], Spouse, Other after the members' columns
@@ -325,10 +333,12 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
                     parties[p] = stmt.IsNull(partyColumn + p) ? NO_VALUE : int(stmt.Int64(partyColumn + p));
                     if ((p > 0 && parties[p] == parties[0]) || (p > 1 && parties[p] == parties[1]))
                         continue;
+                    // A row of two people of different statements comes
+                    // with each: it goes to the people of this one.
                     const auto found = places.constFind(parties[p]);
-                    if (found == places.constEnd())
+                    if (found == places.constEnd() || found->order < first || found->order >= first + count)
                         continue;
-                    targets.append(found.value().constData(), found.value().size());
+                    targets.append(found->places.constData(), found->places.size());
                 }
                 if (targets.isEmpty())
                     continue;

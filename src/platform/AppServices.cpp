@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct Services
@@ -13,6 +16,13 @@ struct Services
     std::function<int()> pump;
     int cancelAfter = -1;
     int pumps = 0;
+    // Often enough for a progress window to move smoothly and a Cancel to
+    // be seen at once, seldom enough to cost nothing beside the work.
+    std::chrono::milliseconds pumpInterval{5};
+    // When pumpMessagesWhenDue last ran the pump; none yet, so the first
+    // call pumps.
+    std::chrono::steady_clock::time_point lastDuePump{};
+    bool duePumped = false;
     CTamrixDoc* activeDatabase = nullptr;
     COptionsDoc* options = nullptr;
     CRtfConverter* rtfConverter = nullptr;
@@ -55,18 +65,58 @@ CProgressWnd& AppServices::progress()
     return window;
 }
 
+namespace {
+
+// What a pump just counted answers: the pump's own result, else a cancel
+// asked for (the test hook's, the progress window's).
+int AnswerOfPump(Services& services, int pumped)
+{
+    if (services.cancelAfter >= 0 && services.pumps > services.cancelAfter) {
+        AppServices::progress().Cancel();
+        pumped = 1;
+    }
+    if (AppServices::progress().IsCancelled())
+        pumped = pumped ? pumped : 1;
+    return pumped;
+}
+
+} // namespace
+
 int AppServices::pumpMessages()
 {
     Services& services = State();
     ++services.pumps;
-    int result = services.pump ? services.pump() : DefaultPump();
-    if (services.cancelAfter >= 0 && services.pumps > services.cancelAfter) {
-        progress().Cancel();
-        result = 1;
+    return AnswerOfPump(services, services.pump ? services.pump() : DefaultPump());
+}
+
+int AppServices::pumpMessagesWhenDue()
+{
+    Services& services = State();
+    // An installed pump (a test's script, a watch over a window) is its
+    // installer's own and asked every time; Qt's event processing waits.
+    if (services.pump)
+        return pumpMessages();
+    const auto now = std::chrono::steady_clock::now();
+    if (!services.duePumped || now - services.lastDuePump >= services.pumpInterval) {
+        services.duePumped = true;
+        services.lastDuePump = now;
+        return pumpMessages();
     }
-    if (progress().IsCancelled())
-        result = result ? result : 1;
-    return result;
+    // Between pumps: counted as one, and a cancel asked for still answers.
+    ++services.pumps;
+    return AnswerOfPump(services, 0);
+}
+
+std::chrono::milliseconds AppServices::pumpInterval()
+{
+    return State().pumpInterval;
+}
+
+std::chrono::milliseconds AppServices::setPumpInterval(std::chrono::milliseconds interval)
+{
+    Services& services = State();
+    services.duePumped = false;
+    return std::exchange(services.pumpInterval, std::max(interval, std::chrono::milliseconds(0)));
 }
 
 std::function<int()> AppServices::installPump(std::function<int()> pump)
@@ -169,6 +219,7 @@ AppServices::Snapshot AppServices::takeSnapshot()
     snapshot.pump = std::exchange(services.pump, std::function<int()>());
     snapshot.cancelAfter = std::exchange(services.cancelAfter, -1);
     snapshot.pumps = std::exchange(services.pumps, 0);
+    services.duePumped = false;
     snapshot.activeDatabase = std::exchange(services.activeDatabase, nullptr);
     snapshot.options = std::exchange(services.options, nullptr);
     snapshot.databaseOpener = std::exchange(services.databaseOpener, {});
@@ -182,6 +233,7 @@ void AppServices::restoreSnapshot(Snapshot snapshot)
     services.pump = std::move(snapshot.pump);
     services.cancelAfter = snapshot.cancelAfter;
     services.pumps = snapshot.pumps;
+    services.duePumped = false;
     services.activeDatabase = snapshot.activeDatabase;
     services.options = snapshot.options;
     services.databaseOpener = std::move(snapshot.databaseOpener);

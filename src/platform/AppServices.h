@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,18 @@ public:
     // (the GUI's pump reports a quit request, and cancels the progress window
     // with it). Callers treat non-zero as a cancel.
     static int pumpMessages();
+    // As pumpMessages, for a loop that asks after every small step (a
+    // report's people): Qt's events are processed only once pumpInterval()
+    // has passed since they were processed here, as one pass of the event
+    // loop costs more than a step. Every call counts as a pump and sees a
+    // cancel already asked for (the progress window's, cancelAfterPumps), so
+    // a run still stops at the next step, and its progress is shown within
+    // the interval. An installed pump is asked at every call.
+    static int pumpMessagesWhenDue();
+    // The least time between two pumps of pumpMessagesWhenDue (zero: every
+    // call pumps); returns the previous one. Tests set it.
+    static std::chrono::milliseconds pumpInterval();
+    static std::chrono::milliseconds setPumpInterval(std::chrono::milliseconds interval);
     // Replaces the pump (the GUI's, or a test's); an empty function restores
     // the default, which processes Qt events when an application exists.
     static std::function<int()> installPump(std::function<int()> pump);

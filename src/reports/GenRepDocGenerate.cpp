@@ -566,7 +566,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     data.handOver = std::make_unique<CWrittenBoxHandOver>(*this);
     for (qsizetype i = 0; i < m_runSections.size(); ++i) {
         CRepSection* section = m_runSections[i];
-        if (AppServices::pumpMessages() != 0)
+        if (AppServices::pumpMessagesWhenDue() != 0)
             return cancelRun();
         progress.SetMessage(section->m_Title);
         progress.StepIt();
@@ -905,7 +905,7 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
             WriteBodyHeading();
             headingPending = false;
         }
-        if (AppServices::pumpMessages() != 0) {
+        if (AppServices::pumpMessagesWhenDue() != 0) {
             m_cancelled = 1;
             return 0;
         }
@@ -923,7 +923,7 @@ int CGenRepDoc::WriteNarrativeEntries(const std::function<int(const QList<CRepIn
     }
     if (sectionPictures)
         PlaceSectionPicturesAfter();
-    if (AppServices::pumpMessages() != 0) {
+    if (AppServices::pumpMessagesWhenDue() != 0) {
         m_cancelled = 1;
         return 0;
     }

@@ -498,7 +498,7 @@ void CRepNarrativeRun::WriteSpouses(CRepIndividual& person, int row, const QList
             writers.narrative.familyId = 0;
             refs.MarkPerson(CNarrativeRefs::kFocus, &person, -1);
         }
-        if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {
+        if (m_report.m_cancelled || AppServices::pumpMessagesWhenDue() != 0) {
             m_report.m_cancelled = 1;
             return;
         }
@@ -750,7 +750,7 @@ void CRepNarrativeRun::WriteChildren(CRepIndividual& person, const EntryLookup& 
                 }
                 // Cancel is asked after every child: the entry stays as far
                 // as it was written.
-                if (m_report.m_cancelled || AppServices::pumpMessages() != 0) {
+                if (m_report.m_cancelled || AppServices::pumpMessagesWhenDue() != 0) {
                     m_report.m_cancelled = 1;
                     return;
                 }

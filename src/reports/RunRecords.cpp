@@ -245,6 +245,24 @@ void CRepRunRecords::ReadAheadOf(int person)
         inBatch.insert(next);
         batch.append(next);
     }
+    // Each marriage told reads the partner's events, a statement a partner:
+    // once every family is known, the partners are read with the batch.
+    if (m_allPersonFamiliesRead) {
+        const qsizetype told = batch.size();
+        for (qsizetype i = 0; i < told; ++i) {
+            const int member = batch[i];
+            const auto families = m_personFamilies.constFind(member);
+            if (families == m_personFamilies.cend())
+                continue;
+            for (const PartnerFamily& family : *families) {
+                const int partner = family.father == member ? family.mother : family.father;
+                if (partner <= 0 || inBatch.contains(partner) || KeptEventIds(partner, kept))
+                    continue;
+                inBatch.insert(partner);
+                batch.append(partner);
+            }
+        }
+    }
     std::vector<CEventsSet::EventCopies> read;
     try {
         const CopyLease set(this, m_db);

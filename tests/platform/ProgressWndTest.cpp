@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <chrono>
 
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
@@ -230,6 +233,58 @@ TEST_F(ProgressWndTest, PumpReportsCancelAfterTheGivenNumberOfPumps)
     EXPECT_EQ(AppServices::pumpMessages(), 7);
     AppServices::installPump({});
     EXPECT_EQ(AppServices::pumpMessages(), 0);
+}
+
+// A loop's pump when due processes Qt's events once the interval has
+// passed, and between those still counts and answers a cancel.
+TEST_F(ProgressWndTest, PumpWhenDueProcessesEventsOncePerInterval)
+{
+    const auto previousInterval = AppServices::setPumpInterval(std::chrono::hours(1));
+    const auto restoreInterval = qScopeGuard([&] { AppServices::setPumpInterval(previousInterval); });
+    int fired = 0;
+    const auto post = [&fired] { QTimer::singleShot(0, [&fired] { ++fired; }); };
+
+    // The first call processes events; the next ones, within the hour, not.
+    post();
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(fired, 1);
+    post();
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(AppServices::pumpCount(), 3);
+
+    // A cancel asked for is answered between the passes of the event loop:
+    // the progress window's, and the test hook's.
+    progress.Show();
+    progress.Cancel();
+    EXPECT_NE(AppServices::pumpMessagesWhenDue(), 0);
+    progress.Close();
+    progress.ClearCancel();
+    AppServices::cancelAfterPumps(1);
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_NE(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_TRUE(progress.IsCancelled());
+    AppServices::cancelAfterPumps(-1);
+    progress.ClearCancel();
+    EXPECT_EQ(fired, 1);
+
+    // With no interval every call processes events.
+    AppServices::setPumpInterval(std::chrono::milliseconds(0));
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(fired, 2);
+    post();
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(fired, 3);
+
+    // An installed pump is asked at every call, whatever the interval.
+    AppServices::setPumpInterval(std::chrono::hours(1));
+    int asked = 0;
+    AppServices::installPump([&asked] { return ++asked == 3 ? 5 : 0; });
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 0);
+    EXPECT_EQ(AppServices::pumpMessagesWhenDue(), 5);
+    AppServices::installPump({});
 }
 
 TEST(AppServices, KeepsTheActiveDatabaseAndPreferences)

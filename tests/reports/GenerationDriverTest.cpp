@@ -21,6 +21,7 @@
 #include "model/RecordKinds.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string_view>
 
 namespace {
@@ -474,6 +476,31 @@ TEST_F(GenerationDriverTest, CancelInsideTheNarrativeBody)
     // Ann is named among Thomas's children, but her own entry is not written.
     EXPECT_TRUE(all.contains(QStringLiteral("Ann Hartwell; Birth:"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Ann Hartwell, daughter of"))) << all.toStdString();
+}
+
+// Between the passes of the event loop a cancel asked for is still seen at
+// the next person or child: the run stops where it stops when every step
+// processes events.
+TEST_F(GenerationDriverTest, CancelBetweenEventLoopPassesStopsAtTheSameStep)
+{
+    const auto previousInterval = AppServices::pumpInterval();
+    const auto restoreInterval = qScopeGuard([&] { AppServices::setPumpInterval(previousInterval); });
+    const auto cancelledText = [this](std::chrono::milliseconds interval) {
+        AppServices::setPumpInterval(interval);
+        auto options = Options(ReportType::kDescendant, {kDriverThomas});
+        AddSection(*options, CRepSection::kKeyPerson, kDriverThomas, 1, 0, QStringLiteral("[Thomas]"));
+        CGenRepDoc report;
+        AppServices::cancelAfterPumps(4);
+        EXPECT_EQ(report.Generate(std::move(options), nullptr), 0);
+        AppServices::cancelAfterPumps(-1);
+        AppServices::progress().ClearCancel();
+        EXPECT_EQ(report.m_cancelled, 1);
+        return AllText(report);
+    };
+    const QString everyStep = cancelledText(std::chrono::milliseconds(0));
+    EXPECT_TRUE(everyStep.contains(QStringLiteral("Thomas Hartwell was born"))) << everyStep.toStdString();
+    EXPECT_FALSE(everyStep.contains(QStringLiteral("Ann Hartwell, daughter of"))) << everyStep.toStdString();
+    EXPECT_EQ(cancelledText(std::chrono::hours(1)), everyStep);
 }
 
 TEST_F(GenerationDriverTest, CancelAmongTheChildLinesStopsTheEntry)

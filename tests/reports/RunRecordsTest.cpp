@@ -28,6 +28,7 @@
 #include "reportdefs/ReportTypes.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1743,6 +1744,89 @@ TEST_F(RunRecordsTest, EventsReadForManyPeopleAtOnceAreWhatEachReadsAlone)
     QList<int> byId = thomas;
     std::sort(byId.begin(), byId.end());
     EXPECT_NE(thomas, byId);
+}
+
+// People read together in more than one statement (a few hundred a
+// statement): a marriage of a husband of the first and a wife of the
+// second comes back with each, and each partner still has it once.
+TEST_F(RunRecordsTest, EventsOfPartnersReadInDifferentStatementsAreEachPartnersOnce)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    // Thomas first, his wife after some hundreds of people not in the file.
+    QList<int> people{kRunThomas};
+    for (int i = 0; i < 600; ++i)
+        people << 900000 + i;
+    people << wife;
+    std::vector<CEventsSet::EventCopies> copies;
+    CEventsSet together(db);
+    together.ReadEventCopiesOfIndividuals(people, copies);
+    ASSERT_EQ(copies.size(), size_t(people.size()));
+    for (const int person : {kRunThomas, wife}) {
+        CEventsSet alone(db);
+        QList<qint32> ids;
+        std::vector<CEventsSet::EventParties> parties;
+        std::vector<CEventsSet::RowCopy> rows;
+        alone.ReadIndividualEventCopies(person, ids, parties, rows);
+        const CEventsSet::EventCopies& read = copies[size_t(people.indexOf(person))];
+        EXPECT_EQ(read.ids, ids) << "person " << person;
+        EXPECT_EQ(read.rows.size(), rows.size()) << "person " << person;
+        EXPECT_EQ(read.ids.count(marriage), 1) << "person " << person;
+    }
+}
+
+// Once the run knows every family, the partners of the people of a batch
+// are read with them (a marriage told reads the partner's events); a
+// partner whose events are kept whole is not read again.
+TEST_F(RunRecordsTest, OnceEveryFamilyIsKnownPartnersAreReadAheadWithTheBatch)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    const qsizetype before = CRepRunRecords::SetPeopleReadAheadForTests(1);
+    const auto restore = qScopeGuard([before] { CRepRunRecords::SetPeopleReadAheadForTests(before); });
+    const auto records = [this](bool familiesKnown) {
+        auto made = std::make_shared<CRepRunRecords>(*db);
+        // Strangers asked about until every family is read in one pass.
+        for (int stranger = 0; familiesKnown && stranger < 70; ++stranger)
+            CRepRunRecords::PersonFamilies(made.get(), *db, 900000 + stranger);
+        made->TellInOrder({kRunThomas});
+        return made;
+    };
+    const auto ids = [](const CEventsSet::EventCopies* copies) {
+        return copies ? QList<int>(copies->ids.begin(), copies->ids.end()) : QList<int>{-1};
+    };
+    {
+        // Families asked one by one: the batch holds the person told alone.
+        const auto run = records(false);
+        run->ReadAheadOf(kRunThomas);
+        EXPECT_EQ(ids(run->EventsReadAhead(kRunThomas)), OpenedEventIds(kRunThomas));
+        EXPECT_EQ(run->EventsReadAhead(wife), nullptr);
+    }
+    {
+        const auto run = records(true);
+        run->ReadAheadOf(kRunThomas);
+        EXPECT_EQ(ids(run->EventsReadAhead(kRunThomas)), OpenedEventIds(kRunThomas));
+        EXPECT_EQ(ids(run->EventsReadAhead(wife)), OpenedEventIds(wife));
+    }
+    {
+        // The wife read before as a spouse, her events kept whole.
+        CRepEntryContext context;
+        context.database = db;
+        context.runRecords = records(true);
+        CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+        spouse.id = wife;
+        CEventsSet set(db);
+        spouse.LoadRelatedIds(&set, 1, 0);
+        context.runRecords->ReadAheadOf(kRunThomas);
+        EXPECT_EQ(ids(context.runRecords->EventsReadAhead(kRunThomas)), OpenedEventIds(kRunThomas));
+        EXPECT_EQ(context.runRecords->EventsReadAhead(wife), nullptr);
+    }
 }
 
 // A run told its order reads the events of a batch of people when the
