@@ -280,8 +280,21 @@ void CRichBox::MeasureRequestFlags(int* start, int* width, unsigned* flags) cons
 {
     *start = m_nStartChar;
     *width = HasColumns() ? m_nColumnWidth : m_nWidth;
-    *flags = CRichTextFormatter::kMeasure
-             | ((m_nLayoutFlags & kFixedWidth) || HasColumns() ? CRichTextFormatter::kKeepWidth : 0u);
+    *flags = CRichTextFormatter::kMeasure | (MeasuresAtItsWidth() ? CRichTextFormatter::kKeepWidth : 0u);
+}
+
+bool CRichBox::MeasuresAtItsWidth() const
+{
+    if ((m_nLayoutFlags & kFixedWidth) || HasColumns())
+        return true;
+    // A flowing box takes its pieces' widths from the page and is written
+    // as its text alone: its narrowed width is read only by what keeps the
+    // box once it is written (the page views, the saved report) and by a
+    // box lined up with an anchor. Measured again at the width it kept, it
+    // has the height it had (narrowing keeps the height). Finding the
+    // narrowed width is most of the cost of measuring a paragraph.
+    const CReportState* report = ReportStateOf(m_pOwner);
+    return report && !report->KeepsPlacedObjects() && IsFlowing() && m_nAlignKind == 0;
 }
 
 QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
@@ -630,9 +643,8 @@ void CRichBox::MeasureWhole(const QString& working, int pageIndex, int savedFlow
     ClearPieces();
     if (pageIndex == 0 && IsFlowing())
         m_nYOnPage = savedFlow;
-    const bool fixedWidth = (m_nLayoutFlags & kFixedWidth) || HasColumns();
     PageRect rect{0, 0, HasColumns() ? m_nColumnWidth : m_nWidth, 0};
-    const unsigned flags = CRichTextFormatter::kMeasure | (fixedWidth ? CRichTextFormatter::kKeepWidth : 0u);
+    const unsigned flags = CRichTextFormatter::kMeasure | (MeasuresAtItsWidth() ? CRichTextFormatter::kKeepWidth : 0u);
     // Measured ahead on a worker when pages are laid out: the formatter
     // takes that measurement only when it was made of this very text.
     CRichTextFormatter::Measured ahead;

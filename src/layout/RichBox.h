@@ -125,6 +125,10 @@ private:
     QString WorkingTextOf(const QString& numbered, const QString& documentText) const;
     void WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const;
     void MeasureRequestFlags(int* start, int* width, unsigned* flags) const;
+    // Whether measuring keeps the width the box is measured at rather than
+    // narrowing it to its text: a box of fixed width or in columns, and a
+    // box whose narrowed width nothing reads.
+    bool MeasuresAtItsWidth() const;
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);
     void RebuildPieces(CLayoutArchive& archive);

@@ -394,6 +394,24 @@ TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
     EXPECT_EQ(working, notes->WorkingText());
     EXPECT_EQ(doc.m_nRunningFootnote, 7);
 
+    // A report that frees its pages once written reads no flowing box's
+    // narrowed width: the box asks to be measured at its own.
+    class FreedReportDoc : public AheadReportDoc
+    {
+    public:
+        bool KeepsPlacedObjects() const override { return false; }
+    };
+    FreedReportDoc freed;
+    freed.m_DocText = kAheadHeader;
+    CRichBox* written = AddAheadBox(freed, AheadWords(1, 10));
+    ASSERT_TRUE(written->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(width, 650);
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
+    CRichBox* anchored = AddAheadBox(freed, AheadWords(1, 10));
+    anchored->SetAnchor(2, 600);
+    ASSERT_TRUE(anchored->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure)) << "lined up by its width";
+
     CRichBox* hidden = AddAheadBox(doc, AheadWords(5, 10));
     hidden->m_nFlags |= CDrawObj::kHidden;
     EXPECT_FALSE(hidden->MeasureRequest(&working, &start, &width, &flags));

@@ -792,6 +792,67 @@ TEST(RichBoxTest, ALongNoteFlowsOverThreePagesInTwoColumnsWithItsFootnotes)
     ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kHtml), "long-note.html");
 }
 
+// Measuring narrows a box to its text where something reads that width: the
+// pages of a report that keeps them, a box placed by position, a box lined
+// up with an anchor. A flowing box of a report that frees its pages once
+// they are written keeps the width it was measured at, with the same height
+// and pieces.
+TEST(RichBoxTest, ABoxIsNarrowedToItsTextWhereItsWidthIsRead)
+{
+    class FreedReportDoc : public ReportDoc
+    {
+    public:
+        bool KeepsPlacedObjects() const override { return false; }
+    };
+    const struct Case {
+        const char* name;
+        bool keeps;
+        bool fixedPosition;
+        int alignKind;
+        bool narrowed;
+    } cases[] = {
+        {"kept, flowing", true, false, 0, true},
+        {"freed, flowing", false, false, 0, false},
+        {"freed, placed by position", false, true, 0, true},
+        {"freed, lined up with an anchor", false, false, 1, true},
+        {"kept, placed by position", true, true, 0, true},
+    };
+    int flowingHeight = -1;
+    QList<PageRect> flowingPieces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportDoc> doc = c.keeps ? std::make_unique<ReportDoc>() : std::make_unique<FreedReportDoc>();
+        doc->m_DocText = kHeader;
+        CFlowPage page;
+        page.documentText = kHeader;
+        CMyDC dc;
+        CRichBox* box = AddBox(*doc, Words(2, 4));
+        box->m_nWidth = 650;
+        box->m_bFixedPosition = c.fixedPosition;
+        box->m_nAlignKind = c.alignKind;
+        box->m_nFirstPage = 1;
+        page.BeginPage(1);
+        box->DrawOnPage(dc, 1, 0, &page);
+        ASSERT_GT(box->m_nHeight, 0);
+        if (c.narrowed) {
+            EXPECT_GT(box->m_nWidth, 50);
+            EXPECT_LT(box->m_nWidth, 400) << "four words are narrower than the page";
+        } else {
+            EXPECT_EQ(box->m_nWidth, 650);
+        }
+        if (c.fixedPosition)
+            continue;
+        if (flowingHeight < 0) {
+            flowingHeight = box->m_nHeight;
+            flowingPieces = box->m_pieceRects;
+        }
+        EXPECT_EQ(box->m_nHeight, flowingHeight);
+        if (c.alignKind == 0) {
+            EXPECT_EQ(box->m_pieceRects, flowingPieces);
+        }
+    }
+}
+
 TEST(RichBoxTest, PageTextsAreThePartsOfEachPage)
 {
     Flow flow;
