@@ -264,15 +264,10 @@ void CRichBox::WorkingPartsOf(const QString& numbered, const QString& documentTe
 
 bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
 {
-    if (IsHidden() || m_text.isEmpty() || m_nHeight != 0)
+    QString head, body, tail;
+    if (!MeasureRequestParts(&head, &body, &tail, start, width, flags))
         return false;
-    // Marks not numbered yet take their numbers from the report when the
-    // box is placed; numbered ones are read without counting them again.
-    const bool marks = m_text.contains(QLatin1String("\\chftn"));
-    if (marks && m_nFootnoteStart == 0)
-        return false;
-    *working = WorkingTextOf(marks ? NumberedText(false, true) : m_text);
-    MeasureRequestFlags(start, width, flags);
+    *working = head + body + tail;
     return true;
 }
 
@@ -309,6 +304,34 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
     RenumberFootnoteMarks(numbered, m_text, running, footnotes, references);
     *next = std::max(*next, running);
     return numbered;
+}
+
+QString CRichBox::NumberedAhead(int footnoteStart, int* next)
+{
+    *next = std::max(footnoteStart, 1);
+    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+        return m_text;
+    // As NumberedFrom numbers it, and as placing the box in a report that
+    // is not a web page will (no flags, no endnote page).
+    const Numbering numbering = NumberingFrom(*next, 0u, 0, true);
+    *next = std::max(*next, numbering.running);
+    return numbering.numbered;
+}
+
+bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width,
+    unsigned* flags)
+{
+    if (IsHidden() || m_text.isEmpty() || m_nHeight != 0)
+        return false;
+    // Marks not numbered yet take their numbers from the report when the
+    // box is placed; numbered ones are read without counting them again.
+    const bool marks = m_text.contains(QLatin1String("\\chftn"));
+    if (marks && m_nFootnoteStart == 0)
+        return false;
+    *body = marks ? NumberedText(false, true) : m_text;
+    WorkingPartsOf(*body, m_pOwner ? m_pOwner->m_DocText : QString(), head, tail);
+    MeasureRequestFlags(start, width, flags);
+    return true;
 }
 
 bool CRichBox::MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* head,

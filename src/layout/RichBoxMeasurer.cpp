@@ -178,6 +178,18 @@ bool CRichBoxMeasurer::SameText(const Job& job, const QString& asked)
         && view.sliced(job.head.size(), job.text.size()) == job.text && view.endsWith(job.tail);
 }
 
+bool CRichBoxMeasurer::SameParts(const Job& job, const QString& head, const QString& body, const QString& tail)
+{
+    // The parts are the ones queued as a rule (shared with them: nothing to
+    // compare); a text split elsewhere is compared joined.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.isSharedWith(b) || a == b);
+    };
+    if (same(job.head, head) && same(job.text, body) && same(job.tail, tail))
+        return true;
+    return SameText(job, head + body + tail);
+}
+
 bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
     unsigned flags)
 {
@@ -241,13 +253,16 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             if (known != m_jobs.end() && !known->second->written)
                 continue;
             auto job = std::make_shared<Job>();
-            const bool asks = box->MeasureRequest(&job->text, &job->start, &job->width, &job->flags);
+            // In its parts, as a box queued as written: the document text in
+            // front of every box is shared rather than copied for each.
+            const bool asks =
+                box->MeasureRequestParts(&job->head, &job->text, &job->tail, &job->start, &job->width, &job->flags);
             if (known != m_jobs.end()) {
                 // Queued as it was written: the walk's from here on, when
                 // the box still asks for what it was queued with.
                 const Job& written = *known->second;
                 if (asks && written.start == job->start && written.width == job->width
-                    && written.flags == job->flags && SameText(written, job->text)) {
+                    && written.flags == job->flags && SameParts(written, job->head, job->text, job->tail)) {
                     known->second->written = false;
                     known->second->index = m_nNext;
                     m_walking.push_back(known->second);

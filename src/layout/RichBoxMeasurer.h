@@ -128,6 +128,8 @@ private:
     void Work();
     // Whether the working text asked for is the one the job was queued with.
     static bool SameText(const Job& job, const QString& asked);
+    // ... asked in its parts.
+    static bool SameParts(const Job& job, const QString& head, const QString& body, const QString& tail);
     void Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
     // The wakes due for up to `most` queued jobs: one for each worker that
     // waits idle and is not being woken already (locked). Wake gives them.
