@@ -26,6 +26,12 @@ public:
         return {};
     }
 
+    // Whether the objects stay once placed: shown, printed or saved with
+    // the sizes placing gave them. A report written to its file page by
+    // page as it is laid out frees each page's objects once they are
+    // written, and reads nothing of them but what the file gets.
+    virtual bool KeepsPlacedObjects() const { return true; }
+
     int m_nRunningFootnote = 0;
     int m_nRunningPage = 0;
     int m_nRunningY = 0;

@@ -264,15 +264,10 @@ void CRichBox::WorkingPartsOf(const QString& numbered, const QString& documentTe
 
 bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
 {
-    if (IsHidden() || m_text.isEmpty() || m_nHeight != 0)
+    QString head, body, tail;
+    if (!MeasureRequestParts(&head, &body, &tail, start, width, flags))
         return false;
-    // Marks not numbered yet take their numbers from the report when the
-    // box is placed; numbered ones are read without counting them again.
-    const bool marks = m_text.contains(QLatin1String("\\chftn"));
-    if (marks && m_nFootnoteStart == 0)
-        return false;
-    *working = WorkingTextOf(marks ? NumberedText(false, true) : m_text);
-    MeasureRequestFlags(start, width, flags);
+    *working = head + body + tail;
     return true;
 }
 
@@ -280,8 +275,21 @@ void CRichBox::MeasureRequestFlags(int* start, int* width, unsigned* flags) cons
 {
     *start = m_nStartChar;
     *width = HasColumns() ? m_nColumnWidth : m_nWidth;
-    *flags = CRichTextFormatter::kMeasure
-             | ((m_nLayoutFlags & kFixedWidth) || HasColumns() ? CRichTextFormatter::kKeepWidth : 0u);
+    *flags = CRichTextFormatter::kMeasure | (MeasuresAtItsWidth() ? CRichTextFormatter::kKeepWidth : 0u);
+}
+
+bool CRichBox::MeasuresAtItsWidth() const
+{
+    if ((m_nLayoutFlags & kFixedWidth) || HasColumns())
+        return true;
+    // A flowing box takes its pieces' widths from the page and is written
+    // as its text alone: its narrowed width is read only by what keeps the
+    // box once it is written (the page views, the saved report) and by a
+    // box lined up with an anchor. Measured again at the width it kept, it
+    // has the height it had (narrowing keeps the height). Finding the
+    // narrowed width is most of the cost of measuring a paragraph.
+    const CReportState* report = ReportStateOf(m_pOwner);
+    return report && !report->KeepsPlacedObjects() && IsFlowing() && m_nAlignKind == 0;
 }
 
 QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
@@ -296,6 +304,34 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
     RenumberFootnoteMarks(numbered, m_text, running, footnotes, references);
     *next = std::max(*next, running);
     return numbered;
+}
+
+QString CRichBox::NumberedAhead(int footnoteStart, int* next)
+{
+    *next = std::max(footnoteStart, 1);
+    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+        return m_text;
+    // As NumberedFrom numbers it, and as placing the box in a report that
+    // is not a web page will (no flags, no endnote page).
+    const Numbering numbering = NumberingFrom(*next, 0u, 0, true);
+    *next = std::max(*next, numbering.running);
+    return numbering.numbered;
+}
+
+bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width,
+    unsigned* flags)
+{
+    if (IsHidden() || m_text.isEmpty() || m_nHeight != 0)
+        return false;
+    // Marks not numbered yet take their numbers from the report when the
+    // box is placed; numbered ones are read without counting them again.
+    const bool marks = m_text.contains(QLatin1String("\\chftn"));
+    if (marks && m_nFootnoteStart == 0)
+        return false;
+    *body = marks ? NumberedText(false, true) : m_text;
+    WorkingPartsOf(*body, m_pOwner ? m_pOwner->m_DocText : QString(), head, tail);
+    MeasureRequestFlags(start, width, flags);
+    return true;
 }
 
 bool CRichBox::MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* head,
@@ -630,9 +666,8 @@ void CRichBox::MeasureWhole(const QString& working, int pageIndex, int savedFlow
     ClearPieces();
     if (pageIndex == 0 && IsFlowing())
         m_nYOnPage = savedFlow;
-    const bool fixedWidth = (m_nLayoutFlags & kFixedWidth) || HasColumns();
     PageRect rect{0, 0, HasColumns() ? m_nColumnWidth : m_nWidth, 0};
-    const unsigned flags = CRichTextFormatter::kMeasure | (fixedWidth ? CRichTextFormatter::kKeepWidth : 0u);
+    const unsigned flags = CRichTextFormatter::kMeasure | (MeasuresAtItsWidth() ? CRichTextFormatter::kKeepWidth : 0u);
     // Measured ahead on a worker when pages are laid out: the formatter
     // takes that measurement only when it was made of this very text.
     CRichTextFormatter::Measured ahead;

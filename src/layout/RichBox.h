@@ -89,6 +89,10 @@ public:
     // numbering the box's notes from there makes it (RTF marks), without
     // numbering anything; next gets the number after its last note.
     QString NumberedFrom(int footnoteStart, int* next) const;
+    // The same, for a box handed to the measuring threads before it is
+    // placed: the numbering is kept (see Numbering) for placing to find
+    // when its notes are numbered from there.
+    QString NumberedAhead(int footnoteStart, int* next);
     // What MeasureRequest will answer once pagination has made the box
     // flow again, when its text is numbered as given and its owner's
     // document text is documentText then: false when placing it will not
@@ -97,6 +101,9 @@ public:
     // rather than copied for each.
     bool MeasureRequestOnceNumbered(const QString& numbered, const QString& documentText, QString* head,
         QString* tail, int* start, int* width, unsigned* flags) const;
+    // MeasureRequest with the working text in its parts, head + body +
+    // tail, none of them copied.
+    bool MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width, unsigned* flags);
 
     // Data.
     QString m_text;
@@ -125,6 +132,10 @@ private:
     QString WorkingTextOf(const QString& numbered, const QString& documentText) const;
     void WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const;
     void MeasureRequestFlags(int* start, int* width, unsigned* flags) const;
+    // Whether measuring keeps the width the box is measured at rather than
+    // narrowing it to its text: a box of fixed width or in columns, and a
+    // box whose narrowed width nothing reads.
+    bool MeasuresAtItsWidth() const;
     void WriteRecord(CLayoutArchive& archive);
     void ReadRecord(CLayoutArchive& archive);
     void RebuildPieces(CLayoutArchive& archive);
@@ -145,8 +156,10 @@ private:
     // makes them. Placing a box asks for the same numbering several times
     // (to measure it ahead, to place it, to queue its notes): placing keeps
     // it while the text and the start stay, until pagination has placed the
-    // box or the box is written. Nothing else keeps one, so that a report
-    // holds the numberings of the few boxes being placed, never of all.
+    // box or the box is written, and so does handing the box to the
+    // measuring threads as it is written (their window bounds those). Nothing
+    // else keeps one, so that a report holds the numberings of the few boxes
+    // being placed or measured ahead, never of all.
     struct Numbering {
         QString source; // the text numbered, shared with m_text while it is unchanged
         int start = 0;

@@ -12,6 +12,11 @@
 namespace {
 
 constexpr int kMostWorkers = 4;
+// Boxes queued as written before a worker is woken for them: the walk is
+// far behind the writing, and a worker woken for every box would cost the
+// writing a wake each. A woken worker measures every box queued before it
+// rests again.
+constexpr size_t kWrittenPerWake = 32;
 
 CRichBoxMeasurer*& ActiveMeasurer()
 {
@@ -99,7 +104,10 @@ void CRichBoxMeasurer::Work()
             std::shared_ptr<Job> job;
             {
                 std::unique_lock lock(m_mutex);
+                ++m_nIdle;
                 m_queued.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+                --m_nIdle;
+                m_nWaking = std::max(0, m_nWaking - 1);
                 if (m_bStopping)
                     break;
                 job = std::move(m_queue.front());
@@ -118,12 +126,15 @@ void CRichBoxMeasurer::Work()
             } catch (...) {
                 ok = false; // measured again where it is asked for
             }
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 job->measured = std::move(measured);
                 job->state = ok ? Job::kDone : Job::kFailed;
+                awaited = m_nAwaiting > 0;
             }
-            m_finished.notify_all();
+            if (awaited)
+                m_finished.notify_all();
         }
     }
     CRichTextFormatter::PinThreadDevice(nullptr);
@@ -145,6 +156,21 @@ void CRichBoxMeasurer::Drop(std::unordered_map<const CRichBox*, std::shared_ptr<
     Forget(it);
 }
 
+int CRichBoxMeasurer::WakesDue(size_t most)
+{
+    // (Locked.) Every worker counted idle is blocked waiting, so each wake
+    // reaches one, which counts itself out as it wakes.
+    const int wakes = int(std::min(most, size_t(std::max(0, m_nIdle - m_nWaking))));
+    m_nWaking += wakes;
+    return wakes;
+}
+
+void CRichBoxMeasurer::Wake(int wakes)
+{
+    for (; wakes > 0; --wakes)
+        m_queued.notify_one();
+}
+
 bool CRichBoxMeasurer::SameText(const Job& job, const QString& asked)
 {
     const QStringView view(asked);
@@ -152,11 +178,24 @@ bool CRichBoxMeasurer::SameText(const Job& job, const QString& asked)
         && view.sliced(job.head.size(), job.text.size()) == job.text && view.endsWith(job.tail);
 }
 
+bool CRichBoxMeasurer::SameParts(const Job& job, const QString& head, const QString& body, const QString& tail)
+{
+    // The parts are the ones queued as a rule (shared with them: nothing to
+    // compare); a text split elsewhere is compared joined.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.isSharedWith(b) || a == b);
+    };
+    if (same(job.head, head) && same(job.text, body) && same(job.tail, tail))
+        return true;
+    return SameText(job, head + body + tail);
+}
+
 bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
     unsigned flags)
 {
     if (m_threads.empty() || !box)
         return false;
+    int wakes = 0;
     {
         const std::lock_guard lock(m_mutex);
         if (m_nWritten >= m_nWrittenWindow || m_jobs.count(box))
@@ -173,8 +212,12 @@ bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString b
         m_jobs.emplace(box, job);
         m_queue.push_back(std::move(job));
         ++m_nWritten;
+        // One worker drains the queue; another is woken when it falls
+        // behind.
+        if (m_queue.size() >= kWrittenPerWake)
+            wakes = WakesDue(1);
     }
-    m_queued.notify_one();
+    Wake(wakes);
     return true;
 }
 
@@ -188,25 +231,21 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
 {
     if (m_threads.empty())
         return;
-    bool added = false;
+    int wakes = 0;
     {
         const std::lock_guard lock(m_mutex);
-        for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-            if (!it->second->written && it->second->index < index) {
-                const auto next = std::next(it);
+        while (!m_walking.empty() && m_walking.front()->index < index) {
+            const std::shared_ptr<Job> passed = std::move(m_walking.front());
+            m_walking.pop_front();
+            if (const auto it = m_jobs.find(passed->box); it != m_jobs.end() && it->second == passed)
                 Drop(it);
-                it = next;
-            } else {
-                ++it;
-            }
         }
         m_nNext = std::max(m_nNext, index);
         // Filled up in batches once half is taken: waking the workers for
         // every single box would cost the walk more than it gives.
         const auto walking = [this] { return qsizetype(m_jobs.size()) - m_nWritten; };
-        if (walking() > m_nWindow / 2)
-            return;
-        for (; m_nNext < objects.size() && walking() < m_nWindow; ++m_nNext) {
+        const bool fill = walking() <= m_nWindow / 2;
+        for (; fill && m_nNext < objects.size() && walking() < m_nWindow; ++m_nNext) {
             auto* box = dynamic_cast<CRichBox*>(objects.at(m_nNext));
             if (!box)
                 continue;
@@ -214,15 +253,19 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             if (known != m_jobs.end() && !known->second->written)
                 continue;
             auto job = std::make_shared<Job>();
-            const bool asks = box->MeasureRequest(&job->text, &job->start, &job->width, &job->flags);
+            // In its parts, as a box queued as written: the document text in
+            // front of every box is shared rather than copied for each.
+            const bool asks =
+                box->MeasureRequestParts(&job->head, &job->text, &job->tail, &job->start, &job->width, &job->flags);
             if (known != m_jobs.end()) {
                 // Queued as it was written: the walk's from here on, when
                 // the box still asks for what it was queued with.
                 const Job& written = *known->second;
                 if (asks && written.start == job->start && written.width == job->width
-                    && written.flags == job->flags && SameText(written, job->text)) {
+                    && written.flags == job->flags && SameParts(written, job->head, job->text, job->tail)) {
                     known->second->written = false;
                     known->second->index = m_nNext;
+                    m_walking.push_back(known->second);
                     --m_nWritten;
                     continue;
                 }
@@ -233,12 +276,14 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             job->box = box;
             job->index = m_nNext;
             m_jobs.emplace(box, job);
+            m_walking.push_back(job);
             m_queue.push_back(std::move(job));
-            added = true;
         }
+        // What waits in the queue (boxes queued as written too, which may
+        // wait for a batch to fill) is the walk's to wake for now.
+        wakes = WakesDue(m_queue.size());
     }
-    if (added)
-        m_queued.notify_all();
+    Wake(wakes);
 }
 
 bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* measured)
@@ -255,7 +300,9 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
         Drop(it);
         return false;
     }
+    ++m_nAwaiting;
     m_finished.wait(lock, [&job] { return job->state == Job::kDone || job->state == Job::kFailed; });
+    --m_nAwaiting;
     if (const auto still = m_jobs.find(box); still != m_jobs.end() && still->second == job)
         Forget(still);
     if (job->state != Job::kDone || !SameFont(m_pFont.get(), TheRichTextFormatter().RichTextFont()))
@@ -272,10 +319,14 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
 void CRichBoxMeasurer::Settle()
 {
     std::unique_lock lock(m_mutex);
+    // Boxes queued as written may wait for a batch to fill.
+    Wake(WakesDue(m_queue.size()));
+    ++m_nAwaiting;
     m_finished.wait(lock, [this] {
         return std::all_of(m_jobs.begin(), m_jobs.end(),
             [](const auto& entry) { return entry.second->state == Job::kDone || entry.second->state == Job::kFailed; });
     });
+    --m_nAwaiting;
 }
 
 void CRichBoxMeasurer::RestartWalk()
@@ -287,6 +338,7 @@ void CRichBoxMeasurer::RestartWalk()
             Drop(it);
         it = next;
     }
+    m_walking.clear();
     m_nNext = 0;
 }
 

@@ -18,6 +18,9 @@
 //   * At most the window's boxes are queued or measured and not yet taken
 //     for the walk, and at most the written window's boxes handed over
 //     before the walk reached them.
+//   * Boxes queued as written wake a worker a few at a time (one worker
+//     drains the queue while it keeps up); the walk, Settle and Take never
+//     wait for a box no worker was woken for.
 //   * The destructor drops what is queued and joins every worker before
 //     anything the workers read goes (they read only their own copies).
 //   * Without a GUI application (fonts need one) or without a spare core
@@ -125,7 +128,13 @@ private:
     void Work();
     // Whether the working text asked for is the one the job was queued with.
     static bool SameText(const Job& job, const QString& asked);
+    // ... asked in its parts.
+    static bool SameParts(const Job& job, const QString& head, const QString& body, const QString& tail);
     void Drop(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
+    // The wakes due for up to `most` queued jobs: one for each worker that
+    // waits idle and is not being woken already (locked). Wake gives them.
+    int WakesDue(size_t most);
+    void Wake(int wakes);
     void Forget(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
 
     int m_nWindow;
@@ -141,6 +150,15 @@ private:
     std::condition_variable m_queued, m_finished;
     std::deque<std::shared_ptr<Job>> m_queue;
     std::unordered_map<const CRichBox*, std::shared_ptr<Job>> m_jobs;
+    // The walk's jobs in the order of their objects (some taken or
+    // forgotten since): those the walk passed are dropped from the front
+    // without looking through the jobs queued as written.
+    std::deque<std::shared_ptr<Job>> m_walking;
+    // Workers waiting for a job, and of them those woken already: a job
+    // queued wakes one only when one waits that no other job woke.
+    int m_nIdle = 0, m_nWaking = 0;
+    // Threads waiting for a job to end: a worker wakes them only then.
+    int m_nAwaiting = 0;
     bool m_bStopping = false;
     // Qt threads: a text document starts timers, which need one.
     std::vector<std::unique_ptr<QThread>> m_threads;

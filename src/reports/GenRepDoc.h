@@ -69,6 +69,10 @@ public:
     static constexpr int kUnitsPerInch = 100;
     static constexpr int kFileVersion = 3602;
 
+    // Written to a file as its pages are laid out, the report keeps none
+    // of their objects.
+    bool KeepsPlacedObjects() const override { return !m_streamed; }
+
     // --- Picture titles and captions (page-layout pictures) ---
     // RTF words only: web and text reports measure in the pictures' fonts.
     QString StyleOpening(int style) const override

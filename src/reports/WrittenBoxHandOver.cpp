@@ -83,17 +83,22 @@ void CWrittenBoxHandOver::HandOverWritten()
         if (m_report.IsScreenOnly(object))
             continue;
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
-            int next = m_nFootnote;
-            const QString numbered = box->NumberedFrom(m_nFootnote, &next);
             const bool marks = box->m_text.contains(QLatin1String("\\chftn"));
+            const bool handed = !marks || m_bNumbersKnown;
+            // A box handed over keeps the numbering made for it, which
+            // placing it takes over when the numbers were foreseen.
+            int next = m_nFootnote;
+            const QString numbered =
+                handed ? box->NumberedAhead(m_nFootnote, &next) : box->NumberedFrom(m_nFootnote, &next);
             m_nFootnote = std::max(m_nFootnote, next);
-            if (marks && !m_bNumbersKnown)
+            if (!handed)
                 continue;
             QString head, tail;
             int start = 0, width = 0;
             unsigned flags = 0;
-            if (box->MeasureRequestOnceNumbered(numbered, documentText, &head, &tail, &start, &width, &flags))
-                m_measurer->QueueWritten(box, std::move(head), numbered, std::move(tail), start, width, flags);
+            if (!box->MeasureRequestOnceNumbered(numbered, documentText, &head, &tail, &start, &width, &flags)
+                || !m_measurer->QueueWritten(box, std::move(head), numbered, std::move(tail), start, width, flags))
+                box->ForgetNumbering();
         } else if (dynamic_cast<CTableBox*>(object)) {
             // A table numbers its cells' notes as its rows are gathered.
             m_bNumbersKnown = false;

@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QThread>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -394,6 +396,24 @@ TEST(RichBoxMeasurerTest, ABoxAsksToBeMeasuredOnlyWhenItsTextIsKnown)
     EXPECT_EQ(working, notes->WorkingText());
     EXPECT_EQ(doc.m_nRunningFootnote, 7);
 
+    // A report that frees its pages once written reads no flowing box's
+    // narrowed width: the box asks to be measured at its own.
+    class FreedReportDoc : public AheadReportDoc
+    {
+    public:
+        bool KeepsPlacedObjects() const override { return false; }
+    };
+    FreedReportDoc freed;
+    freed.m_DocText = kAheadHeader;
+    CRichBox* written = AddAheadBox(freed, AheadWords(1, 10));
+    ASSERT_TRUE(written->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(width, 650);
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth));
+    CRichBox* anchored = AddAheadBox(freed, AheadWords(1, 10));
+    anchored->SetAnchor(2, 600);
+    ASSERT_TRUE(anchored->MeasureRequest(&working, &start, &width, &flags));
+    EXPECT_EQ(flags, unsigned(CRichTextFormatter::kMeasure)) << "lined up by its width";
+
     CRichBox* hidden = AddAheadBox(doc, AheadWords(5, 10));
     hidden->m_nFlags |= CDrawObj::kHidden;
     EXPECT_FALSE(hidden->MeasureRequest(&working, &start, &width, &flags));
@@ -565,6 +585,41 @@ TEST(RichBoxMeasurerTest, AWrittenBoxIsTakenOnlyForItsPartsJoined)
         EXPECT_EQ(measured.text, box(i)->WorkingText()) << cases[i].what;
     }
     EXPECT_EQ(measurer.WrittenTakenCount(), 2) << "its own parts, and the same text split elsewhere";
+}
+
+// A few boxes queued as written (fewer than wake a worker as they are
+// written) are measured all the same once the pages wait for them, and a
+// written box the walk took over and passed without taking goes.
+TEST(RichBoxMeasurerTest, AFewWrittenBoxesAreMeasuredAndThosePassedGo)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 4; ++i)
+        AddAheadBox(doc, AheadWords(i, 25));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    CRichBoxMeasurer measurer(2, 8, 8);
+    // The workers wait idle before the boxes come (a worker still starting
+    // would find them queued without being woken).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 3; ++i) {
+        QString head, tail;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width, &flags));
+        ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
+    }
+    measurer.Settle();
+    measurer.QueueAhead(objects, 0);
+    measurer.Settle();
+    CRichTextFormatter::Measured measured;
+    ASSERT_TRUE(measurer.Take(box(0), &measured));
+    EXPECT_EQ(measured.text, box(0)->WorkingText());
+    measurer.QueueAhead(objects, 2);
+    EXPECT_FALSE(measurer.Take(box(1), &measured)) << "passed";
+    ASSERT_TRUE(measurer.Take(box(2), &measured));
+    EXPECT_EQ(measured.text, box(2)->WorkingText());
+    EXPECT_EQ(measurer.WrittenTakenCount(), 2);
 }
 
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)

@@ -221,6 +221,47 @@ TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
     EXPECT_EQ(doc.m_nRunningFootnote, 7) << "numbering again does not count twice";
 }
 
+// A box handed to the measuring threads as it is written is numbered from
+// the note its notes are foreseen to start at, as NumberedFrom numbers it;
+// placing it then gives the numbers of the start it really takes, and a
+// text changed since shows as changed.
+TEST(RichBoxTest, ABoxNumberedAheadIsPlacedWithTheNumbersOfItsStart)
+{
+    const QString notes = QStringLiteral("a{\\super\\chftn}{\\footnote x} b{\\super\\chftn}{\\footnote y}");
+    const struct Case {
+        const char* what;
+        QString text;
+        int ahead, placed;
+        QString expected; // placed, after the head
+    } cases[] = {
+        {"foreseen", notes, 4, 4, QStringLiteral("a{\\super 4} b{\\super 5}")},
+        {"foreseen wrongly", notes, 4, 7, QStringLiteral("a{\\super 7} b{\\super 8}")},
+        {"no start yet", notes, 0, 1, QStringLiteral("a{\\super 1} b{\\super 2}")},
+        {"no notes", QStringLiteral("plain words"), 4, 4, QStringLiteral("plain words")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportDoc doc;
+        doc.m_DocText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs20 ");
+        CRichBox* box = AddBox(doc, c.text);
+        int fromConst = 0, fromAhead = 0;
+        const QString numbered = box->NumberedFrom(c.ahead, &fromConst);
+        EXPECT_EQ(box->NumberedAhead(c.ahead, &fromAhead), numbered);
+        EXPECT_EQ(fromAhead, fromConst);
+        EXPECT_EQ(fromAhead, std::max(c.ahead, 1) + int(c.text.count(QStringLiteral("\\chftn"))));
+        EXPECT_EQ(box->m_nFootnoteStart, 0) << "nothing numbered";
+        box->m_nFootnoteStart = c.placed;
+        QString working;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        ASSERT_TRUE(box->MeasureRequest(&working, &start, &width, &flags));
+        EXPECT_EQ(working, doc.m_DocText + c.expected + QStringLiteral("\n\\par }"));
+        EXPECT_EQ(working, box->WorkingText());
+        box->m_text.replace(u'a', u'c');
+        EXPECT_TRUE(box->WorkingText().contains(QString(c.expected).replace(u'a', u'c'))) << "changed since";
+    }
+}
+
 TEST(RichBoxTest, NumberingFollowsEveryChangeOfTheTextAndTheStart)
 {
     // Placing a box asks for its numbered text several times (measuring it
@@ -790,6 +831,67 @@ TEST(RichBoxTest, ALongNoteFlowsOverThreePagesInTwoColumnsWithItsFootnotes)
     ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kRtf), "long-note.rtf");
     ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kText), "long-note.txt");
     ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kHtml), "long-note.html");
+}
+
+// Measuring narrows a box to its text where something reads that width: the
+// pages of a report that keeps them, a box placed by position, a box lined
+// up with an anchor. A flowing box of a report that frees its pages once
+// they are written keeps the width it was measured at, with the same height
+// and pieces.
+TEST(RichBoxTest, ABoxIsNarrowedToItsTextWhereItsWidthIsRead)
+{
+    class FreedReportDoc : public ReportDoc
+    {
+    public:
+        bool KeepsPlacedObjects() const override { return false; }
+    };
+    const struct Case {
+        const char* name;
+        bool keeps;
+        bool fixedPosition;
+        int alignKind;
+        bool narrowed;
+    } cases[] = {
+        {"kept, flowing", true, false, 0, true},
+        {"freed, flowing", false, false, 0, false},
+        {"freed, placed by position", false, true, 0, true},
+        {"freed, lined up with an anchor", false, false, 1, true},
+        {"kept, placed by position", true, true, 0, true},
+    };
+    int flowingHeight = -1;
+    QList<PageRect> flowingPieces;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportDoc> doc = c.keeps ? std::make_unique<ReportDoc>() : std::make_unique<FreedReportDoc>();
+        doc->m_DocText = kHeader;
+        CFlowPage page;
+        page.documentText = kHeader;
+        CMyDC dc;
+        CRichBox* box = AddBox(*doc, Words(2, 4));
+        box->m_nWidth = 650;
+        box->m_bFixedPosition = c.fixedPosition;
+        box->m_nAlignKind = c.alignKind;
+        box->m_nFirstPage = 1;
+        page.BeginPage(1);
+        box->DrawOnPage(dc, 1, 0, &page);
+        ASSERT_GT(box->m_nHeight, 0);
+        if (c.narrowed) {
+            EXPECT_GT(box->m_nWidth, 50);
+            EXPECT_LT(box->m_nWidth, 400) << "four words are narrower than the page";
+        } else {
+            EXPECT_EQ(box->m_nWidth, 650);
+        }
+        if (c.fixedPosition)
+            continue;
+        if (flowingHeight < 0) {
+            flowingHeight = box->m_nHeight;
+            flowingPieces = box->m_pieceRects;
+        }
+        EXPECT_EQ(box->m_nHeight, flowingHeight);
+        if (c.alignKind == 0) {
+            EXPECT_EQ(box->m_pieceRects, flowingPieces);
+        }
+    }
 }
 
 TEST(RichBoxTest, PageTextsAreThePartsOfEachPage)

@@ -8,6 +8,7 @@
 
 #include "database/LineageStruct.h"
 #include "layout/GenDoc.h"
+#include "layout/RichBox.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -138,6 +140,16 @@ TEST_F(ReportSavedAsLaidOutTest, FileWrittenAsPagesAreLaidOutIsTheWholeReportSav
                 CGenRepDoc generated;
                 ASSERT_EQ(generated.Generate(Options(c.shape, c.type), nullptr), 1);
                 ASSERT_TRUE(generated.OnSaveDocument(whole));
+                // Kept whole, the report's short paragraphs are narrowed
+                // to their text for its page views; written as laid out,
+                // nothing reads that width, and the file is the same.
+                EXPECT_TRUE(std::any_of(generated.GetObjects().cbegin(), generated.GetObjects().cend(),
+                    [](const CDrawObj* object) {
+                        const auto* box = dynamic_cast<const CRichBox*>(object);
+                        return box && !box->m_bFixedPosition && !box->m_pieceRects.isEmpty()
+                               && box->m_nWidth < box->m_pieceRects.front().Width();
+                    }))
+                    << "no paragraph was narrowed";
 
                 const QString streamed = folder.filePath(QStringLiteral("streamed.") + extension);
                 CGenRepDoc saved;
