@@ -54,10 +54,9 @@ public:
     int Height(int place, const QString& document, int width);
 
     // How the last Height was found (for tests): read whole, the kept
-    // document with its run replaced, the height its run had before, or
-    // the height the kept document itself had.
-    // the height the kept document itself had, or the height of one line
-    // of the run's paragraph found without a layout.
+    // document with its run replaced, the height its run had before, the
+    // height the kept document itself had, or the height of one line of
+    // the run's paragraph found without a layout.
     enum class Way { Read, Replaced, Again, Same, OneLine };
     Way LastWay() const { return m_lastWay; }
 
