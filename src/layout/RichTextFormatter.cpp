@@ -969,6 +969,20 @@ QString CRichTextFormatter::ShownCharacters(const QString& text)
     return Load(text).document->toRawText();
 }
 
+const QTextDocument* CRichTextFormatter::LaidOutDocument(const QString& text) const
+{
+    QPaintDevice* const device = ReferenceDevice();
+    for (const std::unique_ptr<Loaded>& loaded : m_loaded) {
+        if (loaded->device != device || loaded->text != text)
+            continue;
+        // Lines kept aside for another width leave the document laid out
+        // at a width its lines are not.
+        const bool laidOut = loaded->document && loaded->width > 0 && loaded->documentWidth == loaded->width;
+        return laidOut ? loaded->document.get() : nullptr;
+    }
+    return nullptr;
+}
+
 bool CRichTextFormatter::ReplaceShownCharacters(
     const QString& kept, const QString& text, int position, int length, const QString& shown)
 {

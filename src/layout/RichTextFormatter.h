@@ -165,6 +165,10 @@ public:
     static void PinThreadDevice(QPaintDevice* device);
     // Height / lines of the last measured text (page units).
     int AverageLineHeight() const { return m_nAverageLineHeight; }
+    // The document a kept text was last measured in, laid out at the width
+    // of its lines on the reference device; null when the text is not kept
+    // so. For callers that read a layout's lines and fonts, never change it.
+    const QTextDocument* LaidOutDocument(const QString& text) const;
 
 private:
     struct Loaded {

@@ -2,9 +2,16 @@
 
 #include "platform/LogFontEx.h"
 
+#include <QFont>
+#include <QGlyphRun>
 #include <QStringView>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +30,59 @@ constexpr qsizetype kKeptHeights = 32768;
 bool KeepsItsHeight(QStringView run)
 {
     return std::none_of(run.begin(), run.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A run's width summed from its characters' advances is taken at this much
+// more, and a line keeps this many ems free besides: shaping (kerning,
+// hinting at the device's size) moves a glyph by far less.
+constexpr double kAdvanceSpare = 1.05;
+constexpr double kEmsSpare = 2.0;
+
+// A character that takes its glyph from the first font of its format, when
+// that font has it: one of the scripts shaped in the common script's fonts,
+// drawn with a glyph of its own (no format character, control or tab,
+// surrogate half or private character, no symbol another font may draw in
+// colour).
+bool TakesFirstFont(QChar c)
+{
+    if (c.script() > QChar::Script_Latin)
+        return false;
+    switch (c.category()) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Separator_Space: return true;
+    default: return false;
+    }
+}
+
+// The fragment of the block that holds the position.
+QTextFragment FragmentAt(const QTextBlock& block, int position)
+{
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.contains(position))
+            return fragment;
+    }
+    return QTextFragment();
 }
 
 bool IsAsciiLetter(QChar c)
@@ -152,6 +212,7 @@ void CPagePartHeights::FollowProcessFont()
     for (Kept& kept : m_kept) {
         kept.heights.clear();
         kept.currentHeight = -1;
+        kept.oneLine = OneLine();
     }
 }
 
@@ -161,6 +222,88 @@ int CPagePartHeights::Measure(const QString& document, int width)
     m_formatter.DrawRichText(nullptr, document, 0, -1, &rect,
         CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
     return std::max(0, rect.Height());
+}
+
+void CPagePartHeights::LearnOneLine(Kept& kept, int width, int height)
+{
+    QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    OneLine& model = kept.oneLine;
+    // What a pattern's layout proves holds for every run of it: once known
+    // at a width, it is not read again.
+    if (!kept.variant || kept.runLength < 1 || (model.known && model.width == width && model.device == device))
+        return;
+    const QTextDocument* document = m_formatter.LaidOutDocument(kept.current);
+    if (!document)
+        return;
+    const QTextBlock block = document->findBlock(kept.shownAt);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() != 1)
+        return;
+    const int from = kept.shownAt - block.position();
+    const int to = from + kept.runLength;
+    if (to > block.length() - 1)
+        return;
+    // Every character of the paragraph of a script drawn in the first font
+    // of its format where that font has it, and the run's characters drawn
+    // in it: then the line is as high as the fonts of the rest and that
+    // font make it, whatever characters of that font the run holds.
+    const QString text = block.text();
+    if (!std::all_of(text.begin(), text.end(), TakesFirstFont))
+        return;
+    const QTextFragment fragment = FragmentAt(block, kept.shownAt);
+    if (!fragment.isValid() || kept.shownAt + kept.runLength > fragment.position() + fragment.length())
+        return;
+    const QTextCharFormat format = fragment.charFormat();
+    // Raised or capitalised text is drawn in a font of its own.
+    if (format.verticalAlignment() != QTextCharFormat::AlignNormal || format.fontCapitalization() != QFont::MixedCase)
+        return;
+    const QRawFont runFont = QRawFont::fromFont(QFont(format.font(), device));
+    const QList<QGlyphRun> glyphs = layout->glyphRuns(from, kept.runLength);
+    if (!runFont.isValid() || glyphs.isEmpty()
+        || !std::all_of(glyphs.begin(), glyphs.end(), [&runFont](const QGlyphRun& run) { return run.rawFont() == runFont; }))
+        return;
+    // The room a run may take: the line's width less what the rest of the
+    // paragraph takes (trailing spaces too, though a line does not count
+    // them).
+    const QTextLine line = layout->lineAt(0);
+    const double runWidth = std::abs(line.cursorToX(to) - line.cursorToX(from));
+    const double whole = std::max(line.naturalTextWidth(),
+        std::abs(line.cursorToX(line.textStart() + line.textLength()) - line.cursorToX(line.textStart())));
+    model = OneLine();
+    model.known = true;
+    model.width = width;
+    model.device = device;
+    model.height = height;
+    model.room = line.width() - (whole - runWidth) - kEmsSpare * runFont.pixelSize();
+    model.font = runFont;
+}
+
+bool CPagePartHeights::OneLineHeight(Kept& kept, QStringView run, int width, int& height) const
+{
+    OneLine& model = kept.oneLine;
+    if (!model.known || model.width != width || model.device != CRichTextFormatter::ReferenceDevice())
+        return false;
+    double advances = 0;
+    for (const QChar c : run) {
+        auto found = model.advances.constFind(c.unicode());
+        if (found == model.advances.constEnd()) {
+            double advance = -1;
+            if (TakesFirstFont(c) && model.font.supportsCharacter(c)) {
+                const QList<QPointF> widths =
+                    model.font.advancesForGlyphIndexes(model.font.glyphIndexesForString(QString(c)));
+                if (widths.size() == 1)
+                    advance = std::max(0.0, widths.front().x());
+            }
+            found = model.advances.insert(c.unicode(), advance);
+        }
+        if (*found < 0)
+            return false;
+        advances += *found;
+    }
+    if (advances * kAdvanceSpare > model.room)
+        return false;
+    height = model.height;
+    return true;
 }
 
 QStringView CPagePartHeights::RunOf(const Kept& kept, const QString& document) const
@@ -249,7 +392,9 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
             m_lastWay = Way::Same;
             return kept.currentHeight;
         }
-        return measureKept();
+        const int height = measureKept();
+        LearnOneLine(kept, width, height);
+        return height;
     }
     if (kept.heightsWidth != width || kept.heightsDevice != device) {
         kept.heights.clear();
@@ -262,6 +407,11 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
             m_lastWay = Way::Again;
             return *found;
         }
+        // The kept document stays as it is: the pattern is the same.
+        if (int height = 0; OneLineHeight(kept, run, width, height)) {
+            m_lastWay = Way::OneLine;
+            return height;
+        }
     }
     if (!Replace(kept, document) && (kept.current.isEmpty() || !MakePattern(kept, document))) {
         // Read whole; the next document of the place is compared with it.
@@ -271,6 +421,7 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
     }
     m_lastWay = Way::Replaced;
     const int height = measureKept();
+    LearnOneLine(kept, width, height);
     const QStringView run = RunOf(kept, document);
     if (!KeepsItsHeight(run))
         return height;

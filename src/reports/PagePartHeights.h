@@ -8,6 +8,13 @@
 // run's characters replaced and only its paragraph is laid out again. The
 // heights are those the process formatter would measure, to the unit.
 //
+// Most such runs need no layout at all: a part whose run's paragraph was
+// measured as one line, every character of it in the first font its format
+// names, has that height again for any run whose characters that font has
+// and whose width, summed from the font's advances with room to spare,
+// leaves the line room. Characters of other scripts, formats that change
+// the font (superscript, capitals) and tabs are laid out as before.
+//
 // A run is replaced only where reading the new document would give the
 // same document with just those characters changed: the run is a whole run
 // of text between RTF tokens, holds only characters the reader passes on as
@@ -19,6 +26,7 @@
 #include "layout/RichTextFormatter.h"
 
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 
@@ -46,12 +54,25 @@ public:
     int Height(int place, const QString& document, int width);
 
     // How the last Height was found (for tests): read whole, the kept
-    // document with its run replaced, the height its run had before, or
-    // the height the kept document itself had.
-    enum class Way { Read, Replaced, Again, Same };
+    // document with its run replaced, the height its run had before, the
+    // height the kept document itself had, or the height of one line of
+    // the run's paragraph found without a layout.
+    enum class Way { Read, Replaced, Again, Same, OneLine };
     Way LastWay() const { return m_lastWay; }
 
 private:
+    // What one measured layout of the place's pattern proves about every
+    // run: while the run's paragraph stays one line, with every character
+    // in the first font of the run's format, the part keeps its height.
+    struct OneLine {
+        bool known = false;
+        int width = -1;                   // the width asked (page units)
+        QPaintDevice* device = nullptr;
+        int height = 0;                   // the part's height (page units)
+        double room = 0;                  // device units a run may take
+        QRawFont font;                    // the run's first font
+        QHash<char16_t, double> advances; // its characters' advances, or -1
+    };
     struct Kept {
         QString current;     // the document the formatter keeps for the place
         // The height of current, once measured, at one width on one device
@@ -69,6 +90,7 @@ private:
         QHash<QString, int> heights;
         int heightsWidth = -1;
         QPaintDevice* heightsDevice = nullptr;
+        OneLine oneLine;
     };
 
     // The run of a document made by the place's pattern; empty when the
@@ -77,6 +99,8 @@ private:
     bool Replace(Kept& kept, const QString& document);
     bool MakePattern(Kept& kept, const QString& document);
     int Measure(const QString& document, int width);
+    void LearnOneLine(Kept& kept, int width, int height);
+    bool OneLineHeight(Kept& kept, QStringView run, int width, int& height) const;
     void FollowProcessFont();
 
     CRichTextFormatter m_formatter;

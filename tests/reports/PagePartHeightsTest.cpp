@@ -68,11 +68,14 @@ TEST(PagePartHeights, PageNumbersAndNamesReplaceTheRunAndMeasureAsReadAfresh)
     ExpectSteps("page numbers", {
         {QStringLiteral("\\pard\\qr Page 1"), 650, Way::Read},
         {QStringLiteral("\\pard\\qr Page 2"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 9"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 10"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::Same}, // the same document again
-        {QStringLiteral("\\pard\\qr Page 1000"), 400, Way::Read}, // again, at another width
+        {QStringLiteral("\\pard\\qr Page 2"), 650, Way::Same}, // the same document again
+        // One line in the font measured: no layout.
+        {QStringLiteral("\\pard\\qr Page 9"), 650, Way::OneLine},
+        {QStringLiteral("\\pard\\qr Page 10"), 650, Way::OneLine},
+        {QStringLiteral("\\pard\\qr Page 1000"), 650, Way::OneLine},
+        {QStringLiteral("\\pard\\qr Page 1000"), 400, Way::Replaced}, // again, at another width
+        {QStringLiteral("\\pard\\qr Page 1000"), 400, Way::Same},
+        {QStringLiteral("\\pard\\qr Page 1001"), 400, Way::OneLine},
     });
     // A narrow page: the long name wraps to several lines, and the short
     // names after it take one line again.
@@ -126,17 +129,19 @@ TEST(PagePartHeights, NamesOfAWholeFileAreKeptAndPageNumbersAreNot)
     ExpectSteps("page numbers again", {
         {QStringLiteral("\\pard\\qr Page 7"), 650, Way::Read},
         {QStringLiteral("\\pard\\qr Page 8"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 9"), 650, Way::Replaced},
-        {QStringLiteral("\\pard\\qr Page 8"), 650, Way::Replaced},
+        {QStringLiteral("\\pard\\qr Page 9"), 650, Way::OneLine},
+        {QStringLiteral("\\pard\\qr Page 8"), 650, Way::Same}, // still the place's document
+        {QStringLiteral("\\pard\\qr \u0398 Page 9"), 650, Way::Replaced}, // Greek: laid out
+        {QStringLiteral("\\pard\\qr \u0398 Page 8"), 650, Way::Replaced}, // and not kept
     });
     // The names of a report of everyone: thousands of them, the first ones
-    // met again after all the others.
+    // met again after all the others. (Greek names: they are laid out.)
     CPagePartHeights heights;
     const int place = CPagePartHeights::Place(true, 1, true);
     const auto named = [](int i) {
         QString name;
-        for (int rest = i; name.size() < 3; rest /= 26)
-            name += QChar(u'a' + rest % 26);
+        for (int rest = i; name.size() < 3; rest /= 24)
+            name += QChar(u'\u03B1' + rest % 24);
         return Document(QStringLiteral("\\pard\\qc {\\b Person %1}").arg(name));
     };
     const int people = 6000;
@@ -220,13 +225,149 @@ TEST(PagePartHeights, PlacesKeepTheirOwnRunsAndOutliveTheFormattersKeptTexts)
             const QString document = body(place, page);
             SCOPED_TRACE(document.toStdString());
             EXPECT_EQ(heights.Height(place, document, 120), FreshHeight(document, 120));
-            EXPECT_EQ(heights.LastWay(), page == 1 ? Way::Read : Way::Replaced);
+            EXPECT_EQ(heights.LastWay(), page == 1 ? Way::Read : page == 2 ? Way::Replaced : Way::OneLine);
         }
     }
     // A place out of range is measured as read.
     const QString document = body(99, 1);
     EXPECT_EQ(heights.Height(CPagePartHeights::kPlaces, document, 120), FreshHeight(document, 120));
     EXPECT_EQ(heights.LastWay(), Way::Read);
+}
+
+// A pattern's layout learnt once answers the runs after it without a
+// layout where it proves their height, and leaves the rest to the layout.
+// Each table is one place: its first two runs make the pattern and measure
+// it; every run after is compared with a document read afresh.
+struct Probe {
+    QString run;
+    bool oneLine; // answered without a layout
+};
+
+const QString kWideProlog = QStringLiteral(
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Nowhere Sans;}}"
+    "{\\colortbl;\\red0\\green0\\blue0;}\\plain\\f1\\fs20 ");
+
+QString WideDocument(const QString& pattern, const QString& run)
+{
+    return kWideProlog + pattern.arg(run) + QStringLiteral("\n\\par }");
+}
+
+void ExpectProbes(const char* name, const QString& pattern, int width, const std::vector<Probe>& probes,
+    const QStringList& first = {QStringLiteral("Ann Carver"), QStringLiteral("Eli Bowes")})
+{
+    CPagePartHeights heights;
+    const int place = CPagePartHeights::Place(false, 2, true);
+    for (const QString& run : first)
+        heights.Height(place, WideDocument(pattern, run), width);
+    for (const Probe& probe : probes) {
+        const QString document = WideDocument(pattern, probe.run);
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(name), probe.run).toStdString());
+        EXPECT_EQ(heights.Height(place, document, width), FreshHeight(document, width));
+        EXPECT_EQ(heights.LastWay() == Way::OneLine, probe.oneLine);
+    }
+}
+
+// Letters of the Latin script that the Liberation faces lack and DejaVu Sans,
+// the face every test falls back to, has: a taller line.
+const QString kLackedLetters = QStringLiteral("\uA733\u1EFA");
+const QString kLargeName = QStringLiteral("\\pard\\qc {\\f0\\fs120\\b %1}");
+
+TEST(PagePartHeights, OneLineRunsTakeTheirHeightWithoutALayoutWhereTheirFontsProveIt)
+{
+    const QString longName = QStringLiteral("Bartholomew Featherstonehaugh-Cholmondeley of Much Wenlock");
+    ExpectProbes("a bold name, centred", QStringLiteral("\\pard\\qc {\\f0\\fs24\\b %1}"), 650, {
+        {QStringLiteral("Kate\u0159ina Hill"), true},
+        {QStringLiteral("Zo\u00EB O'Brien-Smith, Jr."), true},
+        {QStringLiteral("Zoe\u0308 \u00C5berg"), true}, // a combining mark
+        {longName, true},
+        {QStringLiteral("\u03A3\u03C9\u03BA\u03C1\u03AC\u03C4\u03B7\u03C2"), false}, // Greek
+        {QStringLiteral("\u0418\u0432\u0430\u043D"), false}, // Cyrillic
+        {QStringLiteral("\u4E2D\u6587 Li"), false},
+        {QStringLiteral("Ann\u00ADMarie"), false}, // a soft hyphen
+        {QStringLiteral("Ann \u2764"), false},     // a symbol
+        {QStringLiteral("\U0001D400nn"), false},    // beyond the first plane
+        {QStringLiteral("Jo"), true},
+    });
+    // A narrow cell: a name that wraps is laid out, and so is one that fits
+    // with too little room to spare for the advances to prove it.
+    ExpectProbes("a narrow cell", QStringLiteral("\\pard\\qr {\\f0\\fs24 %1}"), 150, {
+        {QStringLiteral("Jo Hill"), true},
+        {longName, false},
+        {QStringLiteral("Bartholomews"), true},
+        {QStringLiteral("Bartholomew Bow"), false},   // one line, but close to the edge
+        {QStringLiteral("Bartholomew Bowes"), false}, // two lines
+        {QStringLiteral("Eli"), true},
+    });
+    // Parts in several fonts and sizes: the run's own font decides, the
+    // rest keeps its room.
+    ExpectProbes("several fonts", QStringLiteral("\\pard\\qr {\\f1\\fs40 Printed by}{\\f2\\fs16\\i  %1}"), 650, {
+        {QStringLiteral("Page 12"), true},
+        {QStringLiteral("Page 1234567"), true},
+        {kLackedLetters, false},
+        {QStringLiteral("Page 8"), true},
+    });
+    // Letters the first font lacks are drawn in the fallback face, whose
+    // line is taller in a large size.
+    ExpectProbes("a large name", kLargeName, 650, {
+        {QStringLiteral("Ann"), true},
+        {QStringLiteral("Ann") + kLackedLetters, false},
+        {QStringLiteral("Jo"), true},
+    });
+    // A run measured with a letter from another face proves nothing of the
+    // runs without one: the next run measured does.
+    ExpectProbes("a run measured in two faces", kLargeName, 650,
+        {
+            {QStringLiteral("Jo"), false},
+            {QStringLiteral("Bo"), true},
+        },
+        {QStringLiteral("Ann"), QStringLiteral("Ann") + kLackedLetters});
+    // The rest of the paragraph may take its letters from another face: it
+    // stays as it is.
+    ExpectProbes("the rest drawn in another face",
+        QStringLiteral("\\pard {\\f0\\fs120 ") + kLackedLetters + QStringLiteral("}{\\f0\\fs120  %1}"), 650, {
+            {QStringLiteral("Jo"), true},
+            {QStringLiteral("Ann"), true},
+        });
+    // A face the machine lacks stands as the fallback face, which has them.
+    ExpectProbes("a run in a face the machine lacks", QStringLiteral("\\pard {\\f3\\fs120 %1}"), 650, {
+        {QStringLiteral("Page 12"), true},
+        {kLackedLetters, true},
+    });
+}
+
+TEST(PagePartHeights, PatternsTheirFontsCannotProveAreAlwaysLaidOut)
+{
+    const std::vector<Probe> names = {
+        {QStringLiteral("Kate\u0159ina Hill"), false},
+        {QStringLiteral("Jo"), false},
+    };
+    // Tabs move what follows them by the run's width.
+    ExpectProbes("a tab after the run", QStringLiteral("\\pard\\tx1440\\tqr\\tx8000 {\\f0 %1}\\tab Page 1"), 650, names);
+    ExpectProbes("a tab before the run", QStringLiteral("\\pard\\tqc\\tx4000 Printed\\tab {\\f0 %1}"), 650, names);
+    // Raised or capitalised runs are drawn in fonts of their own.
+    ExpectProbes("a raised run", QStringLiteral("\\pard {\\f0\\super %1}"), 650, names);
+    ExpectProbes("small capitals", QStringLiteral("\\pard {\\f0\\scaps %1}"), 650, names);
+    ExpectProbes("capitals", QStringLiteral("\\pard {\\f0\\caps %1}"), 650, names);
+    // A name that wraps when the place learns: nothing is proved.
+    ExpectProbes("a wrapped pattern", QStringLiteral("\\pard {\\f0 %1 of the Parish of Saint Mary the Virgin}"), 150, names);
+    // A page field filled in, in a paragraph of two lines: only the run's
+    // paragraph need stay one line.
+    ExpectProbes("two paragraphs", QStringLiteral("\\pard\\qc {\\f0 Printed by Tamrix}\\par\\pard\\qr {\\f0   Page %1}"),
+        650, {
+            {QStringLiteral("17"), true},
+            {QStringLiteral("9999"), true},
+        });
+}
+
+TEST(PagePartHeights, TheFontsOfTheRunDecideItsHeight)
+{
+    // The cases above matter: a letter from the fallback face makes a taller
+    // line, and a name that wraps makes more lines.
+    const int plain = FreshHeight(WideDocument(kLargeName, QStringLiteral("Ann")), 650);
+    EXPECT_GT(FreshHeight(WideDocument(kLargeName, QStringLiteral("Ann") + kLackedLetters), 650), plain);
+    const QString name = QStringLiteral("\\pard\\qr {\\f0\\fs24 %1}");
+    EXPECT_GT(FreshHeight(WideDocument(name, QStringLiteral("Bartholomew Bowes")), 150),
+        FreshHeight(WideDocument(name, QStringLiteral("Bartholomew Bow")), 150));
 }
 
 } // namespace
