@@ -8,6 +8,7 @@
 #include "charts/ChartStyleSet.h"
 #include "layout/DrawMediaObj.h"
 #include "layout/MyDC.h"
+#include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -785,50 +786,15 @@ std::pair<int, int> InkColumns(const QImage& image)
     return {first, last};
 }
 
-// A device that keeps each text drawn on it with the weight and slant of
-// its font, as they reach the page: "Ann Brown/bold".
-class TextRecorder : public QPaintDevice
-{
-    class Engine : public QPaintEngine
+// An engine that keeps each text drawn through it with the weight and slant
+// of its font, as they reach the page: "Ann Brown/bold".
+struct TextEngine : NullPaintEngine {
+    void drawTextItem(const QPointF&, const QTextItem& item) override
     {
-    public:
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override
-        {
-            const QFont font = item.font();
-            texts << item.text() + QLatin1String(font.bold() ? "/bold" : font.italic() ? "/italic" : "/plain");
-        }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList texts;
-    };
-
-public:
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QStringList& Texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight: return 500;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
+        const QFont font = item.font();
+        texts << item.text() + QLatin1String(font.bold() ? "/bold" : font.italic() ? "/italic" : "/plain");
     }
-
-private:
-    mutable Engine m_engine;
+    QStringList texts;
 };
 
 TEST(BoxDrawTest, EachTextIsDrawnInItsPartsFont)
@@ -857,14 +823,14 @@ TEST(BoxDrawTest, EachTextIsDrawnInItsPartsFont)
     CMyDC measure;
     drawn.box->Layout(measure, 0, 0, 0);
     drawn.box->m_position = PageRect{20, 30, 220, 110};
-    TextRecorder page;
+    RecordingPaintDevice<TextEngine> page(500);
     {
         QPainter painter(&page);
         CMyDC dc;
         dc.Prepare(&painter);
         drawn.box->Draw(dc, 0, 0);
     }
-    EXPECT_EQ(page.Texts().join(u' ').toStdString(),
+    EXPECT_EQ(page.Recorded().texts.join(u' ').toStdString(),
         "Ann Brown/bold Leeds/plain b. /italic 1850/plain d. /italic 1900/plain Tom Brown/bold");
 }
 

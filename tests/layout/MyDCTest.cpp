@@ -2,6 +2,7 @@
 // across segments and curves, arc pieces, sectors, and framed boxes checked
 // at chosen pixels of an image.
 #include "layout/MyDC.h"
+#include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -375,46 +376,11 @@ TEST(MyDCTest, PointsOnAStraightRunAreLeftOutOfAPath)
     EXPECT_EQ(CMyDC::WithoutStraightRunPoints(winding).fillRule(), Qt::WindingFill);
 }
 
-// A device that keeps the paths drawn on it, as they reach the page.
-class PathRecorder : public QPaintDevice
-{
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPath(const QPainterPath& path) override { paths << Described(path); }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        Type type() const override { return QPaintEngine::User; }
-        QStringList paths;
-    };
-
-public:
-    ~PathRecorder() override = default;
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QStringList& Paths() const { return m_engine.paths; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight: return 400;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    mutable Engine m_engine;
+// An engine that keeps the paths drawn through it, as they reach the page.
+struct PathEngine : NullPaintEngine {
+    PathEngine() : NullPaintEngine(QPaintEngine::AllFeatures) {}
+    void drawPath(const QPainterPath& path) override { paths << Described(path); }
+    QStringList paths;
 };
 
 TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
@@ -439,7 +405,7 @@ TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
                 QStringLiteral("M150,50 L140,40 L60,40 L50,50 L50,90 L60,100 L140,100 L150,90 L150,50")}},
     };
     for (const Case& c : cases) {
-        PathRecorder page;
+        RecordingPaintDevice<PathEngine> page(400);
         {
             QPainter painter(&page);
             CMyDC dc;
@@ -448,7 +414,7 @@ TEST(MyDCTest, AFramedBoxReachesThePageWithItsCornerPointsOnly)
             dc.SetBrush(QBrush(Qt::white));
             dc.DrawShape(50, 40, 150, 100, c.corners, c.corners, 0, 0, 0, c.radius, true, c.sides);
         }
-        EXPECT_EQ(page.Paths().join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.what;
+        EXPECT_EQ(page.Recorded().paths.join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.what;
     }
 }
 

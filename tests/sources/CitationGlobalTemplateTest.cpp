@@ -79,17 +79,6 @@ protected:
         return texts;
     }
 
-    void reopen(int options)
-    {
-        // Made before the old connection goes, so that it is another object.
-        auto reopened = std::make_unique<DbDatabase>();
-        const QString path = db->GetName();
-        doc->SetDatabase(nullptr);
-        reopened->Open(path, options);
-        doc->SetDatabase(std::move(reopened));
-        db = doc->GetDatabase();
-    }
-
     int source = 0;
     std::vector<int> cited;
     int tried = 0;

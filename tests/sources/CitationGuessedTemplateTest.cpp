@@ -72,17 +72,6 @@ protected:
 
     int storedType(int source) { return value(QStringLiteral("SELECT [Type] FROM [Sources] WHERE [ID] = ?"), {source}).toInt(); }
 
-    void reopen(int options)
-    {
-        // Made before the old connection goes, so that it is another object.
-        auto reopened = std::make_unique<DbDatabase>();
-        const QString path = db->GetName();
-        doc->SetDatabase(nullptr);
-        reopened->Open(path, options);
-        doc->SetDatabase(std::move(reopened));
-        db = doc->GetDatabase();
-    }
-
     int authored = 0;
     int bibleTemplate = 0;
     int memoirs = 0;

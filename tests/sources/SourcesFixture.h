@@ -21,6 +21,19 @@ protected:
     }
     void TearDown() override { InstallCitationService(std::move(previous)); }
 
+    // The file opened again with other open options, as a user's next
+    // opening of it would be.
+    void reopen(int options)
+    {
+        // Made before the old connection goes, so that it is another object.
+        auto reopened = std::make_unique<DbDatabase>();
+        const QString path = db->GetName();
+        doc->SetDatabase(nullptr);
+        reopened->Open(path, options);
+        doc->SetDatabase(std::move(reopened));
+        db = doc->GetDatabase();
+    }
+
     // Adds a template; its ID.
     int addTemplate(const QString& name, int level, const QString& primary, const QString& secondary = QString(),
         const QString& bibliography = QString(), const QString& defaultName = QString())
