@@ -36,6 +36,31 @@ bool replaceAll(QString& text, QStringView from, QStringView to)
     return true;
 }
 
+// True when text holds one of the pairs of characters that every spelling
+// the tidying rules below replace holds: a blank before ".", "[", ",", ";",
+// ":", "}" or a backslash, or a full stop before ")" or another. Most texts
+// hold none, and are passed over in one scan instead of one a rule.
+bool mayNeedTidying(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t next = text[i].unicode();
+        switch (text[i - 1].unicode()) {
+        case u' ':
+            if (next == u'.' || next == u'[' || next == u',' || next == u';' || next == u':' || next == u'}'
+                || next == u'\\')
+                return true;
+            break;
+        case u'.':
+            if (next == u')' || next == u'.')
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -89,9 +114,11 @@ void TerminateSentence(QString& text, const QString& endMark, const QString& suf
 
 bool TidySentencePunctuation(QString& text, unsigned options)
 {
-    text.remove(QStringLiteral("{\\cf2 }"));
-    text.remove(QStringLiteral("{\\cf3 }"));
-    text.remove(QStringLiteral("{\\cf0 }"));
+    if (text.contains(QStringView(u"{\\cf"))) {
+        text.remove(QStringLiteral("{\\cf2 }"));
+        text.remove(QStringLiteral("{\\cf3 }"));
+        text.remove(QStringLiteral("{\\cf0 }"));
+    }
 
     QString trimSet = QStringLiteral(" ;:,\r\n\t");
     trimRight(text, trimSet);
@@ -141,6 +168,10 @@ bool TidySentencePunctuation(QString& text, unsigned options)
         }
 
         text.replace(QChar(0x00A0), u' ');
+        if (!mayNeedTidying(text)) {
+            text += u' ';
+            break;
+        }
         replaceAll(text, u"[TMR*] [TMR,] ", u"[TMR*][TMR,] ");
         replaceAll(text, u"} [TMR,] ", u"}[TMR,] ");
         replaceAll(text, u" .", u".");

@@ -12,6 +12,24 @@ namespace {
 const QString kCodeStart = QStringLiteral("[TMR");
 constexpr qsizetype kCodeLength = 6;
 
+// Where the next code starts at or after from, or -1. Its bracket is found
+// by the vector scan for one character; a search for the whole start reads
+// the text a character at a time, and paragraphs are long.
+qsizetype FindCodeStart(const QString& text, qsizetype from)
+{
+    const QStringView rest = QStringView(kCodeStart).sliced(1);
+    for (qsizetype at = text.indexOf(QLatin1Char('['), from); at >= 0; at = text.indexOf(QLatin1Char('['), at + 1)) {
+        if (QStringView(text).sliced(at + 1).startsWith(rest))
+            return at;
+    }
+    return -1;
+}
+
+bool HasCode(const QString& text)
+{
+    return FindCodeStart(text, 0) >= 0;
+}
+
 QString MarkupCode(char c)
 {
     return kCodeStart + QLatin1Char(c) + QLatin1Char(']');
@@ -37,7 +55,7 @@ CRepMarkupResolver::CRepMarkupResolver(int outputFormat)
 
 int CRepMarkupResolver::Apply(QString& text)
 {
-    const qsizetype first = text.indexOf(kCodeStart);
+    const qsizetype first = FindCodeStart(text, 0);
     if (first < 0)
         return -1;
     qsizetype pending = -1;  // where the sentence may end
@@ -49,7 +67,7 @@ int CRepMarkupResolver::Apply(QString& text)
 
     qsizetype search = 0;
     for (;;) {
-        qsizetype f = text.indexOf(kCodeStart, search);
+        qsizetype f = FindCodeStart(text, search);
         if (f < 0 || f + 5 >= text.size())
             break;
         if (text.at(f + 5) != QLatin1Char(']')) {
@@ -132,7 +150,7 @@ int CRepMarkupResolver::Apply(QString& text)
 
     // Only note codes (and codes not of ours) can be left: a text without
     // any is spared the three passes below.
-    if (text.contains(kCodeStart)) {
+    if (HasCode(text)) {
         JoinAdjacentNotes(text);
         text.replace(MarkupCode('^'), m_notes.open);
         text.replace(MarkupCode('_'), m_notes.close);
@@ -191,7 +209,7 @@ qsizetype CRepMarkupResolver::ExpandGroup(QString& text, qsizetype pos, bool ins
 
 QString NeutraliseMarkupCodes(const QString& escaped, int outputFormat)
 {
-    if (!escaped.contains(kCodeStart))
+    if (!HasCode(escaped))
         return escaped;
     QString text = escaped;
     // HTML shows a character reference as the bracket; rich text (which
@@ -203,7 +221,7 @@ QString NeutraliseMarkupCodes(const QString& escaped, int outputFormat)
 int CGenRepDoc::ApplyMarkupCodes(QString& text)
 {
     // Most texts carry no code: they are left before a resolver is set up.
-    if (!text.contains(kCodeStart))
+    if (!HasCode(text))
         return -1;
     CRepMarkupResolver resolver(m_nOutputFormat);
     resolver.m_notes.open = m_noteOpen;

@@ -54,6 +54,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidySentence, ::testing::Values(
     TidyCase{"{\\cf2 }Born in Paris \\par", kTidyAsCodes, "Born in Paris[TMR*]", false},
     TidyCase{"Born \\i \\i0 in Paris\\line", kTidyAsCodes, "Born in Paris[TMR*]", false},
     TidyCase{"Born in\xC2\xA0Paris [TMR,] ", 0, "Born in Paris [TMR,].", false},
+    TidyCase{"Born {\\cf3 }in {\\cf1 Paris}", 0, "Born in {\\cf1 Paris}.", false},
+    // Blanks before punctuation and codes, and empty pairs, one rule a row.
+    TidyCase{"Born in Paris ;and London :then", 0, "Born in Paris;and London:then.", false},
+    TidyCase{"Born in Paris [TMR*] [TMR,] then", 0, "Born in Paris[TMR*][TMR,] then.", false},
+    TidyCase{"{\\i Paris} [TMR,] {\\b {\\i Lyon} }[TMR*]", 0, "{\\i Paris}[TMR,] {\\b {\\i Lyon}}[TMR*].", false},
+    TidyCase{"{\\b {\\i {\\ul Lyon} }}[TMR*]", 0, "{\\b {\\i {\\ul Lyon}}}[TMR*].", false},
+    TidyCase{"Was he there [TMR?] Yes [TMR!] Done", 0, "Was he there[TMR?] Yes[TMR!] Done.", false},
+    TidyCase{"(see 4.). More", 0, "(see 4.) More.", false},
+    TidyCase{"Born \\b \\b0 in \\ul \\ul0 Paris", 0, "Born in Paris.", false},
+    TidyCase{"He died.. Then left", 0, "He died. Then left.", false},
+    // Brackets and stops that no rule touches.
+    TidyCase{"See [1] there. (Or 2.)", 0, "See [1] there. (Or 2.)", false},
     TidyCase{"", kTidyAsCodes, "", false},
     TidyCase{" ;, ", 0, "", false}));
 

@@ -69,6 +69,7 @@ TEST(MarkupCodesTest, CodesResolveToFinishedText)
         // Tab; codes outside the table and stray texts stay.
         {"a[TMRt]b", "a\tb"},
         {"keep [TMRz] and [TMR*x and [TMR", "keep [TMRz] and [TMR*x and [TMR"},
+        {"[1] [[TMR*]x[TMR.] [TM[TMRt]y", "[1] [.x [TM\ty"},
         // Note bodies; two adjacent notes become one.
         {"He[TMR^]a note[TMR_] went", "He<N>a note</N> went"},
         {"x[TMR^]one[TMR_][TMR^]two[TMR_]", "x<N>onetwo</N>"},
