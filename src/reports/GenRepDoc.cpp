@@ -262,7 +262,7 @@ QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection
     m_currentStyle = -1;
     m_currentAlignment = -1;
     QString part = SwitchStyle(style, 0);
-    part += section ? ExpandHeaderText(text, HeaderKeyOf(*section), section->m_KeyNumber, true, style) : text;
+    part += section ? SectionHeaderText(text, HeaderKeyOf(*section), section->m_KeyNumber, style) : text;
     // Only formats whose styles are elements close them.
     if (style < m_styleClose.size())
         part += m_styleClose[style];
@@ -316,7 +316,7 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
         QString format = o.m_FirstPageNumberText;
         QString number;
         if (!format.isEmpty()) {
-            format = ExpandHeaderText(format, HeaderKeyOf(section), section.m_KeyNumber, true, kStylePageNumber);
+            format = SectionHeaderText(format, HeaderKeyOf(section), section.m_KeyNumber, kStylePageNumber);
             number = PageNumberField(format);
         } else {
             number = QStringLiteral("\\chpgn");

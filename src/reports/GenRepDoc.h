@@ -24,6 +24,7 @@
 #include "reports/format/RepFormat.h"
 #include "platform/LogFontEx.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -37,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -144,6 +146,9 @@ public:
     // The report codes of a header, title or footer text expanded; the key
     // person's name comes from the name source, escaped for the format.
     QString ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style);
+    // A section's header text, one line: what comes before the key person
+    // is named is made once a run for each typed text.
+    QString SectionHeaderText(const QString& text, int keyIndividual, int keyNumber, int style);
     int HeaderKeyOf(const CRepSection& section) const;
     // A text from the database made safe for the output format.
     QString EscapeText(const QString& text) const;
@@ -742,6 +747,18 @@ private:
     // without a name).
     QSet<QString> m_headerPartTexts;
     QSet<QStringList> m_headerPartLists;
+    // A header text with the options' tokens filled in and escaped for the
+    // format: the same for every section of a run, whoever it names. The
+    // second form is the one for a section with nobody to name.
+    struct HeaderTextBeforeKeyParts {
+        QString typed;
+        bool hasKey = false;
+        std::optional<QString> before[2];
+    };
+    QHash<QString, HeaderTextBeforeKeyParts> m_headerTextsBeforeKey;
+    QString HeaderTextBeforeKey(QString text, bool nobodyNamed);
+    QString HeaderTextWithKey(QString text, bool hasKey, const QString& keyName, int keyNumber, bool noLineBreaks,
+                              int style);
     // The record after the options and page base of a report file.
     void SerializeReportFields(CLayoutArchive& archive, int version);
     bool ReadReport(const QByteArray& bytes);

@@ -456,6 +456,8 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     pageSettings.mirrorMargins = m_mirrorMargins;
     m_runSections.clear();
     m_runRecords = RunRecordLists();
+    // The options and the format are settled for the run from here on.
+    m_headerTextsBeforeKey.clear();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -495,6 +497,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         BuildHeaderParts(*section);
         m_runSections.append(section);
     }
+    m_headerTextsBeforeKey.clear();
     if (m_runSections.isEmpty()) {
         ErrorBox(QStringLiteral("%s"), ResString(kStrAllSectionsExcluded));
         return 0;

@@ -223,7 +223,34 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
         text.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
     const bool hasKey = text.contains(QLatin1String("[KEY]"));
     const QString keyName = (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
-    if (hasKey && keyName.isEmpty()) {
+    return HeaderTextWithKey(HeaderTextBeforeKey(std::move(text), hasKey && keyName.isEmpty()), hasKey, keyName,
+                             keyNumber, noLineBreaks, style);
+}
+
+QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, int keyNumber, int style)
+{
+    auto kept = m_headerTextsBeforeKey.find(text);
+    if (kept == m_headerTextsBeforeKey.end()) {
+        HeaderTextBeforeKeyParts parts;
+        parts.typed = text;
+        if (m_options && parts.typed.contains(QLatin1String("[TITLE]")))
+            parts.typed.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
+        parts.hasKey = parts.typed.contains(QLatin1String("[KEY]"));
+        kept = m_headerTextsBeforeKey.insert(text, parts);
+    }
+    HeaderTextBeforeKeyParts& parts = *kept;
+    const QString keyName =
+        (parts.hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
+    const bool nobodyNamed = parts.hasKey && keyName.isEmpty();
+    std::optional<QString>& before = parts.before[nobodyNamed ? 1 : 0];
+    if (!before)
+        before = HeaderTextBeforeKey(parts.typed, nobodyNamed);
+    return HeaderTextWithKey(*before, parts.hasKey, keyName, keyNumber, true, style);
+}
+
+QString CGenRepDoc::HeaderTextBeforeKey(QString text, bool nobodyNamed)
+{
+    if (nobodyNamed) {
         // Nobody to name (a list of the whole file): "Individuals of" with
         // nothing after it would read as a fault, so the joining word goes,
         // as a token or as the word it became when the run began.
@@ -251,6 +278,12 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
         if (text.contains(QLatin1String("[PAGE]")))
             text.replace(QLatin1String("[PAGE]"), QCoreApplication::translate("Reports", "Page"));
     }
+    return text;
+}
+
+QString CGenRepDoc::HeaderTextWithKey(QString text, bool hasKey, const QString& keyName, int keyNumber,
+                                      bool noLineBreaks, int style)
+{
     if (hasKey)
         text.replace(QLatin1String("[KEY]"), EscapeText(keyName));
     if (keyNumber > 0)

@@ -152,4 +152,41 @@ TEST_F(HeaderNamedEntriesTest, ANameFormattedBeforeTheRunIsReadAgainForTheBody)
     }
 }
 
+// Every section's header names its own person; a section whose person has
+// no name to show drops the joining word, even between sections that name
+// theirs.
+TEST_F(HeaderNamedEntriesTest, EachSectionsHeaderNamesItsOwnPerson)
+{
+    for (const bool web : {false, true}) {
+        SCOPED_TRACE(web ? "web" : "rtf");
+        auto options = Options(web, 1, true);
+        options->m_OddHeaderText = QStringLiteral("[TITLE] [OF] [KEY]");
+        options->m_OddHeaderPosition = 1;
+        ASSERT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
+        CGenRepDoc report;
+        const int nameless = people.at(1);
+        report.m_nameSource = [nameless](int id) {
+            return id == nameless ? QString() : QStringLiteral("Name %1").arg(id);
+        };
+        ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+        int checked = 0;
+        for (const CRepSection* section : std::as_const(report.m_runSections)) {
+            if (section->m_SectionType != CRepSection::kKeyPerson || checked >= 4)
+                continue;
+            ++checked;
+            const QString header = section->m_OddHeader.join(u'|');
+            SCOPED_TRACE(header.toStdString());
+            if (section->m_KeyId == nameless) {
+                EXPECT_TRUE(header.contains(QStringLiteral("Everyone")));
+                EXPECT_FALSE(header.contains(QStringLiteral(" of")));
+                EXPECT_FALSE(header.contains(QStringLiteral("Name ")));
+            } else {
+                EXPECT_TRUE(header.contains(QStringLiteral("Everyone of Name %1").arg(section->m_KeyId)));
+                EXPECT_EQ(header.count(QStringLiteral("Name ")), 1);
+            }
+        }
+        EXPECT_EQ(checked, 4);
+    }
+}
+
 } // namespace
