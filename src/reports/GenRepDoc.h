@@ -756,6 +756,10 @@ private:
         std::optional<QString> before[2];
     };
     QHash<QString, HeaderTextBeforeKeyParts> m_headerTextsBeforeKey;
+    // The text with the report's title in place of [TITLE].
+    QString HeaderTextWithTitle(QString text) const;
+    // The key person's name from the name source, when the text names one.
+    QString HeaderKeyName(bool hasKey, int keyIndividual) const;
     QString HeaderTextBeforeKey(QString text, bool nobodyNamed);
     QString HeaderTextWithKey(QString text, bool hasKey, const QString& keyName, int keyNumber, bool noLineBreaks,
                               int style);

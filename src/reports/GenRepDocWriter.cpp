@@ -219,12 +219,23 @@ QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNum
     // The options' own words first ([TYPE], [DATATYPE], [OF], [FOR], the
     // researcher...), so that a title or header made of them reads as words
     // and is escaped with the rest of the text.
-    if (m_options && text.contains(QLatin1String("[TITLE]")))
-        text.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
+    text = HeaderTextWithTitle(std::move(text));
     const bool hasKey = text.contains(QLatin1String("[KEY]"));
-    const QString keyName = (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
+    const QString keyName = HeaderKeyName(hasKey, keyIndividual);
     return HeaderTextWithKey(HeaderTextBeforeKey(std::move(text), hasKey && keyName.isEmpty()), hasKey, keyName,
                              keyNumber, noLineBreaks, style);
+}
+
+QString CGenRepDoc::HeaderTextWithTitle(QString text) const
+{
+    if (m_options && text.contains(QLatin1String("[TITLE]")))
+        text.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
+    return text;
+}
+
+QString CGenRepDoc::HeaderKeyName(bool hasKey, int keyIndividual) const
+{
+    return (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
 }
 
 QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, int keyNumber, int style)
@@ -232,15 +243,12 @@ QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, in
     auto kept = m_headerTextsBeforeKey.find(text);
     if (kept == m_headerTextsBeforeKey.end()) {
         HeaderTextBeforeKeyParts parts;
-        parts.typed = text;
-        if (m_options && parts.typed.contains(QLatin1String("[TITLE]")))
-            parts.typed.replace(QLatin1String("[TITLE]"), m_options->m_TitleText);
+        parts.typed = HeaderTextWithTitle(text);
         parts.hasKey = parts.typed.contains(QLatin1String("[KEY]"));
         kept = m_headerTextsBeforeKey.insert(text, parts);
     }
     HeaderTextBeforeKeyParts& parts = *kept;
-    const QString keyName =
-        (parts.hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
+    const QString keyName = HeaderKeyName(parts.hasKey, keyIndividual);
     const bool nobodyNamed = parts.hasKey && keyName.isEmpty();
     std::optional<QString>& before = parts.before[nobodyNamed ? 1 : 0];
     if (!before)

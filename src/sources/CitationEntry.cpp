@@ -217,8 +217,7 @@ CCitationKeptRows::GlobalTexts CCitationEntry::ReadGlobalTemplate(CSourceTemplat
     // written.
     if (templates.FindGlobalTemplate() > 0 || (!m_globalNotAdded && AddGlobalTemplate(templates)))
         return {templates.m_Primary, templates.m_Secondary, templates.m_Bibliography, templates.m_DefaultName};
-    const CSourceTemplateSet::GlobalTexts added = CSourceTemplateSet::NewGlobalTemplateTexts();
-    return {added.primary, added.secondary, added.bibliography, added.defaultName};
+    return CSourceTemplateSet::NewGlobalTemplateTexts();
 }
 
 bool CCitationEntry::AddGlobalTemplate(CSourceTemplateSet& templates)

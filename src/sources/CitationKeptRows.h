@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SourceTemplateSet.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -40,13 +42,7 @@ public:
     void Forget(const CIDNameSet& set);
 
     // The Global Template's texts; valid only while Keeping.
-    struct GlobalTexts
-    {
-        QString primary;
-        QString secondary;
-        QString bibliography;
-        QString defaultName;
-    };
+    using GlobalTexts = CSourceTemplateSet::GlobalTexts;
     const GlobalTexts* Global() const { return m_keeping && m_globalKnown ? &m_global : nullptr; }
     // Keeps the texts of the set's current row (the Global Template). A
     // write that made the row starts a new state first.
